@@ -1,0 +1,14 @@
+#include "shell/MDIVexaroEdu.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VexaroEdu"));
+    QApplication::setApplicationVersion(QStringLiteral(VX_VERSION));
+    vx::shell::MDIVexaroEdu window;
+    window.MDIForm_Load();
+    window.showMaximized();
+    return app.exec();
+}

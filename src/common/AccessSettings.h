@@ -1,0 +1,23 @@
+#pragma once
+// The settings and counters table AccessControl (keys match without regard to case).
+#include <QSqlDatabase>
+#include <QString>
+
+namespace vx {
+
+// The value of a key, or defaultValue when no row has it (a NULL value reads as empty text).
+QString GetAccessSetting(const QString& accessId, const QString& defaultValue);
+// Overwrites the value of every row of the key; a missing key changes nothing.
+void SetAccessSetting(const QString& accessId, const QString& newValue);
+
+// Draws the next number of a counter inside the caller's transaction: the stored value plus
+// one is written back in one statement whose row lock holds until commit, so two workstations
+// never draw the same number. A missing or non-numeric counter throws DbError.
+qint64 drawCounter(const QString& accessId);
+qint64 drawCounter(QSqlDatabase db, const QString& accessId);
+
+// The transaction reference for a drawn TranRefno number: with NetSave on, the workstation
+// tag goes in front of it.
+QString transactionReference(qint64 number);
+
+} // namespace vx

@@ -1,0 +1,24 @@
+#pragma once
+// Small shared helpers for entry forms.
+#include <QDate>
+#include <QString>
+
+class QComboBox;
+class QListWidget;
+class QSqlQuery;
+class QWidget;
+
+namespace vx {
+
+// Loads a combo box or list from rows of a query: the text of column textCol, the item data
+// the number in column dataCol (-1 for none).
+void FillComboFromRecordset(QComboBox* combo, QSqlQuery& rs, int textCol, int dataCol);
+void FillComboFromRecordset(QListWidget* list, QSqlQuery& rs, int textCol, int dataCol);
+
+// Empties the text boxes and editable combo boxes and unticks the check boxes of a window.
+void ClearFormControls(QWidget* form);
+
+// Dates are shown dd/MM/yyyy.
+QString showDate(const QDate& date);
+
+} // namespace vx

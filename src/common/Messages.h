@@ -1,0 +1,52 @@
+#pragma once
+// Every message box, question and modal dialog of both programs goes through here,
+// so tests can record what was shown and answer questions from a queue.
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+
+class QDialog;
+
+namespace vx {
+
+class MessageService {
+public:
+    static MessageService& instance();
+
+    // Scripted mode (tests): nothing is shown, texts are recorded, answers come from the queue.
+    void setScripted(bool on) { m_scripted = on; }
+    bool scripted() const { return m_scripted; }
+    const QStringList& shown() const { return m_shown; }
+    QString lastShown() const { return m_shown.isEmpty() ? QString() : m_shown.last(); }
+    void clearShown() { m_shown.clear(); }
+    void queueAnswer(QMessageBox::StandardButton answer) { m_answers.push_back(answer); }
+    // A modal dialog shown while scripted is handed to the next queued handler instead of exec().
+    void queueDialog(std::function<int(QDialog*)> handler) { m_dialogs.push_back(std::move(handler)); }
+    void reset();
+
+    QMessageBox::StandardButton show(const QString& text, QMessageBox::Icon icon,
+                                     QMessageBox::StandardButtons buttons,
+                                     QMessageBox::StandardButton defaultButton);
+    int execDialog(QDialog* dialog);
+
+private:
+    bool m_scripted = false;
+    QStringList m_shown;
+    std::deque<QMessageBox::StandardButton> m_answers;
+    std::deque<std::function<int(QDialog*)>> m_dialogs;
+};
+
+// An information message with an OK button.
+void msgInfo(const QString& text);
+// An error message with an OK button.
+void msgError(const QString& text);
+// A question; returns the button pressed (the default when scripted without a queued answer).
+QMessageBox::StandardButton msgAsk(const QString& text,
+                                   QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
+                                   QMessageBox::StandardButton defaultButton = QMessageBox::No);
+// Shows a modal dialog through the service.
+int execModal(QDialog* dialog);
+
+} // namespace vx

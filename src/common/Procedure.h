@@ -1,0 +1,24 @@
+#pragma once
+// Calls of the stored procedures (PL/pgSQL functions returning void).
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+namespace vx {
+
+struct ProcArg {
+    QString name; // as the caller names it: "@Tranrefno", "Tranrefno" (any case)
+    QVariant value;
+};
+
+// Runs `select name(p_a => ?, ...)` with bound values on the given connection (the main
+// connection by default). An empty text passed for a numeric parameter becomes 0.
+// A refusal throws DbError with exactly the procedure's message.
+void callProcedure(const QString& name, const QList<ProcArg>& args);
+void callProcedure(QSqlDatabase db, const QString& name, const QList<ProcArg>& args);
+
+// Forgets the cached parameter lists (after procedures were re-created).
+void clearProcedureCache();
+
+} // namespace vx

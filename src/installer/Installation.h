@@ -1,0 +1,62 @@
+#pragma once
+// The installation run: creates or upgrades the school database, seeds it and installs the
+// stored procedures. Everything runs on the one installer connection.
+#include "common/SettingsFile.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+class QProgressBar;
+
+namespace vx::install {
+
+inline const QString kInstallConnection = QStringLiteral("install");
+
+class Installation {
+public:
+    Installation() = default;
+
+    // Reads Access.qdx from the program folder (lines 5 to 7 trimmed).
+    void readSettings();
+    void setSettings(const SettingsFile& s) { m_settings = s; }
+    const SettingsFile& settings() const { return m_settings; }
+    QString schoolDbName() const { return m_settings.schoolDbName(); }
+    QString comparisonDbName() const { return QStringLiteral("Temp") + schoolDbName(); }
+
+    void setProgressBar(QProgressBar* bar) { m_bar = bar; }
+    int progress() const { return m_progress; }
+    int progressTotal() const { return m_progressTotal; }
+    void AdvanceProgress(int n);
+
+    QSqlDatabase conn() const;
+    // Opens the installer connection on the server's maintenance database.
+    void connectMaster();
+    void ConnectToDatabase(const QString& dbName);
+    bool databaseExists(const QString& dbName);
+
+    void CreateDatabase(const QString& dbName);
+    void CreateCoreTables();
+    void CreateOtherTables();
+    void CreateDatabaseAndTables(const QString& dbName);
+    void SeedReferenceData();
+    void CreateAllProcedures();
+
+    // cmdInstall_Click: returns true when "Installation is Successfully Completed" was shown.
+    bool run();
+
+    // The levels 1 to 5 switched on or off (the Update button of the placement-level page).
+    void SetStGroupid(int groupId, const QString& active);
+
+private:
+    SettingsFile m_settings;
+    QProgressBar* m_bar = nullptr;
+    int m_progress = 0;
+    int m_progressTotal = 0;
+    bool m_inTrans = false;
+};
+
+// Kinds "S" and "T" log on with line 6 and the password of line 5; any other letter uses the
+// server's password-less authentication.
+bool installerKindUsesLogin(const QString& kind);
+
+} // namespace vx::install

@@ -1,0 +1,54 @@
+#pragma once
+// The installer's wizard window: terms, installation, placement levels.
+#include "installer/Installation.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+
+namespace vx::install {
+
+class frmInstallation : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmInstallation(QWidget* parent = nullptr);
+
+    Installation& installation() { return m_install; }
+
+    void Form_Load();
+    void Form_Activate();
+    void cmdNext_Click();
+    void cmdCancel_Click();
+    void cmdInstall_Click();
+    void cmdAccessUpdate_Click();
+
+    QTabWidget* SSTInstall = nullptr;
+    QListWidget* lstTermsandCondtions = nullptr;
+    QLabel* lblCompany = nullptr;
+    QLabel* lblServer = nullptr;
+    QLabel* lblDBPath = nullptr;
+    QPushButton* cmdInstall = nullptr;
+    QProgressBar* pb1 = nullptr;
+    QCheckBox* chkYear = nullptr;
+    QCheckBox* chkSem = nullptr;
+    QCheckBox* chkDepartment = nullptr;
+    QCheckBox* chkClass = nullptr;
+    QCheckBox* chkSection = nullptr;
+    QPushButton* cmdAccessUpdate = nullptr;
+    QPushButton* cmdNext = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    Installation m_install;
+    bool m_activated = false;
+};
+
+} // namespace vx::install

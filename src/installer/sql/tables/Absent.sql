@@ -1,0 +1,5 @@
+create table Absent (
+    StudentNo bigint,
+    DayMasterid int,
+    StudyYearid int
+)

@@ -1,0 +1,20 @@
+create table AccTran (
+    TranRefno cvarchar_10,
+    Tranno int,
+    Trandate timestamp(0),
+    StudentNo bigint,
+    AcctID cvarchar_7,
+    Contra cvarchar_7,
+    Amount numeric(15,2),
+    TranMode cvarchar_2,
+    Paymode cvarchar_2,
+    Trantype cvarchar_1,
+    ChequeNo cvarchar_20,
+    ChqDate timestamp(0),
+    Narration cvarchar_100,
+    StudyYearid int,
+    AcctranNo smallint,
+    Userid int,
+    LastUpdate timestamp(0),
+    Cancel cvarchar_1
+)

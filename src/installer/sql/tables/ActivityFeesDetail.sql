@@ -1,0 +1,11 @@
+create table ActivityFeesDetail (
+    StudentNo bigint,
+    ActivityFeesid int,
+    DateOfJoin timestamp(0),
+    DOR timestamp(0),
+    Reason cvarchar_50,
+    Relieved cvarchar_1,
+    Studyyearid int,
+    Userid int,
+    LastUpdate timestamp(0)
+)

@@ -1,0 +1,5 @@
+create table BookIssueDet (
+    IssueNo int,
+    BookNo cvarchar_10,
+    BookId int
+)

@@ -1,0 +1,22 @@
+create table BookMaster (
+    BookID int not null primary key,
+    ISBN cvarchar_15,
+    BookName cvarchar_50,
+    Languageid int,
+    AuthorID int,
+    Categoryid int,
+    publicationid int,
+    Locationid int,
+    BookSubid int,
+    Pages int,
+    BookCost numeric(15,2),
+    NoofCopies int,
+    Editionid int,
+    FreeItems cvarchar_50,
+    Remarks cvarchar_50,
+    DateofPur timestamp(0),
+    StartNo cvarchar_15,
+    EndNo cvarchar_15,
+    Deptid int,
+    BookType cvarchar_1
+)

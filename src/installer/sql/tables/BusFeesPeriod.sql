@@ -1,0 +1,12 @@
+create table BusFeesPeriod (
+    Busid int,
+    Areaid int,
+    BusFeesid int,
+    BusFeesName cvarchar_50,
+    EntryDate timestamp(0),
+    LastDate timestamp(0),
+    FeesAmount numeric(15,2),
+    Studyyearid int,
+    Userid int,
+    LastUpdate timestamp(0)
+)

@@ -1,0 +1,6 @@
+create table BusTravelArea (
+    Busid int,
+    AreaId int,
+    Userid int,
+    LastUpdate timestamp(0)
+)

@@ -1,0 +1,4 @@
+create table Castemaster (
+    Comname cvarchar_50,
+    CasteName cvarchar_50
+)

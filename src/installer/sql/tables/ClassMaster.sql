@@ -1,0 +1,5 @@
+create table ClassMaster (
+    Classid int not null primary key,
+    ClassName cvarchar_20,
+    Status smallint
+)

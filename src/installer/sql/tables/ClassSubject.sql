@@ -1,0 +1,6 @@
+create table ClassSubject (
+    ClassSubjectid int not null primary key,
+    Classid int,
+    Subjectid int,
+    Periods int
+)

@@ -1,0 +1,4 @@
+create table CombineClass (
+    Ccid int not null primary key,
+    ccName cvarchar_50
+)

@@ -1,0 +1,6 @@
+create table CombineClassDet (
+    Ccid int,
+    Classid int,
+    sectionid int,
+    Subjectid int
+)

@@ -1,0 +1,4 @@
+create table CompanyAccGroup (
+    Companyid int,
+    Acctid cvarchar_10
+)

@@ -1,0 +1,7 @@
+create table DayMaster (
+    Dayid int,
+    DayName cvarchar_50,
+    TotalPeriod int,
+    Userid int,
+    LastUpdate timestamp(0)
+)

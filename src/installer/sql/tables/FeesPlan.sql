@@ -1,0 +1,4 @@
+create table FeesPlan (
+    FeesPlanId int not null primary key,
+    FeesPlanName cvarchar_50
+)

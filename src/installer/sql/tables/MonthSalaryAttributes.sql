@@ -1,0 +1,5 @@
+create table MonthSalaryAttributes (
+    StaffID int,
+    MonthDetailId int,
+    WorkingDay numeric(5,2)
+)

@@ -1,0 +1,5 @@
+create table SectionMaster (
+    Sectionid int not null primary key,
+    SectionName cvarchar_20,
+    Status smallint
+)

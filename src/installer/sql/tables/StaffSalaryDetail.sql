@@ -1,0 +1,5 @@
+create table StaffSalaryDetail (
+    StaffID int,
+    Salaryid int,
+    Amount numeric(15,2)
+)

@@ -1,0 +1,5 @@
+create table StaffSubject (
+    StaffSubjectid int,
+    Staffid int,
+    Subjectid int
+)

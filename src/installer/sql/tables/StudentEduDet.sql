@@ -1,0 +1,20 @@
+create table StudentEduDet (
+    StRefNo bigint,
+    StudentNo bigint,
+    StudentName cvarchar_60,
+    RollNo int,
+    FeesPlanID int,
+    Concessid int default 0,
+    Yearid int,
+    SemesterID int,
+    DepartmentID int,
+    ClassID int,
+    SectionID int,
+    Studyyearid int,
+    Active cvarchar_1 default 'Y',
+    Result cvarchar_1,
+    AttPer numeric(15,2),
+    totalAtt numeric(15,2),
+    Userid int,
+    LastUpdate timestamp(0)
+)

@@ -1,0 +1,20 @@
+create table StudentFeesCollection (
+    StRefNo int,
+    StudentNo bigint,
+    FeesRefno int,
+    FeesID int,
+    FeesTermID int,
+    TranRefno cvarchar_10,
+    Tranno cvarchar_10,
+    TranDate timestamp(0),
+    FeesAmount numeric(15,2) default 0,
+    FineAmount numeric(15,2) default 0,
+    Discount numeric(15,2) default 0,
+    FeesBillsid int default 0,
+    Narration cvarchar_50 default '',
+    Studyyearid int,
+    RecpType cvarchar_1,
+    Userid int,
+    LastUpdate timestamp(0),
+    Cancel cvarchar_1
+)

@@ -1,0 +1,21 @@
+create table StudentRelieve (
+    StudentNo bigint,
+    DOR timestamp(0),
+    RecpDate timestamp(0),
+    TCApplDate timestamp(0),
+    TcIssueDate timestamp(0),
+    Reason cvarchar_50,
+    RelieveClass cvarchar_50,
+    Relieved cvarchar_1,
+    RecpNo int,
+    FeesBillsid int,
+    TCFee numeric(15,2),
+    OtherFee numeric(15,2),
+    Tranrefno cvarchar_10,
+    StudyYearid int,
+    woRelive cvarchar_100,
+    TCNo cvarchar_50,
+    LongLeave cvarchar_1,
+    Userid int,
+    LastUpdated timestamp(0)
+)

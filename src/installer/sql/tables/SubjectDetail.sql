@@ -1,0 +1,5 @@
+create table SubjectDetail (
+    Subjectid int not null primary key,
+    SubjectName cvarchar_50,
+    Status smallint
+)

@@ -1,0 +1,49 @@
+#pragma once
+// Test databases on the private PostgreSQL instance.
+#include "common/SettingsFile.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace vx::test {
+
+// The private instance ("socket folder,port"), started on first use when needed.
+QString testServer();
+
+// Settings for a school database with this prefix on the test server (password-less kind).
+SettingsFile testSettings(const QString& prefix);
+
+// A connection to the server's maintenance database (for CREATE/DROP DATABASE).
+QSqlDatabase adminConnection();
+void dropDatabase(const QString& name);
+
+// Name of the template school database that vx_make_template builds.
+inline const QString kTemplatePrefix = QStringLiteral("VxTemplate");
+QString templateDbName();
+
+// A fresh copy of the template school database for one test. It becomes the main connection
+// (gConn), with gDbName and friends set; it is dropped when the object goes.
+class TestDatabase {
+public:
+    TestDatabase();
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    QSqlDatabase db() const;
+    const QString& name() const { return m_name; }
+    // A second, independent connection to the same database (for concurrency tests; open it
+    // in the thread that uses it).
+    QSqlDatabase openSecondConnection(const QString& connectionName) const;
+
+private:
+    QString m_name;
+};
+
+// Inserts a settings row on the main connection when the key is missing.
+void ensureSetting(const QString& key, const QString& value);
+
+// A unique name for a throw-away database or prefix.
+QString uniqueName(const QString& stem);
+
+} // namespace vx::test

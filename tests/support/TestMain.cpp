@@ -1,0 +1,17 @@
+// Test entry point: an offscreen application, scripted messages, and a program end that
+// throws instead of exiting.
+#include "common/Messages.h"
+#include "common/Program.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    vx::MessageService::instance().setScripted(true);
+    vx::setEndProgramHook([](int code) { throw vx::ProgramEnded{code}; });
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
