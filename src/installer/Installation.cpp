@@ -1,10 +1,10 @@
 #include "installer/Installation.h"
 #include "installer/SchemaTexts.h"
+#include "installer/Procedures.h"
 #include "installer/Seeds.h"
 
 #include "common/Connection.h"
 #include "common/Messages.h"
-#include "common/Procedure.h"
 #include "common/Program.h"
 #include "common/Sql.h"
 
@@ -145,15 +145,7 @@ void Installation::SeedReferenceData()
 
 void Installation::CreateAllProcedures()
 {
-    QStringList texts;
-    for (const auto& p : procedureTexts())
-        texts << p.sql;
-    ensureTextTypes(conn(), texts);
-    for (const auto& p : procedureTexts()) {
-        execQuery(conn(), QStringLiteral("drop function if exists ") + quoteIdent(p.name));
-        execQuery(conn(), p.sql);
-    }
-    clearProcedureCache();
+    InstallProcedures(conn());
 }
 
 bool Installation::run()
