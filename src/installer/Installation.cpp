@@ -2,6 +2,7 @@
 #include "installer/SchemaTexts.h"
 #include "installer/Procedures.h"
 #include "installer/Seeds.h"
+#include "installer/Upgrade.h"
 
 #include "common/Connection.h"
 #include "common/Messages.h"
@@ -87,7 +88,7 @@ void Installation::CreateDatabase(const QString& dbName)
 namespace {
 void runTables(Installation& inst, int from, int to)
 {
-    const auto& tables = tableTexts();
+    const auto& tables = inst.tables();
     for (int i = from; i < to && i < tables.size(); ++i) {
         execQuery(inst.conn(), tables[i].sql);
         if (tables[i].progressStep)
@@ -103,7 +104,7 @@ void Installation::CreateCoreTables()
 
 void Installation::CreateOtherTables()
 {
-    runTables(*this, kCoreTableCount, static_cast<int>(tableTexts().size()));
+    runTables(*this, kCoreTableCount, static_cast<int>(tables().size()));
 }
 
 void Installation::CreateDatabaseAndTables(const QString& dbName)
@@ -117,7 +118,7 @@ void Installation::CreateDatabaseAndTables(const QString& dbName)
             throw DbError::from(db.lastError());
         m_inTrans = true;
         QStringList texts;
-        for (const auto& t : tableTexts())
+        for (const auto& t : tables())
             texts << t.sql;
         ensureTextTypes(db, texts);
         CreateCoreTables();
@@ -140,7 +141,8 @@ void Installation::CreateDatabaseAndTables(const QString& dbName)
 
 void Installation::SeedReferenceData()
 {
-    vx::install::SeedReferenceData(conn());
+    vx::install::SeedReferenceData(conn(), m_settings.prefix);
+    AdvanceProgress(5);
 }
 
 void Installation::CreateAllProcedures()
@@ -159,6 +161,21 @@ bool Installation::run()
         if (!databaseExists(school)) {
             CreateDatabaseAndTables(school);
             AdvanceProgress(5);
+        } else {
+            const QString comparison = comparisonDbName();
+            const bool earlierUpgrade = databaseExists(comparison);
+            if (earlierUpgrade)
+                execQuery(conn(), QStringLiteral("drop database ") + quoteIdent(serverDbName(comparison))
+                                      + QStringLiteral(" with (force)"));
+            CreateDatabaseAndTables(comparison);
+            AdvanceProgress(5);
+            if (earlierUpgrade) {
+                ConnectToDatabase(school);
+                CleanUpOldConstraints(*this);
+                ConnectToDatabase(comparison);
+            }
+            UpgradeDatabaseSchema(*this, school, comparison);
+            AdvanceProgress(15);
         }
         ConnectToDatabase(school);
         SeedReferenceData();

@@ -2,9 +2,11 @@
 // The installation run: creates or upgrades the school database, seeds it and installs the
 // stored procedures. Everything runs on the one installer connection.
 #include "common/SettingsFile.h"
+#include "installer/SchemaTexts.h"
 
 #include <QSqlDatabase>
 #include <QString>
+#include <optional>
 
 class QProgressBar;
 
@@ -34,6 +36,10 @@ public:
     void ConnectToDatabase(const QString& dbName);
     bool databaseExists(const QString& dbName);
 
+    // The table texts that the creation run executes; tests may replace them.
+    const QList<TableText>& tables() const { return m_tables ? *m_tables : tableTexts(); }
+    void setTables(const QList<TableText>& texts) { m_tables = texts; }
+
     void CreateDatabase(const QString& dbName);
     void CreateCoreTables();
     void CreateOtherTables();
@@ -53,6 +59,7 @@ private:
     int m_progress = 0;
     int m_progressTotal = 0;
     bool m_inTrans = false;
+    std::optional<QList<TableText>> m_tables;
 };
 
 // Kinds "S" and "T" log on with line 6 and the password of line 5; any other letter uses the

@@ -8,7 +8,8 @@ namespace vx::install {
 class Installation;
 
 // Brings the school database (mainDb) up to the schema of the comparison database (newDb).
-// On entry the installer connection is open on the comparison database.
+// On entry the installer connection is open on the comparison database; it is left open on the
+// school database. A statement the server refuses throws DbError; the changes before it stay.
 void UpgradeDatabaseSchema(Installation& inst, const QString& mainDb, const QString& newDb);
 
 // Drops old key constraints of the school database before a second or later upgrade.

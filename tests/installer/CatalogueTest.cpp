@@ -78,12 +78,18 @@ TEST(Catalogue, CreationOrderAndProgressSteps)
 TEST(Catalogue, TextColumnsIgnoreCaseButKeepTheirLength)
 {
     test::TestDatabase tdb;
-    ExecuteSql(QStringLiteral("insert into AccessControl (Accessid, Value) values ('TranRefno', '5')"));
-    for (const char* key : {"tranrefno", "TRANREFNO", "TranRefNo"})
+    // The key is seeded as TranRefno; every spelling reaches that one row.
+    ExecuteSql(QStringLiteral("update AccessControl set Value = '5' where Accessid = 'TRANREFNO'"));
+    for (const char* key : {"tranrefno", "TRANREFNO", "TranRefNo"}) {
         EXPECT_EQ(queryValue(gConn(), QStringLiteral("select Value from AccessControl where Accessid = ?"),
                              {QString::fromLatin1(key)}).toString(), QStringLiteral("5")) << key;
+        EXPECT_EQ(queryValue(gConn(), QStringLiteral("select count(*) from AccessControl where Accessid = ?"),
+                             {QString::fromLatin1(key)}).toInt(), 1) << key;
+    }
     EXPECT_THROW(ExecuteSql(QStringLiteral("insert into AccessControl (Accessid) values (?)"),
                             {QString(21, QLatin1Char('k'))}), DbError);
-    ExecuteSql(QStringLiteral("insert into StGroup (StGroupId, StGroupName) values (1, 'Class')"));
-    EXPECT_THROW(ExecuteSql(QStringLiteral("insert into StGroup (StGroupId, StGroupName) values (2, 'CLASS')")), DbError);
+    // The seeded level CLASS (id 4) already holds the name in another case.
+    EXPECT_THROW(ExecuteSql(QStringLiteral("insert into StGroup (StGroupId, StGroupName) values (6, 'class')")), DbError);
+    ExecuteSql(QStringLiteral("insert into StGroup (StGroupId, StGroupName) values (6, 'Hostel')"));
+    EXPECT_THROW(ExecuteSql(QStringLiteral("insert into StGroup (StGroupId, StGroupName) values (7, 'HOSTEL')")), DbError);
 }

@@ -30,6 +30,18 @@ QSqlDatabase openSchool(const QString& dbName)
     return db;
 }
 
+int publicTableCount(QSqlDatabase db)
+{
+    return queryValue(db, QStringLiteral("select count(*) from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+                                         "where n.nspname = 'public' and c.relkind = 'r'")).toInt();
+}
+
+bool databaseOnServer(const QString& name)
+{
+    return queryValue(test::adminConnection(), QStringLiteral("select 1 from pg_database where datname = ?"),
+                      {serverDbName(name)}).isValid();
+}
+
 void writeSettingsFile(const QString& folder, const SettingsFile& s)
 {
     QFile f(folder + QStringLiteral("/Access.qdx"));
@@ -51,7 +63,10 @@ protected:
         if (QSqlDatabase::contains(QStringLiteral("school-check")))
             QSqlDatabase::database(QStringLiteral("school-check"), false).close();
         QSqlDatabase::database(kInstallConnection, false).close();
+        if (QSqlDatabase::contains(QStringLiteral("temp-check")))
+            QSqlDatabase::database(QStringLiteral("temp-check"), false).close();
         test::dropDatabase(prefix + QStringLiteral("Education"));
+        test::dropDatabase(QStringLiteral("Temp") + prefix + QStringLiteral("Education"));
         setProgramFolder(QString());
     }
     QString prefix;
@@ -88,7 +103,7 @@ TEST_F(InstallationTest, InstallOnEmptyServerThenAgain)
     // A password changed in the application survives the next run, which takes the existing database.
     execQuery(db, QStringLiteral("update usermaster set password = ? where userid = 1"), {hashPassword(QStringLiteral("new"))});
     MessageService::instance().reset();
-    ASSERT_TRUE(inst.run());
+    ASSERT_TRUE(inst.run()) << MessageService::instance().shown().join(QStringLiteral(" / ")).toStdString();
     EXPECT_EQ(MessageService::instance().shown(), QStringList{QStringLiteral("Installation is Successfully Completed")});
     EXPECT_EQ(queryValue(db, QStringLiteral("select count(*) from usermaster")).toInt(), 2);
     EXPECT_TRUE(verifyPassword(queryValue(db, QStringLiteral("select password from usermaster where userid = 1")).toString(),
@@ -196,4 +211,103 @@ TEST_F(InstallationTest, WindowInstallsAndSavesPlacementLevels)
         flags << q.value(0).toString();
     EXPECT_EQ(flags, QStringList({QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("Y"),
                                   QStringLiteral("Y")}));
+}
+
+TEST_F(InstallationTest, UpgradeRunsKeepUserDataAndRebuildTheComparisonDatabase)
+{
+    Installation inst;
+    inst.setSettings(test::testSettings(prefix));
+    ASSERT_TRUE(inst.run()) << MessageService::instance().lastShown().toStdString();
+    EXPECT_FALSE(databaseOnServer(inst.comparisonDbName()));
+
+    QSqlDatabase db = openSchool(inst.schoolDbName());
+    ASSERT_TRUE(db.isOpen());
+    execQuery(db, QStringLiteral("update AccessControl set Value = 'N' where Accessid = 'MultiFeesBills'"));
+    execQuery(db, QStringLiteral("update AccessControl set Value = '1.0.0' where Accessid = 'Version'"));
+    execQuery(db, QStringLiteral("delete from AccessControl where Accessid = 'WORDFORMAT'"));
+    execQuery(db, QStringLiteral("update MenuHead set MenuName = 'Masters' where Menuid = 'mnuMaster'"));
+    execQuery(db, QStringLiteral("insert into StudyYear (Studyyearid, FromDate, ToDate) values (1, '2024-06-01', '2025-05-31')"));
+    execQuery(db, QStringLiteral("insert into AttendanceSplit (AttendanceSplitName) values ('FN')"));
+
+    // First upgrade: the comparison database is created and stays.
+    MessageService::instance().reset();
+    ASSERT_TRUE(inst.run()) << MessageService::instance().lastShown().toStdString();
+    EXPECT_EQ(MessageService::instance().shown(), QStringList{QStringLiteral("Installation is Successfully Completed")});
+    EXPECT_EQ(inst.progress(), 100);
+    ASSERT_TRUE(databaseOnServer(inst.comparisonDbName()));
+    auto check = [&] {
+        EXPECT_EQ(queryValue(db, QStringLiteral("select Value from AccessControl where Accessid = 'MultiFeesBills'")).toString(),
+                  QStringLiteral("N"));
+        EXPECT_EQ(queryValue(db, QStringLiteral("select Value from AccessControl where Accessid = 'Version'")).toString(),
+                  QStringLiteral(VX_VERSION));
+        EXPECT_EQ(queryValue(db, QStringLiteral("select Value from AccessControl where Accessid = 'WORDFORMAT'")).toString(),
+                  QStringLiteral("1"));
+        EXPECT_EQ(queryValue(db, QStringLiteral("select count(*) from AccessControl")).toInt(), 50);
+        EXPECT_EQ(queryValue(db, QStringLiteral("select MenuName from MenuHead where Menuid = 'mnuMaster'")).toString(),
+                  QStringLiteral("&Master"));
+        EXPECT_EQ(queryValue(db, QStringLiteral("select count(*) from MenuHead")).toInt(), 26);
+        EXPECT_EQ(queryValue(db, QStringLiteral("select count(*) from DateMaster")).toInt(), 365);
+        EXPECT_TRUE(queryValue(db, QStringLiteral("select 1 from pg_attribute where attrelid = cast('absent' as regclass) "
+                                                  "and attname = 'fn'")).isValid());
+    };
+    check();
+
+    // Second upgrade: the earlier comparison database is dropped and created afresh.
+    {
+        ConnectionParams p;
+        p.server = test::testServer();
+        p.database = inst.comparisonDbName();
+        QSqlDatabase temp = configureConnection(QStringLiteral("temp-check"), p);
+        ASSERT_TRUE(temp.open());
+        execQuery(temp, QStringLiteral("create table leftover (x int)"));
+        temp.close();
+    }
+    execQuery(db, QStringLiteral("update MenuHead set MenuName = 'Masters' where Menuid = 'mnuMaster'"));
+    MessageService::instance().reset();
+    ASSERT_TRUE(inst.run()) << MessageService::instance().lastShown().toStdString();
+    check();
+    QSqlDatabase temp = QSqlDatabase::database(QStringLiteral("temp-check"), false);
+    ASSERT_TRUE(temp.open());
+    EXPECT_EQ(publicTableCount(temp), 137);
+    EXPECT_FALSE(queryValue(temp, QStringLiteral("select 1 from pg_class where relname = 'leftover'")).isValid());
+    temp.close();
+}
+
+TEST_F(InstallationTest, RefusedTableTextRollsBackTheWholeBatch)
+{
+    Installation inst;
+    inst.setSettings(test::testSettings(prefix));
+    const auto& all = tableTexts();
+    inst.setTables({all.at(0), all.at(1), TableText{QStringLiteral("Broken"), QStringLiteral("create table Broken (x nosuchtype)"), 1},
+                    all.at(2)});
+    EXPECT_THROW(inst.run(), ProgramEnded);
+    ASSERT_FALSE(MessageService::instance().shown().isEmpty());
+    EXPECT_TRUE(MessageService::instance().lastShown().startsWith(QStringLiteral("Please Select the Valid Path ")))
+        << MessageService::instance().lastShown().toStdString();
+    EXPECT_TRUE(MessageService::instance().lastShown().contains(QStringLiteral("nosuchtype")));
+
+    // The database stays, with no table and no text domain.
+    QSqlDatabase db = openSchool(inst.schoolDbName());
+    ASSERT_TRUE(db.isOpen());
+    EXPECT_EQ(publicTableCount(db), 0);
+    EXPECT_FALSE(queryValue(db, QStringLiteral("select 1 from pg_type where typname like 'cvarchar%'")).isValid());
+}
+
+TEST_F(InstallationTest, ExistenceTestMatchesTheExactName)
+{
+    // With a name pattern, a database whose name differs where the prefix has "_" would count as the school's.
+    ASSERT_TRUE(prefix.contains(QLatin1Char('_')));
+    QString decoy = prefix;
+    decoy.replace(QLatin1Char('_'), QLatin1Char('x'));
+    decoy += QStringLiteral("Education");
+    execQuery(test::adminConnection(), QStringLiteral("create database ") + quoteIdent(serverDbName(decoy)));
+
+    Installation inst;
+    inst.setSettings(test::testSettings(prefix));
+    const bool ok = inst.run();
+    test::dropDatabase(decoy);
+    ASSERT_TRUE(ok) << MessageService::instance().lastShown().toStdString();
+    EXPECT_FALSE(databaseOnServer(inst.comparisonDbName()));
+    QSqlDatabase db = openSchool(inst.schoolDbName());
+    EXPECT_EQ(publicTableCount(db), 137);
 }

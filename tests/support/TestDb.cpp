@@ -90,14 +90,19 @@ QString uniqueName(const QString& stem)
 }
 
 TestDatabase::TestDatabase()
-    : m_name(serverDbName(uniqueName(QStringLiteral("vxt"))))
+    : TestDatabase(QString())
+{
+}
+
+TestDatabase::TestDatabase(const QString& prefix)
+    : m_name(serverDbName(prefix.isEmpty() ? uniqueName(QStringLiteral("vxt")) : prefix + QStringLiteral("Education")))
 {
     execQuery(adminConnection(), QStringLiteral("create database %1 template %2")
                                      .arg(quoteIdent(m_name), quoteIdent(templateDbName())));
     const SettingsFile s = testSettings(QString());
     gServerName = s.server;
     gDbName = m_name;
-    gDbPrefix.clear();
+    gDbPrefix = prefix;
     gConnMode = s.kind;
     gDbUser.clear();
     gDbPassword.clear();

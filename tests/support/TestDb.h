@@ -26,6 +26,8 @@ QString templateDbName();
 class TestDatabase {
 public:
     TestDatabase();
+    // A copy named as the settings file names a school database: prefix + "Education".
+    explicit TestDatabase(const QString& prefix);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
