@@ -17,15 +17,15 @@ QString dbMessage(const QSqlError& error)
     QString text = error.databaseText();
     if (text.trimmed().isEmpty())
         text = error.text();
-    text = text.trimmed();
-    static const QRegularExpression prefix(QStringLiteral("^(ERROR|FATAL|PANIC):\\s+"));
+    // leading blanks and the server's prefix go; a message's own trailing blanks stay
+    static const QRegularExpression prefix(QStringLiteral("^\\s*((ERROR|FATAL|PANIC):\\s+)?"));
     text.remove(prefix);
     const int newline = text.indexOf(QLatin1Char('\n'));
     if (newline >= 0)
         text = text.left(newline);
     if (text.endsWith(QLatin1Char('\r')))
         text.chop(1);
-    return text.trimmed();
+    return text;
 }
 
 DbError DbError::from(const QSqlError& error)

@@ -6,6 +6,22 @@
 
 namespace vx::install {
 
+void DropProcedureIfExists(QSqlDatabase db, const QString& name)
+{
+    quoteIdent(name); // refuses anything but a plain name
+    // the signatures come from the catalogue, quoted by the server
+    QSqlQuery q = execQuery(db,
+        QStringLiteral("select p.oid::regprocedure::text from pg_proc p "
+                       "where p.proname = lower(?) and p.prokind in ('f', 'p') "
+                       "and p.pronamespace = (select oid from pg_namespace where nspname = current_schema())"),
+        {name});
+    QStringList signatures;
+    while (q.next())
+        signatures << q.value(0).toString();
+    for (const QString& signature : signatures)
+        execQuery(db, QStringLiteral("drop routine ") + signature);
+}
+
 void InstallProcedures(QSqlDatabase db)
 {
     QStringList texts;
@@ -13,10 +29,12 @@ void InstallProcedures(QSqlDatabase db)
         texts << p.sql;
     ensureTextTypes(db, texts);
     for (const auto& p : procedureTexts()) {
-        execQuery(db, QStringLiteral("drop function if exists ") + quoteIdent(p.name));
+        DropProcedureIfExists(db, p.name);
         execQuery(db, p.sql);
     }
     clearProcedureCache();
+    // areas of an older database without the flag count as active
+    execQuery(db, QStringLiteral("update AreaMaster set Active = 'Y' where Active is null"));
 }
 
 } // namespace vx::install

@@ -1,10 +1,16 @@
 #pragma once
 // Installation of the stored procedures.
 #include <QSqlDatabase>
+#include <QString>
 
 namespace vx::install {
 
-// Drops and re-creates every stored procedure, in order, on the school database.
+// Drops every function or procedure of that name (any letter case, any argument list) in the
+// school database's schema; a missing one is no error.
+void DropProcedureIfExists(QSqlDatabase db, const QString& name);
+
+// Drops and re-creates every stored procedure, in order, on the school database, then marks
+// areas without an Active flag as active. Runs outside any transaction; an error passes on.
 void InstallProcedures(QSqlDatabase db);
 
 } // namespace vx::install

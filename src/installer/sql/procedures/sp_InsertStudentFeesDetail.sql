@@ -1,0 +1,47 @@
+create function sp_InsertStudentFeesDetail(
+    p_studentno bigint,
+    p_feesrefno int,
+    p_feesname cvarchar_50,
+    p_feestermname cvarchar_50,
+    p_feesamount numeric,
+    p_entrydate timestamp,
+    p_lastdate timestamp,
+    p_studyyearid int,
+    p_userid int)
+returns void language plpgsql as $$
+declare
+    v_strefno bigint;
+    v_fees int;
+    v_term int;
+    v_con numeric(15,2);
+    v_exc numeric(15,2);
+begin
+    select StRefNo into v_strefno from StudentEduDet
+     where StudentNo = p_studentno order by Studyyearid desc nulls last, StRefNo desc limit 1;
+    if v_strefno is null then
+        raise exception 'Please Select Valid Student No';
+    end if;
+    select FeesID into v_fees from FeesMaster where FeesName = p_feesname order by FeesID desc limit 1;
+    if v_fees is null then
+        raise exception 'Please Select Valid Fees';
+    end if;
+    select FeesTermID into v_term from FeesTermMaster
+     where FeesTermName = p_feestermname order by FeesTermID desc limit 1;
+    if v_term is null then
+        raise exception 'Please Select Valid Fees Term';
+    end if;
+
+    -- a replaced due keeps its concession and exclusion
+    select coalesce(ConAmount, 0), coalesce(ExcAmount, 0) into v_con, v_exc from StudentFeesDetail
+     where StRefNo = v_strefno and StudentNo = p_studentno and FeesRefno = p_feesrefno
+       and FeesID = v_fees and FeesTermID = v_term
+     order by LastUpdate desc nulls last limit 1;
+    delete from StudentFeesDetail
+     where StRefNo = v_strefno and StudentNo = p_studentno and FeesRefno = p_feesrefno
+       and FeesID = v_fees and FeesTermID = v_term;
+    insert into StudentFeesDetail (StRefNo, StudentNo, FeesRefno, FeesID, FeesTermID, FeesAmount, ConAmount,
+        ExcAmount, EntryDate, LastDate, Studyyearid, Cancel, Userid, LastUpdate)
+    values (v_strefno, p_studentno, p_feesrefno, v_fees, v_term, p_feesamount, v_con,
+        v_exc, p_entrydate, p_lastdate, p_studyyearid, '', p_userid, localtimestamp(0));
+end
+$$;

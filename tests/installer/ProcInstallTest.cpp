@@ -1,0 +1,82 @@
+// Installation of the stored procedures: what exists after a run, a second run, and older databases.
+#include "ProcTestSupport.h"
+#include "installer/Procedures.h"
+#include "installer/SchemaTexts.h"
+
+using namespace vx;
+using namespace vx::test;
+
+namespace {
+QStringList definitions()
+{
+    return rows(QStringLiteral("select p.proname, pg_get_functiondef(p.oid) from pg_proc p "
+                               "where p.pronamespace = 'public'::regnamespace and p.prokind = 'f' "
+                               "and p.proname like 'sp\\_%' order by 1, 2"));
+}
+} // namespace
+
+TEST(ProcInstall, EveryListedProcedureExistsOnceWithCaseInsensitiveTextParameters)
+{
+    TestDatabase tdb;
+    const auto& texts = install::procedureTexts();
+    ASSERT_EQ(texts.size(), 64);
+    for (const auto& p : texts) {
+        SCOPED_TRACE(p.name.toStdString());
+        const QStringList found = rows(
+            QStringLiteral("select prorettype::regtype::text from pg_proc where proname = lower(?) "
+                           "and pronamespace = 'public'::regnamespace"),
+            {p.name});
+        ASSERT_EQ(found.size(), 1);
+        // the one output parameter of the account procedure makes it return the new id
+        EXPECT_SAME(found.first(), p.name.compare(QLatin1String("sp_InsertAccountMaster"), Qt::CaseInsensitive) == 0
+                                     ? QStringLiteral("cvarchar_10")
+                                     : QStringLiteral("void"));
+        // parameters are p_ + name; no text parameter compares with case
+        const QStringList bad = rows(
+            QStringLiteral("select a.n || ' ' || t.typname from pg_proc p "
+                           "cross join lateral unnest(p.proargnames, p.proargtypes::oid[]) as a(n, ty) "
+                           "join pg_type t on t.oid = a.ty "
+                           "where p.proname = lower(?) and (a.n not like 'p\\_%' or t.typname in ('text', 'varchar', 'bpchar'))"),
+            {p.name});
+        EXPECT_TRUE(bad.isEmpty()) << bad.join(QLatin1Char(',')).toStdString();
+    }
+}
+
+TEST(ProcInstall, RunningTwiceGivesTheSameProceduresAndLeavesOthersAlone)
+{
+    TestDatabase tdb;
+    const QStringList before = definitions();
+    ASSERT_EQ(before.size(), 64);
+
+    // an older database: a procedure not in the list, and an older overload of a listed one
+    exec(QStringLiteral("create function sp_OldReport(p_x int) returns void language plpgsql as $$ begin end $$"));
+    exec(QStringLiteral("create function SP_INSERTAREAMASTER(p_areaid int) returns void language plpgsql as $$ begin end $$"));
+    install::InstallProcedures(gConn());
+    install::InstallProcedures(gConn());
+
+    QStringList after = definitions();
+    EXPECT_SAME(count(QStringLiteral("pg_proc"), QStringLiteral("proname = 'sp_oldreport'")), 1);
+    after.erase(std::remove_if(after.begin(), after.end(),
+                               [](const QString& r) { return r.startsWith(QLatin1String("sp_oldreport|")); }),
+                after.end());
+    EXPECT_SAME(after, before);
+}
+
+TEST(ProcInstall, AreasWithoutActiveFlagBecomeActive)
+{
+    TestDatabase tdb;
+    exec(QStringLiteral("insert into AreaMaster (Areaid, AreaName, Active) values (1, 'North', null), "
+                        "(2, 'South', 'N'), (3, 'East', 'Y')"));
+    install::InstallProcedures(gConn());
+    EXPECT_SAME(rows(QStringLiteral("select Areaid, Active from AreaMaster order by Areaid")),
+              (QStringList{QStringLiteral("1|Y"), QStringLiteral("2|N"), QStringLiteral("3|Y")}));
+}
+
+TEST(ProcInstall, DropFindsTheNameInAnyCase)
+{
+    TestDatabase tdb;
+    install::DropProcedureIfExists(gConn(), QStringLiteral("SP_CANCELUPDATE"));
+    EXPECT_SAME(count(QStringLiteral("pg_proc"), QStringLiteral("proname = 'sp_cancelupdate'")), 0);
+    install::DropProcedureIfExists(gConn(), QStringLiteral("sp_CancelUpdate")); // missing: no error
+    EXPECT_THROW(install::DropProcedureIfExists(gConn(), QStringLiteral("x; drop table AccTran")), DbError);
+}
