@@ -1,4 +1,5 @@
 #include "common/FormUtils.h"
+#include "common/QueryRows.h"
 #include "common/Sql.h"
 
 #include <QCheckBox>
@@ -24,7 +25,7 @@ QVariant itemData(const QSqlQuery& rs, int dataCol)
 void FillComboFromRecordset(QComboBox* combo, QSqlQuery& rs, int textCol, int dataCol)
 {
     combo->clear();
-    while (rs.next()) {
+    while (nextRow(rs)) {
         combo->addItem(rs.value(textCol).isNull() ? QString() : rs.value(textCol).toString());
         if (dataCol != -1)
             combo->setItemData(combo->count() - 1, itemData(rs, dataCol));
@@ -34,7 +35,7 @@ void FillComboFromRecordset(QComboBox* combo, QSqlQuery& rs, int textCol, int da
 void FillComboFromRecordset(QListWidget* list, QSqlQuery& rs, int textCol, int dataCol)
 {
     list->clear();
-    while (rs.next()) {
+    while (nextRow(rs)) {
         auto* item = new QListWidgetItem(rs.value(textCol).isNull() ? QString() : rs.value(textCol).toString());
         list->addItem(item);
         if (dataCol != -1)
@@ -46,12 +47,15 @@ void ClearFormControls(QWidget* form)
 {
     for (QWidget* w : form->findChildren<QWidget*>()) {
         if (auto* combo = qobject_cast<QComboBox*>(w)) {
-            if (combo->isEditable())
+            if (combo->isEditable()) {
+                combo->setCurrentIndex(-1);
                 combo->setEditText(QString());
+            }
         } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
-            // line edits inside combo boxes and spin boxes belong to them
+            // line edits inside combo boxes and spin boxes belong to them; masked boxes stay
             QWidget* parent = line->parentWidget();
-            if (!parent || !(qobject_cast<QComboBox*>(parent) || parent->inherits("QAbstractSpinBox")))
+            if ((!parent || !(qobject_cast<QComboBox*>(parent) || parent->inherits("QAbstractSpinBox")))
+                && line->inputMask().isEmpty())
                 line->clear();
         } else if (auto* text = qobject_cast<QTextEdit*>(w)) {
             text->clear();

@@ -15,7 +15,8 @@ namespace vx {
 void FillComboFromRecordset(QComboBox* combo, QSqlQuery& rs, int textCol, int dataCol);
 void FillComboFromRecordset(QListWidget* list, QSqlQuery& rs, int textCol, int dataCol);
 
-// Empties the text boxes and editable combo boxes and unticks the check boxes of a window.
+// Empties the text boxes (not masked ones) and editable combo boxes (no entry chosen) and
+// unticks the check boxes of a window.
 void ClearFormControls(QWidget* form);
 
 // Dates are shown dd/MM/yyyy.

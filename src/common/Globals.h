@@ -1,7 +1,9 @@
 #pragma once
 // Program-wide state of the main application.
+#include <QDate>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 namespace vx {
 
@@ -35,5 +37,38 @@ inline const QString kSmsConnection = QStringLiteral("sms");
 QSqlDatabase gConn();
 // The connection to the SMS database.
 QSqlDatabase gSmsConn();
+
+} // namespace vx
+
+namespace vx {
+
+// Output services
+inline QString gWordFormat = QStringLiteral("1"); // setting WORDFORMAT: "2" puts " And " before the last group
+inline QString gReportFile;                        // report file the report viewer shows next
+inline QString gPrintFile, gPrintFolder;           // text-report work file and its folder
+
+} // namespace vx
+
+namespace vx {
+
+// Theme and focus colours: decimal colour numbers (red + 256 x green + 65536 x blue) as text
+inline QString gBackColor, gForeColor, gFocusBackColor, gFocusForeColor;
+
+// Working study year dates
+inline QDate gYearFromDate, gYearToDate;
+
+// Bill-book fee filter chosen with the working year (empty lists: all fees)
+inline QString gFeesIdList, gOtherFeesIdList;
+inline bool gAllowBusFees = false, gAllowHostelFees = false, gAllowActivityFees = false,
+            gAllowTcFee = false, gAllowApplicationFee = false;
+
+// Placement levels in use (1 YEAR .. 5 SECTION) and those also used for subjects
+inline bool gShowYear = false, gShowSemester = false, gShowDepartment = false, gShowClass = false,
+            gShowSection = false;
+inline bool gSubYear = false, gSubSemester = false, gSubDepartment = false, gSubClass = false,
+            gSubSection = false;
+
+// Ordinal words "Zero" .. "Thirty-First" for dates in words
+inline QStringList gOrdinalWords;
 
 } // namespace vx

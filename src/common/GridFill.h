@@ -1,0 +1,59 @@
+#pragma once
+// Filling grids from queries. Captions come from the query's column names (alias headings
+// with double quotes); every value becomes cell text through GridText.
+#include <QList>
+#include <QMetaType>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+namespace vx {
+
+class Grid;
+
+// The cell text of a database value: NULL is empty, a number drops trailing zeros of its
+// fraction ("1500.00" reads "1500", "1500.50" reads "1500.5"), a date reads dd/MM/yyyy, a
+// timestamp the same with " HH:mm:ss" unless its time is midnight. type is the column's type.
+QString GridText(const QVariant& value, QMetaType type);
+// The text of column col of the query's current row.
+QString GridText(const QSqlQuery& query, int col);
+
+// Runs the query on the main connection and shows it: captions in row 0, one row per record
+// of height rowHeight (twips), one empty row at the end (rows = records + 2), each column 130
+// twips per character of its longest text. serialCol (-1 none) gets 1, 2, 3 ...; fitWidth > 0
+// widens the columns to that total. Returns false, after its message, when nothing was found
+// ("No Information to View", only with showEmptyMsg), when the result has more than 350000
+// cells ("Please Use Sort Option") or when the query fails (its message; the grid keeps what
+// was filled).
+bool FillGridFromSql(Grid* grid, const QString& sql, const QVariantList& values, int rowHeight, int serialCol,
+                     int fitWidth, bool showEmptyMsg);
+// The same for a query the caller has run; it is read from its current position to the end.
+bool FillGridFromRecordset(Grid* grid, QSqlQuery& rs, int rowHeight, int serialCol, int fitWidth,
+                           bool showEmptyMsg);
+
+// Two caption rows: from column splitFromCol on, a column named "upper~lower" shows upper in
+// row 0 (equal neighbours merged) and lower in row 1; earlier columns show their name in row 1.
+// Ordinary columns are 2000 twips wide, split columns 500. Errors as FillGridFromSql.
+bool FillGridFromSqlSplit(Grid* grid, const QString& sql, const QVariantList& values, int splitFromCol,
+                          int rowHeight, int serialCol, int fitWidth, bool showEmptyMsg);
+
+// Grouped list from records sorted by groupCol: a merged heading row per group, its records,
+// and with sum columns (-1 none) a "<key> Total:" row per group in labelCol and a
+// "Grand Total:" row, amounts "#0.00". The grouping column is hidden, serialCol (-1 none)
+// numbered within each group, fitWidth (0 none) fitted. Any error shows its message and stops
+// the fill where it is.
+void FillGridWithSubTotals(Grid* grid, QSqlQuery& rs, int groupCol, int labelCol, const QList<int>& sumCols,
+                           int rowHeight, int fitWidth, int serialCol);
+void FillGridWithSubTotals(Grid* grid, const QString& sql, const QVariantList& values, int groupCol,
+                           int labelCol, const QList<int>& sumCols, int rowHeight, int fitWidth, int serialCol);
+// Two levels: groupCol1 and, within it, groupCol2, each with its heading and sub-total.
+void FillGridWithSubTotalsEx(Grid* grid, QSqlQuery& rs, int groupCol1, int groupCol2, int labelCol,
+                             const QList<int>& sumCols, int rowHeight, int serialCol);
+void FillGridWithSubTotalsEx(Grid* grid, const QString& sql, const QVariantList& values, int groupCol1,
+                             int groupCol2, int labelCol, const QList<int>& sumCols, int rowHeight, int serialCol);
+
+// Shows the rows of a query (captions in row 0, rows at least 350 twips high); no rows leave
+// 2 empty rows and 1 column. fitWidth (0 none) widens the columns. Errors reach the caller.
+void BindGridToSql(Grid* grid, const QString& sql, const QVariantList& values, int fitWidth);
+
+} // namespace vx

@@ -1,0 +1,32 @@
+#pragma once
+// Small services on a filled grid: column fitting, serial numbers, arrow-key moves, row
+// deletion and finding a column by caption. A failure of the grid (an index outside it)
+// throws std::out_of_range to the caller.
+#include <QString>
+
+namespace vx {
+
+class Grid;
+
+// Widens the visible columns in steps of 50 twips until their total width reaches target.
+void FitGridColumns(Grid* grid, int target);
+
+// Writes 1, 2, 3 ... into column col, starting again at 1 under every merged row. With
+// renumberAll false only the cells holding "0" are numbered.
+void RenumberGridGroups(Grid* grid, int col, bool renumberAll);
+
+// Writes the row number into column col of rows 1 to the last.
+void NumberGridRows(Grid* grid, int col);
+
+// Moves the current cell with Qt::Key_Left/Up/Right/Down, skipping hidden columns and never
+// entering the caption row; other keys are ignored.
+void MoveGridCellByArrowKey(Grid* grid, int key);
+
+// Removes the current row of an entry grid; the last row and a grid of fewer than three rows
+// are emptied instead (the latter keeps two rows).
+void DeleteGridRow(Grid* grid);
+
+// The first column from 1 on whose caption equals caption (ignoring case), or 0.
+int FindGridColumn(Grid* grid, const QString& caption);
+
+} // namespace vx

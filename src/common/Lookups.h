@@ -1,0 +1,67 @@
+#pragma once
+// Shared look-ups of the task windows and the main window's heading and hint text.
+#include "common/Procedure.h"
+
+#include <QString>
+#include <QVariantList>
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+
+namespace vx {
+
+// The main window hands over its heading label (lblHeading) and the hint panel of its status
+// bar. Without them the texts are only remembered.
+void setMainWindowParts(QLabel* heading, QLabel* hint);
+// The heading's current text: the title of the running task or report.
+QString mainHeading();
+void setMainHeading(const QString& text);
+QString mainHint();
+
+// The heading shows the institution name in capitals; the hint is emptied.
+void RefreshMainCaption();
+// The hint of the active window.
+void SetStatusText(const QString& text);
+
+// The entry names of a placement level (1 YEAR .. 5 SECTION), in id order.
+void FillComboFromGroup(int groupId, QComboBox* combo);
+void FillComboFromGroup(int groupId, QListWidget* list);
+// The names of the management accounts; without any the combo is left as it was.
+void FillCompanyCombo(QComboBox* combo);
+
+// Sets the level flags gShowYear .. gShowSection and gSubYear .. gSubSection from StGroup.
+// Flags are only ever set, never cleared.
+void LoadGroupLevelFlags();
+
+// The account a payment goes to: "CASH" for cash (an empty payMode becomes "CASH"), else the
+// id of the account named accountName, or "BANK" when there is none.
+QString GetPayModeAccountId(QString& payMode, const QString& accountName);
+// The id of the account with that name, or empty text.
+QString GetAccountId(const QString& accountName);
+
+// A statement with its values.
+struct BoundSql {
+    QString sql;
+    QVariantList values;
+};
+
+// Escapes the LIKE wildcards (% and _) and the escape character of typed text.
+QString escapeLike(const QString& text);
+
+// The student pickers' search: active students of the working year whose name or number
+// begins with searchText, optionally of one class and one section, with a name column per
+// placement level in use.
+BoundSql BuildStudentSearchSql(const QString& searchText, const QString& className, const QString& sectionName);
+
+// The user-id argument of the stored procedures that have a user parameter.
+ProcArg GetUserIdParam();
+
+// gBackColor and gForeColor from the user's row (a NULL gives empty text); without a row
+// both stay as they were.
+void LoadUserColors();
+
+// gOrdinalWords: "Zero", "First" .. "Thirty-First".
+void InitOrdinalWords();
+
+} // namespace vx

@@ -1,0 +1,61 @@
+#include "common/SmsQueue.h"
+#include "common/Globals.h"
+#include "common/Sql.h"
+
+#include <QDateTime>
+
+namespace vx {
+
+namespace {
+
+void insertQueueRow(const QString& mobile, const QString& text, const QString& timeFormat)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    QVariantList values{mobile, text, now.date().toString(QStringLiteral("yyyy-MM-dd")),
+                        now.time().toString(timeFormat)};
+    if (gSmsServer.isEmpty()) {
+        gSql = QStringLiteral("Insert into SendDetail (MobileNo,MsgDet,SmsDate,SmsTime) values (?,?,?,?)");
+    } else {
+        gSql = QStringLiteral("Insert into SendDetail (MobileNo,MsgDet,SmsDate,SmsTime,userid) values (?,?,?,?,?)");
+        values.append(gSmsAccountId);
+    }
+    execQuery(gSmsConn(), gSql, values);
+}
+
+} // namespace
+
+void QueueSms(const QString& mobile, const QString& templateId, const QString& studentName,
+              const QString& className, const QString& sectionName, const QString& amount,
+              const QString& messageText, const QString& detail, const QString& attDate,
+              const QString& examName)
+{
+    if (!gSmsConnOpen)
+        return;
+    if (templateId.isEmpty()) {
+        if (messageText.isEmpty() || mobile.size() != 10)
+            return;
+        insertQueueRow(mobile, messageText, QStringLiteral("HH:mm"));
+        return;
+    }
+
+    QSqlQuery q = runQuery(QStringLiteral("select Presetword as Presetword, smshead from SmsDetail "
+                                          "where SmsDetailid = ? and Active = 'Y'"),
+                           {templateId});
+    if (!q.next())
+        return;
+    QString body = q.value(0).toString();
+    const QString head = q.value(1).toString();
+    // Upper-cased before each replacement: every value but the last ([EXAM]) ends up in capitals.
+    const std::pair<const char*, const QString*> placeholders[] = {
+        {"[STUDENTNAME]", &studentName}, {"[CLASS]", &className},     {"[SECTION]", &sectionName},
+        {"[AMOUNT]", &amount},           {"[DETAIL]", &detail},       {"[ATTDATE]", &attDate},
+        {"[EXAM]", &examName}};
+    for (const auto& [placeholder, value] : placeholders)
+        body = body.toUpper().replace(QLatin1String(placeholder), *value);
+
+    if (mobile.size() != 10)
+        return;
+    insertQueueRow(mobile, head + QStringLiteral("\r\n") + body, QStringLiteral("HH:mm:ss"));
+}
+
+} // namespace vx

@@ -1,0 +1,15 @@
+#pragma once
+// The entry-date lock of the working study year (LockDetail, one row per year).
+#include <QDate>
+
+namespace vx::shell {
+
+// Moves the working year's lock date forward to the given day (never back); the first lock of
+// a year inserts its row, in force.
+void lockEntryDate(const QDate& today);
+
+// True when an entry of the working year may carry this date: no lock in force, or a lock in
+// force dated before it. The time of day plays no part.
+bool IsDateUnlocked(const QDate& entryDate);
+
+} // namespace vx::shell

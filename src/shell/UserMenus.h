@@ -1,0 +1,32 @@
+#pragma once
+// Per-user menus: the catalogue MenuHead (the menu's heads in menu order) and the rows of
+// UserMenu (the entries each user may see, with an optional caption of the user's own).
+#include <QList>
+#include <QString>
+
+namespace vx::shell {
+
+struct CatalogueRow {
+    QString menuId;
+    QString headId;
+};
+// MenuHead in DispNo order.
+QList<CatalogueRow> readMenuCatalogue();
+
+struct UserMenuRow {
+    QString menuId;
+    QString menuName;
+    QString parentMenuId;
+};
+QList<UserMenuRow> readUserMenuRows(int userId);
+
+// True when the table UserMenu exists.
+bool userMenuTableExists();
+
+// Writes a complete set of UserMenu rows for the user from the main window's menu (every entry
+// with the caption it shows now and the head it stands under), replacing the user's rows.
+void RebuildUserMenus(int userId);
+
+inline bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+} // namespace vx::shell

@@ -1,0 +1,50 @@
+#pragma once
+// The window registry: maps a window name (frmStudentDetail, frmUserMaster ...) to the code that
+// creates it, and keeps the one instance of each window while it is open.
+//
+// An area registers its windows once before the main window loads (see registerShellWindows
+// and apps/VexaroEdu/main.cpp). A menu entry or toolbar button then opens its window by name:
+// created (its constructor is its load) on first use, shown modeless, brought to the front when
+// it is already open. Closing a window deletes it; the next use creates it afresh.
+#include <QString>
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+namespace vx::shell {
+
+enum class WindowPlacement {
+    Child,    // a child window inside the main window
+    TopLevel, // a separate window (backup window, per-user menu editor)
+};
+
+using WindowFactory = std::function<QWidget*(QWidget* parent)>;
+
+void registerWindow(const QString& name, WindowFactory factory,
+                    WindowPlacement placement = WindowPlacement::Child);
+bool isWindowRegistered(const QString& name);
+
+// The open instance of a window, or nullptr.
+QWidget* openWindowInstance(const QString& name);
+
+// Creates the window when needed and shows it modeless; an open window is brought to the front
+// and not loaded again. A window that is not registered shows kWindowNotAvailable and gives
+// nullptr.
+QWidget* showWindow(const QString& name);
+
+// Creates the window and runs it modally through the message service (execModal) until it
+// closes; false when the window is not registered (the message is shown).
+bool runWindowModal(const QString& name);
+
+inline const QString kWindowNotAvailable = QStringLiteral("This window is not available yet");
+
+// Closes every open window of the registry.
+void closeOpenWindows();
+// Forgets every registration and closes every open window (tests).
+void resetWindowRegistry();
+
+// The shell's own windows (users, per-user menu editor).
+void registerShellWindows();
+
+} // namespace vx::shell

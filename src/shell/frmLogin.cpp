@@ -1,0 +1,180 @@
+#include "shell/frmLogin.h"
+
+#include "common/EventHandler.h"
+#include "common/Globals.h"
+#include "common/Messages.h"
+#include "common/Password.h"
+#include "common/Program.h"
+#include "common/Sql.h"
+#include "common/Styling.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace vx::shell {
+
+namespace {
+bool gAuthenticated = false;
+
+// A right column: granted unless it holds exactly "N".
+bool notN(const QVariant& v) { return v.toString() != QLatin1String("N"); }
+} // namespace
+
+bool userAuthenticated() { return gAuthenticated; }
+void setUserAuthenticated(bool on) { gAuthenticated = on; }
+
+bool isAuthenticatedAdministrator()
+{
+    return gAuthenticated && gUserId == QLatin1String("999");
+}
+
+bool signIn(const QString& userName, const QString& password)
+{
+    QSqlQuery q = runQuery(QStringLiteral("select userid, username, password, Active, EADD, EEDIT, EVIEW, EDELETE, "
+                                          "RPRINT, Discount, DLOCK from usermaster where username = ? order by userid"),
+                           {userName});
+    while (q.next()) {
+        if (q.value(3).toString().compare(QLatin1String("N"), Qt::CaseInsensitive) == 0)
+            continue;
+        if (!verifyPassword(q.value(2).toString(), password))
+            continue;
+        gUserId = q.value(0).toString();
+        gUserName = q.value(1).toString();
+        gCanAdd = notN(q.value(4));
+        gCanEdit = notN(q.value(5));
+        gCanView = notN(q.value(6));
+        gCanDelete = notN(q.value(7));
+        gCanPrint = notN(q.value(8));
+        gCanDiscount = notN(q.value(9));
+        gCanLockDates = q.value(10).toString() == QLatin1String("Y");
+        gAuthenticated = true;
+        return true;
+    }
+    return false;
+}
+
+QStringList loginUserNames()
+{
+    QStringList names;
+    QSqlQuery q = runQuery(QStringLiteral(
+        "select userName from UserMaster where Userid <> 999 and coalesce(Active,'') <> 'N' order by userid"));
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+frmLogin::frmLogin(QWidget* parent)
+    : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
+{
+    setObjectName(QStringLiteral("frmLogin"));
+    setWindowTitle(QStringLiteral("User Login Entry"));
+    setStyleSheet(QStringLiteral("QDialog#frmLogin { background: white; }"));
+
+    auto* title = new QLabel(QStringLiteral("User Login"), this);
+    title->setObjectName(QStringLiteral("lblTitle"));
+    QFont f = title->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 4);
+    title->setFont(f);
+    auto* lblName = new QLabel(QStringLiteral("User Name"), this);
+    lblName->setObjectName(QStringLiteral("lblUserName"));
+    auto* lblPassword = new QLabel(QStringLiteral("Password"), this);
+    lblPassword->setObjectName(QStringLiteral("lblPassword"));
+
+    cbouserName = new QComboBox(this);
+    cbouserName->setObjectName(QStringLiteral("cbouserName"));
+    cbouserName->setEditable(true);
+    cbouserName->setInsertPolicy(QComboBox::NoInsert);
+    txtpassword = new QLineEdit(this);
+    txtpassword->setObjectName(QStringLiteral("txtpassword"));
+    txtpassword->setEchoMode(QLineEdit::Password);
+    cmdok = new QPushButton(QStringLiteral("&Login"), this);
+    cmdok->setObjectName(QStringLiteral("cmdok"));
+    cmdExit = new QPushButton(QStringLiteral("E&xit"), this);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    for (QPushButton* b : {cmdok, cmdExit}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(title, 0, 0, 1, 2, Qt::AlignHCenter);
+    grid->addWidget(lblName, 1, 0);
+    grid->addWidget(cbouserName, 1, 1);
+    grid->addWidget(lblPassword, 2, 0);
+    grid->addWidget(txtpassword, 2, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdok);
+    buttons->addWidget(cmdExit);
+    grid->addLayout(buttons, 3, 0, 1, 2);
+    setTabOrder(cbouserName, txtpassword);
+    setTabOrder(txtpassword, cmdok);
+    setTabOrder(cmdok, cmdExit);
+
+    connect(cmdok, &QPushButton::clicked, this, &frmLogin::cmdok_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmLogin::cmdExit_Click);
+
+    ApplyFormStyle(this, StyleButtons | StyleCheckBoxes | StyleCombos | StyleGrids | StyleOptionButtons);
+    auto* handler = new clsEventHandler(this);
+    handler->ClassInit(this, cbouserName);
+
+    const QStringList names = loginUserNames();
+    if (names.isEmpty()) {
+        msgInfo(QStringLiteral("No User Available"));
+        endProgram(0);
+    }
+    cbouserName->clear();
+    cbouserName->addItems(names);
+    txtpassword->clear();
+}
+
+void frmLogin::cmdok_Click()
+{
+    bool ok = false;
+    try {
+        ok = signIn(cbouserName->currentText(), txtpassword->text());
+    } catch (const DbError& e) {
+        msgError(e.message());
+        return;
+    }
+    if (!ok) {
+        msgInfo(QStringLiteral("Invalid UserName or Password"));
+        cbouserName->setFocus();
+        return;
+    }
+    accept();
+}
+
+void frmLogin::cmdExit_Click() { endProgram(0); }
+
+void frmLogin::keyPressEvent(QKeyEvent* event)
+{
+    // Enter moves to the next control; the window has no close key.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void frmLogin::reject()
+{
+    // Only a log-in or Exit leaves the window.
+}
+
+void runLogin()
+{
+    frmLogin login;
+    const int result = execModal(&login);
+    if (result != QDialog::Accepted || !gAuthenticated)
+        endProgram(0);
+}
+
+} // namespace vx::shell

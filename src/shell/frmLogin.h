@@ -1,0 +1,50 @@
+#pragma once
+// The log-in window and the signed-in user of this run.
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vx::shell {
+
+// True once a user signed in through the log-in window in this run (not in the mode without
+// log-in, where the program runs as user "1").
+bool userAuthenticated();
+void setUserAuthenticated(bool on);
+// The built-in administrator (999), signed in with its password.
+bool isAuthenticatedAdministrator();
+
+// Checks a typed name and password: the user's row is read by the bound name, the password is
+// verified against its stored hash, an inactive user (Active 'N') is refused. On success sets
+// gUserId, gUserName and the right flags and returns true.
+bool signIn(const QString& userName, const QString& password);
+
+// The user names offered at log-in: active users other than the built-in administrator.
+QStringList loginUserNames();
+
+class frmLogin : public QDialog {
+    Q_OBJECT
+public:
+    // Loads the user list; with no user to offer it shows "No User Available" and ends the program.
+    explicit frmLogin(QWidget* parent = nullptr);
+
+    QComboBox* cbouserName = nullptr;
+    QLineEdit* txtpassword = nullptr;
+    QPushButton* cmdok = nullptr;
+    QPushButton* cmdExit = nullptr;
+
+    void cmdok_Click();
+    void cmdExit_Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
+};
+
+// Shows the log-in window modally; returns after a successful log-in. Exit (or a window closed
+// without a log-in) ends the program.
+void runLogin();
+
+} // namespace vx::shell

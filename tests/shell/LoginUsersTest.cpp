@@ -1,0 +1,253 @@
+// Log-in and the users window.
+#include "ShellTestSupport.h"
+
+#include "common/Grid.h"
+#include "shell/frmUserMaster.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace vx;
+using namespace vx::shell;
+using namespace vx::shelltest;
+
+class LoginTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        runQuery(QStringLiteral("delete from usermaster"));
+        putUser({999, QStringLiteral("ADMINISTRATOR"), QStringLiteral("secret9")});
+        putUser({2, QStringLiteral("Clerk"), QStringLiteral("pass2")});
+        putUser({3, QStringLiteral("Gone"), QStringLiteral("pass3"), QStringLiteral("N")});
+        putUser({4, QStringLiteral("NoPass"), QString()});
+        putUser({5, QStringLiteral("Partial"), QStringLiteral("p5"), QString(),
+                 {QVariant(), QStringLiteral("N"), QStringLiteral("n"), QString(), QStringLiteral("Y"),
+                  QStringLiteral("N"), QVariant()}});
+    }
+};
+
+TEST_F(LoginTest, SignInChecksNameHashAndActiveFlag)
+{
+    struct Case {
+        const char* name;
+        const char* password;
+        const char* userId; // nullptr: refused
+    };
+    const Case cases[] = {
+        {"Clerk", "pass2", "2"},
+        {"CLERK", "pass2", "2"},          // the name ignores case
+        {"Clerk", "PASS2", nullptr},      // the password does not
+        {"Clerk", "", nullptr},
+        {"Nobody", "pass2", nullptr},
+        {"Gone", "pass3", nullptr},       // inactive
+        {"NoPass", "", "4"},              // an empty password set as such
+        {"ADMINISTRATOR", "secret9", "999"},
+        {"Clerk' or '1'='1", "x' or '1'='1", nullptr},
+        {"' or 1=1 --", "", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetProgramState();
+        const bool ok = signIn(QString::fromLatin1(c.name), QString::fromLatin1(c.password));
+        EXPECT_EQ(ok, c.userId != nullptr);
+        EXPECT_EQ(userAuthenticated(), c.userId != nullptr);
+        EXPECT_EQ(gUserId, c.userId ? QString::fromLatin1(c.userId) : QString());
+    }
+    EXPECT_EQ(queryValue(gConn(), QStringLiteral("select count(*) from usermaster")).toInt(), 5);
+}
+
+TEST_F(LoginTest, RightsFollowTheStoredFlags)
+{
+    ASSERT_TRUE(signIn(QStringLiteral("partial"), QStringLiteral("p5")));
+    EXPECT_EQ(gUserName, QStringLiteral("Partial")); // as stored, not as typed
+    // NULL, "n" and "" grant; only "N" refuses; the date lock needs exactly "Y".
+    EXPECT_TRUE(gCanAdd);
+    EXPECT_FALSE(gCanEdit);
+    EXPECT_TRUE(gCanView);
+    EXPECT_TRUE(gCanDelete);
+    EXPECT_TRUE(gCanPrint);
+    EXPECT_FALSE(gCanDiscount);
+    EXPECT_FALSE(gCanLockDates);
+    EXPECT_FALSE(isAuthenticatedAdministrator());
+
+    ASSERT_TRUE(signIn(QStringLiteral("ADMINISTRATOR"), QStringLiteral("secret9")));
+    EXPECT_TRUE(gCanLockDates);
+    EXPECT_TRUE(isAuthenticatedAdministrator());
+}
+
+TEST_F(LoginTest, WindowOffersActiveUsersAndRetriesUntilAccepted)
+{
+    EXPECT_EQ(loginUserNames(), (QStringList{QStringLiteral("Clerk"), QStringLiteral("NoPass"), QStringLiteral("Partial")}));
+    onDialog<frmLogin>([this](frmLogin* w) {
+        EXPECT_EQ(w->cbouserName->count(), 3);
+        w->cbouserName->setEditText(QStringLiteral("Clerk"));
+        w->txtpassword->setText(QStringLiteral("wrong"));
+        w->cmdok->click();
+        EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Invalid UserName or Password"));
+        EXPECT_EQ(w->cbouserName->currentText(), QStringLiteral("Clerk"));
+        EXPECT_EQ(w->result(), QDialog::Rejected);
+        w->txtpassword->setText(QStringLiteral("pass2"));
+        w->cmdok->click();
+    });
+    runLogin();
+    EXPECT_EQ(gUserId, QStringLiteral("2"));
+}
+
+TEST_F(LoginTest, ExitOrNoUserEndsTheProgram)
+{
+    onDialog<frmLogin>([](frmLogin* w) { w->cmdExit->click(); });
+    EXPECT_THROW(runLogin(), ProgramEnded);
+
+    runQuery(QStringLiteral("update usermaster set Active = 'N' where userid <> 999"));
+    EXPECT_THROW(runLogin(), ProgramEnded);
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("No User Available"));
+}
+
+class UsersWindowTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        runQuery(QStringLiteral("delete from usermaster where userid <> 999"));
+        putUser({999, QStringLiteral("ADMINISTRATOR"), QStringLiteral("secret9")});
+        putUser({1, QStringLiteral("Admin"), QStringLiteral("admin1")});
+        putUser({2, QStringLiteral("Clerk"), QStringLiteral("pass2")});
+        gUserId = QStringLiteral("1");
+    }
+
+    QString storedHash(int id)
+    {
+        return queryValue(gConn(), QStringLiteral("select password from usermaster where userid = ?"), {id}).toString();
+    }
+    QString flags(int id)
+    {
+        return queryValue(gConn(),
+                          QStringLiteral("select EADD || EEDIT || EVIEW || EDELETE || RPRINT || Discount || DLOCK || Active "
+                                         "from usermaster where userid = ?"),
+                          {id})
+            .toString();
+    }
+    static QList<QCheckBox*> boxes(frmUserMaster& w)
+    {
+        return {w.chkAdd, w.chkEdit, w.chkView, w.chkDelete, w.chkRePrint, w.chkdis, w.chkDLock, w.chkActive};
+    }
+    static void selectUser(frmUserMaster& w, const QString& id)
+    {
+        for (int r = 1; r < w.msfView->rows(); ++r) {
+            if (w.msfView->textMatrix(r, 1) == id)
+                w.msfView->setRow(r);
+        }
+    }
+};
+
+TEST_F(UsersWindowTest, ListsUsersAndProposesTheNextId)
+{
+    frmUserMaster w;
+    EXPECT_EQ(w.txtUserid->text(), QStringLiteral("3"));
+    ASSERT_EQ(w.msfView->rows(), 4); // captions, two users, the empty row
+    EXPECT_EQ(w.msfView->textMatrix(0, 2), QStringLiteral("UserName"));
+    EXPECT_EQ(w.msfView->textMatrix(1, 2), QStringLiteral("Admin"));
+    EXPECT_EQ(w.msfView->textMatrix(2, 2), QStringLiteral("Clerk"));
+}
+
+TEST_F(UsersWindowTest, AddStoresOnlyAHashAndTheRights)
+{
+    frmUserMaster w;
+    w.txtUserName->setText(QStringLiteral("Cashier"));
+    w.txtPassword->setText(QStringLiteral("till-42"));
+    w.chkAdd->setChecked(true);
+    w.chkDLock->setChecked(true);
+    w.chkActive->setChecked(true);
+    ASSERT_TRUE(w.cmdSave_Click());
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Insert Successfully"));
+
+    const QString hash = storedHash(3);
+    EXPECT_FALSE(hash.contains(QStringLiteral("till-42")));
+    EXPECT_TRUE(hash.startsWith(QStringLiteral("$argon2id$")));
+    EXPECT_TRUE(verifyPassword(hash, QStringLiteral("till-42")));
+    EXPECT_EQ(flags(3), QStringLiteral("YNNNNNYY"));
+    EXPECT_EQ(queryValue(gConn(), QStringLiteral("select Processby from usermaster where userid = 3")).toInt(), 1);
+    // The window is cleared for the next user.
+    EXPECT_EQ(w.txtUserid->text(), QStringLiteral("4"));
+    EXPECT_TRUE(w.txtUserName->text().isEmpty());
+    EXPECT_TRUE(signIn(QStringLiteral("cashier"), QStringLiteral("till-42")));
+}
+
+TEST_F(UsersWindowTest, RightsRoundTripThroughEditAndSave)
+{
+    const QString patterns[] = {QStringLiteral("YYYYYYYY"), QStringLiteral("NNNNNNNN"), QStringLiteral("YNYNYNYN"),
+                                QStringLiteral("NYNYNYNY")};
+    for (const QString& pattern : patterns) {
+        SCOPED_TRACE(pattern.toStdString());
+        frmUserMaster w;
+        selectUser(w, QStringLiteral("2"));
+        w.cmdEdit_Click();
+        ASSERT_EQ(w.txtUserid->text(), QStringLiteral("2"));
+        for (int i = 0; i < 8; ++i)
+            boxes(w)[i]->setChecked(pattern[i] == QLatin1Char('Y'));
+        ASSERT_TRUE(w.cmdSave_Click());
+        EXPECT_EQ(flags(2), pattern);
+
+        frmUserMaster again;
+        selectUser(again, QStringLiteral("2"));
+        again.cmdEdit_Click();
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(boxes(again)[i]->isChecked(), pattern[i] == QLatin1Char('Y')) << i;
+    }
+}
+
+TEST_F(UsersWindowTest, EditNeverShowsThePasswordAndAnEmptyBoxKeepsIt)
+{
+    const QString before = storedHash(2);
+    frmUserMaster w;
+    selectUser(w, QStringLiteral("2"));
+    w.cmdEdit_Click();
+    EXPECT_EQ(w.txtUserName->text(), QStringLiteral("Clerk"));
+    EXPECT_TRUE(w.txtPassword->text().isEmpty());
+    w.txtUserName->setText(QStringLiteral("Senior Clerk"));
+    ASSERT_TRUE(w.cmdSave_Click());
+    EXPECT_EQ(storedHash(2), before);
+    EXPECT_TRUE(signIn(QStringLiteral("Senior Clerk"), QStringLiteral("pass2")));
+
+    selectUser(w, QStringLiteral("2"));
+    w.cmdEdit_Click();
+    w.txtPassword->setText(QStringLiteral("newpass"));
+    ASSERT_TRUE(w.cmdSave_Click());
+    EXPECT_TRUE(signIn(QStringLiteral("Senior Clerk"), QStringLiteral("newpass")));
+    EXPECT_FALSE(signIn(QStringLiteral("Senior Clerk"), QStringLiteral("pass2")));
+}
+
+TEST_F(UsersWindowTest, RefusalsChangeNothing)
+{
+    frmUserMaster w;
+    // A second user under an existing name (any case).
+    w.txtUserName->setText(QStringLiteral("CLERK"));
+    w.txtPassword->setText(QStringLiteral("x"));
+    EXPECT_FALSE(w.cmdSave_Click());
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("UserName Already Exists"));
+    EXPECT_EQ(w.txtUserName->text(), QStringLiteral("CLERK")); // the fields keep their contents
+    EXPECT_FALSE(queryValue(gConn(), QStringLiteral("select 1 from usermaster where userid = 3")).isValid());
+
+    // No name.
+    w.txtUserName->clear();
+    EXPECT_FALSE(w.cmdSave_Click());
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral(" Enter User Name"));
+
+    // The built-in administrator is not saved from the window.
+    const QString adminHash = storedHash(999);
+    w.txtUserid->setText(QStringLiteral("999"));
+    w.txtUserName->setText(QStringLiteral("Intruder"));
+    EXPECT_FALSE(w.cmdSave_Click());
+    EXPECT_EQ(storedHash(999), adminHash);
+    EXPECT_EQ(queryValue(gConn(), QStringLiteral("select username from usermaster where userid = 999")).toString(),
+              QStringLiteral("ADMINISTRATOR"));
+
+    // A name with quotes is just a value.
+    w.txtUserid->setText(QStringLiteral("7"));
+    w.txtUserName->setText(QStringLiteral("O'Brien'); delete from usermaster; --"));
+    EXPECT_TRUE(w.cmdSave_Click());
+    EXPECT_EQ(queryValue(gConn(), QStringLiteral("select count(*) from usermaster")).toInt(), 4);
+}
