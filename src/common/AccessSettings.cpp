@@ -1,6 +1,7 @@
 #include "common/AccessSettings.h"
 #include "common/Globals.h"
 #include "common/Program.h"
+#include "common/QueryRows.h"
 #include "common/Sql.h"
 
 namespace vx {
@@ -8,7 +9,7 @@ namespace vx {
 QString GetAccessSetting(const QString& accessId, const QString& defaultValue)
 {
     QSqlQuery q = runQuery(QStringLiteral("select Value from AccessControl where Accessid = ?"), {accessId});
-    if (!q.next())
+    if (!nextRow(q))
         return defaultValue;
     return q.value(0).isNull() ? QString() : q.value(0).toString();
 }
@@ -29,7 +30,7 @@ qint64 drawCounter(QSqlDatabase db, const QString& accessId)
         "update AccessControl set Value = cast(cast(cast(Value as text) as bigint) + 1 as text) "
         "where Accessid = ? and cast(Value as text) ~ '^[0-9]{1,18}$'");
     QSqlQuery q = execQuery(db, update + QStringLiteral(" returning Value"), {accessId});
-    if (q.next()) {
+    if (nextRow(q)) {
         const qint64 n = q.value(0).toString().toLongLong();
         if (gNetSave)
             logStatement(db, update, {accessId});

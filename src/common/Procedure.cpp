@@ -1,5 +1,6 @@
 #include "common/Procedure.h"
 #include "common/Globals.h"
+#include "common/QueryRows.h"
 #include "common/Sql.h"
 
 #include <QHash>
@@ -31,7 +32,7 @@ ParamKinds parameterKinds(QSqlDatabase db, const QString& name)
         {name});
     ParamKinds kinds;
     bool found = false;
-    while (q.next()) {
+    while (nextRow(q)) {
         found = true;
         kinds.insert(q.value(0).toString(), q.value(1).toBool());
     }

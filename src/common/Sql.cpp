@@ -3,6 +3,7 @@
 #include "common/Globals.h"
 #include "common/Messages.h"
 #include "common/Program.h"
+#include "common/QueryRows.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -68,7 +69,7 @@ QSqlQuery runQuery(const QString& sql, const QVariantList& values)
 QVariant queryValue(QSqlDatabase db, const QString& sql, const QVariantList& values)
 {
     QSqlQuery q = execQuery(db, sql, values);
-    return q.next() ? q.value(0) : QVariant();
+    return nextRow(q) ? q.value(0) : QVariant();
 }
 
 namespace {
