@@ -1,0 +1,33 @@
+#pragma once
+// The HTML page of a grid (StudentImg/Report.html under the program folder) and its preview.
+#include <QString>
+
+namespace vx {
+
+class Grid;
+
+// The page's path: <program folder>/StudentImg/Report.html.
+QString htmlReportFile();
+
+// Texts of the page are HTML-escaped; characters outside Latin-1 become numeric references.
+QString htmlEscaped(const QString& text);
+
+// The HTML text of one cell. align "L", "R" or anything else (centred).
+QString BuildHtmlCell(const QString& align, const QString& text, double height, double widthPercent,
+                      const QString& bgColor, const QString& fontSize, const QString& fontFace, bool bold,
+                      const QString& prefix);
+
+// Writes the page from the visible rows and columns of the grid. False (after a message) when
+// the file cannot be written.
+bool WriteGridHtml(Grid* grid, const QString& title, QString fontSize, bool printCompanyName,
+                   const QString& heading1, const QString& heading1Font, const QString& heading2,
+                   const QString& heading2Font, const QString& heading3, const QString& heading3Font,
+                   int tableWidth);
+
+// Writes the page and shows it in the preview window (modal).
+void ExportGridToHtml(Grid* grid, const QString& title, const QString& fontSize, bool printCompanyName,
+                      const QString& heading1, const QString& heading1Font, const QString& heading2,
+                      const QString& heading2Font, const QString& heading3, const QString& heading3Font,
+                      int tableWidth);
+
+} // namespace vx
