@@ -1,6 +1,9 @@
 #include "shell/WindowRegistry.h"
+#include "shell/frmAccessControl.h"
+#include "shell/frmStudyYear.h"
 #include "shell/frmUserMaster.h"
 #include "shell/frmUserMenuSetting.h"
+#include "shell/frmhelp.h"
 
 namespace vx::shell {
 
@@ -18,6 +21,9 @@ void registerShellWindows()
             return w;
         },
         WindowPlacement::TopLevel);
+    registerWindow(QStringLiteral("frmStudyYear"), [](QWidget* parent) { return new frmStudyYear(parent); });
+    registerWindow(QStringLiteral("frmhelp"), &frmhelp::create);
+    registerWindow(QStringLiteral("frmAccessControl"), [](QWidget* parent) { return new frmAccessControl(parent); });
 }
 
 } // namespace vx::shell

@@ -1,0 +1,216 @@
+#include "shell/frmStudyYear.h"
+
+#include "common/EventHandler.h"
+#include "common/FormUtils.h"
+#include "common/Globals.h"
+#include "common/Grid.h"
+#include "common/GridFill.h"
+#include "common/GridUtils.h"
+#include "common/Messages.h"
+#include "common/PrintEntry.h"
+#include "common/Sql.h"
+#include "common/Styling.h"
+
+#include <QDate>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace vx::shell {
+
+namespace {
+const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
+} // namespace
+
+frmStudyYear::frmStudyYear(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmStudyYear"));
+    setWindowTitle(QStringLiteral("Year Entry"));
+
+    auto makeLabel = [this](const char* name, const char* text) {
+        auto* l = new QLabel(QString::fromLatin1(text), this);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    auto makeEdit = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        return e;
+    };
+    auto makeDate = [this](const char* name) {
+        auto* d = new QDateEdit(this);
+        d->setObjectName(QString::fromLatin1(name));
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(kDateFormat);
+        return d;
+    };
+    auto makeButton = [this](const char* name, const char* text) {
+        auto* b = new QPushButton(QString::fromLatin1(text), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+
+    txtStudyYearID = makeEdit("txtStudyYearID");
+    txtStudyYearName = makeEdit("txtStudyYearName");
+    txtStudyYearName->setMaxLength(50);
+    dtpFromDate = makeDate("dtpFromDate");
+    dtpToDate = makeDate("dtpToDate");
+    DtpNewJoin = makeDate("DtpNewJoin");
+    msfView = new Grid(this);
+    msfView->setObjectName(QStringLiteral("msfView"));
+    cmdSave = makeButton("cmdSave", "&Save");
+    cmdEdit = makeButton("cmdEdit", "E&dit");
+    cmdCancel = makeButton("cmdCancel", "&Cancel");
+    cmdExcel = makeButton("cmdExcel", "&Excel");
+    cmdPrint = makeButton("cmdPrint", "&Print");
+    cmdExit = makeButton("cmdExit", "E&xit");
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(makeLabel("lblStudyYearID", "Academic Year ID"), 0, 0);
+    grid->addWidget(txtStudyYearID, 0, 1);
+    grid->addWidget(makeLabel("lblStudyYearName", "Academic Year Name"), 1, 0);
+    grid->addWidget(txtStudyYearName, 1, 1);
+    grid->addWidget(makeLabel("lblFromDate", "From Date"), 2, 0);
+    grid->addWidget(dtpFromDate, 2, 1);
+    grid->addWidget(makeLabel("lblToDate", "To Date"), 3, 0);
+    grid->addWidget(dtpToDate, 3, 1);
+    grid->addWidget(makeLabel("lblNewJoin", "New Join"), 4, 0);
+    grid->addWidget(DtpNewJoin, 4, 1);
+    grid->addWidget(msfView, 5, 0, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdSave, cmdEdit, cmdCancel, cmdExcel, cmdPrint, cmdExit})
+        buttons->addWidget(b);
+    grid->addLayout(buttons, 6, 0, 1, 2);
+    grid->setRowStretch(5, 1);
+
+    connect(cmdSave, &QPushButton::clicked, this, &frmStudyYear::cmdSave_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmStudyYear::cmdEdit_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmStudyYear::cmdCancel_Click);
+    connect(cmdExcel, &QPushButton::clicked, this, &frmStudyYear::cmdExcel_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmStudyYear::cmdPrint_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmStudyYear::cmdExit_Click);
+
+    ApplyFormStyle(this);
+    auto* handler = new clsEventHandler(this);
+    handler->ClassInit(this, txtStudyYearName);
+    ClearForm();
+    resize(620, 460);
+}
+
+void frmStudyYear::ClearForm()
+{
+    ClearFormControls(this);
+    const QDate today = QDate::currentDate();
+    for (QDateEdit* d : {dtpFromDate, dtpToDate, DtpNewJoin}) {
+        d->setDisplayFormat(kDateFormat);
+        d->setDate(today);
+    }
+    txtStudyYearID->setEnabled(false);
+    // Only a proposal: the id a new year gets is taken again when it is saved.
+    txtStudyYearID->setText(QString::number(GetMaxId(gConn(), QStringLiteral("StudyYear"), QStringLiteral("Studyyearid"))));
+    m_edit = false;
+    ViewGrid();
+}
+
+void frmStudyYear::ViewGrid()
+{
+    const bool found = FillGridFromSql(
+        msfView,
+        QStringLiteral("select Studyyearid as \"AcademicYearId\", StudyYearName as \"AcademicYearName\", "
+                       "to_char(FromDate, 'DD/MM/YYYY') as \"StartDate\", to_char(ToDate, 'DD/MM/YYYY') as \"EndDate\" "
+                       "from StudyYear order by Studyyearid"),
+        {}, 350, -1, 0, false);
+    if (found)
+        FitGridColumns(msfView, 7000);
+}
+
+void frmStudyYear::cmdEdit_Click()
+{
+    const int row = msfView->row();
+    if (row < 1 || row >= msfView->rows())
+        return;
+    bool ok = false;
+    const int id = msfView->textMatrix(row, 0).trimmed().toInt(&ok);
+    if (!ok)
+        return;
+    QSqlQuery q = runQuery(QStringLiteral("select Studyyearid, StudyYearName, FromDate, ToDate, NewJoin "
+                                          "from StudyYear where Studyyearid = ?"),
+                           {id});
+    if (!q.next())
+        return;
+    txtStudyYearID->setText(q.value(0).toString());
+    txtStudyYearName->setText(q.value(1).toString());
+    dtpFromDate->setDate(q.value(2).toDate());
+    dtpToDate->setDate(q.value(3).toDate());
+    DtpNewJoin->setDate(q.value(4).isNull() ? q.value(2).toDate() : q.value(4).toDate());
+    m_edit = true;
+    txtStudyYearName->setFocus();
+}
+
+bool frmStudyYear::cmdSave_Click()
+{
+    if (txtStudyYearName->text().isEmpty()) {
+        msgInfo(QStringLiteral("Enter Year Name"));
+        return false;
+    }
+    const QString name = txtStudyYearName->text();
+    const QDate from = dtpFromDate->date();
+    const QDate to = dtpToDate->date();
+    const QDate newJoin = DtpNewJoin->date();
+    const QDate today = QDate::currentDate();
+    const int user = gUserId.toInt();
+    bool changed = true;
+    const bool saved = runSave([&] {
+        if (m_edit) {
+            const int id = txtStudyYearID->text().toInt();
+            // The row may have gone behind the window's back: then nothing is written.
+            if (!queryValue(gConn(), QStringLiteral("select 1 from StudyYear where Studyyearid = ? for update"), {id})
+                     .isValid()) {
+                changed = false;
+                return;
+            }
+            ExecuteSql(QStringLiteral("update StudyYear set StudyYearName = ?, FromDate = ?, ToDate = ?, NewJoin = ?, "
+                                      "Userid = ?, LastUpdate = ? where Studyyearid = ?"),
+                       {name, from, to, newJoin, user, today, id});
+        } else {
+            // Held to the commit: a second workstation waits here and then sees this row.
+            execQuery(gConn(), QStringLiteral("lock table StudyYear in share row exclusive mode"));
+            const int id = GetMaxId(gConn(), QStringLiteral("StudyYear"), QStringLiteral("Studyyearid"));
+            ExecuteSql(QStringLiteral("insert into StudyYear (Studyyearid, StudyYearName, FromDate, ToDate, NewJoin, "
+                                      "Userid, LastUpdate) values (?, ?, ?, ?, ?, ?, ?)"),
+                       {id, name, from, to, newJoin, user, today});
+        }
+    });
+    if (!saved)
+        return false;
+    if (!changed) {
+        msgInfo(QStringLiteral("This year no longer exists; nothing was saved"));
+        return false;
+    }
+    msgInfo(QStringLiteral("Insert Successfully"));
+    ClearForm();
+    txtStudyYearName->setFocus();
+    return true;
+}
+
+void frmStudyYear::cmdCancel_Click()
+{
+    ClearForm();
+    txtStudyYearName->setFocus();
+}
+
+void frmStudyYear::cmdExcel_Click() { ExportGridToExcel(msfView); }
+
+void frmStudyYear::cmdPrint_Click()
+{
+    const QString font = QStringLiteral("Arial");
+    ShowPrintDialog(msfView, true, true, QString(), font, QString(), font, QString(), font, 100);
+}
+
+void frmStudyYear::cmdExit_Click() { close(); }
+
+} // namespace vx::shell

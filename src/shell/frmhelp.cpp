@@ -1,0 +1,105 @@
+#include "shell/frmhelp.h"
+
+#include "common/EventHandler.h"
+#include "common/Globals.h"
+#include "common/Grid.h"
+#include "common/GridFill.h"
+#include "common/Messages.h"
+#include "common/Sql.h"
+#include "common/Styling.h"
+#include "shell/frmLogin.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+namespace vx::shell {
+
+frmhelp::frmhelp(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmhelp"));
+    setWindowTitle(QStringLiteral("Help"));
+
+    fraQueryExecute = new QFrame(this);
+    fraQueryExecute->setObjectName(QStringLiteral("fraQueryExecute"));
+    fraQueryExecute->setVisible(false);
+    txtQuery = new QPlainTextEdit(fraQueryExecute);
+    txtQuery->setObjectName(QStringLiteral("txtQuery"));
+    msfQuery = new Grid(fraQueryExecute);
+    msfQuery->setObjectName(QStringLiteral("msfQuery"));
+    auto makeButton = [this](const char* name, const char* text) {
+        auto* b = new QPushButton(QString::fromLatin1(text), fraQueryExecute);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    cmdView = makeButton("cmdView", "View");
+    cmdExecute = makeButton("cmdExecute", "Execute");
+    cmdExit = makeButton("cmdExit", "E&xit");
+
+    auto* inner = new QVBoxLayout(fraQueryExecute);
+    inner->addWidget(txtQuery);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdView, cmdExecute, cmdExit})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    inner->addLayout(buttons);
+    inner->addWidget(msfQuery, 1);
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(fraQueryExecute);
+
+    connect(cmdView, &QPushButton::clicked, this, &frmhelp::cmdView_Click);
+    connect(cmdExecute, &QPushButton::clicked, this, &frmhelp::cmdExecute_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmhelp::cmdExit_Click);
+
+    ApplyFormStyle(this);
+    fraQueryExecute->setVisible(true);
+    auto* handler = new clsEventHandler(this);
+    handler->ClassInit(this, txtQuery);
+    handler->keepEnterKey(txtQuery);
+    resize(760, 520);
+}
+
+QWidget* frmhelp::create(QWidget* parent)
+{
+    // Checked again here: the menu entry alone is not a guard.
+    if (!isAuthenticatedAdministrator()) {
+        msgInfo(QStringLiteral("Access Denied"));
+        return nullptr;
+    }
+    return new frmhelp(parent);
+}
+
+void frmhelp::cmdView_Click()
+{
+    const QString text = txtQuery->toPlainText();
+    if (text.isEmpty() || !isAuthenticatedAdministrator())
+        return;
+    try {
+        FillGridFromSql(msfQuery, text, {}, 350, -1, 0, false);
+    } catch (const DbError& e) {
+        msgError(e.message());
+    }
+}
+
+void frmhelp::cmdExecute_Click()
+{
+    const QString text = txtQuery->toPlainText();
+    if (text.isEmpty() || !isAuthenticatedAdministrator())
+        return;
+    // Sent as typed, unprepared, outside the statement log.
+    QSqlQuery q(gConn());
+    if (!q.exec(text)) {
+        msgError(dbMessage(q.lastError()));
+        return;
+    }
+    msgInfo(QStringLiteral("Query Updated") + QStringLiteral(" Row Affected- ") + QString::number(q.numRowsAffected()));
+}
+
+void frmhelp::cmdExit_Click() { close(); }
+
+} // namespace vx::shell
