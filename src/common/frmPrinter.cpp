@@ -1,3 +1,4 @@
+#include "common/Controls.h"
 #include "common/frmPrinter.h"
 
 #include "common/EventHandler.h"
@@ -30,13 +31,6 @@
 namespace vx {
 
 namespace {
-
-template <typename T>
-T* named(T* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 // Sets the width of every column whose caption equals an unticked entry to 0.
 void applyColumnChoice(Grid* grid, const TextReportOptions& options)

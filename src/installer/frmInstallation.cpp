@@ -1,5 +1,6 @@
 #include "installer/frmInstallation.h"
 
+#include "common/Controls.h"
 #include "common/Messages.h"
 #include "common/Program.h"
 #include "common/Sql.h"
@@ -16,15 +17,6 @@
 #include <QVBoxLayout>
 
 namespace vx::install {
-
-namespace {
-template <typename T>
-T* named(T* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-} // namespace
 
 frmInstallation::frmInstallation(QWidget* parent)
     : QWidget(parent)

@@ -1,5 +1,6 @@
 #include "shell/frmAccessControl.h"
 
+#include "common/Controls.h"
 #include "common/Connection.h"
 #include "common/Globals.h"
 #include "common/Grid.h"
@@ -50,22 +51,6 @@ frmAccessControl::frmAccessControl(QWidget* parent)
     setObjectName(QStringLiteral("frmAccessControl"));
     setWindowTitle(QStringLiteral("Access Controls"));
 
-    auto makeLabel = [](QWidget* owner, const char* name, const char* text) {
-        auto* l = new QLabel(QString::fromLatin1(text), owner);
-        l->setObjectName(QString::fromLatin1(name));
-        return l;
-    };
-    auto makeEdit = [](QWidget* owner, const char* name) {
-        auto* e = new QLineEdit(owner);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
-    auto makeButton = [](QWidget* owner, const char* name, const char* text) {
-        auto* b = new QPushButton(QString::fromLatin1(text), owner);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
 
     sstCtrl = new QTabWidget(this);
     sstCtrl->setObjectName(QStringLiteral("sstCtrl"));

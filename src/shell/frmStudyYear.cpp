@@ -1,5 +1,6 @@
 #include "shell/frmStudyYear.h"
 
+#include "common/Controls.h"
 #include "common/EventHandler.h"
 #include "common/FormUtils.h"
 #include "common/Globals.h"
@@ -30,55 +31,32 @@ frmStudyYear::frmStudyYear(QWidget* parent)
     setObjectName(QStringLiteral("frmStudyYear"));
     setWindowTitle(QStringLiteral("Year Entry"));
 
-    auto makeLabel = [this](const char* name, const char* text) {
-        auto* l = new QLabel(QString::fromLatin1(text), this);
-        l->setObjectName(QString::fromLatin1(name));
-        return l;
-    };
-    auto makeEdit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
-    auto makeDate = [this](const char* name) {
-        auto* d = new QDateEdit(this);
-        d->setObjectName(QString::fromLatin1(name));
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(kDateFormat);
-        return d;
-    };
-    auto makeButton = [this](const char* name, const char* text) {
-        auto* b = new QPushButton(QString::fromLatin1(text), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
 
-    txtStudyYearID = makeEdit("txtStudyYearID");
-    txtStudyYearName = makeEdit("txtStudyYearName");
+    txtStudyYearID = makeEdit(this, "txtStudyYearID");
+    txtStudyYearName = makeEdit(this, "txtStudyYearName");
     txtStudyYearName->setMaxLength(50);
-    dtpFromDate = makeDate("dtpFromDate");
-    dtpToDate = makeDate("dtpToDate");
-    DtpNewJoin = makeDate("DtpNewJoin");
+    dtpFromDate = makeDate(this, "dtpFromDate");
+    dtpToDate = makeDate(this, "dtpToDate");
+    DtpNewJoin = makeDate(this, "DtpNewJoin");
     msfView = new Grid(this);
     msfView->setObjectName(QStringLiteral("msfView"));
-    cmdSave = makeButton("cmdSave", "&Save");
-    cmdEdit = makeButton("cmdEdit", "E&dit");
-    cmdCancel = makeButton("cmdCancel", "&Cancel");
-    cmdExcel = makeButton("cmdExcel", "&Excel");
-    cmdPrint = makeButton("cmdPrint", "&Print");
-    cmdExit = makeButton("cmdExit", "E&xit");
+    cmdSave = makeButton(this, "cmdSave", "&Save");
+    cmdEdit = makeButton(this, "cmdEdit", "E&dit");
+    cmdCancel = makeButton(this, "cmdCancel", "&Cancel");
+    cmdExcel = makeButton(this, "cmdExcel", "&Excel");
+    cmdPrint = makeButton(this, "cmdPrint", "&Print");
+    cmdExit = makeButton(this, "cmdExit", "E&xit");
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(makeLabel("lblStudyYearID", "Academic Year ID"), 0, 0);
+    grid->addWidget(makeLabel(this, "lblStudyYearID", "Academic Year ID"), 0, 0);
     grid->addWidget(txtStudyYearID, 0, 1);
-    grid->addWidget(makeLabel("lblStudyYearName", "Academic Year Name"), 1, 0);
+    grid->addWidget(makeLabel(this, "lblStudyYearName", "Academic Year Name"), 1, 0);
     grid->addWidget(txtStudyYearName, 1, 1);
-    grid->addWidget(makeLabel("lblFromDate", "From Date"), 2, 0);
+    grid->addWidget(makeLabel(this, "lblFromDate", "From Date"), 2, 0);
     grid->addWidget(dtpFromDate, 2, 1);
-    grid->addWidget(makeLabel("lblToDate", "To Date"), 3, 0);
+    grid->addWidget(makeLabel(this, "lblToDate", "To Date"), 3, 0);
     grid->addWidget(dtpToDate, 3, 1);
-    grid->addWidget(makeLabel("lblNewJoin", "New Join"), 4, 0);
+    grid->addWidget(makeLabel(this, "lblNewJoin", "New Join"), 4, 0);
     grid->addWidget(DtpNewJoin, 4, 1);
     grid->addWidget(msfView, 5, 0, 1, 2);
     auto* buttons = new QHBoxLayout;

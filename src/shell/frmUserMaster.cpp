@@ -1,5 +1,6 @@
 #include "shell/frmUserMaster.h"
 
+#include "common/Controls.h"
 #include "common/EventHandler.h"
 #include "common/FormUtils.h"
 #include "common/Globals.h"
@@ -30,56 +31,35 @@ frmUserMaster::frmUserMaster(QWidget* parent)
     setObjectName(QStringLiteral("frmUserMaster"));
     setWindowTitle(QStringLiteral("User Master"));
 
-    auto makeLabel = [this](const char* name, const char* text) {
-        auto* l = new QLabel(QString::fromLatin1(text), this);
-        l->setObjectName(QString::fromLatin1(name));
-        return l;
-    };
-    auto makeEdit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
-    auto makeCheck = [this](const char* name, const char* text) {
-        auto* c = new QCheckBox(QString::fromLatin1(text), this);
-        c->setObjectName(QString::fromLatin1(name));
-        return c;
-    };
-    auto makeButton = [this](const char* name, const char* text) {
-        auto* b = new QPushButton(QString::fromLatin1(text), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
 
-    txtUserid = makeEdit("txtUserid");
-    txtUserName = makeEdit("txtUserName");
+    txtUserid = makeEdit(this, "txtUserid");
+    txtUserName = makeEdit(this, "txtUserName");
     txtUserName->setMaxLength(50);
-    txtPassword = makeEdit("txtPassword");
+    txtPassword = makeEdit(this, "txtPassword");
     txtPassword->setEchoMode(QLineEdit::Password);
-    chkAdd = makeCheck("chkAdd", "Add Option");
-    chkEdit = makeCheck("chkEdit", "Edit Option");
-    chkView = makeCheck("chkView", "View Option");
-    chkDelete = makeCheck("chkDelete", "Delete Option");
-    chkRePrint = makeCheck("chkRePrint", "Re Print Option");
-    chkdis = makeCheck("chkdis", "Discount");
-    chkDLock = makeCheck("chkDLock", "Date Lock");
-    chkActive = makeCheck("chkActive", "Active");
+    chkAdd = makeCheck(this, "chkAdd", "Add Option");
+    chkEdit = makeCheck(this, "chkEdit", "Edit Option");
+    chkView = makeCheck(this, "chkView", "View Option");
+    chkDelete = makeCheck(this, "chkDelete", "Delete Option");
+    chkRePrint = makeCheck(this, "chkRePrint", "Re Print Option");
+    chkdis = makeCheck(this, "chkdis", "Discount");
+    chkDLock = makeCheck(this, "chkDLock", "Date Lock");
+    chkActive = makeCheck(this, "chkActive", "Active");
     msfView = new Grid(this);
     msfView->setObjectName(QStringLiteral("msfView"));
-    cmdEdit = makeButton("cmdEdit", "Edit");
-    cmdSave = makeButton("cmdSave", "Save");
-    cmdCancel = makeButton("cmdCancel", "&Cancel");
-    cmdPrint = makeButton("cmdPrint", "&Print");
-    cmdExcel = makeButton("cmdExcel", "&Excel");
-    cmdExit = makeButton("cmdExit", "E&xit");
+    cmdEdit = makeButton(this, "cmdEdit", "Edit");
+    cmdSave = makeButton(this, "cmdSave", "Save");
+    cmdCancel = makeButton(this, "cmdCancel", "&Cancel");
+    cmdPrint = makeButton(this, "cmdPrint", "&Print");
+    cmdExcel = makeButton(this, "cmdExcel", "&Excel");
+    cmdExit = makeButton(this, "cmdExit", "E&xit");
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(makeLabel("lblUserid", "User ID"), 0, 0);
+    grid->addWidget(makeLabel(this, "lblUserid", "User ID"), 0, 0);
     grid->addWidget(txtUserid, 0, 1);
-    grid->addWidget(makeLabel("lblUserName", "User Name"), 1, 0);
+    grid->addWidget(makeLabel(this, "lblUserName", "User Name"), 1, 0);
     grid->addWidget(txtUserName, 1, 1);
-    grid->addWidget(makeLabel("lblPassword", "Password"), 2, 0);
+    grid->addWidget(makeLabel(this, "lblPassword", "Password"), 2, 0);
     grid->addWidget(txtPassword, 2, 1);
     int r = 3;
     for (QCheckBox* c : {chkAdd, chkEdit, chkView, chkDelete, chkRePrint, chkdis, chkDLock, chkActive})

@@ -1,5 +1,6 @@
 #include "shell/frmhelp.h"
 
+#include "common/Controls.h"
 #include "common/EventHandler.h"
 #include "common/Globals.h"
 #include "common/Grid.h"
@@ -31,15 +32,9 @@ frmhelp::frmhelp(QWidget* parent)
     txtQuery->setObjectName(QStringLiteral("txtQuery"));
     msfQuery = new Grid(fraQueryExecute);
     msfQuery->setObjectName(QStringLiteral("msfQuery"));
-    auto makeButton = [this](const char* name, const char* text) {
-        auto* b = new QPushButton(QString::fromLatin1(text), fraQueryExecute);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    cmdView = makeButton("cmdView", "View");
-    cmdExecute = makeButton("cmdExecute", "Execute");
-    cmdExit = makeButton("cmdExit", "E&xit");
+    cmdView = makeButton(fraQueryExecute, "cmdView", "View");
+    cmdExecute = makeButton(fraQueryExecute, "cmdExecute", "Execute");
+    cmdExit = makeButton(fraQueryExecute, "cmdExit", "E&xit");
 
     auto* inner = new QVBoxLayout(fraQueryExecute);
     inner->addWidget(txtQuery);
