@@ -5,9 +5,12 @@
 #include "common/Sql.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <filesystem>
+#include <system_error>
 
 namespace vx {
 
@@ -51,14 +54,72 @@ const int kTimeoutMs = 1000 * 1000; // the main connection's command time-out
 
 } // namespace
 
-QString backupFileName(const QDate& day)
+QString backupFileName(const QString& folder, const QString& database, const QDate& day)
 {
     static const char* const names[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-    return gBackupFolder + QLatin1Char('/') + gDbName + QLatin1Char('_')
-        + QLatin1String(names[day.dayOfWeek() - 1]) + QStringLiteral(".bak");
+    return folder + QLatin1Char('/') + database + QLatin1Char('_') + QLatin1String(names[day.dayOfWeek() - 1])
+        + QStringLiteral(".bak");
 }
 
+QString backupFileName(const QDate& day) { return backupFileName(gBackupFolder, gDbName, day); }
+
 void setBusyPointerHook(std::function<void(bool busy)> hook) { pointerHook() = std::move(hook); }
+
+void dumpDatabaseTo(const QString& file)
+{
+    BusyPointer busy;
+    // The dump goes to a temporary file beside the backup and replaces it only when complete.
+    QTemporaryFile part(file + QStringLiteral(".XXXXXX"));
+    if (!part.open())
+        throw DbError(QStringLiteral("could not open output file \"%1\": %2").arg(file, part.errorString()));
+    part.close();
+    const QString partName = part.fileName();
+
+    const QString program = pgDumpProgram();
+    if (program.isEmpty())
+        throw DbError(QStringLiteral("pg_dump is not installed"));
+    const ServerAddress server = parseServer(gServerName);
+    QStringList args{QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
+                     QStringLiteral("--file=") + partName};
+    if (!server.host.isEmpty())
+        args << QStringLiteral("--host=") + server.host;
+    if (server.port > 0)
+        args << QStringLiteral("--port=") + QString::number(server.port);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("15"));
+    env.insert(QStringLiteral("PGAPPNAME"), QStringLiteral("VexaroEdu"));
+    if (mainKindUsesLogin(gConnMode)) {
+        args << QStringLiteral("--username=") + gDbUser;
+        // The password goes through the environment, never on the command line.
+        env.insert(QStringLiteral("PGPASSWORD"), gDbPassword);
+    }
+    args << QStringLiteral("--dbname=") + serverDbName(gDbName);
+
+    QProcess dump;
+    dump.setProcessEnvironment(env);
+    dump.setProcessChannelMode(QProcess::SeparateChannels);
+    dump.start(program, args);
+    const bool finished = dump.waitForStarted() && dump.waitForFinished(kTimeoutMs);
+    if (!finished || dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {
+        QString error = QString::fromLocal8Bit(dump.readAllStandardError()).trimmed();
+        if (!finished) {
+            dump.kill();
+            dump.waitForFinished();
+            error = dump.errorString();
+        }
+        error.replace(partName, file);
+        // the temporary file goes with `part`; an older backup of that name stays
+        throw DbError(error.isEmpty() ? QStringLiteral("The backup failed") : error);
+    }
+
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(partName.toStdU16String()),
+                            std::filesystem::path(file.toStdU16String()), ec);
+    if (ec)
+        throw DbError(QStringLiteral("Cannot replace the backup file %1: %2")
+                          .arg(file, QString::fromLocal8Bit(ec.message().c_str())));
+    part.setAutoRemove(false);
+}
 
 void BackupDatabase(int answer)
 {
@@ -67,48 +128,7 @@ void BackupDatabase(int answer)
             != QMessageBox::Yes)
             return;
     }
-    {
-        BusyPointer busy;
-        const QString file = backupFileName(QDate::currentDate());
-        if (QFile::exists(file) && !QFile::remove(file))
-            throw DbError(QStringLiteral("Cannot delete the old backup file %1").arg(file));
-
-        const QString program = pgDumpProgram();
-        if (program.isEmpty())
-            throw DbError(QStringLiteral("pg_dump is not installed"));
-        const ServerAddress server = parseServer(gServerName);
-        QStringList args{QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
-                         QStringLiteral("--file=") + file};
-        if (!server.host.isEmpty())
-            args << QStringLiteral("--host=") + server.host;
-        if (server.port > 0)
-            args << QStringLiteral("--port=") + QString::number(server.port);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("15"));
-        env.insert(QStringLiteral("PGAPPNAME"), QStringLiteral("VexaroEdu"));
-        if (mainKindUsesLogin(gConnMode)) {
-            args << QStringLiteral("--username=") + gDbUser;
-            // The password goes through the environment, never on the command line.
-            env.insert(QStringLiteral("PGPASSWORD"), gDbPassword);
-        }
-        args << QStringLiteral("--dbname=") + serverDbName(gDbName);
-
-        QProcess dump;
-        dump.setProcessEnvironment(env);
-        dump.setProcessChannelMode(QProcess::SeparateChannels);
-        dump.start(program, args);
-        const bool finished = dump.waitForStarted() && dump.waitForFinished(kTimeoutMs);
-        if (!finished || dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {
-            QString error = QString::fromLocal8Bit(dump.readAllStandardError()).trimmed();
-            if (!finished) {
-                dump.kill();
-                dump.waitForFinished();
-                error = dump.errorString();
-            }
-            QFile::remove(file); // never leave a half-written backup behind
-            throw DbError(error.isEmpty() ? QStringLiteral("The backup failed") : error);
-        }
-    }
+    dumpDatabaseTo(backupFileName(QDate::currentDate()));
     msgInfo(QStringLiteral("Backup Completed"));
 }
 

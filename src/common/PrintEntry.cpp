@@ -42,6 +42,12 @@ void ShowPrintDialog(Grid* grid, bool printTitle, bool printCompanyName, const Q
     execModal(&dialog);
 }
 
+void ShowPrintDialog(Grid* grid)
+{
+    const QString font = QStringLiteral("Arial");
+    ShowPrintDialog(grid, true, true, QString(), font, QString(), font, QString(), font, 100);
+}
+
 void ExportGridToExcel(Grid* grid)
 {
     WriteGridToExcel(grid, mainHeading());

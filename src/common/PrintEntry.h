@@ -23,6 +23,9 @@ void ShowPrintDialog(Grid* grid, bool printTitle, bool printCompanyName, const Q
                      const QString& heading1Font, const QString& heading2, const QString& heading2Font,
                      const QString& heading3, const QString& heading3Font, int tableWidth);
 
+// The common call: title and company name on, no heading lines (Arial), full width.
+void ShowPrintDialog(Grid* grid);
+
 // Exports the grid to a spreadsheet under the main window's present heading.
 void ExportGridToExcel(Grid* grid);
 

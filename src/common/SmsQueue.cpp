@@ -24,25 +24,25 @@ void insertQueueRow(const QString& mobile, const QString& text, const QString& t
 
 } // namespace
 
-void QueueSms(const QString& mobile, const QString& templateId, const QString& studentName,
+bool QueueSms(const QString& mobile, const QString& templateId, const QString& studentName,
               const QString& className, const QString& sectionName, const QString& amount,
               const QString& messageText, const QString& detail, const QString& attDate,
               const QString& examName)
 {
     if (!gSmsConnOpen)
-        return;
+        return false;
     if (templateId.isEmpty()) {
         if (messageText.isEmpty() || mobile.size() != 10)
-            return;
+            return false;
         insertQueueRow(mobile, messageText, QStringLiteral("HH:mm"));
-        return;
+        return true;
     }
 
     QSqlQuery q = runQuery(QStringLiteral("select Presetword as Presetword, smshead from SmsDetail "
                                           "where SmsDetailid = ? and Active = 'Y'"),
                            {templateId});
     if (!q.next())
-        return;
+        return false;
     QString body = q.value(0).toString();
     const QString head = q.value(1).toString();
     // Upper-cased before each replacement: every value but the last ([EXAM]) ends up in capitals.
@@ -54,8 +54,9 @@ void QueueSms(const QString& mobile, const QString& templateId, const QString& s
         body = body.toUpper().replace(QLatin1String(placeholder), *value);
 
     if (mobile.size() != 10)
-        return;
+        return false;
     insertQueueRow(mobile, head + QStringLiteral("\r\n") + body, QStringLiteral("HH:mm:ss"));
+    return true;
 }
 
 } // namespace vx

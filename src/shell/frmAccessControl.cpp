@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -119,6 +120,8 @@ frmAccessControl::frmAccessControl(QWidget* parent)
     connect(DtpDate, &QDateEdit::dateChanged, this,
             [this](const QDate& d) { txtCtext->setText(d.toString(QStringLiteral("dd-MM-yyyy"))); });
     txtCtext->installEventFilter(this);
+    txtSearch->installEventFilter(this);
+    fgView->view()->installEventFilter(this);
 
     ApplyFormStyle(this);
     Form_Activate();
@@ -138,6 +141,18 @@ bool frmAccessControl::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtCtext && event->type() == QEvent::FocusOut)
         txtCtext_LostFocus();
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // Down leaves the search box for the list, Esc in the list goes back to it.
+        if (watched == txtSearch && key == Qt::Key_Down) {
+            fgView->setFocus();
+            return true;
+        }
+        if (watched == fgView->view() && key == Qt::Key_Escape) {
+            txtSearch->setFocus();
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

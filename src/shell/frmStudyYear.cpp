@@ -185,8 +185,7 @@ void frmStudyYear::cmdExcel_Click() { ExportGridToExcel(msfView); }
 
 void frmStudyYear::cmdPrint_Click()
 {
-    const QString font = QStringLiteral("Arial");
-    ShowPrintDialog(msfView, true, true, QString(), font, QString(), font, QString(), font, 100);
+    ShowPrintDialog(msfView);
 }
 
 void frmStudyYear::cmdExit_Click() { close(); }

@@ -184,8 +184,7 @@ void frmUserMaster::cmdCancel_Click()
 
 void frmUserMaster::cmdPrint_Click()
 {
-    const QString font = QStringLiteral("Arial");
-    ShowPrintDialog(msfView, true, true, QString(), font, QString(), font, QString(), font, 100);
+    ShowPrintDialog(msfView);
 }
 
 void frmUserMaster::cmdExcel_Click() { ExportGridToExcel(msfView); }

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace vx;
 
@@ -24,15 +25,7 @@ protected:
     void SetUp() override
     {
         MessageService::instance().reset();
-        gSmsServer.clear();
-        gSmsAccountId.clear();
-        gDbPrefix = test::uniqueName(QStringLiteral("vxsms"));
-        m_smsDb = serverDbName(gDbPrefix + QStringLiteral("SMS"));
-        execQuery(test::adminConnection(), QStringLiteral("create database ") + quoteIdent(m_smsDb));
-        ASSERT_TRUE(OpenSmsConnection());
-        execQuery(gSmsConn(), QStringLiteral("create table SendDetail (id serial primary key, MobileNo varchar(10), "
-                                             "MsgDet varchar(500), SmsDate varchar(10), SmsTime varchar(8), "
-                                             "userid varchar(20))"));
+        m_sms = std::make_unique<test::SmsDatabase>();
         addTemplate(QStringLiteral("T_ACTIVE"), QStringLiteral("Y"), QStringLiteral("ABC"),
                     QStringLiteral("Hi [AMOUNT]"));
         addTemplate(QStringLiteral("T_OFF"), QStringLiteral("N"), QStringLiteral("ABC"), QStringLiteral("Hi"));
@@ -40,12 +33,7 @@ protected:
 
     void TearDown() override
     {
-        gSmsConn().close();
-        gSmsConnOpen = false;
-        gSmsServer.clear();
-        gSmsAccountId.clear();
-        test::dropDatabase(m_smsDb);
-        gDbPrefix.clear();
+        m_sms.reset();
     }
 
     void addTemplate(const QString& id, const QString& active, const QString& head, const QString& body)
@@ -70,7 +58,7 @@ protected:
     void clearQueue() { execQuery(gSmsConn(), QStringLiteral("delete from SendDetail")); }
 
     test::TestDatabase m_school;
-    QString m_smsDb;
+    std::unique_ptr<test::SmsDatabase> m_sms;
 };
 
 const QString kMobile = QStringLiteral("9876543210");

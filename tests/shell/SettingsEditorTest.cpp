@@ -4,10 +4,13 @@
 #include "common/Grid.h"
 #include "shell/frmAccessControl.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 
 using namespace vx;
 using namespace vx::shell;
@@ -173,4 +176,28 @@ TEST_F(SettingsEditorTest, ValueBoxChecksFollowTheChosenType)
         w.txtCtext_LostFocus();
         EXPECT_EQ(w.txtCtext->text(), QString::fromUtf8(c.afterLeaving));
     }
+}
+
+TEST_F(SettingsEditorTest, DownLeavesTheSearchBoxForTheListAndEscGoesBack)
+{
+    signInAs("999");
+    frmAccessControl w;
+    w.sstCtrl->setCurrentIndex(1);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QApplication::processEvents();
+    const auto press = [](Qt::Key k) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(target, &e);
+        QApplication::processEvents();
+    };
+    w.txtSearch->setFocus();
+    QApplication::processEvents();
+    press(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), w.fgView->view());
+    press(Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), w.txtSearch);
+    EXPECT_TRUE(w.isVisible());
 }

@@ -16,9 +16,13 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QThread>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <thread>
 
 namespace vx::shelltest {
 
@@ -145,6 +149,65 @@ void onDialog(Fn fn)
         fn(typed);
         return d->result();
     });
+}
+
+// Another workstation: runs work in a transaction on a second connection and keeps it open
+// until save, run here on the main connection, waits for one of its locks; then it commits.
+// Gives the other side's error text, empty when it committed.
+inline QString raceAnotherWorkstation(test::TestDatabase& tdb, const std::function<void(QSqlDatabase&)>& work,
+                                      const std::function<void()>& save)
+{
+    std::atomic<bool> started{false};
+    std::atomic<bool> release{false};
+    QString otherError;
+    std::thread other([&] {
+        const QString name = test::uniqueName(QStringLiteral("other"));
+        {
+            QSqlDatabase db = tdb.openSecondConnection(name);
+            try {
+                db.transaction();
+                work(db);
+                started = true;
+                for (int i = 0; i < 500 && !release; ++i)
+                    QThread::msleep(10);
+                db.commit();
+            } catch (const DbError& e) {
+                otherError = e.message();
+                started = true;
+                db.rollback();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+    while (!started)
+        QThread::msleep(5);
+    // Let the other side commit once save is blocked on a lock.
+    std::thread watcher([&] {
+        const QString name = test::uniqueName(QStringLiteral("watch"));
+        {
+            QSqlDatabase db = tdb.openSecondConnection(name);
+            for (int i = 0; i < 500; ++i) {
+                if (queryValue(db, QStringLiteral("select count(*) from pg_locks where not granted")).toInt() > 0)
+                    break;
+                QThread::msleep(10);
+            }
+            release = true;
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+    save();
+    watcher.join();
+    other.join();
+    return otherError;
+}
+
+// What another workstation's save of a new row does: the table lock, then the next id.
+inline void insertNextUnderLock(QSqlDatabase& db, const QString& table, const QString& idColumn, const QString& insert)
+{
+    execQuery(db, QStringLiteral("lock table %1 in share row exclusive mode").arg(table));
+    execQuery(db, insert, {GetMaxId(db, table, idColumn)});
 }
 
 class ShellTest : public ::testing::Test {

@@ -6,9 +6,6 @@
 
 #include <QDateEdit>
 #include <QLineEdit>
-#include <QThread>
-#include <atomic>
-#include <thread>
 
 using namespace vx;
 using namespace vx::shell;
@@ -153,52 +150,14 @@ TEST_F(StudyYearTest, TwoConnectionsSavingAtOnceGetTwoIds)
     frmStudyYear w;
     w.txtStudyYearName->setText(QStringLiteral("Here"));
 
-    // Another workstation runs the same save and holds it open until this one is waiting.
-    std::atomic<bool> locked{false};
-    std::atomic<bool> release{false};
-    QString otherError;
-    std::thread other([&] {
-        const QString name = QStringLiteral("studyyear-other");
-        {
-            QSqlDatabase db = tdb->openSecondConnection(name);
-            try {
-                db.transaction();
-                execQuery(db, QStringLiteral("lock table StudyYear in share row exclusive mode"));
-                const int id = GetMaxId(db, QStringLiteral("StudyYear"), QStringLiteral("Studyyearid"));
-                execQuery(db, QStringLiteral("insert into StudyYear (Studyyearid, StudyYearName) values (?, 'There')"), {id});
-                locked = true;
-                for (int i = 0; i < 500 && !release; ++i)
-                    QThread::msleep(10);
-                db.commit();
-            } catch (const DbError& e) {
-                otherError = e.message();
-                locked = true;
-                db.rollback();
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-    });
-    while (!locked)
-        QThread::msleep(5);
-    // Let the other side commit once this save is blocked on the lock.
-    std::thread watcher([&] {
-        const QString name = QStringLiteral("studyyear-watch");
-        {
-            QSqlDatabase db = tdb->openSecondConnection(name);
-            for (int i = 0; i < 500; ++i) {
-                if (queryValue(db, QStringLiteral("select count(*) from pg_locks where not granted")).toInt() > 0)
-                    break;
-                QThread::msleep(10);
-            }
-            release = true;
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-    });
-    const bool saved = w.cmdSave_Click();
-    watcher.join();
-    other.join();
+    bool saved = false;
+    const QString otherError = raceAnotherWorkstation(
+        *tdb,
+        [](QSqlDatabase& db) {
+            insertNextUnderLock(db, QStringLiteral("StudyYear"), QStringLiteral("Studyyearid"),
+                                QStringLiteral("insert into StudyYear (Studyyearid, StudyYearName) values (?, 'There')"));
+        },
+        [&] { saved = w.cmdSave_Click(); });
     EXPECT_TRUE(otherError.isEmpty()) << qPrintable(otherError);
     ASSERT_TRUE(saved);
     EXPECT_EQ(count(), 2);

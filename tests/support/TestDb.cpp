@@ -83,6 +83,31 @@ void ensureSetting(const QString& key, const QString& value)
                                           "values (?, ?, 'T', ?)"), {key, key, value});
 }
 
+SmsDatabase::SmsDatabase()
+{
+    gSmsServer.clear();
+    gSmsAccountId.clear();
+    const QString schoolPrefix = gDbPrefix;
+    gDbPrefix = uniqueName(QStringLiteral("vxsms"));
+    m_name = serverDbName(gDbPrefix + QStringLiteral("SMS"));
+    execQuery(adminConnection(), QStringLiteral("create database ") + quoteIdent(m_name));
+    const bool opened = OpenSmsConnection();
+    gDbPrefix = schoolPrefix;
+    if (!opened)
+        throw std::runtime_error("the test SMS database could not be opened");
+    execQuery(gSmsConn(), QStringLiteral("create table SendDetail (id serial primary key, MobileNo varchar(10), "
+                                         "MsgDet text, SmsDate varchar(10), SmsTime varchar(8), userid varchar(50))"));
+}
+
+SmsDatabase::~SmsDatabase()
+{
+    gSmsConn().close();
+    gSmsConnOpen = false;
+    gSmsServer.clear();
+    gSmsAccountId.clear();
+    dropDatabase(m_name);
+}
+
 QString uniqueName(const QString& stem)
 {
     static QAtomicInt counter;

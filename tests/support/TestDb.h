@@ -42,6 +42,19 @@ private:
     QString m_name;
 };
 
+// A throw-away SMS database (<own prefix>SMS) with its queue table SendDetail, opened as the SMS
+// connection (SMS on); closed and dropped when the object goes. The school prefix is kept.
+class SmsDatabase {
+public:
+    SmsDatabase();
+    ~SmsDatabase();
+    SmsDatabase(const SmsDatabase&) = delete;
+    SmsDatabase& operator=(const SmsDatabase&) = delete;
+
+private:
+    QString m_name;
+};
+
 // Inserts a settings row on the main connection when the key is missing.
 void ensureSetting(const QString& key, const QString& value);
 

@@ -1,0 +1,294 @@
+#include "shell/frmCompanyMaster.h"
+
+#include "common/Controls.h"
+#include "common/EventHandler.h"
+#include "common/FormUtils.h"
+#include "common/Globals.h"
+#include "common/Grid.h"
+#include "common/GridFill.h"
+#include "common/GridUtils.h"
+#include "common/Messages.h"
+#include "common/PrintEntry.h"
+#include "common/Procedure.h"
+#include "common/QueryRows.h"
+#include "common/Sql.h"
+#include "common/Styling.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace vx::shell {
+
+namespace {
+
+// Runs a step of a button or tab handler; a database failure is shown, not thrown.
+template <typename Fn>
+void reportFailure(Fn fn)
+{
+    try {
+        fn();
+    } catch (const DbError& e) {
+        msgError(e.message());
+    }
+}
+
+bool isPlainEnter(QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+} // namespace
+
+frmCompanyMaster::frmCompanyMaster(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmCompanyMaster"));
+    setWindowTitle(QStringLiteral("Management Accounts"));
+
+    SSTCompanyMaster = named(new QTabWidget(this), "SSTCompanyMaster");
+    auto* unitPage = new QWidget(SSTCompanyMaster);
+    auto* planPage = new QWidget(SSTCompanyMaster);
+    SSTCompanyMaster->addTab(unitPage, QStringLiteral("&Management Accounts"));
+    SSTCompanyMaster->addTab(planPage, QStringLiteral("Fees Bill Plan"));
+
+    txtCompanyID = makeEdit(unitPage, "txtCompanyID");
+    txtCompanyName = makeEdit(unitPage, "txtCompanyName");
+    txtCompanyName->setMaxLength(50);
+    auto* unitForm = new QGridLayout(unitPage);
+    unitForm->addWidget(makeLabel(unitPage, "lblCompanyID", "ID"), 0, 0);
+    unitForm->addWidget(txtCompanyID, 0, 1);
+    unitForm->addWidget(makeLabel(unitPage, "lblCompanyName", "Name"), 1, 0);
+    unitForm->addWidget(txtCompanyName, 1, 1);
+    unitForm->setRowStretch(2, 1);
+
+    cboCompany = named(new QComboBox(planPage), "cboCompany");
+    cboCompany->setEditable(true);
+    cboCompany->setInsertPolicy(QComboBox::NoInsert);
+    cboCompany->lineEdit()->setMaxLength(50);
+    lstAcctDetail = named(new QListWidget(planPage), "lstAcctDetail");
+    lstAcctDetail->setSelectionMode(QAbstractItemView::MultiSelection);
+    auto* planForm = new QGridLayout(planPage);
+    planForm->addWidget(makeLabel(planPage, "lblCompany", "Name"), 0, 0);
+    planForm->addWidget(cboCompany, 0, 1);
+    planForm->addWidget(makeLabel(planPage, "lblAcctDetail", "Accounts"), 1, 0, Qt::AlignTop);
+    planForm->addWidget(lstAcctDetail, 1, 1);
+
+    msfView = named(new Grid(this), "msfView");
+    cmdSave = makeButton(this, "cmdSave", "Save");
+    cmdEdit = makeButton(this, "cmdEdit", "E&dit");
+    cmdCancel = makeButton(this, "cmdCancel", "&Cancel");
+    cmdExcel = makeButton(this, "cmdExcel", "&Excel");
+    cmdPrint = makeButton(this, "cmdPrint", "&Print");
+    cmdExit = makeButton(this, "cmdExit", "E&xit");
+
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(SSTCompanyMaster);
+    outer->addWidget(msfView, 1);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdSave, cmdEdit, cmdCancel, cmdExcel, cmdPrint, cmdExit})
+        buttons->addWidget(b);
+    outer->addLayout(buttons);
+
+    connect(SSTCompanyMaster, &QTabWidget::currentChanged, this, [this](int) { SSTCompanyMaster_Click(); });
+    connect(cmdSave, &QPushButton::clicked, this, &frmCompanyMaster::cmdSave_Click);
+    connect(cmdEdit, &QPushButton::clicked, this, [this] { reportFailure([this] { cmdEdit_Click(); }); });
+    connect(cmdCancel, &QPushButton::clicked, this, &frmCompanyMaster::cmdCancel_Click);
+    connect(cmdExcel, &QPushButton::clicked, this, &frmCompanyMaster::cmdExcel_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmCompanyMaster::cmdPrint_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmCompanyMaster::cmdExit_Click);
+
+    ApplyFormStyle(this);
+    auto* handler = new clsEventHandler(this);
+    handler->ClassInit(this, txtCompanyName);
+    // Enter on these goes where this window says (eventFilter).
+    for (QWidget* w : {static_cast<QWidget*>(SSTCompanyMaster->tabBar()), static_cast<QWidget*>(txtCompanyName),
+                       static_cast<QWidget*>(lstAcctDetail)}) {
+        handler->keepEnterKey(w);
+        w->installEventFilter(this);
+    }
+    ClearForm();
+    resize(640, 520);
+}
+
+bool frmCompanyMaster::eventFilter(QObject* watched, QEvent* event)
+{
+    if (isPlainEnter(event)) {
+        if (watched == SSTCompanyMaster->tabBar()) {
+            if (SSTCompanyMaster->currentIndex() == 1)
+                cboCompany->setFocus();
+            else
+                txtCompanyName->setFocus();
+            return true;
+        }
+        if (watched == txtCompanyName || watched == lstAcctDetail) {
+            cmdSave->setFocus();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmCompanyMaster::ClearForm()
+{
+    ClearFormControls(this);
+    txtCompanyID->setEnabled(false);
+    // Only a proposal: a new unit takes its id again when it is saved.
+    txtCompanyID->setText(QString::number(GetMaxId(gConn(), QStringLiteral("CompanyMaster"), QStringLiteral("Companyid"))));
+    m_edit = false;
+
+    QSqlQuery units = runQuery(QStringLiteral("select CompanyName, Companyid from CompanyMaster order by Companyid"));
+    FillComboFromRecordset(cboCompany, units, 0, 1);
+    cboCompany->setCurrentIndex(-1);
+    cboCompany->setEditText(QString());
+
+    QSqlQuery accounts = runQuery(QStringLiteral("select AcctName from AccountMaster order by Acctid"));
+    FillComboFromRecordset(lstAcctDetail, accounts, 0, -1);
+    ViewGrid();
+}
+
+void frmCompanyMaster::ViewGrid()
+{
+    if (SSTCompanyMaster->currentIndex() != 1) {
+        const bool found = FillGridFromSql(msfView,
+                                           QStringLiteral("select fb.Companyid as \"Companyid\", fb.CompanyName as \"CompanyName\" "
+                                                          "from CompanyMaster as fb order by fb.Companyid"),
+                                           {}, 350, -1, 0, false);
+        if (found)
+            FitGridColumns(msfView, 7000);
+        return;
+    }
+    reportFailure([this] {
+        QSqlQuery q = runQuery(
+            QStringLiteral("select f.CompanyName as \"CompanyName\", "
+                           "(select AcctName from AccountMaster where Acctid = fbg.Acctid) as \"AccountName\" "
+                           "from CompanyMaster as f inner join CompanyAccGroup as fbg on f.Companyid = fbg.Companyid "
+                           "order by f.CompanyName"));
+        // No assignments: the grid keeps what it shows.
+        if (!nextRow(q))
+            return;
+        FillGridWithSubTotals(msfView, q, 0, 0, {}, 350, 7000, -1);
+    });
+}
+
+void frmCompanyMaster::SSTCompanyMaster_Click() { ViewGrid(); }
+
+void frmCompanyMaster::cmdEdit_Click()
+{
+    if (SSTCompanyMaster->currentIndex() != 0)
+        return;
+    const int row = msfView->row();
+    if (row < 1 || row >= msfView->rows())
+        return;
+    bool ok = false;
+    const int id = msfView->textMatrix(row, 0).trimmed().toInt(&ok);
+    if (!ok)
+        return;
+    QSqlQuery q = runQuery(QStringLiteral("select Companyid, CompanyName from CompanyMaster where Companyid = ?"), {id});
+    if (!nextRow(q))
+        return;
+    txtCompanyID->setText(q.value(0).toString());
+    txtCompanyName->setText(q.value(1).toString());
+    txtCompanyID->setEnabled(false);
+    m_edit = true;
+    txtCompanyName->setFocus();
+}
+
+bool frmCompanyMaster::cmdSave_Click()
+{
+    const bool saved = SSTCompanyMaster->currentIndex() == 1 ? saveAssignments() : saveUnit();
+    if (!saved)
+        return false;
+    msgInfo(QStringLiteral("Insert Successfully"));
+    reportFailure([this] { ClearForm(); });
+    txtCompanyName->setFocus();
+    return true;
+}
+
+bool frmCompanyMaster::saveUnit()
+{
+    if (txtCompanyName->text().isEmpty()) {
+        msgInfo(QStringLiteral("Enter Company Name"));
+        return false;
+    }
+    const QString name = txtCompanyName->text();
+    const bool edit = m_edit;
+    const int editId = txtCompanyID->text().toInt();
+    bool changed = true;
+    const bool saved = runSave([&] {
+        // Held to the commit: a second workstation waits here and then sees this row.
+        execQuery(gConn(), QStringLiteral("lock table CompanyMaster in share row exclusive mode"));
+        int id = editId;
+        if (edit) {
+            // The unit may have gone behind the window's back: then nothing is written.
+            if (!queryValue(gConn(), QStringLiteral("select 1 from CompanyMaster where Companyid = ?"), {id}).isValid()) {
+                changed = false;
+                return;
+            }
+            ExecuteSql(QStringLiteral("delete from CompanyMaster where Companyid = ?"), {id});
+        } else {
+            id = GetMaxId(gConn(), QStringLiteral("CompanyMaster"), QStringLiteral("Companyid"));
+        }
+        ExecuteSql(QStringLiteral("insert into CompanyMaster (Companyid, CompanyName) values (?, ?)"), {id, name});
+    });
+    if (!saved)
+        return false;
+    if (!changed) {
+        msgInfo(QStringLiteral("This unit no longer exists; nothing was saved"));
+        return false;
+    }
+    return true;
+}
+
+bool frmCompanyMaster::saveAssignments()
+{
+    const QString unit = cboCompany->currentText();
+    if (unit.isEmpty()) {
+        msgInfo(QStringLiteral("select Company Name"));
+        return false;
+    }
+    QStringList accounts;
+    for (int i = 0; i < lstAcctDetail->count(); ++i) {
+        if (lstAcctDetail->item(i)->isSelected())
+            accounts << lstAcctDetail->item(i)->text();
+    }
+    if (accounts.isEmpty()) {
+        msgInfo(QStringLiteral("No account selected; nothing was saved"));
+        return false;
+    }
+    return runSave([&] {
+        for (const QString& account : accounts)
+            callProcedure(QStringLiteral("sp_InsertCompanyAccGroup"),
+                          {{QStringLiteral("@CompanyName"), unit}, {QStringLiteral("@AcctName"), account}});
+    });
+}
+
+void frmCompanyMaster::cmdCancel_Click()
+{
+    reportFailure([this] { ClearForm(); });
+    txtCompanyName->setFocus();
+}
+
+void frmCompanyMaster::cmdExcel_Click() { ExportGridToExcel(msfView); }
+
+void frmCompanyMaster::cmdPrint_Click()
+{
+    ShowPrintDialog(msfView);
+}
+
+void frmCompanyMaster::cmdExit_Click() { close(); }
+
+} // namespace vx::shell

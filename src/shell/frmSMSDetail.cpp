@@ -1,0 +1,143 @@
+#include "shell/frmSMSDetail.h"
+
+#include "common/Controls.h"
+#include "common/EventHandler.h"
+#include "common/FormUtils.h"
+#include "common/Globals.h"
+#include "common/Grid.h"
+#include "common/GridFill.h"
+#include "common/GridUtils.h"
+#include "common/Messages.h"
+#include "common/PrintEntry.h"
+#include "common/Sql.h"
+#include "common/Styling.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace vx::shell {
+
+frmSMSDetail::frmSMSDetail(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmSMSDetail"));
+    setWindowTitle(QStringLiteral("SMS Message Setting"));
+
+    txtSmsDetailid = makeEdit(this, "txtSmsDetailid");
+    txtHeading = makeEdit(this, "txtHeading");
+    txtHeading->setMaxLength(20);
+    txtPresetWord = makeEdit(this, "txtPresetWord");
+    txtPresetWord->setMaxLength(500);
+    msfView = new Grid(this);
+    msfView->setObjectName(QStringLiteral("msfView"));
+    cmdEdit = makeButton(this, "cmdEdit", "&Edit");
+    cmdSave = makeButton(this, "cmdSave", "Save");
+    cmdCancel = makeButton(this, "cmdCancel", "&Cancel");
+    cmdPrint = makeButton(this, "cmdPrint", "&Print");
+    cmdExcel = makeButton(this, "cmdExcel", "&Excel");
+    cmdExit = makeButton(this, "cmdExit", "E&xit");
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(makeLabel(this, "lblSmsDetailid", "ID"), 0, 0);
+    grid->addWidget(txtSmsDetailid, 0, 1);
+    grid->addWidget(makeLabel(this, "lblHeading", "Heading"), 1, 0);
+    grid->addWidget(txtHeading, 1, 1);
+    grid->addWidget(makeLabel(this, "lblPresetWord", "Preset Word"), 2, 0);
+    grid->addWidget(txtPresetWord, 2, 1);
+    grid->addWidget(msfView, 3, 0, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdEdit, cmdSave, cmdCancel, cmdPrint, cmdExcel, cmdExit})
+        buttons->addWidget(b);
+    grid->addLayout(buttons, 4, 0, 1, 2);
+    grid->setRowStretch(3, 1);
+
+    connect(cmdEdit, &QPushButton::clicked, this, &frmSMSDetail::cmdEdit_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmSMSDetail::cmdSave_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmSMSDetail::cmdCancel_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmSMSDetail::cmdPrint_Click);
+    connect(cmdExcel, &QPushButton::clicked, this, &frmSMSDetail::cmdExcel_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmSMSDetail::cmdExit_Click);
+
+    ApplyFormStyle(this);
+    auto* handler = new clsEventHandler(this);
+    handler->ClassInit(this, txtPresetWord);
+    ClearForm();
+    txtSmsDetailid->setEnabled(false);
+    resize(760, 480);
+}
+
+void frmSMSDetail::ClearForm()
+{
+    ClearFormControls(this);
+    ViewGrid();
+}
+
+void frmSMSDetail::ViewGrid()
+{
+    const bool found = FillGridFromSql(msfView,
+                                       QStringLiteral(" select smsDetailid as \"smsDetailid\",SMSHead as \"SMSHead\","
+                                                      "Presetword as \"Presetword\" from smsDetail"),
+                                       {}, 350, -1, 0, false);
+    if (found)
+        FitGridColumns(msfView, 9000);
+}
+
+void frmSMSDetail::cmdEdit_Click()
+{
+    const int row = msfView->row();
+    if (row < 1 || row >= msfView->rows())
+        return;
+    txtSmsDetailid->setText(msfView->textMatrix(row, 0));
+    txtHeading->setText(msfView->textMatrix(row, 1));
+    txtPresetWord->setText(msfView->textMatrix(row, 2));
+    txtSmsDetailid->setEnabled(false);
+    txtHeading->setFocus();
+}
+
+bool frmSMSDetail::cmdSave_Click()
+{
+    const QString id = txtSmsDetailid->text();
+    const QString heading = txtHeading->text();
+    const QString body = txtPresetWord->text();
+    bool changed = true;
+    const bool saved = runSave([&] {
+        // An empty id, or one whose row has gone, changes nothing.
+        if (!queryValue(gConn(), QStringLiteral("select 1 from SmsDetail where smsDetailid = ? for update"), {id})
+                 .isValid()) {
+            changed = false;
+            return;
+        }
+        ExecuteSql(QStringLiteral("update SmsDetail set PresetWord = ?, smshead = ? where smsDetailid = ?"),
+                   {body, heading, id});
+    });
+    if (!saved)
+        return false;
+    if (!changed) {
+        msgInfo(QStringLiteral("No such template; nothing was saved"));
+        return false;
+    }
+    msgInfo(QStringLiteral("Update Successfully"));
+    ClearForm();
+    txtHeading->setFocus();
+    return true;
+}
+
+void frmSMSDetail::cmdCancel_Click()
+{
+    ClearForm();
+    txtHeading->setFocus();
+}
+
+void frmSMSDetail::cmdPrint_Click()
+{
+    ShowPrintDialog(msfView);
+}
+
+void frmSMSDetail::cmdExcel_Click() { ExportGridToExcel(msfView); }
+
+void frmSMSDetail::cmdExit_Click() { close(); }
+
+} // namespace vx::shell

@@ -1,0 +1,185 @@
+#include "shell/frmsmsSubject.h"
+
+#include "common/Controls.h"
+#include "common/EventHandler.h"
+#include "common/FormUtils.h"
+#include "common/Globals.h"
+#include "common/Grid.h"
+#include "common/GridFill.h"
+#include "common/Lookups.h"
+#include "common/Messages.h"
+#include "common/PrintEntry.h"
+#include "common/Sql.h"
+#include "common/Styling.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace vx::shell {
+
+namespace {
+constexpr int kClassLevel = 4;
+} // namespace
+
+frmsmsSubject::frmsmsSubject(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmsmsSubject"));
+    setWindowTitle(QStringLiteral("Sms Subject"));
+
+    cboClass = named(new QComboBox(this), "cboClass");
+    cboClass->setEditable(true);
+    cboClass->setInsertPolicy(QComboBox::NoInsert);
+    txtSubjectid = makeEdit(this, "txtSubjectid");
+    txtSubjectid->setEnabled(false);
+    txtSubjectName = makeEdit(this, "txtSubjectName");
+    msfView = new Grid(this);
+    msfView->setObjectName(QStringLiteral("msfView"));
+    cmdEdit = makeButton(this, "cmdEdit", "&Edit");
+    cmdSave = makeButton(this, "cmdSave", "Save");
+    cmdCancel = makeButton(this, "cmdCancel", "&Cancel");
+    cmdPrint = makeButton(this, "cmdPrint", "&Print");
+    cmdExcel = makeButton(this, "cmdExcel", "E&xcel");
+    cmdExit = makeButton(this, "cmdExit", "E&xit");
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(makeLabel(this, "lblClass", "Class"), 0, 0);
+    grid->addWidget(cboClass, 0, 1);
+    grid->addWidget(makeLabel(this, "lblSubjectid", "Subject ID"), 1, 0);
+    grid->addWidget(txtSubjectid, 1, 1);
+    grid->addWidget(makeLabel(this, "lblSubjectName", "SMS Subject Name "), 2, 0);
+    grid->addWidget(txtSubjectName, 2, 1);
+    grid->addWidget(msfView, 3, 0, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdEdit, cmdSave, cmdCancel, cmdPrint, cmdExcel, cmdExit})
+        buttons->addWidget(b);
+    grid->addLayout(buttons, 4, 0, 1, 2);
+    grid->setRowStretch(3, 1);
+
+    connect(cmdEdit, &QPushButton::clicked, this, &frmsmsSubject::cmdEdit_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmsmsSubject::cmdSave_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmsmsSubject::cmdCancel_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmsmsSubject::cmdPrint_Click);
+    connect(cmdExcel, &QPushButton::clicked, this, &frmsmsSubject::cmdExcel_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmsmsSubject::cmdExit_Click);
+
+    ApplyFormStyle(this);
+    auto* handler = new clsEventHandler(this);
+    handler->ClassInit(this, txtSubjectName);
+    ClearForm();
+    resize(640, 480);
+}
+
+void frmsmsSubject::ClearForm()
+{
+    ClearFormControls(this);
+    // Only a proposal: a new subject takes its id again when it is saved.
+    txtSubjectid->setText(QString::number(GetMaxId(gConn(), QStringLiteral("SmsSubject"), QStringLiteral("Smssubid"))));
+    FillComboFromGroup(kClassLevel, cboClass);
+    cboClass->setCurrentIndex(-1);
+    cboClass->setEditText(QString());
+    m_edit = false;
+    ViewGrid();
+}
+
+void frmsmsSubject::ViewGrid()
+{
+    FillGridWithSubTotals(msfView,
+                          QStringLiteral("select (select StGroupDetName from StGroupDet where StGroupDetId = classid) "
+                                         "as \"ClassName\", smsSubid as \"Subjectid\", smsSubName as \"SubjectName\" "
+                                         "from SmsSubject order by Classid, SmsSubid"),
+                          {}, 0, 0, {}, 350, 9000, -1);
+}
+
+void frmsmsSubject::cmdEdit_Click()
+{
+    const int row = msfView->row();
+    if (row < 1 || row >= msfView->rows())
+        return;
+    // Class heading rows and the empty last row carry no subject id.
+    bool ok = false;
+    msfView->textMatrix(row, 1).toLongLong(&ok);
+    if (!ok)
+        return;
+    cboClass->setEditText(msfView->textMatrix(row, 0));
+    txtSubjectid->setText(msfView->textMatrix(row, 1));
+    txtSubjectName->setText(msfView->textMatrix(row, 2));
+    m_edit = true;
+    txtSubjectName->setFocus();
+}
+
+bool frmsmsSubject::cmdSave_Click()
+{
+    const QString name = txtSubjectName->text();
+    if (name.isEmpty()) {
+        msgInfo(QStringLiteral("Enter Subject Name"));
+        return false;
+    }
+    const QString className = cboClass->currentText();
+    bool classFound = true;
+    bool changed = true;
+    const bool saved = runSave([&] {
+        const QVariant classId =
+            queryValue(gConn(),
+                       QStringLiteral("select StGroupDetid from StGroupDet where StGroupDetName = ? and StGroupid = ? "
+                                      "order by StGroupDetid limit 1"),
+                       {className, kClassLevel});
+        if (!classId.isValid()) {
+            classFound = false;
+            return;
+        }
+        if (m_edit) {
+            const qint64 id = txtSubjectid->text().toLongLong();
+            // The row may have gone behind the window's back: then nothing is written.
+            if (!queryValue(gConn(), QStringLiteral("select 1 from SmsSubject where Smssubid = ? for update"), {id})
+                     .isValid()) {
+                changed = false;
+                return;
+            }
+            ExecuteSql(QStringLiteral("delete from SmsSubject where Smssubid = ?"), {id});
+            ExecuteSql(QStringLiteral("insert into SmsSubject (Smssubid, SmsSubName, classid) values (?, ?, ?)"),
+                       {id, name, classId});
+        } else {
+            // Held to the commit: a second workstation waits here and then sees this row.
+            execQuery(gConn(), QStringLiteral("lock table SmsSubject in share row exclusive mode"));
+            const int id = GetMaxId(gConn(), QStringLiteral("SmsSubject"), QStringLiteral("Smssubid"));
+            ExecuteSql(QStringLiteral("insert into SmsSubject (Smssubid, SmsSubName, classid) values (?, ?, ?)"),
+                       {id, name, classId});
+        }
+    });
+    if (!saved)
+        return false;
+    if (!classFound) {
+        cboClass->setFocus();
+        return false;
+    }
+    if (!changed) {
+        msgInfo(QStringLiteral("This subject no longer exists; nothing was saved"));
+        return false;
+    }
+    msgInfo(QStringLiteral("Insert Successfully"));
+    ClearForm();
+    txtSubjectName->setFocus();
+    return true;
+}
+
+void frmsmsSubject::cmdCancel_Click()
+{
+    ClearForm();
+    txtSubjectName->setFocus();
+}
+
+void frmsmsSubject::cmdPrint_Click()
+{
+    ShowPrintDialog(msfView);
+}
+
+void frmsmsSubject::cmdExcel_Click() { ExportGridToExcel(msfView); }
+
+void frmsmsSubject::cmdExit_Click() { close(); }
+
+} // namespace vx::shell
