@@ -80,6 +80,8 @@ void setColor(QWidget* w, QPalette::ColorRole role, const QColor& color)
 void setBackground(QWidget* w, const QColor& color)
 {
     setColor(w, QPalette::Window, color);
+    // buttons (check boxes, options) fill with their Button role otherwise
+    w->setBackgroundRole(QPalette::Window);
     w->setAutoFillBackground(true);
 }
 
@@ -247,6 +249,11 @@ void styleControls(QWidget* parent, StyleParts parts, const QColor& back, const 
             setColor(w, QPalette::WindowText, fore);
             break;
         case Kind::Tab:
+            setBackground(w, back);
+            // the pages too, or the style's light pane shows behind the window's labels
+            for (int i = 0; i < static_cast<QTabWidget*>(w)->count(); ++i)
+                setBackground(static_cast<QTabWidget*>(w)->widget(i), back);
+            break;
         case Kind::Shape:
             setBackground(w, back);
             break;

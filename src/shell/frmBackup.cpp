@@ -25,6 +25,8 @@ void setWhiteBack(QWidget* w)
     QPalette p = w->palette();
     p.setColor(QPalette::Window, Qt::white);
     p.setColor(QPalette::Button, Qt::white);
+    // the theme's white caption would vanish on white
+    p.setColor(QPalette::WindowText, Qt::black);
     w->setPalette(p);
     w->setAutoFillBackground(true);
 }

@@ -43,7 +43,7 @@ frmSMSDetail::frmSMSDetail(QWidget* parent)
     auto* grid = new QGridLayout(this);
     grid->addWidget(makeLabel(this, "lblSmsDetailid", "ID"), 0, 0);
     grid->addWidget(txtSmsDetailid, 0, 1);
-    grid->addWidget(makeLabel(this, "lblHeading", "Heading"), 1, 0);
+    grid->addWidget(makeLabel(this, "lblSmsHead", "Heading"), 1, 0);
     grid->addWidget(txtHeading, 1, 1);
     grid->addWidget(makeLabel(this, "lblPresetWord", "Preset Word"), 2, 0);
     grid->addWidget(txtPresetWord, 2, 1);

@@ -6,6 +6,7 @@
 #include "support/TestDb.h"
 
 #include <QCheckBox>
+#include <QTabWidget>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
@@ -40,7 +41,13 @@ struct Window {
     QListWidget* list = new QListWidget(&w);
     QDateEdit* date = new QDateEdit(&w);
     Grid* grid = new Grid(&w);
-    Window() { heading->setObjectName(QStringLiteral("LBLHEADING")); }
+    QTabWidget* tabs = new QTabWidget(&w);
+    QWidget* page = new QWidget;
+    Window()
+    {
+        heading->setObjectName(QStringLiteral("LBLHEADING"));
+        tabs->addTab(page, QStringLiteral("Page"));
+    }
 };
 
 } // namespace
@@ -82,7 +89,11 @@ TEST(StylingTest, WindowTakesTheUsersColoursOrTheDefaults)
         const QColor back = colorFromText(c.backText), fore = colorFromText(c.foreText);
         EXPECT_EQ(win.w.palette().color(QPalette::Window), back);
         EXPECT_EQ(win.label->palette().color(QPalette::WindowText), fore);
-        EXPECT_EQ(win.check->palette().color(QPalette::Window), back);
+        // what is painted behind them: a button fills with its background role
+        for (QWidget* filled : {static_cast<QWidget*>(win.check), static_cast<QWidget*>(win.option), win.page}) {
+            EXPECT_TRUE(filled->autoFillBackground());
+            EXPECT_EQ(filled->palette().color(filled->backgroundRole()), back);
+        }
         EXPECT_EQ(win.check->palette().color(QPalette::WindowText), fore);
         EXPECT_EQ(win.list->palette().color(QPalette::Base), back);
         EXPECT_EQ(win.frame->palette().color(QPalette::Window), back);
