@@ -95,14 +95,9 @@ Texts readTexts(QSqlQuery& q, bool have, const QList<QMetaType>& types)
 template <typename F>
 bool trapped(F&& body)
 {
-    try {
-        return body();
-    } catch (const DbError& e) {
-        msgError(e.message());
-    } catch (const std::exception& e) {
-        msgError(QString::fromUtf8(e.what()));
-    }
-    return false;
+    bool filled = false;
+    runShowingErrors([&] { filled = body(); });
+    return filled;
 }
 
 bool fillRows(Grid* grid, QSqlQuery& q, int rowHeight, int serialCol, int fitWidth, bool showEmptyMsg)

@@ -147,26 +147,33 @@ bool runSave(const std::function<void()>& body)
 {
     OpenConnection();
     QSqlDatabase db = gConn();
+    return runShowingErrors([&] {
+        try {
+            if (!db.transaction())
+                throw DbError::from(db.lastError());
+            gInTrans = true;
+            body();
+            if (!db.commit())
+                throw DbError::from(db.lastError());
+            gInTrans = false;
+        } catch (...) {
+            if (gInTrans) {
+                db.rollback();
+                gInTrans = false;
+            }
+            throw;
+        }
+    });
+}
+
+bool runShowingErrors(const std::function<void()>& body)
+{
     try {
-        if (!db.transaction())
-            throw DbError::from(db.lastError());
-        gInTrans = true;
         body();
-        if (!db.commit())
-            throw DbError::from(db.lastError());
-        gInTrans = false;
         return true;
     } catch (const DbError& e) {
-        if (gInTrans) {
-            db.rollback();
-            gInTrans = false;
-        }
         msgError(e.message());
     } catch (const std::exception& e) {
-        if (gInTrans) {
-            db.rollback();
-            gInTrans = false;
-        }
         msgError(QString::fromUtf8(e.what()));
     }
     return false;

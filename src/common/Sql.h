@@ -62,4 +62,8 @@ int GetMaxId(QSqlDatabase cn, const QString& tableName, const QString& fieldName
 // message and returns false.
 bool runSave(const std::function<void()>& body);
 
+// Runs a step of a handler: a DbError or other exception is shown through the message service
+// and gives false.
+bool runShowingErrors(const std::function<void()>& body);
+
 } // namespace vx

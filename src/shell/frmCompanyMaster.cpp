@@ -31,17 +31,6 @@ namespace vx::shell {
 
 namespace {
 
-// Runs a step of a button or tab handler; a database failure is shown, not thrown.
-template <typename Fn>
-void reportFailure(Fn fn)
-{
-    try {
-        fn();
-    } catch (const DbError& e) {
-        msgError(e.message());
-    }
-}
-
 bool isPlainEnter(QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
@@ -105,7 +94,7 @@ frmCompanyMaster::frmCompanyMaster(QWidget* parent)
 
     connect(SSTCompanyMaster, &QTabWidget::currentChanged, this, [this](int) { SSTCompanyMaster_Click(); });
     connect(cmdSave, &QPushButton::clicked, this, &frmCompanyMaster::cmdSave_Click);
-    connect(cmdEdit, &QPushButton::clicked, this, [this] { reportFailure([this] { cmdEdit_Click(); }); });
+    connect(cmdEdit, &QPushButton::clicked, this, [this] { runShowingErrors([this] { cmdEdit_Click(); }); });
     connect(cmdCancel, &QPushButton::clicked, this, &frmCompanyMaster::cmdCancel_Click);
     connect(cmdExcel, &QPushButton::clicked, this, &frmCompanyMaster::cmdExcel_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmCompanyMaster::cmdPrint_Click);
@@ -171,7 +160,7 @@ void frmCompanyMaster::ViewGrid()
             FitGridColumns(msfView, 7000);
         return;
     }
-    reportFailure([this] {
+    runShowingErrors([this] {
         QSqlQuery q = runQuery(
             QStringLiteral("select f.CompanyName as \"CompanyName\", "
                            "(select AcctName from AccountMaster where Acctid = fbg.Acctid) as \"AccountName\" "
@@ -213,7 +202,7 @@ bool frmCompanyMaster::cmdSave_Click()
     if (!saved)
         return false;
     msgInfo(QStringLiteral("Insert Successfully"));
-    reportFailure([this] { ClearForm(); });
+    runShowingErrors([this] { ClearForm(); });
     txtCompanyName->setFocus();
     return true;
 }
@@ -278,7 +267,7 @@ bool frmCompanyMaster::saveAssignments()
 
 void frmCompanyMaster::cmdCancel_Click()
 {
-    reportFailure([this] { ClearForm(); });
+    runShowingErrors([this] { ClearForm(); });
     txtCompanyName->setFocus();
 }
 

@@ -52,19 +52,6 @@ int groupEntryId(int level, const QString& name)
     return id.isValid() ? id.toInt() : 0;
 }
 
-// Shows the message of a failure inside a handler.
-template <typename F>
-void trapped(F&& body)
-{
-    try {
-        body();
-    } catch (const DbError& e) {
-        msgError(e.message());
-    } catch (const std::exception& e) {
-        msgError(QString::fromUtf8(e.what()));
-    }
-}
-
 QComboBox* makeCombo(QWidget* owner, const char* name)
 {
     auto* c = named(new QComboBox(owner), name);
@@ -216,7 +203,7 @@ frmSMSHomeWork::frmSMSHomeWork(QWidget* parent)
     connect(txtSendSms, &QPlainTextEdit::textChanged, this, &frmSMSHomeWork::txtSendSms_Change);
     // A move by the user leaves one cell and enters the next.
     connect(msfsmsSubject, &Grid::currentCellChanged, this, [this](int, int) {
-        trapped([this] {
+        runShowingErrors([this] {
             msfsmsSubject_LeaveCell();
             msfsmsSubject_EnterCell();
         });
@@ -410,7 +397,7 @@ void frmSMSHomeWork::InsertSmsSendList(const QString& message, const QString& cl
 
 void frmSMSHomeWork::cmdView_Click()
 {
-    trapped([this] { QryGen(); });
+    runShowingErrors([this] { QryGen(); });
 }
 
 int frmSMSHomeWork::cmdSMSSend_Click()
@@ -493,7 +480,7 @@ int frmSMSHomeWork::cmdSMSSend_Click()
     }
 
     if (msgAsk(QStringLiteral("Send Sms Successfully\nClear the Data?")) == QMessageBox::Yes)
-        trapped([this] { ClearForm(); });
+        runShowingErrors([this] { ClearForm(); });
     if (gShowClass)
         cboClass->setFocus();
     return queued;
@@ -501,7 +488,7 @@ int frmSMSHomeWork::cmdSMSSend_Click()
 
 void frmSMSHomeWork::cmdSendView_Click()
 {
-    trapped([this] {
+    runShowingErrors([this] {
         QSqlQuery q = runQuery(
             QStringLiteral("select 0 as \"SNo\", "
                            "(select StGroupDetName from StGroupDet where StGroupDetId = l.classid) as \"ClassName\", "
@@ -660,7 +647,7 @@ bool frmSMSHomeWork::eventFilter(QObject* watched, QEvent* event)
             ResetFocusColor(txtAdd);
         else if (event->type() == QEvent::KeyPress) {
             bool used = false;
-            trapped([&] { used = txtAdd_KeyDown(static_cast<QKeyEvent*>(event)->key()); });
+            runShowingErrors([&] { used = txtAdd_KeyDown(static_cast<QKeyEvent*>(event)->key()); });
             return used;
         }
     } else if (watched == msfView->view() && event->type() == QEvent::KeyPress) {
@@ -669,7 +656,7 @@ bool frmSMSHomeWork::eventFilter(QObject* watched, QEvent* event)
             return false;
         const int k = key->key();
         if (k == Qt::Key_Space || k == Qt::Key_A || k == Qt::Key_U) {
-            trapped([&] { msfView_KeyDown(k); });
+            runShowingErrors([&] { msfView_KeyDown(k); });
             return true;
         }
     }
