@@ -4,10 +4,10 @@
 #include "installer/Seeds.h"
 #include "installer/Upgrade.h"
 
-#include "common/Connection.h"
-#include "common/Messages.h"
-#include "common/Program.h"
-#include "common/Sql.h"
+#include "db/Connection.h"
+#include "ui/Messages.h"
+#include "core/Program.h"
+#include "db/Sql.h"
 
 #include <QProgressBar>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The installation run: creates or upgrades the school database, seeds it and installs the
 // stored procedures. Everything runs on the one installer connection.
-#include "common/SettingsFile.h"
+#include "core/SettingsFile.h"
 #include "installer/SchemaTexts.h"
 
 #include <QSqlDatabase>

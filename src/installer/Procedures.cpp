@@ -1,8 +1,8 @@
 #include "installer/Procedures.h"
 #include "installer/SchemaTexts.h"
 
-#include "common/Procedure.h"
-#include "common/Sql.h"
+#include "db/Procedure.h"
+#include "db/Sql.h"
 
 namespace vx::install {
 

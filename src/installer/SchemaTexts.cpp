@@ -1,5 +1,5 @@
 #include "installer/SchemaTexts.h"
-#include "common/Sql.h"
+#include "db/Sql.h"
 
 #include <QFile>
 #include <QRegularExpression>

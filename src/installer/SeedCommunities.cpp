@@ -1,7 +1,7 @@
 // The caste list offered by the student window, with each caste's community category.
 #include "installer/Seeds.h"
 
-#include "common/Sql.h"
+#include "db/Sql.h"
 
 #include <iterator>
 

@@ -2,7 +2,7 @@
 // accounts; the calendar and attendance columns; two key constraints.
 #include "installer/Seeds.h"
 
-#include "common/Sql.h"
+#include "db/Sql.h"
 
 #include <QDate>
 

@@ -1,7 +1,7 @@
 // Menu heads of the main window and the SMS templates.
 #include "installer/Seeds.h"
 
-#include "common/Sql.h"
+#include "db/Sql.h"
 
 namespace vx::install {
 

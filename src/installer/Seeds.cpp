@@ -1,8 +1,8 @@
 #include "installer/Seeds.h"
 
-#include "common/Password.h"
-#include "common/Program.h"
-#include "common/Sql.h"
+#include "core/Password.h"
+#include "core/Program.h"
+#include "db/Sql.h"
 
 #include <QDate>
 #include <QDir>

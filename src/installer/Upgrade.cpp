@@ -2,8 +2,8 @@
 #include "installer/Installation.h"
 #include "installer/SchemaTexts.h"
 
-#include "common/Connection.h"
-#include "common/Sql.h"
+#include "db/Connection.h"
+#include "db/Sql.h"
 
 #include <QFile>
 

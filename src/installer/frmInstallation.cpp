@@ -1,9 +1,9 @@
 #include "installer/frmInstallation.h"
 
-#include "common/Controls.h"
-#include "common/Messages.h"
-#include "common/Program.h"
-#include "common/Sql.h"
+#include "ui/Controls.h"
+#include "ui/Messages.h"
+#include "core/Program.h"
+#include "db/Sql.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -1,7 +1,8 @@
 #include "shell/DateLock.h"
+#include "db/Connection.h"
 
-#include "common/Globals.h"
-#include "common/Sql.h"
+#include "core/Globals.h"
+#include "db/Sql.h"
 
 namespace vx::shell {
 

@@ -1,8 +1,9 @@
 #include "shell/FeesFilter.h"
+#include "db/Connection.h"
 
-#include "common/AccessSettings.h"
-#include "common/Globals.h"
-#include "common/Sql.h"
+#include "db/AccessSettings.h"
+#include "core/Globals.h"
+#include "db/Sql.h"
 
 #include <QHash>
 

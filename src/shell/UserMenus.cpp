@@ -1,9 +1,9 @@
 #include "shell/UserMenus.h"
 
-#include "common/Globals.h"
-#include "common/Messages.h"
-#include "common/Program.h"
-#include "common/Sql.h"
+#include "core/Globals.h"
+#include "ui/Messages.h"
+#include "core/Program.h"
+#include "db/Sql.h"
 #include "shell/MDIVexaroEdu.h"
 #include "shell/MenuTable.h"
 

@@ -1,7 +1,7 @@
 #include "shell/WindowRegistry.h"
 
-#include "common/Messages.h"
-#include "common/Sql.h"
+#include "ui/Messages.h"
+#include "db/Sql.h"
 #include "shell/MDIVexaroEdu.h"
 
 #include <QDialog>

@@ -1,13 +1,14 @@
 #include "shell/frmAccessControl.h"
+#include "ui/Session.h"
 
-#include "common/Controls.h"
-#include "common/Connection.h"
-#include "common/Globals.h"
-#include "common/Grid.h"
-#include "common/GridFill.h"
-#include "common/Messages.h"
-#include "common/Sql.h"
-#include "common/Styling.h"
+#include "ui/Controls.h"
+#include "db/Connection.h"
+#include "core/Globals.h"
+#include "ui/Grid.h"
+#include "ui/GridFill.h"
+#include "ui/Messages.h"
+#include "db/Sql.h"
+#include "ui/Styling.h"
 #include "shell/frmLogin.h"
 
 #include <QComboBox>

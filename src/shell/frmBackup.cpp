@@ -1,12 +1,12 @@
 #include "shell/frmBackup.h"
 
-#include "common/Backup.h"
-#include "common/Controls.h"
-#include "common/EventHandler.h"
-#include "common/Globals.h"
-#include "common/Messages.h"
-#include "common/Sql.h"
-#include "common/Styling.h"
+#include "db/Backup.h"
+#include "ui/Controls.h"
+#include "ui/EventHandler.h"
+#include "core/Globals.h"
+#include "ui/Messages.h"
+#include "db/Sql.h"
+#include "ui/Styling.h"
 
 #include <QApplication>
 #include <QFileInfo>

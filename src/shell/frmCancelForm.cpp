@@ -1,17 +1,19 @@
 #include "shell/frmCancelForm.h"
+#include "ui/Session.h"
+#include "db/Connection.h"
 
-#include "common/Controls.h"
-#include "common/EventHandler.h"
-#include "common/Globals.h"
-#include "common/Grid.h"
-#include "common/GridFill.h"
-#include "common/GridUtils.h"
-#include "common/Messages.h"
-#include "common/PrintEntry.h"
-#include "common/Procedure.h"
-#include "common/QueryRows.h"
-#include "common/Sql.h"
-#include "common/Styling.h"
+#include "ui/Controls.h"
+#include "ui/EventHandler.h"
+#include "core/Globals.h"
+#include "ui/Grid.h"
+#include "ui/GridFill.h"
+#include "ui/GridUtils.h"
+#include "ui/Messages.h"
+#include "output/PrintEntry.h"
+#include "db/Procedure.h"
+#include "db/QueryRows.h"
+#include "db/Sql.h"
+#include "ui/Styling.h"
 #include "shell/FeesFilter.h"
 
 #include <QCheckBox>
@@ -304,7 +306,6 @@ void frmCancelForm::showList(const ListRequest& request)
     const BoundSql b = listStatement(request);
     if (b.sql.isEmpty())
         return;
-    gSql = b.sql;
     if (!FillGridFromSql(msfView, b.sql, b.values, 350, -1, 0, false))
         return;
     // Drop the fill's empty last row; the reference stays in the hidden first column.

@@ -2,7 +2,7 @@
 // Cancellation of saved entries: lists the saved entries of one kind by date and cancels the
 // selected one as a whole transaction (every row carrying its reference). A certificate also
 // makes its student active again; a stock issue gives its quantities back to the pending rows.
-#include "common/Lookups.h"
+#include "ui/Lookups.h"
 
 #include <QDate>
 #include <QWidget>

@@ -1,12 +1,12 @@
 #include "shell/frmLogin.h"
 
-#include "common/EventHandler.h"
-#include "common/Globals.h"
-#include "common/Messages.h"
-#include "common/Password.h"
-#include "common/Program.h"
-#include "common/Sql.h"
-#include "common/Styling.h"
+#include "ui/EventHandler.h"
+#include "core/Globals.h"
+#include "ui/Messages.h"
+#include "core/Password.h"
+#include "core/Program.h"
+#include "db/Sql.h"
+#include "ui/Styling.h"
 
 #include <QComboBox>
 #include <QGridLayout>

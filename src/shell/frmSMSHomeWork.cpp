@@ -1,21 +1,22 @@
 #include "shell/frmSMSHomeWork.h"
+#include "ui/Session.h"
 
-#include "common/AccessSettings.h"
-#include "common/Connection.h"
-#include "common/Controls.h"
-#include "common/EventHandler.h"
-#include "common/FormUtils.h"
-#include "common/Globals.h"
-#include "common/Grid.h"
-#include "common/GridFill.h"
-#include "common/GridUtils.h"
-#include "common/Lookups.h"
-#include "common/Messages.h"
-#include "common/PrintEntry.h"
-#include "common/QueryRows.h"
-#include "common/SmsQueue.h"
-#include "common/Sql.h"
-#include "common/Styling.h"
+#include "db/AccessSettings.h"
+#include "db/Connection.h"
+#include "ui/Controls.h"
+#include "ui/EventHandler.h"
+#include "ui/FormUtils.h"
+#include "core/Globals.h"
+#include "ui/Grid.h"
+#include "ui/GridFill.h"
+#include "ui/GridUtils.h"
+#include "ui/Lookups.h"
+#include "ui/Messages.h"
+#include "output/PrintEntry.h"
+#include "db/QueryRows.h"
+#include "db/SmsQueue.h"
+#include "db/Sql.h"
+#include "ui/Styling.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -312,9 +313,9 @@ bool frmSMSHomeWork::QryGen()
     }
     sql << QStringLiteral(" and coalesce(e.Active, '') <> 'N'")
         << QStringLiteral(" order by e.ClassID, e.SectionID, s.StudentName");
-    gReportSql = sql.join(QStringLiteral("\r\n"));
+    const QString listSql = sql.join(QStringLiteral("\r\n"));
 
-    const bool found = FillGridFromSql(msfView, gReportSql, values, 400, 0, 0, true);
+    const bool found = FillGridFromSql(msfView, listSql, values, 400, 0, 0, true);
     if (found) {
         GridUpdate update(msfView);
         int col = 5;

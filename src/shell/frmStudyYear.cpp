@@ -1,16 +1,17 @@
 #include "shell/frmStudyYear.h"
+#include "ui/Session.h"
 
-#include "common/Controls.h"
-#include "common/EventHandler.h"
-#include "common/FormUtils.h"
-#include "common/Globals.h"
-#include "common/Grid.h"
-#include "common/GridFill.h"
-#include "common/GridUtils.h"
-#include "common/Messages.h"
-#include "common/PrintEntry.h"
-#include "common/Sql.h"
-#include "common/Styling.h"
+#include "ui/Controls.h"
+#include "ui/EventHandler.h"
+#include "ui/FormUtils.h"
+#include "core/Globals.h"
+#include "ui/Grid.h"
+#include "ui/GridFill.h"
+#include "ui/GridUtils.h"
+#include "ui/Messages.h"
+#include "output/PrintEntry.h"
+#include "db/Sql.h"
+#include "ui/Styling.h"
 
 #include <QDate>
 #include <QDateEdit>

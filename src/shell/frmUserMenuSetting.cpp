@@ -1,10 +1,12 @@
 #include "shell/frmUserMenuSetting.h"
+#include "ui/Session.h"
+#include "db/Connection.h"
 
-#include "common/Globals.h"
-#include "common/Lookups.h"
-#include "common/Messages.h"
-#include "common/Sql.h"
-#include "common/Styling.h"
+#include "core/Globals.h"
+#include "ui/Lookups.h"
+#include "ui/Messages.h"
+#include "db/Sql.h"
+#include "ui/Styling.h"
 #include "shell/MDIVexaroEdu.h"
 #include "shell/UserMenus.h"
 

@@ -1,12 +1,12 @@
 #include "shell/frmYearSelect.h"
 
-#include "common/Globals.h"
-#include "common/Grid.h"
-#include "common/GridFill.h"
-#include "common/GridUtils.h"
-#include "common/Messages.h"
-#include "common/Sql.h"
-#include "common/Styling.h"
+#include "core/Globals.h"
+#include "ui/Grid.h"
+#include "ui/GridFill.h"
+#include "ui/GridUtils.h"
+#include "ui/Messages.h"
+#include "db/Sql.h"
+#include "ui/Styling.h"
 #include "shell/MDIVexaroEdu.h"
 
 #include <QKeyEvent>

@@ -1,13 +1,14 @@
 #include "shell/frmhelp.h"
+#include "db/Connection.h"
 
-#include "common/Controls.h"
-#include "common/EventHandler.h"
-#include "common/Globals.h"
-#include "common/Grid.h"
-#include "common/GridFill.h"
-#include "common/Messages.h"
-#include "common/Sql.h"
-#include "common/Styling.h"
+#include "ui/Controls.h"
+#include "ui/EventHandler.h"
+#include "core/Globals.h"
+#include "ui/Grid.h"
+#include "ui/GridFill.h"
+#include "ui/Messages.h"
+#include "db/Sql.h"
+#include "ui/Styling.h"
 #include "shell/frmLogin.h"
 
 #include <QFrame>

@@ -1,6 +1,7 @@
 // The created schema matches the expected catalogue, table by table and column by column.
-#include "common/Globals.h"
-#include "common/Sql.h"
+#include "core/Globals.h"
+#include "db/Connection.h"
+#include "db/Sql.h"
 #include "installer/SchemaTexts.h"
 #include "support/TestDb.h"
 

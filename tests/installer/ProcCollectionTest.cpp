@@ -1,5 +1,6 @@
 // Collection, journal and cancellation procedures.
 #include "ProcTestSupport.h"
+#include "db/Connection.h"
 
 using namespace vx;
 using namespace vx::test;

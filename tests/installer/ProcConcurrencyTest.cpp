@@ -1,5 +1,6 @@
 // Two workstations saving at the same moment never take the same new id or reference number.
 #include "ProcTestSupport.h"
+#include "db/Connection.h"
 
 #include <QThread>
 #include <thread>

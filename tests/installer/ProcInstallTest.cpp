@@ -1,5 +1,6 @@
 // Installation of the stored procedures: what exists after a run, a second run, and older databases.
 #include "ProcTestSupport.h"
+#include "db/Connection.h"
 #include "installer/Procedures.h"
 #include "installer/SchemaTexts.h"
 

@@ -1,5 +1,6 @@
 // Student register procedures and the user procedure.
 #include "ProcTestSupport.h"
+#include "db/Connection.h"
 
 using namespace vx;
 using namespace vx::test;

@@ -1,8 +1,9 @@
 #pragma once
 // Small helpers for the stored procedure tests: calls, refusals, compact row reads, fixture rows.
-#include "common/Globals.h"
-#include "common/Procedure.h"
-#include "common/Sql.h"
+#include "core/Globals.h"
+#include "db/Connection.h"
+#include "db/Procedure.h"
+#include "db/Sql.h"
 #include "support/TestDb.h"
 
 #include <QDate>

@@ -1,6 +1,7 @@
 // Reference rows of a new school database, and what later seed runs add or keep.
-#include "common/Globals.h"
-#include "common/Sql.h"
+#include "core/Globals.h"
+#include "db/Connection.h"
+#include "db/Sql.h"
 #include "installer/Installation.h"
 #include "installer/Seeds.h"
 #include "support/TestDb.h"

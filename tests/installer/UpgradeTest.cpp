@@ -1,8 +1,8 @@
 // Upgrade of an older school database by comparison with a current one, and the clean-up of
 // old key constraints.
-#include "common/Connection.h"
-#include "common/Messages.h"
-#include "common/Sql.h"
+#include "db/Connection.h"
+#include "ui/Messages.h"
+#include "db/Sql.h"
 #include "installer/Installation.h"
 #include "installer/Upgrade.h"
 #include "support/TestDb.h"

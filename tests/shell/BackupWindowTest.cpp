@@ -1,7 +1,7 @@
 // The backup window: real pg_dump files in a temporary folder.
 #include "ShellTestSupport.h"
 
-#include "common/Backup.h"
+#include "db/Backup.h"
 #include "shell/MDIVexaroEdu.h"
 #include "shell/frmBackup.h"
 

@@ -1,9 +1,9 @@
 // The cancellation window against a fresh school database.
 #include "ShellTestSupport.h"
 
-#include "common/Grid.h"
-#include "common/Money.h"
-#include "common/Procedure.h"
+#include "ui/Grid.h"
+#include "core/Money.h"
+#include "db/Procedure.h"
 #include "shell/frmCancelForm.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // Management units and their accounts against a fresh school database.
 #include "ShellTestSupport.h"
 
-#include "common/Grid.h"
+#include "ui/Grid.h"
 #include "shell/MDIVexaroEdu.h"
 #include "shell/frmCompanyMaster.h"
 

@@ -1,8 +1,8 @@
 // The homework SMS window against a fresh school database and a throw-away SMS database.
 #include "ShellTestSupport.h"
 
-#include "common/Grid.h"
-#include "common/Lookups.h"
+#include "ui/Grid.h"
+#include "ui/Lookups.h"
 #include "shell/frmSMSHomeWork.h"
 
 #include <QApplication>

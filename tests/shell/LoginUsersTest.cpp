@@ -1,7 +1,7 @@
 // Log-in and the users window.
 #include "ShellTestSupport.h"
 
-#include "common/Grid.h"
+#include "ui/Grid.h"
 #include "shell/frmUserMaster.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // The menu bar built from the menu table, the entry actions and the window registry.
 #include "ShellTestSupport.h"
 
-#include "common/Lookups.h"
+#include "ui/Lookups.h"
 #include "shell/MDIVexaroEdu.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // The administrator's query window.
 #include "ShellTestSupport.h"
 
-#include "common/Grid.h"
+#include "ui/Grid.h"
 #include "shell/frmhelp.h"
 
 #include <QPlainTextEdit>

@@ -1,7 +1,7 @@
 // The settings editor: who sees and changes which rows, and the checks of the value box.
 #include "ShellTestSupport.h"
 
-#include "common/Grid.h"
+#include "ui/Grid.h"
 #include "shell/frmAccessControl.h"
 
 #include <QApplication>

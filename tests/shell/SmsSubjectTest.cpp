@@ -1,7 +1,7 @@
 // The homework subjects window against a fresh school database.
 #include "ShellTestSupport.h"
 
-#include "common/Grid.h"
+#include "ui/Grid.h"
 #include "shell/frmsmsSubject.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // The SMS templates window against a fresh school database and a throw-away SMS database.
 #include "ShellTestSupport.h"
 
-#include "common/Grid.h"
-#include "common/SmsQueue.h"
+#include "ui/Grid.h"
+#include "db/SmsQueue.h"
 #include "shell/frmSMSDetail.h"
 
 #include <QLineEdit>

@@ -1,7 +1,8 @@
 // The whole start-up of the main window, offscreen, and the Exit entry.
 #include "ShellTestSupport.h"
+#include "ui/Session.h"
 
-#include "common/Program.h"
+#include "core/Program.h"
 #include "shell/MDIVexaroEdu.h"
 #include "shell/frmYearSelect.h"
 

@@ -1,7 +1,7 @@
 // The study-year window against a fresh school database.
 #include "ShellTestSupport.h"
 
-#include "common/Grid.h"
+#include "ui/Grid.h"
 #include "shell/frmStudyYear.h"
 
 #include <QDateEdit>

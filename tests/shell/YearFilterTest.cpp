@@ -1,7 +1,7 @@
 // The working-year window, the bill-book fee filter and the entry-date lock.
 #include "ShellTestSupport.h"
 
-#include "common/Grid.h"
+#include "ui/Grid.h"
 #include "shell/DateLock.h"
 #include "shell/MDIVexaroEdu.h"
 #include "shell/frmYearSelect.h"

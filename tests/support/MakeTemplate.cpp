@@ -2,8 +2,8 @@
 #include "installer/Installation.h"
 #include "support/TestDb.h"
 
-#include "common/Messages.h"
-#include "common/Program.h"
+#include "ui/Messages.h"
+#include "core/Program.h"
 
 #include <QApplication>
 #include <cstdio>

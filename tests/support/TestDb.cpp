@@ -1,9 +1,9 @@
 #include "support/TestDb.h"
 
-#include "common/Connection.h"
-#include "common/Globals.h"
-#include "common/Procedure.h"
-#include "common/Sql.h"
+#include "db/Connection.h"
+#include "core/Globals.h"
+#include "db/Procedure.h"
+#include "db/Sql.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>

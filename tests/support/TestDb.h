@@ -1,6 +1,6 @@
 #pragma once
 // Test databases on the private PostgreSQL instance.
-#include "common/SettingsFile.h"
+#include "core/SettingsFile.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,7 +1,7 @@
 // Test entry point: an offscreen application, scripted messages, and a program end that
 // throws instead of exiting.
-#include "common/Messages.h"
-#include "common/Program.h"
+#include "ui/Messages.h"
+#include "core/Program.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -1,0 +1,9 @@
+#pragma once
+#include <QtCore>
+#include <QtSql>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>

@@ -1,0 +1,52 @@
+#include "db/AccessSettings.h"
+#include "core/Globals.h"
+#include "db/Connection.h"
+#include "core/Program.h"
+#include "db/QueryRows.h"
+#include "db/Sql.h"
+
+namespace vx {
+
+QString GetAccessSetting(const QString& accessId, const QString& defaultValue)
+{
+    QSqlQuery q = runQuery(QStringLiteral("select Value from AccessControl where Accessid = ?"), {accessId});
+    if (!nextRow(q))
+        return defaultValue;
+    return q.value(0).isNull() ? QString() : q.value(0).toString();
+}
+
+void SetAccessSetting(const QString& accessId, const QString& newValue)
+{
+    ExecuteSql(QStringLiteral("update AccessControl set Value = ? where Accessid = ?"), {newValue, accessId});
+}
+
+qint64 drawCounter(const QString& accessId)
+{
+    return drawCounter(gConn(), accessId);
+}
+
+qint64 drawCounter(QSqlDatabase db, const QString& accessId)
+{
+    const QString update = QStringLiteral(
+        "update AccessControl set Value = cast(cast(cast(Value as text) as bigint) + 1 as text) "
+        "where Accessid = ? and cast(Value as text) ~ '^[0-9]{1,18}$'");
+    QSqlQuery q = execQuery(db, update + QStringLiteral(" returning Value"), {accessId});
+    if (nextRow(q)) {
+        const qint64 n = q.value(0).toString().toLongLong();
+        if (gNetSave)
+            logStatement(db, update, {accessId});
+        return n;
+    }
+    const QVariant exists = queryValue(db, QStringLiteral("select 1 from AccessControl where Accessid = ?"), {accessId});
+    if (!exists.isValid())
+        throw DbError(QStringLiteral("The counter %1 is missing from the settings; run the installation again.").arg(accessId));
+    throw DbError(QStringLiteral("The counter %1 does not hold a number; correct it in the settings.").arg(accessId));
+}
+
+QString transactionReference(qint64 number)
+{
+    const QString n = QString::number(number);
+    return gNetSave ? workstationTag() + n : n;
+}
+
+} // namespace vx

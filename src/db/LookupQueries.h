@@ -1,0 +1,44 @@
+#pragma once
+// Shared look-ups that only read the database.
+#include "db/Procedure.h"
+
+#include <QString>
+#include <QVariantList>
+
+namespace vx {
+
+// Sets the level flags gShowYear .. gShowSection and gSubYear .. gSubSection from StGroup.
+// Flags are only ever set, never cleared.
+void LoadGroupLevelFlags();
+
+// The account a payment goes to: "CASH" for cash (an empty payMode becomes "CASH"), else the
+// id of the account named accountName, or "BANK" when there is none.
+QString GetPayModeAccountId(QString& payMode, const QString& accountName);
+// The id of the account with that name, or empty text.
+QString GetAccountId(const QString& accountName);
+
+// A statement with its values.
+struct BoundSql {
+    QString sql;
+    QVariantList values;
+};
+
+// Escapes the LIKE wildcards (% and _) and the escape character of typed text.
+QString escapeLike(const QString& text);
+
+// The student pickers' search: active students of the working year whose name or number
+// begins with searchText, optionally of one class and one section, with a name column per
+// placement level in use.
+BoundSql BuildStudentSearchSql(const QString& searchText, const QString& className, const QString& sectionName);
+
+// The user-id argument of the stored procedures that have a user parameter.
+ProcArg GetUserIdParam();
+
+// gBackColor and gForeColor from the user's row (a NULL gives empty text); without a row
+// both stay as they were.
+void LoadUserColors();
+
+// gOrdinalWords: "Zero", "First" .. "Thirty-First".
+void InitOrdinalWords();
+
+} // namespace vx

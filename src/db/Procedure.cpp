@@ -1,0 +1,85 @@
+#include "db/Procedure.h"
+#include "core/Globals.h"
+#include "db/Connection.h"
+#include "db/QueryRows.h"
+#include "db/Sql.h"
+
+#include <QHash>
+
+namespace vx {
+
+namespace {
+// connection name + procedure -> parameter name -> true when numeric
+using ParamKinds = QHash<QString, bool>;
+QHash<QString, ParamKinds>& cache()
+{
+    static QHash<QString, ParamKinds> c;
+    return c;
+}
+
+ParamKinds parameterKinds(QSqlDatabase db, const QString& name)
+{
+    const QString key = db.connectionName() + QLatin1Char('/') + name.toLower();
+    auto it = cache().constFind(key);
+    if (it != cache().constEnd())
+        return *it;
+    QSqlQuery q = execQuery(db,
+        QStringLiteral("select lower(a.argname), coalesce(bt.typcategory, t.typcategory) = 'N' "
+                       "from pg_proc p "
+                       "cross join lateral unnest(p.proargnames, p.proargtypes::oid[]) as a(argname, argtype) "
+                       "join pg_type t on t.oid = a.argtype "
+                       "left join pg_type bt on bt.oid = t.typbasetype "
+                       "where p.proname = lower(?) and pg_function_is_visible(p.oid)"),
+        {name});
+    ParamKinds kinds;
+    bool found = false;
+    while (nextRow(q)) {
+        found = true;
+        kinds.insert(q.value(0).toString(), q.value(1).toBool());
+    }
+    if (!found)
+        throw DbError(QStringLiteral("Could not find stored procedure '%1'.").arg(name));
+    cache().insert(key, kinds);
+    return kinds;
+}
+
+QString parameterName(const QString& callerName)
+{
+    QString n = callerName.trimmed();
+    if (n.startsWith(QLatin1Char('@')))
+        n.remove(0, 1);
+    return QStringLiteral("p_") + n.toLower();
+}
+} // namespace
+
+void callProcedure(const QString& name, const QList<ProcArg>& args)
+{
+    callProcedure(gConn(), name, args);
+}
+
+void callProcedure(QSqlDatabase db, const QString& name, const QList<ProcArg>& args)
+{
+    quoteIdent(name); // refuses anything but a plain name
+    const ParamKinds kinds = parameterKinds(db, name);
+    QString sql = QStringLiteral("select ") + name + QLatin1Char('(');
+    QVariantList values;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString param = parameterName(args[i].name);
+        auto kind = kinds.constFind(param);
+        if (kind == kinds.constEnd())
+            throw DbError(QStringLiteral("Procedure or function %1 has no parameter %2.").arg(name, args[i].name));
+        if (i)
+            sql += QStringLiteral(", ");
+        sql += param + QStringLiteral(" => ?");
+        QVariant v = args[i].value;
+        if (*kind && v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())
+            v = 0;
+        values.append(v);
+    }
+    sql += QLatin1Char(')');
+    execQuery(db, sql, values);
+}
+
+void clearProcedureCache() { cache().clear(); }
+
+} // namespace vx

@@ -1,0 +1,162 @@
+#include "db/Sql.h"
+#include "db/Connection.h"
+#include "core/Globals.h"
+#include "core/Program.h"
+#include "db/QueryRows.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <climits>
+
+namespace vx {
+
+QString dbMessage(const QSqlError& error)
+{
+    QString text = error.databaseText();
+    if (text.trimmed().isEmpty())
+        text = error.text();
+    // leading blanks and the server's prefix go; a message's own trailing blanks stay
+    static const QRegularExpression prefix(QStringLiteral("^\\s*((ERROR|FATAL|PANIC):\\s+)?"));
+    text.remove(prefix);
+    const int newline = text.indexOf(QLatin1Char('\n'));
+    if (newline >= 0)
+        text = text.left(newline);
+    if (text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    return text;
+}
+
+DbError DbError::from(const QSqlError& error)
+{
+    return DbError(dbMessage(error), error.nativeErrorCode(), error.type() != QSqlError::ConnectionError);
+}
+
+QString quoteIdent(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plain.match(name).hasMatch())
+        throw DbError(QStringLiteral("Invalid name: %1").arg(name));
+    return QLatin1Char('"') + name.toLower() + QLatin1Char('"');
+}
+
+QSqlQuery execQuery(QSqlDatabase db, const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (values.isEmpty()) {
+        if (!q.exec(sql))
+            throw DbError::from(q.lastError());
+        return q;
+    }
+    if (!q.prepare(sql))
+        throw DbError::from(q.lastError());
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw DbError::from(q.lastError());
+    return q;
+}
+
+QSqlQuery runQuery(const QString& sql, const QVariantList& values)
+{
+    return execQuery(gConn(), sql, values);
+}
+
+QVariant queryValue(QSqlDatabase db, const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q = execQuery(db, sql, values);
+    return nextRow(q) ? q.value(0) : QVariant();
+}
+
+namespace {
+QString literal(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return QStringLiteral("NULL");
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return v.toString();
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::QDate:
+        return QLatin1Char('\'') + v.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+    case QMetaType::QDateTime:
+        return QLatin1Char('\'') + v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+            + QLatin1Char('\'');
+    default: {
+        QString s = v.toString();
+        s.replace(QLatin1Char('\''), QStringLiteral("''"));
+        return QLatin1Char('\'') + s + QLatin1Char('\'');
+    }
+    }
+}
+} // namespace
+
+QString renderStatement(const QString& sql, const QVariantList& values)
+{
+    QString out;
+    out.reserve(sql.size() + 16 * values.size());
+    int next = 0;
+    bool inQuote = false;
+    for (QChar c : sql) {
+        if (c == QLatin1Char('\''))
+            inQuote = !inQuote;
+        if (c == QLatin1Char('?') && !inQuote && next < values.size())
+            out += literal(values.at(next++));
+        else
+            out += c;
+    }
+    return out;
+}
+
+void ExecuteSql(const QString& sql, const QVariantList& values, LogPolicy policy)
+{
+    QSqlDatabase db = gConn();
+    execQuery(db, sql, values);
+    if (gNetSave && policy == LogPolicy::Log)
+        logStatement(db, sql, values);
+}
+
+void logStatement(QSqlDatabase db, const QString& sql, const QVariantList& values)
+{
+    execQuery(db, QStringLiteral("Insert Into TempNetAdminQry(Qry,Systemid,dbname) Values (?,?,?)"),
+              {renderStatement(sql, values), workstationTag(), gDbName.left(20)});
+}
+
+int GetMaxId(QSqlDatabase cn, const QString& tableName, const QString& fieldName)
+{
+    const QString sql = QStringLiteral("select  max(cast(cast(%1 as text) as integer)) from %2")
+                            .arg(quoteIdent(fieldName), quoteIdent(tableName));
+    const QVariant v = queryValue(cn, sql);
+    const qint64 max = v.isNull() ? 0 : v.toString().toLongLong();
+    if (max >= INT_MAX)
+        throw DbError(QStringLiteral("Arithmetic overflow: the next %1 is out of range").arg(fieldName));
+    return static_cast<int>(max + 1);
+}
+
+void runInTransaction(QSqlDatabase db, const std::function<void()>& body)
+{
+    if (!db.transaction())
+        throw DbError::from(db.lastError());
+    gInTrans = true;
+    try {
+        body();
+        if (!db.commit())
+            throw DbError::from(db.lastError());
+        gInTrans = false;
+    } catch (...) {
+        db.rollback();
+        gInTrans = false;
+        throw;
+    }
+}
+
+} // namespace vx

@@ -1,0 +1,65 @@
+#pragma once
+// Statement execution on the database server. Every value is a bound parameter (?).
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <stdexcept>
+
+namespace vx {
+
+// A database failure carrying the server's own message (no "ERROR:" prefix, no context lines).
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& message, const QString& code = QString(), bool statementError = true)
+        : std::runtime_error(message.toStdString()), m_message(message), m_code(code),
+          m_statement(statementError) {}
+    static DbError from(const QSqlError& error);
+    const QString& message() const { return m_message; }
+    // The server's error code (SQLSTATE), when it gave one.
+    const QString& code() const { return m_code; }
+    // True when the server refused a statement; false for a connection failure.
+    bool statementError() const { return m_statement; }
+private:
+    QString m_message;
+    QString m_code;
+    bool m_statement;
+};
+
+// The message of a failed statement as the server raised it.
+QString dbMessage(const QSqlError& error);
+
+// Quotes an identifier that comes from code or the catalogue, in its folded lower-case form.
+// Throws DbError for anything that is not a plain identifier.
+QString quoteIdent(const QString& name);
+
+// Prepares, binds and runs a statement; throws DbError on failure.
+QSqlQuery execQuery(QSqlDatabase db, const QString& sql, const QVariantList& values = {});
+// The same on the main connection.
+QSqlQuery runQuery(const QString& sql, const QVariantList& values = {});
+// The first column of the first row, or an invalid QVariant when there is no row.
+QVariant queryValue(QSqlDatabase db, const QString& sql, const QVariantList& values = {});
+
+// The statement with its bound values written in as SQL literals (for the statement log).
+QString renderStatement(const QString& sql, const QVariantList& values);
+
+enum class LogPolicy { Log, NeverLog };
+
+// Runs one statement on the main connection; with the statement log on (gNetSave) it is also
+// recorded in TempNetAdminQry inside the same transaction. Statements carrying a password
+// pass LogPolicy::NeverLog.
+void ExecuteSql(const QString& sql, const QVariantList& values = {}, LogPolicy policy = LogPolicy::Log);
+
+// Writes a row of the statement log (TempNetAdminQry) for a statement that has run.
+void logStatement(QSqlDatabase db, const QString& sql, const QVariantList& values);
+
+// The highest value of a numeric key column plus one (1 for an empty table).
+int GetMaxId(QSqlDatabase cn, const QString& tableName, const QString& fieldName);
+
+// One transaction on db: begin, gInTrans, body, commit. Any exception rolls back, clears
+// gInTrans and is thrown on.
+void runInTransaction(QSqlDatabase db, const std::function<void()>& body);
+
+} // namespace vx

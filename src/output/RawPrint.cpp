@@ -1,0 +1,236 @@
+#include "output/RawPrint.h"
+#include "core/Globals.h"
+#include "ui/Messages.h"
+#include "core/Program.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <cups/cups.h>
+#include <functional>
+#include <vector>
+
+namespace vx {
+
+namespace {
+
+class CupsBackend : public RawPrintBackend {
+public:
+    QList<PrinterDestination> destinations() override
+    {
+        QList<PrinterDestination> list;
+        cups_dest_t* dests = nullptr;
+        const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+        for (int i = 0; i < count; ++i) {
+            const cups_dest_t& d = dests[i];
+            PrinterDestination p;
+            p.name = QString::fromUtf8(d.name);
+            if (d.instance)
+                p.name += QLatin1Char('/') + QString::fromUtf8(d.instance);
+            const char* uri = cupsGetOption("device-uri", d.num_options, d.options);
+            if (!uri)
+                uri = cupsGetOption("printer-uri-supported", d.num_options, d.options);
+            p.deviceUri = uri ? QString::fromUtf8(uri) : QString();
+            p.isDefault = d.is_default != 0;
+            list.append(p);
+        }
+        cupsFreeDests(count, dests);
+        return list;
+    }
+
+    bool openPrinter(const QString& printer) override
+    {
+        m_printer = printer.toUtf8();
+        m_job = 0;
+        cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, m_printer.constData(), nullptr);
+        if (!dest)
+            return false;
+        cupsFreeDests(1, dest);
+        return true;
+    }
+
+    bool startDocument(const QString& documentName) override
+    {
+        const QByteArray name = documentName.toUtf8();
+        m_job = cupsCreateJob(CUPS_HTTP_DEFAULT, m_printer.constData(), name.constData(), 0, nullptr);
+        if (m_job == 0)
+            return false;
+        if (cupsStartDocument(CUPS_HTTP_DEFAULT, m_printer.constData(), m_job, name.constData(), CUPS_FORMAT_RAW, 1)
+            != HTTP_STATUS_CONTINUE) {
+            abortDocument();
+            return false;
+        }
+        return true;
+    }
+
+    bool writeData(const char* data, qint64 size) override
+    {
+        return cupsWriteRequestData(CUPS_HTTP_DEFAULT, data, size_t(size)) == HTTP_STATUS_CONTINUE;
+    }
+
+    bool endDocument() override
+    {
+        const bool ok = cupsFinishDocument(CUPS_HTTP_DEFAULT, m_printer.constData()) < IPP_STATUS_REDIRECTION_OTHER_SITE;
+        m_job = 0;
+        return ok;
+    }
+
+    void abortDocument() override
+    {
+        if (m_job != 0)
+            cupsCancelJob2(CUPS_HTTP_DEFAULT, m_printer.constData(), m_job, 0);
+        m_job = 0;
+    }
+
+    bool startDetached(const QString& program, const QStringList& arguments, const QString& folder) override
+    {
+        return QProcess::startDetached(program, arguments, folder);
+    }
+
+private:
+    QByteArray m_printer;
+    int m_job = 0;
+};
+
+RawPrintBackend*& backendOverride()
+{
+    static RawPrintBackend* backend = nullptr;
+    return backend;
+}
+
+const int kPrintAttempts = 3;
+
+// Runs one step; a failure shows the message and the step is tried again, up to kPrintAttempts times.
+bool attempt(const std::function<bool()>& step)
+{
+    for (int i = 0; i < kPrintAttempts; ++i) {
+        if (step())
+            return true;
+        msgInfo(QStringLiteral("UnConditional Parameter Error "));
+    }
+    return false;
+}
+
+// The device URI as written, less any user name or password in its authority.
+QString portOf(const QString& uri)
+{
+    const int scheme = uri.indexOf(QStringLiteral("://"));
+    if (scheme < 0)
+        return uri;
+    const int start = scheme + 3;
+    int end = uri.indexOf(QLatin1Char('/'), start);
+    if (end < 0)
+        end = uri.size();
+    const int at = uri.lastIndexOf(QLatin1Char('@'), end - 1);
+    if (at < start)
+        return uri;
+    return uri.left(start) + uri.mid(at + 1);
+}
+
+} // namespace
+
+RawPrintBackend& rawPrintBackend()
+{
+    static CupsBackend cups;
+    return backendOverride() ? *backendOverride() : cups;
+}
+
+void setRawPrintBackend(RawPrintBackend* backend) { backendOverride() = backend; }
+
+QStringList printerEntries()
+{
+    QStringList entries;
+    for (const PrinterDestination& d : rawPrintBackend().destinations())
+        entries << d.name + QStringLiteral(" on ") + portOf(d.deviceUri);
+    return entries;
+}
+
+QString defaultPrinterName()
+{
+    for (const PrinterDestination& d : rawPrintBackend().destinations()) {
+        if (d.isDefault)
+            return d.name;
+    }
+    return QString();
+}
+
+void SelectDefaultPrinter(QComboBox* combo)
+{
+    QString name = defaultPrinterName();
+    if (name.isEmpty())
+        return;
+    const int comma = name.indexOf(QLatin1Char(','));
+    if (comma >= 0)
+        name = name.left(comma);
+    name = name.toUpper();
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemText(i).left(name.size()).compare(name, Qt::CaseInsensitive) == 0) {
+            combo->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+QString printWorkFile()
+{
+    QString folder = gPrintFolder;
+    if (folder.isEmpty()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        if (folder.isEmpty())
+            folder = QDir::tempPath();
+        QDir().mkpath(folder);
+    }
+    return folder + QStringLiteral("/CTR") + workstationTag();
+}
+
+void PrintFileRaw(const QString& file, const QString& printer, const QString& title)
+{
+    if (file.isEmpty()) {
+        msgInfo(QStringLiteral(" Pls Check ! DEFAULT_PRINTER_FILE_OBJECT "));
+        return;
+    }
+    QString documentName = QFileInfo(file).fileName();
+    if (!title.isEmpty())
+        documentName = title + QStringLiteral(": ") + documentName;
+    RawPrintBackend& backend = rawPrintBackend();
+
+    if (!backend.openPrinter(printer)) {
+        const bool local = msgAsk(QStringLiteral("Local Printer => Yes , Network Printer => No"))
+            == QMessageBox::Yes;
+        // The same raw job through lp, with an argument list: no shell ever sees the names.
+        QStringList args{QStringLiteral("-o"), QStringLiteral("raw"), QStringLiteral("-t"), documentName};
+        if (!local)
+            args << QStringLiteral("-d") << printer;
+        args << QStringLiteral("--") << file;
+        attempt([&] { return backend.startDetached(QStringLiteral("lp"), args, programFolder()); });
+        return;
+    }
+
+    QFile in(file);
+    if (!attempt([&] { return in.open(QIODevice::ReadOnly); }))
+        return;
+    if (!attempt([&] { return backend.startDocument(documentName); }))
+        return;
+    std::vector<char> block(kRawBlockSize);
+    for (;;) {
+        const qint64 n = in.read(block.data(), kRawBlockSize);
+        if (n < 0) {
+            msgInfo(QStringLiteral("UnConditional Parameter Error "));
+            backend.abortDocument();
+            return;
+        }
+        if (n == 0)
+            break;
+        if (!attempt([&] { return backend.writeData(block.data(), n); })) {
+            backend.abortDocument();
+            return;
+        }
+    }
+    in.close();
+    attempt([&] { return backend.endDocument(); });
+}
+
+} // namespace vx

@@ -1,0 +1,114 @@
+#include "output/frmHtmlPreview.h"
+
+#include "ui/Messages.h"
+#include "output/PrintEntry.h"
+#include "ui/Styling.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace vx {
+
+frmHtmlPreview::frmHtmlPreview(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmPrintPreview"));
+    setWindowTitle(QStringLiteral(" Print Preview"));
+    WebBrowser1 = new QTextBrowser(this);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    WebBrowser1->setOpenLinks(false);
+    const auto button = [this](QPushButton*& b, const char* name, const QString& caption) {
+        b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+    };
+    button(cmdPrint, "cmdPrint", QStringLiteral("&Print"));
+    button(cmdPageSetUp, "cmdPageSetUp", QStringLiteral("Page Setup"));
+    button(cmdSave, "cmdSave", QStringLiteral("&Word"));
+    button(cmdExit, "cmdExit", QStringLiteral("E&xit"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* b : {cmdPrint, cmdPageSetUp, cmdSave, cmdExit})
+        buttons->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(WebBrowser1);
+    layout->addLayout(buttons);
+    resize(900, 650);
+
+    connect(cmdPrint, &QPushButton::clicked, this, &frmHtmlPreview::cmdPrint_Click);
+    connect(cmdPageSetUp, &QPushButton::clicked, this, &frmHtmlPreview::cmdPageSetUp_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmHtmlPreview::cmdSave_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmHtmlPreview::cmdExit_Click);
+
+    ApplyFormStyle(this);
+}
+
+void frmHtmlPreview::showPage(const QString& file)
+{
+    m_file = file;
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return;
+    WebBrowser1->document()->setBaseUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath() + QLatin1Char('/')));
+    WebBrowser1->setHtml(QString::fromLatin1(in.readAll()));
+}
+
+void frmHtmlPreview::cmdPrint_Click()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WebBrowser1->setFocus();
+    QPrintDialog dialog(&m_printer, this);
+    QApplication::restoreOverrideCursor();
+    if (execModal(&dialog) == QDialog::Accepted)
+        WebBrowser1->document()->print(&m_printer);
+}
+
+void frmHtmlPreview::cmdPageSetUp_Click()
+{
+    QPageSetupDialog dialog(&m_printer, this);
+    execModal(&dialog);
+}
+
+void frmHtmlPreview::cmdSave_Click()
+{
+    SaveFileRequest request;
+    request.caption = QStringLiteral("Save report...");
+    request.filter = QStringLiteral("MS Word (*.doc);;HTM (*.htm);;MS excel (*.xls)");
+    request.suggested = QFileInfo(m_file).fileName().toLower();
+    request.confirmOverwrite = false;
+    const QString target = chooseSaveFile(this, request);
+    if (target.isEmpty()) {
+        msgError(QStringLiteral("Cancel was selected."));
+        return;
+    }
+    if (QFileInfo::exists(target)) {
+        if (msgAsk(QStringLiteral("This file already exist. Do you want to overwrite this file ?"),
+                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel)
+            != QMessageBox::Yes)
+            return;
+        if (QFileInfo(target).absoluteFilePath() != QFileInfo(m_file).absoluteFilePath() && !QFile::remove(target)) {
+            msgError(QStringLiteral("Permission denied"));
+            return;
+        }
+    }
+    if (QFileInfo(target).absoluteFilePath() != QFileInfo(m_file).absoluteFilePath()) {
+        QFile source(m_file);
+        if (!source.copy(target)) {
+            msgError(source.errorString());
+            return;
+        }
+    }
+    msgInfo(QStringLiteral("File saved to ") + target);
+}
+
+void frmHtmlPreview::cmdExit_Click() { close(); }
+
+} // namespace vx

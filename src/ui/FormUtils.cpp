@@ -1,0 +1,75 @@
+#include "ui/FormUtils.h"
+#include "db/QueryRows.h"
+#include "db/Sql.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+#include <QTextEdit>
+
+namespace vx {
+
+namespace {
+QVariant itemData(const QSqlQuery& rs, int dataCol)
+{
+    const QVariant v = rs.value(dataCol);
+    if (v.isNull())
+        throw DbError(QStringLiteral("Invalid use of Null"));
+    return v.toLongLong();
+}
+} // namespace
+
+void FillComboFromRecordset(QComboBox* combo, QSqlQuery& rs, int textCol, int dataCol)
+{
+    combo->clear();
+    while (nextRow(rs)) {
+        combo->addItem(rs.value(textCol).isNull() ? QString() : rs.value(textCol).toString());
+        if (dataCol != -1)
+            combo->setItemData(combo->count() - 1, itemData(rs, dataCol));
+    }
+}
+
+void FillComboFromRecordset(QListWidget* list, QSqlQuery& rs, int textCol, int dataCol)
+{
+    list->clear();
+    while (nextRow(rs)) {
+        auto* item = new QListWidgetItem(rs.value(textCol).isNull() ? QString() : rs.value(textCol).toString());
+        list->addItem(item);
+        if (dataCol != -1)
+            item->setData(Qt::UserRole, itemData(rs, dataCol));
+    }
+}
+
+void ClearFormControls(QWidget* form)
+{
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            if (combo->isEditable()) {
+                combo->setCurrentIndex(-1);
+                combo->setEditText(QString());
+            }
+        } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
+            // line edits inside combo boxes and spin boxes belong to them; masked boxes stay
+            QWidget* parent = line->parentWidget();
+            if ((!parent || !(qobject_cast<QComboBox*>(parent) || parent->inherits("QAbstractSpinBox")))
+                && line->inputMask().isEmpty())
+                line->clear();
+        } else if (auto* text = qobject_cast<QTextEdit*>(w)) {
+            text->clear();
+        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+            plain->clear();
+        } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
+            check->setChecked(false);
+        }
+    }
+}
+
+QString showDate(const QDate& date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+} // namespace vx

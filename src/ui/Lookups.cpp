@@ -1,0 +1,93 @@
+#include "ui/Lookups.h"
+#include "ui/FormUtils.h"
+#include "core/Globals.h"
+#include "db/QueryRows.h"
+#include "db/Sql.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+
+namespace vx {
+
+namespace {
+struct MainParts {
+    QPointer<QLabel> heading;
+    QPointer<QLabel> hint;
+    QString headingText;
+    QString hintText;
+};
+
+MainParts& parts()
+{
+    static MainParts p;
+    return p;
+}
+
+const QString kGroupEntries =
+    QStringLiteral("select StgroupDetName from StgroupDet where Stgroupid = ? order by StGroupDetId");
+} // namespace
+
+void setMainWindowParts(QLabel* heading, QLabel* hint)
+{
+    parts().heading = heading;
+    parts().hint = hint;
+}
+
+QString mainHeading()
+{
+    return parts().heading ? parts().heading->text() : parts().headingText;
+}
+
+void setMainHeading(const QString& text)
+{
+    parts().headingText = text;
+    if (parts().heading)
+        parts().heading->setText(text);
+}
+
+QString mainHint()
+{
+    return parts().hint ? parts().hint->text() : parts().hintText;
+}
+
+void RefreshMainCaption()
+{
+    setMainHeading(gCompanyName.toUpper());
+    SetStatusText(QString());
+}
+
+void SetStatusText(const QString& text)
+{
+    parts().hintText = text;
+    if (parts().hint)
+        parts().hint->setText(text);
+}
+
+void FillComboFromGroup(int groupId, QComboBox* combo)
+{
+    QSqlQuery rs = runQuery(kGroupEntries, {groupId});
+    FillComboFromRecordset(combo, rs, 0, -1);
+}
+
+void FillComboFromGroup(int groupId, QListWidget* list)
+{
+    QSqlQuery rs = runQuery(kGroupEntries, {groupId});
+    FillComboFromRecordset(list, rs, 0, -1);
+}
+
+void FillCompanyCombo(QComboBox* combo)
+{
+    QSqlQuery rs = runQuery(QStringLiteral("Select CompanyName from CompanyMaster Order by Companyid"));
+    QStringList names;
+    while (nextRow(rs))
+        names << (rs.value(0).isNull() ? QString() : rs.value(0).toString());
+    if (names.isEmpty())
+        return;
+    combo->clear();
+    combo->addItems(names);
+}
+
+
+} // namespace vx

@@ -1,0 +1,72 @@
+#include "ui/Messages.h"
+
+#include <QApplication>
+#include <QDialog>
+
+namespace vx {
+
+MessageService& MessageService::instance()
+{
+    static MessageService service;
+    return service;
+}
+
+void MessageService::reset()
+{
+    m_shown.clear();
+    m_answers.clear();
+    m_dialogs.clear();
+}
+
+QMessageBox::StandardButton MessageService::show(const QString& text, QMessageBox::Icon icon,
+                                                 QMessageBox::StandardButtons buttons,
+                                                 QMessageBox::StandardButton defaultButton)
+{
+    m_shown.append(text);
+    if (m_scripted) {
+        if (m_answers.empty())
+            return defaultButton == QMessageBox::NoButton ? QMessageBox::Ok : defaultButton;
+        auto answer = m_answers.front();
+        m_answers.pop_front();
+        return answer;
+    }
+    QMessageBox box(icon, QApplication::applicationName(), text, buttons, QApplication::activeWindow());
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+int MessageService::execDialog(QDialog* dialog)
+{
+    if (m_scripted) {
+        if (m_dialogs.empty())
+            return QDialog::Rejected;
+        auto handler = std::move(m_dialogs.front());
+        m_dialogs.pop_front();
+        return handler(dialog);
+    }
+    return dialog->exec();
+}
+
+void msgInfo(const QString& text)
+{
+    MessageService::instance().show(text, QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void msgError(const QString& text)
+{
+    MessageService::instance().show(text, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+QMessageBox::StandardButton msgAsk(const QString& text, QMessageBox::StandardButtons buttons,
+                                   QMessageBox::StandardButton defaultButton)
+{
+    return MessageService::instance().show(text, QMessageBox::Question, buttons, defaultButton);
+}
+
+int execModal(QDialog* dialog)
+{
+    return MessageService::instance().execDialog(dialog);
+}
+
+} // namespace vx

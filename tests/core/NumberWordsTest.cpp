@@ -1,0 +1,95 @@
+#include "core/Globals.h"
+#include "core/NumberWords.h"
+
+#include <gtest/gtest.h>
+
+using namespace vx;
+
+namespace {
+struct FormatGuard {
+    ~FormatGuard() { gWordFormat = QStringLiteral("1"); }
+};
+} // namespace
+
+TEST(NumberWords, AmountInWords)
+{
+    FormatGuard guard;
+    struct Case {
+        double amount;
+        bool useAnd;
+        const char* format;
+        const char* words;
+    } cases[] = {
+        {0, false, "1", ""},
+        {0.5, false, "1", " And Paise Fifty"},
+        {1, false, "1", "One"},
+        {15, false, "1", "Fifteen"},
+        {20, false, "1", "Twenty"},
+        {21, false, "1", "Twenty-One"},
+        {98, false, "1", "Ninety-Eight"},
+        {100, false, "1", "One Hundred"},
+        {105, false, "1", "One Hundred and Five"},
+        {1000, false, "1", "One Thousand "},
+        {1005, false, "1", "One Thousand Five"},
+        {1998, false, "1", "One Thousand Nine Hundred and Ninety-Eight"},
+        {100000, false, "1", "One Lakh "},
+        {250000, false, "1", "Two Lakhs Fifty Thousand "},
+        {1234567, false, "1", "Twelve Lakhs Thirty-Four Thousand Five Hundred and Sixty-Seven"},
+        {9999999, false, "1", "Ninety-Nine Lakhs Ninety-Nine Thousand Nine Hundred and Ninety-Nine"},
+        {12.5, false, "1", "Twelve And Paise Fifty"},
+        {0.29, false, "1", " And Paise Twenty-Nine"},
+        // " And " before the last group only with format 2 and useAnd
+        {2010, true, "2", "Two Thousand  And Ten"},
+        {2010, true, "1", "Two Thousand Ten"},
+        {2010, false, "2", "Two Thousand Ten"},
+        {10, true, "2", "Ten"},
+        {2110, true, "2", "Two Thousand One Hundred And Ten"},
+        // beyond the tables: crores, and paise that round up to a rupee
+        {10000000, false, "1", "One Crore "},
+        {123456789, false, "1", "Twelve Crores Thirty-Four Lakhs Fifty-Six Thousand Seven Hundred and Eighty-Nine"},
+        {1999.996, false, "1", "Two Thousand "},
+        {-12.5, false, "1", "Minus Twelve And Paise Fifty"},
+    };
+    for (const Case& c : cases) {
+        gWordFormat = QString::fromLatin1(c.format);
+        EXPECT_EQ(AmountInWords(c.amount, c.useAnd), QString::fromLatin1(c.words))
+            << c.amount << " useAnd=" << c.useAnd << " format=" << c.format;
+    }
+}
+
+TEST(NumberWords, AmountInWordsOfMoneyIsExact)
+{
+    EXPECT_EQ(AmountInWords(Money::fromCents(123456701), false),
+              QStringLiteral("Twelve Lakhs Thirty-Four Thousand Five Hundred and Sixty-Seven And Paise One"));
+    EXPECT_EQ(AmountInWords(Money::fromCents(29), false), QStringLiteral(" And Paise Twenty-Nine"));
+}
+
+TEST(NumberWords, FormatIndianAmount)
+{
+    struct Case {
+        double amount;
+        const char* text;
+    } cases[] = {
+        {0, "0.00"},
+        {5, "5.00"},
+        {999, "999.00"},
+        {1234, "1,234.00"},
+        {12345, "12,345.00"},
+        {123456, "1,23,456.00"},
+        {1234567.891, "12,34,567.89"},
+        {123456789, "12,34,56,789.00"},
+        {12345678901.0, "12,34,56,78,901.00"},
+        {1234567890123.0, "12,34,56,78,90,123.00"},
+        {123456789012345.0, "1234,56,78,90,12,345.00"},
+        // the mask comes from the integer part before rounding
+        {999.999, "1000.00"},
+        {99999.999, "100,000.00"},
+        {1.005, "1.01"},
+        {-1234, "-1,234.00"},
+        {-123, "-123.00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatIndianAmount(c.amount), QString::fromLatin1(c.text)) << c.amount;
+    EXPECT_EQ(FormatIndianAmount(Money::fromCents(123456789)), QStringLiteral("12,34,567.89"));
+    EXPECT_EQ(FormatIndianAmount(Money::fromCents(-150)), QStringLiteral("-1.50"));
+}

@@ -1,0 +1,74 @@
+#include "core/Globals.h"
+#include "db/Connection.h"
+#include "db/Procedure.h"
+#include "db/Sql.h"
+#include "support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+using namespace vx;
+
+class ProcedureTest : public ::testing::Test {
+protected:
+    test::TestDatabase tdb;
+    void SetUp() override
+    {
+        ExecuteSql(QStringLiteral(
+            "create function sp_TestSave(p_areaid int, p_areaname cvarchar_50, p_amount numeric(15,2)) "
+            "returns void language plpgsql as $$ begin "
+            "if exists (select 1 from AreaMaster where AreaName = p_areaname) then "
+            "raise exception 'Area Name Already Exists'; end if; "
+            "insert into AreaMaster (AreaID, AreaName, AreaAmount) values (p_areaid, p_areaname, p_amount); end $$"));
+        clearProcedureCache();
+    }
+};
+
+TEST_F(ProcedureTest, NamedArgumentsInAnyCase)
+{
+    callProcedure(QStringLiteral("SP_TESTSAVE"), {{QStringLiteral("@AreaName"), QStringLiteral("North")},
+                                                  {QStringLiteral("@AREAID"), 5},
+                                                  {QStringLiteral("amount"), QStringLiteral("1500.75")}});
+    QSqlQuery q = runQuery(QStringLiteral("select AreaID, AreaName, AreaAmount from AreaMaster"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 5);
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("North"));
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("1500.75"));
+}
+
+TEST_F(ProcedureTest, RefusalReachesTheCallerAsItsExactMessage)
+{
+    callProcedure(QStringLiteral("sp_TestSave"), {{QStringLiteral("@AreaId"), 1}, {QStringLiteral("@AreaName"), QStringLiteral("North")},
+                                                  {QStringLiteral("@Amount"), 0}});
+    try {
+        callProcedure(QStringLiteral("sp_TestSave"), {{QStringLiteral("@AreaId"), 2}, {QStringLiteral("@AreaName"), QStringLiteral("NORTH")},
+                                                      {QStringLiteral("@Amount"), 0}});
+        FAIL() << "no refusal";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Area Name Already Exists"));
+    }
+}
+
+TEST_F(ProcedureTest, EmptyTextForANumberMeansZero)
+{
+    callProcedure(QStringLiteral("sp_TestSave"), {{QStringLiteral("@AreaId"), QString()}, {QStringLiteral("@AreaName"), QStringLiteral("A")},
+                                                  {QStringLiteral("@Amount"), QStringLiteral(" ")}});
+    QSqlQuery q = runQuery(QStringLiteral("select AreaID, AreaAmount from AreaMaster"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("0.00"));
+}
+
+TEST_F(ProcedureTest, HostileTextIsJustAValue)
+{
+    const QString hostile = QStringLiteral("x'); drop table AreaMaster; --\\ \"");
+    callProcedure(QStringLiteral("sp_TestSave"), {{QStringLiteral("@AreaId"), 1}, {QStringLiteral("@AreaName"), hostile},
+                                                  {QStringLiteral("@Amount"), 1}});
+    EXPECT_EQ(queryValue(gConn(), QStringLiteral("select AreaName from AreaMaster")).toString(), hostile);
+}
+
+TEST_F(ProcedureTest, UnknownNamesAreRefused)
+{
+    EXPECT_THROW(callProcedure(QStringLiteral("sp_NoSuch"), {}), DbError);
+    EXPECT_THROW(callProcedure(QStringLiteral("sp_TestSave"), {{QStringLiteral("@Nope"), 1}}), DbError);
+    EXPECT_THROW(callProcedure(QStringLiteral("sp_TestSave(1);drop"), {}), DbError);
+}

@@ -1,0 +1,130 @@
+#include "db/AccessSettings.h"
+#include "ui/Session.h"
+#include "db/Connection.h"
+#include "core/Globals.h"
+#include "ui/Messages.h"
+#include "db/Sql.h"
+#include "support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+using namespace vx;
+
+class SqlTest : public ::testing::Test {
+protected:
+    void SetUp() override { MessageService::instance().reset(); }
+    void TearDown() override
+    {
+        gNetSave = false;
+        qunsetenv("node-id");
+    }
+    test::TestDatabase tdb;
+
+    QStringList logRows(const QString& column)
+    {
+        QStringList out;
+        QSqlQuery q = runQuery(QStringLiteral("select %1 from TempNetAdminQry order by Sno").arg(column));
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+};
+
+TEST_F(SqlTest, StatementLogOffWritesNothing)
+{
+    ExecuteSql(QStringLiteral("insert into AreaMaster (AreaID, AreaName) values (?, ?)"), {1, QStringLiteral("North")});
+    EXPECT_TRUE(logRows(QStringLiteral("Qry")).isEmpty());
+}
+
+TEST_F(SqlTest, StatementLogReadsBackExactly)
+{
+    gNetSave = true;
+    qputenv("node-id", "LAB-07");
+    ExecuteSql(QStringLiteral("update AccessControl set AccessName = 'O''Brien''s' where Accessid = ?"),
+               {QStringLiteral("It's")});
+    ExecuteSql(QStringLiteral("insert into AreaMaster (AreaID, AreaName) values (?, ?)"),
+               {7, QStringLiteral("St. Mary's; \\ \"x\"")});
+    EXPECT_EQ(logRows(QStringLiteral("Qry")),
+              QStringList({QStringLiteral("update AccessControl set AccessName = 'O''Brien''s' where Accessid = 'It''s'"),
+                           QStringLiteral("insert into AreaMaster (AreaID, AreaName) values (7, 'St. Mary''s; \\ \"x\"')")}));
+    EXPECT_EQ(logRows(QStringLiteral("Systemid")), QStringList({QStringLiteral("07"), QStringLiteral("07")}));
+    EXPECT_EQ(logRows(QStringLiteral("dbname")).value(0), gDbName.left(20));
+}
+
+TEST_F(SqlTest, WorkstationTagIsTheLastTwoCharacters)
+{
+    gNetSave = true;
+    struct Case {
+        const char* node;
+        const char* tag;
+    } cases[] = {{nullptr, ""}, {"LAB-07", "07"}, {"X", "X"}, {"PC12", "12"}};
+    QStringList expected;
+    for (const Case& c : cases) {
+        if (c.node)
+            qputenv("node-id", c.node);
+        else
+            qunsetenv("node-id");
+        ExecuteSql(QStringLiteral("select 1"));
+        expected << QString::fromLatin1(c.tag);
+    }
+    EXPECT_EQ(logRows(QStringLiteral("Systemid")), expected);
+}
+
+TEST_F(SqlTest, PasswordStatementsAreNeverLogged)
+{
+    gNetSave = true;
+    ExecuteSql(QStringLiteral("select ?"), {QStringLiteral("secret")}, LogPolicy::NeverLog);
+    EXPECT_TRUE(logRows(QStringLiteral("Qry")).isEmpty());
+}
+
+TEST_F(SqlTest, HostileValuesRoundTripUnchanged)
+{
+    const QString hostile = QStringLiteral("'; drop table AreaMaster; -- \\' \"\" %_ ? $1 \\x00 O'Neil");
+    ExecuteSql(QStringLiteral("insert into AreaMaster (AreaID, AreaName) values (?, ?)"), {1, hostile.left(50)});
+    EXPECT_EQ(queryValue(gConn(), QStringLiteral("select AreaName from AreaMaster where AreaID = ?"), {1}).toString(),
+              hostile.left(50));
+}
+
+TEST_F(SqlTest, RefusalMessageHasNoServerDecoration)
+{
+    try {
+        ExecuteSql(QStringLiteral("select * from NoSuchTable"));
+        FAIL() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("relation \"nosuchtable\" does not exist"));
+        EXPECT_EQ(e.code(), QStringLiteral("42P01"));
+    }
+}
+
+TEST_F(SqlTest, GetMaxId)
+{
+    EXPECT_EQ(GetMaxId(gConn(), QStringLiteral("AreaMaster"), QStringLiteral("AreaID")), 1);
+    ExecuteSql(QStringLiteral("insert into AreaMaster (AreaID, AreaName) values (41, 'A'), (3, 'B')"));
+    EXPECT_EQ(GetMaxId(gConn(), QStringLiteral("AreaMaster"), QStringLiteral("AreaID")), 42);
+
+    ExecuteSql(QStringLiteral("create temporary table textids (id cvarchar_10)"));
+    ExecuteSql(QStringLiteral("insert into textids values ('7'), ('12')"));
+    EXPECT_EQ(GetMaxId(gConn(), QStringLiteral("textids"), QStringLiteral("id")), 13);
+    ExecuteSql(QStringLiteral("insert into textids values ('x')"));
+    EXPECT_THROW(GetMaxId(gConn(), QStringLiteral("textids"), QStringLiteral("id")), DbError);
+    EXPECT_THROW(GetMaxId(gConn(), QStringLiteral("AreaMaster; drop"), QStringLiteral("AreaID")), DbError);
+}
+
+TEST_F(SqlTest, FailedSaveRollsBackAndShowsTheMessage)
+{
+    test::ensureSetting(QStringLiteral("TranRefno"), QStringLiteral("0"));
+    const QString before = GetAccessSetting(QStringLiteral("TranRefno"), QStringLiteral("?"));
+    const bool ok = runSave([] {
+        drawCounter(QStringLiteral("TranRefno"));
+        ExecuteSql(QStringLiteral("insert into AreaMaster (AreaID, AreaName) values (1, 'A')"));
+        ExecuteSql(QStringLiteral("select * from NoSuchTable"));
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(gInTrans);
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("relation \"nosuchtable\" does not exist"));
+    EXPECT_EQ(GetAccessSetting(QStringLiteral("TranRefno"), QStringLiteral("?")), before);
+    EXPECT_FALSE(queryValue(gConn(), QStringLiteral("select 1 from AreaMaster")).isValid());
+
+    EXPECT_TRUE(runSave([] { ExecuteSql(QStringLiteral("insert into AreaMaster (AreaID, AreaName) values (1, 'A')")); }));
+    EXPECT_TRUE(queryValue(gConn(), QStringLiteral("select 1 from AreaMaster")).isValid());
+}

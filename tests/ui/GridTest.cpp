@@ -1,0 +1,311 @@
+#include "ui/Grid.h"
+#include "ui/GridTotals.h"
+#include "ui/GridUtils.h"
+
+#include <QTableView>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace vx;
+
+namespace {
+
+// A grid with a caption row and the given data rows (one text per cell).
+void load(Grid& g, const QList<QStringList>& rows)
+{
+    g.setRows(int(rows.size()));
+    g.setCols(int(rows.value(0).size()));
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            g.setTextMatrix(r, c, rows[r][c]);
+}
+
+QStringList rowTexts(const Grid& g, int r)
+{
+    QStringList out;
+    for (int c = 0; c < g.cols(); ++c)
+        out << g.textMatrix(r, c);
+    return out;
+}
+
+QList<int> widths(const Grid& g)
+{
+    QList<int> out;
+    for (int c = 0; c < g.cols(); ++c)
+        out << g.colWidth(c);
+    return out;
+}
+
+void setWidths(Grid& g, const QList<int>& w)
+{
+    g.setCols(int(w.size()));
+    for (int c = 0; c < w.size(); ++c)
+        g.setColWidth(c, w[c]);
+}
+
+} // namespace
+
+TEST(GridTest, SizesInTwipsHideAtZeroAndShowThroughTheView)
+{
+    Grid g;
+    g.setRows(3);
+    g.setCols(3);
+    EXPECT_EQ(g.colWidth(2), Grid::kDefaultColWidth);
+    EXPECT_EQ(g.rowHeight(2), Grid::kDefaultRowHeight);
+    g.setColWidth(1, 1440);
+    g.setColWidth(2, 0);
+    g.setRowHeight(2, 0);
+    EXPECT_EQ(g.view()->columnWidth(1), g.logicalDpiX());
+    EXPECT_TRUE(g.view()->isColumnHidden(2));
+    EXPECT_TRUE(g.view()->isRowHidden(2));
+    // the caption row stays above the scrolling rows
+    EXPECT_TRUE(g.view()->isRowHidden(0));
+    EXPECT_FALSE(g.view()->isRowHidden(1));
+
+    // the same after a batch of changes
+    {
+        GridUpdate update(&g);
+        g.setRows(5);
+        g.setColWidth(2, 500);
+        g.setRowHeight(4, 720);
+    }
+    EXPECT_FALSE(g.view()->isColumnHidden(2));
+    EXPECT_EQ(g.view()->rowHeight(4), g.twipsToPixelsY(720));
+    EXPECT_TRUE(g.view()->isRowHidden(2));
+}
+
+TEST(GridTest, CellsOutsideTheGridAreRefused)
+{
+    Grid g;
+    g.setRows(2);
+    g.setCols(2);
+    EXPECT_THROW(g.textMatrix(2, 0), std::out_of_range);
+    EXPECT_THROW(g.setTextMatrix(0, 2, QStringLiteral("x")), std::out_of_range);
+    EXPECT_THROW(g.setColWidth(-1, 10), std::out_of_range);
+}
+
+TEST(GridTest, MergedRowsSpanEqualNeighbours)
+{
+    Grid g;
+    g.setFixedCols(0);
+    load(g, {{"a", "b", "c", "d"}, {"X", "X", "X", "Y"}, {"X", "X", "X", "X"}});
+    g.setMergeRow(1, true);
+    EXPECT_EQ(g.view()->columnSpan(1, 0), 3);
+    EXPECT_EQ(g.view()->columnSpan(1, 3), 1);
+    EXPECT_EQ(g.view()->columnSpan(2, 0), 1); // not merged
+    g.setTextMatrix(1, 3, QStringLiteral("X"));
+    EXPECT_EQ(g.view()->columnSpan(1, 0), 4);
+    // a merged cell starts at its first visible column
+    g.setColWidth(0, 0);
+    EXPECT_EQ(g.view()->columnSpan(1, 1), 3);
+    // fixed and scrolling columns are merged apart
+    g.setColWidth(0, 500);
+    g.setFixedCols(1);
+    EXPECT_EQ(g.view()->columnSpan(1, 0), 1);
+    EXPECT_EQ(g.view()->columnSpan(1, 1), 3);
+    g.setMergeRow(1, false);
+    EXPECT_EQ(g.view()->columnSpan(1, 1), 1);
+}
+
+TEST(GridTest, ClearEmptiesTextAndFormatsButKeepsTheShape)
+{
+    Grid g;
+    load(g, {{"a", "b"}, {"1", "2"}});
+    g.setCellBackColor(1, 1, Qt::red);
+    g.setColWidth(1, 700);
+    g.clear();
+    EXPECT_EQ(rowTexts(g, 0), QStringList({"", ""}));
+    EXPECT_FALSE(g.cellBackColor(1, 1).isValid());
+    EXPECT_EQ(g.rows(), 2);
+    EXPECT_EQ(g.colWidth(1), 700);
+}
+
+TEST(GridUtilsTest, FitGridColumnsGrowsVisibleColumnsToTheTarget)
+{
+    struct Case {
+        QList<int> before;
+        int target;
+        QList<int> after;
+    } cases[] = {
+        {{1000, 1000, 10}, 2050, {1000, 1050, 10}},
+        {{1000, 1000, 1000}, 3100, {1000, 1050, 1050}},
+        {{0, 0, 0}, 5000, {0, 0, 0}},
+        {{2000, 1000}, 3000, {2000, 1000}},
+        {{3000, 1000}, 3000, {3000, 1000}},
+        // several cycles; the hidden column stays hidden
+        {{500, 0, 500}, 1450, {700, 0, 750}},
+    };
+    for (const Case& c : cases) {
+        Grid g;
+        setWidths(g, c.before);
+        FitGridColumns(&g, c.target);
+        EXPECT_EQ(widths(g), c.after) << c.target;
+    }
+}
+
+TEST(GridUtilsTest, RenumberGridGroupsRestartsUnderEveryMergedRow)
+{
+    Grid g;
+    load(g, {{"SNo", "Name"}, {"I", "I"}, {"0", "Anu"}, {"0", "Ben"}, {"", "I Total:"}, {"II", "II"},
+             {"7", "Cara"}, {"0", "Dev"}});
+    g.setMergeRow(1, true);
+    g.setMergeRow(5, true);
+    RenumberGridGroups(&g, 0, false);
+    QStringList col0;
+    for (int r = 1; r < g.rows(); ++r)
+        col0 << g.textMatrix(r, 0);
+    EXPECT_EQ(col0, QStringList({"I", "1", "2", "", "II", "7", "1"}));
+
+    RenumberGridGroups(&g, 0, true);
+    col0.clear();
+    for (int r = 1; r < g.rows(); ++r)
+        col0 << g.textMatrix(r, 0);
+    EXPECT_EQ(col0, QStringList({"I", "1", "2", "3", "II", "1", "2"}));
+}
+
+TEST(GridUtilsTest, NumberGridRowsNumbersEveryRowBelowTheCaption)
+{
+    Grid g;
+    load(g, {{"SNo", "Name"}, {"", "a"}, {"", "b"}, {"", ""}});
+    NumberGridRows(&g, 0);
+    EXPECT_EQ(g.textMatrix(0, 0), "SNo");
+    EXPECT_EQ(g.textMatrix(3, 0), "3");
+    Grid captionsOnly;
+    load(captionsOnly, {{"SNo"}});
+    NumberGridRows(&captionsOnly, 0);
+    EXPECT_EQ(captionsOnly.textMatrix(0, 0), "SNo");
+}
+
+TEST(GridUtilsTest, ArrowKeysSkipHiddenColumnsAndTheCaptionRow)
+{
+    Grid g;
+    setWidths(g, {500, 0, 500, 500, 0, 0});
+    g.setRows(4);
+    struct Step {
+        int key;
+        int row, col;
+    } steps[] = {
+        {Qt::Key_Right, 1, 2}, {Qt::Key_Right, 1, 3}, {Qt::Key_Right, 1, 3}, // last two hidden
+        {Qt::Key_Left, 1, 2},  {Qt::Key_Left, 1, 0},  {Qt::Key_Left, 1, 0},
+        {Qt::Key_Up, 1, 0},    {Qt::Key_Down, 2, 0},  {Qt::Key_Down, 3, 0},
+        {Qt::Key_Down, 3, 0},  {Qt::Key_Up, 2, 0},    {Qt::Key_Escape, 2, 0},
+    };
+    g.setCurrentCell(1, 0);
+    for (const Step& s : steps) {
+        MoveGridCellByArrowKey(&g, s.key);
+        EXPECT_EQ(g.row(), s.row) << s.key;
+        EXPECT_EQ(g.col(), s.col) << s.key;
+    }
+}
+
+TEST(GridUtilsTest, DeleteGridRowRemovesBlanksOrResets)
+{
+    Grid g;
+    load(g, {{"A", "B"}, {"1", "x"}, {"2", "y"}, {"3", "z"}});
+    g.setRow(2);
+    DeleteGridRow(&g);
+    EXPECT_EQ(g.rows(), 3);
+    EXPECT_EQ(rowTexts(g, 2), QStringList({"3", "z"}));
+
+    g.setRow(2); // the last row is blanked, not removed
+    DeleteGridRow(&g);
+    EXPECT_EQ(g.rows(), 3);
+    EXPECT_EQ(rowTexts(g, 2), QStringList({"", ""}));
+
+    g.setRows(2);
+    DeleteGridRow(&g); // too few rows: everything blank, captions too
+    EXPECT_EQ(g.rows(), 2);
+    EXPECT_EQ(rowTexts(g, 0), QStringList({"", ""}));
+    EXPECT_EQ(rowTexts(g, 1), QStringList({"", ""}));
+}
+
+TEST(GridUtilsTest, FindGridColumnIgnoresCaseAndColumnZero)
+{
+    Grid g;
+    load(g, {{"Book", "Title", "Amount", "title"}});
+    EXPECT_EQ(FindGridColumn(&g, QStringLiteral("TITLE")), 1);
+    EXPECT_EQ(FindGridColumn(&g, QStringLiteral("amount")), 2);
+    EXPECT_EQ(FindGridColumn(&g, QStringLiteral("Book")), 0);
+    EXPECT_EQ(FindGridColumn(&g, QStringLiteral("none")), 0);
+}
+
+TEST(GridTotalsTest, CellAmountReadsTheLeadingNumber)
+{
+    struct Case {
+        const char* text;
+        qint64 cents;
+        bool zero;
+    } cases[] = {
+        {"1250.50", 125050, false}, {"12 kg", 1200, false}, {"1,250.00", 100, false}, {"Cash", 0, true},
+        {"", 0, true},              {"-", 0, true},         {"  -3.75", -375, false},  {"0.004", 0, false},
+        {"0.005", 1, false},        {"-0.005", -1, false},  {"1e3", 100000, false},    {"2.5E-1x", 25, false},
+        {"000", 0, true},           {"+7", 700, false},     {".5", 50, false},
+    };
+    for (const Case& c : cases) {
+        bool zero = false;
+        EXPECT_EQ(cellAmount(QString::fromLatin1(c.text), &zero).cents(), c.cents) << c.text;
+        EXPECT_EQ(zero, c.zero) << c.text;
+    }
+    EXPECT_THROW(cellAmount(QStringLiteral("1e40")), std::overflow_error);
+}
+
+TEST(GridTotalsTest, TotalRowSumsAndEmptiesZerosOfFurtherColumns)
+{
+    Grid g;
+    load(g, {{"Name", "Fees", "Fine"}, {"Anu", "100", "100"}, {"Ben", "0", "0"}, {"Cara", "250.5", "250.5"}});
+    AddGridTotalRow(&g, {1, 2, 0, 0}, 1);
+    EXPECT_EQ(g.rows(), 7);
+    EXPECT_EQ(rowTexts(g, 4), QStringList({"", "", ""}));
+    EXPECT_EQ(rowTexts(g, 5), QStringList({"", "", ""}));
+    EXPECT_EQ(rowTexts(g, 6), QStringList({"Total", "350.50", "350.50"}));
+    EXPECT_EQ(g.textMatrix(2, 1), "0"); // the first summed column keeps its zeros
+    EXPECT_EQ(g.textMatrix(2, 2), "");  // further columns show them blank
+    EXPECT_EQ(g.rowHeight(6), 350);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(g.cellBackColor(6, c), QColor(120, 150, 255));
+        EXPECT_EQ(g.cellForeColor(6, c), QColor(255, 255, 255));
+    }
+    EXPECT_EQ(g.row(), 6);
+    EXPECT_EQ(g.col(), 2);
+}
+
+TEST(GridTotalsTest, TotalRowEdgeCases)
+{
+    {   // partial sums pass through two decimals
+        Grid g;
+        load(g, {{"A", "B"}, {"x", "0.004"}, {"y", "0.004"}, {"z", "0.004"}});
+        AddGridTotalRow(&g, {1});
+        EXPECT_EQ(g.textMatrix(6, 1), "0.00");
+        EXPECT_EQ(g.textMatrix(1, 1), "0.004");
+    }
+    {   // text without a number counts 0 and is emptied in a further column
+        Grid g;
+        load(g, {{"A", "B", "C"}, {"x", "5", "Cash"}, {"y", "-", "-"}, {"z", "-12", "1.5"}});
+        AddGridTotalRow(&g, {1, 2});
+        EXPECT_EQ(rowTexts(g, 6), QStringList({"Total", "-7.00", "1.50"}));
+        EXPECT_EQ(g.textMatrix(1, 2), "");
+        EXPECT_EQ(g.textMatrix(2, 2), "");
+        EXPECT_EQ(g.textMatrix(2, 1), "-");
+    }
+    {   // summing column 0 replaces the label; two caption rows start at row 2
+        Grid g;
+        load(g, {{"Amt", "B"}, {"Amt", "B"}, {"10", "x"}, {"2.5", "y"}});
+        AddGridTotalRow(&g, {0}, 2);
+        EXPECT_EQ(g.textMatrix(6, 0), "12.50");
+    }
+    {   // twelve summed columns
+        Grid g;
+        QStringList caption, row;
+        QList<int> cols;
+        for (int c = 0; c <= 12; ++c) {
+            caption << QStringLiteral("C%1").arg(c);
+            row << QString::number(c);
+            if (c)
+                cols << c;
+        }
+        load(g, {caption, row, row});
+        AddGridTotalRow(&g, cols);
+        EXPECT_EQ(g.textMatrix(5, 12), "24.00");
+        EXPECT_EQ(g.textMatrix(5, 1), "2.00");
+    }
+}

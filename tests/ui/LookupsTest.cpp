@@ -1,0 +1,196 @@
+#include "ui/FormUtils.h"
+#include "core/Globals.h"
+#include "ui/Grid.h"
+#include "ui/GridFill.h"
+#include "ui/Lookups.h"
+#include "ui/Messages.h"
+#include "db/Procedure.h"
+#include "db/Sql.h"
+#include "support/TestDb.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <gtest/gtest.h>
+
+using namespace vx;
+
+namespace {
+
+void clearLevelFlags()
+{
+    for (bool* f : {&gShowYear, &gShowSemester, &gShowDepartment, &gShowClass, &gShowSection, &gSubYear,
+                    &gSubSemester, &gSubDepartment, &gSubClass, &gSubSection})
+        *f = false;
+}
+
+QStringList items(const QComboBox& combo)
+{
+    QStringList out;
+    for (int i = 0; i < combo.count(); ++i)
+        out << combo.itemText(i);
+    return out;
+}
+
+class LookupsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MessageService::instance().reset();
+        clearLevelFlags();
+    }
+    void TearDown() override
+    {
+        clearLevelFlags();
+        gStudyYearId.clear();
+        gUserId.clear();
+    }
+    test::TestDatabase tdb;
+
+    void addEntry(int id, const QString& name, int group)
+    {
+        ExecuteSql(QStringLiteral("insert into StGroupDet (StGroupDetId, StGroupDetName, StGroupid) values (?, ?, ?)"),
+                   {id, name, group});
+    }
+    void addStudent(qint64 no, const QString& name, int classId, int year, const QString& active = QStringLiteral("Y"))
+    {
+        ExecuteSql(QStringLiteral("insert into StudentDetail (StRefNo, StudentNo, StudentName) values (?, ?, ?)"),
+                   {no, no, name});
+        ExecuteSql(QStringLiteral("insert into StudentEduDet (StRefNo, StudentNo, StudentName, RollNo, ClassID, "
+                                  "SectionID, Studyyearid, Active) values (?, ?, ?, ?, ?, 20, ?, ?)"),
+                   {no, no, name, int(no), classId, year, active});
+    }
+    // StudentNo column of the search result
+    QStringList search(const QString& text, const QString& className = QString(), const QString& section = QString())
+    {
+        const BoundSql s = BuildStudentSearchSql(text, className, section);
+        QSqlQuery q = runQuery(s.sql, s.values);
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(LookupsTest, LevelFlagsAreOnlyEverSet)
+{
+    ExecuteSql(QStringLiteral("update StGroup set Active = 'N' where StGroupId in (2, 3)"));
+    ExecuteSql(QStringLiteral("update StGroup set Active = null where StGroupId = 1"));
+    ExecuteSql(QStringLiteral("update StGroup set SubActive = 'n' where StGroupId = 5"));
+    LoadGroupLevelFlags();
+    EXPECT_EQ((QList<bool>{gShowYear, gShowSemester, gShowDepartment, gShowClass, gShowSection}),
+              (QList<bool>{true, false, false, true, true}));
+    EXPECT_EQ((QList<bool>{gSubYear, gSubSemester, gSubDepartment, gSubClass, gSubSection}),
+              (QList<bool>{true, false, false, true, false}));
+    ExecuteSql(QStringLiteral("update StGroup set Active = 'N' where StGroupId = 4"));
+    LoadGroupLevelFlags();
+    EXPECT_TRUE(gShowClass);
+}
+
+TEST_F(LookupsTest, StudentSearchBindsTheTypedTextAndFilters)
+{
+    addEntry(10, QStringLiteral("I"), 4);
+    addEntry(11, QStringLiteral("II"), 4);
+    addEntry(20, QStringLiteral("A"), 5);
+    addStudent(1, QStringLiteral("Anu"), 11, 1);
+    addStudent(3, QStringLiteral("anil"), 10, 1);
+    addStudent(4, QStringLiteral("Anto"), 10, 2);               // another year
+    addStudent(5, QStringLiteral("Andy"), 10, 1, QStringLiteral("N")); // not active
+    addStudent(12, QStringLiteral("Zed"), 10, 1);
+    addStudent(6, QStringLiteral("Ben_x"), 10, 1);
+    addStudent(7, QStringLiteral("Benax"), 10, 1);
+    addStudent(8, QStringLiteral("100% Kumar"), 10, 1);
+    gStudyYearId = QStringLiteral("1");
+    gShowClass = gShowSection = true;
+
+    EXPECT_EQ(search(QStringLiteral("an")), QStringList({"3", "1"})); // class id, then name
+    EXPECT_EQ(search(QStringLiteral("1")), QStringList({"8", "12", "1"}));
+    EXPECT_EQ(search(QStringLiteral("Ben_")), QStringList({"6"}));
+    EXPECT_EQ(search(QStringLiteral("100%")), QStringList({"8"}));
+    EXPECT_EQ(search(QStringLiteral("%")), QStringList());
+    EXPECT_EQ(search(QStringLiteral("x' or '1'='1")), QStringList());
+    EXPECT_EQ(search(QString(), QStringLiteral("ii")), QStringList({"1"}));
+    EXPECT_EQ(search(QString(), QStringLiteral("I"), QStringLiteral("B")), QStringList());
+    EXPECT_EQ(search(QString()).size(), 6);
+
+    // the captions of the picker's grid
+    Grid grid;
+    const BoundSql s = BuildStudentSearchSql(QStringLiteral("anu"), QString(), QString());
+    ASSERT_TRUE(FillGridFromSql(&grid, s.sql, s.values, 350, -1, 0, false));
+    QStringList captions;
+    for (int c = 0; c < grid.cols(); ++c)
+        captions << grid.textMatrix(0, c);
+    EXPECT_EQ(captions, QStringList({"StudentNo", "StudentName", "RollNo", "Class", "Section"}));
+    EXPECT_EQ(grid.textMatrix(1, 3), QStringLiteral("II"));
+    EXPECT_EQ(grid.textMatrix(1, 4), QStringLiteral("A"));
+}
+
+TEST_F(LookupsTest, AccountLookups)
+{
+    ExecuteSql(QStringLiteral("insert into AccountMaster (Acctid, AcctName, AcctGroupid) values ('A101', 'State Bank', 2)"));
+    struct Case {
+        QString payMode, account, result, payModeAfter;
+    } cases[] = {
+        {QString(), QStringLiteral("State Bank"), QStringLiteral("CASH"), QStringLiteral("CASH")},
+        {QStringLiteral("CASH"), QStringLiteral("State Bank"), QStringLiteral("CASH"), QStringLiteral("CASH")},
+        {QStringLiteral("Cash"), QStringLiteral("Nowhere"), QStringLiteral("BANK"), QStringLiteral("Cash")},
+        {QStringLiteral("CHEQUE"), QStringLiteral("state bank"), QStringLiteral("A101"), QStringLiteral("CHEQUE")},
+    };
+    for (Case c : cases) {
+        EXPECT_EQ(GetPayModeAccountId(c.payMode, c.account), c.result) << c.account.toStdString();
+        EXPECT_EQ(c.payMode, c.payModeAfter);
+    }
+    EXPECT_EQ(GetAccountId(QStringLiteral("STATE BANK")), QStringLiteral("A101"));
+    EXPECT_EQ(GetAccountId(QStringLiteral("It's")), QString());
+}
+
+TEST_F(LookupsTest, CombosOfLevelsAndManagementAccounts)
+{
+    addEntry(12, QStringLiteral("III"), 4);
+    addEntry(10, QStringLiteral("I"), 4);
+    addEntry(20, QStringLiteral("A"), 5);
+    QComboBox combo;
+    combo.addItem(QStringLiteral("old"));
+    FillComboFromGroup(4, &combo);
+    EXPECT_EQ(items(combo), QStringList({"I", "III"}));
+    FillComboFromGroup(3, &combo);
+    EXPECT_EQ(combo.count(), 0);
+    QListWidget list;
+    FillComboFromGroup(5, &list);
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(list.item(0)->text(), QStringLiteral("A"));
+
+    QComboBox company;
+    company.addItem(QStringLiteral("designed"));
+    FillCompanyCombo(&company);
+    EXPECT_EQ(items(company), QStringList({"designed"}));
+    ExecuteSql(QStringLiteral("insert into Companymaster (Companyid, CompanyName) values (2, 'Trust'), (1, 'School')"));
+    FillCompanyCombo(&company);
+    EXPECT_EQ(items(company), QStringList({"School", "Trust"}));
+}
+
+TEST_F(LookupsTest, ComboFillStopsAtAFailingRow)
+{
+    QComboBox combo;
+    QSqlQuery rs = runQuery(QStringLiteral("select (10 / (3 - n))::text, n from generate_series(1, 4) n"));
+    EXPECT_THROW(FillComboFromRecordset(&combo, rs, 0, 1), DbError);
+    EXPECT_EQ(items(combo), QStringList({"5", "10"}));
+    EXPECT_EQ(combo.itemData(1).toLongLong(), 2);
+}
+
+TEST_F(LookupsTest, UserIdArgumentAndOrdinalWords)
+{
+    gUserId = QStringLiteral("5");
+    const ProcArg arg = GetUserIdParam();
+    EXPECT_EQ(arg.name, QStringLiteral("@Userid"));
+    EXPECT_EQ(arg.value.toString(), QStringLiteral("5"));
+    EXPECT_NO_THROW(callProcedure(QStringLiteral("sp_CancelUpdate"), {{QStringLiteral("@Tranrefno"), QStringLiteral("X1")},
+                                                                      GetUserIdParam()}));
+
+    InitOrdinalWords();
+    ASSERT_EQ(gOrdinalWords.size(), 32);
+    EXPECT_EQ(gOrdinalWords[0], QStringLiteral("Zero"));
+    EXPECT_EQ(gOrdinalWords[22], QStringLiteral("Twenty-Second"));
+    EXPECT_EQ(gOrdinalWords[31], QStringLiteral("Thirty-First"));
+}
