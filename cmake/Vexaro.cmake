@@ -101,6 +101,9 @@ function(vx_add_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE vx_options vx_testsupport ${ARG_DEPENDS} GTest::gtest)
   vx_use_pch(${name})
+  # Unity batches of test files: fixtures in anonymous namespaces are fine there.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${VX_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 4)
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES
     FIXTURES_REQUIRED vx_template

@@ -7,11 +7,20 @@
 #include "db/Connection.h"
 #include "ui/Messages.h"
 #include "core/Program.h"
+#include "db/QueryRows.h"
 #include "db/Sql.h"
 
 #include <QProgressBar>
 
 namespace vx::install {
+
+QString errorText(const DbError& e)
+{
+    // a statement on a connection that has gone fails without a text
+    if (e.message().isEmpty())
+        return (e.code().isEmpty() ? kConnectionLost : e.code()) + QStringLiteral("  The connection to the server was lost");
+    return e.code() + QStringLiteral("  ") + e.message();
+}
 
 bool installerKindUsesLogin(const QString& kind)
 {
@@ -43,6 +52,17 @@ QSqlDatabase Installation::conn() const
 }
 
 namespace {
+// A connection that cannot be opened reports the driver's text, as the main program shows it,
+// with its number; the server gives none when the client could not reach it.
+DbError openFailure(const QSqlError& error)
+{
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = dbMessage(error);
+    const QString code = error.nativeErrorCode().isEmpty() ? kNoConnection : error.nativeErrorCode();
+    return DbError(text, code, false);
+}
+
 QSqlDatabase openInstallConnection(const SettingsFile& s, const QString& database)
 {
     ConnectionParams p;
@@ -54,8 +74,15 @@ QSqlDatabase openInstallConnection(const SettingsFile& s, const QString& databas
     }
     QSqlDatabase db = configureConnection(kInstallConnection, p);
     if (!db.open())
-        throw DbError::from(db.lastError());
+        throw openFailure(db.lastError());
     return db;
+}
+
+// False once the connection no longer answers (the server went away or ended the session).
+bool connectionAnswers(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    return db.isOpen() && q.exec(QStringLiteral("select 1"));
 }
 } // namespace
 
@@ -82,7 +109,18 @@ void Installation::CreateDatabase(const QString& dbName)
         endProgram(0);
     }
     execQuery(conn(), QStringLiteral("create database ") + quoteIdent(serverDbName(dbName)));
+    m_createdDb = dbName;
     ConnectToDatabase(dbName);
+}
+
+void Installation::dropCreatedDatabase()
+{
+    if (m_createdDb.isEmpty())
+        return;
+    const QString name = serverDbName(m_createdDb);
+    m_createdDb.clear();
+    connectMaster();
+    execQuery(conn(), QStringLiteral("drop database if exists ") + quoteIdent(name) + QStringLiteral(" with (force)"));
 }
 
 namespace {
@@ -110,6 +148,7 @@ void Installation::CreateOtherTables()
 void Installation::CreateDatabaseAndTables(const QString& dbName)
 {
     m_inTrans = false;
+    m_createdDb.clear();
     try {
         CreateDatabase(dbName);
         AdvanceProgress(8);
@@ -126,16 +165,24 @@ void Installation::CreateDatabaseAndTables(const QString& dbName)
         if (!db.commit())
             throw DbError::from(db.lastError());
         m_inTrans = false;
+        m_createdDb.clear();
     } catch (const DbError& e) {
         if (m_inTrans) {
             conn().rollback();
             m_inTrans = false;
         }
-        if (e.statementError()) {
-            msgError(QStringLiteral("Please Select the Valid Path ") + e.message());
-            endProgram(1);
+        const bool connectionLost = !e.statementError() || !connectionAnswers(conn());
+        // A database this run made without its tables would send the next run down the upgrade path.
+        const QString made = m_createdDb;
+        try {
+            dropCreatedDatabase();
+        } catch (const DbError& dropError) {
+            msgError(QStringLiteral("The database %1 could not be removed: %2").arg(made, dropError.message()));
         }
-        msgError(e.message() + QStringLiteral("-") + e.code());
+        if (connectionLost)
+            throw e.code().isEmpty() ? DbError(e.message(), kConnectionLost, false) : e;
+        msgError(QStringLiteral("Please Select the Valid Path ") + e.message());
+        endProgram(1);
     }
 }
 
@@ -187,7 +234,7 @@ bool Installation::run()
         msgInfo(QStringLiteral("Installation is Successfully Completed"));
         return true;
     } catch (const DbError& e) {
-        msgError(e.code() + QStringLiteral("  ") + e.message());
+        msgError(errorText(e));
         return false;
     }
 }
@@ -195,6 +242,16 @@ bool Installation::run()
 void Installation::SetStGroupid(int groupId, const QString& active)
 {
     execQuery(conn(), QStringLiteral("Update StGroup set Active = ? where StGroupid = ?"), {active, groupId});
+}
+
+QList<int> Installation::ActiveStGroupids()
+{
+    QList<int> levels;
+    QSqlQuery q = execQuery(conn(), QStringLiteral("select StGroupid from StGroup where coalesce(Active, '') <> 'N' "
+                                                   "order by StGroupid"));
+    while (nextRow(q))
+        levels << q.value(0).toInt();
+    return levels;
 }
 
 } // namespace vx::install

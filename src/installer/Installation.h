@@ -2,6 +2,7 @@
 // The installation run: creates or upgrades the school database, seeds it and installs the
 // stored procedures. Everything runs on the one installer connection.
 #include "core/SettingsFile.h"
+#include "db/Sql.h"
 #include "installer/SchemaTexts.h"
 
 #include <QSqlDatabase>
@@ -13,6 +14,11 @@ class QProgressBar;
 namespace vx::install {
 
 inline const QString kInstallConnection = QStringLiteral("install");
+
+// Error numbers of connection failures that the server did not number: the client could not
+// connect, or the connection went away during a statement.
+inline const QString kNoConnection = QStringLiteral("08001");
+inline const QString kConnectionLost = QStringLiteral("08006");
 
 class Installation {
 public:
@@ -43,6 +49,9 @@ public:
     void CreateDatabase(const QString& dbName);
     void CreateCoreTables();
     void CreateOtherTables();
+    // A statement the server refuses drops the database made here, shows "Please Select the
+    // Valid Path" and ends the program; a connection failure drops it and throws DbError, which
+    // stops the run.
     void CreateDatabaseAndTables(const QString& dbName);
     void SeedReferenceData();
     void CreateAllProcedures();
@@ -52,6 +61,8 @@ public:
 
     // The levels 1 to 5 switched on or off (the Update button of the placement-level page).
     void SetStGroupid(int groupId, const QString& active);
+    // The levels in use as the main program reads them: every row whose Active is not 'N'.
+    QList<int> ActiveStGroupids();
 
 private:
     SettingsFile m_settings;
@@ -59,8 +70,15 @@ private:
     int m_progress = 0;
     int m_progressTotal = 0;
     bool m_inTrans = false;
+    QString m_createdDb; // the database that CreateDatabase made, until its tables are committed
     std::optional<QList<TableText>> m_tables;
+
+    // Drops the database this run created (never one it found), from the maintenance database.
+    void dropCreatedDatabase();
 };
+
+// An error as the installer shows it: its number, two blanks and its text.
+QString errorText(const DbError& e);
 
 // Kinds "S" and "T" log on with line 6 and the password of line 5; any other letter uses the
 // server's password-less authentication.

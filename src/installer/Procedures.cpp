@@ -1,7 +1,9 @@
 #include "installer/Procedures.h"
 #include "installer/SchemaTexts.h"
+#include "installer/Transaction.h"
 
 #include "db/Procedure.h"
+#include "db/QueryRows.h"
 #include "db/Sql.h"
 
 namespace vx::install {
@@ -16,7 +18,7 @@ void DropProcedureIfExists(QSqlDatabase db, const QString& name)
                        "and p.pronamespace = (select oid from pg_namespace where nspname = current_schema())"),
         {name});
     QStringList signatures;
-    while (q.next())
+    while (nextRow(q))
         signatures << q.value(0).toString();
     for (const QString& signature : signatures)
         execQuery(db, QStringLiteral("drop routine ") + signature);
@@ -24,17 +26,19 @@ void DropProcedureIfExists(QSqlDatabase db, const QString& name)
 
 void InstallProcedures(QSqlDatabase db)
 {
-    QStringList texts;
-    for (const auto& p : procedureTexts())
-        texts << p.sql;
-    ensureTextTypes(db, texts);
-    for (const auto& p : procedureTexts()) {
-        DropProcedureIfExists(db, p.name);
-        execQuery(db, p.sql);
-    }
+    inTransaction(db, [&] {
+        QStringList texts;
+        for (const auto& p : procedureTexts())
+            texts << p.sql;
+        ensureTextTypes(db, texts);
+        for (const auto& p : procedureTexts()) {
+            DropProcedureIfExists(db, p.name);
+            execQuery(db, p.sql);
+        }
+        // areas of an older database without the flag count as active
+        execQuery(db, QStringLiteral("update AreaMaster set Active = 'Y' where Active is null"));
+    });
     clearProcedureCache();
-    // areas of an older database without the flag count as active
-    execQuery(db, QStringLiteral("update AreaMaster set Active = 'Y' where Active is null"));
 }
 
 } // namespace vx::install

@@ -10,7 +10,8 @@ namespace vx::install {
 void DropProcedureIfExists(QSqlDatabase db, const QString& name);
 
 // Drops and re-creates every stored procedure, in order, on the school database, then marks
-// areas without an Active flag as active. Runs outside any transaction; an error passes on.
+// areas without an Active flag as active, in one transaction: after an error, which passes on,
+// the procedures are those that were there before.
 void InstallProcedures(QSqlDatabase db);
 
 } // namespace vx::install

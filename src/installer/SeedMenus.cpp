@@ -1,6 +1,8 @@
 // Menu heads of the main window and the SMS templates.
 #include "installer/Seeds.h"
+#include "installer/Transaction.h"
 
+#include "db/QueryRows.h"
 #include "db/Sql.h"
 
 namespace vx::install {
@@ -55,14 +57,13 @@ const QString kPeriodName = QStringLiteral("PERIOD DETAIL SENT TO PARENTS");
 void addSmsTemplate(QSqlDatabase db, const QString& id, const QString& name, const QString& text,
                     const QString& smsHead)
 {
-    try {
+    skipIfRefused(db, [&] {
         if (queryValue(db, QStringLiteral("select 1 from SMSDetail where SMSDetailid = ?"), {id}).isValid())
             return;
         execQuery(db, QStringLiteral("insert into SmsDetail (SMSDetailid, SMSDetailName, Active, PresetWord, SMSHead, "
                                      "userid, LastUpdated) values (?, ?, 'Y', ?, ?, 999, localtimestamp(0))"),
                   {id, name, text, smsHead});
-    } catch (const DbError&) {
-    }
+    });
 }
 } // namespace
 
@@ -91,13 +92,12 @@ void SeedSmsTemplates(QSqlDatabase db, const QString& smsHead)
     addSmsTemplate(db, QStringLiteral("MARKDET"), QStringLiteral("MARK DETAIL"), kMarkText, smsHead);
 
     QStringList classes;
-    try {
+    skipIfRefused(db, [&] {
         QSqlQuery q = execQuery(db, QStringLiteral("select StGroupDetName from StGroupDet where StGroupid = 4 "
                                                    "order by StGroupDetId"));
-        while (q.next())
+        while (nextRow(q))
             classes << q.value(0).toString();
-    } catch (const DbError&) {
-    }
+    });
     for (const QString& className : classes) {
         addSmsTemplate(db, QStringLiteral("ATTENDDET") + className, kAttendName + className, kAttendText, smsHead);
         addSmsTemplate(db, QStringLiteral("PERIODDET") + className, kPeriodName, kPeriodText, smsHead);

@@ -1,4 +1,5 @@
 #include "installer/Seeds.h"
+#include "installer/Transaction.h"
 
 #include "core/Password.h"
 #include "core/Program.h"
@@ -34,13 +35,17 @@ const SettingKey kCounters[] = {
 
 const char* const kVersionKey = "Version";
 
+// Keys that only user 999 may change, on existing rows too: a user who could switch the log-in
+// off would run as user 1 with every menu.
+const char* const kAdministratorOnly[] = {"WOUserPassword"};
+
 // Every other key, in seed order; the value of Version is the installer's own version.
 const SettingKey kSettings[] = {
     {"ApplicationNo", "Application No", "0", "Y"},
     {"PurRecpNo", "Purchase Receipt No", "0", "Y"},
     {"StockIssueNo", "Stock Issue No", "0", "Y"},
     {"AllCollection", "All Collection Format", "Y", "N"},
-    {"WOUserPassword", "Without User Password", "N", "Y"},
+    {"WOUserPassword", "Without User Password", "N", "N"},
     {"FeesStNoFocus", "Fees Student No Focus", "N", "Y"},
     {"OtherRecpno", "Others Receipt No", "0", "Y"},
     {"BookIssueNo", "Library Book Issue No", "0", "Y"},
@@ -138,23 +143,29 @@ void SeedAccessControl(QSqlDatabase db)
         }
         AddAccessControlKey(db, id, seedText(k.name), QStringLiteral("T"), value, seedText(k.permission));
     }
+    for (const char* key : kAdministratorOnly)
+        execQuery(db, QStringLiteral("update AccessControl set Permission = 'N' where Accessid = ? "
+                                     "and Permission is distinct from 'N'"),
+                  {QString::fromLatin1(key)});
 }
 
 void SeedReferenceData(QSqlDatabase db, const QString& smsHead)
 {
-    SeedAccessControl(db);
-    SeedMenuHeads(db);
-    SeedAccountGroups(db);
-    SeedPlacementLevels(db);
-    SeedWeekDays(db);
-    SeedCommunities(db);
-    SeedDefaultUsers(db);
-    FillDateMaster(db);
-    EnsureKeyConstraints(db);
-    SeedSalaryHeads(db);
-    SeedSmsTemplates(db, smsHead);
-    FixJournalRowNumbers(db);
-    FixStudyYearNewJoin(db);
+    inTransaction(db, [&] {
+        SeedAccessControl(db);
+        SeedMenuHeads(db);
+        SeedAccountGroups(db);
+        SeedPlacementLevels(db);
+        SeedWeekDays(db);
+        SeedCommunities(db);
+        SeedDefaultUsers(db);
+        FillDateMaster(db);
+        EnsureKeyConstraints(db);
+        SeedSalaryHeads(db);
+        SeedSmsTemplates(db, smsHead);
+        FixJournalRowNumbers(db);
+        FixStudyYearNewJoin(db);
+    });
 }
 
 QString builtInPassword(int userId)

@@ -1,13 +1,15 @@
 #pragma once
 // Reference rows the installer seeds. Each step inserts only what is missing; MenuHead and the
-// Version key are rewritten on every run.
+// Version key are rewritten on every run, and so is the permission of the keys that only user 999
+// may change.
 #include <QSqlDatabase>
 #include <QString>
 
 namespace vx::install {
 
-// Every seed step and data fix-up, in order, on the school database. smsHead (the settings
-// file's prefix) heads the SMS templates that are inserted.
+// Every seed step and data fix-up, in order, on the school database, in one transaction: a
+// failure leaves the rows as they were. smsHead (the settings file's prefix) heads the SMS
+// templates that are inserted.
 void SeedReferenceData(QSqlDatabase db, const QString& smsHead);
 
 // The version written to the settings key Version (major.minor.revision).
@@ -22,7 +24,8 @@ void AddAccessControlKey(QSqlDatabase db, const QString& accessId, const QString
 // MenuHead is emptied and filled with the 26 menu heads.
 void SeedMenuHeads(QSqlDatabase db);
 void AddMenuHead(QSqlDatabase db, const QString& menuId, const QString& menuName, int dispNo, const QString& headId);
-// The SMS templates, also per class; a template that cannot be inserted is skipped.
+// The SMS templates, also per class; a template that cannot be inserted is skipped. Runs inside
+// a transaction (a savepoint undoes a refused template).
 void SeedSmsTemplates(QSqlDatabase db, const QString& smsHead);
 
 // The 24 account groups (only into an empty table) and the ten reserved accounts.

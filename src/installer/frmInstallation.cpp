@@ -81,6 +81,10 @@ frmInstallation::frmInstallation(QWidget* parent)
     connect(cmdCancel, &QPushButton::clicked, this, &frmInstallation::cmdCancel_Click);
     connect(cmdInstall, &QPushButton::clicked, this, &frmInstallation::cmdInstall_Click);
     connect(cmdAccessUpdate, &QPushButton::clicked, this, &frmInstallation::cmdAccessUpdate_Click);
+    connect(SSTInstall, &QTabWidget::currentChanged, this, [this](int page) {
+        if (page == 2)
+            LoadPlacementLevels();
+    });
 
     Form_Load();
 }
@@ -133,6 +137,24 @@ void frmInstallation::cmdInstall_Click()
         SSTInstall->setCurrentIndex(2);
 }
 
+void frmInstallation::LoadPlacementLevels()
+{
+    QCheckBox* boxes[] = {chkYear, chkSem, chkDepartment, chkClass, chkSection};
+    for (QCheckBox* box : boxes)
+        box->setChecked(false);
+    try {
+        m_install.ConnectToDatabase(m_install.schoolDbName());
+        const QList<int> active = m_install.ActiveStGroupids();
+        for (int level = 1; level <= 5; ++level)
+            boxes[level - 1]->setChecked(active.contains(level));
+        cmdAccessUpdate->setEnabled(true);
+    } catch (const DbError& e) {
+        // saving boxes that do not show the levels would switch levels off
+        cmdAccessUpdate->setEnabled(false);
+        msgError(QStringLiteral("The placement levels could not be read:\r\n") + errorText(e));
+    }
+}
+
 void frmInstallation::cmdAccessUpdate_Click()
 {
     try {
@@ -144,7 +166,7 @@ void frmInstallation::cmdAccessUpdate_Click()
         msgInfo(QStringLiteral("Updated"));
         cmdCancel->setFocus();
     } catch (const DbError& e) {
-        msgError(e.message());
+        msgError(errorText(e));
     }
 }
 

@@ -26,6 +26,9 @@ public:
     void cmdCancel_Click();
     void cmdInstall_Click();
     void cmdAccessUpdate_Click();
+    // Ticks the boxes of the levels in use, read from the school database whenever the
+    // placement-level page is shown; Update stays off when they cannot be read.
+    void LoadPlacementLevels();
 
     QTabWidget* SSTInstall = nullptr;
     QListWidget* lstTermsandCondtions = nullptr;

@@ -6,7 +6,8 @@
 
 #include <QThread>
 #include <gtest/gtest.h>
-#include <set>
+#include <atomic>
+#include <thread>
 
 using namespace vx;
 
@@ -83,34 +84,63 @@ TEST_F(CounterTest, BrokenCountersFailInsteadOfReusingNumbers)
     }
 }
 
-// Two workstations drawing at the same moment never get the same number.
+// Two workstations drawing at the same moment never get the same number: the second draw waits
+// for the first one's transaction, then counts on from what it left.
 TEST_F(CounterTest, ConcurrentDrawsNeverRepeat)
 {
-    constexpr int kDraws = 40;
-    std::vector<qint64> numbers[2];
-    auto worker = [&](int index) {
-        const QString name = QStringLiteral("counter-%1").arg(index);
+    const struct Case {
+        bool firstCommits;
+        qint64 second;
+    } cases[] = {{true, 43}, {false, 42}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firstCommits ? "first commits" : "first rolls back");
+        ExecuteSql(QStringLiteral("update AccessControl set Value = '41' where Accessid = 'TranRefno'"));
         {
-            QSqlDatabase db = tdb.openSecondConnection(name);
-            for (int i = 0; i < kDraws; ++i) {
-                db.transaction();
-                numbers[index].push_back(drawCounter(db, QStringLiteral("TranRefno")));
-                QThread::usleep(200);
-                db.commit();
+            QSqlDatabase first = tdb.openSecondConnection(QStringLiteral("counter-first"));
+            const int firstPid = queryValue(first, QStringLiteral("select pg_backend_pid()")).toInt();
+            ASSERT_TRUE(first.transaction());
+            EXPECT_EQ(drawCounter(first, QStringLiteral("TranRefno")), 42);
+
+            std::atomic<int> secondPid{0};
+            std::atomic<bool> secondDone{false};
+            qint64 second = 0;
+            QString secondError;
+            std::thread other([&] {
+                const QString name = QStringLiteral("counter-second");
+                {
+                    QSqlDatabase db = tdb.openSecondConnection(name);
+                    try {
+                        secondPid = queryValue(db, QStringLiteral("select pg_backend_pid()")).toInt();
+                        if (!db.transaction())
+                            throw DbError::from(db.lastError());
+                        second = drawCounter(db, QStringLiteral("TranRefno"));
+                        if (!db.commit())
+                            throw DbError::from(db.lastError());
+                    } catch (const DbError& e) {
+                        secondError = e.message();
+                        db.rollback();
+                    }
+                    db.close();
+                }
+                QSqlDatabase::removeDatabase(name);
+                secondDone = true;
+            });
+            bool waited = false;
+            for (int i = 0; i < 1000 && !waited && !secondDone; ++i) {
+                if (secondPid != 0)
+                    waited = queryValue(gConn(), QStringLiteral("select ? = any (pg_blocking_pids(?))"),
+                                        {firstPid, secondPid.load()}).toBool();
+                if (!waited)
+                    QThread::msleep(10);
             }
-            db.close();
+            EXPECT_TRUE(waited) << "the second draw did not wait for the first";
+            EXPECT_TRUE(c.firstCommits ? first.commit() : first.rollback());
+            other.join();
+            first.close();
+            EXPECT_TRUE(secondError.isEmpty()) << qPrintable(secondError);
+            EXPECT_EQ(second, c.second);
         }
-        QSqlDatabase::removeDatabase(name);
-    };
-    std::unique_ptr<QThread> a(QThread::create(worker, 0));
-    std::unique_ptr<QThread> b(QThread::create(worker, 1));
-    a->start();
-    b->start();
-    a->wait();
-    b->wait();
-    std::set<qint64> all(numbers[0].begin(), numbers[0].end());
-    all.insert(numbers[1].begin(), numbers[1].end());
-    EXPECT_EQ(all.size(), static_cast<size_t>(2 * kDraws));
-    EXPECT_EQ(*all.rbegin(), 2 * kDraws);
-    EXPECT_EQ(GetAccessSetting(QStringLiteral("TranRefno"), QString()), QString::number(2 * kDraws));
+        QSqlDatabase::removeDatabase(QStringLiteral("counter-first"));
+        EXPECT_EQ(GetAccessSetting(QStringLiteral("TranRefno"), QString()), QString::number(c.second));
+    }
 }

@@ -141,14 +141,18 @@ TEST_F(InstallationTest, EmptyDataFolderEndsTheProgramBeforeAnythingIsCreated)
                             {serverDbName(inst.schoolDbName())}).isValid());
 }
 
-TEST_F(InstallationTest, UnreachableServerStopsTheRunWithItsMessage)
+TEST_F(InstallationTest, UnreachableServerStopsTheRunWithItsNumberAndTheDriversText)
 {
     Installation inst;
     SettingsFile s = test::testSettings(prefix);
     s.server = QStringLiteral("127.0.0.1,1");
     inst.setSettings(s);
     EXPECT_FALSE(inst.run());
-    EXPECT_NE(MessageService::instance().lastShown(), QStringLiteral("Installation is Successfully Completed"));
+    const QString shown = MessageService::instance().lastShown();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("08001  connection to server at \"127.0.0.1\", port 1 failed")))
+        << shown.toStdString();
+    // the whole text, as the main program shows it
+    EXPECT_TRUE(shown.contains(QStringLiteral("accepting TCP/IP connections"))) << shown.toStdString();
 }
 
 TEST_F(InstallationTest, ProgressRestartsPastOneHundred)
@@ -183,7 +187,7 @@ TEST_F(InstallationTest, WindowWithoutSettingsFile)
     EXPECT_THROW(w.cmdNext_Click(), ProgramEnded);
 }
 
-TEST_F(InstallationTest, WindowInstallsAndSavesPlacementLevels)
+TEST_F(InstallationTest, WindowInstallsAndShowsAndSavesPlacementLevels)
 {
     QTemporaryDir dir;
     setProgramFolder(dir.path());
@@ -197,20 +201,51 @@ TEST_F(InstallationTest, WindowInstallsAndSavesPlacementLevels)
     EXPECT_EQ(w.SSTInstall->currentIndex(), 2);
     EXPECT_FALSE(w.pb1->isVisible());
 
+    QCheckBox* const boxes[] = {w.chkYear, w.chkSem, w.chkDepartment, w.chkClass, w.chkSection};
+    auto ticks = [&] {
+        QString t;
+        for (QCheckBox* box : boxes)
+            t += box->isChecked() ? QLatin1Char('Y') : QLatin1Char('N');
+        return t;
+    };
     QSqlDatabase db = openSchool(w.installation().schoolDbName());
-    if (!queryValue(db, QStringLiteral("select 1 from StGroup")).isValid())
-        execQuery(db, QStringLiteral("insert into StGroup (StGroupId, StGroupName) values (1,'YEAR'),(2,'SEMESTER'),"
-                                     "(3,'DEPARTMENT'),(4,'CLASS'),(5,'SECTION')"));
-    w.chkClass->setChecked(true);
-    w.chkSection->setChecked(true);
+    auto flags = [&] {
+        return queryValue(db, QStringLiteral("select string_agg(concat(StGroupId, ':', coalesce(Active, '-')), ',' "
+                                             "order by StGroupId) from StGroup")).toString();
+    };
+    // The seeded levels are all in use.
+    EXPECT_EQ(ticks(), QStringLiteral("YYYYY"));
+
+    w.chkYear->setChecked(false);
+    w.chkSem->setChecked(false);
+    w.chkDepartment->setChecked(false);
     w.cmdAccessUpdate->click();
     EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Updated"));
-    QStringList flags;
-    QSqlQuery q = execQuery(db, QStringLiteral("select Active from StGroup order by StGroupId"));
-    while (q.next())
-        flags << q.value(0).toString();
-    EXPECT_EQ(flags, QStringList({QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("Y"),
-                                  QStringLiteral("Y")}));
+    EXPECT_EQ(flags(), QStringLiteral("1:N,2:N,3:N,4:Y,5:Y"));
+
+    // Shown again as the database holds them (a missing flag counts as in use, as the main
+    // program reads it); Update without a change keeps every level as it is.
+    execQuery(db, QStringLiteral("update StGroup set Active = null where StGroupId = 1"));
+    execQuery(db, QStringLiteral("update StGroup set Active = 'n' where StGroupId = 4"));
+    w.SSTInstall->setCurrentIndex(1);
+    w.cmdNext->click();
+    EXPECT_EQ(ticks(), QStringLiteral("YNNNY"));
+    w.cmdAccessUpdate->click();
+    EXPECT_EQ(flags(), QStringLiteral("1:Y,2:N,3:N,4:N,5:Y"));
+}
+
+TEST_F(InstallationTest, SettingsPageWithoutSchoolDatabaseOffersNoUpdate)
+{
+    QTemporaryDir dir;
+    setProgramFolder(dir.path());
+    writeSettingsFile(dir.path(), test::testSettings(prefix));
+    frmInstallation w;
+    w.Form_Activate();
+    w.SSTInstall->setCurrentIndex(2);
+    EXPECT_TRUE(MessageService::instance().lastShown().startsWith(QStringLiteral("The placement levels could not be read:")))
+        << MessageService::instance().lastShown().toStdString();
+    EXPECT_FALSE(w.cmdAccessUpdate->isEnabled());
+    EXPECT_FALSE(w.chkYear->isChecked());
 }
 
 TEST_F(InstallationTest, UpgradeRunsKeepUserDataAndRebuildTheComparisonDatabase)
@@ -286,11 +321,45 @@ TEST_F(InstallationTest, RefusedTableTextRollsBackTheWholeBatch)
         << MessageService::instance().lastShown().toStdString();
     EXPECT_TRUE(MessageService::instance().lastShown().contains(QStringLiteral("nosuchtype")));
 
-    // The database stays, with no table and no text domain.
+    // The database this run made is dropped, so the next run starts clean.
+    EXPECT_FALSE(databaseOnServer(inst.schoolDbName()));
+}
+
+TEST_F(InstallationTest, LostConnectionDuringTableCreationStopsTheRunAndDropsTheNewDatabase)
+{
+    Installation inst;
+    inst.setSettings(test::testSettings(prefix));
+    const auto& all = tableTexts();
+    // the server ends the session in the middle of the statement
+    const QString lost = QStringLiteral("do $$ begin perform pg_terminate_backend(pg_backend_pid()); "
+                                        "perform pg_sleep(60); end $$");
+    inst.setTables({all.at(0), TableText{QStringLiteral("Lost"), lost, 1}, all.at(1)});
+    EXPECT_FALSE(inst.run());
+    const QString shown = MessageService::instance().lastShown();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("57P01  terminating connection"))) << shown.toStdString();
+    EXPECT_EQ(MessageService::instance().shown().size(), 1);
+    EXPECT_FALSE(databaseOnServer(inst.schoolDbName()));
+}
+
+TEST_F(InstallationTest, FailedComparisonTablesDropOnlyTheComparisonDatabase)
+{
+    Installation inst;
+    inst.setSettings(test::testSettings(prefix));
+    ASSERT_TRUE(inst.run()) << MessageService::instance().lastShown().toStdString();
+    {
+        QSqlDatabase db = openSchool(inst.schoolDbName());
+        execQuery(db, QStringLiteral("insert into StudyYear (Studyyearid, FromDate, ToDate) values (1, '2024-06-01', '2025-05-31')"));
+        db.close();
+    }
+
+    MessageService::instance().reset();
+    inst.setTables({tableTexts().at(0), TableText{QStringLiteral("Broken"), QStringLiteral("create table Broken (x nosuchtype)"), 1}});
+    EXPECT_THROW(inst.run(), ProgramEnded);
+    EXPECT_TRUE(MessageService::instance().lastShown().startsWith(QStringLiteral("Please Select the Valid Path ")));
+    EXPECT_FALSE(databaseOnServer(inst.comparisonDbName()));
     QSqlDatabase db = openSchool(inst.schoolDbName());
-    ASSERT_TRUE(db.isOpen());
-    EXPECT_EQ(publicTableCount(db), 0);
-    EXPECT_FALSE(queryValue(db, QStringLiteral("select 1 from pg_type where typname like 'cvarchar%'")).isValid());
+    EXPECT_EQ(publicTableCount(db), 137);
+    EXPECT_EQ(queryValue(db, QStringLiteral("select count(*) from StudyYear")).toInt(), 1);
 }
 
 TEST_F(InstallationTest, ExistenceTestMatchesTheExactName)

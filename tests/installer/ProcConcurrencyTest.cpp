@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 
 #include <QThread>
+#include <atomic>
 #include <thread>
 
 using namespace vx;
@@ -15,16 +16,22 @@ QString runOverlapping(const TestDatabase& tdb, const QString& proc, const Args&
 {
     EXPECT_TRUE(gConn().transaction());
     callProcedure(gConn(), proc, first);
+    const int firstPid = queryValue(gConn(), QStringLiteral("select pg_backend_pid()")).toInt();
 
+    std::atomic<int> otherPid{0};
+    std::atomic<bool> otherDone{false};
     QString otherError;
     std::thread other([&] {
         const QString name = QStringLiteral("overlap-") + proc;
         {
             QSqlDatabase db = tdb.openSecondConnection(name);
             try {
-                db.transaction();
+                otherPid = queryValue(db, QStringLiteral("select pg_backend_pid()")).toInt();
+                if (!db.transaction())
+                    throw DbError::from(db.lastError());
                 callProcedure(db, proc, second);
-                db.commit();
+                if (!db.commit())
+                    throw DbError::from(db.lastError());
             } catch (const DbError& e) {
                 otherError = e.message();
                 db.rollback();
@@ -32,11 +39,14 @@ QString runOverlapping(const TestDatabase& tdb, const QString& proc, const Args&
             db.close();
         }
         QSqlDatabase::removeDatabase(name);
+        otherDone = true;
     });
-    // the second save must be running while the first is open: wait until it waits
+    // the second save must be running while the first is open: wait until it waits for this one
     bool waiting = false;
-    for (int i = 0; i < 500 && !waiting; ++i) {
-        waiting = queryValue(gConn(), QStringLiteral("select count(*) from pg_locks where not granted")).toInt() > 0;
+    for (int i = 0; i < 1000 && !waiting && !otherDone; ++i) {
+        if (otherPid != 0)
+            waiting = queryValue(gConn(), QStringLiteral("select ? = any (pg_blocking_pids(?))"),
+                                 {firstPid, otherPid.load()}).toBool();
         if (!waiting)
             QThread::msleep(10);
     }

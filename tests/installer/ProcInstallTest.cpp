@@ -63,6 +63,23 @@ TEST(ProcInstall, RunningTwiceGivesTheSameProceduresAndLeavesOthersAlone)
     EXPECT_SAME(after, before);
 }
 
+TEST(ProcInstall, AFailureKeepsTheProceduresThatWereThere)
+{
+    TestDatabase tdb;
+    // an older database: an older version of a listed procedure, and an area whose flag the
+    // closing fix-up cannot set
+    exec(QStringLiteral("drop function sp_CancelUpdate"));
+    exec(QStringLiteral("create function sp_CancelUpdate(p_old int) returns void language plpgsql as $$ begin end $$"));
+    exec(QStringLiteral("drop function sp_AllTermFeesDetail"));
+    exec(QStringLiteral("insert into AreaMaster (Areaid, AreaName, Active) values (1, 'North', null)"));
+    exec(QStringLiteral("alter table AreaMaster add constraint no_fixup check (Active is distinct from 'Y')"));
+    const QStringList before = definitions();
+
+    EXPECT_THROW(install::InstallProcedures(gConn()), DbError);
+    EXPECT_SAME(definitions(), before);
+    EXPECT_SAME(rows(QStringLiteral("select Areaid, coalesce(Active, '~') from AreaMaster")), QStringList{QStringLiteral("1|~")});
+}
+
 TEST(ProcInstall, AreasWithoutActiveFlagBecomeActive)
 {
     TestDatabase tdb;

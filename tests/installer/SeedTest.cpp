@@ -4,6 +4,7 @@
 #include "db/Sql.h"
 #include "installer/Installation.h"
 #include "installer/Seeds.h"
+#include "installer/Transaction.h"
 #include "support/TestDb.h"
 
 #include <QDate>
@@ -211,6 +212,8 @@ TEST(SeedRun, KeepsWhatUsersChangedAndAddsWhatIsMissing)
     ExecuteSql(QStringLiteral("delete from SmsDetail where SMSDetailid = 'MARKDET'"));
     ExecuteSql(QStringLiteral("update usermaster set username = 'Office' where userid = 1"));
     ExecuteSql(QStringLiteral("delete from usermaster where userid = 999"));
+    // As an older installer left it: any user could switch the log-in off.
+    ExecuteSql(QStringLiteral("update AccessControl set Value = 'Y', Permission = 'Y' where Accessid = 'WOUserPassword'"));
 
     SeedReferenceData(db, QStringLiteral("ABC"));
     SeedReferenceData(db, QStringLiteral("ABC"));
@@ -233,6 +236,9 @@ TEST(SeedRun, KeepsWhatUsersChangedAndAddsWhatIsMissing)
               QStringLiteral("Receipts|<null>"));
     EXPECT_EQ(rowText(QStringLiteral("select AccessName, AccessType, Permission from AccessControl where Accessid = 'StockIssueNo'")),
               QStringLiteral("Stock Issue No|T|Y"));
+    // Only user 999 may change the log-in switch; its value stays.
+    EXPECT_EQ(rowText(QStringLiteral("select Value, Permission from AccessControl where Accessid = 'WOUserPassword'")),
+              QStringLiteral("Y|N"));
 
     // MenuHead is rebuilt from the list.
     EXPECT_EQ(count(QStringLiteral("select count(*) from MenuHead")), 26);
@@ -370,7 +376,7 @@ TEST(SeedRun, SmsTemplatesPerClass)
     ExecuteSql(QStringLiteral("insert into StGroupDet (StGroupDetId, StGroupDetName, StGroupid) values "
                               "(1, 'I', 4), (2, 'II', 4), (3, 'A', 5), (4, 'St. Mary''s', 4), (5, ?, 4)"),
                {longName});
-    SeedSmsTemplates(tdb.db(), QStringLiteral("ABC"));
+    inTransaction(tdb.db(), [&] { SeedSmsTemplates(tdb.db(), QStringLiteral("ABC")); });
     EXPECT_EQ(column(QStringLiteral("select concat_ws('|', SMSDetailid, SMSDetailName, SMSHead) from SmsDetail "
                                     "where SMSDetailid like 'ATTENDDET_%' or SMSDetailid like 'PERIODDET_%' "
                                     "order by SMSDetailid")),
@@ -387,8 +393,29 @@ TEST(SeedRun, SmsTemplatesPerClass)
 
     // A head too long for its column: nothing is inserted and the run goes on.
     ExecuteSql(QStringLiteral("delete from SmsDetail"));
-    EXPECT_NO_THROW(SeedSmsTemplates(tdb.db(), QString(21, QLatin1Char('H'))));
+    EXPECT_NO_THROW(inTransaction(tdb.db(), [&] { SeedSmsTemplates(tdb.db(), QString(21, QLatin1Char('H'))); }));
     EXPECT_EQ(count(QStringLiteral("select count(*) from SmsDetail")), 0);
+}
+
+TEST(SeedRun, AFailingStepLeavesEveryRowAsItWas)
+{
+    test::TestDatabase tdb;
+    ExecuteSql(QStringLiteral("delete from AccessControl where Accessid = 'WORDFORMAT'"));
+    ExecuteSql(QStringLiteral("update MenuHead set MenuName = 'Masters' where Menuid = 'mnuMaster'"));
+    ExecuteSql(QStringLiteral("delete from usermaster where userid = 999"));
+    ExecuteSql(QStringLiteral("delete from SmsDetail where SMSDetailid = 'PAIDDET'"));
+    // The salary heads come after the settings, menus and users, before the SMS templates.
+    ExecuteSql(QStringLiteral("drop table SalaryMaster"));
+    const auto state = [] {
+        return column(QStringLiteral(
+            "select concat_ws('|', (select count(*) from AccessControl), (select count(*) from MenuHead), "
+            "(select MenuName from MenuHead where Menuid = 'mnuMaster'), (select count(*) from usermaster), "
+            "(select count(*) from SmsDetail))"));
+    };
+    const QStringList before = state();
+
+    EXPECT_THROW(SeedReferenceData(tdb.db(), kHead), DbError);
+    EXPECT_EQ(state(), before);
 }
 
 TEST(SeedRun, InstallerStepAdvancesTheBarOnlyWhenItCompletes)

@@ -192,6 +192,8 @@ TEST_F(UpgradeTest, NarrowingThatWouldCutDataIsRefusedAndEarlierChangesStay)
         upgrade();
         FAIL() << "the narrowing was not refused";
     } catch (const DbError& e) {
+        // the refusal names the column, not only the domain
+        EXPECT_TRUE(e.message().contains(QStringLiteral("studentdetail.studentname"))) << e.message().toStdString();
         EXPECT_TRUE(e.message().contains(QStringLiteral("cvarchar_60"))) << e.message().toStdString();
     }
     EXPECT_TRUE(queryValue(db, QStringLiteral("select to_regclass('feesstructure') is not null")).toBool());
@@ -312,6 +314,8 @@ TEST_F(UpgradeRunTest, FirstAndSecondUpgradeThroughTheInstallationRun)
     execQuery(db, QStringLiteral("update StudentDetail set City = repeat('c', 70)"));
     MessageService::instance().reset();
     EXPECT_FALSE(inst.run());
+    EXPECT_TRUE(MessageService::instance().lastShown().startsWith(QStringLiteral("23514  Column studentdetail.city ")))
+        << MessageService::instance().lastShown().toStdString();
     EXPECT_TRUE(MessageService::instance().lastShown().contains(QStringLiteral("cvarchar_40")))
         << MessageService::instance().lastShown().toStdString();
     EXPECT_NE(comparisonOid(), firstComparison);

@@ -159,18 +159,24 @@ inline QString raceAnotherWorkstation(test::TestDatabase& tdb, const std::functi
 {
     std::atomic<bool> started{false};
     std::atomic<bool> release{false};
+    std::atomic<bool> otherDone{false};
+    std::atomic<bool> saveWaited{false};
+    std::atomic<int> otherPid{0};
     QString otherError;
     std::thread other([&] {
         const QString name = test::uniqueName(QStringLiteral("other"));
         {
             QSqlDatabase db = tdb.openSecondConnection(name);
             try {
-                db.transaction();
+                otherPid = queryValue(db, QStringLiteral("select pg_backend_pid()")).toInt();
+                if (!db.transaction())
+                    throw DbError::from(db.lastError());
                 work(db);
                 started = true;
                 for (int i = 0; i < 500 && !release; ++i)
                     QThread::msleep(10);
-                db.commit();
+                if (!db.commit())
+                    throw DbError::from(db.lastError());
             } catch (const DbError& e) {
                 otherError = e.message();
                 started = true;
@@ -179,18 +185,21 @@ inline QString raceAnotherWorkstation(test::TestDatabase& tdb, const std::functi
             db.close();
         }
         QSqlDatabase::removeDatabase(name);
+        otherDone = true;
     });
     while (!started)
         QThread::msleep(5);
-    // Let the other side commit once save is blocked on a lock.
+    const int savePid = queryValue(gConn(), QStringLiteral("select pg_backend_pid()")).toInt();
+    // Let the other side commit once save waits for one of its locks.
     std::thread watcher([&] {
         const QString name = test::uniqueName(QStringLiteral("watch"));
         {
             QSqlDatabase db = tdb.openSecondConnection(name);
-            for (int i = 0; i < 500; ++i) {
-                if (queryValue(db, QStringLiteral("select count(*) from pg_locks where not granted")).toInt() > 0)
-                    break;
-                QThread::msleep(10);
+            for (int i = 0; i < 500 && !otherDone && !saveWaited; ++i) {
+                saveWaited = queryValue(db, QStringLiteral("select ? = any (pg_blocking_pids(?))"),
+                                        {otherPid.load(), savePid}).toBool();
+                if (!saveWaited)
+                    QThread::msleep(10);
             }
             release = true;
             db.close();
@@ -200,6 +209,7 @@ inline QString raceAnotherWorkstation(test::TestDatabase& tdb, const std::functi
     save();
     watcher.join();
     other.join();
+    EXPECT_TRUE(saveWaited || !otherError.isEmpty()) << "the save did not wait for the other workstation";
     return otherError;
 }
 

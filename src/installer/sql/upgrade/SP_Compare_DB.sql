@@ -96,7 +96,12 @@ begin
                                 and (t.Scale is not null or t1.Scale is null))
                      order by t1.name, t1.colname
             loop
-                execute format('alter table %I alter column %I type %s', r.name, r.colname, r.TypeName);
+                begin
+                    execute format('alter table %I alter column %I type %s', r.name, r.colname, r.TypeName);
+                exception when others then
+                    raise exception 'Column %.% cannot become %: %', r.name, r.colname, r.TypeName, sqlerrm
+                        using errcode = sqlstate;
+                end;
                 commit;
             end loop;
         end if;
