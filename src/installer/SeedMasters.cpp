@@ -2,6 +2,7 @@
 // accounts; the calendar and attendance columns; two key constraints.
 #include "installer/Seeds.h"
 
+#include "db/QueryRows.h"
 #include "db/Sql.h"
 
 #include <QDate>
@@ -155,7 +156,7 @@ void FillDateMaster(QSqlDatabase db)
 {
     QSqlQuery range = execQuery(db, QStringLiteral("select cast(max(FromDate) as date), cast(max(ToDate) as date) "
                                                    "from StudyYear"));
-    if (range.next() && !range.value(0).isNull() && !range.value(1).isNull()) {
+    if (nextRow(range) && !range.value(0).isNull() && !range.value(1).isNull()) {
         const QDate from = range.value(0).toDate();
         const QDate to = range.value(1).toDate();
         // One row per missing day, in date order, so the ids follow the calendar.
@@ -169,7 +170,7 @@ void FillDateMaster(QSqlDatabase db)
     QStringList periods;
     QSqlQuery q = execQuery(db, QStringLiteral("select AttendanceSplitName from AttendanceSplit "
                                                "order by AttendanceSplitid"));
-    while (q.next())
+    while (nextRow(q))
         periods << q.value(0).toString();
     for (const QString& name : periods) {
         // A period name becomes a column name only when it is a plain identifier.

@@ -3,6 +3,7 @@
 #include "installer/SchemaTexts.h"
 
 #include "db/Connection.h"
+#include "db/QueryRows.h"
 #include "db/Sql.h"
 
 #include <QFile>
@@ -25,7 +26,7 @@ QList<QVariantList> readColumns(QSqlDatabase db)
 {
     QList<QVariantList> rows;
     QSqlQuery q = execQuery(db, upgradeText(QStringLiteral("columns.sql")));
-    while (q.next()) {
+    while (nextRow(q)) {
         QVariantList row;
         for (int i = 0; i < kSnapshotColumns; ++i)
             row << q.value(i);
