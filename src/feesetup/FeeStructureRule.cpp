@@ -1,0 +1,185 @@
+#include "feesetup/FeeStructureRule.h"
+#include "core/Globals.h"
+#include "core/Money.h"
+#include "db/AccessSettings.h"
+#include "db/Procedure.h"
+#include "db/QueryRows.h"
+#include "db/Sql.h"
+
+#include <QVariant>
+
+namespace vx::feesetup {
+
+namespace {
+
+const QString kDueCounter = QStringLiteral("FeesRefno");
+
+// One structure row with its fee and term names (NULL when the head or term is gone) and every
+// matching student with the lowest number of his existing due of that fee, term and year.
+// Values: year (NewJoin), student or NULL, year (placement), year (existing due), row id.
+const QString kMatchingStudentsSql = QStringLiteral(
+    "select fm.FeesName, ftm.FeesTermName, fs.FeesAmount, fs.EntryDate, fs.LastDate, s.StudentNo, d.FeesRefno "
+    "from FeesStructure as fs "
+    "left join FeesMaster as fm on fm.FeesID = fs.Feesid "
+    "left join FeesTermMaster as ftm on ftm.FeesTermID = fs.FeesTermid "
+    "left join lateral (select NewJoin from StudyYear where Studyyearid = ? limit 1) as y on true "
+    "left join StudentDetail as s "
+    "  on s.StudentNo = coalesce(cast(? as bigint), s.StudentNo) "
+    " and (coalesce(fs.Sex, '') = '' or coalesce(s.Sex, '') = fs.Sex) "
+    " and (coalesce(fs.OldStudent, '') = '' "
+    "      or case when fs.OldStudent = 'Y' then s.DateOfJoin < y.NewJoin else s.DateOfJoin >= y.NewJoin end) "
+    " and exists (select 1 from StudentEduDet as e "
+    "             where e.StudentNo = s.StudentNo and e.Studyyearid = ? and coalesce(e.Active, '') <> 'N' "
+    "               and (fs.Yearid is null or e.Yearid = fs.Yearid) "
+    "               and (fs.SemesterID is null or e.SemesterID = fs.SemesterID) "
+    "               and (fs.DepartmentID is null or e.DepartmentID = fs.DepartmentID) "
+    "               and (fs.ClassID is null or e.ClassID = fs.ClassID) "
+    "               and (fs.SectionID is null or e.SectionID = fs.SectionID) "
+    "               and (ftm.FeesPlanid is null or coalesce(e.FeesPlanID, 0) = ftm.FeesPlanid) "
+    "               and (fs.Concessid is null or coalesce(e.Concessid, 0) = fs.Concessid)) "
+    "left join lateral (select min(sfd.FeesRefno) as FeesRefno from StudentFeesDetail as sfd "
+    "                   where sfd.StudentNo = s.StudentNo and sfd.FeesID = fs.Feesid "
+    "                     and sfd.FeesTermID = fs.FeesTermid and sfd.Studyyearid = ?) as d on true "
+    "where fs.FeesStructureid = ? "
+    "order by s.StudentNo");
+
+struct MatchedStudent {
+    qint64 studentNo = 0;
+    std::optional<qint64> existingRefno;
+};
+
+struct StructureRow {
+    QVariant feesName, termName, entryDate, lastDate;
+    Money amount;
+    QList<MatchedStudent> students;
+};
+
+// The row and its students, or nothing when the row is gone.
+std::optional<StructureRow> readStructureRow(QSqlDatabase db, qint64 id, const FeeApplication& a)
+{
+    const QVariant student = a.studentNo ? QVariant(*a.studentNo) : QVariant();
+    QSqlQuery q = execQuery(db, kMatchingStudentsSql, {a.studyYearId, student, a.studyYearId, a.studyYearId, id});
+    std::optional<StructureRow> row;
+    while (nextRow(q)) {
+        if (!row) {
+            row.emplace();
+            row->feesName = q.value(0);
+            row->termName = q.value(1);
+            row->amount = Money::fromVariant(q.value(2));
+            row->entryDate = q.value(3).isNull() ? QVariant() : QVariant(q.value(3).toDate());
+            row->lastDate = q.value(4).isNull() ? QVariant() : QVariant(q.value(4).toDate());
+        }
+        if (q.value(5).isNull())
+            continue;
+        MatchedStudent s;
+        s.studentNo = q.value(5).toLongLong();
+        if (!q.value(6).isNull())
+            s.existingRefno = q.value(6).toLongLong();
+        row->students.append(s);
+    }
+    return row;
+}
+
+// A NULL name makes the procedure refuse with its own message.
+void writeDue(QSqlDatabase db, const StructureRow& row, qint64 studentNo, qint64 refno, const FeeApplication& a)
+{
+    callProcedure(db, QStringLiteral("sp_InsertStudentFeesDetail"),
+                  {{QStringLiteral("StudentNo"), studentNo},
+                   {QStringLiteral("FeesRefno"), refno},
+                   {QStringLiteral("FeesName"), row.feesName},
+                   {QStringLiteral("FeesTermname"), row.termName},
+                   {QStringLiteral("FeesAmount"), row.amount.toVariant()},
+                   {QStringLiteral("EntryDate"), row.entryDate},
+                   {QStringLiteral("LastDate"), row.lastDate},
+                   {QStringLiteral("StudyYearid"), a.studyYearId},
+                   {QStringLiteral("Userid"), a.userId}});
+}
+
+void setDueAmount(QSqlDatabase db, qint64 studentNo, qint64 refno, Money amount)
+{
+    const QString sql = QStringLiteral("update StudentFeesDetail set FeesAmount = ? where FeesRefno = ? and StudentNo = ?");
+    const QVariantList values{amount.toVariant(), refno, studentNo};
+    execQuery(db, sql, values);
+    if (gNetSave)
+        logStatement(db, sql, values);
+}
+
+void applyRow(QSqlDatabase db, const StructureRow& row, const FeeApplication& a, FeeApplicationResult& result)
+{
+    for (const MatchedStudent& s : row.students) {
+        ++result.matched;
+        if (!s.existingRefno) {
+            writeDue(db, row, s.studentNo, drawCounter(db, kDueCounter), a);
+            ++result.created;
+        } else if (a.existing == ExistingDue::Rewrite) {
+            writeDue(db, row, s.studentNo, *s.existingRefno, a);
+            ++result.rewritten;
+        } else if (a.existing == ExistingDue::SetAmount) {
+            setDueAmount(db, s.studentNo, *s.existingRefno, row.amount);
+            ++result.amountsSet;
+        }
+    }
+}
+
+// The year's structure rows of the student's concession category (and class), in term name,
+// fee name and id order. No placement row of the year: none.
+QList<qint64> structureRowsForStudent(QSqlDatabase db, const RowsForStudent& r, int studyYearId)
+{
+    const QVariant classId = r.classId ? QVariant(*r.classId) : QVariant();
+    QSqlQuery q = execQuery(db,
+        QStringLiteral("select fs.FeesStructureid from FeesStructure as fs "
+                       "left join FeesTermMaster as ftm on ftm.FeesTermID = fs.FeesTermid "
+                       "left join FeesMaster as fm on fm.FeesID = fs.Feesid "
+                       "where fs.StudyYearid = ? "
+                       "  and (cast(? as int) is null or fs.ClassID = ?) "
+                       "  and coalesce(fs.Concessid, 0) = (select coalesce(e.Concessid, 0) from StudentEduDet as e "
+                       "       where e.StudentNo = ? and e.Studyyearid = ? order by e.StRefNo limit 1) "
+                       "order by ftm.FeesTermName, fm.FeesName, fs.FeesStructureid"),
+        {studyYearId, classId, classId, r.studentNo, studyYearId});
+    QList<qint64> ids;
+    while (nextRow(q))
+        ids.append(q.value(0).toLongLong());
+    return ids;
+}
+
+} // namespace
+
+void lockDueNumbering(QSqlDatabase db)
+{
+    execQuery(db, QStringLiteral("select Value from AccessControl where Accessid = ? for update"), {kDueCounter});
+}
+
+FeeApplicationResult applyFeeStructure(QSqlDatabase db, const FeeApplication& application)
+{
+    lockDueNumbering(db);
+    const auto* listed = std::get_if<ListedRows>(&application.rows);
+    const QList<qint64> ids = listed ? listed->ids
+                                     : structureRowsForStudent(db, std::get<RowsForStudent>(application.rows),
+                                                               application.studyYearId);
+    FeeApplicationResult result;
+    for (qint64 id : ids) {
+        const std::optional<StructureRow> row = readStructureRow(db, id, application);
+        if (!row) {
+            // A listed row was deleted after the list was filled; a student's row simply went.
+            if (listed)
+                throw DbError(QString::fromLatin1(kStructureChanged));
+            continue;
+        }
+        applyRow(db, *row, application, result);
+    }
+    return result;
+}
+
+FeeApplicationResult addStudentFeeDues(QSqlDatabase db, qint64 studentNo, std::optional<qint64> classId,
+                                       int studyYearId, int userId)
+{
+    FeeApplication a;
+    a.rows = RowsForStudent{studentNo, classId};
+    a.studentNo = studentNo;
+    a.existing = ExistingDue::Keep;
+    a.studyYearId = studyYearId;
+    a.userId = userId;
+    return applyFeeStructure(db, a);
+}
+
+} // namespace vx::feesetup
