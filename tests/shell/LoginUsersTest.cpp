@@ -115,12 +115,7 @@ TEST_F(LoginTest, ExitOrNoUserEndsTheProgram)
     EXPECT_THROW(runLogin(), ProgramEnded);
 
     runQuery(QStringLiteral("update usermaster set Active = 'N' where userid <> 999"));
-    try {
-        runLogin();
-        ADD_FAILURE() << "the log-in went on without users";
-    } catch (const ProgramEnded& e) {
-        EXPECT_EQ(e.code, 1);
-    }
+    EXPECT_EQ(programEndCode(runLogin), 1);
     EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("No User Available"));
 }
 

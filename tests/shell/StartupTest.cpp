@@ -169,12 +169,7 @@ TEST_F(StartupTest, SettingsFileFailuresEndTheProgramWithOneMessageAndACode)
         gConn().close();
         c.spoil();
         MDIVexaroEdu main;
-        try {
-            main.MDIForm_Load();
-            ADD_FAILURE() << "start-up went on";
-        } catch (const ProgramEnded& e) {
-            EXPECT_EQ(e.code, 1);
-        }
+        EXPECT_EQ(programEndCode([&] { main.MDIForm_Load(); }), 1);
         EXPECT_EQ(shown(), QStringList{QString::fromLatin1(c.message)});
     }
 }
@@ -273,12 +268,7 @@ TEST_F(StartupTest, NoWorkingYearDoesNotGoOn)
         loginAs(QString::fromLatin1(c.user), QString::fromLatin1(c.password));
         pressOnYear(c.emptyTable ? Qt::Key_Return : Qt::Key_Escape);
         MDIVexaroEdu main;
-        try {
-            main.MDIForm_Load();
-            ADD_FAILURE() << "start-up went on";
-        } catch (const ProgramEnded& e) {
-            EXPECT_NE(e.code, 0);
-        }
+        EXPECT_EQ(programEndCode([&] { main.MDIForm_Load(); }), 1);
         EXPECT_TRUE(gStudyYearId.isEmpty());
         EXPECT_TRUE(shown().contains(QStringLiteral("Please Create the Study Year")));
         EXPECT_EQ(shown().contains(kWindowNotAvailable), c.offered);
