@@ -15,9 +15,29 @@ QString GetAccessSetting(const QString& accessId, const QString& defaultValue)
     return q.value(0).isNull() ? QString() : q.value(0).toString();
 }
 
+namespace {
+LogPolicy settingLogPolicy(const QString& accessId)
+{
+    return isSecretSetting(accessId) ? LogPolicy::NeverLog : LogPolicy::Log;
+}
+} // namespace
+
+bool isSecretSetting(const QString& accessId)
+{
+    static const QStringList secrets{QStringLiteral("CLOUDSMSDBPWD"), QStringLiteral("CLOUDSMSPWD")};
+    return secrets.contains(accessId.trimmed(), Qt::CaseInsensitive);
+}
+
 void SetAccessSetting(const QString& accessId, const QString& newValue)
 {
-    ExecuteSql(QStringLiteral("update AccessControl set Value = ? where Accessid = ?"), {newValue, accessId});
+    ExecuteSql(QStringLiteral("update AccessControl set Value = ? where Accessid = ?"), {newValue, accessId},
+               settingLogPolicy(accessId));
+}
+
+void UpdateAccessSetting(const QString& accessId, const QString& accessName, const QString& newValue)
+{
+    ExecuteSql(QStringLiteral("update AccessControl set AccessName = ?, Value = ? where Accessid = ?"),
+               {accessName, newValue, accessId}, settingLogPolicy(accessId));
 }
 
 qint64 drawCounter(const QString& accessId)

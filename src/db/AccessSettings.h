@@ -9,6 +9,11 @@ namespace vx {
 QString GetAccessSetting(const QString& accessId, const QString& defaultValue);
 // Overwrites the value of every row of the key; a missing key changes nothing.
 void SetAccessSetting(const QString& accessId, const QString& newValue);
+// Overwrites the name and value of the key (the settings editor's save).
+void UpdateAccessSetting(const QString& accessId, const QString& accessName, const QString& newValue);
+
+// True for the keys whose values are passwords: their saves never reach the statement log.
+bool isSecretSetting(const QString& accessId);
 
 // Draws the next number of a counter inside the caller's transaction: the stored value plus
 // one is written back in one statement whose row lock holds until commit, so two workstations

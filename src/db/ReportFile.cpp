@@ -4,6 +4,7 @@
 #include "core/Money.h"
 #include "core/NumberWords.h"
 #include "core/Program.h"
+#include "db/QueryRows.h"
 #include "db/Sql.h"
 
 #include <QDate>
@@ -225,7 +226,7 @@ mu::data runReportQuery(QSqlDatabase db, const ReportQuery& rq, mu::data& root)
         groups.push_back(g);
         groupRows = mu::data{mu::data::type::list};
     };
-    while (q.next()) {
+    while (nextRow(q)) {
         mu::data row{mu::data::type::object};
         for (int i = 0; i < names.size(); ++i)
             row.set(s(names.at(i)), s(cellText(q.value(i), isSum.at(i))));

@@ -1,6 +1,7 @@
 #include "db/SmsQueue.h"
 #include "core/Globals.h"
 #include "db/Connection.h"
+#include "db/QueryRows.h"
 #include "db/Sql.h"
 
 #include <QDateTime>
@@ -43,7 +44,7 @@ bool QueueSms(const QString& mobile, const QString& templateId, const QString& s
     QSqlQuery q = runQuery(QStringLiteral("select Presetword as Presetword, smshead from SmsDetail "
                                           "where SmsDetailid = ? and Active = 'Y'"),
                            {templateId});
-    if (!q.next())
+    if (!nextRow(q))
         return false;
     QString body = q.value(0).toString();
     const QString head = q.value(1).toString();

@@ -4,6 +4,7 @@
 #include "ui/Grid.h"
 #include "ui/Messages.h"
 #include "core/Program.h"
+#include "output/WorkFiles.h"
 #include "output/frmHtmlPreview.h"
 
 #include <QDir>
@@ -58,7 +59,9 @@ QString pictureSource(const QString& path)
 
 } // namespace
 
-QString htmlReportFile() { return programFolder() + QStringLiteral("/StudentImg/Report.html"); }
+QString htmlReportFile() { return userWorkFolder() + QStringLiteral("/Report.html"); }
+
+QString htmlPictureFolder() { return programFolder() + QStringLiteral("/StudentImg"); }
 
 QString htmlEscaped(const QString& text)
 {
@@ -216,16 +219,11 @@ bool WriteGridHtml(Grid* grid, const QString& title, QString fontSize, bool prin
         bytes += "\r\n";
     }
 
-    const QString path = htmlReportFile();
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile out(path);
-        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size()) {
-            out.close();
-            if (out.error() == QFileDevice::NoError)
-                return true;
-        }
-        msgError(out.errorString() + QLatin1Char(' ') + QString::number(int(out.error())));
+        QString error;
+        if (replaceFile(htmlReportFile(), bytes, &error))
+            return true;
+        msgError(error);
     }
     return false;
 }

@@ -1,13 +1,15 @@
 #pragma once
-// The HTML page of a grid (StudentImg/Report.html under the program folder) and its preview.
+// The HTML page of a grid (Report.html in the user's work folder) and its preview.
 #include <QString>
 
 namespace vx {
 
 class Grid;
 
-// The page's path: <program folder>/StudentImg/Report.html.
+// The page's path: <user work folder>/Report.html.
 QString htmlReportFile();
+// The folder the page's pictures are named relative to: <program folder>/StudentImg.
+QString htmlPictureFolder();
 
 // Texts of the page are HTML-escaped; characters outside Latin-1 become numeric references.
 QString htmlEscaped(const QString& text);

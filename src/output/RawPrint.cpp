@@ -2,6 +2,7 @@
 #include "core/Globals.h"
 #include "ui/Messages.h"
 #include "core/Program.h"
+#include "output/WorkFiles.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -176,13 +177,7 @@ void SelectDefaultPrinter(QComboBox* combo)
 
 QString printWorkFile()
 {
-    QString folder = gPrintFolder;
-    if (folder.isEmpty()) {
-        folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-        if (folder.isEmpty())
-            folder = QDir::tempPath();
-        QDir().mkpath(folder);
-    }
+    const QString folder = gPrintFolder.isEmpty() ? userWorkFolder() : gPrintFolder;
     return folder + QStringLiteral("/CTR") + workstationTag();
 }
 

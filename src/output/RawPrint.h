@@ -45,7 +45,7 @@ QString defaultPrinterName();
 // leaves the selection alone when there is no default or no entry matches.
 void SelectDefaultPrinter(QComboBox* combo);
 
-// The text-report work file: gPrintFolder (a writable folder of this workstation when empty),
+// The text-report work file: gPrintFolder (userWorkFolder() when empty),
 // "/CTR" and the workstation's two characters.
 QString printWorkFile();
 

@@ -3,7 +3,8 @@
 #include "core/Globals.h"
 #include "ui/Grid.h"
 
-#include <QFile>
+#include "output/WorkFiles.h"
+
 #include <cmath>
 #include <vector>
 
@@ -228,12 +229,7 @@ bool PrintGridToTextFile(Grid* grid, const QString& title, const QString& subTit
     }
     restore();
 
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const bool ok = out.write(bytes) == bytes.size();
-    out.close();
-    return ok && out.error() == QFileDevice::NoError;
+    return replaceFile(file, bytes);
 }
 
 } // namespace vx

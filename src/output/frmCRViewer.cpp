@@ -6,6 +6,7 @@
 #include "core/Program.h"
 #include "db/ReportFile.h"
 #include "db/Sql.h"
+#include "output/WorkFiles.h"
 
 #include <QEvent>
 #include <QFile>
@@ -84,7 +85,7 @@ bool frmCRViewer::outsideViewerOn()
     return gConnMode == QLatin1String("T") || GetAccessSetting(QStringLiteral("EXTERNALCRV"), QStringLiteral("N")) == QLatin1String("Y");
 }
 
-QString frmCRViewer::crvIniPath() { return programFolder() + QStringLiteral("/crvFile.ini"); }
+QString frmCRViewer::crvIniPath() { return userWorkFolder() + QStringLiteral("/crvFile.ini"); }
 
 QString frmCRViewer::crvProgramPath() { return programFolder() + QStringLiteral("/CRV"); }
 
@@ -134,15 +135,14 @@ void frmCRViewer::Form_Activate()
 void frmCRViewer::handToOutsideViewer()
 {
     m_unloading = true;
-    QFile ini(crvIniPath());
-    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || ini.write(gReportFile.toUtf8() + QByteArrayLiteral("\r\n")) < 0 || !ini.flush()) {
-        msgError(QStringLiteral("Cannot write %1: %2").arg(crvIniPath(), ini.errorString()));
+    QString error;
+    if (!replaceFile(crvIniPath(), gReportFile.toUtf8() + QByteArrayLiteral("\r\n"), &error)) {
+        msgError(QStringLiteral("Cannot write %1: %2").arg(crvIniPath(), error));
     } else {
-        ini.close();
+        // The viewer reads crvFile.ini from its working folder.
         const QString program = crvProgramPath();
         if (!QFileInfo(program).isExecutable()
-            || !QProcess::startDetached(program, {}, programFolder()))
+            || !QProcess::startDetached(program, {}, userWorkFolder()))
             msgError(QStringLiteral("Cannot start the outside report viewer %1").arg(program));
     }
     hide();

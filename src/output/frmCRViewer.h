@@ -22,7 +22,7 @@ public:
 
     // True when the setting EXTERNALCRV is "Y" or the connection kind is "T".
     static bool outsideViewerOn();
-    // crvFile.ini and the outside viewer program in the program folder.
+    // crvFile.ini in the user's work folder; the outside viewer program in the program folder.
     static QString crvIniPath();
     static QString crvProgramPath();
 

@@ -1,7 +1,9 @@
 #include "output/frmHtmlPreview.h"
 
 #include "ui/Messages.h"
+#include "output/HtmlReport.h"
 #include "output/PrintEntry.h"
+#include "output/WorkFiles.h"
 #include "ui/Styling.h"
 
 #include <QApplication>
@@ -57,7 +59,8 @@ void frmHtmlPreview::showPage(const QString& file)
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         return;
-    WebBrowser1->document()->setBaseUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath() + QLatin1Char('/')));
+    // Pictures are named relative to the StudentImg folder, wherever the page lies.
+    WebBrowser1->document()->setBaseUrl(QUrl::fromLocalFile(htmlPictureFolder() + QLatin1Char('/')));
     WebBrowser1->setHtml(QString::fromLatin1(in.readAll()));
 }
 
@@ -89,20 +92,21 @@ void frmHtmlPreview::cmdSave_Click()
         msgError(QStringLiteral("Cancel was selected."));
         return;
     }
-    if (QFileInfo::exists(target)) {
-        if (msgAsk(QStringLiteral("This file already exist. Do you want to overwrite this file ?"),
-                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel)
+    if (QFileInfo::exists(target)
+        && msgAsk(QStringLiteral("This file already exist. Do you want to overwrite this file ?"),
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel)
             != QMessageBox::Yes)
-            return;
-        if (QFileInfo(target).absoluteFilePath() != QFileInfo(m_file).absoluteFilePath() && !QFile::remove(target)) {
-            msgError(QStringLiteral("Permission denied"));
+        return;
+    if (QFileInfo(target).absoluteFilePath() != QFileInfo(m_file).absoluteFilePath()) {
+        // The old file is replaced only once the copy is complete.
+        QFile source(m_file);
+        QString error;
+        if (!source.open(QIODevice::ReadOnly)) {
+            msgError(source.errorString());
             return;
         }
-    }
-    if (QFileInfo(target).absoluteFilePath() != QFileInfo(m_file).absoluteFilePath()) {
-        QFile source(m_file);
-        if (!source.copy(target)) {
-            msgError(source.errorString());
+        if (!replaceFile(target, source.readAll(), &error)) {
+            msgError(error);
             return;
         }
     }

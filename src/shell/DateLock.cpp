@@ -13,13 +13,17 @@ int workingYear() { return gStudyYearId.trimmed().toInt(); }
 
 void lockEntryDate(const QDate& today)
 {
-    if (queryValue(gConn(), QStringLiteral("select 1 from LockDetail where Studyyearid = ?"), {workingYear()}).isValid()) {
-        ExecuteSql(QStringLiteral("Update LockDetail Set LockDate = ? where LockDate <= ? and StudyYearid = ?"),
-                   {today, today, workingYear()});
-    } else {
-        ExecuteSql(QStringLiteral("insert into LockDetail (LockDate, LockStatus, StudyYearid) values (?, 'Y', ?)"),
-                   {today, workingYear()});
-    }
+    runInTransaction(gConn(), [&] {
+        // LockDetail has no key: the table lock keeps two workstations from both inserting the year's row.
+        runQuery(QStringLiteral("lock table LockDetail in share row exclusive mode"));
+        if (queryValue(gConn(), QStringLiteral("select 1 from LockDetail where Studyyearid = ?"), {workingYear()}).isValid()) {
+            ExecuteSql(QStringLiteral("Update LockDetail Set LockDate = ? where LockDate <= ? and StudyYearid = ?"),
+                       {today, today, workingYear()});
+        } else {
+            ExecuteSql(QStringLiteral("insert into LockDetail (LockDate, LockStatus, StudyYearid) values (?, 'Y', ?)"),
+                       {today, workingYear()});
+        }
+    });
 }
 
 bool IsDateUnlocked(const QDate& entryDate)

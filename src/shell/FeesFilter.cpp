@@ -3,6 +3,7 @@
 
 #include "db/AccessSettings.h"
 #include "core/Globals.h"
+#include "db/QueryRows.h"
 #include "db/Sql.h"
 
 #include <QHash>
@@ -87,15 +88,31 @@ QString feesOfKind(const QString& feeType)
                                           "where FeesBillsid = any(string_to_array(?, ',')::int[]) and Feestype = ? "
                                           "and Feesid is not null"),
                            {gFeesBillsIdList, feeType});
-    while (q.next())
+    while (nextRow(q))
         ids << QString::number(q.value(0).toLongLong());
     return ids.join(QLatin1Char(','));
 }
 
-QString idFilter(const QString& list, const QString& column, const QString& tableAlias, bool withAnd)
+// The list written again from the numbers it holds, so only digits and commas reach the SQL;
+// anything else throws rather than widen or break the filter.
+QString idListText(const QString& list)
 {
-    if (list.isEmpty())
+    QStringList ids;
+    for (const QString& part : list.split(QLatin1Char(','))) {
+        bool ok = false;
+        const qint64 id = part.trimmed().toLongLong(&ok);
+        if (!ok || id < 0)
+            throw DbError(QStringLiteral("The fee filter holds \"%1\", which is not a fee id").arg(part.trimmed()));
+        ids << QString::number(id);
+    }
+    return ids.join(QLatin1Char(','));
+}
+
+QString idFilter(const QString& text, const QString& column, const QString& tableAlias, bool withAnd)
+{
+    if (text.trimmed().isEmpty())
         return QString();
+    const QString list = idListText(text);
     QString s;
     if (withAnd)
         s += QStringLiteral(" and ");
@@ -134,7 +151,7 @@ QList<WindowsKey> loadFeesBillsKeys()
         "union all "
         "select * from (select coalesce(comkeyvalue,13), coalesce(comShiftkey,0) from FeesBills "
         "group by coalesce(comkeyvalue,13), coalesce(comShiftkey,0) order by 1, 2) b"));
-    while (q.next())
+    while (nextRow(q))
         keys.append({q.value(0).toInt(), q.value(1).toInt()});
     return keys;
 }
@@ -152,7 +169,7 @@ void Getkeys(const QList<WindowsKey>& keyList, int keyCode, int shift)
                                               "where coalesce(keyvalue,0) = ? and coalesce(Shiftkey,0) = ? "
                                               "order by Feesbillsid"),
                                {key.code, key.shift});
-        while (q.next())
+        while (nextRow(q))
             books << QString::number(q.value(0).toLongLong());
         if (books.isEmpty())
             continue;

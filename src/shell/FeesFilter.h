@@ -36,7 +36,8 @@ void Getkeys(const QList<WindowsKey>& keyList, int keyCode, int shift);
 bool CheckFeeType(const QString& feeType);
 
 // " and a.Feesid in (3,7)" and the like; empty when no school-fee restriction is in force.
-// The lists hold numbers read from the database only.
+// The list is parsed into numbers and written again, so only digits and commas reach the SQL;
+// a list holding anything else throws DbError. tableAlias comes from code only.
 QString GetFeesFilter(const QString& tableAlias, bool withAnd);
 QString GetOtherFeesFilter(const QString& tableAlias, bool withAnd);
 

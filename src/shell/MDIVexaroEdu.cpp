@@ -317,7 +317,8 @@ QString MDIVexaroEdu::mainCaption(const QString& companyName, const QString& ver
 void MDIVexaroEdu::MDIForm_Load()
 {
     ReadSettingsFile();
-    OpenConnection();
+    if (!OpenConnection())
+        endProgram(1);
     try {
         InitOrdinalWords();
         gNetSave = GetAccessSetting(QStringLiteral("NetSave"), QStringLiteral("N")) == QLatin1String("Y");
@@ -386,14 +387,17 @@ void MDIVexaroEdu::chooseWorkingYear(bool atStartUp)
     showYearWindow();
     if (!atStartUp || !gStudyYearId.isEmpty())
         return;
-    // No working year: the program does not go on without one.
+    // No working year: the program does not go on without one. A user with the study-year
+    // entry may create one here (a fresh installation has no year yet).
     msgInfo(QStringLiteral("Please Create the Study Year"));
-    if (isAuthenticatedAdministrator() && runWindowModal(QStringLiteral("frmStudyYear"))) {
+    const bool mayCreate = isAuthenticatedAdministrator()
+        || userMenusInclude(gUserId.trimmed().toInt(), QStringLiteral("mnuStudyYear"));
+    if (mayCreate && runWindowModal(QStringLiteral("frmStudyYear"))) {
         showYearWindow();
         if (!gStudyYearId.isEmpty())
             return;
     }
-    endProgram(0);
+    endProgram(1);
 }
 
 void MDIVexaroEdu::refreshStatusPanels()

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "ui/Messages.h"
 #include "core/Program.h"
+#include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "shell/MDIVexaroEdu.h"
 #include "shell/MenuTable.h"
@@ -41,7 +42,7 @@ QList<CatalogueRow> readMenuCatalogue()
 {
     QList<CatalogueRow> rows;
     QSqlQuery q = runQuery(QStringLiteral("select Menuid, Headid from MenuHead order by DispNo"));
-    while (q.next())
+    while (nextRow(q))
         rows.append({q.value(0).toString(), q.value(1).toString()});
     return rows;
 }
@@ -50,7 +51,7 @@ QList<UserMenuRow> readUserMenuRows(int userId)
 {
     QList<UserMenuRow> rows;
     QSqlQuery q = runQuery(QStringLiteral("select Menuid, MenuName, Parentmenuid from UserMenu where Userid = ?"), {userId});
-    while (q.next())
+    while (nextRow(q))
         rows.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
     return rows;
 }
@@ -58,6 +59,17 @@ QList<UserMenuRow> readUserMenuRows(int userId)
 bool userMenuTableExists()
 {
     return queryValue(gConn(), QStringLiteral("select to_regclass('usermenu') is not null")).toBool();
+}
+
+bool userMenusInclude(int userId, const QString& menuId)
+{
+    if (!userMenuTableExists())
+        return true;
+    return queryValue(gConn(),
+                      QStringLiteral("select exists (select 1 from UserMenu where Userid = ? and Menuid = ?) "
+                                     "or not exists (select 1 from UserMenu where Userid = ?)"),
+                      {userId, menuId, userId})
+        .toBool();
 }
 
 void RebuildUserMenus(int userId)
@@ -94,14 +106,11 @@ void RebuildUserMenus(int userId)
     }
 }
 
+// A failed read or rebuild is thrown on: start-up shows it and ends, and no menu is granted.
 void MDIVexaroEdu::SetUserEntryModules()
 {
-    try {
-        if (!userMenuTableExists()) {
-            msgInfo(QStringLiteral("Please Run The Installation"));
-            return;
-        }
-    } catch (const DbError&) {
+    if (!userMenuTableExists()) {
+        msgInfo(QStringLiteral("Please Run The Installation"));
         return;
     }
 
@@ -112,36 +121,22 @@ void MDIVexaroEdu::SetUserEntryModules()
         if (rebuilt.contains(id))
             return false;
         rebuilt.insert(id);
-        try {
-            RebuildUserMenus(id);
-        } catch (const DbError&) {
-        }
+        RebuildUserMenus(id);
         return true;
     };
 
-    try {
-        if (!queryValue(gConn(), QStringLiteral("select 1 from userMenu where userid = 999")).isValid())
-            rebuild(999);
-    } catch (const DbError&) {
-    }
+    if (!queryValue(gConn(), QStringLiteral("select 1 from userMenu where userid = 999")).isValid())
+        rebuild(999);
     if (userId == 999)
         rebuild(999);
 
     for (;;) {
-        QList<CatalogueRow> catalogue;
-        try {
-            catalogue = readMenuCatalogue();
-        } catch (const DbError&) {
-        }
+        const QList<CatalogueRow> catalogue = readMenuCatalogue();
         if (catalogue.isEmpty()) {
             close();
-            endProgram(0);
+            endProgram(1);
         }
-        QList<UserMenuRow> rows;
-        try {
-            rows = readUserMenuRows(userId);
-        } catch (const DbError&) {
-        }
+        const QList<UserMenuRow> rows = readUserMenuRows(userId);
 
         const int n = catalogue.size();
         QStringList heads{QString()};

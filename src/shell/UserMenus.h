@@ -23,6 +23,10 @@ QList<UserMenuRow> readUserMenuRows(int userId);
 // True when the table UserMenu exists.
 bool userMenuTableExists();
 
+// True when the user's menus show the entry: the user has a row for it, or has no rows and gets
+// the complete menu (as everyone does while UserMenu is missing).
+bool userMenusInclude(int userId, const QString& menuId);
+
 // Writes a complete set of UserMenu rows for the user from the main window's menu (every entry
 // with the caption it shows now and the head it stands under), replacing the user's rows.
 void RebuildUserMenus(int userId);

@@ -2,7 +2,9 @@
 #include "ui/Session.h"
 
 #include "ui/Controls.h"
+#include "db/AccessSettings.h"
 #include "db/Connection.h"
+#include "db/QueryRows.h"
 #include "core/Globals.h"
 #include "ui/Grid.h"
 #include "ui/GridFill.h"
@@ -40,12 +42,6 @@ QString likePrefix(const QString& text)
     return s + QLatin1Char('%');
 }
 } // namespace
-
-bool frmAccessControl::isSecretKey(const QString& key)
-{
-    const QString k = key.trimmed().toUpper();
-    return k == QLatin1String("CLOUDSMSDBPWD") || k == QLatin1String("CLOUDSMSPWD");
-}
 
 frmAccessControl::frmAccessControl(QWidget* parent)
     : QWidget(parent)
@@ -199,7 +195,7 @@ bool frmAccessControl::fillList(const QString& prefix, bool showEmptyMsg)
     sql += QStringLiteral(" order by Accessid");
     const bool found = FillGridFromSql(fgView, sql, values, 400, 0, 7000, showEmptyMsg);
     for (int r = 1; r < fgView->rows(); ++r) {
-        if (isSecretKey(fgView->textMatrix(r, 1)) && !fgView->textMatrix(r, 4).isEmpty())
+        if (isSecretSetting(fgView->textMatrix(r, 1)) && !fgView->textMatrix(r, 4).isEmpty())
             fgView->setTextMatrix(r, 4, kMask);
     }
     return found;
@@ -235,11 +231,11 @@ void frmAccessControl::cmdEdit_Click()
     if (!isAdministrator())
         sql += QStringLiteral(" and coalesce(Permission, 'Y') = 'Y'");
     QSqlQuery q = runQuery(sql, {key});
-    if (!q.next())
+    if (!nextRow(q))
         return;
     txtCID->setText(q.value(0).toString());
     txtCName->setText(q.value(1).toString());
-    txtCtext->setEchoMode(isSecretKey(key) ? QLineEdit::Password : QLineEdit::Normal);
+    txtCtext->setEchoMode(isSecretSetting(key) ? QLineEdit::Password : QLineEdit::Normal);
     txtCtext->setText(q.value(3).toString());
     cmdSave->setText(QStringLiteral("Update"));
     txtCID->setReadOnly(true);
@@ -255,7 +251,8 @@ bool frmAccessControl::cmdSave_Click()
     const QString key = txtCID->text().trimmed();
     bool saved = false;
     try {
-        OpenConnection();
+        if (!OpenConnection())
+            return false;
         if (key.size() > 2) {
             // The right is checked here, not only by the list: a typed key counts as well.
             const QVariant permission =
@@ -269,8 +266,7 @@ bool frmAccessControl::cmdSave_Click()
                 msgInfo(QStringLiteral("Access Denied"));
                 return false;
             }
-            ExecuteSql(QStringLiteral("update AccessControl set AccessName = ?, Value = ? where Accessid = ?"),
-                       {txtCName->text(), txtCtext->text(), key});
+            UpdateAccessSetting(key, txtCName->text(), txtCtext->text());
             saved = true;
             msgInfo(QStringLiteral("Updated"));
             txtCID->setReadOnly(false);

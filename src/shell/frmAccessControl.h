@@ -36,7 +36,6 @@ public:
     QGroupBox* Frame3 = nullptr;
 
     // Keys whose values are never shown.
-    static bool isSecretKey(const QString& key);
 
     void Form_Activate();
     void ListSettings();

@@ -1,10 +1,12 @@
 #include "shell/frmLogin.h"
 
 #include "ui/EventHandler.h"
+#include "ui/FormUtils.h"
 #include "core/Globals.h"
 #include "ui/Messages.h"
 #include "core/Password.h"
 #include "core/Program.h"
+#include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "ui/Styling.h"
 
@@ -37,7 +39,7 @@ bool signIn(const QString& userName, const QString& password)
     QSqlQuery q = runQuery(QStringLiteral("select userid, username, password, Active, EADD, EEDIT, EVIEW, EDELETE, "
                                           "RPRINT, Discount, DLOCK from usermaster where username = ? order by userid"),
                            {userName});
-    while (q.next()) {
+    while (nextRow(q)) {
         if (q.value(3).toString().compare(QLatin1String("N"), Qt::CaseInsensitive) == 0)
             continue;
         if (!verifyPassword(q.value(2).toString(), password))
@@ -62,7 +64,7 @@ QStringList loginUserNames()
     QStringList names;
     QSqlQuery q = runQuery(QStringLiteral(
         "select userName from UserMaster where Userid <> 999 and coalesce(Active,'') <> 'N' order by userid"));
-    while (q.next())
+    while (nextRow(q))
         names << q.value(0).toString();
     return names;
 }
@@ -126,10 +128,9 @@ frmLogin::frmLogin(QWidget* parent)
     const QStringList names = loginUserNames();
     if (names.isEmpty()) {
         msgInfo(QStringLiteral("No User Available"));
-        endProgram(0);
+        endProgram(1);
     }
-    cbouserName->clear();
-    cbouserName->addItems(names);
+    FillComboItems(cbouserName, names);
     txtpassword->clear();
 }
 

@@ -257,11 +257,8 @@ void frmSMSHomeWork::ClearForm()
     const std::pair<int, QComboBox*> combos[] = {{4, cboSendClass}, {5, cboSendSection}, {4, cboClass},
                                                  {3, cboDepartment}, {5, cboSection},    {2, cboSemester},
                                                  {1, cboYear}};
-    for (const auto& [level, combo] : combos) {
+    for (const auto& [level, combo] : combos)
         FillComboFromGroup(level, combo);
-        combo->setCurrentIndex(-1);
-        combo->setEditText(QString());
-    }
     const QDate today = QDate::currentDate();
     dtpFromDate->setDate(today);
     dtpToDate->setDate(today);

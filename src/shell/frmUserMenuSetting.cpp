@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "ui/Lookups.h"
 #include "ui/Messages.h"
+#include "ui/FormUtils.h"
 #include "db/Sql.h"
 #include "ui/Styling.h"
 #include "shell/MDIVexaroEdu.h"
@@ -134,10 +135,7 @@ frmUserMenuSetting::frmUserMenuSetting(QWidget* parent)
 
     QSqlQuery q = runQuery(QStringLiteral("select Username from userMaster where coalesce(Active,'') <> 'N' "
                                           "and userid <> 999 order by userid"));
-    cboUser->clear();
-    while (q.next())
-        cboUser->addItem(q.value(0).toString());
-    cboUser->setCurrentIndex(-1);
+    FillComboFromRecordset(cboUser, q, 0, -1);
     m_loaded = true;
     resize(520, 600);
 }

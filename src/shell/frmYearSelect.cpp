@@ -5,6 +5,7 @@
 #include "ui/GridFill.h"
 #include "ui/GridUtils.h"
 #include "ui/Messages.h"
+#include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "ui/Styling.h"
 #include "shell/MDIVexaroEdu.h"
@@ -72,7 +73,7 @@ void frmYearSelect::takeYear(int row)
     gStudyYearName = msfYearSelect->textMatrix(row, 2);
     QSqlQuery q = runQuery(QStringLiteral("select FromDate, ToDate from StudyYear where StudyYearid = ?"),
                            {gStudyYearId.toInt()});
-    if (q.next()) {
+    if (nextRow(q)) {
         gYearFromDate = q.value(0).toDate();
         gYearToDate = q.value(1).toDate();
     }

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTextEdit>
 
@@ -20,16 +21,32 @@ QVariant itemData(const QSqlQuery& rs, int dataCol)
         throw DbError(QStringLiteral("Invalid use of Null"));
     return v.toLongLong();
 }
+
+// Qt makes the first item added to an empty combo its current one; a fill chooses none.
+void clearCurrentItem(QComboBox* combo)
+{
+    combo->setCurrentIndex(-1);
+    if (combo->isEditable())
+        combo->setEditText(QString());
+}
 } // namespace
 
 void FillComboFromRecordset(QComboBox* combo, QSqlQuery& rs, int textCol, int dataCol)
 {
     combo->clear();
+    const auto noCurrentItem = qScopeGuard([combo] { clearCurrentItem(combo); });
     while (nextRow(rs)) {
         combo->addItem(rs.value(textCol).isNull() ? QString() : rs.value(textCol).toString());
         if (dataCol != -1)
             combo->setItemData(combo->count() - 1, itemData(rs, dataCol));
     }
+}
+
+void FillComboItems(QComboBox* combo, const QStringList& texts)
+{
+    combo->clear();
+    combo->addItems(texts);
+    clearCurrentItem(combo);
 }
 
 void FillComboFromRecordset(QListWidget* list, QSqlQuery& rs, int textCol, int dataCol)

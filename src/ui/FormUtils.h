@@ -2,6 +2,7 @@
 // Small shared helpers for entry forms.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 class QListWidget;
@@ -11,9 +12,12 @@ class QWidget;
 namespace vx {
 
 // Loads a combo box or list from rows of a query: the text of column textCol, the item data
-// the number in column dataCol (-1 for none).
+// the number in column dataCol (-1 for none). A combo is left with no current item and no text
+// (a window that wants an entry chosen chooses it), also when the read fails part-way.
 void FillComboFromRecordset(QComboBox* combo, QSqlQuery& rs, int textCol, int dataCol);
 void FillComboFromRecordset(QListWidget* list, QSqlQuery& rs, int textCol, int dataCol);
+// Replaces the items of a combo box, leaving no current item and no text.
+void FillComboItems(QComboBox* combo, const QStringList& texts);
 
 // Empties the text boxes (not masked ones) and editable combo boxes (no entry chosen) and
 // unticks the check boxes of a window.

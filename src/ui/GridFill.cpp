@@ -164,7 +164,7 @@ class Records {
 public:
     explicit Records(QSqlQuery& q) : m_q(q), m_types(columnTypes(q.record())) { m_eof = !firstRecord(q); }
     bool eof() const { return m_eof; }
-    void next() { m_eof = !nextRow(m_q); }
+    void moveNext() { m_eof = !nextRow(m_q); }
     QString text(int c) const
     {
         if (c < 0 || c >= m_types.size())
@@ -244,7 +244,7 @@ void detailRow(Grid* grid, int& r, Records& rs, QList<int>& longest, const QList
     }
     ++r;
     grid->setRows(r + 1);
-    rs.next();
+    rs.moveNext();
 }
 
 // Writes the sums of a total row; with at least one summed column also its label and colour.

@@ -85,8 +85,7 @@ void FillCompanyCombo(QComboBox* combo)
         names << (rs.value(0).isNull() ? QString() : rs.value(0).toString());
     if (names.isEmpty())
         return;
-    combo->clear();
-    combo->addItems(names);
+    FillComboItems(combo, names);
 }
 
 

@@ -10,24 +10,27 @@ void ReadSettingsFile()
 {
     if (!readMainSettings()) {
         msgError(QStringLiteral("The Installation is not Proper"));
-        endProgram(0);
+        endProgram(1);
     }
 }
 
-void OpenConnection()
+bool OpenConnection()
 {
     try {
         openMainConnection();
+        return true;
     } catch (const DbError& e) {
         msgError(e.message());
         if (!e.statementError())
             endProgram(1);
     }
+    return false;
 }
 
 bool runSave(const std::function<void()>& body)
 {
-    OpenConnection();
+    if (!OpenConnection())
+        return false;
     return runShowingErrors([&] { runInTransaction(gConn(), body); });
 }
 

@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "core/Globals.h"
 #include "ui/Messages.h"
+#include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "support/TestDb.h"
 
@@ -24,7 +25,7 @@ protected:
     {
         QStringList out;
         QSqlQuery q = runQuery(QStringLiteral("select %1 from TempNetAdminQry order by Sno").arg(column));
-        while (q.next())
+        while (nextRow(q))
             out << q.value(0).toString();
         return out;
     }
@@ -70,11 +71,20 @@ TEST_F(SqlTest, WorkstationTagIsTheLastTwoCharacters)
     EXPECT_EQ(logRows(QStringLiteral("Systemid")), expected);
 }
 
-TEST_F(SqlTest, PasswordStatementsAreNeverLogged)
+TEST_F(SqlTest, SecretSettingsAreNeverLogged)
 {
+    for (const char* key : {"CLOUDSMSPWD", "CLOUDSMSDBPWD"})
+        test::ensureSetting(QString::fromLatin1(key), QString());
     gNetSave = true;
-    ExecuteSql(QStringLiteral("select ?"), {QStringLiteral("secret")}, LogPolicy::NeverLog);
+    UpdateAccessSetting(QStringLiteral("CLOUDSMSPWD"), QStringLiteral("CLOUD SMS PASSWORD"), QStringLiteral("s3cret-a"));
+    UpdateAccessSetting(QStringLiteral("cloudsmsdbpwd"), QStringLiteral("CLOUD SMS DB PWD"), QStringLiteral("s3cret-b"));
+    SetAccessSetting(QStringLiteral("CLOUDSMSDBPWD"), QStringLiteral("s3cret-c"));
+    SetAccessSetting(QStringLiteral("CLOUDSMSPWD"), QStringLiteral("s3cret-d"));
+    EXPECT_EQ(GetAccessSetting(QStringLiteral("CLOUDSMSPWD"), QString()), QStringLiteral("s3cret-d"));
     EXPECT_TRUE(logRows(QStringLiteral("Qry")).isEmpty());
+    // other settings are logged as before
+    UpdateAccessSetting(QStringLiteral("WORDFORMAT"), QStringLiteral("NUM TO WORD FORMAT"), QStringLiteral("2"));
+    EXPECT_EQ(logRows(QStringLiteral("Qry")).size(), 1);
 }
 
 TEST_F(SqlTest, HostileValuesRoundTripUnchanged)

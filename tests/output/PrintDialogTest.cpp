@@ -6,17 +6,23 @@
 #include "output/PrintEntry.h"
 #include "core/Program.h"
 #include "output/RawPrint.h"
+#include "output/TextReport.h"
+#include "output/WorkFiles.h"
+#include "output/frmCRViewer.h"
 #include "output/frmHtmlPreview.h"
 #include "output/frmPrinter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace vx;
 
@@ -133,7 +139,7 @@ TEST_F(PrintDialogTest, HtmlRouteWritesExactPageAndRestoresWidths)
     dialog.cmdPrint_Click();
 
     EXPECT_EQ(previewed, htmlReportFile());
-    QFile in(m_dir.filePath(QStringLiteral("StudentImg/Report.html")));
+    QFile in(htmlReportFile());
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     const QString cellBorder = QStringLiteral(
         " border=\"1\"  style=\"border-style: dotted none none dotted\" border-width= \"thin\" Height =22 >"
@@ -269,6 +275,45 @@ TEST_F(PrintDialogTest, PreviewSavesCopyAndAsksBeforeOverwriting)
     MessageService::instance().reset();
     preview.cmdSave_Click();
     EXPECT_EQ(MessageService::instance().shown().size(), 1);
+}
+
+TEST_F(PrintDialogTest, WorkFilesWithFixedNamesStayOutOfTheProgramFolder)
+{
+    const QString program = QDir(programFolder()).canonicalPath();
+    for (const QString& file : {htmlReportFile(), frmCRViewer::crvIniPath(), printWorkFile()}) {
+        EXPECT_EQ(QFileInfo(file).absolutePath(), userWorkFolder()) << file.toStdString();
+        EXPECT_FALSE(QFileInfo(file).absoluteFilePath().startsWith(program)) << file.toStdString();
+    }
+    ASSERT_TRUE(WriteGridHtml(&grid, QString(), QStringLiteral("2"), false, {}, {}, {}, {}, {}, {}, 100));
+    EXPECT_TRUE(QFile::exists(htmlReportFile()));
+    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("StudentImg/Report.html"))));
+}
+
+TEST_F(PrintDialogTest, ReplacedFilesAreRenamedOverOnlyWhenComplete)
+{
+    // Print To File: a new file takes the name, so a second name of the old file keeps its text.
+    const QString chosen = m_dir.filePath(QStringLiteral("old.prn"));
+    const QString second = m_dir.filePath(QStringLiteral("second-name.prn"));
+    QFile old(chosen);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly) && old.write("old report") > 0);
+    old.close();
+    ASSERT_EQ(::link(QFile::encodeName(chosen).constData(), QFile::encodeName(second).constData()), 0);
+    ASSERT_TRUE(PrintGridToTextFile(&grid, QStringLiteral("Fee List"), QString(), TextReportOptions{}, chosen));
+    QFile kept(second), written(chosen);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly) && written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old report"));
+    EXPECT_NE(written.readAll(), QByteArray("old report"));
+
+    // The preview's Save: a copy that cannot be made leaves the user's file alone.
+    frmHtmlPreview preview;
+    preview.showPage(m_dir.filePath(QStringLiteral("gone.html")));
+    setSaveFileChooser([&](const SaveFileRequest&) { return second; });
+    MessageService::instance().queueAnswer(QMessageBox::Yes);
+    preview.cmdSave_Click();
+    kept.close();
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old report"));
+    EXPECT_NE(MessageService::instance().lastShown(), QStringLiteral("File saved to ") + second);
 }
 
 TEST_F(PrintDialogTest, PicturesOnlyFromStudentImg)

@@ -51,6 +51,7 @@ protected:
         MessageService::instance().reset();
         ASSERT_TRUE(m_dir.isValid());
         setProgramFolder(m_dir.path());
+        QFile::remove(frmCRViewer::crvIniPath()); // the work folder outlives the test
         QDir(m_dir.path()).mkpath(QStringLiteral("Reports"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(VX_SOURCE_DIR "/tests/output/Reports/FeeList.rpt"),
                                 m_dir.filePath(QStringLiteral("Reports/FeeList.rpt"))));
@@ -255,7 +256,8 @@ TEST_F(ReportViewerTest, SavesAndPrintsAsPdf)
 TEST_F(ReportViewerTest, OutsideViewerGetsCrvFileIniAndTheWindowGoes)
 {
     const QString marker = m_dir.filePath(QStringLiteral("crv-ran"));
-    writeFile(frmCRViewer::crvProgramPath(), "#!/bin/sh\ncat crvFile.ini >> crv-ran\n");
+    // the viewer runs in the work folder that holds crvFile.ini
+    writeFile(frmCRViewer::crvProgramPath(), "#!/bin/sh\ncat crvFile.ini >> '" + QFile::encodeName(marker) + "'\n");
     QFile::setPermissions(frmCRViewer::crvProgramPath(),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 

@@ -96,13 +96,26 @@ TEST_F(LoginTest, WindowOffersActiveUsersAndRetriesUntilAccepted)
     EXPECT_EQ(gUserId, QStringLiteral("2"));
 }
 
+TEST_F(LoginTest, NameBoxStartsEmptySoATypedNameIsTheName)
+{
+    onDialog<frmLogin>([](frmLogin* w) {
+        EXPECT_EQ(w->cbouserName->currentIndex(), -1);
+        EXPECT_EQ(w->cbouserName->currentText(), QString());
+        w->cbouserName->lineEdit()->insert(QStringLiteral("Partial"));
+        w->txtpassword->setText(QStringLiteral("p5"));
+        w->cmdok->click();
+    });
+    runLogin();
+    EXPECT_EQ(gUserId, QStringLiteral("5"));
+}
+
 TEST_F(LoginTest, ExitOrNoUserEndsTheProgram)
 {
     onDialog<frmLogin>([](frmLogin* w) { w->cmdExit->click(); });
     EXPECT_THROW(runLogin(), ProgramEnded);
 
     runQuery(QStringLiteral("update usermaster set Active = 'N' where userid <> 999"));
-    EXPECT_THROW(runLogin(), ProgramEnded);
+    EXPECT_EQ(programEndCode(runLogin), 1);
     EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("No User Available"));
 }
 

@@ -94,6 +94,29 @@ TEST_F(SettingsEditorTest, SecretValuesAreMasked)
     EXPECT_EQ(w.txtCtext->echoMode(), QLineEdit::Password);
 }
 
+TEST_F(SettingsEditorTest, SecretSavesLeaveNoTraceInTheStatementLog)
+{
+    signInAs("999");
+    setSetting(QStringLiteral("CLOUDSMSDBPWD"), QString());
+    gNetSave = true;
+    frmAccessControl w;
+    // the key as typed may differ in case from the stored one
+    const std::pair<const char*, QString> saves[] = {
+        {"CLOUDSMSPWD", QStringLiteral("pw-Sms-71")}, {"CLOUDSMSDBPWD", QStringLiteral("pw-Db-72")},
+        {"cloudsmsdbpwd", QStringLiteral("pw-Db-73")}, {"ZOpenKey", QStringLiteral("plain-74")}};
+    for (const auto& [key, secret] : saves) {
+        w.txtCID->setText(QString::fromLatin1(key));
+        w.txtCtext->setText(secret);
+        EXPECT_TRUE(w.cmdSave_Click()) << key;
+    }
+    gNetSave = false;
+    EXPECT_EQ(value("CLOUDSMSDBPWD"), QStringLiteral("pw-Db-73"));
+    const QString log = queryValue(gConn(), QStringLiteral("select string_agg(Qry::text, ' ') from TempNetAdminQry")).toString();
+    for (const char* secret : {"pw-Sms-71", "pw-Db-72", "pw-Db-73"})
+        EXPECT_FALSE(log.contains(QString::fromLatin1(secret))) << secret;
+    EXPECT_TRUE(log.contains(QStringLiteral("plain-74"))); // the log was on
+}
+
 TEST_F(SettingsEditorTest, SavingChecksTheRowsPermissionAgain)
 {
     signInAs("2");

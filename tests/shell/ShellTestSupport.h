@@ -44,6 +44,17 @@ inline void resetProgramState()
     gAllowBusFees = gAllowHostelFees = gAllowActivityFees = gAllowTcFee = gAllowApplicationFee = false;
 }
 
+// The code the program ended with inside fn; -1 when fn returned.
+inline int programEndCode(const std::function<void()>& fn)
+{
+    try {
+        fn();
+    } catch (const ProgramEnded& e) {
+        return e.code;
+    }
+    return -1;
+}
+
 // A settings row with this value, whether it existed or not.
 inline void setSetting(const QString& key, const QString& value)
 {

@@ -75,14 +75,14 @@ protected:
         resetProgramState();
     }
 
-    void writeSettingsFile()
+    void writeSettingsFile(const QString& server = test::testServer())
     {
         QFile file(QDir(folder.path()).filePath(QStringLiteral("Access.qdx")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QTextStream out(&file);
         const std::pair<const char*, QString> lines[] = {
             {"Database Prefix", prefix},     {"Institution", QStringLiteral("ABC SCHOOL")},
-            {"Server", test::testServer()},  {"Backup Folder", folder.path()},
+            {"Server", server},  {"Backup Folder", folder.path()},
             {"Password", QString()},         {"Login", QString()},
             {"Connection Kind", QStringLiteral("W")},
         };
@@ -151,12 +151,27 @@ TEST_F(StartupTest, VersionMismatchWarnsAndGoesOn)
     EXPECT_TRUE(main.windowTitle().endsWith(kCaptionTail));
 }
 
-TEST_F(StartupTest, MissingSettingsFileEndsTheProgram)
+TEST_F(StartupTest, SettingsFileFailuresEndTheProgramWithOneMessageAndACode)
 {
-    QFile::remove(QDir(folder.path()).filePath(QStringLiteral("Access.qdx")));
-    MDIVexaroEdu main;
-    EXPECT_THROW(main.MDIForm_Load(), ProgramEnded);
-    EXPECT_EQ(shown(), QStringList{QStringLiteral("The Installation is not Proper")});
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing file", [&] { QFile::remove(QDir(folder.path()).filePath(QStringLiteral("Access.qdx"))); },
+         "The Installation is not Proper"},
+        {"empty server name", [&] { writeSettingsFile(QString()); }, "Server Name or DB Name invalid pls Check"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageService::instance().reset();
+        gConn().close();
+        c.spoil();
+        MDIVexaroEdu main;
+        EXPECT_EQ(programEndCode([&] { main.MDIForm_Load(); }), 1);
+        EXPECT_EQ(shown(), QStringList{QString::fromLatin1(c.message)});
+    }
 }
 
 TEST_F(StartupTest, BackupYesWritesTheWeekdayFileBeforeTheLogIn)
@@ -232,12 +247,19 @@ TEST_F(StartupTest, HiddenStudentEntryHidesTheStudentButton)
 
 TEST_F(StartupTest, NoWorkingYearDoesNotGoOn)
 {
+    // The clerk's menus lack the study-year entry; Admin has no rows and so the complete menu.
+    runQuery(QStringLiteral("delete from UserMenu where Userid in (1, 2)"));
+    grant(2, QStringLiteral("mnuDayBookEntry"), QStringLiteral("mnuTransaction"));
     struct Case {
         const char* user;
         const char* password;
         bool emptyTable; // else the year window is left with Esc
+        bool offered;    // the study-year window is offered (not built yet here)
     };
-    const Case cases[] = {{"Clerk", "pass2", false}, {"Clerk", "pass2", true}, {"ADMINISTRATOR", "secret9", true}};
+    const Case cases[] = {{"Clerk", "pass2", false, false},
+                          {"Clerk", "pass2", true, false},
+                          {"ADMINISTRATOR", "secret9", true, true},
+                          {"Admin", "admin1", true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.user);
         MessageService::instance().reset();
@@ -246,31 +268,35 @@ TEST_F(StartupTest, NoWorkingYearDoesNotGoOn)
         loginAs(QString::fromLatin1(c.user), QString::fromLatin1(c.password));
         pressOnYear(c.emptyTable ? Qt::Key_Return : Qt::Key_Escape);
         MDIVexaroEdu main;
-        EXPECT_THROW(main.MDIForm_Load(), ProgramEnded);
+        EXPECT_EQ(programEndCode([&] { main.MDIForm_Load(); }), 1);
         EXPECT_TRUE(gStudyYearId.isEmpty());
         EXPECT_TRUE(shown().contains(QStringLiteral("Please Create the Study Year")));
-        // Only the administrator is offered the study-year window (not built yet here).
-        EXPECT_EQ(shown().contains(kWindowNotAvailable), QString::fromLatin1(c.user) == QLatin1String("ADMINISTRATOR"));
+        EXPECT_EQ(shown().contains(kWindowNotAvailable), c.offered);
     }
 }
 
-TEST_F(StartupTest, AdministratorCreatesTheFirstYearAndGoesOn)
+TEST_F(StartupTest, FirstYearIsCreatedByAnyUserWithTheStudyYearEntry)
 {
-    runQuery(QStringLiteral("delete from StudyYear"));
-    registerProbe(QStringLiteral("frmStudyYear"));
-    loginAs(QStringLiteral("ADMINISTRATOR"), QStringLiteral("secret9"));
-    pressOnYear();
-    MessageService::instance().queueDialog([](QDialog* frame) {
-        putStudyYear(7, QStringLiteral("2025-26"), QDate(2025, 6, 1), QDate(2026, 3, 31));
-        frame->accept();
-        return static_cast<int>(QDialog::Accepted);
-    });
-    pressOnYear();
-    MDIVexaroEdu main;
-    main.MDIForm_Load();
-    EXPECT_EQ(loadCount(QStringLiteral("frmStudyYear")), 1);
-    EXPECT_EQ(gStudyYearId, QStringLiteral("7"));
-    EXPECT_EQ(main.panelText(4), QStringLiteral("2025-26"));
+    runQuery(QStringLiteral("delete from UserMenu where Userid = 1"));
+    for (const auto& [user, password] : {std::pair{"ADMINISTRATOR", "secret9"}, std::pair{"Admin", "admin1"}}) {
+        SCOPED_TRACE(user);
+        runQuery(QStringLiteral("delete from StudyYear"));
+        resetWindowRegistry();
+        registerProbe(QStringLiteral("frmStudyYear"));
+        loginAs(QString::fromLatin1(user), QString::fromLatin1(password));
+        pressOnYear();
+        MessageService::instance().queueDialog([](QDialog* frame) {
+            putStudyYear(7, QStringLiteral("2025-26"), QDate(2025, 6, 1), QDate(2026, 3, 31));
+            frame->accept();
+            return static_cast<int>(QDialog::Accepted);
+        });
+        pressOnYear();
+        MDIVexaroEdu main;
+        main.MDIForm_Load();
+        EXPECT_EQ(loadCount(QStringLiteral("frmStudyYear")), 1);
+        EXPECT_EQ(gStudyYearId, QStringLiteral("7"));
+        EXPECT_EQ(main.panelText(4), QStringLiteral("2025-26"));
+    }
 }
 
 TEST_F(StartupTest, ExitAsksAboutTheBackup)

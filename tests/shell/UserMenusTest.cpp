@@ -109,6 +109,26 @@ TEST_F(UserMenusTest, UserWithoutRowsGetsTheCompleteMenu)
         EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString();
 }
 
+TEST_F(UserMenusTest, AFailedReadIsThrownAndGrantsNothing)
+{
+    RebuildUserMenus(999);
+    grant(5, QStringLiteral("mnuDayBookEntry"), QStringLiteral("mnuTransaction"));
+    grant(5, QStringLiteral("mnuBusComer"), QStringLiteral("mnuStudentAddtHead"));
+    // user 5's rows fail part-way through the read
+    runQuery(QStringLiteral("alter table UserMenu rename to UserMenuRows"));
+    runQuery(QStringLiteral("create view UserMenu as select Userid, Menuid, (1 / (Userid - 5))::text as MenuName, "
+                            "Parentmenuid from UserMenuRows"));
+    gUserId = QStringLiteral("5");
+    MDIVexaroEdu main;
+    try {
+        main.SetUserEntryModules();
+        FAIL() << "the failed read was swallowed";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("division by zero"));
+    }
+    EXPECT_EQ(queryValue(gConn(), QStringLiteral("select count(*) from UserMenuRows where Userid = 5")).toInt(), 2);
+}
+
 TEST_F(UserMenusTest, MismatchedCatalogueEndsAfterOneRebuild)
 {
     // No head can ever be shown: the cycle must not repeat for ever.

@@ -60,6 +60,22 @@ TEST(FeesFilterText, BuildsTheConditionOnlyWhenAListIsSet)
     gOtherFeesIdList.clear();
 }
 
+TEST(FeesFilterText, OnlyNumbersReachTheCondition)
+{
+    const std::pair<const char*, const char*> written[] = {
+        {" 3 , 007,12 ", "Feesid in (3,7,12)"}, {"42", "Feesid in (42)"}, {"  ", ""}};
+    for (const auto& [list, condition] : written) {
+        gFeesIdList = QString::fromLatin1(list);
+        EXPECT_EQ(GetFeesFilter(QString(), false), QString::fromLatin1(condition)) << list;
+    }
+    for (const char* list : {"3) or (1=1", "3,,7", "3;delete from FeesMaster", "-1", "3,x", "0x1F"}) {
+        gOtherFeesIdList = QString::fromLatin1(list);
+        EXPECT_THROW(GetOtherFeesFilter(QStringLiteral("o"), true), DbError) << list;
+    }
+    gFeesIdList.clear();
+    gOtherFeesIdList.clear();
+}
+
 class YearFilterTest : public ShellTest {
 protected:
     void SetUp() override
@@ -234,6 +250,21 @@ TEST_F(DateLockTest, LockMovesForwardOnly)
     lockEntryDate(QDate(2024, 7, 1));
     EXPECT_EQ(lockRows(), (QStringList{QStringLiteral("2024-06-20 Y 4"), QStringLiteral("2024-07-01 N 5")}));
     EXPECT_TRUE(IsDateUnlocked(QDate(2024, 1, 1)));
+}
+
+TEST_F(DateLockTest, TwoWorkstationsLockingAtOnceLeaveOneRow)
+{
+    gStudyYearId = QStringLiteral("4");
+    const QString other = raceAnotherWorkstation(
+        *tdb,
+        [](QSqlDatabase& db) {
+            execQuery(db, QStringLiteral("lock table LockDetail in share row exclusive mode"));
+            execQuery(db, QStringLiteral("insert into LockDetail (LockDate, LockStatus, StudyYearid) values (?, 'Y', 4)"),
+                      {QDate(2024, 6, 10)});
+        },
+        [] { lockEntryDate(QDate(2024, 6, 15)); });
+    EXPECT_TRUE(other.isEmpty()) << other.toStdString();
+    EXPECT_EQ(lockRows(), QStringList{QStringLiteral("2024-06-15 Y 4")});
 }
 
 TEST_F(DateLockTest, LockButtonAsksFirst)

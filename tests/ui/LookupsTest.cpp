@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace vx;
@@ -177,6 +178,33 @@ TEST_F(LookupsTest, ComboFillStopsAtAFailingRow)
     EXPECT_THROW(FillComboFromRecordset(&combo, rs, 0, 1), DbError);
     EXPECT_EQ(items(combo), QStringList({"5", "10"}));
     EXPECT_EQ(combo.itemData(1).toLongLong(), 2);
+}
+
+TEST_F(LookupsTest, FilledCombosStartWithNoCurrentItem)
+{
+    addEntry(10, QStringLiteral("I"), 4);
+    addEntry(12, QStringLiteral("III"), 4);
+    ExecuteSql(QStringLiteral("insert into Companymaster (Companyid, CompanyName) values (1, 'School')"));
+    const std::pair<const char*, std::function<void(QComboBox*)>> fills[] = {
+        {"level", [](QComboBox* c) { FillComboFromGroup(4, c); }},
+        {"company", [](QComboBox* c) { FillCompanyCombo(c); }},
+        {"texts", [](QComboBox* c) { FillComboItems(c, {QStringLiteral("Admin"), QStringLiteral("Clerk")}); }},
+        {"failing read", [](QComboBox* c) {
+             QSqlQuery rs = runQuery(QStringLiteral("select (10 / (3 - n))::text from generate_series(1, 4) n"));
+             EXPECT_THROW(FillComboFromRecordset(c, rs, 0, -1), DbError);
+         }},
+    };
+    for (const auto& [what, fill] : fills) {
+        for (bool editable : {false, true}) {
+            SCOPED_TRACE(std::string(what) + (editable ? " editable" : ""));
+            QComboBox combo;
+            combo.setEditable(editable);
+            fill(&combo);
+            EXPECT_GT(combo.count(), 0);
+            EXPECT_EQ(combo.currentIndex(), -1);
+            EXPECT_EQ(combo.currentText(), QString());
+        }
+    }
 }
 
 TEST_F(LookupsTest, UserIdArgumentAndOrdinalWords)
