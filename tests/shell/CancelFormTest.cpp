@@ -330,7 +330,7 @@ TEST_F(CancelFormTest, NoAnswerNoRowOrNoListWritesNothing)
     putReceipts();
     frmCancelForm w;
     // a kind chosen but no list built
-    w.cboModule->setCurrentIndex(CancelKind::StudentFees);
+    w.cboModule->setCurrentIndex(static_cast<int>(CancelKind::StudentFees));
     EXPECT_FALSE(w.cmdCancel_Click());
     EXPECT_TRUE(shown().isEmpty());
 

@@ -293,7 +293,7 @@ TEST_F(UserServiceTest, SavesAndRefusalsInTurn)
         {"new over an existing id", {.id = 2, .name = QStringLiteral("Other")}, QStringLiteral("User ID Already Exists")},
         {"new under a free id", {.id = 7, .name = QStringLiteral("Typist")}, {}, 7},
         {"next id after the gap", {.id = 0, .name = QStringLiteral("Porter")}, {}, 8},
-        {"edit keeps its id", {.id = 2, .existing = true, .name = QStringLiteral("Senior Clerk")}, {}, 2},
+        {"edit keeps its id", {.id = 2, .existing = true, .name = QStringLiteral("Senior Clerk"), .active = true}, {}, 2},
         {"name of another user", {.id = 0, .name = QStringLiteral("senior CLERK")}, QStringLiteral("UserName Already Exists")},
         {"built-in administrator", {.id = 999, .existing = true, .name = QStringLiteral("Intruder")},
          QStringLiteral("Access Denied")},

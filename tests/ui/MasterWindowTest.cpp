@@ -70,6 +70,7 @@ TEST(MasterWindowTest, ButtonsCarryTheirNamesCaptionsAndOrderAndFollowTheFields)
         EXPECT_EQ(order[i]->text(), captions[i]);
     }
     // Enter moves from the last field to the grid, then along the buttons in their order.
+    w.show();
     EXPECT_EQ(nextFocusControl(w.txtName), w.msfView->view());
     EXPECT_EQ(nextFocusControl(w.cmdSave), w.cmdEdit);
     EXPECT_EQ(nextFocusControl(w.cmdExcel), w.cmdPrint);
