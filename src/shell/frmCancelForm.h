@@ -1,8 +1,7 @@
 #pragma once
-// Cancellation of saved entries: lists the saved entries of one kind by date and cancels the
-// selected one as a whole transaction (every row carrying its reference). A certificate also
-// makes its student active again; a stock issue gives its quantities back to the pending rows.
-#include "ui/Lookups.h"
+// The cancellation window: lists the saved entries of one kind by date and cancels the
+// selected one through the cancellation service (CancellationService.h).
+#include "shell/CancellationService.h"
 
 #include <QDate>
 #include <QWidget>
@@ -21,27 +20,7 @@ namespace vx::shell {
 class frmCancelForm : public QWidget {
     Q_OBJECT
 public:
-    // The kinds, by their index in cboModule.
-    enum Kind {
-        KindStudentFees = 0,
-        KindBusFees = 1,
-        KindHostelFees = 2,
-        KindOtherFees = 3,
-        KindDayBook = 4,
-        KindApplication = 5,
-        KindTc = 6,
-        KindActivityFees = 7,
-        KindStockIssue = 8,
-        KindAdvanceFees = 9,
-    };
-
-    // What a list is built from: the kind (-1 none), the dates and the tick.
-    struct ListRequest {
-        int kind = -1;
-        QDate from;
-        QDate to;
-        bool cancelOnly = false;
-    };
+    using ListRequest = CancelListRequest;
 
     explicit frmCancelForm(QWidget* parent = nullptr);
 
@@ -76,15 +55,13 @@ public:
     void StockIssue();
     void AdvanceFeesCollection();
 
-    // The list statement of a request (empty sql for no kind).
-    static BoundSql listStatement(const ListRequest& request);
-    // The request of the list on show (kind -1 before the first View).
+    // The request of the list on show (kind None before the first View).
     const ListRequest& shownList() const { return m_list; }
 
 private:
     ListRequest currentRequest() const;
     void showList(const ListRequest& request);
-    void viewKind(int kind);
+    void viewKind(CancelKind kind);
     QString currentReference() const;
 
     ListRequest m_list;

@@ -14,7 +14,6 @@
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
-#include "ui/Styling.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -45,11 +44,8 @@ bool isPlainEnter(QEvent* event)
 } // namespace
 
 frmCompanyMaster::frmCompanyMaster(QWidget* parent)
-    : QWidget(parent)
+    : MasterWindow(parent, "frmCompanyMaster", "Management Accounts")
 {
-    setObjectName(QStringLiteral("frmCompanyMaster"));
-    setWindowTitle(QStringLiteral("Management Accounts"));
-
     SSTCompanyMaster = named(new QTabWidget(this), "SSTCompanyMaster");
     auto* unitPage = new QWidget(SSTCompanyMaster);
     auto* planPage = new QWidget(SSTCompanyMaster);
@@ -78,41 +74,23 @@ frmCompanyMaster::frmCompanyMaster(QWidget* parent)
     planForm->addWidget(makeLabel(planPage, "lblAcctDetail", "Accounts"), 1, 0, Qt::AlignTop);
     planForm->addWidget(lstAcctDetail, 1, 1);
 
-    msfView = named(new Grid(this), "msfView");
-    cmdSave = makeButton(this, "cmdSave", "Save");
-    cmdEdit = makeButton(this, "cmdEdit", "E&dit");
-    cmdCancel = makeButton(this, "cmdCancel", "&Cancel");
-    cmdExcel = makeButton(this, "cmdExcel", "&Excel");
-    cmdPrint = makeButton(this, "cmdPrint", "&Print");
-    cmdExit = makeButton(this, "cmdExit", "E&xit");
-
+    QHBoxLayout* buttons = addListAndButtons({{MasterButton::Save, "Save"}, {MasterButton::Edit, "E&dit"},
+                                              {MasterButton::Cancel, "&Cancel"}, {MasterButton::Excel, "&Excel"},
+                                              {MasterButton::Print, "&Print"}, {MasterButton::Exit, "E&xit"}});
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(SSTCompanyMaster);
     outer->addWidget(msfView, 1);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {cmdSave, cmdEdit, cmdCancel, cmdExcel, cmdPrint, cmdExit})
-        buttons->addWidget(b);
     outer->addLayout(buttons);
 
     connect(SSTCompanyMaster, &QTabWidget::currentChanged, this, [this](int) { SSTCompanyMaster_Click(); });
-    connect(cmdSave, &QPushButton::clicked, this, &frmCompanyMaster::cmdSave_Click);
-    connect(cmdEdit, &QPushButton::clicked, this, [this] { runShowingErrors([this] { cmdEdit_Click(); }); });
-    connect(cmdCancel, &QPushButton::clicked, this, &frmCompanyMaster::cmdCancel_Click);
-    connect(cmdExcel, &QPushButton::clicked, this, &frmCompanyMaster::cmdExcel_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmCompanyMaster::cmdPrint_Click);
-    connect(cmdExit, &QPushButton::clicked, this, &frmCompanyMaster::cmdExit_Click);
 
-    ApplyFormStyle(this);
-    auto* handler = new clsEventHandler(this);
-    handler->ClassInit(this, txtCompanyName);
+    finishLoad(txtCompanyName, txtCompanyName, {640, 520});
     // Enter on these goes where this window says (eventFilter).
     for (QWidget* w : {static_cast<QWidget*>(SSTCompanyMaster->tabBar()), static_cast<QWidget*>(txtCompanyName),
                        static_cast<QWidget*>(lstAcctDetail)}) {
-        handler->keepEnterKey(w);
+        eventHandler()->keepEnterKey(w);
         w->installEventFilter(this);
     }
-    ClearForm();
-    resize(640, 520);
 }
 
 bool frmCompanyMaster::eventFilter(QObject* watched, QEvent* event)
@@ -204,8 +182,7 @@ bool frmCompanyMaster::cmdSave_Click()
     if (!saved)
         return false;
     msgInfo(QStringLiteral("Insert Successfully"));
-    runShowingErrors([this] { ClearForm(); });
-    txtCompanyName->setFocus();
+    runShowingErrors([this] { clearForEntry(); });
     return true;
 }
 
@@ -267,19 +244,11 @@ bool frmCompanyMaster::saveAssignments()
     });
 }
 
-void frmCompanyMaster::cmdCancel_Click()
-{
-    runShowingErrors([this] { ClearForm(); });
-    txtCompanyName->setFocus();
-}
-
 void frmCompanyMaster::cmdExcel_Click() { ExportGridToExcel(msfView); }
 
 void frmCompanyMaster::cmdPrint_Click()
 {
     ShowPrintDialog(msfView);
 }
-
-void frmCompanyMaster::cmdExit_Click() { close(); }
 
 } // namespace vx::shell

@@ -1,21 +1,16 @@
 #pragma once
 // Management units (companies) and the ledger accounts assigned to each. A new unit takes its
 // id when it is saved, under a table lock; a unit loaded by Edit keeps its id.
-#include <QWidget>
+#include "ui/MasterWindow.h"
 
 class QComboBox;
 class QLineEdit;
 class QListWidget;
-class QPushButton;
 class QTabWidget;
-
-namespace vx {
-class Grid;
-}
 
 namespace vx::shell {
 
-class frmCompanyMaster : public QWidget {
+class frmCompanyMaster : public MasterWindow {
     Q_OBJECT
 public:
     explicit frmCompanyMaster(QWidget* parent = nullptr);
@@ -25,24 +20,15 @@ public:
     QLineEdit* txtCompanyName = nullptr;
     QComboBox* cboCompany = nullptr;
     QListWidget* lstAcctDetail = nullptr;
-    Grid* msfView = nullptr;
-    QPushButton* cmdSave = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdCancel = nullptr;
-    QPushButton* cmdExcel = nullptr;
-    QPushButton* cmdPrint = nullptr;
-    QPushButton* cmdExit = nullptr;
 
-    void ClearForm();
+    void ClearForm() override;
     void ViewGrid();
     void SSTCompanyMaster_Click();
-    void cmdEdit_Click();
+    void cmdEdit_Click() override;
     // True when the tab's entry was written.
-    bool cmdSave_Click();
-    void cmdCancel_Click();
-    void cmdExcel_Click();
-    void cmdPrint_Click();
-    void cmdExit_Click();
+    bool cmdSave_Click() override;
+    void cmdExcel_Click() override;
+    void cmdPrint_Click() override;
 
     bool editMode() const { return m_edit; }
 

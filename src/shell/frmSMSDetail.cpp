@@ -3,7 +3,6 @@
 #include "db/Connection.h"
 
 #include "ui/Controls.h"
-#include "ui/EventHandler.h"
 #include "ui/FormUtils.h"
 #include "core/Globals.h"
 #include "ui/Grid.h"
@@ -12,35 +11,26 @@
 #include "ui/Messages.h"
 #include "output/PrintEntry.h"
 #include "db/Sql.h"
-#include "ui/Styling.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 namespace vx::shell {
 
 frmSMSDetail::frmSMSDetail(QWidget* parent)
-    : QWidget(parent)
+    : MasterWindow(parent, "frmSMSDetail", "SMS Message Setting")
 {
-    setObjectName(QStringLiteral("frmSMSDetail"));
-    setWindowTitle(QStringLiteral("SMS Message Setting"));
-
     txtSmsDetailid = makeEdit(this, "txtSmsDetailid");
+    txtSmsDetailid->setEnabled(false);
     txtHeading = makeEdit(this, "txtHeading");
     txtHeading->setMaxLength(20);
     txtPresetWord = makeEdit(this, "txtPresetWord");
     txtPresetWord->setMaxLength(500);
-    msfView = new Grid(this);
-    msfView->setObjectName(QStringLiteral("msfView"));
-    cmdEdit = makeButton(this, "cmdEdit", "&Edit");
-    cmdSave = makeButton(this, "cmdSave", "Save");
-    cmdCancel = makeButton(this, "cmdCancel", "&Cancel");
-    cmdPrint = makeButton(this, "cmdPrint", "&Print");
-    cmdExcel = makeButton(this, "cmdExcel", "&Excel");
-    cmdExit = makeButton(this, "cmdExit", "E&xit");
+    QHBoxLayout* buttons = addListAndButtons({{MasterButton::Edit, "&Edit"}, {MasterButton::Save, "Save"},
+                                              {MasterButton::Cancel, "&Cancel"}, {MasterButton::Print, "&Print"},
+                                              {MasterButton::Excel, "&Excel"}, {MasterButton::Exit, "E&xit"}});
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(makeLabel(this, "lblSmsDetailid", "ID"), 0, 0);
@@ -50,25 +40,10 @@ frmSMSDetail::frmSMSDetail(QWidget* parent)
     grid->addWidget(makeLabel(this, "lblPresetWord", "Preset Word"), 2, 0);
     grid->addWidget(txtPresetWord, 2, 1);
     grid->addWidget(msfView, 3, 0, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {cmdEdit, cmdSave, cmdCancel, cmdPrint, cmdExcel, cmdExit})
-        buttons->addWidget(b);
     grid->addLayout(buttons, 4, 0, 1, 2);
     grid->setRowStretch(3, 1);
 
-    connect(cmdEdit, &QPushButton::clicked, this, &frmSMSDetail::cmdEdit_Click);
-    connect(cmdSave, &QPushButton::clicked, this, &frmSMSDetail::cmdSave_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmSMSDetail::cmdCancel_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmSMSDetail::cmdPrint_Click);
-    connect(cmdExcel, &QPushButton::clicked, this, &frmSMSDetail::cmdExcel_Click);
-    connect(cmdExit, &QPushButton::clicked, this, &frmSMSDetail::cmdExit_Click);
-
-    ApplyFormStyle(this);
-    auto* handler = new clsEventHandler(this);
-    handler->ClassInit(this, txtPresetWord);
-    ClearForm();
-    txtSmsDetailid->setEnabled(false);
-    resize(760, 480);
+    finishLoad(txtPresetWord, txtHeading, {760, 480});
 }
 
 void frmSMSDetail::ClearForm()
@@ -122,15 +97,8 @@ bool frmSMSDetail::cmdSave_Click()
         return false;
     }
     msgInfo(QStringLiteral("Update Successfully"));
-    ClearForm();
-    txtHeading->setFocus();
+    clearForEntry();
     return true;
-}
-
-void frmSMSDetail::cmdCancel_Click()
-{
-    ClearForm();
-    txtHeading->setFocus();
 }
 
 void frmSMSDetail::cmdPrint_Click()
@@ -139,7 +107,5 @@ void frmSMSDetail::cmdPrint_Click()
 }
 
 void frmSMSDetail::cmdExcel_Click() { ExportGridToExcel(msfView); }
-
-void frmSMSDetail::cmdExit_Click() { close(); }
 
 } // namespace vx::shell

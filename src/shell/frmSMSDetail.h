@@ -1,18 +1,13 @@
 #pragma once
 // SMS templates: rewrite the heading and body of an installed template. Templates are never
 // added, removed or renamed here.
-#include <QWidget>
+#include "ui/MasterWindow.h"
 
 class QLineEdit;
-class QPushButton;
-
-namespace vx {
-class Grid;
-}
 
 namespace vx::shell {
 
-class frmSMSDetail : public QWidget {
+class frmSMSDetail : public MasterWindow {
     Q_OBJECT
 public:
     explicit frmSMSDetail(QWidget* parent = nullptr);
@@ -20,23 +15,14 @@ public:
     QLineEdit* txtSmsDetailid = nullptr;
     QLineEdit* txtHeading = nullptr;
     QLineEdit* txtPresetWord = nullptr;
-    Grid* msfView = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdSave = nullptr;
-    QPushButton* cmdCancel = nullptr;
-    QPushButton* cmdPrint = nullptr;
-    QPushButton* cmdExcel = nullptr;
-    QPushButton* cmdExit = nullptr;
 
-    void ClearForm();
+    void ClearForm() override;
     void ViewGrid();
-    void cmdEdit_Click();
+    void cmdEdit_Click() override;
     // True when a template was changed.
-    bool cmdSave_Click();
-    void cmdCancel_Click();
-    void cmdPrint_Click();
-    void cmdExcel_Click();
-    void cmdExit_Click();
+    bool cmdSave_Click() override;
+    void cmdPrint_Click() override;
+    void cmdExcel_Click() override;
 };
 
 } // namespace vx::shell

@@ -2,7 +2,6 @@
 #include "ui/Session.h"
 
 #include "ui/Controls.h"
-#include "ui/EventHandler.h"
 #include "ui/FormUtils.h"
 #include "core/Globals.h"
 #include "ui/Grid.h"
@@ -10,15 +9,16 @@
 #include "ui/GridUtils.h"
 #include "ui/Messages.h"
 #include "output/PrintEntry.h"
+#include "db/Connection.h"
+#include "db/QueryRows.h"
 #include "db/Sql.h"
-#include "ui/Styling.h"
 
 #include <QDate>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QHBoxLayout>
 
 namespace vx::shell {
 
@@ -27,26 +27,17 @@ const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 } // namespace
 
 frmStudyYear::frmStudyYear(QWidget* parent)
-    : QWidget(parent)
+    : MasterWindow(parent, "frmStudyYear", "Year Entry")
 {
-    setObjectName(QStringLiteral("frmStudyYear"));
-    setWindowTitle(QStringLiteral("Year Entry"));
-
-
     txtStudyYearID = makeEdit(this, "txtStudyYearID");
     txtStudyYearName = makeEdit(this, "txtStudyYearName");
     txtStudyYearName->setMaxLength(50);
     dtpFromDate = makeDate(this, "dtpFromDate");
     dtpToDate = makeDate(this, "dtpToDate");
     DtpNewJoin = makeDate(this, "DtpNewJoin");
-    msfView = new Grid(this);
-    msfView->setObjectName(QStringLiteral("msfView"));
-    cmdSave = makeButton(this, "cmdSave", "&Save");
-    cmdEdit = makeButton(this, "cmdEdit", "E&dit");
-    cmdCancel = makeButton(this, "cmdCancel", "&Cancel");
-    cmdExcel = makeButton(this, "cmdExcel", "&Excel");
-    cmdPrint = makeButton(this, "cmdPrint", "&Print");
-    cmdExit = makeButton(this, "cmdExit", "E&xit");
+    QHBoxLayout* buttons = addListAndButtons({{MasterButton::Save, "&Save"}, {MasterButton::Edit, "E&dit"},
+                                              {MasterButton::Cancel, "&Cancel"}, {MasterButton::Excel, "&Excel"},
+                                              {MasterButton::Print, "&Print"}, {MasterButton::Exit, "E&xit"}});
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(makeLabel(this, "lblStudyYearID", "Academic Year ID"), 0, 0);
@@ -60,24 +51,10 @@ frmStudyYear::frmStudyYear(QWidget* parent)
     grid->addWidget(makeLabel(this, "lblNewJoin", "New Join"), 4, 0);
     grid->addWidget(DtpNewJoin, 4, 1);
     grid->addWidget(msfView, 5, 0, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {cmdSave, cmdEdit, cmdCancel, cmdExcel, cmdPrint, cmdExit})
-        buttons->addWidget(b);
     grid->addLayout(buttons, 6, 0, 1, 2);
     grid->setRowStretch(5, 1);
 
-    connect(cmdSave, &QPushButton::clicked, this, &frmStudyYear::cmdSave_Click);
-    connect(cmdEdit, &QPushButton::clicked, this, &frmStudyYear::cmdEdit_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmStudyYear::cmdCancel_Click);
-    connect(cmdExcel, &QPushButton::clicked, this, &frmStudyYear::cmdExcel_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmStudyYear::cmdPrint_Click);
-    connect(cmdExit, &QPushButton::clicked, this, &frmStudyYear::cmdExit_Click);
-
-    ApplyFormStyle(this);
-    auto* handler = new clsEventHandler(this);
-    handler->ClassInit(this, txtStudyYearName);
-    ClearForm();
-    resize(620, 460);
+    finishLoad(txtStudyYearName, txtStudyYearName, {620, 460});
 }
 
 void frmStudyYear::ClearForm()
@@ -119,7 +96,7 @@ void frmStudyYear::cmdEdit_Click()
     QSqlQuery q = runQuery(QStringLiteral("select Studyyearid, StudyYearName, FromDate, ToDate, NewJoin "
                                           "from StudyYear where Studyyearid = ?"),
                            {id});
-    if (!q.next())
+    if (!nextRow(q))
         return;
     txtStudyYearID->setText(q.value(0).toString());
     txtStudyYearName->setText(q.value(1).toString());
@@ -171,15 +148,8 @@ bool frmStudyYear::cmdSave_Click()
         return false;
     }
     msgInfo(QStringLiteral("Insert Successfully"));
-    ClearForm();
-    txtStudyYearName->setFocus();
+    clearForEntry();
     return true;
-}
-
-void frmStudyYear::cmdCancel_Click()
-{
-    ClearForm();
-    txtStudyYearName->setFocus();
 }
 
 void frmStudyYear::cmdExcel_Click() { ExportGridToExcel(msfView); }
@@ -188,7 +158,5 @@ void frmStudyYear::cmdPrint_Click()
 {
     ShowPrintDialog(msfView);
 }
-
-void frmStudyYear::cmdExit_Click() { close(); }
 
 } // namespace vx::shell

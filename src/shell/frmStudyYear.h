@@ -1,19 +1,14 @@
 #pragma once
 // Study years: add a year, change the name and dates of one, list them all. A new year takes
 // its id when it is saved, under a table lock, so two workstations never save the same id.
-#include <QWidget>
+#include "ui/MasterWindow.h"
 
 class QDateEdit;
 class QLineEdit;
-class QPushButton;
-
-namespace vx {
-class Grid;
-}
 
 namespace vx::shell {
 
-class frmStudyYear : public QWidget {
+class frmStudyYear : public MasterWindow {
     Q_OBJECT
 public:
     explicit frmStudyYear(QWidget* parent = nullptr);
@@ -23,23 +18,14 @@ public:
     QDateEdit* dtpFromDate = nullptr;
     QDateEdit* dtpToDate = nullptr;
     QDateEdit* DtpNewJoin = nullptr;
-    Grid* msfView = nullptr;
-    QPushButton* cmdSave = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdCancel = nullptr;
-    QPushButton* cmdExcel = nullptr;
-    QPushButton* cmdPrint = nullptr;
-    QPushButton* cmdExit = nullptr;
 
-    void ClearForm();
+    void ClearForm() override;
     void ViewGrid();
-    void cmdEdit_Click();
+    void cmdEdit_Click() override;
     // True when a row was written.
-    bool cmdSave_Click();
-    void cmdCancel_Click();
-    void cmdExcel_Click();
-    void cmdPrint_Click();
-    void cmdExit_Click();
+    bool cmdSave_Click() override;
+    void cmdExcel_Click() override;
+    void cmdPrint_Click() override;
 
     bool editMode() const { return m_edit; }
 

@@ -1,19 +1,14 @@
 #pragma once
-// Users and their rights. A stored password is never shown: Edit leaves the password box
-// empty, and a save with an empty box keeps the stored hash.
-#include <QWidget>
+// Users and their rights, saved through saveUser (UserService.h). A stored password is never
+// shown: Edit leaves the password box empty, and a save with an empty box keeps the stored hash.
+#include "ui/MasterWindow.h"
 
 class QCheckBox;
 class QLineEdit;
-class QPushButton;
-
-namespace vx {
-class Grid;
-}
 
 namespace vx::shell {
 
-class frmUserMaster : public QWidget {
+class frmUserMaster : public MasterWindow {
     Q_OBJECT
 public:
     explicit frmUserMaster(QWidget* parent = nullptr);
@@ -29,23 +24,18 @@ public:
     QCheckBox* chkdis = nullptr;
     QCheckBox* chkDLock = nullptr;
     QCheckBox* chkActive = nullptr;
-    Grid* msfView = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdSave = nullptr;
-    QPushButton* cmdCancel = nullptr;
-    QPushButton* cmdPrint = nullptr;
-    QPushButton* cmdExcel = nullptr;
-    QPushButton* cmdExit = nullptr;
 
-    void ClearForm();
+    void ClearForm() override;
     void ViewGrid();
-    void cmdEdit_Click();
+    void cmdEdit_Click() override;
     // True when the user was saved.
-    bool cmdSave_Click();
-    void cmdCancel_Click();
-    void cmdPrint_Click();
-    void cmdExcel_Click();
-    void cmdExit_Click();
+    bool cmdSave_Click() override;
+    void cmdPrint_Click() override;
+    void cmdExcel_Click() override;
+
+private:
+    int m_proposedId = 0;
+    int m_editId = 0; // the user loaded by Edit, 0 for a new one
 };
 
 } // namespace vx::shell

@@ -3,7 +3,6 @@
 #include "db/Connection.h"
 
 #include "ui/Controls.h"
-#include "ui/EventHandler.h"
 #include "ui/FormUtils.h"
 #include "core/Globals.h"
 #include "ui/Grid.h"
@@ -12,14 +11,12 @@
 #include "ui/Messages.h"
 #include "output/PrintEntry.h"
 #include "db/Sql.h"
-#include "ui/Styling.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 namespace vx::shell {
 
@@ -28,25 +25,17 @@ constexpr int kClassLevel = 4;
 } // namespace
 
 frmsmsSubject::frmsmsSubject(QWidget* parent)
-    : QWidget(parent)
+    : MasterWindow(parent, "frmsmsSubject", "Sms Subject")
 {
-    setObjectName(QStringLiteral("frmsmsSubject"));
-    setWindowTitle(QStringLiteral("Sms Subject"));
-
     cboClass = named(new QComboBox(this), "cboClass");
     cboClass->setEditable(true);
     cboClass->setInsertPolicy(QComboBox::NoInsert);
     txtSubjectid = makeEdit(this, "txtSubjectid");
     txtSubjectid->setEnabled(false);
     txtSubjectName = makeEdit(this, "txtSubjectName");
-    msfView = new Grid(this);
-    msfView->setObjectName(QStringLiteral("msfView"));
-    cmdEdit = makeButton(this, "cmdEdit", "&Edit");
-    cmdSave = makeButton(this, "cmdSave", "Save");
-    cmdCancel = makeButton(this, "cmdCancel", "&Cancel");
-    cmdPrint = makeButton(this, "cmdPrint", "&Print");
-    cmdExcel = makeButton(this, "cmdExcel", "E&xcel");
-    cmdExit = makeButton(this, "cmdExit", "E&xit");
+    QHBoxLayout* buttons = addListAndButtons({{MasterButton::Edit, "&Edit"}, {MasterButton::Save, "Save"},
+                                              {MasterButton::Cancel, "&Cancel"}, {MasterButton::Print, "&Print"},
+                                              {MasterButton::Excel, "E&xcel"}, {MasterButton::Exit, "E&xit"}});
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(makeLabel(this, "lblClass", "Class"), 0, 0);
@@ -56,24 +45,10 @@ frmsmsSubject::frmsmsSubject(QWidget* parent)
     grid->addWidget(makeLabel(this, "lblSubjectName", "SMS Subject Name "), 2, 0);
     grid->addWidget(txtSubjectName, 2, 1);
     grid->addWidget(msfView, 3, 0, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {cmdEdit, cmdSave, cmdCancel, cmdPrint, cmdExcel, cmdExit})
-        buttons->addWidget(b);
     grid->addLayout(buttons, 4, 0, 1, 2);
     grid->setRowStretch(3, 1);
 
-    connect(cmdEdit, &QPushButton::clicked, this, &frmsmsSubject::cmdEdit_Click);
-    connect(cmdSave, &QPushButton::clicked, this, &frmsmsSubject::cmdSave_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmsmsSubject::cmdCancel_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmsmsSubject::cmdPrint_Click);
-    connect(cmdExcel, &QPushButton::clicked, this, &frmsmsSubject::cmdExcel_Click);
-    connect(cmdExit, &QPushButton::clicked, this, &frmsmsSubject::cmdExit_Click);
-
-    ApplyFormStyle(this);
-    auto* handler = new clsEventHandler(this);
-    handler->ClassInit(this, txtSubjectName);
-    ClearForm();
-    resize(640, 480);
+    finishLoad(txtSubjectName, txtSubjectName, {640, 480});
 }
 
 void frmsmsSubject::ClearForm()
@@ -164,15 +139,8 @@ bool frmsmsSubject::cmdSave_Click()
         return false;
     }
     msgInfo(QStringLiteral("Insert Successfully"));
-    ClearForm();
-    txtSubjectName->setFocus();
+    clearForEntry();
     return true;
-}
-
-void frmsmsSubject::cmdCancel_Click()
-{
-    ClearForm();
-    txtSubjectName->setFocus();
 }
 
 void frmsmsSubject::cmdPrint_Click()
@@ -181,7 +149,5 @@ void frmsmsSubject::cmdPrint_Click()
 }
 
 void frmsmsSubject::cmdExcel_Click() { ExportGridToExcel(msfView); }
-
-void frmsmsSubject::cmdExit_Click() { close(); }
 
 } // namespace vx::shell

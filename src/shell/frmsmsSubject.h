@@ -1,19 +1,14 @@
 #pragma once
 // Homework subjects of each class: add a subject, change the name or class of one, list them
 // grouped by class. A new subject takes its id when it is saved, under a table lock.
-#include <QWidget>
+#include "ui/MasterWindow.h"
 
 class QComboBox;
 class QLineEdit;
-class QPushButton;
-
-namespace vx {
-class Grid;
-}
 
 namespace vx::shell {
 
-class frmsmsSubject : public QWidget {
+class frmsmsSubject : public MasterWindow {
     Q_OBJECT
 public:
     explicit frmsmsSubject(QWidget* parent = nullptr);
@@ -21,23 +16,14 @@ public:
     QComboBox* cboClass = nullptr;
     QLineEdit* txtSubjectid = nullptr;
     QLineEdit* txtSubjectName = nullptr;
-    Grid* msfView = nullptr;
-    QPushButton* cmdEdit = nullptr;
-    QPushButton* cmdSave = nullptr;
-    QPushButton* cmdCancel = nullptr;
-    QPushButton* cmdPrint = nullptr;
-    QPushButton* cmdExcel = nullptr;
-    QPushButton* cmdExit = nullptr;
 
-    void ClearForm();
+    void ClearForm() override;
     void ViewGrid();
-    void cmdEdit_Click();
+    void cmdEdit_Click() override;
     // True when a row was written.
-    bool cmdSave_Click();
-    void cmdCancel_Click();
-    void cmdPrint_Click();
-    void cmdExcel_Click();
-    void cmdExit_Click();
+    bool cmdSave_Click() override;
+    void cmdPrint_Click() override;
+    void cmdExcel_Click() override;
 
     bool editMode() const { return m_edit; }
 

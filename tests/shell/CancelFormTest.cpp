@@ -1,9 +1,11 @@
-// The cancellation window against a fresh school database.
+// The cancellation service and its window against a fresh school database.
 #include "ShellTestSupport.h"
 
 #include "ui/Grid.h"
 #include "core/Money.h"
 #include "db/Procedure.h"
+#include "db/QueryRows.h"
+#include "shell/CancellationService.h"
 #include "shell/frmCancelForm.h"
 
 #include <QCheckBox>
@@ -91,7 +93,7 @@ QPair<int, int> rowsOf(const char* table, const QString& ref)
                                           "where TranRefNo = ?")
                                .arg(QLatin1String(table)),
                            {ref});
-    q.next();
+    nextRow(q);
     return {q.value(0).toInt(), q.value(1).toInt()};
 }
 
@@ -100,6 +102,17 @@ QSet<QString> references(const Grid* g)
     QSet<QString> refs;
     for (int r = g->fixedRows(); r < g->rows(); ++r)
         refs.insert(g->textMatrix(r, 0));
+    return refs;
+}
+
+// The references a list statement gives.
+QSet<QString> listedReferences(CancelKind kind, const QDate& from, const QDate& to, bool cancelOnly)
+{
+    const BoundSql b = cancelListStatement({kind, from, to, cancelOnly});
+    QSet<QString> refs;
+    QSqlQuery q = runQuery(b.sql, b.values);
+    while (nextRow(q))
+        refs.insert(q.value(0).toString());
     return refs;
 }
 
@@ -114,9 +127,9 @@ bool selectReference(frmCancelForm& w, const QString& ref)
     return false;
 }
 
-void view(frmCancelForm& w, int kind, const QDate& from, const QDate& to = QDate(), bool cancelOnly = false)
+void view(frmCancelForm& w, CancelKind kind, const QDate& from, const QDate& to = QDate(), bool cancelOnly = false)
 {
-    w.cboModule->setCurrentIndex(kind);
+    w.cboModule->setCurrentIndex(static_cast<int>(kind));
     w.DtpDate->setDate(from);
     w.dtpToDate->setDate(to.isValid() ? to : from);
     w.chkCancelOnly->setChecked(cancelOnly);
@@ -194,7 +207,7 @@ protected:
     static QPair<int, QString> pending(int id)
     {
         QSqlQuery q = runQuery(QStringLiteral("select Qty, Status from StockPendDet where StockPendid = ?"), {id});
-        q.next();
+        nextRow(q);
         return {q.value(0).toInt(), q.value(1).toString()};
     }
 };
@@ -217,7 +230,7 @@ TEST_F(CancelFormTest, OpensEmptyWithTheTenKindsAndViewWithoutAKindDoesNothing)
     w.cmdView_Click();
     EXPECT_EQ(w.msfView->rows(), rowsBefore);
     EXPECT_TRUE(w.msfView->textMatrix(0, 0).isEmpty());
-    EXPECT_EQ(w.shownList().kind, -1);
+    EXPECT_EQ(w.shownList().kind, CancelKind::None);
     EXPECT_TRUE(shown().isEmpty());
 }
 
@@ -226,7 +239,7 @@ TEST_F(CancelFormTest, ReceiptIsListedUnderEveryKindItCarries)
     putReceipts();
     frmCancelForm w;
 
-    view(w, frmCancelForm::KindStudentFees, kDay);
+    view(w, CancelKind::StudentFees, kDay);
     // captions, the school-fee rows summed per receipt, the arrear row; no empty last row
     const QStringList captions{"TranRefno", "Tranno",  "Trandate", "StudentNo", "StudentName",
                                "RollNo",    "FeesAmount", "UserName", "LastUpdate"};
@@ -249,12 +262,12 @@ TEST_F(CancelFormTest, ReceiptIsListedUnderEveryKindItCarries)
     r1Amounts.sort();
     EXPECT_EQ(r1Amounts, (QStringList{"1500.5", "200"}));
 
-    view(w, frmCancelForm::KindBusFees, kDay);
+    view(w, CancelKind::BusFees, kDay);
     EXPECT_EQ(references(w.msfView), QSet<QString>{"R1"});
     EXPECT_EQ(w.msfView->textMatrix(0, 1), QStringLiteral("TranNo"));
     EXPECT_EQ(w.msfView->textMatrix(1, 6), QStringLiteral("300"));
 
-    view(w, frmCancelForm::KindHostelFees, kDay);
+    view(w, CancelKind::HostelFees, kDay);
     EXPECT_EQ(w.msfView->rows(), 1);
     EXPECT_TRUE(shown().isEmpty());
 }
@@ -267,7 +280,7 @@ TEST_F(CancelFormTest, CancelMarksTheWholeReceiptEverywhereAndTakesItOutOfTheBoo
 
     frmCancelForm w;
     // picked from the bus list, it cancels the school-fee and arrear rows too
-    view(w, frmCancelForm::KindBusFees, kDay);
+    view(w, CancelKind::BusFees, kDay);
     ASSERT_TRUE(selectReference(w, QStringLiteral("R1")));
     MessageService::instance().queueAnswer(QMessageBox::Yes);
     gUserId = QStringLiteral("8");
@@ -289,9 +302,9 @@ TEST_F(CancelFormTest, CancelMarksTheWholeReceiptEverywhereAndTakesItOutOfTheBoo
 
     // the refreshed bus list is empty; the school-fee list keeps only R2
     EXPECT_EQ(w.msfView->rows(), 1);
-    view(w, frmCancelForm::KindStudentFees, kDay);
+    view(w, CancelKind::StudentFees, kDay);
     EXPECT_EQ(references(w.msfView), QSet<QString>{"R2"});
-    view(w, frmCancelForm::KindStudentFees, kDay, kDay, true);
+    view(w, CancelKind::StudentFees, kDay, kDay, true);
     EXPECT_EQ(references(w.msfView), QSet<QString>{"R1"});
     EXPECT_EQ(w.msfView->rows(), 3);
 }
@@ -301,7 +314,7 @@ TEST_F(CancelFormTest, WithoutTheDeleteRightNothingIsAskedOrChanged)
     putReceipts();
     gCanDelete = false;
     frmCancelForm w;
-    view(w, frmCancelForm::KindStudentFees, kDay);
+    view(w, CancelKind::StudentFees, kDay);
     ASSERT_TRUE(selectReference(w, QStringLiteral("R1")));
     const int rowsBefore = w.msfView->rows();
     MessageService::instance().queueAnswer(QMessageBox::Yes);
@@ -317,11 +330,11 @@ TEST_F(CancelFormTest, NoAnswerNoRowOrNoListWritesNothing)
     putReceipts();
     frmCancelForm w;
     // a kind chosen but no list built
-    w.cboModule->setCurrentIndex(frmCancelForm::KindStudentFees);
+    w.cboModule->setCurrentIndex(static_cast<int>(CancelKind::StudentFees));
     EXPECT_FALSE(w.cmdCancel_Click());
     EXPECT_TRUE(shown().isEmpty());
 
-    view(w, frmCancelForm::KindStudentFees, kDay);
+    view(w, CancelKind::StudentFees, kDay);
     ASSERT_TRUE(selectReference(w, QStringLiteral("R1")));
     MessageService::instance().queueAnswer(QMessageBox::No);
     EXPECT_FALSE(w.cmdCancel_Click());
@@ -335,78 +348,73 @@ TEST_F(CancelFormTest, NoAnswerNoRowOrNoListWritesNothing)
     EXPECT_EQ(references(w.msfView), (QSet<QString>{"R1", "R2"}));
 }
 
-TEST_F(CancelFormTest, CertificateCancelMakesTheStudentActiveAgainEvenWhenTheComboMovedOn)
+TEST_F(CancelFormTest, CertificateCancelGoesByTheListOnShowEvenWhenTheComboMovedOn)
 {
     putCertificate();
     frmCancelForm w;
-    view(w, frmCancelForm::KindTc, kDay);
-    ASSERT_EQ(references(w.msfView), QSet<QString>{"T1"});
+    view(w, CancelKind::Tc, kDay);
     EXPECT_EQ(w.msfView->textMatrix(0, 5), QStringLiteral("TCFee"));
-    EXPECT_EQ(w.msfView->textMatrix(1, 4), QStringLiteral("Anu"));
     ASSERT_TRUE(selectReference(w, QStringLiteral("T1")));
-
-    // the list's kind counts, not what the combo shows now
-    w.cboModule->setCurrentIndex(frmCancelForm::KindStudentFees);
+    w.cboModule->setCurrentIndex(static_cast<int>(CancelKind::StudentFees));
     MessageService::instance().queueAnswer(QMessageBox::Yes);
     EXPECT_TRUE(w.cmdCancel_Click());
+    EXPECT_EQ(queryValue(gConn(), QStringLiteral("select Active from StudentDetail where StudentNo = 501")).toString(),
+              QStringLiteral("Y"));
+    EXPECT_EQ(w.shownList().kind, CancelKind::Tc);
+    EXPECT_EQ(w.msfView->rows(), 1);
+}
+
+TEST_F(CancelFormTest, AFailingCancelIsShownAndTheListStays)
+{
+    putStockIssue();
+    frmCancelForm w;
+    view(w, CancelKind::StockIssue, kDay);
+    ASSERT_TRUE(selectReference(w, QStringLiteral("S1")));
+    runQuery(QStringLiteral("alter table StockPendDet add constraint qty_cap check (Qty < 4)"));
+    MessageService::instance().queueAnswer(QMessageBox::Yes);
+    EXPECT_FALSE(w.cmdCancel_Click());
+    ASSERT_EQ(shown().size(), 2);
+    EXPECT_TRUE(shown().at(1).contains(QStringLiteral("qty_cap"))) << qPrintable(shown().at(1));
+    EXPECT_EQ(references(w.msfView), QSet<QString>{"S1"});
+}
+
+// The service, without widgets.
+using CancelServiceTest = CancelFormTest;
+
+TEST_F(CancelServiceTest, CertificateCancelMakesTheStudentActiveAgainInTheWorkingYearOnly)
+{
+    putCertificate();
+    ASSERT_EQ(listedReferences(CancelKind::Tc, kDay, kDay, false), QSet<QString>{"T1"});
+    cancelEntry(CancelKind::Tc, QStringLiteral("T1"));
 
     EXPECT_EQ(queryValue(gConn(), QStringLiteral("select Relieved from StudentRelieve where Tranrefno = 'T1'")).toString(),
               QStringLiteral("N"));
     EXPECT_EQ(queryValue(gConn(), QStringLiteral("select Active from StudentDetail where StudentNo = 501")).toString(),
               QStringLiteral("Y"));
-    EXPECT_EQ(queryValue(gConn(), QStringLiteral("select Active from StudentEduDet where StudentNo = 501 and "
-                                                 "Studyyearid = ?"),
-                         {kYear})
-                  .toString(),
-              QStringLiteral("Y"));
-    // another year's row stays as it was
-    EXPECT_EQ(queryValue(gConn(), QStringLiteral("select Active from StudentEduDet where StudentNo = 501 and "
-                                                 "Studyyearid = ?"),
-                         {kOtherYear})
-                  .toString(),
-              QStringLiteral("N"));
+    const QString eduActive = QStringLiteral("select Active from StudentEduDet where StudentNo = 501 and Studyyearid = ?");
+    EXPECT_EQ(queryValue(gConn(), eduActive, {kYear}).toString(), QStringLiteral("Y"));
+    EXPECT_EQ(queryValue(gConn(), eduActive, {kOtherYear}).toString(), QStringLiteral("N"));
     EXPECT_EQ(rowsOf("AccTran", QStringLiteral("T1")).second, 2);
-    // refreshed as a certificate list: gone from the live list, shown among the cancelled
-    EXPECT_EQ(w.shownList().kind, frmCancelForm::KindTc);
-    EXPECT_EQ(w.msfView->rows(), 1);
-    view(w, frmCancelForm::KindTc, kDay, kDay, true);
-    EXPECT_EQ(references(w.msfView), QSet<QString>{"T1"});
+    EXPECT_TRUE(listedReferences(CancelKind::Tc, kDay, kDay, false).isEmpty());
+    EXPECT_EQ(listedReferences(CancelKind::Tc, kDay, kDay, true), QSet<QString>{"T1"});
 }
 
-TEST_F(CancelFormTest, StockIssueGivesItsQuantitiesBackOnceThoughCancelledTwice)
+TEST_F(CancelServiceTest, StockIssueGivesItsQuantitiesBackOnceThoughCancelledTwice)
 {
     const QList<int> pend = putStockIssue();
-    frmCancelForm first;
-    frmCancelForm second;
-    view(first, frmCancelForm::KindStockIssue, kDay);
-    view(second, frmCancelForm::KindStockIssue, kDay);
-    ASSERT_EQ(references(first.msfView), QSet<QString>{"S1"});
-    EXPECT_EQ(first.msfView->textMatrix(1, 4), QStringLiteral("6"));
-
-    ASSERT_TRUE(selectReference(first, QStringLiteral("S1")));
-    MessageService::instance().queueAnswer(QMessageBox::Yes);
-    EXPECT_TRUE(first.cmdCancel_Click());
-    EXPECT_EQ(pending(pend[0]), qMakePair(2, QStringLiteral("P")));
-    EXPECT_EQ(pending(pend[1]), qMakePair(5, QStringLiteral("P")));
-    EXPECT_EQ(first.msfView->rows(), 1);
-
-    // a second workstation still showing the issue cancels it again
-    ASSERT_TRUE(selectReference(second, QStringLiteral("S1")));
-    MessageService::instance().queueAnswer(QMessageBox::Yes);
-    EXPECT_TRUE(second.cmdCancel_Click());
-    EXPECT_EQ(pending(pend[0]), qMakePair(2, QStringLiteral("P")));
-    EXPECT_EQ(pending(pend[1]), qMakePair(5, QStringLiteral("P")));
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        cancelEntry(CancelKind::StockIssue, QStringLiteral("S1"));
+        EXPECT_EQ(pending(pend[0]), qMakePair(2, QStringLiteral("P")));
+        EXPECT_EQ(pending(pend[1]), qMakePair(5, QStringLiteral("P")));
+    }
+    EXPECT_TRUE(listedReferences(CancelKind::StockIssue, kDay, kDay, false).isEmpty());
 }
 
-TEST_F(CancelFormTest, ConcurrentCancelOfOneIssueWaitsAndGivesNothingBackTwice)
+TEST_F(CancelServiceTest, ConcurrentCancelOfOneIssueWaitsAndGivesNothingBackTwice)
 {
     const QList<int> pend = putStockIssue();
-    frmCancelForm w;
-    view(w, frmCancelForm::KindStockIssue, kDay);
-    ASSERT_TRUE(selectReference(w, QStringLiteral("S1")));
-
     // Another workstation cancels the issue and holds its transaction open until this one waits.
-    bool cancelled = false;
     const QString otherError = raceAnotherWorkstation(
         *tdb,
         [](QSqlDatabase& db) {
@@ -419,33 +427,56 @@ TEST_F(CancelFormTest, ConcurrentCancelOfOneIssueWaitsAndGivesNothingBackTwice)
                                          "where Tranrefno = 'S1' group by Stockpendid) as l "
                                          "where p.StockPendid = l.Stockpendid"));
         },
-        [&] {
-            MessageService::instance().queueAnswer(QMessageBox::Yes);
-            cancelled = w.cmdCancel_Click();
-        });
+        [] { cancelEntry(CancelKind::StockIssue, QStringLiteral("S1")); });
     ASSERT_TRUE(otherError.isEmpty()) << qPrintable(otherError);
-    EXPECT_TRUE(cancelled);
     EXPECT_EQ(pending(pend[0]), qMakePair(2, QStringLiteral("P")));
     EXPECT_EQ(pending(pend[1]), qMakePair(5, QStringLiteral("P")));
 }
 
-TEST_F(CancelFormTest, AFailingCancelLeavesEverythingAsItWas)
+TEST_F(CancelServiceTest, AFailingStepOrAMissingRightLeavesEverythingAsItWas)
 {
     const QList<int> pend = putStockIssue();
-    frmCancelForm w;
-    view(w, frmCancelForm::KindStockIssue, kDay);
-    ASSERT_TRUE(selectReference(w, QStringLiteral("S1")));
-    // the give-back comes after the procedure; make it fail
-    runQuery(QStringLiteral("alter table StockPendDet add constraint qty_cap check (Qty < 4)"));
-    MessageService::instance().queueAnswer(QMessageBox::Yes);
-    EXPECT_FALSE(w.cmdCancel_Click());
-    ASSERT_EQ(shown().size(), 2);
-    EXPECT_TRUE(shown().at(1).contains(QStringLiteral("qty_cap"))) << qPrintable(shown().at(1));
-    EXPECT_FALSE(shown().contains(QStringLiteral("Cancel Updated")));
-    EXPECT_EQ(queryValue(gConn(), QStringLiteral("select count(*) from StockIssueDet where Cancel = 'Y'")).toInt(), 0);
-    EXPECT_EQ(pending(pend[0]), qMakePair(0, QStringLiteral("I")));
-    EXPECT_EQ(pending(pend[1]), qMakePair(1, QStringLiteral("I")));
-    EXPECT_EQ(references(w.msfView), QSet<QString>{"S1"});
+    putCertificate();
+    struct Case {
+        const char* what;
+        CancelKind kind;
+        QString ref;
+        QString breakIt; // a statement that makes one step after the procedure fail
+        QString message;  // a part of the refusal
+        bool canDelete = true;
+    };
+    const QList<Case> cases{
+        {"give-back", CancelKind::StockIssue, QStringLiteral("S1"),
+         QStringLiteral("alter table StockPendDet add constraint qty_cap check (Qty < 4)"), QStringLiteral("qty_cap")},
+        {"certificate undo", CancelKind::Tc, QStringLiteral("T1"),
+         QStringLiteral("alter table StudentEduDet add constraint stays_out check (Active <> 'Y') not valid"),
+         QStringLiteral("stays_out")},
+        {"no delete right", CancelKind::StockIssue, QStringLiteral("S1"), QString(), QStringLiteral("Access Denied"),
+         false},
+        {"no entry", CancelKind::StockIssue, QStringLiteral("  "), QString(), QStringLiteral("nothing was cancelled")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gCanDelete = c.canDelete;
+        if (!c.breakIt.isEmpty())
+            runQuery(c.breakIt);
+        try {
+            cancelEntry(c.kind, c.ref);
+            ADD_FAILURE() << "cancelled";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.message().contains(c.message)) << qPrintable(e.message());
+        }
+        EXPECT_EQ(queryValue(gConn(), QStringLiteral("select count(*) from StockIssueDet where Cancel = 'Y'")).toInt(), 0);
+        EXPECT_EQ(rowsOf("AccTran", QStringLiteral("T1")).second, 0);
+        EXPECT_EQ(queryValue(gConn(), QStringLiteral("select Relieved from StudentRelieve where Tranrefno = 'T1'"))
+                      .toString(),
+                  QStringLiteral("Y"));
+        EXPECT_EQ(pending(pend[0]), qMakePair(0, QStringLiteral("I")));
+        EXPECT_EQ(pending(pend[1]), qMakePair(1, QStringLiteral("I")));
+        for (const char* drop : {"alter table StockPendDet drop constraint if exists qty_cap",
+                                 "alter table StudentEduDet drop constraint if exists stays_out"})
+            runQuery(QString::fromLatin1(drop));
+    }
 }
 
 // Which references each kind lists for a date, a range and the tick.
@@ -519,56 +550,54 @@ TEST_F(CancelListRulesTest, EachKindListsByItsOwnDateAndTickRules)
 {
     const QDate d1 = kDay, d3 = kDay.addDays(2);
     struct Case {
-        int kind;
+        CancelKind kind;
         QDate to;
         bool cancelOnly;
         QSet<QString> refs;
     };
-    using K = frmCancelForm;
     const QList<Case> cases{
         // school fees by the range when ticked, arrears always by the From date; working year only
-        {K::KindStudentFees, d3, false, {"SF1", "AR1"}},
-        {K::KindStudentFees, d3, true, {"SFX1", "SFX2", "ARX1"}},
-        {K::KindBusFees, d3, false, {"BU1"}},
-        {K::KindBusFees, d3, true, {"BUX2"}},
-        {K::KindHostelFees, d3, false, {}},
-        {K::KindHostelFees, d3, true, {"HOX3"}},
+        {CancelKind::StudentFees, d3, false, {"SF1", "AR1"}},
+        {CancelKind::StudentFees, d3, true, {"SFX1", "SFX2", "ARX1"}},
+        {CancelKind::BusFees, d3, false, {"BU1"}},
+        {CancelKind::BusFees, d3, true, {"BUX2"}},
+        {CancelKind::HostelFees, d3, false, {}},
+        {CancelKind::HostelFees, d3, true, {"HOX3"}},
         // activities: the From date only, ticked or not
-        {K::KindActivityFees, d3, false, {"AC1"}},
-        {K::KindActivityFees, d3, true, {"ACX1"}},
-        {K::KindAdvanceFees, d3, false, {"AD1"}},
-        {K::KindAdvanceFees, d3, true, {"ADX2"}},
+        {CancelKind::ActivityFees, d3, false, {"AC1"}},
+        {CancelKind::ActivityFees, d3, true, {"ACX1"}},
+        {CancelKind::AdvanceFees, d3, false, {"AD1"}},
+        {CancelKind::AdvanceFees, d3, true, {"ADX2"}},
         // other fees of every year, and receipts without a student
-        {K::KindOtherFees, d3, false, {"OT1", "OTOLD", "OTPAYER"}},
+        {CancelKind::OtherFees, d3, false, {"OT1", "OTOLD", "OTPAYER"}},
         // day-book vouchers always by the range, not other journal modes
-        {K::KindDayBook, d1, false, {"DB1"}},
-        {K::KindDayBook, d3, false, {"DB1", "DB2"}},
-        {K::KindDayBook, d3, true, {"DBX"}},
-        {K::KindApplication, d3, false, {"AP1"}},
-        {K::KindApplication, d3, true, {"APX1"}},
-        {K::KindTc, d3, false, {"TC1"}},
-        {K::KindTc, d3, true, {"TCN1"}},
+        {CancelKind::DayBook, d1, false, {"DB1"}},
+        {CancelKind::DayBook, d3, false, {"DB1", "DB2"}},
+        {CancelKind::DayBook, d3, true, {"DBX"}},
+        {CancelKind::Application, d3, false, {"AP1"}},
+        {CancelKind::Application, d3, true, {"APX1"}},
+        {CancelKind::Tc, d3, false, {"TC1"}},
+        {CancelKind::Tc, d3, true, {"TCN1"}},
         // stock issues: the From date, the tick not read, school-fee issues left out
-        {K::KindStockIssue, d3, false, {"IS1"}},
-        {K::KindStockIssue, d3, true, {"IS1"}},
+        {CancelKind::StockIssue, d3, false, {"IS1"}},
+        {CancelKind::StockIssue, d3, true, {"IS1"}},
     };
-    frmCancelForm w;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " to " << qPrintable(c.to.toString()) << " ticked "
-                                        << c.cancelOnly);
-        view(w, c.kind, d1, c.to, c.cancelOnly);
-        EXPECT_EQ(references(w.msfView), c.refs);
-        EXPECT_EQ(w.shownList().kind, c.kind);
+        SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(c.kind) << " to " << qPrintable(c.to.toString())
+                                        << " ticked " << c.cancelOnly);
+        EXPECT_EQ(listedReferences(c.kind, d1, c.to, c.cancelOnly), c.refs);
     }
-    EXPECT_TRUE(shown().isEmpty()) << qPrintable(shown().join(QLatin1Char('|')));
+
+    frmCancelForm w;
 
     // a payer without a student shows the payer's name; the voucher shows only its non-cash account
-    view(w, K::KindOtherFees, d1);
+    view(w, CancelKind::OtherFees, d1);
     for (int r = 1; r < w.msfView->rows(); ++r) {
-        if (w.msfView->textMatrix(r, 0) == QLatin1String("OTPAYER"))
+        if (w.msfView->textMatrix(r, 0) == QLatin1String("OTPAYER")) {
             EXPECT_EQ(w.msfView->textMatrix(r, 4), QStringLiteral("Visitor"));
+        }
     }
-    view(w, K::KindDayBook, d1);
+    view(w, CancelKind::DayBook, d1);
     ASSERT_EQ(w.msfView->rows(), 2);
     EXPECT_EQ(w.msfView->textMatrix(1, 3), QStringLiteral("RENT"));
     EXPECT_EQ(w.msfView->textMatrix(1, 5), QStringLiteral("90"));
@@ -584,10 +613,10 @@ TEST_F(CancelListRulesTest, BillBookFilterNarrowsSchoolAndOtherFees)
     gFeesIdList = QStringLiteral("9");
     gOtherFeesIdList = QStringLiteral("6");
     frmCancelForm w;
-    view(w, frmCancelForm::KindStudentFees, kDay);
+    view(w, CancelKind::StudentFees, kDay);
     // the arrear half is never filtered
     EXPECT_EQ(references(w.msfView), (QSet<QString>{"SF9", "AR1"}));
-    view(w, frmCancelForm::KindOtherFees, kDay);
+    view(w, CancelKind::OtherFees, kDay);
     EXPECT_EQ(references(w.msfView), QSet<QString>{"OT1"});
 }
 

@@ -1,7 +1,8 @@
-// Log-in and the users window.
+// Log-in, the user save and the users window.
 #include "ShellTestSupport.h"
 
 #include "ui/Grid.h"
+#include "shell/UserService.h"
 #include "shell/frmUserMaster.h"
 
 #include <QCheckBox>
@@ -263,4 +264,91 @@ TEST_F(UsersWindowTest, RefusalsChangeNothing)
     w.txtUserName->setText(QStringLiteral("O'Brien'); delete from usermaster; --"));
     EXPECT_TRUE(w.cmdSave_Click());
     EXPECT_EQ(queryValue(gConn(), QStringLiteral("select count(*) from usermaster")).toInt(), 4);
+}
+
+TEST_F(UsersWindowTest, ANewUserNeverReplacesAnotherOne)
+{
+    frmUserMaster w;
+    ASSERT_EQ(w.txtUserid->text(), QStringLiteral("3"));
+    // Another workstation adds user 3 after this window proposed it.
+    putUser({3, QStringLiteral("Remote"), QStringLiteral("r3")});
+    w.txtUserName->setText(QStringLiteral("Local"));
+    ASSERT_TRUE(w.cmdSave_Click());
+    EXPECT_EQ(queryValue(gConn(), QStringLiteral("select username from usermaster where userid = 3")).toString(),
+              QStringLiteral("Remote"));
+    EXPECT_EQ(queryValue(gConn(), QStringLiteral("select username from usermaster where userid = 4")).toString(),
+              QStringLiteral("Local"));
+
+    // An existing id typed for a new user is refused.
+    const QString clerkHash = storedHash(2);
+    w.txtUserid->setText(QStringLiteral("2"));
+    w.txtUserName->setText(QStringLiteral("Intruder"));
+    EXPECT_FALSE(w.cmdSave_Click());
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("User ID Already Exists"));
+    EXPECT_EQ(storedHash(2), clerkHash);
+    EXPECT_EQ(queryValue(gConn(), QStringLiteral("select username from usermaster where userid = 2")).toString(),
+              QStringLiteral("Clerk"));
+}
+
+// The user save, without widgets.
+using UserServiceTest = UsersWindowTest;
+
+TEST_F(UserServiceTest, SavesAndRefusalsInTurn)
+{
+    struct Case {
+        const char* what;
+        UserInput user;
+        QString refusal; // empty: saved
+        int savedId = 0;
+    };
+    const QList<Case> cases{
+        {"new takes the next id", {.id = 0, .name = QStringLiteral("Cashier"), .password = QStringLiteral("c")}, {}, 3},
+        {"new over an existing id", {.id = 2, .name = QStringLiteral("Other")}, QStringLiteral("User ID Already Exists")},
+        {"new under a free id", {.id = 7, .name = QStringLiteral("Typist")}, {}, 7},
+        {"next id after the gap", {.id = 0, .name = QStringLiteral("Porter")}, {}, 8},
+        {"edit keeps its id", {.id = 2, .existing = true, .name = QStringLiteral("Senior Clerk"), .active = true}, {}, 2},
+        {"name of another user", {.id = 0, .name = QStringLiteral("senior CLERK")}, QStringLiteral("UserName Already Exists")},
+        {"built-in administrator", {.id = 999, .existing = true, .name = QStringLiteral("Intruder")},
+         QStringLiteral("Access Denied")},
+        {"no name", {.id = 0}, QStringLiteral(" Enter User Name")},
+        {"negative id", {.id = -4, .name = QStringLiteral("Minus")}, QStringLiteral("Please Enter Valid User ID")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = queryValue(gConn(), QStringLiteral("select count(*) from usermaster")).toInt();
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(saveUser(c.user), c.savedId);
+            EXPECT_EQ(queryValue(gConn(), QStringLiteral("select username from usermaster where userid = ?"), {c.savedId})
+                          .toString(),
+                      c.user.name);
+        } else {
+            try {
+                saveUser(c.user);
+                ADD_FAILURE() << "saved";
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.message(), c.refusal);
+            }
+            EXPECT_EQ(queryValue(gConn(), QStringLiteral("select count(*) from usermaster")).toInt(), before);
+        }
+    }
+    // The edit kept the stored password; the administrator is untouched.
+    EXPECT_TRUE(signIn(QStringLiteral("Senior Clerk"), QStringLiteral("pass2")));
+    EXPECT_EQ(queryValue(gConn(), QStringLiteral("select username from usermaster where userid = 999")).toString(),
+              QStringLiteral("ADMINISTRATOR"));
+}
+
+TEST_F(UserServiceTest, TheNewIdIsTakenUnderTheTableLock)
+{
+    // Another workstation saves user 3 under the lock and commits only once this save waits.
+    const QString otherError = raceAnotherWorkstation(
+        *tdb,
+        [](QSqlDatabase& db) {
+            execQuery(db, QStringLiteral("lock table usermaster in share row exclusive mode"));
+            execQuery(db, QStringLiteral("insert into usermaster (userid, username, password, Active) "
+                                         "values (3, 'Remote', '', 'Y')"));
+        },
+        [] { EXPECT_EQ(saveUser({.id = 0, .name = QStringLiteral("Local")}), 4); });
+    ASSERT_TRUE(otherError.isEmpty()) << qPrintable(otherError);
+    EXPECT_EQ(queryValue(gConn(), QStringLiteral("select username from usermaster where userid = 3")).toString(),
+              QStringLiteral("Remote"));
 }

@@ -1,0 +1,260 @@
+#include "shell/CancellationService.h"
+#include "core/Globals.h"
+#include "db/Connection.h"
+#include "db/Procedure.h"
+#include "db/QueryRows.h"
+#include "db/Sql.h"
+#include "shell/FeesFilter.h"
+
+#include <QList>
+#include <QPair>
+
+namespace vx::shell {
+
+namespace {
+
+using ListRequest = CancelListRequest;
+
+// A bill-book filter clause, placed before or after the cancel-state clause.
+struct FeesFilterText {
+    QString before;
+    QString after;
+};
+
+// The working year as a bound value; a year that is not a number matches nothing.
+QVariant cancelYearValue()
+{
+    bool ok = false;
+    const int id = gStudyYearId.trimmed().toInt(&ok);
+    return ok ? QVariant(id) : QVariant(QMetaType::fromType<int>());
+}
+
+QString cancelState(bool cancelOnly, const QString& column)
+{
+    return cancelOnly ? QStringLiteral(" and coalesce(%1, '') = 'Y'").arg(column)
+                      : QStringLiteral(" and coalesce(%1, '') <> 'Y'").arg(column);
+}
+
+// One receipt table in the fee shape: reference, receipt number, date, student, roll number,
+// summed amount, the user and the date of the last write.
+struct FeeShape {
+    QString table;
+    QString trannoCol;
+    QString trannoCaption;
+    QString dateCol;
+    bool outerJoins = false; // receipts that may name no student, of any year
+};
+
+QString feeSelect(const FeeShape& f)
+{
+    QString sql = QStringLiteral("select s.TranRefno as \"TranRefno\", s.%1 as \"%2\", "
+                                 "to_char(s.%3, 'DD/MM/YYYY') as \"Trandate\", e.StudentNo as \"StudentNo\", ")
+                      .arg(f.trannoCol, f.trannoCaption, f.dateCol);
+    sql += f.outerJoins ? QStringLiteral("coalesce(e.StudentName, s.OtherFeesDet) as \"StudentName\", ")
+                        : QStringLiteral("e.StudentName as \"StudentName\", ");
+    sql += QStringLiteral("e.RollNo as \"RollNo\", sum(s.FeesAmount) as \"FeesAmount\", "
+                          "(select username from usermaster where userid = s.Userid) as \"UserName\", "
+                          "to_char(s.LastUpdate, 'DD/MM/YYYY') as \"LastUpdate\" ");
+    const QString join = f.outerJoins ? QStringLiteral("left outer join") : QStringLiteral("inner join");
+    sql += QStringLiteral("from %1 as s "
+                          "%2 StudentEduDet as e on s.StudentNo = e.StudentNo and s.Studyyearid = e.Studyyearid "
+                          "%2 StudentDetail as sd on e.StudentNo = sd.StudentNo and e.Studyyearid = ? ")
+               .arg(f.table, join);
+    return sql;
+}
+
+QString feeGroupBy(const FeeShape& f)
+{
+    QString sql = QStringLiteral(" group by s.TranRefno, s.%1, s.%2, e.StudentNo, e.StudentName, e.RollNo, "
+                                 "s.Userid, s.LastUpdate")
+                      .arg(f.trannoCol, f.dateCol);
+    if (f.outerJoins)
+        sql += QStringLiteral(", s.OtherFeesDet");
+    return sql;
+}
+
+// The date clause: the From date alone, or the range when ranged.
+QString dateClause(const QString& column, bool ranged, const QDate& from, const QDate& to, QVariantList& values)
+{
+    values << from;
+    if (!ranged)
+        return QStringLiteral("where s.%1 = ?").arg(column);
+    values << to;
+    return QStringLiteral("where s.%1 between ? and ?").arg(column);
+}
+
+// A list of the fee shape: joins, date clause, filter and cancel state, grouped.
+BoundSql feeList(const FeeShape& f, const FeesFilterText& filter, bool ranged, const ListRequest& r)
+{
+    BoundSql b;
+    b.values << cancelYearValue();
+    b.sql = feeSelect(f) + dateClause(f.dateCol, ranged, r.from, r.to, b.values) + filter.before
+            + cancelState(r.cancelOnly, QStringLiteral("s.Cancel")) + filter.after + feeGroupBy(f);
+    return b;
+}
+
+} // namespace
+
+BoundSql cancelListStatement(const CancelListRequest& r)
+{
+    const bool ticked = r.cancelOnly;
+    switch (r.kind) {
+    case CancelKind::StudentFees: {
+        // School-fee receipts by the tick's dates, then arrear receipts of the From date only.
+        const FeeShape fees{QStringLiteral("StudentFeesCollection"), QStringLiteral("Tranno"),
+                            QStringLiteral("Tranno"), QStringLiteral("TranDate")};
+        const FeeShape arrears{QStringLiteral("FeesArrearCollection"), QStringLiteral("Tranno"),
+                               QStringLiteral("Tranno"), QStringLiteral("TranDate")};
+        BoundSql first = feeList(fees, {GetFeesFilter(QStringLiteral("s"), true), QString()}, ticked, r);
+        const BoundSql second = feeList(arrears, {}, false, r);
+        first.sql += QStringLiteral(" union all ") + second.sql;
+        first.values += second.values;
+        return first;
+    }
+    case CancelKind::BusFees:
+        return feeList({QStringLiteral("BusFeesCollection"), QStringLiteral("BusTranno"), QStringLiteral("TranNo"),
+                        QStringLiteral("BusTrandate")},
+                       {}, ticked, r);
+    case CancelKind::HostelFees:
+        return feeList({QStringLiteral("HostelFeesCollection"), QStringLiteral("HostelTranno"),
+                        QStringLiteral("TranNo"), QStringLiteral("HostelTrandate")},
+                       {}, ticked, r);
+    case CancelKind::OtherFees:
+        return feeList({QStringLiteral("OtherFeesCollection"), QStringLiteral("Tranno"), QStringLiteral("TranNo"),
+                        QStringLiteral("Trandate"), true},
+                       {QString(), GetOtherFeesFilter(QStringLiteral("s"), true)}, ticked, r);
+    case CancelKind::ActivityFees: {
+        // Always the From date, narrowed again by the tick's dates: a range never widens it.
+        const FeeShape f{QStringLiteral("ActivityFeesCollection"), QStringLiteral("ActivityTranno"),
+                         QStringLiteral("TranNo"), QStringLiteral("ActivityTrandate")};
+        BoundSql b;
+        b.values << cancelYearValue() << r.from;
+        QString narrow;
+        if (ticked) {
+            narrow = QStringLiteral(" and s.ActivityTrandate between ? and ?");
+            b.values << r.from << r.to;
+        } else {
+            narrow = QStringLiteral(" and s.ActivityTrandate = ?");
+            b.values << r.from;
+        }
+        b.sql = feeSelect(f) + QStringLiteral("where s.ActivityTrandate = ?") + narrow
+                + cancelState(ticked, QStringLiteral("s.Cancel")) + feeGroupBy(f);
+        return b;
+    }
+    case CancelKind::AdvanceFees:
+        // Advance receipts carry no fee id, so no bill-book filter applies.
+        return feeList({QStringLiteral("AdvanceFeesDetail"), QStringLiteral("Tranno"), QStringLiteral("Tranno"),
+                        QStringLiteral("Trandate")},
+                       {}, ticked, r);
+    case CancelKind::DayBook: {
+        // One row per voucher and account outside the cash group; always the range.
+        BoundSql b;
+        b.values << r.from << r.to;
+        b.sql = QStringLiteral("select s.TranRefno as \"TranRefno\", s.Tranno as \"Tranno\", "
+                               "to_char(s.Trandate, 'DD/MM/YYYY') as \"Trandate\", e.Acctid as \"Acctid\", "
+                               "e.AcctName as \"AcctName\", sum(s.Amount) as \"Amount\" "
+                               "from AccTran as s inner join AccountMaster as e on s.AcctID = e.Acctid "
+                               "where s.Trandate between ? and ?")
+                + cancelState(ticked, QStringLiteral("s.Cancel"))
+                + QStringLiteral(" and s.TranMode = 'DB' "
+                                 "and e.Acctid not in (select Acctid from AccountMaster where AcctGroupid in (1)) "
+                                 "group by s.TranRefno, s.Tranno, s.Trandate, e.Acctid, e.AcctName");
+        return b;
+    }
+    case CancelKind::Application: {
+        BoundSql b;
+        b.values << r.from << cancelYearValue();
+        b.sql = QStringLiteral("select s.TranRefno as \"Tranrefno\", s.RecpNo as \"Tranno\", "
+                               "to_char(s.DateOfJoin, 'DD/MM/YYYY') as \"Trandate\", "
+                               "s.ApplicationNo as \"ApplicationNo\", s.StudentName as \"StudentName\", "
+                               "s.ApplicationFee as \"ApplicationFee\" "
+                               "from StudentApplication as s "
+                               "where s.DateOfJoin = ? and s.Studyyearid = ?")
+                + cancelState(ticked, QStringLiteral("s.Cancel"));
+        return b;
+    }
+    case CancelKind::Tc: {
+        // A live certificate is one still relieved; ticked lists the others.
+        BoundSql b;
+        b.values << r.from << cancelYearValue();
+        b.sql = QStringLiteral("select s.Tranrefno as \"Tranrefno\", s.RecpNo as \"Tranno\", "
+                               "to_char(s.DOR, 'DD/MM/YYYY') as \"Trandate\", s.StudentNo as \"StudentNo\", "
+                               "(select StudentName from StudentDetail where StudentNo = s.StudentNo) as \"StudentName\", "
+                               "s.TCFee as \"TCFee\", s.OtherFee as \"OtherFee\" "
+                               "from StudentRelieve as s "
+                               "where s.DOR = ? and s.StudyYearid = ?")
+                + (ticked ? QStringLiteral(" and coalesce(s.Relieved, '') <> 'Y'")
+                          : QStringLiteral(" and coalesce(s.Relieved, '') = 'Y'"));
+        return b;
+    }
+    case CancelKind::StockIssue: {
+        // Issues of the From date with a live line that were not part of a school-fee receipt
+        // (those go with their receipt); the tick is not read.
+        BoundSql b;
+        b.values << r.from;
+        b.sql = QStringLiteral(
+            "select s.Tranrefno as \"Tranrefno\", s.IssueNo as \"IssueNo\", "
+            "to_char(s.IssueDate, 'DD/MM/YYYY') as \"IssueDate\", "
+            "(select StudentName from StudentDetail where StudentNo = s.StudentNo) as \"StudentName\", "
+            "(select sum(Qty) from StockIssueDet where Tranrefno = s.Tranrefno) as \"IssuedQty\" "
+            "from StockIssue as s "
+            "where exists (select 1 from StockIssueDet as d where d.Tranrefno = s.Tranrefno "
+            "and coalesce(d.Cancel, '') <> 'Y') "
+            "and not exists (select 1 from StudentFeesCollection as f where f.TranRefno = s.Tranrefno "
+            "and f.Studyyearid = s.StudyYearid) "
+            "and s.IssueDate = ?");
+        return b;
+    }
+    default:
+        return {};
+    }
+}
+
+void requireCancelRight()
+{
+    if (!gCanDelete)
+        throw DbError(QStringLiteral("Access Denied"));
+}
+
+void cancelEntry(CancelKind kind, const QString& tranRefNo)
+{
+    requireCancelRight();
+    const QString ref = tranRefNo.trimmed();
+    if (ref.isEmpty())
+        throw DbError(QStringLiteral("No entry selected; nothing was cancelled"));
+    runInTransaction(gConn(), [&] {
+        // The issue's lines still live before this cancel, summed per pending row. The lock
+        // makes a second cancel of the same issue wait and then find none live.
+        QList<QPair<int, qlonglong>> giveBack;
+        if (kind == CancelKind::StockIssue) {
+            queryValue(gConn(),
+                       QStringLiteral("select count(*) from (select 1 from StockIssueDet "
+                                      "where Tranrefno = ? for update) as l"),
+                       {ref});
+            QSqlQuery q = execQuery(gConn(),
+                                    QStringLiteral("select Stockpendid, sum(Qty) from StockIssueDet "
+                                                   "where Tranrefno = ? and coalesce(Cancel, '') <> 'Y' "
+                                                   "and Stockpendid is not null group by Stockpendid"),
+                                    {ref});
+            while (nextRow(q))
+                giveBack.append({q.value(0).toInt(), q.value(1).toLongLong()});
+        }
+        callProcedure(QStringLiteral("sp_CancelUpdate"), {{QStringLiteral("@Tranrefno"), ref}, GetUserIdParam()});
+        if (kind == CancelKind::Tc) {
+            // The certificate's student, taken from the certificate itself.
+            ExecuteSql(QStringLiteral("update StudentRelieve set Relieved = 'N' where Tranrefno = ?"), {ref});
+            ExecuteSql(QStringLiteral("update StudentDetail set Active = 'Y' where StudentNo in "
+                                      "(select StudentNo from StudentRelieve where Tranrefno = ?)"),
+                       {ref});
+            ExecuteSql(QStringLiteral("update StudentEduDet set Active = 'Y' where StudentNo in "
+                                      "(select StudentNo from StudentRelieve where Tranrefno = ?) and StudyYearid = ?"),
+                       {ref, cancelYearValue()});
+        }
+        for (const auto& [pendId, qty] : giveBack)
+            ExecuteSql(QStringLiteral("update StockPendDet set Status = 'P', Qty = coalesce(Qty, 0) + ? "
+                                      "where StockPendid = ?"),
+                       {qty, pendId});
+    });
+}
+
+} // namespace vx::shell

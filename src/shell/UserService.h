@@ -1,0 +1,35 @@
+#pragma once
+// Saving a user of the application: a new user, or a change to an existing one. No widgets:
+// refusals are DbErrors with the message to show.
+#include <QString>
+
+namespace vx::shell {
+
+struct UserInput {
+    // An existing user keeps this id. A new user takes the id asked for here, or with 0 the
+    // next free one; either is settled under a lock of the users table at save time.
+    int id = 0;
+    bool existing = false;
+    QString name;
+    // Clear text; empty keeps an existing user's stored password (a new user gets an empty one).
+    QString password;
+    bool add = false;
+    bool edit = false;
+    bool view = false;
+    bool remove = false;
+    bool reprint = false;
+    bool discount = false;
+    bool dateLock = false;
+    bool active = false;
+};
+
+// The highest id + 1, never the built-in administrator's; outside a save only a proposal.
+int nextFreeUserId();
+
+// Saves the user in one transaction of the main connection, processed by the signed-in user,
+// and gives the id it was saved under. Refusals: " Enter User Name", "Access Denied" (the
+// built-in administrator 999), "User ID Already Exists" (a new user over an existing id),
+// "UserName Already Exists" (another user has the name).
+int saveUser(const UserInput& user);
+
+} // namespace vx::shell
