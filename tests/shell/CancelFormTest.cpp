@@ -565,8 +565,9 @@ TEST_F(CancelListRulesTest, EachKindListsByItsOwnDateAndTickRules)
     // a payer without a student shows the payer's name; the voucher shows only its non-cash account
     view(w, K::KindOtherFees, d1);
     for (int r = 1; r < w.msfView->rows(); ++r) {
-        if (w.msfView->textMatrix(r, 0) == QLatin1String("OTPAYER"))
+        if (w.msfView->textMatrix(r, 0) == QLatin1String("OTPAYER")) {
             EXPECT_EQ(w.msfView->textMatrix(r, 4), QStringLiteral("Visitor"));
+        }
     }
     view(w, K::KindDayBook, d1);
     ASSERT_EQ(w.msfView->rows(), 2);
