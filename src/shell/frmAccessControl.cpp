@@ -1,5 +1,6 @@
 #include "shell/frmAccessControl.h"
 #include "ui/Session.h"
+#include "core/TypedNumber.h"
 
 #include "ui/Controls.h"
 #include "db/AccessSettings.h"
@@ -26,7 +27,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace vx::shell {
 
@@ -183,7 +183,7 @@ void frmAccessControl::Form_Activate()
 
 bool frmAccessControl::fillList(const QString& prefix, bool showEmptyMsg)
 {
-    QString sql = QStringLiteral("select 0 as \"SNo\", Accessid as \"Accessid\", AccessName as \"AccessName\", "
+    QString sql = QStringLiteral("select Accessid as \"#key\", 0 as \"SNo\", Accessid as \"Accessid\", AccessName as \"AccessName\", "
                                  "AccessType as \"AccessType\", Value as \"Value\" from AccessControl where true");
     QVariantList values;
     if (!isAdministrator())
@@ -195,7 +195,7 @@ bool frmAccessControl::fillList(const QString& prefix, bool showEmptyMsg)
     sql += QStringLiteral(" order by Accessid");
     const bool found = FillGridFromSql(fgView, sql, values, 400, 0, 7000, showEmptyMsg);
     for (int r = 1; r < fgView->rows(); ++r) {
-        if (isSecretSetting(fgView->textMatrix(r, 1)) && !fgView->textMatrix(r, 4).isEmpty())
+        if (isSecretSetting(fgView->rowKey(r).toString()) && !fgView->textMatrix(r, 4).isEmpty())
             fgView->setTextMatrix(r, 4, kMask);
     }
     return found;
@@ -224,7 +224,7 @@ void frmAccessControl::cmdEdit_Click()
     const int row = fgView->row();
     if (row < 1 || row >= fgView->rows())
         return;
-    const QString key = fgView->textMatrix(row, 1).trimmed();
+    const QString key = fgView->rowKey(row).toString();
     if (key.isEmpty() || key.compare(QLatin1String("tranrefno"), Qt::CaseInsensitive) == 0)
         return;
     QString sql = QStringLiteral("select Accessid, AccessName, AccessType, Value from AccessControl where Accessid = ?");
@@ -307,22 +307,28 @@ void frmAccessControl::txtCtext_Change()
     if (type == QLatin1String("Date") || type == QLatin1String("Text"))
         return;
     const QString text = txtCtext->text().trimmed();
-    bool ok = false;
-    text.toDouble(&ok);
-    if (!text.isEmpty() && !ok)
+    if (!text.isEmpty() && !parseTypedNumber(text))
         txtCtext->clear();
 }
 
 void frmAccessControl::txtCtext_LostFocus()
 {
-    if (cmbCType->currentText() != QLatin1String("Long") || txtCtext->text().size() <= 1)
+    const QString type = cmbCType->currentText();
+    if (type != QLatin1String("Long") && type != QLatin1String("Float"))
         return;
-    bool ok = false;
-    const double v = txtCtext->text().trimmed().toDouble(&ok);
-    if (!ok)
+    const std::optional<TypedNumber> n = parseTypedNumber(txtCtext->text());
+    if (!n)
+        return;
+    // The value is stored as text that callers read back as a number: no commas or blanks.
+    if (type == QLatin1String("Float")) {
+        txtCtext->setText(n->text());
+        return;
+    }
+    if (txtCtext->text().size() <= 1)
         return;
     // Halves go to the even neighbour.
-    txtCtext->setText(QString::number(static_cast<qint64>(std::nearbyint(v))));
+    if (const std::optional<qint64> whole = n->roundedHalfEven())
+        txtCtext->setText(QString::number(*whole));
 }
 
 } // namespace vx::shell

@@ -33,7 +33,7 @@ frmYearSelect::frmYearSelect(QWidget* parent)
     // Year list, newest first.
     const bool any = FillGridFromSql(
         msfYearSelect,
-        QStringLiteral("select 0 as \"SNo\", Studyyearid as \"Studyyearid\", StudyYearName as \"StudyYearName\", "
+        QStringLiteral("select Studyyearid as \"#key\", 0 as \"SNo\", Studyyearid as \"Studyyearid\", StudyYearName as \"StudyYearName\", "
                        "to_char(fromdate, 'DD/MM/YYYY') as \"Start Date\", "
                        "to_char(ToDate, 'DD/MM/YYYY') as \"End Date\" from Studyyear order by Fromdate desc"),
         {}, 700, 0, 0, false);
@@ -69,10 +69,10 @@ void frmYearSelect::takeYear(int row)
 {
     if (row < 1 || row > m_years)
         return;
-    gStudyYearId = msfYearSelect->textMatrix(row, 1);
+    const qint64 id = msfYearSelect->rowKey(row).toLongLong();
+    gStudyYearId = QString::number(id);
     gStudyYearName = msfYearSelect->textMatrix(row, 2);
-    QSqlQuery q = runQuery(QStringLiteral("select FromDate, ToDate from StudyYear where StudyYearid = ?"),
-                           {gStudyYearId.toInt()});
+    QSqlQuery q = runQuery(QStringLiteral("select FromDate, ToDate from StudyYear where StudyYearid = ?"), {id});
     if (nextRow(q)) {
         gYearFromDate = q.value(0).toDate();
         gYearToDate = q.value(1).toDate();

@@ -37,6 +37,9 @@ struct CellFormat {
 struct RowData {
     QVector<QString> text;
     QVector<CellFormat> format; // empty until a cell of the row is formatted
+    QVector<QVariant> values;   // typed cell values; empty until one is set
+    QVariant key;
+    QList<std::pair<QString, QVariant>> named;
     int height = -1;            // twips; -1: the default height
     bool merge = false;
 };
@@ -143,6 +146,8 @@ public:
             row.text.resize(n);
             if (!row.format.isEmpty())
                 row.format.resize(n);
+            if (!row.values.isEmpty())
+                row.values.resize(n);
         }
         if (signal) {
             if (n > old)
@@ -440,6 +445,8 @@ void Grid::setTextMatrix(int row, int col, const QString& text)
     if (r.text[col] == text)
         return;
     r.text[col] = text;
+    if (!r.values.isEmpty())
+        r.values[col] = QVariant();
     m_model->cellChanged(row, col);
     if (r.merge && !updating())
         applySpans(row);
@@ -451,6 +458,9 @@ void Grid::clear()
         for (QString& t : r.text)
             t.clear();
         r.format.clear();
+        r.values.clear();
+        r.key = QVariant();
+        r.named.clear();
     }
     m_model->allChanged();
     if (!updating())
@@ -467,6 +477,67 @@ void Grid::removeRow(int row)
         syncCurrent();
         layoutFrozen();
     }
+}
+
+QVariant Grid::cellValue(int row, int col) const
+{
+    checkCell(row, col);
+    const RowData& r = m_model->rows[row];
+    return r.values.isEmpty() ? QVariant() : r.values[col];
+}
+
+void Grid::setCellValue(int row, int col, const QVariant& value)
+{
+    checkCell(row, col);
+    RowData& r = m_model->rows[row];
+    if (r.values.isEmpty()) {
+        if (!value.isValid())
+            return;
+        r.values.resize(cols());
+    }
+    r.values[col] = value;
+}
+
+QVariant Grid::rowKey(int row) const
+{
+    checkRow(row);
+    return m_model->rows[row].key;
+}
+
+void Grid::setRowKey(int row, const QVariant& key)
+{
+    checkRow(row);
+    m_model->rows[row].key = key;
+}
+
+QVariant Grid::rowValue(int row, const QString& name) const
+{
+    checkRow(row);
+    for (const auto& [n, v] : m_model->rows[row].named)
+        if (n == name)
+            return v;
+    return QVariant();
+}
+
+void Grid::setRowValue(int row, const QString& name, const QVariant& value)
+{
+    checkRow(row);
+    auto& named = m_model->rows[row].named;
+    for (auto& [n, v] : named)
+        if (n == name) {
+            v = value;
+            return;
+        }
+    named.append({name, value});
+}
+
+void Grid::clearRowValues(int row)
+{
+    checkRow(row);
+    RowData& r = m_model->rows[row];
+    r.values.clear();
+    r.key = QVariant();
+    r.named.clear();
 }
 
 int Grid::colWidth(int col) const

@@ -5,7 +5,8 @@
 // fixedRows() rows stay in place at the top while the other rows scroll below them.
 // Widths and heights are in twips (1440 a logical inch, converted with the screen's
 // resolution); a width or height of 0 hides the column or row. A merged row shows
-// neighbouring cells of equal text as one cell. Every cell holds text; colours, fonts,
+// neighbouring cells of equal text as one cell. Every cell holds text (and may hold a typed
+// value beside it; a row may carry a key and named values); colours, fonts,
 // pictures and alignment may be given per cell, alignment also per column.
 // A row or column index outside the grid throws std::out_of_range("Subscript out of range").
 #include <QColor>
@@ -13,6 +14,7 @@
 #include <QFrame>
 #include <QPixmap>
 #include <QString>
+#include <QVariant>
 
 class QTableView;
 
@@ -42,11 +44,25 @@ public:
     void setFixedCols(int n);
 
     QString textMatrix(int row, int col) const;
+    // Writing other text into a cell drops the cell's typed value.
     void setTextMatrix(int row, int col, const QString& text);
-    // Empties the text, colours, fonts, pictures and alignment of every cell, captions included.
+    // Empties the text, colours, fonts, pictures, alignment and values of every cell, captions
+    // included, and the keys and values of every row.
     void clear();
-    // Removes one row; the rows below move up.
+    // Removes one row; the rows below move up with their keys and values.
     void removeRow(int row);
+
+    // Typed values beside the texts (see GridFill.h for what the fills store). A cell may hold
+    // the value its text shows (Money, qint64, QDate ...); a row may hold a key (the record it
+    // shows) and named values. They belong to their row wherever it moves. Invalid: none.
+    QVariant cellValue(int row, int col) const;
+    void setCellValue(int row, int col, const QVariant& value);
+    QVariant rowKey(int row) const;
+    void setRowKey(int row, const QVariant& key);
+    QVariant rowValue(int row, const QString& name) const;
+    void setRowValue(int row, const QString& name, const QVariant& value);
+    // Drops the key, the named values and the cell values of one row.
+    void clearRowValues(int row);
 
     // Sizes in twips. A column never sized has kDefaultColWidth, a row kDefaultRowHeight.
     int colWidth(int col) const;

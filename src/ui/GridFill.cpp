@@ -48,12 +48,76 @@ int widthFor(int chars, int twipsPerChar)
     return qMin(qint64(chars) * twipsPerChar, qint64(kMaxTwips / twipsPerChar * twipsPerChar));
 }
 
-QList<QMetaType> columnTypes(const QSqlRecord& rec)
+// The columns of a result: the shown ones become grid columns; "#key" and "#name" are kept as
+// the row's key and named values.
+struct Layout {
+    QList<QMetaType> types; // of every column of the result
+    QList<int> shown;       // the result column of each grid column
+    QStringList captions;   // of the shown columns
+    int keyCol = -1;
+    QList<std::pair<int, QString>> named;
+};
+
+Layout layoutOf(const QSqlRecord& rec)
 {
-    QList<QMetaType> types;
-    for (int c = 0; c < rec.count(); ++c)
-        types << rec.field(c).metaType();
-    return types;
+    Layout l;
+    for (int c = 0; c < rec.count(); ++c) {
+        l.types << rec.field(c).metaType();
+        const QString name = rec.fieldName(c);
+        if (!name.startsWith(QLatin1Char('#'))) {
+            l.shown << c;
+            l.captions << name;
+        } else if (name == QLatin1String("#key")) {
+            l.keyCol = c;
+        } else {
+            l.named.append({c, name.mid(1)});
+        }
+    }
+    return l;
+}
+
+// The types the driver gives smallint, integer, bigint and oid columns.
+bool isWholeNumberType(QMetaType type)
+{
+    const int id = type.id();
+    return id == QMetaType::Int || id == QMetaType::UInt || id == QMetaType::LongLong || id == QMetaType::ULongLong;
+}
+
+// One record as the grid keeps it.
+struct RowRead {
+    QStringList texts;
+    QList<QVariant> values; // typed values of the shown columns
+    QVariant key;
+    QList<std::pair<QString, QVariant>> named;
+};
+
+RowRead readRow(const QSqlQuery& q, const Layout& l)
+{
+    RowRead row;
+    row.texts.reserve(l.shown.size());
+    row.values.reserve(l.shown.size());
+    for (int c : l.shown) {
+        const QVariant v = q.value(c);
+        row.texts << GridText(v, l.types[c]);
+        row.values << GridValue(v, l.types[c]);
+    }
+    if (l.keyCol != -1)
+        row.key = GridValue(q.value(l.keyCol), l.types[l.keyCol], true);
+    for (const auto& [c, name] : l.named)
+        row.named.append({name, GridValue(q.value(c), l.types[c], true)});
+    return row;
+}
+
+void putRow(Grid* grid, int r, const RowRead& row)
+{
+    grid->clearRowValues(r);
+    for (int c = 0; c < row.texts.size(); ++c) {
+        grid->setTextMatrix(r, c, row.texts.at(c));
+        grid->setCellValue(r, c, row.values.at(c));
+    }
+    grid->setRowKey(r, row.key);
+    for (const auto& [name, value] : row.named)
+        grid->setRowValue(r, name, value);
 }
 
 // Positions a query on its first record to read; false when there is none.
@@ -66,23 +130,18 @@ bool firstRecord(QSqlQuery& q)
     return q.first();
 }
 
-// The cell texts of the records from the current one on; reading stops once they hold more
-// than kMaxCells cells.
+// The records from the current one on; reading stops once they hold more than kMaxCells cells.
 struct Texts {
-    std::vector<QStringList> rows;
+    std::vector<RowRead> rows;
     bool overLimit = false;
 };
 
-Texts readTexts(QSqlQuery& q, bool have, const QList<QMetaType>& types)
+Texts readTexts(QSqlQuery& q, bool have, const Layout& layout)
 {
     Texts out;
-    const qint64 nc = types.size();
+    const qint64 nc = layout.shown.size();
     while (have) {
-        QStringList row;
-        row.reserve(nc);
-        for (int c = 0; c < nc; ++c)
-            row << GridText(q.value(c), types[c]);
-        out.rows.push_back(std::move(row));
+        out.rows.push_back(readRow(q, layout));
         if (qint64(out.rows.size()) * nc > kMaxCells) {
             out.overLimit = true;
             break;
@@ -104,10 +163,9 @@ bool trapped(F&& body)
 bool fillRows(Grid* grid, QSqlQuery& q, int rowHeight, int serialCol, int fitWidth, bool showEmptyMsg)
 {
     GridUpdate update(grid);
-    const QSqlRecord rec = q.record();
-    const QList<QMetaType> types = columnTypes(rec);
-    const int nc = rec.count();
-    const Texts texts = readTexts(q, firstRecord(q), types);
+    const Layout layout = layoutOf(q.record());
+    const int nc = int(layout.shown.size());
+    const Texts texts = readTexts(q, firstRecord(q), layout);
     if (texts.rows.empty()) {
         if (showEmptyMsg)
             msgInfo(QStringLiteral("No Information to View"));
@@ -126,14 +184,13 @@ bool fillRows(Grid* grid, QSqlQuery& q, int rowHeight, int serialCol, int fitWid
 
     QList<int> widths(nc, 0);
     for (int c = 0; c < nc; ++c) {
-        grid->setTextMatrix(0, c, rec.fieldName(c));
-        widths[c] = qMax(widths[c], int(rec.fieldName(c).size()));
+        grid->setTextMatrix(0, c, layout.captions.at(c));
+        widths[c] = qMax(widths[c], int(layout.captions.at(c).size()));
     }
-    for (const QStringList& row : texts.rows) {
-        for (int c = 0; c < nc; ++c) {
-            grid->setTextMatrix(r, c, row.at(c));
-            widths[c] = qMax(widths[c], int(row.at(c).size()));
-        }
+    for (const RowRead& row : texts.rows) {
+        putRow(grid, r, row);
+        for (int c = 0; c < nc; ++c)
+            widths[c] = qMax(widths[c], int(row.texts.at(c).size()));
         grid->setRowHeight(r, rowHeight);
         if (serialCol != -1)
             grid->setTextMatrix(r, serialCol, QString::number(r));
@@ -160,27 +217,33 @@ struct Sums {
     QList<Money> values;
 };
 
+// The records of a grouped fill; columns are numbered as the grid shows them.
 class Records {
 public:
-    explicit Records(QSqlQuery& q) : m_q(q), m_types(columnTypes(q.record())) { m_eof = !firstRecord(q); }
+    explicit Records(QSqlQuery& q) : m_q(q), m_layout(layoutOf(q.record())) { m_eof = !firstRecord(q); }
     bool eof() const { return m_eof; }
     void moveNext() { m_eof = !nextRow(m_q); }
-    QString text(int c) const
-    {
-        if (c < 0 || c >= m_types.size())
-            throw std::out_of_range("Item cannot be found in the collection corresponding to the requested name or ordinal.");
-        return GridText(m_q.value(c), m_types[c]);
-    }
+    const Layout& layout() const { return m_layout; }
+    RowRead row() const { return readRow(m_q, m_layout); }
+    QString text(int c) const { return GridText(m_q.value(column(c)), m_layout.types[column(c)]); }
     Money amount(int c) const
     {
-        if (m_q.value(c).isNull())
+        const QVariant v = m_q.value(column(c));
+        if (v.isNull())
             throw std::runtime_error("Invalid use of Null");
-        return cellAmount(text(c));
+        return moneyOf(GridValue(v, m_layout.types[column(c)]), text(c));
     }
 
 private:
+    int column(int c) const
+    {
+        if (c < 0 || c >= m_layout.shown.size())
+            throw std::out_of_range("Item cannot be found in the collection corresponding to the requested name or ordinal.");
+        return m_layout.shown[c];
+    }
+
     QSqlQuery& m_q;
-    QList<QMetaType> m_types;
+    Layout m_layout;
     bool m_eof = true;
 };
 
@@ -199,22 +262,25 @@ void emptyResult(Grid* grid)
     grid->setRow(1);
     for (int c = 0; c < grid->cols(); ++c)
         grid->setTextMatrix(1, c, QString());
+    grid->clearRowValues(1);
 }
 
 // Writes the captions; returns the caption lengths.
-QList<int> prepareCaptions(Grid* grid, const QSqlRecord& rec)
+QList<int> prepareCaptions(Grid* grid, const Layout& layout)
 {
-    grid->setCols(rec.count());
-    QList<int> longest(rec.count(), 0);
-    for (int c = 0; c < rec.count(); ++c) {
-        grid->setTextMatrix(0, c, rec.fieldName(c));
-        longest[c] = int(rec.fieldName(c).size());
+    const int nc = int(layout.captions.size());
+    grid->setCols(nc);
+    QList<int> longest(nc, 0);
+    for (int c = 0; c < nc; ++c) {
+        grid->setTextMatrix(0, c, layout.captions.at(c));
+        longest[c] = int(layout.captions.at(c).size());
     }
     return longest;
 }
 
 void headingRow(Grid* grid, int& r, const QString& key, const QColor& back, int rowHeight)
 {
+    grid->clearRowValues(r);
     for (int c = 0; c < grid->cols(); ++c) {
         grid->setTextMatrix(r, c, key);
         grid->setCellBackColor(r, c, back);
@@ -231,10 +297,10 @@ void detailRow(Grid* grid, int& r, Records& rs, QList<int>& longest, const QList
 {
     grid->setMergeRow(r, false);
     grid->setRowHeight(r, rowHeight);
+    const RowRead row = rs.row();
+    putRow(grid, r, row);
     for (int c = 0; c < grid->cols(); ++c) {
-        const QString text = rs.text(c);
-        grid->setTextMatrix(r, c, text);
-        longest[c] = qMax(longest[c], int(text.size()));
+        longest[c] = qMax(longest[c], int(row.texts.at(c).size()));
         for (int k = 0; k < sumCols.size(); ++k)
             if (sumCols[k] != -1 && sumCols[k] == c) {
                 const Money value = rs.amount(c);
@@ -247,13 +313,21 @@ void detailRow(Grid* grid, int& r, Records& rs, QList<int>& longest, const QList
     rs.moveNext();
 }
 
+void writeSums(Grid* grid, int r, const QList<int>& sumCols, const Sums& sums)
+{
+    for (int k = 0; k < sumCols.size(); ++k)
+        if (sumCols[k] != -1) {
+            grid->setTextMatrix(r, sumCols[k], sums.values[k].toString());
+            grid->setCellValue(r, sumCols[k], QVariant::fromValue(sums.values[k]));
+        }
+}
+
 // Writes the sums of a total row; with at least one summed column also its label and colour.
 void totalRow(Grid* grid, int& r, const QList<int>& sumCols, const Sums& sums, int labelCol, const QString& label,
               const QColor& back, int rowHeight)
 {
-    for (int k = 0; k < sumCols.size(); ++k)
-        if (sumCols[k] != -1)
-            grid->setTextMatrix(r, sumCols[k], sums.values[k].toString());
+    grid->clearRowValues(r);
+    writeSums(grid, r, sumCols, sums);
     if (!anySum(sumCols))
         return;
     grid->setRowHeight(r, rowHeight);
@@ -282,7 +356,7 @@ void subTotals(Grid* grid, QSqlQuery& q, int groupCol, int labelCol, const QList
     grid->setRowHeightMin(rowHeight);
     grid->setRows(2);
     grid->setRowHeight(1, rowHeight);
-    QList<int> longest = prepareCaptions(grid, q.record());
+    QList<int> longest = prepareCaptions(grid, rs.layout());
     Sums grand(int(sumCols.size()));
     while (!rs.eof()) {
         const QString key = rs.text(groupCol);
@@ -298,9 +372,7 @@ void subTotals(Grid* grid, QSqlQuery& q, int groupCol, int labelCol, const QList
     ++r;
     grid->setRows(r + 1);
     grid->setRowHeight(r, rowHeight);
-    for (int k = 0; k < sumCols.size(); ++k)
-        if (sumCols[k] != -1)
-            grid->setTextMatrix(r, sumCols[k], grand.values[k].toString());
+    writeSums(grid, r, sumCols, grand);
     if (anySum(sumCols)) {
         grid->setTextMatrix(r, labelCol, QStringLiteral("Grand Total:"));
         grid->setRowBackColor(r, kGrandTotalBack);
@@ -325,7 +397,7 @@ void subTotalsEx(Grid* grid, QSqlQuery& q, int groupCol1, int groupCol2, int lab
     int r = 1;
     grid->setRows(2);
     grid->setRowHeight(1, rowHeight);
-    QList<int> longest = prepareCaptions(grid, q.record());
+    QList<int> longest = prepareCaptions(grid, rs.layout());
     const int n = int(sumCols.size());
     Sums grand(n);
     while (!rs.eof()) {
@@ -348,11 +420,10 @@ void subTotalsEx(Grid* grid, QSqlQuery& q, int groupCol1, int groupCol2, int lab
     if (anySum(sumCols)) {
         ++r;
         grid->setRows(r + 1);
-        for (int k = 0; k < n; ++k)
-            if (sumCols[k] != -1) {
-                grid->setTextMatrix(r, sumCols[k], grand.values[k].toString());
-                grid->setColAlignment(sumCols[k], Qt::AlignRight | Qt::AlignBottom);
-            }
+        writeSums(grid, r, sumCols, grand);
+        for (int c : sumCols)
+            if (c != -1)
+                grid->setColAlignment(c, Qt::AlignRight | Qt::AlignBottom);
         grid->setRowHeight(r, rowHeight);
         grid->setTextMatrix(r, labelCol, QStringLiteral(" Grand Total: "));
         grid->setRowBackColor(r, kGrandTotalBack);
@@ -392,6 +463,37 @@ QString GridText(const QVariant& value, QMetaType type)
     }
 }
 
+QVariant GridValue(const QVariant& value, QMetaType type, bool keepText)
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    if (isWholeNumberType(type)) {
+        bool ok = false;
+        const qint64 n = value.toLongLong(&ok);
+        return ok ? QVariant(n) : QVariant();
+    }
+    switch (type.id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        // numeric arrives as its exact text; a floating column stays a double
+        if (value.typeId() == QMetaType::QString) {
+            const std::optional<Money> m = Money::parse(value.toString());
+            return m ? QVariant::fromValue(*m) : QVariant();
+        }
+        return QVariant(value.toDouble());
+    case QMetaType::QDate:
+        return value.toDate();
+    case QMetaType::QDateTime:
+        return value.toDateTime();
+    case QMetaType::QTime:
+        return value.toTime();
+    case QMetaType::Bool:
+        return value.toBool();
+    default:
+        return keepText ? QVariant(value.toString()) : QVariant();
+    }
+}
+
 QString GridText(const QSqlQuery& query, int col)
 {
     return GridText(query.value(col), query.record().field(col).metaType());
@@ -422,10 +524,9 @@ bool FillGridFromSqlSplit(Grid* grid, const QString& sql, const QVariantList& va
         GridUpdate update(grid);
         resetGrid(grid);
         QSqlQuery q = runQuery(sql, values);
-        const QSqlRecord rec = q.record();
-        const QList<QMetaType> types = columnTypes(rec);
-        const int nc = rec.count();
-        const Texts texts = readTexts(q, firstRecord(q), types);
+        const Layout layout = layoutOf(q.record());
+        const int nc = int(layout.shown.size());
+        const Texts texts = readTexts(q, firstRecord(q), layout);
         if (texts.rows.empty()) {
             if (showEmptyMsg)
                 msgInfo(QStringLiteral("No Information to View"));
@@ -442,7 +543,7 @@ bool FillGridFromSqlSplit(Grid* grid, const QString& sql, const QVariantList& va
             return false;
         }
         for (int c = 0; c < nc; ++c) {
-            const QString name = rec.fieldName(c);
+            const QString& name = layout.captions.at(c);
             if (c >= splitFromCol) {
                 const QStringList parts = name.split(QLatin1Char('~'));
                 if (parts.size() < 2)
@@ -457,9 +558,8 @@ bool FillGridFromSqlSplit(Grid* grid, const QString& sql, const QVariantList& va
             }
         }
         int r = 2;
-        for (const QStringList& row : texts.rows) {
-            for (int c = 0; c < nc; ++c)
-                grid->setTextMatrix(r, c, row.at(c));
+        for (const RowRead& row : texts.rows) {
+            putRow(grid, r, row);
             grid->setRowHeight(r, rowHeight);
             if (serialCol != -1)
                 grid->setTextMatrix(r, serialCol, QString::number(r - 1));
@@ -520,20 +620,18 @@ void BindGridToSql(Grid* grid, const QString& sql, const QVariantList& values, i
         grid->clear();
         return;
     }
-    const QSqlRecord rec = q.record();
-    const QList<QMetaType> types = columnTypes(rec);
+    const Layout layout = layoutOf(q.record());
     grid->setRows(1);
     grid->clear();
-    QList<int> longest = prepareCaptions(grid, rec);
+    QList<int> longest = prepareCaptions(grid, layout);
     grid->setRowHeightMin(350);
     int r = 1;
     do {
         grid->setRows(r + 1);
-        for (int c = 0; c < rec.count(); ++c) {
-            const QString text = GridText(q.value(c), types[c]);
-            grid->setTextMatrix(r, c, text);
-            longest[c] = qMax(longest[c], int(text.size()));
-        }
+        const RowRead row = readRow(q, layout);
+        putRow(grid, r, row);
+        for (int c = 0; c < grid->cols(); ++c)
+            longest[c] = qMax(longest[c], int(row.texts.at(c).size()));
         ++r;
     } while (nextRow(q));
     for (int c = 0; c < grid->cols(); ++c)

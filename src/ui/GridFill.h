@@ -1,6 +1,16 @@
 #pragma once
 // Filling grids from queries. Captions come from the query's column names (alias headings
 // with double quotes); every value becomes cell text through GridText.
+//
+// Keyed rows: a column aliased "#key" is not shown; its value becomes the row's key
+// (Grid::rowKey), and a column aliased "#Name" becomes the row's value "Name" (Grid::rowValue).
+// Shown cells keep their typed value beside the text (Grid::cellValue, see GridValue). Windows
+// take ids and amounts from these, never from the cell text:
+//
+//     select Userid as "#key", 0 as "SNo", UserName as "UserName" from UserMaster ...
+//     const qint64 id = grid->rowKey(grid->row()).toLongLong(); // invalid (0) on other rows
+//
+// Column numbers (serialCol, groupCol, sumCols ...) count the shown columns only.
 #include <QList>
 #include <QMetaType>
 #include <QSqlQuery>
@@ -15,6 +25,11 @@ class Grid;
 // fraction ("1500.00" reads "1500", "1500.50" reads "1500.5"), a date reads dd/MM/yyyy, a
 // timestamp the same with " HH:mm:ss" unless its time is midnight. type is the column's type.
 QString GridText(const QVariant& value, QMetaType type);
+// The typed value of a database value: NULL is invalid, whole numbers qint64, numeric (read as
+// its exact text) Money to the cent (halves away from zero; invalid beyond 15 whole digits),
+// floating numbers double, dates QDate, timestamps QDateTime. Text is kept only with keepText
+// (keys and named values); a shown text cell has no value.
+QVariant GridValue(const QVariant& value, QMetaType type, bool keepText = false);
 // The text of column col of the query's current row.
 QString GridText(const QSqlQuery& query, int col);
 

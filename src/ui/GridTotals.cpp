@@ -5,6 +5,10 @@
 
 namespace vx {
 
+namespace {
+constexpr qint64 kMaxWholeUnits = 999999999999999LL; // 15 digits, as a Money holds
+}
+
 Money cellAmount(const QString& text, bool* exactZero)
 {
     if (exactZero)
@@ -74,6 +78,30 @@ Money cellAmount(const QString& text, bool* exactZero)
     return Money::fromCents(negative ? -cents : cents);
 }
 
+Money moneyOf(const QVariant& value, const QString& text, bool* exactZero)
+{
+    if (value.metaType() == QMetaType::fromType<Money>()) {
+        const Money m = value.value<Money>();
+        if (exactZero)
+            *exactZero = m.isZero();
+        return m;
+    }
+    if (value.metaType().id() == QMetaType::LongLong) {
+        const qint64 n = value.toLongLong();
+        if (n > kMaxWholeUnits || n < -kMaxWholeUnits)
+            throw std::overflow_error("Overflow");
+        if (exactZero)
+            *exactZero = n == 0;
+        return Money::fromCents(n * 100);
+    }
+    return cellAmount(text, exactZero);
+}
+
+Money cellMoney(const Grid* grid, int row, int col, bool* exactZero)
+{
+    return moneyOf(grid->cellValue(row, col), grid->textMatrix(row, col), exactZero);
+}
+
 void AddGridTotalRow(Grid* grid, const QList<int>& sumCols, int firstRow)
 {
     if (sumCols.isEmpty())
@@ -89,18 +117,29 @@ void AddGridTotalRow(Grid* grid, const QList<int>& sumCols, int firstRow)
     for (int c : further)
         if (c != 0)
             grid->setTextMatrix(t, c, QString());
+    Money total1;
+    QList<Money> totals(further.size());
     for (int r = firstRow; r < t; ++r) {
-        grid->setTextMatrix(t, sumCol1,
-                            (cellAmount(grid->textMatrix(t, sumCol1)) + cellAmount(grid->textMatrix(r, sumCol1))).toString());
-        for (int c : further) {
+        total1 += cellMoney(grid, r, sumCol1);
+        for (int k = 0; k < further.size(); ++k) {
+            const int c = further[k];
             if (c == 0)
                 continue;
             bool zero = false;
-            const Money value = cellAmount(grid->textMatrix(r, c), &zero);
-            grid->setTextMatrix(t, c, (cellAmount(grid->textMatrix(t, c)) + value).toString());
+            totals[k] += cellMoney(grid, r, c, &zero);
             if (zero)
                 grid->setTextMatrix(r, c, QString());
         }
+    }
+    const auto write = [&](int c, Money m) {
+        grid->setTextMatrix(t, c, m.toString());
+        grid->setCellValue(t, c, QVariant::fromValue(m));
+    };
+    if (firstRow < t) {
+        write(sumCol1, total1);
+        for (int k = 0; k < further.size(); ++k)
+            if (further[k] != 0)
+                write(further[k], totals[k]);
     }
     grid->setRowHeight(t, 350);
     for (int c = 0; c < grid->cols(); ++c) {

@@ -1,9 +1,10 @@
 #pragma once
-// Amounts read from grid cells and the total row under a filled grid.
+// Amounts of grid cells and the total row under a filled grid.
 #include "core/Money.h"
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 namespace vx {
 
@@ -16,7 +17,15 @@ class Grid;
 // amounts beyond the range of Money.
 Money cellAmount(const QString& text, bool* exactZero = nullptr);
 
-// Appends two empty rows and a "Total" row summing sumCols over the rows from firstRow on.
+// The amount of a value: a Money, or a whole number; anything else is the leading number of
+// text (cellAmount). exactZero as cellAmount.
+Money moneyOf(const QVariant& value, const QString& text, bool* exactZero = nullptr);
+// The amount of a cell: its typed value (set by the fills or Grid::setCellValue); a cell
+// without one (a grid filled by hand) reads its text through cellAmount.
+Money cellMoney(const Grid* grid, int row, int col, bool* exactZero = nullptr);
+
+// Appends two empty rows and a "Total" row adding the cellMoney of sumCols over the rows from
+// firstRow on; the totals keep their Money as cell values.
 // The first column in sumCols is always summed; a further column of 0 means none, and zero
 // amounts of the further columns are emptied. Totals are written "#0.00"; the total row is
 // painted white on blue and becomes the current row.

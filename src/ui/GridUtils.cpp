@@ -95,14 +95,17 @@ void DeleteGridRow(Grid* grid)
         if (r == grid->rows() - 1) {
             for (int c = 0; c < grid->cols(); ++c)
                 grid->setTextMatrix(r, c, QString());
+            grid->clearRowValues(r);
         } else {
             grid->removeRow(r);
         }
         return;
     }
-    for (int r = 0; r < grid->rows(); ++r)
+    for (int r = 0; r < grid->rows(); ++r) {
         for (int c = 0; c < grid->cols(); ++c)
             grid->setTextMatrix(r, c, QString());
+        grid->clearRowValues(r);
+    }
     grid->setRows(2);
 }
 

@@ -22,8 +22,9 @@ void NumberGridRows(Grid* grid, int col);
 // entering the caption row; other keys are ignored.
 void MoveGridCellByArrowKey(Grid* grid, int key);
 
-// Removes the current row of an entry grid; the last row and a grid of fewer than three rows
-// are emptied instead (the latter keeps two rows).
+// Removes the current row of an entry grid with its key and values; the last row and a grid
+// of fewer than three rows are emptied of texts, keys and values instead (the latter keeps two
+// rows).
 void DeleteGridRow(Grid* grid);
 
 // The first column from 1 on whose caption equals caption (ignoring case), or 0.

@@ -1,5 +1,7 @@
 #include "ui/Grid.h"
 #include "ui/GridFill.h"
+#include "ui/GridTotals.h"
+#include "core/Money.h"
 #include "ui/Messages.h"
 #include "db/Sql.h"
 #include "support/TestDb.h"
@@ -295,4 +297,63 @@ TEST_F(GridFillTest, BindGridToSqlShowsRowsOrAnEmptyGrid)
     EXPECT_EQ(grid.cols(), 1);
     EXPECT_EQ(grid.textMatrix(0, 0), "");
     EXPECT_THROW(BindGridToSql(&grid, QStringLiteral("select * from NoSuchTable"), {}, 0), DbError);
+}
+
+// "#key" and "#Name" columns are kept beside the rows, not shown; shown cells keep their
+// typed values. Every fill reads them the same way.
+TEST_F(GridFillTest, KeyedRowsCarryKeysAndTypedValuesFromHashColumns)
+{
+    const QString sql = QStringLiteral(
+        "select k as \"#key\", 0 as \"SNo\", n as \"Name\", a as \"Fees\", d as \"#Joined\", a as \"#Fees\", "
+        "r as \"#Ref\" from (values (101::bigint, 'Anu', 1500.5000::numeric(19,4), date '2024-06-01', 'R-7'::citext), "
+        "(202, 'Ben', 0.05, null, null)) v(k, n, a, d, r) order by k");
+    ASSERT_TRUE(FillGridFromSql(&grid, sql, {}, 350, 0, 0, false));
+    EXPECT_EQ(allRows(grid), (QList<QStringList>{{"SNo", "Name", "Fees"}, {"1", "Anu", "1500.5"}, {"2", "Ben", "0.05"},
+                                                 {"", "", ""}}));
+    EXPECT_EQ(grid.rowKey(1), QVariant(qint64(101)));
+    EXPECT_EQ(grid.rowKey(2), QVariant(qint64(202)));
+    EXPECT_FALSE(grid.rowKey(0).isValid());
+    EXPECT_FALSE(grid.rowKey(3).isValid());
+    EXPECT_EQ(grid.rowValue(1, QStringLiteral("Joined")), QVariant(QDate(2024, 6, 1)));
+    EXPECT_FALSE(grid.rowValue(2, QStringLiteral("Joined")).isValid());
+    EXPECT_EQ(grid.rowValue(1, QStringLiteral("Fees")).value<Money>().cents(), 150050);
+    EXPECT_EQ(grid.rowValue(1, QStringLiteral("Ref")), QVariant(QStringLiteral("R-7")));
+    EXPECT_EQ(grid.cellValue(2, 2).value<Money>().cents(), 5);
+    EXPECT_FALSE(grid.cellValue(1, 1).isValid()); // text cells hold no value
+
+    grid.removeRow(1);
+    EXPECT_EQ(grid.textMatrix(1, 1), "Ben");
+    EXPECT_EQ(grid.rowKey(1), QVariant(qint64(202)));
+
+    // the same columns in the other fills; grouped fills count shown columns only
+    BindGridToSql(&grid, sql, {}, 0);
+    EXPECT_EQ(grid.cols(), 3);
+    EXPECT_EQ(grid.rowKey(2), QVariant(qint64(202)));
+    FillGridWithSubTotals(&grid, sql, {}, 0, 1, {2}, 350, 0, -1);
+    EXPECT_EQ(rowTexts(grid, 2), QStringList({"0", "Anu", "1500.5"}));
+    EXPECT_FALSE(grid.rowKey(1).isValid()); // heading row
+    EXPECT_EQ(grid.rowKey(2), QVariant(qint64(101)));
+    EXPECT_EQ(grid.rowKey(3), QVariant(qint64(202)));
+    EXPECT_FALSE(grid.rowKey(4).isValid()); // total row
+
+    // a refill without keys leaves none behind
+    ASSERT_TRUE(FillGridFromSql(&grid, QStringLiteral("select 'x' as \"A\""), {}, 350, -1, 0, false));
+    EXPECT_FALSE(grid.rowKey(1).isValid());
+}
+
+// Amounts that a sum in double precision gets wrong (20076449913211.805 rounds to .81).
+TEST_F(GridFillTest, TotalsAddExactAmounts)
+{
+    const QString sql = QStringLiteral(
+        "select 0 as \"SNo\", g as \"G\", a as \"Amount\" from (values (1, 'x', 9412227173034.74::numeric(19,4)), "
+        "(2, 'x', 9516997154974.21), (3, 'x', 1147225585202.85)) v(k, g, a) order by k");
+    ASSERT_TRUE(FillGridFromSql(&grid, sql, {}, 350, 0, 0, false));
+    AddGridTotalRow(&grid, {2});
+    EXPECT_EQ(grid.textMatrix(grid.rows() - 1, 2), "20076449913211.80");
+    EXPECT_EQ(grid.cellValue(grid.rows() - 1, 2).value<Money>().cents(), 2007644991321180);
+
+    FillGridWithSubTotals(&grid, sql, {}, 1, 0, {2}, 350, 0, -1);
+    EXPECT_EQ(grid.textMatrix(5, 2), "20076449913211.80"); // group total
+    EXPECT_EQ(grid.textMatrix(7, 2), "20076449913211.80"); // grand total
+    EXPECT_EQ(cellMoney(&grid, 7, 2).cents(), 2007644991321180);
 }

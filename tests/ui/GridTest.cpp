@@ -1,6 +1,7 @@
 #include "ui/Grid.h"
 #include "ui/GridTotals.h"
 #include "ui/GridUtils.h"
+#include "core/Money.h"
 
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -219,6 +220,47 @@ TEST(GridUtilsTest, DeleteGridRowRemovesBlanksOrResets)
     EXPECT_EQ(rowTexts(g, 1), QStringList({"", ""}));
 }
 
+// Keys and values belong to their row: removing a row moves them up with its texts, and a row
+// emptied in place or a cleared grid keeps none; writing other text drops a cell's value.
+TEST(GridUtilsTest, KeysAndValuesStayWithTheirRows)
+{
+    Grid g;
+    load(g, {{"A", "B"}, {"1", "x"}, {"2", "y"}, {"3", "z"}, {"4", "w"}});
+    for (int r = 1; r < g.rows(); ++r) {
+        g.setRowKey(r, qint64(100 + r));
+        g.setRowValue(r, QStringLiteral("Fees"), QVariant::fromValue(Money::fromCents(r * 1000)));
+        g.setCellValue(r, 0, qint64(r));
+    }
+    g.setRow(2);
+    DeleteGridRow(&g);
+    g.removeRow(1);
+    ASSERT_EQ(g.rows(), 3);
+    for (int r = 1; r < 3; ++r) {
+        const qint64 shown = g.textMatrix(r, 0).toLongLong();
+        EXPECT_EQ(g.rowKey(r), QVariant(100 + shown)) << r;
+        EXPECT_EQ(g.rowValue(r, QStringLiteral("Fees")).value<Money>().cents(), shown * 1000) << r;
+        EXPECT_EQ(g.cellValue(r, 0), QVariant(shown)) << r;
+    }
+    EXPECT_FALSE(g.rowValue(1, QStringLiteral("Fine")).isValid());
+
+    g.setTextMatrix(1, 0, QStringLiteral("changed"));
+    EXPECT_FALSE(g.cellValue(1, 0).isValid());
+    EXPECT_TRUE(g.rowKey(1).isValid());
+
+    g.setRow(2); // the last row is emptied in place: its key goes with its texts
+    DeleteGridRow(&g);
+    EXPECT_FALSE(g.rowKey(2).isValid());
+    EXPECT_FALSE(g.rowValue(2, QStringLiteral("Fees")).isValid());
+    EXPECT_FALSE(g.cellValue(2, 0).isValid());
+
+    g.setRows(5); // rows added later start without a key
+    EXPECT_FALSE(g.rowKey(4).isValid());
+    g.clear();
+    EXPECT_FALSE(g.rowKey(1).isValid());
+    EXPECT_THROW(g.rowKey(5), std::out_of_range);
+    EXPECT_THROW(g.setCellValue(1, 2, 1), std::out_of_range);
+}
+
 TEST(GridUtilsTest, FindGridColumnIgnoresCaseAndColumnZero)
 {
     Grid g;
@@ -267,6 +309,21 @@ TEST(GridTotalsTest, TotalRowSumsAndEmptiesZerosOfFurtherColumns)
     }
     EXPECT_EQ(g.row(), 6);
     EXPECT_EQ(g.col(), 2);
+}
+
+// Typed amounts count over their text: a window that shows its own format keeps the amount.
+TEST(GridTotalsTest, TotalRowAddsCellValuesAndKeepsItsOwn)
+{
+    Grid g;
+    load(g, {{"Name", "Fees", "Fine"}, {"Anu", "Rs 1,500.50", "0"}, {"Ben", "99.99", "nil"}});
+    g.setCellValue(1, 1, QVariant::fromValue(Money::fromCents(150050)));
+    g.setCellValue(1, 2, QVariant::fromValue(Money::fromCents(1)));
+    g.setCellValue(2, 2, qint64(2));
+    AddGridTotalRow(&g, {1, 2});
+    EXPECT_EQ(rowTexts(g, 5), QStringList({"Total", "1600.49", "2.01"}));
+    EXPECT_EQ(g.cellValue(5, 1).value<Money>().cents(), 160049);
+    EXPECT_EQ(cellMoney(&g, 5, 2).cents(), 201);
+    EXPECT_EQ(g.textMatrix(1, 2), "0"); // a value that is not zero keeps its cell
 }
 
 TEST(GridTotalsTest, TotalRowEdgeCases)
