@@ -147,4 +147,48 @@ QString FormatIndianAmount(const Money& amount)
     return formatCents(c, QString::number(whole).size());
 }
 
+void InitOrdinalWords()
+{
+    gOrdinalWords = {
+        QStringLiteral("Zero"), QStringLiteral("First"), QStringLiteral("Second"), QStringLiteral("Third"),
+        QStringLiteral("Fourth"), QStringLiteral("Fifth"), QStringLiteral("Sixth"), QStringLiteral("Seventh"),
+        QStringLiteral("Eighth"), QStringLiteral("Ninth"), QStringLiteral("Tenth"), QStringLiteral("Eleventh"),
+        QStringLiteral("Twelfth"), QStringLiteral("Thirteenth"), QStringLiteral("Fourteenth"),
+        QStringLiteral("Fifteenth"), QStringLiteral("Sixteenth"), QStringLiteral("Seventeenth"),
+        QStringLiteral("Eighteenth"), QStringLiteral("Nineteenth"), QStringLiteral("Twentieth"),
+        QStringLiteral("Twenty-First"), QStringLiteral("Twenty-Second"), QStringLiteral("Twenty-Third"),
+        QStringLiteral("Twenty-Fourth"), QStringLiteral("Twenty-Fifth"), QStringLiteral("Twenty-Sixth"),
+        QStringLiteral("Twenty-Seventh"), QStringLiteral("Twenty-Eighth"), QStringLiteral("Twenty-Ninth"),
+        QStringLiteral("Thirtieth"), QStringLiteral("Thirty-First"),
+    };
+}
+
+QString YearInWords(int year)
+{
+    const auto words = [](int n, bool useAnd) { return AmountInWords(Money::fromCents(qint64(n) * 100), useAnd); };
+    if (year >= 2000)
+        return words(year, true);
+    return words(year / 100, false) + QStringLiteral(" - ") + words(year % 100, false);
+}
+
+QString DateInWords(const QDate& date, bool yearOnly)
+{
+    if (!date.isValid())
+        return QString();
+    if (yearOnly)
+        return YearInWords(date.year());
+    // English names whatever the workstation's language
+    static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                         "July",    "August",   "September", "October", "November", "December"};
+    return gOrdinalWords.value(date.day()) + QStringLiteral(" - ") + QLatin1String(months[date.month() - 1])
+        + QStringLiteral(" - ") + YearInWords(date.year());
+}
+
+QString WordsAfterDateChange(const QString& currentWords, const QDate& date, bool yearOnly)
+{
+    if (gWordFormat == QLatin1String("2") && !currentWords.isEmpty())
+        return currentWords;
+    return DateInWords(date, yearOnly);
+}
+
 } // namespace vx

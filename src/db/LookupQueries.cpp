@@ -119,20 +119,4 @@ void LoadUserColors()
     gForeColor = rs.value(1).isNull() ? QString() : rs.value(1).toString();
 }
 
-void InitOrdinalWords()
-{
-    gOrdinalWords = {
-        QStringLiteral("Zero"), QStringLiteral("First"), QStringLiteral("Second"), QStringLiteral("Third"),
-        QStringLiteral("Fourth"), QStringLiteral("Fifth"), QStringLiteral("Sixth"), QStringLiteral("Seventh"),
-        QStringLiteral("Eighth"), QStringLiteral("Ninth"), QStringLiteral("Tenth"), QStringLiteral("Eleventh"),
-        QStringLiteral("Twelfth"), QStringLiteral("Thirteenth"), QStringLiteral("Fourteenth"),
-        QStringLiteral("Fifteenth"), QStringLiteral("Sixteenth"), QStringLiteral("Seventeenth"),
-        QStringLiteral("Eighteenth"), QStringLiteral("Nineteenth"), QStringLiteral("Twentieth"),
-        QStringLiteral("Twenty-First"), QStringLiteral("Twenty-Second"), QStringLiteral("Twenty-Third"),
-        QStringLiteral("Twenty-Fourth"), QStringLiteral("Twenty-Fifth"), QStringLiteral("Twenty-Sixth"),
-        QStringLiteral("Twenty-Seventh"), QStringLiteral("Twenty-Eighth"), QStringLiteral("Twenty-Ninth"),
-        QStringLiteral("Thirtieth"), QStringLiteral("Thirty-First"),
-    };
-}
-
 } // namespace vx

@@ -1,5 +1,6 @@
 #pragma once
 // Shared look-ups that only read the database.
+#include "core/NumberWords.h" // InitOrdinalWords
 #include "db/Procedure.h"
 
 #include <QString>
@@ -37,8 +38,5 @@ ProcArg GetUserIdParam();
 // gBackColor and gForeColor from the user's row (a NULL gives empty text); without a row
 // both stay as they were.
 void LoadUserColors();
-
-// gOrdinalWords: "Zero", "First" .. "Thirty-First".
-void InitOrdinalWords();
 
 } // namespace vx

@@ -91,6 +91,8 @@ QString literal(const QVariant& v)
     case QMetaType::QDateTime:
         return QLatin1Char('\'') + v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
             + QLatin1Char('\'');
+    case QMetaType::QByteArray: // bytea in hex form
+        return QStringLiteral("'\\x") + QString::fromLatin1(v.toByteArray().toHex()) + QLatin1Char('\'');
     default: {
         QString s = v.toString();
         s.replace(QLatin1Char('\''), QStringLiteral("''"));

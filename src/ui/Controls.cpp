@@ -1,6 +1,8 @@
 #include "ui/Controls.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +38,80 @@ QDateEdit* makeDate(QWidget* owner, const char* name)
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     return d;
+}
+
+namespace {
+// The box's minimum, shown as blank text: the empty state.
+const QDate kNoDateShown(1752, 12, 31);
+} // namespace
+
+OptionalDateEdit::OptionalDateEdit(QWidget* parent) : QDateEdit(parent)
+{
+    setCalendarPopup(true);
+    setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    setMinimumDate(kNoDateShown);
+    setSpecialValueText(QStringLiteral(" "));
+    setDate(kNoDateShown);
+    connect(this, &QDateEdit::dateChanged, this, [this](const QDate& d) { emit valueChanged(d == kNoDateShown ? QDate() : d); });
+}
+
+QDate OptionalDateEdit::value() const
+{
+    return isEmpty() ? QDate() : date();
+}
+
+bool OptionalDateEdit::isEmpty() const
+{
+    return date() == kNoDateShown;
+}
+
+void OptionalDateEdit::setValue(const QDate& date)
+{
+    setDate(date.isValid() && date > kNoDateShown ? date : kNoDateShown);
+}
+
+void OptionalDateEdit::clear()
+{
+    setDate(kNoDateShown);
+}
+
+void OptionalDateEdit::stepBy(int steps)
+{
+    if (isEmpty()) {
+        setDate(QDate::currentDate());
+        return;
+    }
+    QDateEdit::stepBy(steps);
+}
+
+void OptionalDateEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        clear();
+        event->accept();
+        return;
+    }
+    // Typing into an empty box writes over today's date from the day on.
+    if (isEmpty() && !event->text().isEmpty() && event->text().at(0).isDigit()) {
+        setDate(QDate::currentDate());
+        setSelectedSection(QDateTimeEdit::DaySection);
+    }
+    QDateEdit::keyPressEvent(event);
+}
+
+void OptionalDateEdit::mousePressEvent(QMouseEvent* event)
+{
+    QDateEdit::mousePressEvent(event);
+    // The calendar of an empty box opens on this month, with nothing chosen yet.
+    if (isEmpty() && calendarWidget()) {
+        const QDate today = QDate::currentDate();
+        calendarWidget()->setCurrentPage(today.year(), today.month());
+    }
+}
+
+OptionalDateEdit* makeOptionalDate(QWidget* owner, const char* name)
+{
+    return named(new OptionalDateEdit(owner), name);
 }
 
 } // namespace vx

@@ -1,9 +1,10 @@
 #pragma once
 // Building a window's controls with their specified names.
+#include <QDate>
+#include <QDateEdit>
 #include <QString>
 
 class QCheckBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -25,5 +26,29 @@ QCheckBox* makeCheck(QWidget* owner, const char* name, const char* text);
 QPushButton* makeButton(QWidget* owner, const char* name, const char* text);
 // A date box shown dd/MM/yyyy with a calendar.
 QDateEdit* makeDate(QWidget* owner, const char* name);
+
+// A date box that may be empty: value() is a null QDate while it shows nothing. Delete empties
+// it; typing, the arrows or the calendar set a date again (an empty box starts from today).
+// Dates before 1753 cannot be held.
+class OptionalDateEdit : public QDateEdit {
+    Q_OBJECT
+public:
+    explicit OptionalDateEdit(QWidget* parent = nullptr);
+    QDate value() const;
+    bool isEmpty() const;
+    // A null or earlier date empties the box.
+    void setValue(const QDate& date);
+    void clear() override;
+    void stepBy(int steps) override;
+signals:
+    // The new value, null when the box was emptied.
+    void valueChanged(const QDate& date);
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+// makeDate's box with an empty state; it starts empty.
+OptionalDateEdit* makeOptionalDate(QWidget* owner, const char* name);
 
 } // namespace vx

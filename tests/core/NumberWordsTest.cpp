@@ -1,6 +1,8 @@
 #include "core/Globals.h"
 #include "core/NumberWords.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 using namespace vx;
@@ -92,4 +94,78 @@ TEST(NumberWords, FormatIndianAmount)
         EXPECT_EQ(FormatIndianAmount(c.amount), QString::fromLatin1(c.text)) << c.amount;
     EXPECT_EQ(FormatIndianAmount(Money::fromCents(123456789)), QStringLiteral("12,34,567.89"));
     EXPECT_EQ(FormatIndianAmount(Money::fromCents(-150)), QStringLiteral("-1.50"));
+}
+
+namespace {
+// Puts the default locale back after a test that changes it.
+struct DateWordsLocaleGuard {
+    QLocale saved;
+    ~DateWordsLocaleGuard() { QLocale::setDefault(saved); }
+};
+} // namespace
+
+TEST(NumberWords, DateInWordsUnderAnyLocale)
+{
+    FormatGuard format;
+    DateWordsLocaleGuard localeGuard;
+    InitOrdinalWords();
+    struct Case {
+        QDate date;
+        bool yearOnly;
+        const char* format;
+        const char* words;
+    } cases[] = {
+        {QDate(2004, 3, 5), false, "1", "Fifth - March - Two Thousand Four"},
+        {QDate(1998, 8, 21), false, "1", "Twenty-First - August - Nineteen - Ninety-Eight"},
+        {QDate(1905, 6, 3), false, "1", "Third - June - Nineteen - Five"},
+        {QDate(2015, 6, 10), true, "1", "Two Thousand Fifteen"},
+        {QDate(1999, 6, 10), true, "1", "Nineteen - Ninety-Nine"},
+        // blanks are data: after "Thousand", after "Nineteen - "
+        {QDate(2000, 1, 1), false, "1", "First - January - Two Thousand "},
+        {QDate(1999, 12, 31), false, "1", "Thirty-First - December - Nineteen - Ninety-Nine"},
+        {QDate(1900, 5, 1), false, "1", "First - May - Nineteen - "},
+        {QDate(1910, 2, 28), false, "1", "Twenty-Eighth - February - Nineteen - Ten"},
+        {QDate(2011, 11, 12), false, "1", "Twelfth - November - Two Thousand Eleven"},
+        {QDate(2030, 9, 30), false, "1", "Thirtieth - September - Two Thousand Thirty"},
+        // " And " before the last group of a year from 2000 only
+        {QDate(2004, 3, 5), false, "2", "Fifth - March - Two Thousand  And Four"},
+        {QDate(2000, 7, 4), false, "2", "Fourth - July - Two Thousand "},
+        {QDate(1998, 10, 2), false, "2", "Second - October - Nineteen - Ninety-Eight"},
+        {QDate(2015, 4, 10), true, "2", "Two Thousand  And Fifteen"},
+        {QDate(), false, "1", ""},
+    };
+    for (const char* localeName : {"en_US", "de_DE", "ta_IN", "fr_FR"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(localeName)));
+        for (const Case& c : cases) {
+            gWordFormat = QString::fromLatin1(c.format);
+            EXPECT_EQ(DateInWords(c.date, c.yearOnly), QString::fromLatin1(c.words))
+                << localeName << " " << c.date.toString(Qt::ISODate).toStdString() << " yearOnly=" << c.yearOnly
+                << " format=" << c.format;
+        }
+    }
+}
+
+TEST(NumberWords, WordsAfterDateChangeKeepTypedWordsOnlyInFormatTwo)
+{
+    FormatGuard format;
+    InitOrdinalWords();
+    const QDate d(2004, 3, 5);
+    struct Case {
+        const char* format;
+        const char* current;
+        bool yearOnly;
+        const char* words;
+    } cases[] = {
+        {"1", "Corrected by hand", false, "Fifth - March - Two Thousand Four"},
+        {"1", "", true, "Two Thousand Four"},
+        {"2", "Corrected by hand", false, "Corrected by hand"},
+        {"2", "Corrected by hand", true, "Corrected by hand"},
+        {"2", "", false, "Fifth - March - Two Thousand  And Four"},
+        {"2", " ", false, " "}, // a blank is text in the field
+    };
+    for (const Case& c : cases) {
+        gWordFormat = QString::fromLatin1(c.format);
+        EXPECT_EQ(WordsAfterDateChange(QString::fromLatin1(c.current), d, c.yearOnly), QString::fromLatin1(c.words))
+            << c.format << " '" << c.current << "'";
+    }
 }
