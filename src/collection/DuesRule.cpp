@@ -1,0 +1,289 @@
+#include "collection/DuesRule.h"
+#include "core/Globals.h"
+#include "db/QueryRows.h"
+#include "db/Sql.h"
+
+#include <QStringList>
+#include <QVariant>
+
+namespace vx::collection {
+
+namespace {
+
+// Values of the shared head p: student, year, all years (1/0), the year's first day, school-fee
+// heads ('{3,7}' or NULL), arrears dated the year's first day (1/0), then one 1/0 per kind
+// FA, SF, BF, HF, AF.
+const QString kDueParams = QStringLiteral(
+    "with p as (select cast(? as bigint) as sno, cast(? as int) as yr, cast(? as int) = 1 as allyears, "
+    "  cast(? as date) as yfrom, cast(? as int[]) as fees, cast(? as int) = 1 as yeardates, "
+    "  cast(? as int) = 1 as kfa, cast(? as int) = 1 as ksf, cast(? as int) = 1 as kbf, "
+    "  cast(? as int) = 1 as khf, cast(? as int) = 1 as kaf), ");
+
+// Per kind the due amounts (positive) and the valid payments (negative); every source of the
+// student and, unless all years, of the working year.
+const QString kDueSources = QStringLiteral(
+    "fa as ("
+    "  select d.FeesRefno as refno, d.FeesID as feesid, d.FeesTermID as termid, d.Studyyearid as yr, d.FeesAmount as amt "
+    "  from FeesArrearDetail as d cross join p "
+    "  where p.kfa and d.StudentNo = p.sno and (p.allyears or d.Studyyearid = p.yr) "
+    "    and (p.fees is null or d.FeesID = any(p.fees)) "
+    "  union all "
+    "  select d.FeesRefno, d.FeesID, d.FeesTermID, d.Studyyearid, -c.FeesAmount "
+    "  from FeesArrearCollection as c join FeesArrearDetail as d on d.FeesRefno = c.FeesRefno cross join p "
+    "  where p.kfa and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr)), "
+    "sf as ("
+    "  select d.FeesRefno as refno, d.FeesID as feesid, d.FeesTermID as termid, d.Studyyearid as yr, "
+    "         d.FeesAmount - coalesce(d.ConAmount, 0) - coalesce(d.ExcAmount, 0) as amt "
+    "  from StudentFeesDetail as d cross join p "
+    "  where p.ksf and d.StudentNo = p.sno and (p.allyears or d.Studyyearid = p.yr) "
+    "    and (p.fees is null or d.FeesID = any(p.fees)) "
+    "  union all "
+    "  select c.FeesRefno, c.FeesID, c.FeesTermID, c.Studyyearid, -c.FeesAmount "
+    "  from StudentFeesCollection as c cross join p "
+    "  where p.ksf and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr) "
+    "    and (p.fees is null or c.FeesID = any(p.fees))), "
+    // a single trip costs half the period, rounded to cents
+    "bf as ("
+    "  select b.BusFeesid as refno, c.Studyyearid as yr, "
+    "         case when coalesce(c.SingleTrip, '') = 'Y' then round(b.FeesAmount / 2, 2) else b.FeesAmount end as amt "
+    "  from BusFeesPeriod as b "
+    "  join BusComer as c on c.Busid = b.Busid and c.Areaid = b.Areaid and c.Studyyearid = b.Studyyearid "
+    "  cross join p "
+    "  where p.kbf and c.StudentNo = p.sno and (p.allyears or c.Studyyearid = p.yr) "
+    "    and c.DateofJoin <= b.EntryDate and (c.CancelDate > b.EntryDate or c.CancelDate is null) "
+    "  union all "
+    "  select c.BusFeesid, c.Studyyearid, -c.FeesAmount from BusFeesCollection as c cross join p "
+    "  where p.kbf and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr) "
+    "  union all "
+    "  select c.BusFeesid, c.Studyyearid, -c.FeesAmount from BusFeesConcession as c cross join p "
+    "  where p.kbf and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr)), "
+    // HostelComers keeps the student number as text
+    "hf as ("
+    "  select b.HostelFeesid as refno, c.Studyyearid as yr, b.FeesAmount as amt "
+    "  from HostelFeesPeriod as b join HostelComers as c on c.Roomid = b.Roomid and c.Studyyearid = b.Studyyearid "
+    "  cross join p "
+    "  where p.khf and c.StudentNo = cast(cast(p.sno as text) as citext) and (p.allyears or c.Studyyearid = p.yr) "
+    "    and c.DOJ <= b.EntryDate and (c.DOR > b.EntryDate or c.DOR is null) "
+    "  union all "
+    "  select c.HostelFeesid, c.Studyyearid, -c.FeesAmount from HostelFeesCollection as c cross join p "
+    "  where p.khf and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr)), "
+    "af as ("
+    "  select b.ActivityFeesPeriodid as refno, b.Studyyearid as yr, b.FeesAmount as amt "
+    "  from ActivityFeesPeriod as b "
+    "  join ActivityFeesDetail as c on c.ActivityFeesid = b.ActivityFeesid and c.Studyyearid = b.Studyyearid "
+    "  cross join p "
+    "  where p.kaf and c.StudentNo = p.sno and (p.allyears or c.Studyyearid = p.yr) "
+    "    and c.DateOfJoin <= b.EntryDate and (c.DOR > b.EntryDate or c.DOR is null) "
+    "  union all "
+    "  select c.ActivityFeesPeriodID, c.Studyyearid, -c.FeesAmount from ActivityFeesCollection as c cross join p "
+    "  where p.kaf and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr)), ");
+
+// The open dues with names and dates; BF, HF and AF take theirs from the first period row.
+const QString kDueRows = QStringLiteral(
+    "dues as ("
+    "  select 0 as sno, g.refno, g.feesid, g.termid, g.yr, g.bal, fm.FeesName as fees, tm.FeesTermName as term, "
+    "         case when p.yeardates then p.yfrom else coalesce(cast(r.EntryDate as date), p.yfrom) end as entrydate, "
+    "         case when p.yeardates then p.yfrom else coalesce(cast(r.LastDate as date), p.yfrom) end as lastdate "
+    "  from (select refno, feesid, termid, yr, sum(amt) as bal from fa group by refno, feesid, termid, yr "
+    "        having sum(amt) > 0) as g "
+    "  cross join p "
+    "  left join FeesMaster as fm on fm.FeesID = g.feesid "
+    "  left join FeesTermMaster as tm on tm.FeesTermID = g.termid "
+    "  left join lateral (select EntryDate, LastDate from FeesArrearDetail where FeesRefno = g.refno limit 1) as r on true "
+    "  union all "
+    "  select 1, g.refno, g.feesid, g.termid, g.yr, g.bal, fm.FeesName, tm.FeesTermName, "
+    "         cast(r.EntryDate as date), cast(r.LastDate as date) "
+    "  from (select refno, feesid, termid, yr, sum(amt) as bal from sf group by refno, feesid, termid, yr "
+    "        having sum(amt) > 0) as g "
+    "  left join FeesMaster as fm on fm.FeesID = g.feesid "
+    "  left join FeesTermMaster as tm on tm.FeesTermID = g.termid "
+    "  left join lateral (select EntryDate, LastDate from StudentFeesDetail where FeesRefno = g.refno "
+    "                     order by StRefNo nulls first limit 1) as r on true "
+    "  union all "
+    "  select 2, g.refno, g.refno, g.refno, g.yr, g.bal, 'Bus Fees', r.BusFeesName, "
+    "         cast(r.EntryDate as date), cast(r.LastDate as date) "
+    "  from (select refno, yr, sum(amt) as bal from bf group by refno, yr having sum(amt) > 0) as g "
+    "  left join lateral (select BusFeesName, EntryDate, LastDate from BusFeesPeriod where BusFeesid = g.refno "
+    "                     order by Studyyearid, Busid, Areaid limit 1) as r on true "
+    "  union all "
+    "  select 3, g.refno, g.refno, g.refno, g.yr, g.bal, 'Hostel Fees', r.HostelFeesName, "
+    "         cast(r.EntryDate as date), cast(r.LastDate as date) "
+    "  from (select refno, yr, sum(amt) as bal from hf group by refno, yr having sum(amt) > 0) as g "
+    "  left join lateral (select HostelFeesName, EntryDate, LastDate from HostelFeesPeriod where HostelFeesid = g.refno "
+    "                     order by Studyyearid, Roomid limit 1) as r on true "
+    "  union all "
+    "  select 4, g.refno, g.refno, g.refno, g.yr, g.bal, a.ActivityFeesName, r.ActivityFeesName, "
+    "         cast(r.EntryDate as date), cast(r.LastDate as date) "
+    "  from (select refno, yr, sum(amt) as bal from af group by refno, yr having sum(amt) > 0) as g "
+    "  left join lateral (select ActivityFeesid, ActivityFeesName, EntryDate, LastDate from ActivityFeesPeriod "
+    "                     where ActivityFeesPeriodid = g.refno order by Studyyearid limit 1) as r on true "
+    "  left join lateral (select ActivityFeesName from ActivityFees where ActivityFeesid = r.ActivityFeesid "
+    "                     limit 1) as a on true) "
+    "select y.sno, y.yr, y.refno, y.feesid, y.termid, upper(coalesce(y.fees, '')), upper(coalesce(y.term, '')), "
+    "       y.entrydate, y.lastdate, cast(y.bal as text) "
+    "from dues as y "
+    "order by y.entrydate nulls first, y.sno, y.termid, "
+    "         (select DispOrder from FeesMaster where FeesID = y.feesid) nulls first, y.feesid, y.yr");
+
+const QString kPaidFeesSql = QStringLiteral(
+    "select f.Tranno, cast(f.TranDate as date), coalesce(fm.FeesName, ''), coalesce(tm.FeesTermName, ''), "
+    "       cast(f.FeesAmount as text) "
+    "from StudentFeesCollection as f "
+    "left join FeesMaster as fm on fm.FeesID = f.FeesID "
+    "left join FeesTermMaster as tm on tm.FeesTermID = f.FeesTermID "
+    "where f.StudentNo = ? and f.Studyyearid = ? and coalesce(f.Cancel, '') <> 'Y' "
+    "  and (cast(? as int[]) is null or f.FeesID = any(cast(? as int[]))) "
+    "  and exists (select 1 from StudentFeesDetail as d where d.StudentNo = f.StudentNo and d.FeesRefno = f.FeesRefno) "
+    "  and exists (select 1 from StudentEduDet as e join StudentDetail as s on s.StudentNo = e.StudentNo "
+    "              where e.StudentNo = f.StudentNo and e.Studyyearid = f.Studyyearid "
+    "                and coalesce(e.Active, '') <> 'N') "
+    "order by f.TranDate, f.Tranno, f.FeesRefno");
+
+// Days after the last date, whole days as the dates give them.
+const QString kLateFineSql = QStringLiteral(
+    "select cast(f.FineAmt as text) "
+    "from StudentFeesDetail as sf join FeesFineMaster as f on f.FeesID = sf.FeesID "
+    "where sf.FeesRefno = ? and (cast(? as date) - cast(sf.LastDate as date)) between f.FromDay and f.ToDay "
+    "  and (cast(? as int[]) is null or sf.FeesID = any(cast(? as int[]))) "
+    "order by f.FromDay, f.ToDay, sf.StRefNo nulls first "
+    "limit 1");
+
+// '{3,7}', or NULL for no restriction.
+QVariant feeIdArray(const FeeFilter& filter)
+{
+    if (filter.schoolFeeIds.isEmpty())
+        return QVariant(QMetaType::fromType<QString>());
+    QStringList ids;
+    for (qint64 id : filter.schoolFeeIds)
+        ids << QString::number(id);
+    return QStringLiteral("{%1}").arg(ids.join(QLatin1Char(',')));
+}
+
+int flag(bool on)
+{
+    return on ? 1 : 0;
+}
+
+} // namespace
+
+QString dueKindCode(DueKind kind)
+{
+    switch (kind) {
+    case DueKind::Arrear: return QStringLiteral("FA");
+    case DueKind::SchoolFee: return QStringLiteral("SF");
+    case DueKind::Bus: return QStringLiteral("BF");
+    case DueKind::Hostel: return QStringLiteral("HF");
+    case DueKind::Activity: return QStringLiteral("AF");
+    }
+    return QString();
+}
+
+std::optional<DueKind> dueKindFromCode(const QString& code)
+{
+    for (DueKind k : {DueKind::Arrear, DueKind::SchoolFee, DueKind::Bus, DueKind::Hostel, DueKind::Activity})
+        if (code.compare(dueKindCode(k), Qt::CaseInsensitive) == 0)
+            return k;
+    return std::nullopt;
+}
+
+FeeFilter sessionFeeFilter()
+{
+    FeeFilter f;
+    for (const QString& id : gFeesIdList.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        f.schoolFeeIds << id.trimmed().toLongLong();
+    f.bus = gAllowBusFees;
+    f.hostel = gAllowHostelFees;
+    f.activity = gAllowActivityFees;
+    return f;
+}
+
+CollectionContext sessionContext()
+{
+    CollectionContext c;
+    c.userId = gUserId.toInt();
+    c.studyYearId = gStudyYearId.toInt();
+    c.yearFrom = gYearFromDate;
+    c.yearTo = gYearToDate;
+    c.logStatements = gNetSave;
+    return c;
+}
+
+DuesOptions DuesOptions::receipt(YearScope scope, const FeeFilter& filter)
+{
+    DuesOptions o;
+    o.scope = scope;
+    o.filter = filter;
+    return o;
+}
+
+DuesOptions DuesOptions::bonafide(const FeeFilter& filter)
+{
+    DuesOptions o;
+    o.filter = filter;
+    o.arrearDates = ArrearDates::YearStart;
+    return o;
+}
+
+DuesOptions DuesOptions::schoolFeesOnly(YearScope scope, const FeeFilter& filter)
+{
+    DuesOptions o;
+    o.arrears = o.bus = o.hostel = o.activity = false;
+    o.scope = scope;
+    o.filter = filter;
+    return o;
+}
+
+DuesRule::DuesRule(QSqlDatabase db, const CollectionContext& context)
+    : m_db(std::move(db)), m_context(context)
+{
+}
+
+QList<OpenDue> DuesRule::openDues(qint64 studentNo, const DuesOptions& o) const
+{
+    const FeeFilter& f = o.filter;
+    QSqlQuery q = execQuery(m_db, kDueParams + kDueSources + kDueRows,
+                            {studentNo, m_context.studyYearId, flag(o.scope == YearScope::AllYears),
+                             m_context.yearFrom, feeIdArray(f), flag(o.arrearDates == ArrearDates::YearStart),
+                             flag(o.arrears), flag(o.schoolFees), flag(o.bus && f.bus), flag(o.hostel && f.hostel),
+                             flag(o.activity && f.activity)});
+    QList<OpenDue> dues;
+    while (nextRow(q)) {
+        OpenDue d;
+        d.kind = static_cast<DueKind>(q.value(0).toInt());
+        d.studyYearId = q.value(1).toInt();
+        d.refno = q.value(2).toLongLong();
+        d.feesId = q.value(3).toLongLong();
+        d.feesTermId = q.value(4).toLongLong();
+        d.fees = q.value(5).toString();
+        d.term = q.value(6).toString();
+        d.entryDate = q.value(7).toDate();
+        d.lastDate = q.value(8).toDate();
+        d.balance = Money::fromText(q.value(9).toString());
+        dues.append(d);
+    }
+    return dues;
+}
+
+QList<PaidFee> DuesRule::paidFees(qint64 studentNo, const FeeFilter& filter) const
+{
+    const QVariant fees = feeIdArray(filter);
+    QSqlQuery q = execQuery(m_db, kPaidFeesSql, {studentNo, m_context.studyYearId, fees, fees});
+    QList<PaidFee> paid;
+    while (nextRow(q))
+        paid.append({q.value(0).toString(), q.value(1).toDate(), q.value(2).toString(), q.value(3).toString(),
+                     Money::fromText(q.value(4).toString())});
+    return paid;
+}
+
+std::optional<Money> DuesRule::lateFine(DueKind kind, qint64 feesRefno, QDate receiptDate, const FeeFilter& filter) const
+{
+    if (kind != DueKind::SchoolFee)
+        return std::nullopt;
+    const QVariant fees = feeIdArray(filter);
+    QSqlQuery q = execQuery(m_db, kLateFineSql, {feesRefno, receiptDate, fees, fees});
+    if (!nextRow(q))
+        return std::nullopt;
+    return Money::fromText(q.value(0).toString());
+}
+
+} // namespace vx::collection
