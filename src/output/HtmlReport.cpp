@@ -1,6 +1,7 @@
 #include "output/HtmlReport.h"
 
 #include "core/Globals.h"
+#include "core/TypedNumber.h"
 #include "ui/Grid.h"
 #include "ui/Messages.h"
 #include "core/Program.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <cmath>
 
 namespace vx {
@@ -33,13 +33,6 @@ QString shortest(double v)
             s.chop(1);
     }
     return s;
-}
-
-// The leading whole number of a text, 0 when it has none.
-int leadingNumber(const QString& text)
-{
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^\\s*([+-]?\\d+)")).match(text);
-    return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
 bool rightAligned(Qt::Alignment a) { return (a & Qt::AlignRight) != 0; }

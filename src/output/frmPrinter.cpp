@@ -3,6 +3,7 @@
 
 #include "ui/EventHandler.h"
 #include "core/Globals.h"
+#include "core/TypedNumber.h"
 #include "ui/Grid.h"
 #include "output/HtmlReport.h"
 #include "ui/Lookups.h"
@@ -275,9 +276,9 @@ void frmPrinter::printText()
 void frmPrinter::printHtml()
 {
     Grid* grid = gPrintGrid.data();
-    bool ok = false;
-    const int tableWidth = txtSize->text().trimmed().toInt(&ok);
-    if (!ok || tableWidth < -32768 || tableWidth > 32767) {
+    // The width only shapes the page: its leading number, "" and "A1" being 0.
+    const qint64 tableWidth = leadingNumber(txtSize->text());
+    if (tableWidth < -32768 || tableWidth > 32767) {
         msgError(QStringLiteral("Size must be a whole number."));
         return;
     }
@@ -292,7 +293,7 @@ void frmPrinter::printHtml()
         applyColumnChoice(grid, textOptions());
         ExportGridToHtml(grid, chkReportTitle->isChecked() ? txtReportTitle->text() : QString(), txtFontSize->text(),
                          chkCompanyname->isChecked(), txtHead1->text(), txtHead1Font->text(), txtHead2->text(),
-                         txtHead2Font->text(), txtHead3->text(), txtHead3Font->text(), tableWidth);
+                         txtHead2Font->text(), txtHead3->text(), txtHead3Font->text(), int(tableWidth));
     } catch (...) {
         restore();
         throw;

@@ -47,7 +47,7 @@ struct FeeShape {
 
 QString feeSelect(const FeeShape& f)
 {
-    QString sql = QStringLiteral("select s.TranRefno as \"TranRefno\", s.%1 as \"%2\", "
+    QString sql = QStringLiteral("select s.TranRefno as \"#key\", s.%1 as \"%2\", "
                                  "to_char(s.%3, 'DD/MM/YYYY') as \"Trandate\", e.StudentNo as \"StudentNo\", ")
                       .arg(f.trannoCol, f.trannoCaption, f.dateCol);
     sql += f.outerJoins ? QStringLiteral("coalesce(e.StudentName, s.OtherFeesDet) as \"StudentName\", ")
@@ -150,7 +150,7 @@ BoundSql cancelListStatement(const CancelListRequest& r)
         // One row per voucher and account outside the cash group; always the range.
         BoundSql b;
         b.values << r.from << r.to;
-        b.sql = QStringLiteral("select s.TranRefno as \"TranRefno\", s.Tranno as \"Tranno\", "
+        b.sql = QStringLiteral("select s.TranRefno as \"#key\", s.Tranno as \"Tranno\", "
                                "to_char(s.Trandate, 'DD/MM/YYYY') as \"Trandate\", e.Acctid as \"Acctid\", "
                                "e.AcctName as \"AcctName\", sum(s.Amount) as \"Amount\" "
                                "from AccTran as s inner join AccountMaster as e on s.AcctID = e.Acctid "
@@ -164,7 +164,7 @@ BoundSql cancelListStatement(const CancelListRequest& r)
     case CancelKind::Application: {
         BoundSql b;
         b.values << r.from << cancelYearValue();
-        b.sql = QStringLiteral("select s.TranRefno as \"Tranrefno\", s.RecpNo as \"Tranno\", "
+        b.sql = QStringLiteral("select s.TranRefno as \"#key\", s.RecpNo as \"Tranno\", "
                                "to_char(s.DateOfJoin, 'DD/MM/YYYY') as \"Trandate\", "
                                "s.ApplicationNo as \"ApplicationNo\", s.StudentName as \"StudentName\", "
                                "s.ApplicationFee as \"ApplicationFee\" "
@@ -177,7 +177,7 @@ BoundSql cancelListStatement(const CancelListRequest& r)
         // A live certificate is one still relieved; ticked lists the others.
         BoundSql b;
         b.values << r.from << cancelYearValue();
-        b.sql = QStringLiteral("select s.Tranrefno as \"Tranrefno\", s.RecpNo as \"Tranno\", "
+        b.sql = QStringLiteral("select s.Tranrefno as \"#key\", s.RecpNo as \"Tranno\", "
                                "to_char(s.DOR, 'DD/MM/YYYY') as \"Trandate\", s.StudentNo as \"StudentNo\", "
                                "(select StudentName from StudentDetail where StudentNo = s.StudentNo) as \"StudentName\", "
                                "s.TCFee as \"TCFee\", s.OtherFee as \"OtherFee\" "
@@ -193,7 +193,7 @@ BoundSql cancelListStatement(const CancelListRequest& r)
         BoundSql b;
         b.values << r.from;
         b.sql = QStringLiteral(
-            "select s.Tranrefno as \"Tranrefno\", s.IssueNo as \"IssueNo\", "
+            "select s.Tranrefno as \"#key\", s.IssueNo as \"IssueNo\", "
             "to_char(s.IssueDate, 'DD/MM/YYYY') as \"IssueDate\", "
             "(select StudentName from StudentDetail where StudentNo = s.StudentNo) as \"StudentName\", "
             "(select sum(Qty) from StockIssueDet where Tranrefno = s.Tranrefno) as \"IssuedQty\" "

@@ -34,7 +34,7 @@ struct CancelListRequest {
     bool cancelOnly = false;
 };
 
-// The list statement of a request; its first column is the transaction reference (empty sql
+// The list statement of a request; its "#key" column is the transaction reference (empty sql
 // for no kind).
 BoundSql cancelListStatement(const CancelListRequest& request);
 

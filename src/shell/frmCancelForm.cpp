@@ -105,9 +105,8 @@ void frmCancelForm::showList(const ListRequest& request)
         return;
     if (!FillGridFromSql(msfView, b.sql, b.values, 350, -1, 0, false))
         return;
-    // Drop the fill's empty last row; the reference stays in the hidden first column.
+    // Drop the fill's empty last row; each row's key is its reference.
     msfView->setRows(msfView->rows() - 1);
-    msfView->setColWidth(0, 0);
     FitGridColumns(msfView, 14500);
 }
 
@@ -150,9 +149,9 @@ void frmCancelForm::cmdView_Click()
 QString frmCancelForm::currentReference() const
 {
     const int row = msfView->row();
-    if (row < msfView->fixedRows() || row >= msfView->rows() || msfView->cols() < 1)
+    if (row < msfView->fixedRows() || row >= msfView->rows())
         return QString();
-    return msfView->textMatrix(row, 0).trimmed();
+    return msfView->rowKey(row).toString();
 }
 
 bool frmCancelForm::cmdCancel_Click()

@@ -118,6 +118,7 @@ void frmCompanyMaster::ClearForm()
     // Only a proposal: a new unit takes its id again when it is saved.
     txtCompanyID->setText(QString::number(GetMaxId(gConn(), QStringLiteral("CompanyMaster"), QStringLiteral("Companyid"))));
     m_edit = false;
+    m_editId = 0;
 
     QSqlQuery units = runQuery(QStringLiteral("select CompanyName, Companyid from CompanyMaster order by Companyid"));
     FillComboFromRecordset(cboCompany, units, 0, 1);
@@ -133,7 +134,8 @@ void frmCompanyMaster::ViewGrid()
 {
     if (SSTCompanyMaster->currentIndex() != 1) {
         const bool found = FillGridFromSql(msfView,
-                                           QStringLiteral("select fb.Companyid as \"Companyid\", fb.CompanyName as \"CompanyName\" "
+                                           QStringLiteral("select fb.Companyid as \"#key\", fb.Companyid as \"Companyid\", "
+                                                          "fb.CompanyName as \"CompanyName\" "
                                                           "from CompanyMaster as fb order by fb.Companyid"),
                                            {}, 350, -1, 0, false);
         if (found)
@@ -162,10 +164,10 @@ void frmCompanyMaster::cmdEdit_Click()
     const int row = msfView->row();
     if (row < 1 || row >= msfView->rows())
         return;
-    bool ok = false;
-    const int id = msfView->textMatrix(row, 0).trimmed().toInt(&ok);
-    if (!ok)
+    const QVariant key = msfView->rowKey(row);
+    if (!key.isValid())
         return;
+    const qint64 id = key.toLongLong();
     QSqlQuery q = runQuery(QStringLiteral("select Companyid, CompanyName from CompanyMaster where Companyid = ?"), {id});
     if (!nextRow(q))
         return;
@@ -173,6 +175,7 @@ void frmCompanyMaster::cmdEdit_Click()
     txtCompanyName->setText(q.value(1).toString());
     txtCompanyID->setEnabled(false);
     m_edit = true;
+    m_editId = id;
     txtCompanyName->setFocus();
 }
 
@@ -194,12 +197,12 @@ bool frmCompanyMaster::saveUnit()
     }
     const QString name = txtCompanyName->text();
     const bool edit = m_edit;
-    const int editId = txtCompanyID->text().toInt();
+    const qint64 editId = m_editId;
     bool changed = true;
     const bool saved = runSave([&] {
         // Held to the commit: a second workstation waits here and then sees this row.
         execQuery(gConn(), QStringLiteral("lock table CompanyMaster in share row exclusive mode"));
-        int id = editId;
+        qint64 id = editId;
         if (edit) {
             // The unit may have gone behind the window's back: then nothing is written.
             if (!queryValue(gConn(), QStringLiteral("select 1 from CompanyMaster where Companyid = ?"), {id}).isValid()) {

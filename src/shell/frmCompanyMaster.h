@@ -40,6 +40,7 @@ private:
     bool saveAssignments();
 
     bool m_edit = false;
+    qint64 m_editId = 0; // the unit loaded by Edit
 };
 
 } // namespace vx::shell

@@ -49,13 +49,14 @@ frmSMSDetail::frmSMSDetail(QWidget* parent)
 void frmSMSDetail::ClearForm()
 {
     ClearFormControls(this);
+    m_editKey = QVariant();
     ViewGrid();
 }
 
 void frmSMSDetail::ViewGrid()
 {
     const bool found = FillGridFromSql(msfView,
-                                       QStringLiteral(" select smsDetailid as \"smsDetailid\",SMSHead as \"SMSHead\","
+                                       QStringLiteral(" select smsDetailid as \"#key\", smsDetailid as \"smsDetailid\",SMSHead as \"SMSHead\","
                                                       "Presetword as \"Presetword\" from smsDetail"),
                                        {}, 350, -1, 0, false);
     if (found)
@@ -67,6 +68,8 @@ void frmSMSDetail::cmdEdit_Click()
     const int row = msfView->row();
     if (row < 1 || row >= msfView->rows())
         return;
+    // The box only shows the id; the save takes the row's key (none on the empty last row).
+    m_editKey = msfView->rowKey(row);
     txtSmsDetailid->setText(msfView->textMatrix(row, 0));
     txtHeading->setText(msfView->textMatrix(row, 1));
     txtPresetWord->setText(msfView->textMatrix(row, 2));
@@ -76,13 +79,14 @@ void frmSMSDetail::cmdEdit_Click()
 
 bool frmSMSDetail::cmdSave_Click()
 {
-    const QString id = txtSmsDetailid->text();
+    const QVariant id = m_editKey;
     const QString heading = txtHeading->text();
     const QString body = txtPresetWord->text();
     bool changed = true;
     const bool saved = runSave([&] {
-        // An empty id, or one whose row has gone, changes nothing.
-        if (!queryValue(gConn(), QStringLiteral("select 1 from SmsDetail where smsDetailid = ? for update"), {id})
+        // No template loaded by Edit, or one whose row has gone, changes nothing.
+        if (!id.isValid()
+            || !queryValue(gConn(), QStringLiteral("select 1 from SmsDetail where smsDetailid = ? for update"), {id})
                  .isValid()) {
             changed = false;
             return;

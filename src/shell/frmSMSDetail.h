@@ -3,6 +3,8 @@
 // added, removed or renamed here.
 #include "ui/MasterWindow.h"
 
+#include <QVariant>
+
 class QLineEdit;
 
 namespace vx::shell {
@@ -23,6 +25,9 @@ public:
     bool cmdSave_Click() override;
     void cmdPrint_Click() override;
     void cmdExcel_Click() override;
+
+private:
+    QVariant m_editKey; // the template loaded by Edit
 };
 
 } // namespace vx::shell

@@ -69,6 +69,7 @@ void frmStudyYear::ClearForm()
     // Only a proposal: the id a new year gets is taken again when it is saved.
     txtStudyYearID->setText(QString::number(GetMaxId(gConn(), QStringLiteral("StudyYear"), QStringLiteral("Studyyearid"))));
     m_edit = false;
+    m_editId = 0;
     ViewGrid();
 }
 
@@ -76,7 +77,7 @@ void frmStudyYear::ViewGrid()
 {
     const bool found = FillGridFromSql(
         msfView,
-        QStringLiteral("select Studyyearid as \"AcademicYearId\", StudyYearName as \"AcademicYearName\", "
+        QStringLiteral("select Studyyearid as \"#key\", Studyyearid as \"AcademicYearId\", StudyYearName as \"AcademicYearName\", "
                        "to_char(FromDate, 'DD/MM/YYYY') as \"StartDate\", to_char(ToDate, 'DD/MM/YYYY') as \"EndDate\" "
                        "from StudyYear order by Studyyearid"),
         {}, 350, -1, 0, false);
@@ -89,10 +90,10 @@ void frmStudyYear::cmdEdit_Click()
     const int row = msfView->row();
     if (row < 1 || row >= msfView->rows())
         return;
-    bool ok = false;
-    const int id = msfView->textMatrix(row, 0).trimmed().toInt(&ok);
-    if (!ok)
+    const QVariant key = msfView->rowKey(row);
+    if (!key.isValid())
         return;
+    const qint64 id = key.toLongLong();
     QSqlQuery q = runQuery(QStringLiteral("select Studyyearid, StudyYearName, FromDate, ToDate, NewJoin "
                                           "from StudyYear where Studyyearid = ?"),
                            {id});
@@ -104,6 +105,7 @@ void frmStudyYear::cmdEdit_Click()
     dtpToDate->setDate(q.value(3).toDate());
     DtpNewJoin->setDate(q.value(4).isNull() ? q.value(2).toDate() : q.value(4).toDate());
     m_edit = true;
+    m_editId = id;
     txtStudyYearName->setFocus();
 }
 
@@ -122,7 +124,7 @@ bool frmStudyYear::cmdSave_Click()
     bool changed = true;
     const bool saved = runSave([&] {
         if (m_edit) {
-            const int id = txtStudyYearID->text().toInt();
+            const qint64 id = m_editId;
             // The row may have gone behind the window's back: then nothing is written.
             if (!queryValue(gConn(), QStringLiteral("select 1 from StudyYear where Studyyearid = ? for update"), {id})
                      .isValid()) {

@@ -31,6 +31,7 @@ public:
 
 private:
     bool m_edit = false;
+    qint64 m_editId = 0; // the year loaded by Edit
 };
 
 } // namespace vx::shell

@@ -10,12 +10,15 @@
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "shell/UserService.h"
+#include "core/TypedNumber.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <limits>
+#include <optional>
 
 namespace vx::shell {
 
@@ -70,7 +73,8 @@ void frmUserMaster::ClearForm()
 void frmUserMaster::ViewGrid()
 {
     FillGridFromSql(msfView,
-                    QStringLiteral("select 0 as \"SNo\", Userid as \"Userid\", UserName as \"UserName\" "
+                    QStringLiteral("select Userid as \"#key\", 0 as \"SNo\", Userid as \"Userid\", "
+                                   "UserName as \"UserName\" "
                                    "from UserMaster where Userid <> 999 order by Userid"),
                     {}, 350, 0, 6000, false);
 }
@@ -80,10 +84,10 @@ void frmUserMaster::cmdEdit_Click()
     const int row = msfView->row();
     if (row < 1 || row >= msfView->rows())
         return;
-    bool ok = false;
-    const int id = msfView->textMatrix(row, 1).trimmed().toInt(&ok);
-    if (!ok)
+    const QVariant key = msfView->rowKey(row);
+    if (!key.isValid())
         return;
+    const qint64 id = key.toLongLong();
     QSqlQuery q = runQuery(QStringLiteral("select userid, username, EADD, EEDIT, EVIEW, EDELETE, RPRINT, Discount, "
                                           "DLOCK, Active from usermaster where Userid = ?"),
                            {id});
@@ -102,12 +106,13 @@ void frmUserMaster::cmdEdit_Click()
 bool frmUserMaster::cmdSave_Click()
 {
     UserInput user;
-    bool ok = false;
-    const int typedId = txtUserid->text().trimmed().toInt(&ok);
-    if (!ok && !txtUserName->text().isEmpty()) {
+    const std::optional<qint64> typed = parseTypedQuantity(txtUserid->text());
+    const bool validId = typed && *typed <= std::numeric_limits<int>::max();
+    if (!validId && !txtUserName->text().isEmpty()) {
         msgError(QStringLiteral("Please Enter Valid User ID"));
         return false;
     }
+    const int typedId = validId ? int(*typed) : 0;
     // The user loaded by Edit keeps its id; the untouched proposal means the next free id.
     user.existing = m_editId != 0 && typedId == m_editId;
     user.id = !user.existing && typedId == m_proposedId ? 0 : typedId;

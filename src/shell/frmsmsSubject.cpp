@@ -60,13 +60,14 @@ void frmsmsSubject::ClearForm()
     cboClass->setCurrentIndex(-1);
     cboClass->setEditText(QString());
     m_edit = false;
+    m_editId = 0;
     ViewGrid();
 }
 
 void frmsmsSubject::ViewGrid()
 {
     FillGridWithSubTotals(msfView,
-                          QStringLiteral("select (select StGroupDetName from StGroupDet where StGroupDetId = classid) "
+                          QStringLiteral("select smsSubid as \"#key\", (select StGroupDetName from StGroupDet where StGroupDetId = classid) "
                                          "as \"ClassName\", smsSubid as \"Subjectid\", smsSubName as \"SubjectName\" "
                                          "from SmsSubject order by Classid, SmsSubid"),
                           {}, 0, 0, {}, 350, 9000, -1);
@@ -78,14 +79,14 @@ void frmsmsSubject::cmdEdit_Click()
     if (row < 1 || row >= msfView->rows())
         return;
     // Class heading rows and the empty last row carry no subject id.
-    bool ok = false;
-    msfView->textMatrix(row, 1).toLongLong(&ok);
-    if (!ok)
+    const QVariant key = msfView->rowKey(row);
+    if (!key.isValid())
         return;
     cboClass->setEditText(msfView->textMatrix(row, 0));
     txtSubjectid->setText(msfView->textMatrix(row, 1));
     txtSubjectName->setText(msfView->textMatrix(row, 2));
     m_edit = true;
+    m_editId = key.toLongLong();
     txtSubjectName->setFocus();
 }
 
@@ -110,7 +111,7 @@ bool frmsmsSubject::cmdSave_Click()
             return;
         }
         if (m_edit) {
-            const qint64 id = txtSubjectid->text().toLongLong();
+            const qint64 id = m_editId;
             // The row may have gone behind the window's back: then nothing is written.
             if (!queryValue(gConn(), QStringLiteral("select 1 from SmsSubject where Smssubid = ? for update"), {id})
                      .isValid()) {

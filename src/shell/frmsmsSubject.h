@@ -29,6 +29,7 @@ public:
 
 private:
     bool m_edit = false;
+    qint64 m_editId = 0; // the subject loaded by Edit
 };
 
 } // namespace vx::shell

@@ -178,6 +178,36 @@ TEST_F(PrintDialogTest, HtmlRouteWritesExactPageAndRestoresWidths)
     EXPECT_EQ(grid.colWidth(2), 1000);
 }
 
+TEST_F(PrintDialogTest, HtmlTableWidthIsTheLeadingNumberOfSize)
+{
+    struct Case {
+        const char* typed;
+        const char* width; // nullptr: refused, no page
+    } cases[] = {{"80", "80"}, {" 75%", "75"}, {"abc", "0"}, {"", "0"}, {"40000", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        MessageService::instance().reset();
+        QFile::remove(htmlReportFile());
+        frmPrinter dialog;
+        dialog.txtSize->setText(QString::fromUtf8(c.typed));
+        bool previewed = false;
+        MessageService::instance().queueDialog([&](QDialog*) {
+            previewed = true;
+            return 0;
+        });
+        dialog.cmdPrint_Click();
+        if (!c.width) {
+            EXPECT_FALSE(previewed);
+            EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Size must be a whole number."));
+            continue;
+        }
+        EXPECT_TRUE(previewed);
+        QFile in(htmlReportFile());
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromLatin1(in.readAll()).contains(QStringLiteral("\"thin\" width='%1%'").arg(c.width)));
+    }
+}
+
 TEST_F(PrintDialogTest, BuildHtmlCellCases)
 {
     struct Case {

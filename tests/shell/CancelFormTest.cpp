@@ -101,7 +101,7 @@ QSet<QString> references(const Grid* g)
 {
     QSet<QString> refs;
     for (int r = g->fixedRows(); r < g->rows(); ++r)
-        refs.insert(g->textMatrix(r, 0));
+        refs.insert(g->rowKey(r).toString());
     return refs;
 }
 
@@ -119,7 +119,7 @@ QSet<QString> listedReferences(CancelKind kind, const QDate& from, const QDate& 
 bool selectReference(frmCancelForm& w, const QString& ref)
 {
     for (int r = w.msfView->fixedRows(); r < w.msfView->rows(); ++r) {
-        if (w.msfView->textMatrix(r, 0) == ref) {
+        if (w.msfView->rowKey(r).toString() == ref) {
             w.msfView->setRow(r);
             return true;
         }
@@ -241,22 +241,22 @@ TEST_F(CancelFormTest, ReceiptIsListedUnderEveryKindItCarries)
 
     view(w, CancelKind::StudentFees, kDay);
     // captions, the school-fee rows summed per receipt, the arrear row; no empty last row
-    const QStringList captions{"TranRefno", "Tranno",  "Trandate", "StudentNo", "StudentName",
-                               "RollNo",    "FeesAmount", "UserName", "LastUpdate"};
+    // the reference is each row's key, not a column
+    const QStringList captions{"Tranno", "Trandate",   "StudentNo", "StudentName",
+                               "RollNo", "FeesAmount", "UserName",  "LastUpdate"};
     ASSERT_EQ(w.msfView->cols(), captions.size());
     for (int c = 0; c < captions.size(); ++c)
         EXPECT_EQ(w.msfView->textMatrix(0, c), captions[c]);
-    EXPECT_EQ(w.msfView->colWidth(0), 0);
     ASSERT_EQ(w.msfView->rows(), 4);
     QStringList r1Amounts;
     for (int r = 1; r < w.msfView->rows(); ++r) {
-        if (w.msfView->textMatrix(r, 0) == QLatin1String("R1")) {
-            r1Amounts << w.msfView->textMatrix(r, 6);
-            EXPECT_EQ(w.msfView->textMatrix(r, 2), QStringLiteral("10/04/2026"));
-            EXPECT_EQ(w.msfView->textMatrix(r, 3), QStringLiteral("501"));
-            EXPECT_EQ(w.msfView->textMatrix(r, 4), QStringLiteral("Anu"));
-            EXPECT_EQ(w.msfView->textMatrix(r, 5), QStringLiteral("4"));
-            EXPECT_EQ(w.msfView->textMatrix(r, 7), QStringLiteral("clerk"));
+        if (w.msfView->rowKey(r).toString() == QLatin1String("R1")) {
+            r1Amounts << w.msfView->textMatrix(r, 5);
+            EXPECT_EQ(w.msfView->textMatrix(r, 1), QStringLiteral("10/04/2026"));
+            EXPECT_EQ(w.msfView->textMatrix(r, 2), QStringLiteral("501"));
+            EXPECT_EQ(w.msfView->textMatrix(r, 3), QStringLiteral("Anu"));
+            EXPECT_EQ(w.msfView->textMatrix(r, 4), QStringLiteral("4"));
+            EXPECT_EQ(w.msfView->textMatrix(r, 6), QStringLiteral("clerk"));
         }
     }
     r1Amounts.sort();
@@ -264,8 +264,8 @@ TEST_F(CancelFormTest, ReceiptIsListedUnderEveryKindItCarries)
 
     view(w, CancelKind::BusFees, kDay);
     EXPECT_EQ(references(w.msfView), QSet<QString>{"R1"});
-    EXPECT_EQ(w.msfView->textMatrix(0, 1), QStringLiteral("TranNo"));
-    EXPECT_EQ(w.msfView->textMatrix(1, 6), QStringLiteral("300"));
+    EXPECT_EQ(w.msfView->textMatrix(0, 0), QStringLiteral("TranNo"));
+    EXPECT_EQ(w.msfView->textMatrix(1, 5), QStringLiteral("300"));
 
     view(w, CancelKind::HostelFees, kDay);
     EXPECT_EQ(w.msfView->rows(), 1);
@@ -353,7 +353,7 @@ TEST_F(CancelFormTest, CertificateCancelGoesByTheListOnShowEvenWhenTheComboMoved
     putCertificate();
     frmCancelForm w;
     view(w, CancelKind::Tc, kDay);
-    EXPECT_EQ(w.msfView->textMatrix(0, 5), QStringLiteral("TCFee"));
+    EXPECT_EQ(w.msfView->textMatrix(0, 4), QStringLiteral("TCFee"));
     ASSERT_TRUE(selectReference(w, QStringLiteral("T1")));
     w.cboModule->setCurrentIndex(static_cast<int>(CancelKind::StudentFees));
     MessageService::instance().queueAnswer(QMessageBox::Yes);
@@ -593,14 +593,14 @@ TEST_F(CancelListRulesTest, EachKindListsByItsOwnDateAndTickRules)
     // a payer without a student shows the payer's name; the voucher shows only its non-cash account
     view(w, CancelKind::OtherFees, d1);
     for (int r = 1; r < w.msfView->rows(); ++r) {
-        if (w.msfView->textMatrix(r, 0) == QLatin1String("OTPAYER")) {
-            EXPECT_EQ(w.msfView->textMatrix(r, 4), QStringLiteral("Visitor"));
+        if (w.msfView->rowKey(r).toString() == QLatin1String("OTPAYER")) {
+            EXPECT_EQ(w.msfView->textMatrix(r, 3), QStringLiteral("Visitor"));
         }
     }
     view(w, CancelKind::DayBook, d1);
     ASSERT_EQ(w.msfView->rows(), 2);
-    EXPECT_EQ(w.msfView->textMatrix(1, 3), QStringLiteral("RENT"));
-    EXPECT_EQ(w.msfView->textMatrix(1, 5), QStringLiteral("90"));
+    EXPECT_EQ(w.msfView->textMatrix(1, 2), QStringLiteral("RENT"));
+    EXPECT_EQ(w.msfView->textMatrix(1, 4), QStringLiteral("90"));
 }
 
 TEST_F(CancelListRulesTest, BillBookFilterNarrowsSchoolAndOtherFees)

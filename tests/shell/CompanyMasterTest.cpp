@@ -135,6 +135,7 @@ TEST_F(CompanyMasterTest, EditRenamesUnitThreeInPlaceAndKeepsItsAccounts)
     EXPECT_EQ(w.txtCompanyName->text(), QStringLiteral("Old Name"));
 
     w.txtCompanyName->setText(QStringLiteral("New Name"));
+    w.txtCompanyID->setText(QStringLiteral("1")); // the box only shows the id
     ASSERT_TRUE(w.cmdSave_Click());
     EXPECT_FALSE(w.editMode());
     EXPECT_EQ(units(), 3);

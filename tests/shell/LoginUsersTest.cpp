@@ -290,6 +290,34 @@ TEST_F(UsersWindowTest, ANewUserNeverReplacesAnotherOne)
               QStringLiteral("Clerk"));
 }
 
+TEST_F(UsersWindowTest, TheTypedIdMustBeAPlainWholeNumber)
+{
+    struct Case {
+        const char* typed;
+        int savedId; // 0: refused
+    } cases[] = {
+        {"abc", 0}, {"12A", 0}, {"-4", 0}, {"1.5", 0}, {"99999999999", 0}, {" 7 ", 7}, {"1,007", 1007},
+    };
+    frmUserMaster w;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        MessageService::instance().reset();
+        const int before = queryValue(gConn(), QStringLiteral("select count(*) from usermaster")).toInt();
+        w.txtUserid->setText(QString::fromUtf8(c.typed));
+        w.txtUserName->setText(QStringLiteral("Typist ") + QString::fromUtf8(c.typed));
+        if (c.savedId == 0) {
+            EXPECT_FALSE(w.cmdSave_Click());
+            EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Please Enter Valid User ID"));
+            EXPECT_EQ(queryValue(gConn(), QStringLiteral("select count(*) from usermaster")).toInt(), before);
+        } else {
+            EXPECT_TRUE(w.cmdSave_Click());
+            EXPECT_EQ(queryValue(gConn(), QStringLiteral("select username from usermaster where userid = ?"), {c.savedId})
+                          .toString(),
+                      QStringLiteral("Typist ") + QString::fromUtf8(c.typed));
+        }
+    }
+}
+
 // The user save, without widgets.
 using UserServiceTest = UsersWindowTest;
 

@@ -136,6 +136,7 @@ TEST_F(SmsSubjectTest, EditKeepsTheIdAndChangesClassAndNameInPlace)
     EXPECT_EQ(w.txtSubjectName->text(), QStringLiteral("Science"));
 
     fill(w, QStringLiteral("II STD"), QStringLiteral("Physics"));
+    w.txtSubjectid->setText(QStringLiteral("9")); // the box only shows the id
     ASSERT_TRUE(w.cmdSave_Click());
     EXPECT_FALSE(w.editMode());
     const QList<SubjectRow> rows = subjects();

@@ -161,24 +161,38 @@ TEST_F(SmsTemplatesTest, OverLongHeadingIsRefusedAndNothingChanges)
 
 TEST_F(SmsTemplatesTest, SaveWithoutATemplateRowSaysSoAndChangesNothing)
 {
-    frmSMSDetail w;
+    enum class Start { EmptyRow, Nothing, TypedId, Removed };
     struct Case {
         const char* what;
-        bool fromEmptyRow;
-        const char* id;
+        Start start;
     } cases[] = {
-        {"edit on the empty last row", true, ""},
-        {"nothing chosen", false, ""},
-        {"template removed meanwhile", false, "GONE"},
+        {"edit on the empty last row", Start::EmptyRow},
+        {"after a template, edit on the empty last row", Start::EmptyRow},
+        {"nothing chosen", Start::Nothing},
+        {"an id typed into the box is only shown", Start::TypedId},
+        {"template removed meanwhile", Start::Removed},
     };
+    bool first = true;
     for (const Case& c : cases) {
         MessageService::instance().reset();
-        if (c.fromEmptyRow) {
+        frmSMSDetail w;
+        switch (c.start) {
+        case Start::EmptyRow:
+            if (!first)
+                edit(w, QStringLiteral("PAIDDET"));
             w.msfView->setRow(w.msfView->rows() - 1);
             w.cmdEdit_Click();
-        } else {
-            w.txtSmsDetailid->setText(QString::fromUtf8(c.id));
+            break;
+        case Start::Nothing: break;
+        case Start::TypedId: w.txtSmsDetailid->setText(QStringLiteral("PAIDDET")); break;
+        case Start::Removed:
+            runQuery(QStringLiteral("insert into SmsDetail (SMSDetailid, SMSHead, PresetWord) values ('GONE', 'SCHOOL', 'Z')"));
+            w.ViewGrid();
+            edit(w, QStringLiteral("GONE"));
+            runQuery(QStringLiteral("delete from SmsDetail where SMSDetailid = 'GONE'"));
+            break;
         }
+        first = false;
         w.txtHeading->setText(QStringLiteral("X"));
         w.txtPresetWord->setText(QStringLiteral("Y"));
         EXPECT_FALSE(w.cmdSave_Click()) << c.what;

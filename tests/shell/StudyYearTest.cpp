@@ -102,6 +102,7 @@ TEST_F(StudyYearTest, EditChangesTheRowAndTheNextSaveInsertsAgain)
 
     w.txtStudyYearName->setText(QStringLiteral("Renamed"));
     w.DtpNewJoin->setDate(QDate(2024, 8, 1));
+    w.txtStudyYearID->setText(QStringLiteral("9")); // the box only shows the id
     ASSERT_TRUE(w.cmdSave_Click());
     EXPECT_FALSE(w.editMode());
     EXPECT_EQ(count(), 1);
