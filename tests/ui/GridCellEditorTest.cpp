@@ -3,6 +3,7 @@
 #include "ui/Grid.h"
 #include "ui/Messages.h"
 #include "ui/Styling.h"
+#include "ui/KeyInput.h"
 #include "support/TestDb.h"
 
 #include <QAbstractItemModel>
@@ -162,17 +163,6 @@ struct EditorWindow {
     }
 };
 
-void sendKey(int key, const QString& text = QString())
-{
-    QWidget* target = QApplication::focusWidget();
-    ASSERT_NE(target, nullptr);
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &release);
-    QApplication::processEvents();
-}
-
 // Characters are typed; <Enter>, <Esc>, <Del>, <Bs>, <Left>, <Right>, <Up>, <Down> are keys.
 void typeKeys(const QString& keys)
 {
@@ -186,11 +176,10 @@ void typeKeys(const QString& keys)
             const int end = int(keys.indexOf(QLatin1Char('>'), i));
             const auto k = named.value(keys.mid(i + 1, end - i - 1));
             ASSERT_NE(k.first, 0) << keys.toStdString();
-            sendKey(k.first, k.second);
+            test::pressKey(k.first, k.second);
             i = end;
         } else {
-            const QChar ch = keys[i];
-            sendKey(ch.isLetter() ? Qt::Key_A + (ch.toUpper().unicode() - 'A') : ch.unicode(), QString(ch));
+            test::typeText(keys.mid(i, 1));
         }
     }
 }
