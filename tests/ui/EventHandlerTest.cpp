@@ -2,6 +2,7 @@
 #include "core/Globals.h"
 #include "ui/Lookups.h"
 #include "ui/Styling.h"
+#include "ui/KeyInput.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -67,26 +68,6 @@ struct EntryWindow {
     }
 };
 
-void key(Qt::Key k, const QString& text = QString())
-{
-    QWidget* target = QApplication::focusWidget();
-    ASSERT_NE(target, nullptr);
-    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &release);
-    QApplication::processEvents();
-}
-
-void type(const QString& text)
-{
-    for (QChar c : text) {
-        const Qt::Key k = c.isLetter() ? Qt::Key(Qt::Key_A + (c.toUpper().unicode() - 'A'))
-                                       : Qt::Key(c.unicode());
-        key(k, QString(c));
-    }
-}
-
 const QColor kFocusBack(0, 255, 150);
 
 } // namespace
@@ -99,34 +80,34 @@ TEST(EventHandlerTest, EnterMovesInTabOrderSkippingHiddenAndDisabled)
     ASSERT_EQ(QApplication::focusWidget(), win.name);
     const QList<QWidget*> order = {win.fruit, win.date, win.active, win.remarks};
     for (QWidget* next : order) {
-        key(Qt::Key_Return, QStringLiteral("\r"));
+        test::pressKey(Qt::Key_Return, QStringLiteral("\r"));
         EXPECT_EQ(QApplication::focusWidget(), next);
     }
     // a multi-line box keeps Enter as a new line
-    key(Qt::Key_Return, QStringLiteral("\r"));
+    test::pressKey(Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(QApplication::focusWidget(), win.remarks);
     EXPECT_EQ(win.remarks->toPlainText(), QStringLiteral("\n"));
     EntryWindow::focus(win.city);
-    key(Qt::Key_Enter, QStringLiteral("\r"));
+    test::pressKey(Qt::Key_Enter, QStringLiteral("\r"));
     EXPECT_EQ(QApplication::focusWidget(), win.save);
     // Enter presses a button
-    key(Qt::Key_Return, QStringLiteral("\r"));
+    test::pressKey(Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(saved, 1);
 
     SendKeysEx(QStringLiteral("+{Tab}"));
     EXPECT_EQ(QApplication::focusWidget(), win.city);
     win.handler->keepEnterKey(win.city);
-    key(Qt::Key_Return, QStringLiteral("\r"));
+    test::pressKey(Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(QApplication::focusWidget(), win.city);
 }
 
 TEST(EventHandlerTest, ApostropheIsRefusedInTextAndComboBoxes)
 {
     EntryWindow win;
-    type(QStringLiteral("O'Brien"));
+    test::typeText(QStringLiteral("O'Brien"));
     EXPECT_EQ(win.name->text(), QStringLiteral("OBrien"));
     EntryWindow::focus(win.fruit);
-    type(QStringLiteral("x'y"));
+    test::typeText(QStringLiteral("x'y"));
     EXPECT_EQ(win.fruit->currentText(), QStringLiteral("xy"));
 }
 
@@ -135,24 +116,24 @@ TEST(EventHandlerTest, TypeAheadCompletesFromTheList)
     EntryWindow win;
     EntryWindow::focus(win.fruit);
     QLineEdit* edit = win.fruit->lineEdit();
-    type(QStringLiteral("b"));
+    test::typeText(QStringLiteral("b"));
     EXPECT_EQ(win.fruit->currentText(), QStringLiteral("Banana"));
     EXPECT_EQ(edit->selectedText(), QStringLiteral("anana"));
-    type(QStringLiteral("l"));
+    test::typeText(QStringLiteral("l"));
     EXPECT_EQ(win.fruit->currentText(), QStringLiteral("Blueberry"));
     EXPECT_EQ(win.fruit->currentIndex(), 2);
     EXPECT_EQ(edit->selectedText(), QStringLiteral("ueberry"));
     EXPECT_EQ(edit->selectionStart(), 2);
-    type(QStringLiteral("x"));
+    test::typeText(QStringLiteral("x"));
     EXPECT_EQ(win.fruit->currentText(), QStringLiteral("Blx"));
     EXPECT_FALSE(edit->hasSelectedText());
     EXPECT_EQ(edit->cursorPosition(), 3);
     EXPECT_EQ(win.fruit->currentIndex(), -1);
-    key(Qt::Key_Backspace);
+    test::pressKey(Qt::Key_Backspace);
     EXPECT_EQ(win.fruit->currentText(), QStringLiteral("Bl"));
     // any case matches; the entry shows as stored
     edit->clear();
-    type(QStringLiteral("AP"));
+    test::typeText(QStringLiteral("AP"));
     EXPECT_EQ(win.fruit->currentText(), QStringLiteral("Apple"));
     EXPECT_EQ(edit->selectedText(), QStringLiteral("ple"));
 }

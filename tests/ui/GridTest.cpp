@@ -21,7 +21,7 @@ void load(Grid& g, const QList<QStringList>& rows)
             g.setTextMatrix(r, c, rows[r][c]);
 }
 
-QStringList rowTexts(const Grid& g, int r)
+QStringList gridRowTexts(const Grid& g, int r)
 {
     QStringList out;
     for (int c = 0; c < g.cols(); ++c)
@@ -115,7 +115,7 @@ TEST(GridTest, ClearEmptiesTextAndFormatsButKeepsTheShape)
     g.setCellBackColor(1, 1, Qt::red);
     g.setColWidth(1, 700);
     g.clear();
-    EXPECT_EQ(rowTexts(g, 0), QStringList({"", ""}));
+    EXPECT_EQ(gridRowTexts(g, 0), QStringList({"", ""}));
     EXPECT_FALSE(g.cellBackColor(1, 1).isValid());
     EXPECT_EQ(g.rows(), 2);
     EXPECT_EQ(g.colWidth(1), 700);
@@ -206,18 +206,18 @@ TEST(GridUtilsTest, DeleteGridRowRemovesBlanksOrResets)
     g.setRow(2);
     DeleteGridRow(&g);
     EXPECT_EQ(g.rows(), 3);
-    EXPECT_EQ(rowTexts(g, 2), QStringList({"3", "z"}));
+    EXPECT_EQ(gridRowTexts(g, 2), QStringList({"3", "z"}));
 
     g.setRow(2); // the last row is blanked, not removed
     DeleteGridRow(&g);
     EXPECT_EQ(g.rows(), 3);
-    EXPECT_EQ(rowTexts(g, 2), QStringList({"", ""}));
+    EXPECT_EQ(gridRowTexts(g, 2), QStringList({"", ""}));
 
     g.setRows(2);
     DeleteGridRow(&g); // too few rows: everything blank, captions too
     EXPECT_EQ(g.rows(), 2);
-    EXPECT_EQ(rowTexts(g, 0), QStringList({"", ""}));
-    EXPECT_EQ(rowTexts(g, 1), QStringList({"", ""}));
+    EXPECT_EQ(gridRowTexts(g, 0), QStringList({"", ""}));
+    EXPECT_EQ(gridRowTexts(g, 1), QStringList({"", ""}));
 }
 
 // Keys and values belong to their row: removing a row moves them up with its texts, and a row
@@ -297,9 +297,9 @@ TEST(GridTotalsTest, TotalRowSumsAndEmptiesZerosOfFurtherColumns)
     load(g, {{"Name", "Fees", "Fine"}, {"Anu", "100", "100"}, {"Ben", "0", "0"}, {"Cara", "250.5", "250.5"}});
     AddGridTotalRow(&g, {1, 2, 0, 0}, 1);
     EXPECT_EQ(g.rows(), 7);
-    EXPECT_EQ(rowTexts(g, 4), QStringList({"", "", ""}));
-    EXPECT_EQ(rowTexts(g, 5), QStringList({"", "", ""}));
-    EXPECT_EQ(rowTexts(g, 6), QStringList({"Total", "350.50", "350.50"}));
+    EXPECT_EQ(gridRowTexts(g, 4), QStringList({"", "", ""}));
+    EXPECT_EQ(gridRowTexts(g, 5), QStringList({"", "", ""}));
+    EXPECT_EQ(gridRowTexts(g, 6), QStringList({"Total", "350.50", "350.50"}));
     EXPECT_EQ(g.textMatrix(2, 1), "0"); // the first summed column keeps its zeros
     EXPECT_EQ(g.textMatrix(2, 2), "");  // further columns show them blank
     EXPECT_EQ(g.rowHeight(6), 350);
@@ -320,7 +320,7 @@ TEST(GridTotalsTest, TotalRowAddsCellValuesAndKeepsItsOwn)
     g.setCellValue(1, 2, QVariant::fromValue(Money::fromCents(1)));
     g.setCellValue(2, 2, qint64(2));
     AddGridTotalRow(&g, {1, 2});
-    EXPECT_EQ(rowTexts(g, 5), QStringList({"Total", "1600.49", "2.01"}));
+    EXPECT_EQ(gridRowTexts(g, 5), QStringList({"Total", "1600.49", "2.01"}));
     EXPECT_EQ(g.cellValue(5, 1).value<Money>().cents(), 160049);
     EXPECT_EQ(cellMoney(&g, 5, 2).cents(), 201);
     EXPECT_EQ(g.textMatrix(1, 2), "0"); // a value that is not zero keeps its cell
@@ -339,7 +339,7 @@ TEST(GridTotalsTest, TotalRowEdgeCases)
         Grid g;
         load(g, {{"A", "B", "C"}, {"x", "5", "Cash"}, {"y", "-", "-"}, {"z", "-12", "1.5"}});
         AddGridTotalRow(&g, {1, 2});
-        EXPECT_EQ(rowTexts(g, 6), QStringList({"Total", "-7.00", "1.50"}));
+        EXPECT_EQ(gridRowTexts(g, 6), QStringList({"Total", "-7.00", "1.50"}));
         EXPECT_EQ(g.textMatrix(1, 2), "");
         EXPECT_EQ(g.textMatrix(2, 2), "");
         EXPECT_EQ(g.textMatrix(2, 1), "-");

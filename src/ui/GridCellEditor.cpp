@@ -1,0 +1,295 @@
+#include "ui/GridCellEditor.h"
+#include "core/TypedNumber.h"
+#include "ui/Grid.h"
+#include "ui/GridFill.h"
+#include "ui/GridUtils.h"
+#include "ui/Session.h"
+
+#include <QAbstractItemModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTableView>
+
+namespace vx {
+
+namespace {
+constexpr int kEntryRowHeight = 350; // twips
+constexpr int kPickFirstColWidth = 1500;
+constexpr int kPickFitWidth = 14500;
+
+bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+} // namespace
+
+GridCellEditor::GridCellEditor(Grid* grid, QLineEdit* editor, Config config, QObject* parent)
+    : QObject(parent), m_grid(grid), m_editor(editor), m_cfg(std::move(config))
+{
+    m_editor->clear();
+    m_editor->hide();
+    m_editor->installEventFilter(this);
+    connect(m_grid, &Grid::currentCellChanged, this, [this](int, int) {
+        if (m_moving)
+            return;
+        leaveCell();
+        enterCell();
+    });
+    QTableView* view = m_grid->view();
+    connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { place(); });
+    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { place(); });
+    connect(m_editor, &QLineEdit::textEdited, this, [this] { fillPickList(); });
+    if (m_cfg.pickList) {
+        m_cfg.pickList->view()->installEventFilter(this);
+        clearPickList();
+    }
+}
+
+GridCellEditor::Filter GridCellEditor::acceptOnly(const QString& allowed)
+{
+    return [allowed](QChar ch) { return allowed.contains(ch); };
+}
+
+bool GridCellEditor::isEditable(int col) const { return col > 0 && m_cfg.editableCols.contains(col); }
+
+void GridCellEditor::commit()
+{
+    if (!m_open || m_row >= m_grid->rows() || m_col >= m_grid->cols())
+        return;
+    m_grid->setTextMatrix(m_row, m_col, m_editor->text());
+}
+
+void GridCellEditor::leaveCell()
+{
+    if (!m_open)
+        return;
+    commit();
+    m_open = false;
+    m_editor->clear();
+    m_editor->hide();
+    if (m_cfg.renumberOnLeave)
+        NumberGridRows(m_grid, 0);
+}
+
+void GridCellEditor::enterCell()
+{
+    clearPickList();
+    if (m_grid->row() < m_grid->fixedRows() || !isEditable(m_grid->col()))
+        return;
+    m_row = m_grid->row();
+    m_col = m_grid->col();
+    m_open = true;
+    m_editor->setText(m_grid->textMatrix(m_row, m_col));
+    place();
+    m_editor->show();
+    m_editor->raise();
+    m_editor->setFocus(Qt::OtherFocusReason);
+    m_editor->selectAll();
+    if (!m_editor->text().isEmpty())
+        fillPickList();
+}
+
+void GridCellEditor::discard()
+{
+    m_open = false;
+    m_editor->clear();
+    m_editor->hide();
+    clearPickList();
+}
+
+void GridCellEditor::moveTo(int row, int col)
+{
+    leaveCell();
+    m_moving = true;
+    m_grid->setCurrentCell(row, col);
+    m_moving = false;
+    enterCell();
+}
+
+void GridCellEditor::place()
+{
+    if (!m_open || !m_editor->parentWidget())
+        return;
+    QTableView* view = m_grid->view();
+    const QRect cell = view->visualRect(view->model()->index(m_row, m_col));
+    const QPoint topLeft = m_editor->parentWidget()->mapFromGlobal(view->viewport()->mapToGlobal(cell.topLeft()));
+    m_editor->setGeometry(QRect(topLeft, cell.size()));
+}
+
+void GridCellEditor::focusEditorOrGrid()
+{
+    if (m_open)
+        m_editor->setFocus(Qt::OtherFocusReason);
+    else
+        m_grid->view()->setFocus(Qt::OtherFocusReason);
+}
+
+void GridCellEditor::pressEnter()
+{
+    if (!m_open)
+        return;
+    if (const auto hook = m_cfg.enterHooks.value(m_col); hook && !hook(m_editor->text()))
+        return;
+    const int row = m_row;
+    if (m_cfg.enter == EnterRule::DownColumn) {
+        if (row < m_grid->rows() - 1) {
+            moveTo(row + 1, m_col);
+        } else {
+            moveTo(row, 0);
+            if (m_cfg.saveButton)
+                m_cfg.saveButton->setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    }
+    for (int c = m_col + 1; c < m_grid->cols(); ++c)
+        if (isEditable(c) && m_grid->colWidth(c) != 0) {
+            moveTo(row, c);
+            return;
+        }
+    endOfRow();
+}
+
+void GridCellEditor::endOfRow()
+{
+    const int next = m_row + 1;
+    if (next >= m_grid->rows())
+        m_grid->setRows(next + 1);
+    m_grid->setTextMatrix(next, 0, QString::number(leadingNumber(m_grid->textMatrix(m_row, 0)) + 1));
+    m_grid->setRowHeight(next, kEntryRowHeight);
+    moveTo(next, 1);
+}
+
+void GridCellEditor::pressEscape()
+{
+    if (m_cfg.escape == EscapeKind::Commit)
+        moveTo(m_grid->row(), 0);
+    if (m_cfg.saveButton)
+        m_cfg.saveButton->setFocus(Qt::OtherFocusReason);
+}
+
+void GridCellEditor::deleteRow()
+{
+    // the editor's text belongs to the row going away
+    m_open = false;
+    m_editor->clear();
+    m_editor->hide();
+    // the cursor keeps its row and column (removing a row moves the view's own cursor up)
+    const int row = m_grid->row();
+    const int col = m_grid->col();
+    m_moving = true;
+    DeleteGridRow(m_grid);
+    if (m_cfg.rebuild && m_grid->rows() == 2)
+        m_cfg.rebuild();
+    NumberGridRows(m_grid, 0);
+    m_grid->setCurrentCell(qMin(row, m_grid->rows() - 1), qMin(col, m_grid->cols() - 1));
+    m_moving = false;
+    enterCell();
+    focusEditorOrGrid();
+}
+
+bool GridCellEditor::arrowKey(int key)
+{
+    if (key == Qt::Key_Down && m_cfg.pickList) {
+        Grid* pick = m_cfg.pickList;
+        if (pick->rows() > 1 && pick->cols() > 0 && !pick->textMatrix(1, 0).isEmpty()) {
+            pick->setCurrentCell(1, 0);
+            pick->view()->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    const int row = m_grid->row();
+    const int col = m_grid->col();
+    m_moving = true;
+    MoveGridCellByArrowKey(m_grid, key);
+    m_moving = false;
+    if (m_grid->row() != row || m_grid->col() != col) {
+        leaveCell();
+        enterCell();
+    }
+    focusEditorOrGrid();
+    return true;
+}
+
+void GridCellEditor::clearPickList()
+{
+    if (Grid* pick = m_cfg.pickList) {
+        pick->setRows(2);
+        pick->setCols(1);
+        pick->clear();
+    }
+}
+
+void GridCellEditor::fillPickList()
+{
+    if (!m_cfg.pickList || !m_cfg.pickQuery || !m_open)
+        return;
+    const std::optional<PickQuery> query = m_cfg.pickQuery(m_col, m_editor->text());
+    if (!query)
+        return;
+    Grid* pick = m_cfg.pickList;
+    runShowingErrors([&] {
+        BindGridToSql(pick, query->sql, query->values, 0);
+        if (pick->textMatrix(0, 0).isEmpty())
+            return; // no rows: the empty state
+        pick->setColWidth(0, kPickFirstColWidth);
+        FitGridColumns(pick, kPickFitWidth);
+    });
+}
+
+void GridCellEditor::pick()
+{
+    Grid* pick = m_cfg.pickList;
+    if (pick->row() < 1 || pick->cols() == 0)
+        return;
+    const QString text = pick->textMatrix(pick->row(), 0);
+    if (!m_open)
+        enterCell();
+    if (!m_open)
+        return;
+    m_editor->setText(text);
+    clearPickList();
+    m_editor->setFocus(Qt::OtherFocusReason);
+}
+
+bool GridCellEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (m_cfg.pickList && watched == m_cfg.pickList->view()) {
+        if (!isEnterKey(key->key()))
+            return false;
+        pick();
+        return true;
+    }
+    if (watched != m_editor || !m_open)
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return arrowKey(key->key());
+    case Qt::Key_Delete:
+        if (!m_cfg.deleteRows)
+            return false;
+        deleteRow();
+        return true;
+    case Qt::Key_Escape:
+        pressEscape();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        pressEnter();
+        return true;
+    default:
+        break;
+    }
+    const QString text = key->text();
+    if (text.isEmpty() || !text.at(0).isPrint())
+        return false;
+    if (text.at(0) == QLatin1Char('\''))
+        return true;
+    const Filter filter = m_cfg.filters.value(m_col);
+    return filter && !filter(text.at(0));
+}
+
+} // namespace vx

@@ -1,0 +1,121 @@
+#pragma once
+// The floating cell editor of an entry grid: the grid never takes typing; the window's txtAdd
+// stands over the current editable cell, takes the keys and writes its text back into the cell
+// it was opened on when the cursor leaves it (a click, an arrow key, Enter, Escape in the
+// commit kind) or when the window calls commit().
+//
+//     GridCellEditor::Config cfg;
+//     cfg.editableCols = {1, 2, 3};
+//     cfg.saveButton = cmdSave;
+//     cfg.filters[3] = GridCellEditor::acceptOnly(QStringLiteral("YN"));
+//     m_editor = new GridCellEditor(msfEntry, txtAdd, cfg, this);
+//     ...
+//     void cmdSave_Click() { m_editor->commit(); /* read the grid */ }
+//
+// Moves made by the window go through moveTo() (the grid reports only the user's moves).
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QLineEdit;
+
+namespace vx {
+
+class Grid;
+
+class GridCellEditor : public QObject {
+    Q_OBJECT
+public:
+    enum class EnterRule {
+        AcrossRow,  // next editable shown column; after the last, column 1 of the next row
+                    // (appended when the row is the last)
+        DownColumn, // next row, same column; on the last row column 0 and Save takes the focus
+    };
+    enum class EscapeKind {
+        Commit,   // column 0 (commits and hides the editor), Save takes the focus
+        SaveOnly, // Save takes the focus; the cursor and the editor's text stay
+    };
+
+    // Refuses (false) a typed character in one column.
+    using Filter = std::function<bool(QChar ch)>;
+    // Runs on Enter before the move with the editor's text; false keeps the cursor and the text.
+    using EnterHook = std::function<bool(const QString& text)>;
+    // The pick list's query for a column and the editor's text; none leaves the list as it is.
+    struct PickQuery {
+        QString sql;
+        QVariantList values;
+    };
+    using PickQueryFn = std::function<std::optional<PickQuery>(int col, const QString& text)>;
+
+    struct Config {
+        QList<int> editableCols; // column 0 is never editable
+        EnterRule enter = EnterRule::AcrossRow;
+        bool deleteRows = true;
+        // Lays the fresh grid out again (headings, widths) when Delete leaves one data row;
+        // empty: the heading row stays as Delete left it.
+        std::function<void()> rebuild;
+        EscapeKind escape = EscapeKind::Commit;
+        bool renumberOnLeave = false; // column 0 numbered 1, 2, 3 ... whenever a cell is left
+        QPointer<QWidget> saveButton;
+        QHash<int, Filter> filters;
+        QHash<int, EnterHook> enterHooks;
+        Grid* pickList = nullptr; // optional; column 0 of its row is what a pick copies
+        PickQueryFn pickQuery;
+    };
+
+    GridCellEditor(Grid* grid, QLineEdit* editor, Config config, QObject* parent = nullptr);
+
+    // A filter taking only the characters of allowed (exact case); Backspace and Enter pass.
+    static Filter acceptOnly(const QString& allowed);
+
+    Grid* grid() const { return m_grid; }
+    QLineEdit* editor() const { return m_editor; }
+    bool isEditable(int col) const;
+    // The cell the editor stands over; (-1, -1) while hidden.
+    int openRow() const { return m_open ? m_row : -1; }
+    int openCol() const { return m_open ? m_col : -1; }
+
+    // Writes the editor's text into its cell and keeps it open there (for buttons that read
+    // the grid).
+    void commit();
+    // Leaves the current cell (committing), moves the cursor and enters the new cell.
+    void moveTo(int row, int col);
+    // Enters the grid's current cell: shows the editor over it when it is editable.
+    void enterCell();
+    // Hides and empties the editor without writing (the window's clear action).
+    void discard();
+
+    // The keys of the editor, also callable by the window.
+    void pressEnter();
+    void pressEscape();
+    void deleteRow();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void leaveCell();
+    void place();
+    void endOfRow();
+    void focusEditorOrGrid();
+    void clearPickList();
+    void fillPickList();
+    void pick();
+    bool arrowKey(int key);
+
+    Grid* m_grid;
+    QLineEdit* m_editor;
+    Config m_cfg;
+    bool m_open = false;
+    int m_row = -1;
+    int m_col = -1;
+    bool m_moving = false;
+};
+
+} // namespace vx
