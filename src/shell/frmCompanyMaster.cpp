@@ -1,4 +1,5 @@
 #include "shell/frmCompanyMaster.h"
+#include "shell/AdminServices.h"
 #include "db/Connection.h"
 #include "ui/Session.h"
 
@@ -196,25 +197,11 @@ bool frmCompanyMaster::saveUnit()
         return false;
     }
     const QString name = txtCompanyName->text();
-    const bool edit = m_edit;
-    const qint64 editId = m_editId;
+    const qint64 editId = m_edit ? m_editId : 0;
     bool changed = true;
-    const bool saved = runSave([&] {
-        // Held to the commit: a second workstation waits here and then sees this row.
-        execQuery(gConn(), QStringLiteral("lock table CompanyMaster in share row exclusive mode"));
-        qint64 id = editId;
-        if (edit) {
-            // The unit may have gone behind the window's back: then nothing is written.
-            if (!queryValue(gConn(), QStringLiteral("select 1 from CompanyMaster where Companyid = ?"), {id}).isValid()) {
-                changed = false;
-                return;
-            }
-            ExecuteSql(QStringLiteral("delete from CompanyMaster where Companyid = ?"), {id});
-        } else {
-            id = GetMaxId(gConn(), QStringLiteral("CompanyMaster"), QStringLiteral("Companyid"));
-        }
-        ExecuteSql(QStringLiteral("insert into CompanyMaster (Companyid, CompanyName) values (?, ?)"), {id, name});
-    });
+    if (!OpenConnection())
+        return false;
+    const bool saved = runShowingErrors([&] { changed = saveCompanyUnit(editId, name); });
     if (!saved)
         return false;
     if (!changed) {
@@ -240,11 +227,9 @@ bool frmCompanyMaster::saveAssignments()
         msgInfo(QStringLiteral("No account selected; nothing was saved"));
         return false;
     }
-    return runSave([&] {
-        for (const QString& account : accounts)
-            callProcedure(QStringLiteral("sp_InsertCompanyAccGroup"),
-                          {{QStringLiteral("@CompanyName"), unit}, {QStringLiteral("@AcctName"), account}});
-    });
+    if (!OpenConnection())
+        return false;
+    return runShowingErrors([&] { assignAccountsToUnit(unit, accounts); });
 }
 
 void frmCompanyMaster::cmdExcel_Click() { ExportGridToExcel(msfView); }

@@ -1,4 +1,5 @@
 #include "shell/frmSMSDetail.h"
+#include "shell/AdminServices.h"
 #include "ui/Session.h"
 #include "db/Connection.h"
 
@@ -83,17 +84,9 @@ bool frmSMSDetail::cmdSave_Click()
     const QString heading = txtHeading->text();
     const QString body = txtPresetWord->text();
     bool changed = true;
-    const bool saved = runSave([&] {
-        // No template loaded by Edit, or one whose row has gone, changes nothing.
-        if (!id.isValid()
-            || !queryValue(gConn(), QStringLiteral("select 1 from SmsDetail where smsDetailid = ? for update"), {id})
-                 .isValid()) {
-            changed = false;
-            return;
-        }
-        ExecuteSql(QStringLiteral("update SmsDetail set PresetWord = ?, smshead = ? where smsDetailid = ?"),
-                   {body, heading, id});
-    });
+    if (!OpenConnection())
+        return false;
+    const bool saved = runShowingErrors([&] { changed = saveSmsTemplate(id, heading, body); });
     if (!saved)
         return false;
     if (!changed) {

@@ -1,4 +1,5 @@
 #include "shell/frmSMSHomeWork.h"
+#include "shell/AdminServices.h"
 #include "ui/Session.h"
 
 #include "db/AccessSettings.h"
@@ -41,17 +42,6 @@ namespace {
 const QString kContactCaption = QStringLiteral("ContactNo1");
 const QString kSendCaption = QStringLiteral("SendSMS");
 
-// The id of a placement entry of one level by its name (any letter case), or 0.
-int groupEntryId(int level, const QString& name)
-{
-    if (name.isEmpty())
-        return 0;
-    const QVariant id = queryValue(gConn(),
-                                   QStringLiteral("select StGroupDetId from StGroupDet where StGroupid = ? "
-                                                  "and StGroupDetName = ? order by StGroupDetId limit 1"),
-                                   {level, name});
-    return id.isValid() ? id.toInt() : 0;
-}
 
 QComboBox* makeCombo(QWidget* owner, const char* name)
 {
@@ -383,16 +373,6 @@ void frmSMSHomeWork::SmsSetting()
     txtSendSms->setPlainText(message);
 }
 
-void frmSMSHomeWork::InsertSmsSendList(const QString& message, const QString& className, const QString& sectionName)
-{
-    const int classId = groupEntryId(4, className);
-    const int sectionId = groupEntryId(5, sectionName);
-    const QVariant user = gUserId.isEmpty() ? QVariant() : QVariant(gUserId.toInt());
-    ExecuteSql(QStringLiteral("insert into SmsSendList (SendDate, MsgDet, classid, Sectionid, userid) "
-                              "values (?, ?, ?, ?, ?)"),
-               {QDateTime(QDate::currentDate(), QTime(0, 0)), message, classId, sectionId, user});
-}
-
 void frmSMSHomeWork::cmdView_Click()
 {
     runShowingErrors([this] { QryGen(); });
@@ -430,52 +410,23 @@ int frmSMSHomeWork::cmdSMSSend_Click()
                 mobiles << piece;
     }
 
-    // The queue rows and the log row commit together: a failure before the commits leaves neither.
-    QSqlDatabase sms = gSmsConn();
-    QSqlDatabase school = gConn();
-    bool smsOpen = false;
-    bool queueCommitted = false;
-    int queued = 0;
-    try {
-        if (!sms.transaction())
-            throw DbError::from(sms.lastError());
-        smsOpen = true;
-        for (const QString& mobile : mobiles) {
-            if (!QueueSms(mobile, {}, {}, {}, {}, {}, message, {}, {}, {}))
-                continue;
-            ++queued;
+    // An unopened school connection has shown its message.
+    if (!OpenConnection())
+        return 0;
+    const HomeworkSendResult sent =
+        sendHomeworkSms(mobiles, message, cboClass->currentText(), cboSection->currentText(), [this](const QString& mobile) {
             lblLength->setText(QStringLiteral("Sending to :\n") + mobile);
             lblLength->repaint();
-        }
-        if (queued == 0) {
-            sms.rollback();
-            smsOpen = false;
-            msgInfo(QStringLiteral("No message was queued"));
-            return 0;
-        }
-        OpenConnection();
-        if (!school.transaction())
-            throw DbError::from(school.lastError());
-        gInTrans = true;
-        InsertSmsSendList(message, cboClass->currentText(), cboSection->currentText());
-        if (!sms.commit())
-            throw DbError::from(sms.lastError());
-        smsOpen = false;
-        queueCommitted = true;
-        if (!school.commit())
-            throw DbError::from(school.lastError());
-        gInTrans = false;
-    } catch (const std::exception& e) {
-        if (smsOpen)
-            sms.rollback();
-        if (gInTrans) {
-            school.rollback();
-            gInTrans = false;
-        }
-        const auto* db = dynamic_cast<const DbError*>(&e);
-        msgError(db ? db->message() : QString::fromUtf8(e.what()));
-        return queueCommitted ? queued : 0;
+        });
+    if (!sent.error.isEmpty()) {
+        msgError(sent.error);
+        return sent.queued;
     }
+    if (sent.queued == 0) {
+        msgInfo(QStringLiteral("No message was queued"));
+        return 0;
+    }
+    const int queued = sent.queued;
 
     if (msgAsk(QStringLiteral("Send Sms Successfully\nClear the Data?")) == QMessageBox::Yes)
         runShowingErrors([this] { ClearForm(); });

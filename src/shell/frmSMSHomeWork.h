@@ -71,7 +71,6 @@ public:
     bool QryGen();
     void SmsSetting();
     // The log row of one send.
-    void InsertSmsSendList(const QString& message, const QString& className, const QString& sectionName);
 
     void cmdView_Click();
     // The number of messages queued (0 when the send stopped or failed).

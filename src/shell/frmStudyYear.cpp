@@ -1,4 +1,5 @@
 #include "shell/frmStudyYear.h"
+#include "shell/AdminServices.h"
 #include "ui/Session.h"
 
 #include "ui/Controls.h"
@@ -119,30 +120,17 @@ bool frmStudyYear::cmdSave_Click()
     const QDate from = dtpFromDate->date();
     const QDate to = dtpToDate->date();
     const QDate newJoin = DtpNewJoin->date();
-    const QDate today = QDate::currentDate();
-    const int user = gUserId.toInt();
+    StudyYearInput year;
+    year.editId = m_edit ? m_editId : 0;
+    year.name = name;
+    year.from = from;
+    year.to = to;
+    year.newJoin = newJoin;
+    year.user = gUserId.toInt();
     bool changed = true;
-    const bool saved = runSave([&] {
-        if (m_edit) {
-            const qint64 id = m_editId;
-            // The row may have gone behind the window's back: then nothing is written.
-            if (!queryValue(gConn(), QStringLiteral("select 1 from StudyYear where Studyyearid = ? for update"), {id})
-                     .isValid()) {
-                changed = false;
-                return;
-            }
-            ExecuteSql(QStringLiteral("update StudyYear set StudyYearName = ?, FromDate = ?, ToDate = ?, NewJoin = ?, "
-                                      "Userid = ?, LastUpdate = ? where Studyyearid = ?"),
-                       {name, from, to, newJoin, user, today, id});
-        } else {
-            // Held to the commit: a second workstation waits here and then sees this row.
-            execQuery(gConn(), QStringLiteral("lock table StudyYear in share row exclusive mode"));
-            const int id = GetMaxId(gConn(), QStringLiteral("StudyYear"), QStringLiteral("Studyyearid"));
-            ExecuteSql(QStringLiteral("insert into StudyYear (Studyyearid, StudyYearName, FromDate, ToDate, NewJoin, "
-                                      "Userid, LastUpdate) values (?, ?, ?, ?, ?, ?, ?)"),
-                       {id, name, from, to, newJoin, user, today});
-        }
-    });
+    if (!OpenConnection())
+        return false;
+    const bool saved = runShowingErrors([&] { changed = saveStudyYear(year); });
     if (!saved)
         return false;
     if (!changed) {

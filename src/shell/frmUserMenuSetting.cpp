@@ -1,4 +1,5 @@
 #include "shell/frmUserMenuSetting.h"
+#include "shell/AdminServices.h"
 #include "ui/Session.h"
 #include "db/Connection.h"
 
@@ -269,18 +270,17 @@ void frmUserMenuSetting::cmdSave_Click()
     }
     if (userId < 0)
         return;
-    // All of the user's rows are replaced at once, or none.
-    const bool saved = runSave([&] {
-        ExecuteSql(QStringLiteral("Delete From userMenu Where userid = ?"), {userId});
-        for (QTreeWidgetItem* n : m_nodes) {
-            // A head whose entries are all hidden here has no parent key to store under.
-            if (n->childCount() > 0 || n->checkState(0) != Qt::Checked || !n->parent()
-                || nodeKey(n).toUpper() == QLatin1String("MNUEXIT"))
-                continue;
-            ExecuteSql(QStringLiteral("insert into userMenu(userid, menuid, MenuName, ParentMenuid) values (?, ?, ?, ?)"),
-                       {userId, nodeKey(n), n->text(0), nodeKey(n->parent())});
-        }
-    });
+    QList<UserMenuRow> rows;
+    for (QTreeWidgetItem* n : m_nodes) {
+        // A head whose entries are all hidden here has no parent key to store under.
+        if (n->childCount() > 0 || n->checkState(0) != Qt::Checked || !n->parent()
+            || nodeKey(n).toUpper() == QLatin1String("MNUEXIT"))
+            continue;
+        rows.append({nodeKey(n), n->text(0), nodeKey(n->parent())});
+    }
+    if (!OpenConnection())
+        return;
+    const bool saved = runShowingErrors([&] { saveUserMenus(userId, rows); });
     if (!saved)
         return;
     msgInfo(QStringLiteral("User Access Level Updated"));

@@ -20,11 +20,11 @@ MasterWindow::MasterWindow(QWidget* parent, const char* name, const char* title)
     setWindowTitle(QLatin1String(title));
 }
 
-QHBoxLayout* MasterWindow::addListAndButtons(std::initializer_list<MasterButtonSpec> buttons)
+QHBoxLayout* MasterWindow::addListAndButtons(std::initializer_list<MasterButtonDef> buttons)
 {
     msfView = named(new Grid(this), "msfView");
     auto* row = new QHBoxLayout;
-    for (const MasterButtonSpec& spec : buttons) {
+    for (const MasterButtonDef& spec : buttons) {
         auto [slot, name, handler] = buttonSlot(spec.button);
         slot = makeButton(this, name, spec.caption);
         connect(slot, &QPushButton::clicked, this, [handler] { runShowingErrors(handler); });

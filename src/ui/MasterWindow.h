@@ -30,7 +30,7 @@ class clsEventHandler;
 
 enum class MasterButton { Save, Edit, Cancel, Print, Excel, Exit };
 
-struct MasterButtonSpec {
+struct MasterButtonDef {
     MasterButton button;
     const char* caption;
 };
@@ -62,7 +62,7 @@ protected:
 
     // Creates msfView and the six buttons, in the given order with the given captions (every
     // button once), wired to their handlers. Returns the row of buttons for the window's layout.
-    QHBoxLayout* addListAndButtons(std::initializer_list<MasterButtonSpec> buttons);
+    QHBoxLayout* addListAndButtons(std::initializer_list<MasterButtonDef> buttons);
     // Ends the load once every control exists: ApplyFormStyle, the focus handler bound to
     // firstControl, ClearForm and the size. entryControl gets the focus after Cancel and a save.
     void finishLoad(QWidget* firstControl, QWidget* entryControl, const QSize& size);

@@ -19,7 +19,7 @@ namespace {
 // A master window with two fields whose handlers count their calls; Save fails.
 class SampleMaster : public MasterWindow {
 public:
-    explicit SampleMaster(std::initializer_list<MasterButtonSpec> buttons)
+    explicit SampleMaster(std::initializer_list<MasterButtonDef> buttons)
         : MasterWindow(nullptr, "frmSample", "Sample Master")
     {
         txtCode = makeEdit(this, "txtCode");
@@ -47,7 +47,7 @@ public:
     int clears = 0, edits = 0, prints = 0, exports = 0;
 };
 
-const std::initializer_list<MasterButtonSpec> kStudyYearRow{
+const std::initializer_list<MasterButtonDef> kStudyYearRow{
     {MasterButton::Save, "&Save"},   {MasterButton::Edit, "E&dit"},  {MasterButton::Cancel, "&Cancel"},
     {MasterButton::Excel, "&Excel"}, {MasterButton::Print, "&Print"}, {MasterButton::Exit, "E&xit"}};
 

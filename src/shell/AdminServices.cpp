@@ -1,0 +1,161 @@
+#include "shell/AdminServices.h"
+#include "core/Globals.h"
+#include "db/Connection.h"
+#include "db/Procedure.h"
+#include "db/SmsQueue.h"
+#include "db/Sql.h"
+
+#include <QDateTime>
+
+namespace vx::shell {
+
+namespace {
+
+// The id of a placement entry of one level by its name (any letter case), or 0.
+int placementEntryId(int level, const QString& name)
+{
+    if (name.isEmpty())
+        return 0;
+    const QVariant id = queryValue(gConn(),
+                                   QStringLiteral("select StGroupDetId from StGroupDet where StGroupid = ? "
+                                                  "and StGroupDetName = ? order by StGroupDetId limit 1"),
+                                   {level, name});
+    return id.isValid() ? id.toInt() : 0;
+}
+
+bool rowExistsLocked(const QString& sql, const QVariant& id)
+{
+    return queryValue(gConn(), sql, {id}).isValid();
+}
+
+} // namespace
+
+bool saveStudyYear(const StudyYearInput& year)
+{
+    bool changed = true;
+    runInTransaction(gConn(), [&] {
+        const QDate today = QDate::currentDate();
+        if (year.editId != 0) {
+            // The row may have gone behind the window's back: then nothing is written.
+            if (!rowExistsLocked(QStringLiteral("select 1 from StudyYear where Studyyearid = ? for update"),
+                                 year.editId)) {
+                changed = false;
+                return;
+            }
+            ExecuteSql(QStringLiteral("update StudyYear set StudyYearName = ?, FromDate = ?, ToDate = ?, NewJoin = ?, "
+                                      "Userid = ?, LastUpdate = ? where Studyyearid = ?"),
+                       {year.name, year.from, year.to, year.newJoin, year.user, today, year.editId});
+        } else {
+            // Held to the commit: a second workstation waits here and then sees this row.
+            execQuery(gConn(), QStringLiteral("lock table StudyYear in share row exclusive mode"));
+            const int id = GetMaxId(gConn(), QStringLiteral("StudyYear"), QStringLiteral("Studyyearid"));
+            ExecuteSql(QStringLiteral("insert into StudyYear (Studyyearid, StudyYearName, FromDate, ToDate, NewJoin, "
+                                      "Userid, LastUpdate) values (?, ?, ?, ?, ?, ?, ?)"),
+                       {id, year.name, year.from, year.to, year.newJoin, year.user, today});
+        }
+    });
+    return changed;
+}
+
+bool saveCompanyUnit(qint64 editId, const QString& name)
+{
+    bool changed = true;
+    runInTransaction(gConn(), [&] {
+        // Held to the commit: a second workstation waits here and then sees this row.
+        execQuery(gConn(), QStringLiteral("lock table CompanyMaster in share row exclusive mode"));
+        qint64 id = editId;
+        if (editId != 0) {
+            // The unit may have gone behind the window's back: then nothing is written.
+            if (!rowExistsLocked(QStringLiteral("select 1 from CompanyMaster where Companyid = ?"), id)) {
+                changed = false;
+                return;
+            }
+            ExecuteSql(QStringLiteral("delete from CompanyMaster where Companyid = ?"), {id});
+        } else {
+            id = GetMaxId(gConn(), QStringLiteral("CompanyMaster"), QStringLiteral("Companyid"));
+        }
+        ExecuteSql(QStringLiteral("insert into CompanyMaster (Companyid, CompanyName) values (?, ?)"), {id, name});
+    });
+    return changed;
+}
+
+void assignAccountsToUnit(const QString& unit, const QStringList& accounts)
+{
+    runInTransaction(gConn(), [&] {
+        for (const QString& account : accounts)
+            callProcedure(QStringLiteral("sp_InsertCompanyAccGroup"),
+                          {{QStringLiteral("@CompanyName"), unit}, {QStringLiteral("@AcctName"), account}});
+    });
+}
+
+bool saveSmsTemplate(const QVariant& id, const QString& heading, const QString& body)
+{
+    bool changed = true;
+    runInTransaction(gConn(), [&] {
+        if (!id.isValid()
+            || !rowExistsLocked(QStringLiteral("select 1 from SmsDetail where smsDetailid = ? for update"), id)) {
+            changed = false;
+            return;
+        }
+        ExecuteSql(QStringLiteral("update SmsDetail set PresetWord = ?, smshead = ? where smsDetailid = ?"),
+                   {body, heading, id});
+    });
+    return changed;
+}
+
+void saveUserMenus(int userId, const QList<UserMenuRow>& rows)
+{
+    runInTransaction(gConn(), [&] {
+        ExecuteSql(QStringLiteral("Delete From userMenu Where userid = ?"), {userId});
+        for (const UserMenuRow& row : rows)
+            ExecuteSql(QStringLiteral("insert into userMenu(userid, menuid, MenuName, ParentMenuid) values (?, ?, ?, ?)"),
+                       {userId, row.menuId, row.menuName, row.parentMenuId});
+    });
+}
+
+HomeworkSendResult sendHomeworkSms(const QStringList& mobiles, const QString& message, const QString& className,
+                                   const QString& sectionName, const std::function<void(const QString&)>& progress)
+{
+    HomeworkSendResult result;
+    QSqlDatabase sms = gSmsConn();
+    QSqlDatabase school = gConn();
+    bool smsOpen = false;
+    bool queueCommitted = false;
+    try {
+        if (!sms.transaction())
+            throw DbError::from(sms.lastError());
+        smsOpen = true;
+        for (const QString& mobile : mobiles) {
+            if (!QueueSms(mobile, {}, {}, {}, {}, {}, message, {}, {}, {}))
+                continue;
+            ++result.queued;
+            if (progress)
+                progress(mobile);
+        }
+        if (result.queued == 0) {
+            sms.rollback();
+            return result;
+        }
+        runInTransaction(school, [&] {
+            const QVariant user = gUserId.isEmpty() ? QVariant() : QVariant(gUserId.toInt());
+            ExecuteSql(QStringLiteral("insert into SmsSendList (SendDate, MsgDet, classid, Sectionid, userid) "
+                                      "values (?, ?, ?, ?, ?)"),
+                       {QDateTime(QDate::currentDate(), QTime(0, 0)), message, placementEntryId(4, className),
+                        placementEntryId(5, sectionName), user});
+            if (!sms.commit())
+                throw DbError::from(sms.lastError());
+            smsOpen = false;
+            queueCommitted = true;
+        });
+    } catch (const std::exception& e) {
+        if (smsOpen)
+            sms.rollback();
+        const auto* db = dynamic_cast<const DbError*>(&e);
+        result.error = db ? db->message() : QString::fromUtf8(e.what());
+        if (!queueCommitted)
+            result.queued = 0;
+    }
+    return result;
+}
+
+} // namespace vx::shell

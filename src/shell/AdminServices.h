@@ -1,0 +1,45 @@
+#pragma once
+// Saves of the administration windows. No widgets: each runs in one transaction of the main
+// connection and throws DbError with the server's message; the window shows the result.
+#include "shell/UserMenus.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+namespace vx::shell {
+
+struct StudyYearInput {
+    qint64 editId = 0; // the year loaded by Edit; 0 for a new year
+    QString name;
+    QDate from, to, newJoin;
+    int user = 0;
+};
+// A new year takes the next id under a table lock. False when the edited year is gone.
+bool saveStudyYear(const StudyYearInput& year);
+
+// A new unit takes the next id under a table lock; an edited one (editId) keeps its id.
+// False when the edited unit is gone.
+bool saveCompanyUnit(qint64 editId, const QString& name);
+// Puts each named account under the unit through sp_InsertCompanyAccGroup.
+void assignAccountsToUnit(const QString& unit, const QStringList& accounts);
+
+// Rewrites the template of that id. False when there is none (no id, or its row is gone).
+bool saveSmsTemplate(const QVariant& id, const QString& heading, const QString& body);
+
+// Replaces all of the user's menu rows at once.
+void saveUserMenus(int userId, const QList<UserMenuRow>& rows);
+
+struct HomeworkSendResult {
+    int queued = 0;        // messages in the SMS queue after the send
+    QString error;         // the failure's message, empty on success
+};
+// Queues message for every mobile and logs the send (SmsSendList) with the class and section
+// names' ids: the queue rows and the log row commit together, so a failure before the commits
+// leaves neither. progress is called with each mobile queued.
+HomeworkSendResult sendHomeworkSms(const QStringList& mobiles, const QString& message, const QString& className,
+                                   const QString& sectionName, const std::function<void(const QString&)>& progress);
+
+} // namespace vx::shell
