@@ -160,17 +160,24 @@ bool trapped(F&& body)
     return filled;
 }
 
+// True when the records hold no row, after "No Information to View" when asked to say so.
+bool nothingToShow(const Texts& texts, bool showEmptyMsg)
+{
+    if (!texts.rows.empty())
+        return false;
+    if (showEmptyMsg)
+        msgInfo(QStringLiteral("No Information to View"));
+    return true;
+}
+
 bool fillRows(Grid* grid, QSqlQuery& q, int rowHeight, int serialCol, int fitWidth, bool showEmptyMsg)
 {
     GridUpdate update(grid);
     const Layout layout = layoutOf(q.record());
     const int nc = int(layout.shown.size());
     const Texts texts = readTexts(q, firstRecord(q), layout);
-    if (texts.rows.empty()) {
-        if (showEmptyMsg)
-            msgInfo(QStringLiteral("No Information to View"));
+    if (nothingToShow(texts, showEmptyMsg))
         return false;
-    }
 
     grid->setRowHeight(0, rowHeight);
     int r = 1;
@@ -527,11 +534,8 @@ bool FillGridFromSqlSplit(Grid* grid, const QString& sql, const QVariantList& va
         const Layout layout = layoutOf(q.record());
         const int nc = int(layout.shown.size());
         const Texts texts = readTexts(q, firstRecord(q), layout);
-        if (texts.rows.empty()) {
-            if (showEmptyMsg)
-                msgInfo(QStringLiteral("No Information to View"));
+        if (nothingToShow(texts, showEmptyMsg))
             return false;
-        }
         grid->setRowHeight(0, rowHeight);
         grid->setRows(3);
         grid->setFixedRows(2);
