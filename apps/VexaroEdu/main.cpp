@@ -1,5 +1,10 @@
+#include "accounts/AccountWindows.h"
+#include "collection/CollectionWindows.h"
+#include "feereports/FeeReportWindows.h"
+#include "feesetup/FeeSetupWindows.h"
 #include "shell/MDIVexaroEdu.h"
 #include "shell/WindowRegistry.h"
+#include "students/StudentWindows.h"
 
 #include <QApplication>
 
@@ -7,6 +12,11 @@
 static void registerAllWindows()
 {
     vx::shell::registerShellWindows();
+    vx::students::registerWindows();
+    vx::feesetup::registerWindows();
+    vx::collection::registerWindows();
+    vx::feereports::registerWindows();
+    vx::accounts::registerWindows();
 }
 
 int main(int argc, char* argv[])

@@ -1,0 +1,11 @@
+#include "collection/CollectionWindows.h"
+
+#include "shell/WindowRegistry.h"
+
+namespace vx::collection {
+
+void registerWindows()
+{
+}
+
+} // namespace vx::collection
