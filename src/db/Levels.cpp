@@ -1,0 +1,69 @@
+#include "db/Levels.h"
+
+#include "core/Globals.h"
+#include "db/AccessSettings.h"
+
+#include <stdexcept>
+
+namespace vx {
+
+namespace {
+void checkLevel(int level)
+{
+    if (level < 1 || level > kLevelCount)
+        throw std::out_of_range("Subscript out of range");
+}
+} // namespace
+
+bool levelShown(int level)
+{
+    checkLevel(level);
+    const bool flags[] = {gShowYear, gShowSemester, gShowDepartment, gShowClass, gShowSection};
+    return flags[level - 1];
+}
+
+bool levelSubActive(int level)
+{
+    checkLevel(level);
+    const bool flags[] = {gSubYear, gSubSemester, gSubDepartment, gSubClass, gSubSection};
+    return flags[level - 1];
+}
+
+QString levelCaption(int level)
+{
+    checkLevel(level);
+    switch (level) {
+    case LevelYear:
+        return QStringLiteral("Year");
+    case LevelSemester:
+        return QStringLiteral("Semester");
+    case LevelDepartment:
+        return QStringLiteral("Department");
+    case LevelClass:
+        return GetAccessSetting(QStringLiteral("ClassName"), QStringLiteral("Class"));
+    default:
+        return GetAccessSetting(QStringLiteral("SectionName"), QStringLiteral("Section"));
+    }
+}
+
+QString levelColumn(int level)
+{
+    checkLevel(level);
+    static const char* const columns[] = {"Yearid", "SemesterID", "DepartmentID", "ClassID", "SectionID"};
+    return QString::fromLatin1(columns[level - 1]);
+}
+
+QString levelIdByNameSql(int level)
+{
+    checkLevel(level);
+    return QStringLiteral("(select StGroupDetid from StGroupDet where StGroupid = %1"
+                          " and rtrim(StGroupDetName)::citext = rtrim(?::text)::citext order by StGroupDetid limit 1)")
+        .arg(level);
+}
+
+QString levelNameByIdSql(const QString& idExpression)
+{
+    return QStringLiteral("(select StGroupDetName from StGroupDet where StGroupDetid = %1)").arg(idExpression);
+}
+
+} // namespace vx

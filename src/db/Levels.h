@@ -1,0 +1,32 @@
+#pragma once
+// Placement levels: 1 Year, 2 Semester, 3 Department, 4 Class, 5 Section. Every window that
+// shows, enters or filters placements uses these: a level is shown only while its flag is set,
+// class and section captions come from the settings, names resolve within their own level.
+#include <QString>
+
+namespace vx {
+
+enum Level : int { LevelYear = 1, LevelSemester, LevelDepartment, LevelClass, LevelSection };
+inline constexpr int kLevelCount = 5;
+
+// gShowYear .. gShowSection (placement) and gSubYear .. gSubSection (subjects).
+bool levelShown(int level);
+bool levelSubActive(int level);
+
+// "Year", "Semester", "Department", then the settings ClassName and SectionName (defaults
+// "Class", "Section"), read once per call: windows take them when they load.
+QString levelCaption(int level);
+
+// The placement column of a level in StudentEduDet, FeesStructure and the like:
+// "Yearid", "SemesterID", "DepartmentID", "ClassID", "SectionID". Fixed texts, never input.
+QString levelColumn(int level);
+
+// A statement fragment with one bound value (the entry name, trimmed on both sides) giving the
+// entry's id within the level, or NULL: "(select StGroupDetid from StGroupDet where ...)".
+QString levelIdByNameSql(int level);
+
+// A statement fragment naming the entry of an id expression (a fixed column such as
+// "s.ClassID"), or NULL: "(select StGroupDetName from StGroupDet where StGroupDetid = ...)".
+QString levelNameByIdSql(const QString& idExpression);
+
+} // namespace vx
