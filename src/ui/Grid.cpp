@@ -314,6 +314,27 @@ Grid::Grid(QWidget* parent)
 
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_frozen->horizontalScrollBar(),
             &QScrollBar::setValue);
+
+    m_frozenCols = new QTableView(m_view);
+    m_corner = new QTableView(m_view);
+    for (QTableView* v : {m_frozenCols, m_corner}) {
+        setupView(v);
+        v->setModel(m_model);
+        v->setFocusPolicy(Qt::NoFocus);
+        v->setSelectionMode(QAbstractItemView::NoSelection);
+        v->setFrameShape(QFrame::NoFrame);
+        v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        v->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        v->hide();
+        connect(v, &QTableView::clicked, this, [this](const QModelIndex& i) { emit cellClicked(i.row(), i.column()); });
+        connect(v, &QTableView::doubleClicked, this,
+                [this](const QModelIndex& i) { emit cellDoubleClicked(i.row(), i.column()); });
+    }
+    m_frozenCols->setItemDelegate(new GridDelegate(&m_gridColor, &m_selectionShown, m_frozenCols));
+    m_corner->setItemDelegate(new GridDelegate(&m_gridColorFixed, &m_selectionShown, m_corner));
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, m_frozenCols->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { layoutFrozen(); });
     m_frozen->viewport()->installEventFilter(this);
     m_frozen->viewport()->setMouseTracking(true);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -345,6 +366,8 @@ Grid::~Grid()
     // the views go before the model they show
     QTableView* view = m_view;
     m_frozen = nullptr;
+    m_frozenCols = nullptr;
+    m_corner = nullptr;
     m_view = nullptr;
     delete view;
 }
@@ -822,6 +845,8 @@ void Grid::applyPalette()
     fp.setColor(QPalette::Base, m_backColorBkg);
     m_frozen->setPalette(fp);
     m_frozen->viewport()->update();
+    m_frozenCols->setPalette(p);
+    m_corner->setPalette(fp);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -845,11 +870,17 @@ void Grid::applyRow(int row)
     const int px = qMax(1, twipsToPixelsY(twips));
     m_view->setRowHidden(row, hidden || row < m_fixedRows);
     m_frozen->setRowHidden(row, hidden);
+    m_frozenCols->setRowHidden(row, hidden || row < m_fixedRows);
+    m_corner->setRowHidden(row, hidden);
     if (!hidden) {
-        if (m_view->rowHeight(row) != px || row < m_fixedRows)
+        if (m_view->rowHeight(row) != px || row < m_fixedRows) {
             m_view->setRowHeight(row, px);
-        if (row < m_fixedRows)
+            m_frozenCols->setRowHeight(row, px);
+        }
+        if (row < m_fixedRows) {
             m_frozen->setRowHeight(row, px);
+            m_corner->setRowHeight(row, px);
+        }
     }
     applySpans(row);
 }
@@ -859,12 +890,10 @@ void Grid::applyColumn(int col)
     const int w = m_model->cols[col].width;
     const bool hidden = w == 0;
     const bool wasHidden = m_view->isColumnHidden(col);
-    m_view->setColumnHidden(col, hidden);
-    m_frozen->setColumnHidden(col, hidden);
-    if (!hidden) {
-        const int px = qMax(1, twipsToPixelsX(w < 0 ? kDefaultColWidth : w));
-        m_view->setColumnWidth(col, px);
-        m_frozen->setColumnWidth(col, px);
+    for (QTableView* v : {static_cast<QTableView*>(m_view), m_frozen, m_frozenCols, m_corner}) {
+        v->setColumnHidden(col, hidden);
+        if (!hidden)
+            v->setColumnWidth(col, qMax(1, twipsToPixelsX(w < 0 ? kDefaultColWidth : w)));
     }
     if (wasHidden != hidden)
         for (int r = 0; r < rows(); ++r)
@@ -878,10 +907,9 @@ void Grid::applySpans(int row)
     QTableView* other = row < m_fixedRows ? static_cast<QTableView*>(m_view) : m_frozen;
     const int n = cols();
     for (int c = 0; c < n; ++c) {
-        if (v->columnSpan(row, c) > 1)
-            v->setSpan(row, c, 1, 1);
-        if (other->columnSpan(row, c) > 1)
-            other->setSpan(row, c, 1, 1);
+        for (QTableView* t : {v, other, mirrorOf(v), mirrorOf(other)})
+            if (t->columnSpan(row, c) > 1)
+                t->setSpan(row, c, 1, 1);
     }
     const RowData& r = m_model->rows[row];
     if (!r.merge)
@@ -897,8 +925,10 @@ void Grid::applySpans(int row)
         int start = c;
         while (start < e && m_model->cols[start].width == 0)
             ++start;
-        if (e - start > 1)
+        if (e - start > 1) {
             v->setSpan(row, start, 1, e - start);
+            mirrorOf(v)->setSpan(row, start, 1, e - start);
+        }
         c = e;
     }
 }
@@ -918,25 +948,32 @@ void Grid::applyAll()
             common = it.key();
         }
     const int commonPx = qMax(1, twipsToPixelsY(common));
-    m_view->clearSpans();
-    m_frozen->clearSpans();
-    m_view->verticalHeader()->setDefaultSectionSize(commonPx);
-    m_frozen->verticalHeader()->setDefaultSectionSize(commonPx);
+    for (QTableView* v : {static_cast<QTableView*>(m_view), m_frozen, m_frozenCols, m_corner}) {
+        v->clearSpans();
+        v->verticalHeader()->setDefaultSectionSize(commonPx);
+    }
     for (int r = 0; r < n; ++r) {
         const int twips = effectiveRowHeight(r);
         const bool hidden = twips == 0;
-        if (hidden || r < m_fixedRows)
-            m_view->setRowHidden(r, true);
-        else if (m_view->isRowHidden(r))
-            m_view->setRowHidden(r, false);
-        if (r < m_fixedRows || hidden)
+        for (QTableView* v : {static_cast<QTableView*>(m_view), m_frozenCols}) {
+            if (hidden || r < m_fixedRows)
+                v->setRowHidden(r, true);
+            else if (v->isRowHidden(r))
+                v->setRowHidden(r, false);
+        }
+        if (r < m_fixedRows || hidden) {
             m_frozen->setRowHidden(r, hidden);
+            m_corner->setRowHidden(r, hidden);
+        }
         if (!hidden) {
             const int px = qMax(1, twipsToPixelsY(twips));
             if (px != commonPx) {
                 m_view->setRowHeight(r, px);
-                if (r < m_fixedRows)
+                m_frozenCols->setRowHeight(r, px);
+                if (r < m_fixedRows) {
                     m_frozen->setRowHeight(r, px);
+                    m_corner->setRowHeight(r, px);
+                }
             }
         }
         if (m_model->rows[r].merge)
@@ -945,12 +982,10 @@ void Grid::applyAll()
     for (int c = 0; c < cols(); ++c) {
         const int w = m_model->cols[c].width;
         const bool hidden = w == 0;
-        m_view->setColumnHidden(c, hidden);
-        m_frozen->setColumnHidden(c, hidden);
-        if (!hidden) {
-            const int px = qMax(1, twipsToPixelsX(w < 0 ? kDefaultColWidth : w));
-            m_view->setColumnWidth(c, px);
-            m_frozen->setColumnWidth(c, px);
+        for (QTableView* v : {static_cast<QTableView*>(m_view), m_frozen, m_frozenCols, m_corner}) {
+            v->setColumnHidden(c, hidden);
+            if (!hidden)
+                v->setColumnWidth(c, qMax(1, twipsToPixelsX(w < 0 ? kDefaultColWidth : w)));
         }
     }
     syncCurrent();
@@ -959,7 +994,7 @@ void Grid::applyAll()
 
 void Grid::layoutFrozen()
 {
-    if (!m_frozen)
+    if (!m_frozen || !m_frozenCols) // not built yet, or going away
         return;
     int h = 0;
     for (int r = 0; r < qMin(m_fixedRows, rows()); ++r)
@@ -971,6 +1006,26 @@ void Grid::layoutFrozen()
     m_frozen->setVisible(h > 0);
     m_frozen->horizontalScrollBar()->setValue(m_view->horizontalScrollBar()->value());
     m_frozen->verticalScrollBar()->setValue(0);
+
+    // The fixed columns stay in place while the other columns scroll sideways under them.
+    int w = 0;
+    for (int c = 0; c < qMin(m_fixedCols, cols()); ++c)
+        if (!m_view->isColumnHidden(c))
+            w += m_view->columnWidth(c);
+    const int vpw = m_view->viewport()->width();
+    const bool show = w > 0 && w < vpw && m_view->horizontalScrollBar()->value() > 0;
+    m_frozenCols->setVisible(show);
+    m_corner->setVisible(show && h > 0);
+    if (show) {
+        m_frozenCols->setGeometry(fw, fw + h, w, m_view->viewport()->height());
+        m_frozenCols->horizontalScrollBar()->setValue(0);
+        m_frozenCols->verticalScrollBar()->setValue(m_view->verticalScrollBar()->value());
+        m_corner->setGeometry(fw, fw, w, h);
+        m_corner->horizontalScrollBar()->setValue(0);
+        m_corner->verticalScrollBar()->setValue(0);
+        m_frozenCols->raise();
+        m_corner->raise();
+    }
 }
 
 void Grid::beginUpdate()

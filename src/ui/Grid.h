@@ -168,6 +168,11 @@ private:
 
     GridModel* m_model;
     QTableView* m_frozen = nullptr; // set after the scrolling view, which lays it out
+    // Laid over the left of the scrolling view while it is scrolled sideways: the fixed columns of
+    // the scrolling rows (m_frozenCols) and of the fixed rows (m_corner).
+    QTableView* m_frozenCols = nullptr;
+    QTableView* m_corner = nullptr;
+    QTableView* mirrorOf(QTableView* v) const { return v == m_frozen ? m_corner : m_frozenCols; }
     GridView* m_view;
     int m_fixedRows = 1;
     int m_fixedCols = 1;

@@ -366,3 +366,41 @@ TEST(GridTotalsTest, TotalRowEdgeCases)
         EXPECT_EQ(g.textMatrix(5, 1), "2.00");
     }
 }
+
+TEST(GridTest, FixedColumnsStayInPlaceWhenScrollingSideways)
+{
+    Grid g;
+    g.resize(400, 300);
+    g.setRows(30);
+    g.setCols(40);
+    g.setFixedCols(3);
+    for (int r = 0; r < 30; ++r)
+        for (int c = 0; c < 40; ++c)
+            g.setTextMatrix(r, c, QStringLiteral("%1,%2").arg(r).arg(c));
+    g.show();
+    const int fixedWidth = g.view()->columnWidth(0) + g.view()->columnWidth(1) + g.view()->columnWidth(2);
+    auto overlays = [&] {
+        QList<QTableView*> shown;
+        for (QTableView* v : g.view()->findChildren<QTableView*>(Qt::FindDirectChildrenOnly))
+            if (v->isVisible() && v->width() == fixedWidth)
+                shown << v;
+        return shown;
+    };
+    EXPECT_TRUE(overlays().isEmpty()); // nothing laid over while unscrolled
+
+    g.view()->horizontalScrollBar()->setValue(g.view()->horizontalScrollBar()->maximum());
+    g.view()->verticalScrollBar()->setValue(g.view()->verticalScrollBar()->maximum());
+    const QList<QTableView*> shown = overlays();
+    ASSERT_EQ(shown.size(), 2); // the fixed columns of the scrolling rows and of the caption row
+    for (QTableView* v : shown) {
+        const QModelIndex left = v->indexAt(QPoint(2, 2));
+        EXPECT_EQ(left.column(), 0);
+        if (v->y() == g.view()->frameWidth())
+            EXPECT_EQ(left.row(), 0); // the corner: caption row
+        else // the scrolling rows, scrolled down with the grid
+            EXPECT_EQ(left.row(), g.view()->indexAt(QPoint(fixedWidth + 2, 2)).row());
+    }
+
+    g.view()->horizontalScrollBar()->setValue(0);
+    EXPECT_TRUE(overlays().isEmpty());
+}
