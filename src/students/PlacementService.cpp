@@ -53,12 +53,12 @@ int savePlacements(const QList<PlacementRow>& rows, int studyYearId, int userId)
     if (send.isEmpty())
         return 0;
     runInTransaction(gConn(), [&] {
+        ProcedureBatch proc(gConn(), QStringLiteral("SP_InsertStudentEduDet"));
         for (const PlacementRow& r : send) {
             const std::optional<qint64> student = studentNumber(r.studentNo);
             if (!student)
                 throw DbError(QStringLiteral("Please Select Valid Student"));
-            callProcedure(QStringLiteral("SP_InsertStudentEduDet"),
-                          {{QStringLiteral("StudentNo"), *student},
+            proc.call({{QStringLiteral("StudentNo"), *student},
                            {QStringLiteral("Rollno"), leadingNumber(r.rollNo)},
                            {QStringLiteral("yearName"), boxText(r.levels[0])},
                            {QStringLiteral("Semester"), boxText(r.levels[1])},

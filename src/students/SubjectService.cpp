@@ -22,11 +22,11 @@ int saveSubjects(const SubjectBatch& batch, int userId)
     if (rows.isEmpty())
         return 0;
     runInTransaction(gConn(), [&] {
+        ProcedureBatch proc(gConn(), QStringLiteral("sp_insertSubjectMaster"));
         for (const SubjectRow& r : rows) {
             // the counter row stays locked to the commit: references are consecutive
             const qint64 ref = drawCounter(QStringLiteral("SubRefno"));
-            callProcedure(QStringLiteral("sp_insertSubjectMaster"),
-                          {{QStringLiteral("SubRefid"), ref},
+            proc.call({{QStringLiteral("SubRefid"), ref},
                            {QStringLiteral("Subjectid"), boxText(r.code)},
                            {QStringLiteral("SubjectName"), boxText(r.name)},
                            {QStringLiteral("ExamPaper"), boxText(r.examPaper)},

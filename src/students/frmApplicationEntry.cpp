@@ -1,5 +1,6 @@
 #include "students/frmApplicationEntry.h"
 #include "students/ApplicationService.h"
+#include "students/LevelControls.h"
 
 #include "core/Globals.h"
 #include "db/Connection.h"
@@ -41,15 +42,6 @@ QLineEdit* applicationField(QWidget* owner, const char* name, int maxLength)
     QLineEdit* e = makeEdit(owner, name);
     e->setMaxLength(maxLength);
     return e;
-}
-
-QComboBox* applicationLevelCombo(QWidget* owner, const char* name)
-{
-    auto* combo = named(new QComboBox(owner), name);
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->lineEdit()->setMaxLength(60);
-    return combo;
 }
 
 QWidget* applicationTabPage(QWidget* owner, std::initializer_list<std::pair<QLabel*, QWidget*>> rows)
@@ -94,15 +86,14 @@ frmApplicationEntry::frmApplicationEntry(QWidget* parent)
     txtReligion = applicationField(this, "txtReligion", 50);
     txtCommunity = applicationField(this, "txtCommunity", 50);
     txtCaste = applicationField(this, "txtCaste", 50);
-    cboYear = applicationLevelCombo(this, "cboYear");
-    cboSemester = applicationLevelCombo(this, "cboSemester");
-    cboDepartment = applicationLevelCombo(this, "cboDepartment");
-    cboClass = applicationLevelCombo(this, "cboClass");
-    cboSection = applicationLevelCombo(this, "cboSection");
-    lblClass = makeLabel(this, "lblClass", "Class");
-    lblSection = makeLabel(this, "lblSection", "Section");
-    lblClass->setText(levelCaption(LevelClass));
-    lblSection->setText(levelCaption(LevelSection));
+    m_levels = makeLevelControls(this);
+    cboYear = m_levels.combos[0];
+    cboSemester = m_levels.combos[1];
+    cboDepartment = m_levels.combos[2];
+    cboClass = m_levels.combos[3];
+    cboSection = m_levels.combos[4];
+    lblClass = m_levels.labels[3];
+    lblSection = m_levels.labels[4];
     msfSearch = named(new Grid(this), "msfSearch");
     msfView = named(new Grid(this), "msfView");
     msfView->setToolTip(QStringLiteral("Press P - Make Dulicate Receipt"));
@@ -138,8 +129,7 @@ frmApplicationEntry::frmApplicationEntry(QWidget* parent)
                    QStringLiteral("&Religion"));
     auto* education = new QWidget(this);
     auto* levels = new QVBoxLayout(education);
-    const std::array<QLabel*, 5> labels = {makeLabel(this, "lblYear", "Year"), makeLabel(this, "lblSemester", "Semester"),
-                                           makeLabel(this, "lblDepartment", "Department"), lblClass, lblSection};
+    const std::array<QLabel*, 5> labels = m_levels.labels;
     static const char* const frameNames[] = {"fraYear", "fraSemester", "fraDepartment", "fraClass", "fraSection"};
     for (int i = 0; i < kLevelCount; ++i) {
         m_frames[i] = named(new QFrame(education), frameNames[i]);
@@ -267,12 +257,7 @@ void frmApplicationEntry::GridView()
         if (msfView->rowKey(r).isValid())
             msfView->setTextMatrix(r, 0, QString::number(++n));
     }
-    for (int c = 0; c < msfView->cols(); ++c) {
-        if (msfView->textMatrix(0, c) == QLatin1String("Class"))
-            msfView->setTextMatrix(0, c, lblClass->text());
-        else if (msfView->textMatrix(0, c) == QLatin1String("Section"))
-            msfView->setTextMatrix(0, c, lblSection->text());
-    }
+    applyLevelCaptions(msfView, m_levels);
     FitGridColumns(msfView, 8500);
 }
 

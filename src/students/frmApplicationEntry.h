@@ -2,6 +2,8 @@
 // Admission applications of the working study year: the applicant's particulars, the placement
 // asked for and the application fee, saved with its receipt; the year's applications listed by
 // admission status; P on a listed application prints its receipt again.
+#include "students/LevelControls.h"
+
 #include <QList>
 #include <QPair>
 #include <QWidget>
@@ -87,6 +89,7 @@ private:
     std::array<QComboBox*, 5> levelCombos() const;
     bool enterKey(QObject* watched);
 
+    LevelControls m_levels;
     std::array<QFrame*, 5> m_frames{};
     bool m_bookMode = false;
     int m_previewBook = 0;

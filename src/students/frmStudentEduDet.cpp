@@ -1,4 +1,5 @@
 #include "students/frmStudentEduDet.h"
+#include "students/LevelControls.h"
 #include "students/PlacementService.h"
 
 #include "core/Globals.h"
@@ -44,14 +45,6 @@ QFrame* placementLevelFrame(QWidget* owner, const char* frameName, QLabel* label
     return frame;
 }
 
-QComboBox* placementLevelCombo(QWidget* owner, const char* name)
-{
-    auto* combo = named(new QComboBox(owner), name);
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    return combo;
-}
-
 } // namespace
 
 frmStudentEduDet::frmStudentEduDet(QWidget* parent)
@@ -59,18 +52,17 @@ frmStudentEduDet::frmStudentEduDet(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmStudentEduDet"));
     setWindowTitle(QStringLiteral("Student Education Detail Entry"));
-    cboYear = placementLevelCombo(this, "cboYear");
-    cboSemester = placementLevelCombo(this, "cboSemester");
-    cboDepartment = placementLevelCombo(this, "cboDepartment");
-    cboClass = placementLevelCombo(this, "cboClass");
-    cboSection = placementLevelCombo(this, "cboSection");
-    lblClass = makeLabel(this, "lblClass", "Class");
-    lblSection = makeLabel(this, "lblSection", "Section");
-    lblClass->setText(levelCaption(LevelClass));
-    lblSection->setText(levelCaption(LevelSection));
-    fraYear = placementLevelFrame(this, "fraYear", makeLabel(this, "lblYear", "Year"), cboYear);
-    fraSemester = placementLevelFrame(this, "fraSemester", makeLabel(this, "lblSemester", "Semester"), cboSemester);
-    fraDepartment = placementLevelFrame(this, "fraDepartment", makeLabel(this, "lblDepartment", "Department"), cboDepartment);
+    const LevelControls levels = makeLevelControls(this);
+    cboYear = levels.combos[0];
+    cboSemester = levels.combos[1];
+    cboDepartment = levels.combos[2];
+    cboClass = levels.combos[3];
+    cboSection = levels.combos[4];
+    lblClass = levels.labels[3];
+    lblSection = levels.labels[4];
+    fraYear = placementLevelFrame(this, "fraYear", levels.labels[0], cboYear);
+    fraSemester = placementLevelFrame(this, "fraSemester", levels.labels[1], cboSemester);
+    fraDepartment = placementLevelFrame(this, "fraDepartment", levels.labels[2], cboDepartment);
     fraClass = placementLevelFrame(this, "fraClass", lblClass, cboClass);
     fraSection = placementLevelFrame(this, "fraSection", lblSection, cboSection);
     cmdSearch = makeButton(this, "cmdSearch", "Search");

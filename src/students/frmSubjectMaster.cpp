@@ -1,4 +1,5 @@
 #include "students/frmSubjectMaster.h"
+#include "students/LevelControls.h"
 #include "students/SubjectService.h"
 
 #include "core/Globals.h"
@@ -36,14 +37,6 @@ namespace {
 
 constexpr int kSubjectRowHeight = 350;
 
-QComboBox* subjectCombo(QWidget* owner, const char* name)
-{
-    auto* combo = named(new QComboBox(owner), name);
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    return combo;
-}
-
 QFrame* subjectFrame(QWidget* owner, const QString& name, QLabel* label, QComboBox* combo)
 {
     auto* frame = new QFrame(owner);
@@ -68,17 +61,16 @@ frmSubjectMaster::frmSubjectMaster(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmSubjectMaster"));
     setWindowTitle(QStringLiteral("Subjects Details"));
-    cboYear = subjectCombo(this, "cboYear");
-    cboSemester = subjectCombo(this, "cboSemester");
-    cboDepartment = subjectCombo(this, "cboDepartment");
-    cboClass = subjectCombo(this, "cboClass");
-    cboSection = subjectCombo(this, "cboSection");
-    lblClass = makeLabel(this, "lblClass", "Class");
-    lblSection = makeLabel(this, "lblSection", "Section");
-    lblClass->setText(levelCaption(LevelClass));
-    lblSection->setText(levelCaption(LevelSection));
-    cboSubject = subjectCombo(this, "cboSubject");
-    cboSubGroup = subjectCombo(this, "cboSubGroup");
+    m_levels = makeLevelControls(this);
+    cboYear = m_levels.combos[0];
+    cboSemester = m_levels.combos[1];
+    cboDepartment = m_levels.combos[2];
+    cboClass = m_levels.combos[3];
+    cboSection = m_levels.combos[4];
+    lblClass = m_levels.labels[3];
+    lblSection = m_levels.labels[4];
+    cboSubject = makeEntryCombo(this, "cboSubject");
+    cboSubGroup = makeEntryCombo(this, "cboSubGroup");
     cboSubject->lineEdit()->setMaxLength(50);
     cboSubGroup->lineEdit()->setMaxLength(50);
     msfEntry = named(new Grid(this), "msfEntry");
@@ -91,9 +83,9 @@ frmSubjectMaster::frmSubjectMaster(QWidget* parent)
     cmdExcel = makeButton(this, "cmdExcel", "&Excel");
     cmdExit = makeButton(this, "cmdExit", "E&xit");
 
-    m_frames = {subjectFrame(this, QStringLiteral("fraYear"), makeLabel(this, "lblYear", "Year"), cboYear),
-                subjectFrame(this, QStringLiteral("fraSemester"), makeLabel(this, "lblSemester", "Semester"), cboSemester),
-                subjectFrame(this, QStringLiteral("fraDepartment"), makeLabel(this, "lblDepartment", "Department"), cboDepartment),
+    m_frames = {subjectFrame(this, QStringLiteral("fraYear"), m_levels.labels[0], cboYear),
+                subjectFrame(this, QStringLiteral("fraSemester"), m_levels.labels[1], cboSemester),
+                subjectFrame(this, QStringLiteral("fraDepartment"), m_levels.labels[2], cboDepartment),
                 subjectFrame(this, QStringLiteral("fraClass"), lblClass, cboClass),
                 subjectFrame(this, QStringLiteral("fraSection"), lblSection, cboSection)};
     auto* left = new QVBoxLayout;
@@ -205,13 +197,7 @@ void frmSubjectMaster::ViewGrid()
     } else if (FillGridFromSql(msfView, list.sql, list.values, kSubjectRowHeight, 0, 0, false)) {
         FitGridColumns(msfView, 8000);
     }
-    // the class and section captions come from the settings
-    for (int c = 0; c < msfView->cols(); ++c) {
-        if (msfView->textMatrix(0, c) == QLatin1String("Class"))
-            msfView->setTextMatrix(0, c, lblClass->text());
-        else if (msfView->textMatrix(0, c) == QLatin1String("Section"))
-            msfView->setTextMatrix(0, c, lblSection->text());
-    }
+    applyLevelCaptions(msfView, m_levels);
 }
 
 bool frmSubjectMaster::cmdSave_Click()

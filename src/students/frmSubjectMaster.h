@@ -1,6 +1,8 @@
 #pragma once
 // Subjects: several subjects of one placement and group typed into an entry grid and saved at
 // once; every saved subject listed grouped by its first placement level.
+#include "students/LevelControls.h"
+
 #include <QWidget>
 #include <array>
 
@@ -56,6 +58,7 @@ protected:
 private:
     std::array<QComboBox*, 5> levelCombos() const;
 
+    LevelControls m_levels;
     std::array<QFrame*, 5> m_frames{};
     GridCellEditor* m_editor = nullptr;
 };
