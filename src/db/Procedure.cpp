@@ -57,12 +57,14 @@ void callProcedure(const QString& name, const QList<ProcArg>& args)
     callProcedure(gConn(), name, args);
 }
 
-void callProcedure(QSqlDatabase db, const QString& name, const QList<ProcArg>& args)
+namespace {
+
+// The call's statement and its values, numeric parameters given as empty text passed as 0.
+QString callStatement(QSqlDatabase db, const QString& name, const QList<ProcArg>& args, QVariantList& values)
 {
     quoteIdent(name); // refuses anything but a plain name
     const ParamKinds kinds = parameterKinds(db, name);
     QString sql = QStringLiteral("select ") + name + QLatin1Char('(');
-    QVariantList values;
     for (int i = 0; i < args.size(); ++i) {
         const QString param = parameterName(args[i].name);
         auto kind = kinds.constFind(param);
@@ -77,7 +79,39 @@ void callProcedure(QSqlDatabase db, const QString& name, const QList<ProcArg>& a
         values.append(v);
     }
     sql += QLatin1Char(')');
+    return sql;
+}
+
+} // namespace
+
+void callProcedure(QSqlDatabase db, const QString& name, const QList<ProcArg>& args)
+{
+    QVariantList values;
+    const QString sql = callStatement(db, name, args, values);
     execQuery(db, sql, values);
+}
+
+ProcedureBatch::ProcedureBatch(QSqlDatabase db, const QString& name)
+    : m_db(db), m_name(name), m_query(db)
+{
+    m_query.setForwardOnly(true);
+    m_query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+}
+
+void ProcedureBatch::call(const QList<ProcArg>& args)
+{
+    QVariantList values;
+    const QString sql = callStatement(m_db, m_name, args, values);
+    if (sql != m_sql) {
+        m_sql.clear();
+        if (!m_query.prepare(sql))
+            throw DbError::from(m_query.lastError());
+        m_sql = sql;
+    }
+    for (int i = 0; i < values.size(); ++i)
+        m_query.bindValue(i, values[i]);
+    if (!m_query.exec())
+        throw DbError::from(m_query.lastError());
 }
 
 void clearProcedureCache() { cache().clear(); }

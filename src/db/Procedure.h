@@ -2,6 +2,7 @@
 // Calls of the stored procedures (PL/pgSQL functions returning void).
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
@@ -17,6 +18,20 @@ struct ProcArg {
 // A refusal throws DbError with exactly the procedure's message.
 void callProcedure(const QString& name, const QList<ProcArg>& args);
 void callProcedure(QSqlDatabase db, const QString& name, const QList<ProcArg>& args);
+
+// One procedure called for many rows on one connection (a batch inside a transaction): the
+// statement is prepared once and run again for each call with the same parameter names.
+class ProcedureBatch {
+public:
+    ProcedureBatch(QSqlDatabase db, const QString& name);
+    void call(const QList<ProcArg>& args);
+
+private:
+    QSqlDatabase m_db;
+    QString m_name;
+    QString m_sql;
+    QSqlQuery m_query;
+};
 
 // Forgets the cached parameter lists (after procedures were re-created).
 void clearProcedureCache();

@@ -72,3 +72,26 @@ TEST_F(ProcedureTest, UnknownNamesAreRefused)
     EXPECT_THROW(callProcedure(QStringLiteral("sp_TestSave"), {{QStringLiteral("@Nope"), 1}}), DbError);
     EXPECT_THROW(callProcedure(QStringLiteral("sp_TestSave(1);drop"), {}), DbError);
 }
+
+TEST_F(ProcedureTest, BatchRunsEachCallAndRefusesLikeASingleCall)
+{
+    ProcedureBatch batch(gConn(), QStringLiteral("sp_TestSave"));
+    batch.call({{QStringLiteral("@AreaId"), 1}, {QStringLiteral("@AreaName"), QStringLiteral("North")},
+                {QStringLiteral("@Amount"), QStringLiteral("10.50")}});
+    batch.call({{QStringLiteral("@AreaId"), 2}, {QStringLiteral("@AreaName"), QStringLiteral("South")},
+                {QStringLiteral("@Amount"), QStringLiteral(" ")}});
+    // other parameter names: a statement of its own
+    batch.call({{QStringLiteral("@AreaName"), QStringLiteral("East")}, {QStringLiteral("@AreaId"), 3},
+                {QStringLiteral("@Amount"), 5}});
+    try {
+        batch.call({{QStringLiteral("@AreaId"), 4}, {QStringLiteral("@AreaName"), QStringLiteral("SOUTH")},
+                    {QStringLiteral("@Amount"), 0}});
+        FAIL() << "no refusal";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Area Name Already Exists"));
+    }
+    QSqlQuery q = runQuery(QStringLiteral("select string_agg(AreaID || ':' || AreaName || ':' || coalesce(AreaAmount::text, '-'), "
+                                          "',' order by AreaID) from AreaMaster"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("1:North:10.50,2:South:0.00,3:East:5.00"));
+}

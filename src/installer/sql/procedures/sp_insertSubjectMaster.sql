@@ -5,11 +5,11 @@ create function sp_insertSubjectMaster(
     p_exampaper cvarchar_1,
     p_groupname cvarchar_50,
     p_subgroupname cvarchar_50,
-    p_yearname cvarchar_50,
-    p_semester cvarchar_50,
-    p_department cvarchar_50,
-    p_class cvarchar_50,
-    p_section cvarchar_50,
+    p_yearname cvarchar_60,
+    p_semester cvarchar_60,
+    p_department cvarchar_60,
+    p_class cvarchar_60,
+    p_section cvarchar_60,
     p_userid int)
 returns void language plpgsql as $$
 declare

@@ -1,0 +1,192 @@
+#include "students/ApplicationService.h"
+
+#include "students/TextValues.h"
+
+#include "core/TypedNumber.h"
+#include "db/AccessSettings.h"
+#include "db/Connection.h"
+#include "db/Procedure.h"
+#include "db/QueryRows.h"
+#include "db/Sql.h"
+
+namespace vx::students {
+
+namespace {
+
+constexpr int kApplicationFeeId = 104;
+
+// The book that numbers application fees in the year: the lowest id; 0 when none.
+std::pair<int, qint64> applicationFeeBook(int studyYearId)
+{
+    QSqlQuery q = runQuery(QStringLiteral("select fb.FeesBillsID, coalesce(fbn.FeesBillNo, 0) from FeesBills fb "
+                                          "join FeesBillsNum fbn on fbn.FeesBillsID = fb.FeesBillsID "
+                                          "where fb.FeesBillsID in (select FeesBillsID from FeesBillsGroup "
+                                          "where Feesid = ? and FeesType = 'P') and fbn.StudyYearid = ? "
+                                          "order by fb.FeesBillsID limit 1"),
+                           {kApplicationFeeId, studyYearId});
+    if (!nextRow(q))
+        return {0, 0};
+    return {q.value(0).toInt(), q.value(1).toLongLong()};
+}
+
+bool applicationNoTaken(qint64 n)
+{
+    return queryValue(gConn(), QStringLiteral("select 1 from StudentApplication where ApplicationNo = ?"),
+                      {QString::number(n)})
+        .isValid();
+}
+
+Money typedPercentage(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return Money();
+    const std::optional<Money> m = parseTypedMoney(text);
+    if (!m)
+        throw DbError(QStringLiteral("Invalid Amount"));
+    return *m;
+}
+
+} // namespace
+
+Money applicationFee(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return Money();
+    const std::optional<TypedNumber> n = parseTypedNumber(text);
+    if (n && n->negative)
+        throw DbError(QStringLiteral("Application Fees should not be Negative"));
+    const std::optional<Money> m = parseTypedMoney(text);
+    if (!m)
+        throw DbError(QStringLiteral("Invalid Amount"));
+    return *m;
+}
+
+bool billBookMode()
+{
+    return GetAccessSetting(QStringLiteral("MultiFeesBills"), QStringLiteral("N")) == QLatin1String("Y");
+}
+
+ApplicationNumbers previewApplicationNumbers(bool bookMode, int studyYearId)
+{
+    ApplicationNumbers out;
+    qint64 next = leadingNumber(GetAccessSetting(QStringLiteral("ApplicationNo"), QStringLiteral("0"))) + 1;
+    while (applicationNoTaken(next))
+        ++next;
+    out.applicationNo = QString::number(next);
+    out.receiptNo = next;
+    if (bookMode) {
+        const auto [book, last] = applicationFeeBook(studyYearId);
+        if (book != 0) {
+            out.bookId = book;
+            out.receiptNo = last + 1;
+        }
+    }
+    return out;
+}
+
+SavedApplication saveApplication(const ApplicationInput& in, bool bookMode, int studyYearId, int userId)
+{
+    SavedApplication saved;
+    saved.fee = applicationFee(in.feeText);
+    const Money percentage = typedPercentage(in.percentageText);
+    if (in.studentName.trimmed().isEmpty())
+        throw DbError(QStringLiteral("Please Enter Student Name"));
+    runInTransaction(gConn(), [&] {
+        qint64 appNo = drawCounter(QStringLiteral("ApplicationNo"));
+        // a number held by an application already (typed in by hand, restored) is passed over
+        while (applicationNoTaken(appNo))
+            appNo = drawCounter(QStringLiteral("ApplicationNo"));
+        saved.applicationNo = QString::number(appNo);
+        saved.receiptNo = appNo;
+        if (bookMode && saved.fee > Money()) {
+            const int book = applicationFeeBook(studyYearId).first;
+            if (book != 0) {
+                QSqlQuery q = execQuery(gConn(),
+                                        QStringLiteral("update FeesBillsNum set FeesBillNo = coalesce(FeesBillNo, 0) + 1 "
+                                                       "where FeesBillsID = ? and StudyYearid = ? returning FeesBillNo"),
+                                        {book, studyYearId});
+                if (!nextRow(q))
+                    throw DbError(QStringLiteral("The receipt book has changed; save again"));
+                saved.receiptNo = q.value(0).toLongLong();
+                saved.feesBillsId = book;
+            }
+        }
+        saved.tranRefno = transactionReference(drawCounter(QStringLiteral("Tranrefno")));
+        callProcedure(QStringLiteral("sp_InsertStudentApplication"),
+                      {{QStringLiteral("ApplicationNo"), saved.applicationNo},
+                       {QStringLiteral("ApplicationFee"), saved.fee.toVariant()},
+                       {QStringLiteral("RecpNo"), saved.receiptNo},
+                       {QStringLiteral("FeesBillsid"), saved.feesBillsId},
+                       {QStringLiteral("Studentname"), boxText(in.studentName)},
+                       {QStringLiteral("Address1"), boxText(in.address1)},
+                       {QStringLiteral("Address2"), boxText(in.address2)},
+                       {QStringLiteral("Address3"), boxText(in.address3)},
+                       {QStringLiteral("City"), boxText(in.city)},
+                       {QStringLiteral("State"), boxText(in.state)},
+                       {QStringLiteral("Pincode"), boxText(in.pincode)},
+                       {QStringLiteral("FatherName"), boxText(in.fatherName)},
+                       {QStringLiteral("Occupation"), boxText(in.occupation)},
+                       {QStringLiteral("ContactNo1"), boxText(in.contactNo1)},
+                       {QStringLiteral("ContactNo2"), boxText(in.contactNo2)},
+                       {QStringLiteral("Sex"), boxText(in.sex.trimmed().left(1).toUpper())},
+                       {QStringLiteral("DOB"), in.dateOfBirth.isValid() ? QVariant(in.dateOfBirth.startOfDay()) : QVariant()},
+                       {QStringLiteral("DOJ"), in.receiptDate.startOfDay()},
+                       {QStringLiteral("Caste"), boxText(in.caste)},
+                       {QStringLiteral("Community"), boxText(in.community)},
+                       {QStringLiteral("Religion"), boxText(in.religion)},
+                       {QStringLiteral("Nationality"), boxText(in.nationality)},
+                       {QStringLiteral("LastStudied"), boxText(in.lastStudied)},
+                       {QStringLiteral("LastSchool"), boxText(in.lastSchool)},
+                       {QStringLiteral("Percentage"), percentage.toVariant()},
+                       {QStringLiteral("yearName"), boxText(in.levels[0])},
+                       {QStringLiteral("Semester"), boxText(in.levels[1])},
+                       {QStringLiteral("Department"), boxText(in.levels[2])},
+                       {QStringLiteral("Class"), boxText(in.levels[3])},
+                       {QStringLiteral("Section"), boxText(in.levels[4])},
+                       {QStringLiteral("StudyYearid"), studyYearId},
+                       {QStringLiteral("TranRefno"), saved.tranRefno},
+                       {QStringLiteral("Edit"), QStringLiteral("N")},
+                       {QStringLiteral("Userid"), userId}});
+        if (saved.fee > Money()) {
+            callProcedure(QStringLiteral("sp_InsertAccTran"),
+                          {{QStringLiteral("Tranrefno"), saved.tranRefno},
+                           {QStringLiteral("Tranno"), saved.receiptNo},
+                           {QStringLiteral("Trandate"), in.receiptDate.startOfDay()},
+                           {QStringLiteral("StudentNo"), appNo},
+                           {QStringLiteral("DebAccid"), QStringLiteral("CASH")},
+                           {QStringLiteral("CrdAccid"), QStringLiteral("APPFEES")},
+                           {QStringLiteral("Paymode"), QStringLiteral("C")},
+                           {QStringLiteral("TranMode"), QStringLiteral("AF")},
+                           {QStringLiteral("Amount"), saved.fee.toVariant()},
+                           {QStringLiteral("Chequeno"), QVariant()},
+                           {QStringLiteral("ChqDate"), QVariant()},
+                           {QStringLiteral("Narration"), QStringLiteral("APPLICATION FEES")},
+                           {QStringLiteral("StudyYearid"), studyYearId},
+                           {QStringLiteral("Userid"), userId}});
+        }
+    });
+    return saved;
+}
+
+PrintRequest applicationPrintRequest(const QString& tranRefno, const QDate& date, const QString& name, int studyYearId)
+{
+    PrintRequest r;
+    r.tranRefno = tranRefno;
+    r.tranDate = date;
+    r.studentNo = name;
+    r.studyYearId = studyYearId;
+    r.entryType = PrintEntryType::AF;
+    return r;
+}
+
+std::optional<PrintRequest> applicationReprintRequest(const QString& applicationNo)
+{
+    QSqlQuery q = runQuery(QStringLiteral("select TranRefno, DateOfJoin, StudentName, Studyyearid "
+                                          "from StudentApplication where ApplicationNo = ?"),
+                           {applicationNo});
+    if (!nextRow(q))
+        return std::nullopt;
+    return applicationPrintRequest(q.value(0).toString(), q.value(1).toDate(), q.value(2).toString(), q.value(3).toInt());
+}
+
+} // namespace vx::students

@@ -1,0 +1,93 @@
+#include "students/LevelService.h"
+
+#include "db/Connection.h"
+#include "db/Procedure.h"
+#include "db/QueryRows.h"
+#include "db/Sql.h"
+
+namespace vx::students {
+
+namespace {
+
+QVariant levelIdByName(const QString& levelName)
+{
+    return queryValue(gConn(), QStringLiteral("select StGroupId from StGroup where StGroupName = ? "
+                                              "order by StGroupId desc limit 1"),
+                      {levelName});
+}
+
+} // namespace
+
+void saveLevelEntry(const LevelEntryInput& entry, int userId)
+{
+    const QString level = entry.levelName.trimmed();
+    const QString name = entry.name.trimmed();
+    if (level.isEmpty())
+        throw DbError(QStringLiteral("Enter GroupName"));
+    if (name.isEmpty())
+        throw DbError(QStringLiteral("Please Enter the Name"));
+    runInTransaction(gConn(), [&] {
+        if (entry.editId == 0) {
+            callProcedure(QStringLiteral("SP_InsertStGroupDet"),
+                          {{QStringLiteral("StGroupName"), level},
+                           {QStringLiteral("StGroupDetName"), name},
+                           {QStringLiteral("Userid"), userId},
+                           {QStringLiteral("Inword"), entry.inWord.trimmed()}});
+            return;
+        }
+        const QVariant levelId = levelIdByName(level);
+        if (!levelId.isValid())
+            throw DbError(QStringLiteral("Invalid Group Name"));
+        QSqlQuery q = execQuery(gConn(),
+                                QStringLiteral("update StGroupDet set StGroupDetName = ?, Inword = ?, StGroupid = ? "
+                                               "where StGroupDetId = ?"),
+                                {name, entry.inWord.trimmed(), levelId, entry.editId});
+        if (q.numRowsAffected() == 0)
+            throw DbError(kLevelEntryGone);
+    });
+}
+
+bool levelEntryInUse(qint64 entryId)
+{
+    return queryValue(gConn(), QStringLiteral("select 1 from StudentEduDet where ClassID = ? or SectionID = ? limit 1"),
+                      {entryId, entryId})
+        .isValid();
+}
+
+void deleteLevelEntry(qint64 entryId)
+{
+    runInTransaction(gConn(), [&] {
+        // held to the commit: the entry cannot be renamed or deleted twice meanwhile
+        execQuery(gConn(), QStringLiteral("select 1 from StGroupDet where StGroupDetId = ? for update"), {entryId});
+        if (levelEntryInUse(entryId))
+            throw DbError(QStringLiteral("Should not Delete This Record"));
+        execQuery(gConn(), QStringLiteral("delete from StGroupDet where StGroupDetId = ?"), {entryId});
+    });
+}
+
+QStringList activeLevelNames()
+{
+    QStringList out;
+    QSqlQuery q = runQuery(QStringLiteral("select StGroupName from StGroup where Active = 'Y' order by StGroupId"));
+    while (nextRow(q))
+        out << q.value(0).toString();
+    return out;
+}
+
+BoundSql levelEntryListSql(const QString& levelName)
+{
+    BoundSql b;
+    b.sql = QStringLiteral(
+        "select s.StGroupDetId as \"#key\", s.StGroupDetId as \"DetID\", s.StGroupDetName as \"DetName\", "
+        "(select StGroupName from StGroup where StGroupId = s.StGroupid) as \"GroupName\", "
+        "s.Inword as \"InWord\", case when s.Active = 'Y' then 'YES' else 'NO' end as \"Status\" "
+        "from StGroupDet as s");
+    if (!levelName.isEmpty()) {
+        b.sql += QStringLiteral(" where s.StGroupid in (select StGroupId from StGroup where StGroupName = ?)");
+        b.values << levelName.trimmed();
+    }
+    b.sql += QStringLiteral(" order by s.StGroupDetId");
+    return b;
+}
+
+} // namespace vx::students

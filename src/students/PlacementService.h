@@ -1,0 +1,56 @@
+#pragma once
+// Placement of students per study year: the batch save of the placement window, its search, the
+// look-up of a typed student number and the pick-list queries. No widgets.
+#include "db/LookupQueries.h"
+
+#include <QList>
+#include <QString>
+#include <array>
+#include <optional>
+
+namespace vx::students {
+
+using LevelNames = std::array<QString, 5>; // year, semester, department, class, section
+
+// One row of the entry grid as typed.
+struct PlacementRow {
+    QString studentNo;
+    QString studentName; // filled by the look-up
+    QString rollNo;
+    LevelNames levels;
+};
+
+// The rows a save sends: every row but the last when the last has no student name.
+QList<PlacementRow> placementRowsToSend(const QList<PlacementRow>& rows);
+
+// Replaces each sent row's placement for the study year (SP_InsertStudentEduDet), in grid order,
+// in one transaction: all rows or none. Roll numbers take their leading number ("12A" is 12,
+// "" is 0); level names are trimmed; a student cell that is no number is refused with the
+// procedure's "Please Select Valid Student". Returns the rows sent (0: nothing written).
+int savePlacements(const QList<PlacementRow>& rows, int studyYearId, int userId);
+inline const QString kNothingToSave = QStringLiteral("There is no row to save; nothing was saved");
+
+// A typed student number: his active placement of the year (placed true, every field), else
+// the register row of an active student (name only), else nothing. Text that is not a whole
+// number finds nobody.
+struct StudentLookup {
+    bool placed = false;
+    QString name;
+    QString rollNo;
+    LevelNames levels;
+};
+std::optional<StudentLookup> lookUpStudent(const QString& studentNo, int studyYearId);
+
+// The active placements of the year matching the level filters (empty: any), each name resolved
+// within its level: SNo, StudentNo, StudentName, RollNo and the five level names, ordered by the
+// level ids and the name.
+BoundSql placementSearchSql(const LevelNames& filters, int studyYearId);
+
+// The pick list: students by the start of the name (placement not withdrawn) or of the number
+// (column 1), entries of a level by the start of the name (columns 4 to 8), nothing otherwise.
+std::optional<BoundSql> placementPickSql(int col, const QString& text);
+
+// Whether the text is a student number (digits, blanks around allowed).
+std::optional<qint64> studentNumber(const QString& text);
+
+} // namespace vx::students

@@ -1,0 +1,217 @@
+// Placement per study year: the batch save, the search and look-up, and the window's main road.
+#include "StudentsFixture.h"
+
+#include "students/PlacementService.h"
+#include "students/frmStudentEduDet.h"
+#include "ui/GridCellEditor.h"
+#include "ui/KeyInput.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+
+using namespace vx;
+using namespace vx::students;
+using namespace vx::studenttest;
+
+namespace {
+
+QStringList placements()
+{
+    return rowsOf(QStringLiteral("select StudentNo, RollNo, coalesce(ClassID, 0), coalesce(SectionID, 0), Active "
+                                 "from StudentEduDet where Studyyearid = ? order by StudentNo"),
+                  {kYear});
+}
+
+PlacementRow row(const QString& no, const QString& name, const QString& roll, const QString& cls, const QString& sec)
+{
+    PlacementRow r;
+    r.studentNo = no;
+    r.studentName = name;
+    r.rollNo = roll;
+    r.levels[3] = cls;
+    r.levels[4] = sec;
+    return r;
+}
+
+struct PlacementSaveCase {
+    const char* name;
+    QList<PlacementRow> rows;
+    const char* refusal;  // nullptr: saved
+    QStringList after;    // placements of the year afterwards
+};
+
+class PlacementSaveTest : public StudentsTest, public ::testing::WithParamInterface<PlacementSaveCase> {
+protected:
+    void SetUp() override
+    {
+        StudentsTest::SetUp();
+        place(1001, 5, kClassVI, kSectionA);
+    }
+};
+
+} // namespace
+
+TEST_P(PlacementSaveTest, AllRowsOrNone)
+{
+    const PlacementSaveCase& c = GetParam();
+    try {
+        savePlacements(c.rows, kYear, 7);
+        ASSERT_EQ(c.refusal, nullptr) << "saved although refused";
+    } catch (const DbError& e) {
+        ASSERT_NE(c.refusal, nullptr) << e.message().toStdString();
+        EXPECT_EQ(e.message(), QString::fromUtf8(c.refusal));
+    }
+    EXPECT_EQ(placements(), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlacementSaveTest,
+    ::testing::Values(
+        // roll numbers keep their leading number; level names trimmed and in any case
+        PlacementSaveCase{"MovesAndPlaces",
+                          {row("1001", "Arun", "12A", "vii ", "B"), row("1002", "Bala", "", "VI", "A")},
+                          nullptr,
+                          {"1001|12|3|5|Y", "1002|0|2|4|Y"}},
+        // the last row is left out without a name, whatever else it holds
+        PlacementSaveCase{"TrailingRowWithoutName",
+                          {row("1002", "Bala", "3", "VI", "A"), row("9999", "", "4", "XX", "")},
+                          nullptr,
+                          {"1001|5|2|4|Y", "1002|3|2|4|Y"}},
+        // a student in two rows ends with the later one
+        PlacementSaveCase{"LaterRowWins",
+                          {row("1002", "Bala", "3", "VI", "A"), row("1002", "Bala", "4", "VII", "B")},
+                          nullptr,
+                          {"1001|5|2|4|Y", "1002|4|3|5|Y"}},
+        PlacementSaveCase{"UnknownStudentInTheMiddle",
+                          {row("1002", "Bala", "3", "VI", "A"), row("9999", "", "4", "VI", "A"),
+                           row("1001", "Arun", "1", "VII", "A")},
+                          "Please Select Valid Student",
+                          {"1001|5|2|4|Y"}},
+        PlacementSaveCase{"StudentCellNoNumber",
+                          {row("1002A", "Bala", "3", "VI", "A"), row("1001", "Arun", "1", "VI", "A")},
+                          "Please Select Valid Student",
+                          {"1001|5|2|4|Y"}},
+        // a section name in the class column names no class
+        PlacementSaveCase{"NameOfAnotherLevel",
+                          {row("1002", "Bala", "3", "A", "A"), row("1001", "Arun", "1", "VI", "A")},
+                          "Please Select Valid Class",
+                          {"1001|5|2|4|Y"}},
+        PlacementSaveCase{"EmptyClassWhileInUse",
+                          {row("1002", "Bala", "3", "", "A"), row("1001", "Arun", "1", "VI", "A")},
+                          "Please Select Valid Class",
+                          {"1001|5|2|4|Y"}},
+        PlacementSaveCase{"NothingToSend", {row("1002", "", "3", "VI", "A")}, nullptr, {"1001|5|2|4|Y"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StudentsTest, PlacementSaveReportsRowsSentAndAcceptsLongNames)
+{
+    EXPECT_EQ(savePlacements({}, kYear, 7), 0);
+    // a 60-character entry name can be placed
+    const QString longName(60, QLatin1Char('L'));
+    exec(QStringLiteral("insert into StGroupDet (StGroupDetId, StGroupDetName, StGroupid) values (9, ?, 4)"), {longName});
+    EXPECT_EQ(savePlacements({row("1002", "Bala", "1", longName, "A"), row("", "", "", "", "")}, kYear, 7), 1);
+    EXPECT_EQ(placements(), (QStringList{"1002|1|9|4|Y"}));
+}
+
+TEST_F(StudentsTest, SearchListsActivePlacementsOfTheYearWithinTheLevel)
+{
+    place(1002, 2, kClassVI, kSectionA);
+    place(1001, 1, kClassVI, kSectionB);
+    place(1003, 3, kClassVI, kSectionA, QStringLiteral("N"));
+    place(1001, 9, kClassVII, kSectionA, QStringLiteral("Y"), 2);
+    // a class named like a section: the filter on the section still finds the section
+    exec(QStringLiteral("insert into StGroupDet (StGroupDetId, StGroupDetName, StGroupid) values (9, 'B', 4)"));
+    auto search = [](const LevelNames& f) {
+        const BoundSql b = placementSearchSql(f, kYear);
+        QStringList out;
+        QSqlQuery q = runQuery(b.sql, b.values);
+        while (nextRow(q))
+            out << QStringLiteral("%1|%2|%3|%4").arg(q.value(1).toString(), q.value(3).toString(),
+                                                      q.value(7).toString(), q.value(8).toString());
+        return out;
+    };
+    EXPECT_EQ(search({}), (QStringList{"1002|2|VI|A", "1001|1|VI|B"}));
+    EXPECT_EQ(search({"", "", "", "vi", "b "}), (QStringList{"1001|1|VI|B"}));
+    EXPECT_EQ(search({"", "", "", "VII", ""}), QStringList{});
+}
+
+TEST_F(StudentsTest, LookUpTakesThePlacementElseTheRegister)
+{
+    place(1001, 7, kClassVII, kSectionB);
+    place(1003, 3, kClassVI, kSectionA, QStringLiteral("N"));
+    const auto placed = lookUpStudent(QStringLiteral(" 1001"), kYear);
+    ASSERT_TRUE(placed);
+    EXPECT_TRUE(placed->placed);
+    EXPECT_EQ(placed->name, QStringLiteral("Arun"));
+    EXPECT_EQ(placed->rollNo, QStringLiteral("7"));
+    EXPECT_EQ(placed->levels[3], QStringLiteral("VII"));
+    EXPECT_EQ(placed->levels[4], QStringLiteral("B"));
+    const auto registered = lookUpStudent(QStringLiteral("1002"), kYear);
+    ASSERT_TRUE(registered);
+    EXPECT_FALSE(registered->placed);
+    EXPECT_EQ(registered->name, QStringLiteral("Bala"));
+    // withdrawn without an active placement; no number
+    EXPECT_FALSE(lookUpStudent(QStringLiteral("1003"), kYear));
+    EXPECT_FALSE(lookUpStudent(QStringLiteral("1001A"), kYear));
+    EXPECT_FALSE(lookUpStudent(QString(), kYear));
+}
+
+TEST_F(StudentsTest, PlacementWindowTypesLooksUpSavesAndSearches)
+{
+    place(1001, 5, kClassVI, kSectionA);
+    frmStudentEduDet w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QApplication::processEvents();
+    // the year, semester and department columns are hidden; the first level combo has the focus
+    EXPECT_EQ(w.msfEntry->colWidth(4), 0);
+    EXPECT_GT(w.msfEntry->colWidth(7), 0);
+    EXPECT_FALSE(w.fraYear->isVisible());
+    EXPECT_TRUE(w.fraClass->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), w.cboClass);
+    EXPECT_EQ(gridRows(w.msfEntry, 0), (QStringList{"S.No,Student No,Student Name,RollNo,Year,Semester,Deparment,Class,Section", "1"}));
+
+    w.cellEditor()->moveTo(1, 1);
+    test::typeText(QStringLiteral("1003"));
+    test::pressKey(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Please Select Valid StudentNo"));
+    EXPECT_EQ(w.cellEditor()->openCol(), 1);
+    // a placed student shows where he stands; Enter skips the hidden levels
+    w.txtAdd->setText(QStringLiteral("1001"));
+    test::pressKey(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(gridRows(w.msfEntry), (QStringList{"1,1001,Arun,5,,,,VI,A"}));
+    EXPECT_EQ(w.cellEditor()->openCol(), 3);
+    test::pressKey(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(w.cellEditor()->openCol(), 7);
+    test::typeText(QStringLiteral("VII"));
+    test::pressKey(Qt::Key_Return, QStringLiteral("\r"));
+    test::pressKey(Qt::Key_Return, QStringLiteral("\r"));
+    // a registered student only gets his name; roll and levels typed
+    EXPECT_EQ(w.cellEditor()->openRow(), 2);
+    test::typeText(QStringLiteral("1002"));
+    test::pressKey(Qt::Key_Return, QStringLiteral("\r"));
+    test::typeText(QStringLiteral("8"));
+    test::pressKey(Qt::Key_Return, QStringLiteral("\r"));
+    test::typeText(QStringLiteral("VI"));
+    test::pressKey(Qt::Key_Return, QStringLiteral("\r"));
+    // typed into the editor, not yet in the grid: Save commits it first
+    test::typeText(QStringLiteral("B"));
+    ASSERT_TRUE(w.cmdSave_Click());
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Insert Successfully"));
+    EXPECT_EQ(placements(), (QStringList{"1001|5|3|4|Y", "1002|8|2|5|Y"}));
+    EXPECT_EQ(gridRows(w.msfEntry), (QStringList{"1"}));
+
+    // Search: the year's placements by level ids and name; the editor on the last student
+    w.cboClass->setEditText(QStringLiteral("vi"));
+    w.cmdSearch_Click();
+    EXPECT_EQ(gridRows(w.msfEntry), (QStringList{"1,1002,Bala,8,,,,VI,B"}));
+    EXPECT_EQ(w.msfEntry->textMatrix(0, 1), QStringLiteral("Student No"));
+    EXPECT_EQ(w.cellEditor()->openRow(), 1);
+    EXPECT_EQ(w.cellEditor()->openCol(), 1);
+
+    // a grid with only its empty row saves nothing and says so
+    w.cmdCancel_Click();
+    EXPECT_FALSE(w.cmdSave_Click());
+    EXPECT_EQ(MessageService::instance().lastShown(), kNothingToSave);
+}
