@@ -12,6 +12,15 @@
 
 namespace vx::students {
 
+void writeLevelCaptions(Grid* grid, int firstCol)
+{
+    int col = firstCol;
+    for (int l = LevelYear; l <= LevelSection; ++l) {
+        if (levelShown(l) && col < grid->cols())
+            grid->setTextMatrix(0, col++, levelCaption(l));
+    }
+}
+
 bool fillStudentList(Grid* grid, const QString& className, const QString& sectionName, const QString& namePrefix,
                      int studyYearId)
 {
@@ -30,11 +39,7 @@ bool fillStudentList(Grid* grid, const QString& className, const QString& sectio
     else
         FillGridFromRecordset(grid, q, 350, -1, 0, false);
     GridUpdate update(grid);
-    int col = 6;
-    for (int l = LevelYear; l <= LevelSection; ++l) {
-        if (levelShown(l) && col < grid->cols())
-            grid->setTextMatrix(0, col++, levelCaption(l));
-    }
+    writeLevelCaptions(grid, 6);
     grid->setColWidth(0, 500);
     grid->setColWidth(2, 1000);
     grid->setColWidth(3, 1000);

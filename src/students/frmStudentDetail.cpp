@@ -588,7 +588,7 @@ void frmStudentDetail::fillBusList()
     const QString shown = cboBus->currentText();
     QSqlQuery q = runQuery(QStringLiteral("select b.BusName from BusTravelArea as a join BusMaster as b on b.Busid = a.Busid "
                                           "where a.Areaid in (select Areaid from AreaMaster where AreaName = ?) "
-                                          "order by a.ctid"),
+                                          "order by a.Busid"),
                            {area});
     FillComboFromRecordset(cboBus, q, 0, -1);
     if (cboBus->count() == 0)
@@ -668,11 +668,7 @@ void frmStudentDetail::nameSearch()
     emptySuggestions(msfSearch);
     msfSearch->setRowHeightMin(350);
     FillGridFromRecordset(msfSearch, q, 350, -1, 0, false);
-    int col = 3;
-    for (int l = LevelYear; l <= LevelSection; ++l) {
-        if (levelShown(l) && col < msfSearch->cols())
-            msfSearch->setTextMatrix(0, col++, levelCaption(l));
-    }
+    writeLevelCaptions(msfSearch, 3);
     msfSearch->setColWidth(0, 500);
     msfSearch->setColWidth(1, 500);
     msfSearch->setColWidth(2, 2500);

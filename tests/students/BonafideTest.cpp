@@ -39,17 +39,13 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 
 class BonafideTest : public StudentSchool {
 protected:
-    QTemporaryDir m_dir;
-
     void SetUp() override
     {
         StudentSchool::SetUp();
-        ASSERT_TRUE(m_dir.isValid());
-        setProgramFolder(m_dir.path());
-        QDir(m_dir.path()).mkpath(QStringLiteral("Reports"));
-        QDir(m_dir.path()).mkpath(QStringLiteral("StudentImg"));
+        QDir(programDir.path()).mkpath(QStringLiteral("Reports"));
+        QDir(programDir.path()).mkpath(QStringLiteral("StudentImg"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(VX_SOURCE_DIR "/reports/Bonofide.rpt"),
-                                m_dir.filePath(QStringLiteral("Reports/Bonofide.rpt"))));
+                                programDir.filePath(QStringLiteral("Reports/Bonofide.rpt"))));
         gCompanyName = QStringLiteral("Hill School");
         addStudent(81, 1, QStringLiteral("Ravi"), kSchoolYear, 41, 51);
         addStudent(82, 2, QStringLiteral("Mala"), kSchoolYear, 42, 52);
@@ -73,7 +69,6 @@ protected:
 
     void TearDown() override
     {
-        setProgramFolder(QString());
         gCompanyName.clear();
         StudentSchool::TearDown();
     }

@@ -30,20 +30,6 @@ namespace {
 
 class StudentDetailWindowTest : public StudentSchool {
 protected:
-    QTemporaryDir m_dir;
-
-    void SetUp() override
-    {
-        StudentSchool::SetUp();
-        ASSERT_TRUE(m_dir.isValid());
-        setProgramFolder(m_dir.path());
-    }
-    void TearDown() override
-    {
-        setProgramFolder(QString());
-        StudentSchool::TearDown();
-    }
-
     static void typeStudent(frmStudentDetail& w, const QString& name)
     {
         w.txtStudentName->setText(name);
@@ -124,7 +110,7 @@ TEST_F(StudentDetailWindowTest, TypedNumbersThatAreNoNumbersWriteNothing)
 
 TEST_F(StudentDetailWindowTest, ChosenPhotoIsCopiedOnceAndAFailedCopyStillClears)
 {
-    const QString chosen = m_dir.filePath(QStringLiteral("chosen.BMP"));
+    const QString chosen = programDir.filePath(QStringLiteral("chosen.BMP"));
     {
         QFile f(chosen);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -262,6 +248,39 @@ TEST_F(StudentDetailWindowTest, WindowKeysComeBeforeTheFocusHandler)
     EXPECT_TRUE(w.editMode());
     EXPECT_SAME(w.txtStudentNo->text(), QStringLiteral("95"));
     EXPECT_SAME(w.field(QStringLiteral("txtCity"))->text(), QStringLiteral("Chennai"));
+}
+
+TEST_F(StudentDetailWindowTest, BusListOfTheAreaKeepsALoadedBusAndItsSingleTrip)
+{
+    StudentInput in = newStudent();
+    in.bus = {true, QStringLiteral("Bus 2"), QStringLiteral("North"), true, QDate(2024, 6, 10)};
+    ASSERT_EQ(save(in), 41);
+    frmStudentDetail w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    const int r = listRowOf(w, 41);
+    ASSERT_GT(r, 0);
+    w.msfView->setRow(r);
+    w.cmdEdit_Click();
+    ASSERT_TRUE(w.editMode());
+    EXPECT_TRUE(w.chkSingleTrip->isChecked());
+    w.SSTDet->setCurrentIndex(6);
+    w.cboBus->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(w.cboBus->count(), 2);
+    EXPECT_SAME(w.cboBus->currentText(), QStringLiteral("Bus 2"));
+    // saved again as loaded: the enrolment stays as it was
+    ASSERT_TRUE(w.cmdSave_Click());
+    EXPECT_SAME(rows(QStringLiteral("select Busid, SingleTrip, coalesce(Cancel, '') from BusComer")),
+                QStringList{QStringLiteral("2|Y|")});
+
+    // a new student of the area gets its first bus
+    w.SSTDet->setCurrentIndex(6);
+    w.txtAreaName->setFocus(Qt::OtherFocusReason);
+    w.txtAreaName->setText(QStringLiteral("north"));
+    w.cboBus->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    EXPECT_SAME(w.cboBus->currentText(), QStringLiteral("Bus 1"));
 }
 
 } // namespace

@@ -1,12 +1,16 @@
 #pragma once
 // A small school for the student register tests: working year 3 with class and section levels in
 // use (VI, VII; A, B), a bus route, a hostel room, a plan, a concession category and one fee
-// structure row for class VI; counters StudentNo at 40 and FeesRefno at 100.
+// structure row for class VI; counters StudentNo at 40 and FeesRefno at 100; an empty program
+// folder (photos, report files).
 #include "core/Globals.h"
 #include "core/NumberWords.h"
+#include "core/Program.h"
 #include "installer/ProcTestSupport.h"
 #include "students/StudentSave.h"
 #include "ui/Messages.h"
+
+#include <QTemporaryDir>
 
 namespace vx::test {
 
@@ -16,9 +20,12 @@ inline constexpr int kClerk = 7;
 class StudentSchool : public ::testing::Test {
 protected:
     TestDatabase tdb;
+    QTemporaryDir programDir;
 
     void SetUp() override
     {
+        ASSERT_TRUE(programDir.isValid());
+        setProgramFolder(programDir.path());
         MessageService::instance().reset();
         MessageService::instance().setScripted(true);
         gStudyYearId = QString::number(kSchoolYear);
@@ -53,6 +60,7 @@ protected:
 
     void TearDown() override
     {
+        setProgramFolder(QString());
         MessageService::instance().reset();
         gCanDelete = false;
         gShowClass = gShowSection = false;
