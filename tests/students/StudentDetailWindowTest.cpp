@@ -283,4 +283,55 @@ TEST_F(StudentDetailWindowTest, BusListOfTheAreaKeepsALoadedBusAndItsSingleTrip)
     EXPECT_SAME(w.cboBus->currentText(), QStringLiteral("Bus 1"));
 }
 
+TEST_F(StudentDetailWindowTest, ApplicationFillAdmissionLookUpAndDuplicateWarning)
+{
+    addStudent(96, 1, QStringLiteral("Devi"), kSchoolYear, 41, 51);
+    exec(QStringLiteral("update StudentDetail set ApplicationNo = 'AD96', AadharNo = '4444' where StudentNo = 96"));
+    exec(QStringLiteral("insert into StudentApplication (ApplicationNo, RecpNo, StudentName, Sex, DateofBirth, ClassID, "
+                        "SectionID, Studyyearid) values ('P5', 1, 'Ezhil', 'M', '2013-06-21', 42, 52, 3)"));
+    frmStudentDetail w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QApplication::processEvents();
+    auto focusOn = [](QWidget* c) {
+        c->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+    };
+
+    // Enter on the application number fills the new student; the dates it sets get their words
+    focusOn(w.txtRefAppNo);
+    w.txtRefAppNo->setText(QStringLiteral("P5"));
+    pressKey(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(QApplication::focusWidget(), w.txtStudentName);
+    EXPECT_SAME(w.txtStudentName->text(), QStringLiteral("Ezhil"));
+    EXPECT_SAME(w.cboSex->currentText(), QStringLiteral("MALE"));
+    EXPECT_SAME(w.levelCombos[3]->currentText(), QStringLiteral("VII"));
+    EXPECT_SAME(w.field(QStringLiteral("txtWordDob"))->text(),
+                QStringLiteral("Twenty-First - June - Two Thousand Thirteen"));
+    EXPECT_FALSE(w.editMode());
+
+    // leaving the Aadhar box with another student's number warns only
+    w.SSTDet->setCurrentIndex(2);
+    focusOn(w.field(QStringLiteral("txtAadhar")));
+    w.field(QStringLiteral("txtAadhar"))->setText(QStringLiteral("4444"));
+    focusOn(w.field(QStringLiteral("txtMSNo")));
+    EXPECT_SAME(MessageService::instance().lastShown(), QStringLiteral("Duplicate Entry"));
+    EXPECT_SAME(w.field(QStringLiteral("txtAadhar"))->text(), QStringLiteral("4444"));
+
+    // Enter on an admission number held by a student loads him
+    w.cmdCancel_Click();
+    focusOn(w.txtApplicationNo);
+    w.txtApplicationNo->setText(QStringLiteral("ad96"));
+    MessageService::instance().clearShown();
+    pressKey(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_TRUE(w.editMode());
+    EXPECT_SAME(w.txtStudentNo->text(), QStringLiteral("96"));
+    EXPECT_SAME(w.txtStudentName->text(), QStringLiteral("Devi"));
+    // the loaded student's own number is no duplicate
+    w.SSTDet->setCurrentIndex(2);
+    focusOn(w.field(QStringLiteral("txtAadhar")));
+    focusOn(w.field(QStringLiteral("txtMSNo")));
+    EXPECT_TRUE(MessageService::instance().shown().isEmpty());
+}
+
 } // namespace
