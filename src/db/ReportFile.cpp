@@ -4,6 +4,7 @@
 #include "core/Money.h"
 #include "core/NumberWords.h"
 #include "core/Program.h"
+#include "core/StudentPhoto.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 
@@ -147,6 +148,14 @@ QString cellText(const QVariant& v, bool amount)
     }
     case QMetaType::Bool:
         return v.toBool() ? QStringLiteral("Y") : QStringLiteral("N");
+    case QMetaType::QByteArray: {
+        // a picture becomes a data address for <img src="...">; other bytes show nothing
+        const QByteArray bytes = v.toByteArray();
+        const QByteArray format = imageFormatOf(bytes);
+        if (format.isEmpty())
+            return QString();
+        return QStringLiteral("data:image/%1;base64,%2").arg(QString::fromLatin1(format), QString::fromLatin1(bytes.toBase64()));
+    }
     default:
         return v.toString();
     }

@@ -5,6 +5,7 @@
 #include "students/frmStGroupDet.h"
 #include "students/frmStudentEduDet.h"
 #include "students/frmSubjectMaster.h"
+#include "students/frmStudentDetail.h"
 
 namespace vx::students {
 
@@ -17,6 +18,8 @@ void registerWindows()
                               [](QWidget* parent) { return new frmApplicationEntry(parent); });
     vx::shell::registerWindow(QStringLiteral("frmSubjectMaster"),
                               [](QWidget* parent) { return new frmSubjectMaster(parent); });
+    vx::shell::registerWindow(QStringLiteral("frmStudentDetail"),
+                              [](QWidget* parent) { return new frmStudentDetail(parent); });
 }
 
 } // namespace vx::students

@@ -10,6 +10,10 @@
 #include "support/TestDb.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QPixmap>
+#include <QUrl>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
@@ -309,4 +313,34 @@ TEST_F(ReportViewerTest, SwitchIsReadAgainAtActivation)
     EXPECT_EQ(frmCRViewer::instance(), nullptr);
     EXPECT_EQ(readAll(frmCRViewer::crvIniPath()), QByteArray("FeeList.rpt\r\n"));
     EXPECT_TRUE(MessageService::instance().shown().isEmpty());
+}
+
+TEST_F(ReportViewerTest, ByteaPicturesBecomeImagesOfTheReport)
+{
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray bmp;
+    {
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "BMP");
+    }
+    createWorkTable(QStringLiteral("TempPicture"), QStringLiteral("No int, Img bytea"));
+    execQuery(gConn(), QStringLiteral("insert into TempPicture values (1, ?), (2, ?), (3, null)"),
+              {bmp, QByteArray("not a picture")});
+    const ReportFile report = ReportFile::parse(QStringLiteral("[query pics]\nselect No, Img from TempPicture order by No\n"
+                                                               "[template]\n{{#pics}}<img src=\"{{img}}\">|{{/pics}}"));
+    const QString html = report.render(gConn());
+    // a bitmap is named by its content; bytes that are no picture and NULL give an empty address
+    EXPECT_EQ(html, QStringLiteral("<img src=\"data:image/bmp;base64,%1\">|<img src=\"\">|<img src=\"\">|")
+                        .arg(QString::fromLatin1(bmp.toBase64())));
+
+    QTextBrowser browser;
+    browser.setHtml(html);
+    const QImage shown = browser.document()
+                             ->resource(QTextDocument::ImageResource,
+                                        QUrl(QStringLiteral("data:image/bmp;base64,") + QString::fromLatin1(bmp.toBase64())))
+                             .value<QPixmap>()
+                             .toImage();
+    EXPECT_EQ(shown.size(), QSize(6, 4));
 }

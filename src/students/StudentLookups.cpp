@@ -1,0 +1,171 @@
+#include "students/StudentLookups.h"
+
+#include "db/Connection.h"
+#include "db/Levels.h"
+#include "db/QueryRows.h"
+#include "db/Sql.h"
+#include "students/FieldAutoComplete.h"
+
+#include <QSqlQuery>
+
+namespace vx::students {
+
+namespace {
+
+const char* const kPlacementIdColumns[] = {"e.Yearid", "e.SemesterID", "e.DepartmentID", "e.ClassID", "e.SectionID"};
+
+// One name column per level in use ("L1" .. "L5": windows write the captions) and the order by
+// the levels' ids.
+QString levelNameColumns()
+{
+    QString out;
+    for (int l = LevelYear; l <= LevelSection; ++l) {
+        if (levelShown(l))
+            out += QStringLiteral(", %1 as \"L%2\"").arg(levelNameByIdSql(QLatin1String(kPlacementIdColumns[l - 1]))).arg(l);
+    }
+    return out;
+}
+
+QString levelOrder()
+{
+    QString out;
+    for (int l = LevelYear; l <= LevelSection; ++l) {
+        if (levelShown(l))
+            out += QLatin1String(kPlacementIdColumns[l - 1]) + QStringLiteral(" nulls first, ");
+    }
+    return out;
+}
+
+const QString kCurrentPlacement = QStringLiteral(
+    " from StudentDetail as s join StudentEduDet as e on s.StudentNo = e.StudentNo"
+    " and e.StudyYearid = ? and coalesce(e.Active, '') <> 'N'");
+
+} // namespace
+
+BoundSql studentListSql(const QString& className, const QString& sectionName, const QString& namePrefix,
+                        int studyYearId)
+{
+    BoundSql out;
+    out.sql = QStringLiteral("select s.StudentNo as \"#key\", 0 as \"TotalNo\", 0 as \"Class No\", s.StudentNo as \"StudentNo\", "
+                             "s.ApplicationNo as \"Admission No\", s.StudentName as \"StudentName\", e.RollNo as \"RollNo\"")
+        + levelNameColumns() + kCurrentPlacement;
+    out.values << studyYearId;
+    if (!className.isEmpty()) {
+        out.sql += QStringLiteral(" and e.ClassID = ") + levelIdByNameSql(LevelClass);
+        out.values << className;
+    }
+    if (!sectionName.isEmpty()) {
+        out.sql += QStringLiteral(" and e.SectionID = ") + levelIdByNameSql(LevelSection);
+        out.values << sectionName;
+    }
+    if (!namePrefix.isEmpty()) {
+        out.sql += QStringLiteral(" and s.StudentName like ?");
+        out.values << likePrefix(namePrefix);
+    }
+    out.sql += QStringLiteral(" order by ") + levelOrder() + QStringLiteral("s.StudentName, s.StRefNo");
+    return out;
+}
+
+BoundSql nameSearchSql(const QString& namePrefix, int studyYearId)
+{
+    return {QStringLiteral("select s.StudentNo as \"#key\", s.StudentNo as \"StudentNo\", s.ApplicationNo as \"Admission No\", "
+                           "s.StudentName as \"StudentName\"")
+                + levelNameColumns() + kCurrentPlacement + QStringLiteral(" and s.StudentName like ? order by ")
+                + levelOrder() + QStringLiteral("s.StudentName, s.StRefNo"),
+            {studyYearId, likePrefix(namePrefix)}};
+}
+
+BoundSql casteSuggestionsSql(const QString& typed)
+{
+    return {QStringLiteral("select distinct Caste as \"Caste\" from StudentDetail where Caste like ? and coalesce(Active, '') <> 'N' "
+                           "union select distinct Comname from Castemaster where Comname like ? order by 1"),
+            {likePrefix(typed), likePrefix(typed)}};
+}
+
+BoundSql communitySuggestionsSql(const QString& typed, const QString& caste)
+{
+    BoundSql out;
+    out.sql = QStringLiteral("select distinct Community as \"Community\" from StudentDetail where Community like ? "
+                             "and coalesce(Active, '') <> 'N'");
+    out.values << likePrefix(typed);
+    if (!caste.isEmpty()) {
+        out.sql += QStringLiteral(" and Caste = ?");
+        out.values << caste;
+    }
+    out.sql += QStringLiteral(" union select distinct CasteName from Castemaster where CasteName like ?");
+    out.values << likePrefix(typed);
+    if (!caste.isEmpty()) {
+        out.sql += QStringLiteral(" and ComName = ?");
+        out.values << caste;
+    }
+    out.sql += QStringLiteral(" order by 1");
+    return out;
+}
+
+BoundSql areaSuggestionsSql(const QString& typed)
+{
+    return {QStringLiteral("select AreaName as \"AreaName\" from AreaMaster where AreaName like ? order by AreaName"),
+            {likePrefix(typed)}};
+}
+
+BoundSql roomSuggestionsSql(const QString& typed)
+{
+    return {QStringLiteral("select RoomNo as \"RoomNo\" from HostelRooms where RoomNo like ? order by RoomNo"),
+            {likePrefix(typed)}};
+}
+
+std::optional<qint64> studentByAdmissionNo(const QString& admissionNo)
+{
+    const QVariant v = queryValue(gConn(),
+        QStringLiteral("select StudentNo from StudentDetail where ApplicationNo = ? and coalesce(Active, '') <> 'N' "
+                       "order by StRefNo limit 1"),
+        {admissionNo});
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    return v.toLongLong();
+}
+
+std::optional<ApplicationFill> applicationFill(const QString& applicationNo, int studyYearId)
+{
+    QSqlQuery q = runQuery(
+        QStringLiteral("select StudentName, Address1, Address2, Address3, City, State, Pincode, FatherName, Mothername, "
+                       "Occupation, ContactNo1, Contactno2, Sex, Caste, Community, Religion, Nationality, DateofBirth, "
+                       "DateofJoin, %1, %2, %3, %4, %5 from StudentApplication as e "
+                       "where ApplicationNo = ? and coalesce(JoinStatus, '') <> 'Y' and Studyyearid = ? limit 1")
+            .arg(levelNameByIdSql(QStringLiteral("e.Yearid")), levelNameByIdSql(QStringLiteral("e.Semesterid")),
+                 levelNameByIdSql(QStringLiteral("e.Departmentid")), levelNameByIdSql(QStringLiteral("e.Classid")),
+                 levelNameByIdSql(QStringLiteral("e.Sectionid"))),
+        {applicationNo, studyYearId});
+    if (!nextRow(q))
+        return std::nullopt;
+    ApplicationFill f;
+    QString* texts[] = {&f.studentName, &f.address1, &f.address2, &f.address3, &f.city, &f.state,
+                        &f.pincode, &f.fatherName, &f.motherName, &f.occupation, &f.contactNo1, &f.contactNo2,
+                        &f.sex, &f.caste, &f.community, &f.religion, &f.nationality};
+    int i = 0;
+    for (QString* t : texts)
+        *t = q.value(i++).toString();
+    f.dob = q.value(i++).toDate();
+    f.doj = q.value(i++).toDate();
+    for (QString& level : f.levels)
+        level = q.value(i++).toString();
+    return f;
+}
+
+bool isDuplicate(DuplicateColumn column, const QString& value, std::optional<qint64> exceptStudent)
+{
+    if (value.isEmpty())
+        return false;
+    const QString name = column == DuplicateColumn::ApplicationNo ? QStringLiteral("ApplicationNo")
+                       : column == DuplicateColumn::AadharNo      ? QStringLiteral("AadharNo")
+                                                                  : QStringLiteral("EMISNo");
+    QString sql = QStringLiteral("select 1 from StudentDetail where %1 = ? and %1 <> ''").arg(name);
+    QVariantList values{value};
+    if (exceptStudent) {
+        sql += QStringLiteral(" and StudentNo <> ?");
+        values << *exceptStudent;
+    }
+    return queryValue(gConn(), sql + QStringLiteral(" limit 1"), values).isValid();
+}
+
+} // namespace vx::students

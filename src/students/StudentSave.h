@@ -1,0 +1,89 @@
+#pragma once
+// The student master's rules: the number proposal, loading a student, the save (register row,
+// placement of the working year, bus and hostel enrolment, relieve class and fee dues in one
+// transaction), the withdrawal and the admission-number change. No widgets; refusals are
+// DbErrors with the message to show.
+#include "core/Money.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <array>
+#include <optional>
+
+namespace vx::students {
+
+// A text column of the register row: its field in the student master and the longest text it
+// takes (the shorter of the column and the save procedure's parameter).
+struct StudentTextColumn {
+    const char* column;
+    const char* control;
+    int maxLength;
+};
+const QList<StudentTextColumn>& studentTextColumns();
+
+struct StudentPlacement {
+    std::array<QString, 5> levels; // entry names of levels 1 (Year) to 5 (Section)
+    QString feesPlan;
+    QString concess;
+    bool active = true;
+};
+
+struct BusEnrolment {
+    bool enrol = false;
+    QString bus;
+    QString area;
+    bool singleTrip = false;
+    QDate joined;
+};
+
+struct HostelEnrolment {
+    bool enrol = false;
+    QString roomNo;
+    QDate joined;
+};
+
+struct StudentInput {
+    bool edit = false;             // replaces the loaded student
+    qint64 studentNo = 0;          // the loaded student; a new one draws his number at save time
+    QHash<QString, QString> texts; // by column of studentTextColumns(); a missing one is ''
+    QString sex;                   // "M" or "F"
+    QDate dob, doj, comCDate;      // a null date is stored as NULL
+    qint64 regNo = 0;
+    Money percentage;
+    bool rte = false;
+    QString relieveClass;
+    StudentPlacement placement;
+    BusEnrolment bus;
+    HostelEnrolment hostel;
+    bool updateFees = false;
+
+    QString text(const char* column) const { return texts.value(QLatin1String(column)); }
+};
+
+// The number a new student would get: the counter StudentNo plus one, past every number a
+// register row holds (withdrawn students too). Only a proposal: the counter is moved forward to
+// the number before it, never back; the save draws its own number.
+qint64 proposeStudentNo();
+
+// A student who is not withdrawn, with his placement and open bus enrolment of the year
+// (edit and studentNo set); nullopt when there is none. Hostel fields and the fee box stay empty.
+std::optional<StudentInput> loadStudent(qint64 studentNo, int studyYearId);
+
+// Stores the student in one transaction and returns his number. A new student draws his number
+// from StudentNo, again while a register row holds it. The placement keeps its roll number.
+// Any refusal (the procedures' messages, the fee dues') rolls everything back.
+qint64 saveStudent(const StudentInput& input, int studyYearId, int userId);
+
+// Withdraws a student (register row and the year's placement Active 'N') in one transaction;
+// refused while he has any school-fee collection row.
+void withdrawStudent(qint64 studentNo, int studyYearId);
+inline constexpr const char* kWithdrawRefused = "Not Possible to Delete for this Student \n Please Make TC Entry";
+
+// Gives the student another admission number; refused when any other register row, withdrawn
+// or not, holds it.
+void changeAdmissionNo(qint64 studentNo, const QString& admissionNo);
+inline constexpr const char* kAdmissionNoTaken = "This Admission No is Already Exists";
+
+} // namespace vx::students
