@@ -207,6 +207,25 @@ TEST_F(FeeStructureKeysTest, UAndAGiveYesAndNoTheirOwnMeanings)
     EXPECT_SAME(dueRows(), QStringList{kept});
 }
 
+TEST_F(FeeStructureKeysTest, UpdateOfARowNobodyMatchesSaysSo)
+{
+    FeeStructureInput girls = input({2}, {2}, {QStringLiteral("VII")}, {}, {}, "70");
+    girls.sex = SexKind::Female; // the class's students have no sex recorded
+    saveFeeStructure(girls);
+    frmFeesStructureNew w;
+    w.show();
+    int row = -1;
+    for (int r = 1; r < w.msfView->rows(); ++r)
+        if (w.msfView->rowKey(r).isValid())
+            row = r; // the last data row: term II
+    w.msfView->setCurrentCell(row, 1);
+    MessageService::instance().queueAnswer(QMessageBox::No);
+    press(w, Qt::Key_U);
+    EXPECT_SAME(MessageService::instance().lastShown(), QStringLiteral("No Student in this Section"));
+    EXPECT_SAME(dueRows(), QStringList{QStringLiteral("41|1000.00|100.00|~|2024-01-01|2024-02-01|~")});
+    EXPECT_SAME(setting(QStringLiteral("FeesRefno")), QStringLiteral("50"));
+}
+
 TEST_F(FeeStructureKeysTest, DeleteNeedsTheRightAndRemovesTheListedRow)
 {
     saveFeeStructure(input({2}, {2}, {QStringLiteral("VII")}, {}, {}, "70"));
