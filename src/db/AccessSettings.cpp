@@ -47,15 +47,20 @@ qint64 drawCounter(const QString& accessId)
 
 qint64 drawCounter(QSqlDatabase db, const QString& accessId)
 {
+    return drawCounter(db, accessId, 1);
+}
+
+qint64 drawCounter(QSqlDatabase db, const QString& accessId, qint64 count)
+{
     const QString update = QStringLiteral(
-        "update AccessControl set Value = cast(cast(cast(Value as text) as bigint) + 1 as text) "
+        "update AccessControl set Value = cast(cast(cast(Value as text) as bigint) + ? as text) "
         "where Accessid = ? and cast(Value as text) ~ '^[0-9]{1,18}$'");
-    QSqlQuery q = execQuery(db, update + QStringLiteral(" returning Value"), {accessId});
+    QSqlQuery q = execQuery(db, update + QStringLiteral(" returning Value"), {count, accessId});
     if (nextRow(q)) {
-        const qint64 n = q.value(0).toString().toLongLong();
+        const qint64 last = q.value(0).toString().toLongLong();
         if (gNetSave)
-            logStatement(db, update, {accessId});
-        return n;
+            logStatement(db, update, {count, accessId});
+        return last - count + 1;
     }
     const QVariant exists = queryValue(db, QStringLiteral("select 1 from AccessControl where Accessid = ?"), {accessId});
     if (!exists.isValid())

@@ -20,6 +20,8 @@ bool isSecretSetting(const QString& accessId);
 // never draw the same number. A missing or non-numeric counter throws DbError.
 qint64 drawCounter(const QString& accessId);
 qint64 drawCounter(QSqlDatabase db, const QString& accessId);
+// Draws count numbers at once (count >= 1) and returns the first of them; the others follow it.
+qint64 drawCounter(QSqlDatabase db, const QString& accessId, qint64 count);
 
 // The transaction reference for a drawn TranRefno number: with NetSave on, the workstation
 // tag goes in front of it.

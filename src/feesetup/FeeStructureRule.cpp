@@ -16,32 +16,33 @@ const QString kDueCounter = QStringLiteral("FeesRefno");
 
 // One structure row with its fee and term names (NULL when the head or term is gone) and every
 // matching student with the lowest number of his existing due of that fee, term and year.
-// Values: year (NewJoin), student or NULL, year (placement), year (existing due), row id.
+// Values: year (NewJoin), year (placement), student or NULL, year (existing due), row id.
 const QString kMatchingStudentsSql = QStringLiteral(
-    "select fm.FeesName, ftm.FeesTermName, fs.FeesAmount, fs.EntryDate, fs.LastDate, s.StudentNo, d.FeesRefno "
+    "select fm.FeesName, ftm.FeesTermName, fs.FeesAmount, fs.EntryDate, fs.LastDate, m.StudentNo, d.FeesRefno "
     "from FeesStructure as fs "
     "left join FeesMaster as fm on fm.FeesID = fs.Feesid "
     "left join FeesTermMaster as ftm on ftm.FeesTermID = fs.FeesTermid "
     "left join lateral (select NewJoin from StudyYear where Studyyearid = ? limit 1) as y on true "
-    "left join StudentDetail as s "
-    "  on s.StudentNo = coalesce(cast(? as bigint), s.StudentNo) "
-    " and (coalesce(fs.Sex, '') = '' or coalesce(s.Sex, '') = fs.Sex) "
-    " and (coalesce(fs.OldStudent, '') = '' "
-    "      or case when fs.OldStudent = 'Y' then s.DateOfJoin < y.NewJoin else s.DateOfJoin >= y.NewJoin end) "
-    " and exists (select 1 from StudentEduDet as e "
-    "             where e.StudentNo = s.StudentNo and e.Studyyearid = ? and coalesce(e.Active, '') <> 'N' "
-    "               and (fs.Yearid is null or e.Yearid = fs.Yearid) "
-    "               and (fs.SemesterID is null or e.SemesterID = fs.SemesterID) "
-    "               and (fs.DepartmentID is null or e.DepartmentID = fs.DepartmentID) "
-    "               and (fs.ClassID is null or e.ClassID = fs.ClassID) "
-    "               and (fs.SectionID is null or e.SectionID = fs.SectionID) "
-    "               and (ftm.FeesPlanid is null or coalesce(e.FeesPlanID, 0) = ftm.FeesPlanid) "
-    "               and (fs.Concessid is null or coalesce(e.Concessid, 0) = fs.Concessid)) "
+    "left join lateral (select distinct s.StudentNo from StudentDetail as s "
+    "                   join StudentEduDet as e on e.StudentNo = s.StudentNo "
+    "                    and e.Studyyearid = ? and coalesce(e.Active, '') <> 'N' "
+    "                   where s.StudentNo = coalesce(cast(? as bigint), s.StudentNo) "
+    "                     and (coalesce(fs.Sex, '') = '' or coalesce(s.Sex, '') = fs.Sex) "
+    "                     and (coalesce(fs.OldStudent, '') = '' "
+    "                          or case when fs.OldStudent = 'Y' then s.DateOfJoin < y.NewJoin "
+    "                                  else s.DateOfJoin >= y.NewJoin end) "
+    "                     and (fs.Yearid is null or e.Yearid = fs.Yearid) "
+    "                     and (fs.SemesterID is null or e.SemesterID = fs.SemesterID) "
+    "                     and (fs.DepartmentID is null or e.DepartmentID = fs.DepartmentID) "
+    "                     and (fs.ClassID is null or e.ClassID = fs.ClassID) "
+    "                     and (fs.SectionID is null or e.SectionID = fs.SectionID) "
+    "                     and (ftm.FeesPlanid is null or coalesce(e.FeesPlanID, 0) = ftm.FeesPlanid) "
+    "                     and (fs.Concessid is null or coalesce(e.Concessid, 0) = fs.Concessid)) as m on true "
     "left join lateral (select min(sfd.FeesRefno) as FeesRefno from StudentFeesDetail as sfd "
-    "                   where sfd.StudentNo = s.StudentNo and sfd.FeesID = fs.Feesid "
+    "                   where sfd.StudentNo = m.StudentNo and sfd.FeesID = fs.Feesid "
     "                     and sfd.FeesTermID = fs.FeesTermid and sfd.Studyyearid = ?) as d on true "
     "where fs.FeesStructureid = ? "
-    "order by s.StudentNo");
+    "order by m.StudentNo");
 
 struct MatchedStudent {
     qint64 studentNo = 0;
@@ -58,7 +59,7 @@ struct StructureRow {
 std::optional<StructureRow> readStructureRow(QSqlDatabase db, qint64 id, const FeeApplication& a)
 {
     const QVariant student = a.studentNo ? QVariant(*a.studentNo) : QVariant();
-    QSqlQuery q = execQuery(db, kMatchingStudentsSql, {a.studyYearId, student, a.studyYearId, a.studyYearId, id});
+    QSqlQuery q = execQuery(db, kMatchingStudentsSql, {a.studyYearId, a.studyYearId, student, a.studyYearId, id});
     std::optional<StructureRow> row;
     while (nextRow(q)) {
         if (!row) {
@@ -106,10 +107,15 @@ void setDueAmount(QSqlDatabase db, qint64 studentNo, qint64 refno, Money amount)
 
 void applyRow(QSqlDatabase db, const StructureRow& row, const FeeApplication& a, FeeApplicationResult& result)
 {
+    // the row's new numbers drawn at once, given out in student-number order
+    qint64 missing = 0;
+    for (const MatchedStudent& s : row.students)
+        missing += s.existingRefno ? 0 : 1;
+    qint64 next = missing > 0 ? drawCounter(db, kDueCounter, missing) : 0;
     for (const MatchedStudent& s : row.students) {
         ++result.matched;
         if (!s.existingRefno) {
-            writeDue(db, row, s.studentNo, drawCounter(db, kDueCounter), a);
+            writeDue(db, row, s.studentNo, next++, a);
             ++result.created;
         } else if (a.existing == ExistingDue::Rewrite) {
             writeDue(db, row, s.studentNo, *s.existingRefno, a);

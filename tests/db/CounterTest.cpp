@@ -58,6 +58,14 @@ TEST_F(CounterTest, DrawTakesTheNextNumberAndTagsTheReference)
     EXPECT_EQ(transactionReference(n), QStringLiteral("42"));
 }
 
+TEST_F(CounterTest, BlockDrawGivesTheFirstOfConsecutiveNumbers)
+{
+    ExecuteSql(QStringLiteral("update AccessControl set Value = '41' where Accessid = 'TranRefno'"));
+    EXPECT_EQ(drawCounter(gConn(), QStringLiteral("TranRefno"), 3), 42);
+    EXPECT_EQ(drawCounter(gConn(), QStringLiteral("TranRefno")), 45);
+    EXPECT_EQ(GetAccessSetting(QStringLiteral("TranRefno"), QString()), QStringLiteral("45"));
+}
+
 TEST_F(CounterTest, BrokenCountersFailInsteadOfReusingNumbers)
 {
     struct Case {
