@@ -37,16 +37,31 @@ namespace vx::feesetup {
 
 namespace {
 
-const QColor kBandColor(201, 239, 232);
 const char* const kChanged = "Changed"; // row value: the user typed an amount in the row
 
-QComboBox* filterCombo(QWidget* owner, const char* name)
-{
-    auto* combo = named(new QComboBox(owner), name);
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    return combo;
-}
+const QString kPaid = QStringLiteral(
+    "coalesce((select sum(c.FeesAmount) from StudentFeesCollection c where c.FeesRefno = f.FeesRefno "
+    "and c.StudentNo = s.StudentNo and coalesce(c.Cancel, '') <> 'Y'), 0)");
+
+// The entry grid: key FeesRefno, value StudentNo, then the shown columns.
+const QString kEntryColumns = QStringLiteral(
+    "f.FeesRefno as \"#key\", s.StudentNo as \"#StudentNo\", 0 as \"S.No\", s.StudentNo as \"Student No\", "
+    "s.StudentName as \"Student Name\", f.FeesRefno as \"FeesRefno\", fm.FeesName as \"Fees Name\", "
+    "ft.FeesTermName as \"Fees Term\", to_char(f.EntryDate, 'DD/MM/YYYY') as \"Entry Date\", "
+    "to_char(f.LastDate, 'DD/MM/YYYY') as \"Last Date\", coalesce(f.FeesAmount, 0) as \"FeesAmount\", "
+    "coalesce(f.ConAmount, 0) as \"Concession\", coalesce(f.ExcAmount, 0) as \"Exclusion\", %1 as \"Paid\", "
+    "coalesce(f.FeesAmount, 0) - coalesce(f.ConAmount, 0) - coalesce(f.ExcAmount, 0) - %1 as \"Payable\"")
+    .arg(kPaid);
+
+// The report: the student with class and section names, no payments.
+const QString kReportColumns = QStringLiteral(
+    "0 as \"SNo\", s.StudentName || ' - ' || coalesce(%1, '') || ' - ' || coalesce(%2, '') as \"StudentName\", "
+    "f.FeesRefno as \"FeesRefno\", fm.FeesName as \"FeesName\", ft.FeesTermName as \"FeesTermName\", "
+    "to_char(f.EntryDate, 'DD/MM/YYYY') as \"Entry Date\", to_char(f.LastDate, 'DD/MM/YYYY') as \"Last Date\", "
+    "coalesce(f.FeesAmount, 0) as \"FeesAmount\", coalesce(f.ConAmount, 0) as \"Concession\", "
+    "coalesce(f.ExcAmount, 0) as \"Exclusion\", "
+    "coalesce(f.FeesAmount, 0) - coalesce(f.ConAmount, 0) - coalesce(f.ExcAmount, 0) as \"Payable\"")
+    .arg(levelNameByIdSql(QStringLiteral("s.ClassID")), levelNameByIdSql(QStringLiteral("s.SectionID")));
 
 // An amount cell: empty is 0; a plain number; nullopt otherwise.
 std::optional<Money> cellReduction(const QString& text)
@@ -64,48 +79,11 @@ frmStudentFeesConcession::frmStudentFeesConcession(QWidget* parent)
     setObjectName(QStringLiteral("frmStudentFeesConcession"));
     setWindowTitle(QStringLiteral("Student Fees Concession Entry"));
 
-    static const char* const frames[] = {"fraYear", "fraSemester", "fraDepartment", "fraClass", "fraSection"};
-    static const char* const combos[] = {"cboYear", "cboSemester", "cboDepartment", "cboClass", "cboSection"};
-    static const char* const labels[] = {"lblYear", "lblSemester", "lblDepartment", "lblClass", "lblSection"};
-    auto* levelRow = new QHBoxLayout;
-    for (int level = LevelYear; level <= LevelSection; ++level) {
-        auto* frame = named(new QFrame(this), frames[level - 1]);
-        const QString caption = levelCaption(level);
-        auto* label = makeLabel(frame, labels[level - 1], "");
-        label->setText(caption);
-        auto* combo = filterCombo(frame, combos[level - 1]);
-        auto* box = new QVBoxLayout(frame);
-        box->setContentsMargins(0, 0, 0, 0);
-        box->addWidget(label);
-        box->addWidget(combo);
-        levelFrames[level - 1] = frame;
-        levelCombos[level - 1] = combo;
-        levelRow->addWidget(frame);
-        if (level == LevelClass)
-            lblClass = label;
-        if (level == LevelSection)
-            lblSection = label;
-    }
-    levelRow->addStretch(1);
-
-    txtStudentNo = makeEdit(this, "txtStudentNo");
-    cboStudentName = filterCombo(this, "cboStudentName");
-    cboTerm = filterCombo(this, "cboTerm");
-    cboFees = filterCombo(this, "cboFees");
-    ChkNewStudent = makeCheck(this, "ChkNewStudent", "Only New Student");
+    filters = new FeeRowFilterPanel(this);
     cmdSearch = makeButton(this, "cmdSearch", "Search");
-    auto* filterRow = new QGridLayout;
-    filterRow->addWidget(makeLabel(this, "lblStudentNo", "Student No"), 0, 0);
-    filterRow->addWidget(txtStudentNo, 1, 0);
-    filterRow->addWidget(makeLabel(this, "lblStudentName", "StudentName"), 0, 1);
-    filterRow->addWidget(cboStudentName, 1, 1);
-    filterRow->addWidget(makeLabel(this, "lblTerm", "Term"), 0, 2);
-    filterRow->addWidget(cboTerm, 1, 2);
-    filterRow->addWidget(makeLabel(this, "lblFees", "Fees"), 0, 3);
-    filterRow->addWidget(cboFees, 1, 3);
-    filterRow->addWidget(ChkNewStudent, 1, 4);
-    filterRow->addWidget(cmdSearch, 1, 5);
-    filterRow->setColumnStretch(1, 2);
+    auto* filterRow = new QHBoxLayout;
+    filterRow->addWidget(filters, 1);
+    filterRow->addWidget(cmdSearch, 0, Qt::AlignBottom);
 
     msfEntry = named(new Grid(this), "msfEntry");
     txtAdd = named(new QLineEdit(msfEntry), "txtAdd");
@@ -127,7 +105,6 @@ frmStudentFeesConcession::frmStudentFeesConcession(QWidget* parent)
         buttons->addWidget(b);
 
     auto* outer = new QVBoxLayout(this);
-    outer->addLayout(levelRow);
     outer->addLayout(filterRow);
     outer->addLayout(grids, 1);
     outer->addLayout(buttons);
@@ -159,14 +136,9 @@ frmStudentFeesConcession::frmStudentFeesConcession(QWidget* parent)
     ApplyFormStyle(this);
     ClearForm();
     m_handler = new clsEventHandler(this);
-    SetSearchOption();
-    QWidget* first = nullptr;
-    for (int level = LevelYear; level <= LevelSection && !first; ++level)
-        if (levelShown(level))
-            first = levelCombos[level - 1];
-    m_handler->ClassInit(this, first);
+    filters->SetSearchOption();
+    m_handler->ClassInit(this, filters->firstLevelCombo());
     m_handler->keepEnterKey(txtAdd);
-    cboStudentName->installEventFilter(this);
     for (QWidget* w : {static_cast<QWidget*>(txtAdd), static_cast<QWidget*>(msfView->view()),
                        static_cast<QWidget*>(msfEntry->view())})
         w->installEventFilter(this);
@@ -175,8 +147,6 @@ frmStudentFeesConcession::frmStudentFeesConcession(QWidget* parent)
 
 bool frmStudentFeesConcession::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == cboStudentName && event->type() == QEvent::FocusIn)
-        runShowingErrors([this] { fillStudentList(); });
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
         && msfView->isVisible())
         msfView->hide(); // the editor then acts on Escape as well
@@ -188,15 +158,9 @@ void frmStudentFeesConcession::ClearForm()
     m_editor->discard();
     msfEntry->clear();
     msfEntry->setRows(2);
-    ClearFormControls(this);
     msfView->hide();
-    for (int level = LevelYear; level <= LevelSection; ++level)
-        FillComboFromGroup(level, levelCombos[level - 1]);
+    filters->clear();
     setGrid();
-    QSqlQuery fees = runQuery(QStringLiteral("select FeesName from FeesMaster order by FeesID"));
-    FillComboFromRecordset(cboFees, fees, 0, -1);
-    QSqlQuery terms = runQuery(QStringLiteral("select FeesTermName from FeesTermMaster order by FeesTermID"));
-    FillComboFromRecordset(cboTerm, terms, 0, -1);
 }
 
 void frmStudentFeesConcession::setGrid()
@@ -220,65 +184,20 @@ void frmStudentFeesConcession::setGrid()
     FitGridColumns(msfEntry, 14500);
 }
 
-void frmStudentFeesConcession::SetSearchOption()
-{
-    for (int level = LevelYear; level <= LevelSection; ++level)
-        levelFrames[level - 1]->setVisible(level == LevelSection || levelShown(level));
-}
-
 void frmStudentFeesConcession::SetFocusFunc()
 {
-    for (int level = LevelYear; level <= LevelSection; ++level)
-        if (levelShown(level)) {
-            levelCombos[level - 1]->setFocus();
-            return;
-        }
-    m_editor->moveTo(msfEntry->rows() - 1, ColStudentNo);
-}
-
-void frmStudentFeesConcession::fillStudentList()
-{
-    std::array<QString, 5> names;
-    for (int level = LevelYear; level <= LevelSection; ++level)
-        names[level - 1] = levelCombos[level - 1]->currentText();
-    std::optional<qint64> number;
-    if (!txtStudentNo->text().trimmed().isEmpty())
-        number = leadingNumber(txtStudentNo->text());
-    const BoundSql sql = concessionStudentListSql(gStudyYearId.toInt(), number, names);
-    QSqlQuery q = runQuery(sql.sql, sql.values);
-    cboStudentName->clear();
-    FillComboFromRecordset(cboStudentName, q, 0, 1);
-    if (cboStudentName->count() > 0)
-        cboStudentName->setCurrentIndex(0);
-}
-
-FeeRowFilter frmStudentFeesConcession::currentFilter() const
-{
-    FeeRowFilter f;
-    f.studyYearId = gStudyYearId.toInt();
-    for (int level = LevelYear; level <= LevelSection; ++level)
-        f.levelNames[level - 1] = levelCombos[level - 1]->currentText();
-    const QString studentText = cboStudentName->currentText();
-    if (!studentText.isEmpty()) {
-        // The entry the text names; a text naming no entry selects nobody.
-        int index = cboStudentName->currentIndex();
-        if (index < 0 || cboStudentName->itemText(index) != studentText)
-            index = cboStudentName->findText(studentText, Qt::MatchExactly);
-        f.studentNo = index >= 0 ? cboStudentName->itemData(index).toLongLong() : -1;
-    } else if (!txtStudentNo->text().trimmed().isEmpty()) {
-        f.studentNo = leadingNumber(txtStudentNo->text());
+    if (QComboBox* first = filters->firstLevelCombo()) {
+        first->setFocus();
+        return;
     }
-    f.feeName = cboFees->currentText();
-    f.termName = cboTerm->currentText();
-    f.newStudentsOnly = ChkNewStudent->isChecked();
-    return f;
+    m_editor->moveTo(msfEntry->rows() - 1, ColStudentNo);
 }
 
 void frmStudentFeesConcession::cmdSearch_Click()
 {
     msfView->hide();
     m_editor->discard();
-    const BoundSql sql = feeRowSearchSql(currentFilter());
+    const BoundSql sql = feeRowStatement(kEntryColumns, filters->filter());
     const bool found = FillGridFromSql(msfEntry, sql.sql, sql.values, 350, ColSNo, 0, false);
     if (!found || msfEntry->rows() <= 2) {
         msfEntry->clear();
@@ -288,25 +207,9 @@ void frmStudentFeesConcession::cmdSearch_Click()
         return;
     }
     msfEntry->removeRow(msfEntry->rows() - 1);
-    bandRows();
+    bandRowsByStudent(msfEntry, ColStudentNo, ColFeesAmount);
     setGrid();
     m_editor->moveTo(1, ColConcession);
-}
-
-void frmStudentFeesConcession::bandRows()
-{
-    GridUpdate update(msfEntry);
-    bool tinted = true;
-    for (int r = 1; r < msfEntry->rows(); ++r) {
-        if (r > 1 && msfEntry->rowValue(r, QStringLiteral("StudentNo")) != msfEntry->rowValue(r - 1, QStringLiteral("StudentNo")))
-            tinted = !tinted;
-        if (!tinted)
-            continue;
-        for (int c = ColSNo; c <= ColFeesAmount; ++c) {
-            msfEntry->setCellBackColor(r, c, kBandColor);
-            msfEntry->setCellForeColor(r, c, Qt::black);
-        }
-    }
 }
 
 bool frmStudentFeesConcession::amountTyped(int row, int col, const QString& text)
@@ -359,11 +262,11 @@ void frmStudentFeesConcession::amountLeft(int row, int col)
 bool frmStudentFeesConcession::cmdSave_Click()
 {
     m_editor->commit();
-    if (levelShown(LevelClass) && levelCombos[LevelClass - 1]->currentText().trimmed().isEmpty()) {
+    if (levelShown(LevelClass) && filters->cboClass->currentText().trimmed().isEmpty()) {
         msgInfo(QStringLiteral("Select Class"));
         return false;
     }
-    if (levelShown(LevelSection) && levelCombos[LevelSection - 1]->currentText().trimmed().isEmpty()) {
+    if (levelShown(LevelSection) && filters->cboSection->currentText().trimmed().isEmpty()) {
         msgInfo(QStringLiteral("Select Section"));
         return false;
     }
@@ -395,7 +298,8 @@ bool frmStudentFeesConcession::cmdSave_Click()
 bool frmStudentFeesConcession::cmdView_Click()
 {
     m_editor->commit();
-    const BoundSql sql = concessionReportSql(currentFilter());
+    const BoundSql sql = feeRowStatement(kReportColumns, filters->filter(),
+                                         QStringLiteral("and (coalesce(f.ConAmount, 0) > 0 or coalesce(f.ExcAmount, 0) > 0)"));
     QSqlQuery q = runQuery(sql.sql, sql.values);
     if (!nextRow(q)) {
         msfView->hide();

@@ -1,15 +1,10 @@
 #pragma once
 // Concessions and exclusions typed into a grid of the working year's fee rows, saved together;
 // and the report of the rows that carry either.
-#include "feesetup/ConcessionSelection.h"
+#include "feesetup/FeeRowFilterPanel.h"
 
 #include <QWidget>
-#include <array>
 
-class QCheckBox;
-class QComboBox;
-class QFrame;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -31,15 +26,7 @@ public:
     // Throws DbError "Please Enter Fees Master" when there is no fee head.
     explicit frmStudentFeesConcession(QWidget* parent = nullptr);
 
-    std::array<QFrame*, 5> levelFrames{};  // fraYear .. fraSection
-    std::array<QComboBox*, 5> levelCombos{}; // cboYear .. cboSection
-    QLabel* lblClass = nullptr;
-    QLabel* lblSection = nullptr;
-    QLineEdit* txtStudentNo = nullptr;
-    QComboBox* cboStudentName = nullptr;
-    QComboBox* cboTerm = nullptr;
-    QComboBox* cboFees = nullptr;
-    QCheckBox* ChkNewStudent = nullptr;
+    FeeRowFilterPanel* filters = nullptr; // levels, student, term, fee, new students
     QPushButton* cmdSearch = nullptr;
     Grid* msfEntry = nullptr;
     QLineEdit* txtAdd = nullptr;
@@ -54,7 +41,6 @@ public:
     GridCellEditor* editor() const { return m_editor; }
 
     void ClearForm();
-    void fillStudentList(); // cboStudentName_GotFocus
     void cmdSearch_Click();
     // True when the listed rows were written.
     bool cmdSave_Click();
@@ -68,10 +54,7 @@ protected:
 
 private:
     void setGrid();
-    void SetSearchOption();
     void SetFocusFunc();
-    void bandRows();
-    FeeRowFilter currentFilter() const;
     bool amountTyped(int row, int col, const QString& text);
     void amountLeft(int row, int col);
 

@@ -24,6 +24,15 @@ void DropProcedureIfExists(QSqlDatabase db, const QString& name)
         execQuery(db, QStringLiteral("drop routine ") + signature);
 }
 
+void createStandingIndexes(QSqlDatabase db)
+{
+    // dues are found by number (receipts) and by student, fee, term and year (every writer)
+    execQuery(db, QStringLiteral("create index if not exists ix_studentfeesdetail_feesrefno "
+                                 "on StudentFeesDetail (FeesRefno)"));
+    execQuery(db, QStringLiteral("create index if not exists ix_studentfeesdetail_due "
+                                 "on StudentFeesDetail (StudentNo, FeesID, FeesTermID, Studyyearid)"));
+}
+
 void InstallProcedures(QSqlDatabase db)
 {
     inTransaction(db, [&] {
@@ -35,6 +44,7 @@ void InstallProcedures(QSqlDatabase db)
             DropProcedureIfExists(db, p.name);
             execQuery(db, p.sql);
         }
+        createStandingIndexes(db);
         // areas of an older database without the flag count as active
         execQuery(db, QStringLiteral("update AreaMaster set Active = 'Y' where Active is null"));
     });

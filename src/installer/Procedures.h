@@ -9,8 +9,11 @@ namespace vx::install {
 // school database's schema; a missing one is no error.
 void DropProcedureIfExists(QSqlDatabase db, const QString& name);
 
+// The plain indexes the procedures rely on, created when missing (every installation run).
+void createStandingIndexes(QSqlDatabase db);
+
 // Drops and re-creates every stored procedure, in order, on the school database, then marks
-// areas without an Active flag as active, in one transaction: after an error, which passes on,
+// areas without an Active flag as active and creates the standing indexes, in one transaction: after an error, which passes on,
 // the procedures are those that were there before.
 void InstallProcedures(QSqlDatabase db);
 

@@ -1,7 +1,6 @@
 // Concessions and exclusions: the save, the selection of fee rows, and the entry grid with its
 // limit, Payable and pair rule.
 #include "../shell/ShellTestSupport.h"
-#include "feesetup/ConcessionSelection.h"
 #include "feesetup/ConcessionService.h"
 #include "feesetup/frmStudentFeesConcession.h"
 #include "installer/ProcTestSupport.h"
@@ -121,41 +120,6 @@ TEST_F(ConcessionTest, LimitLetsPaidAndBothAmountsReachTheFeeButNotExceedIt)
     EXPECT_FALSE(reductionWithinFee(fee, paid, exclusion, Money::fromCents(50001)));
 }
 
-TEST_F(ConcessionTest, SelectionNarrowsByLevelsStudentFeeTermAndNewStudents)
-{
-    struct Case {
-        const char* what;
-        std::function<void(FeeRowFilter&)> set;
-        QStringList refs;
-    } cases[] = {
-        {"everyone of the year, inactive placements left out", [](FeeRowFilter&) {},
-         {"11", "12", "13", "14", "15"}},
-        {"class by name, case and blanks ignored", [](FeeRowFilter& f) { f.levelNames[3] = QStringLiteral(" vii  "); },
-         {"15"}},
-        {"a name of another level matches nothing there", [](FeeRowFilter& f) { f.levelNames[0] = QStringLiteral("VII"); },
-         {}},
-        {"one student", [](FeeRowFilter& f) { f.studentNo = 1001; }, {"11", "12"}},
-        {"a student naming nobody", [](FeeRowFilter& f) { f.studentNo = -1; }, {}},
-        {"fee and term", [](FeeRowFilter& f) {
-             f.feeName = QStringLiteral("tuition fees ");
-             f.termName = QStringLiteral("TERM I");
-         },
-         {"11", "14", "15"}},
-        {"new students", [](FeeRowFilter& f) { f.newStudentsOnly = true; }, {"13", "14", "15"}},
-    };
-    for (const Case& c : cases) {
-        FeeRowFilter f;
-        f.studyYearId = kConcessYear;
-        c.set(f);
-        const BoundSql sql = feeRowSearchSql(f);
-        QStringList refs;
-        QSqlQuery q = runQuery(sql.sql, sql.values);
-        while (q.next())
-            refs << q.value(0).toString();
-        EXPECT_SAME(refs, c.refs) << c.what;
-    }
-}
-
 class ConcessionWindowTest : public ConcessionTest {
 protected:
     void SetUp() override
@@ -189,8 +153,8 @@ protected:
 
 TEST_F(ConcessionWindowTest, SearchListsBandedRowsAndOpensTheEditorOnTheFirstConcession)
 {
-    EXPECT_EQ(w->lblClass->text(), QStringLiteral("Class"));
-    w->levelCombos[3]->setEditText(QStringLiteral("VI"));
+    EXPECT_EQ(w->filters->lblClass->text(), QStringLiteral("Class"));
+    w->filters->cboClass->setEditText(QStringLiteral("VI"));
     w->cmdSearch_Click();
     ASSERT_EQ(w->msfEntry->rows(), 5);
     EXPECT_EQ(cell(0, 12), QStringLiteral("Payable"));
@@ -218,7 +182,7 @@ TEST_F(ConcessionWindowTest, SearchListsBandedRowsAndOpensTheEditorOnTheFirstCon
     EXPECT_EQ(w->editor()->openCol(), 9);
 
     // a student text naming nobody lists nothing
-    w->cboStudentName->setEditText(QStringLiteral("NOBODY"));
+    w->filters->cboStudentName->setEditText(QStringLiteral("NOBODY"));
     w->cmdSearch_Click();
     EXPECT_EQ(w->msfEntry->rows(), 2);
     EXPECT_TRUE(cell(1, 1).isEmpty());
@@ -226,8 +190,8 @@ TEST_F(ConcessionWindowTest, SearchListsBandedRowsAndOpensTheEditorOnTheFirstCon
 
 TEST_F(ConcessionWindowTest, TypedAmountsKeepTheLimitSetPayableAndSave)
 {
-    w->levelCombos[3]->setEditText(QStringLiteral("VI"));
-    w->levelCombos[4]->setEditText(QStringLiteral("A"));
+    w->filters->cboClass->setEditText(QStringLiteral("VI"));
+    w->filters->cboSection->setEditText(QStringLiteral("A"));
     w->cmdSearch_Click();
 
     // refused texts put back what the cell held before the key
@@ -284,10 +248,10 @@ TEST_F(ConcessionWindowTest, TypedAmountsKeepTheLimitSetPayableAndSave)
     EXPECT_TRUE(cell(4, 1).isEmpty());
     EXPECT_FALSE(w->msfEntry->rowKey(4).isValid());
 
-    w->levelCombos[4]->setEditText(QString());
+    w->filters->cboSection->setEditText(QString());
     EXPECT_FALSE(w->cmdSave_Click());
     EXPECT_EQ(lastShown(), QStringLiteral("Select Section"));
-    w->levelCombos[4]->setEditText(QStringLiteral("A"));
+    w->filters->cboSection->setEditText(QStringLiteral("A"));
     ASSERT_TRUE(w->cmdSave_Click());
     EXPECT_EQ(lastShown(), QStringLiteral("Insert Successfully"));
     EXPECT_SAME(reductions(), QStringList({
@@ -310,9 +274,28 @@ TEST_F(ConcessionWindowTest, ReportGroupsTheRowsWithAConcessionOrExclusionPerStu
     EXPECT_TRUE(texts.contains(QStringLiteral("BALA - VI - A")));
     EXPECT_FALSE(texts.contains(QStringLiteral("CHITRA - VI - A")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Grand Total:")));
-    w->cboFees->setEditText(QStringLiteral("NO SUCH FEE"));
+    w->filters->cboFees->setEditText(QStringLiteral("NO SUCH FEE"));
     EXPECT_FALSE(w->cmdView_Click());
     EXPECT_FALSE(w->msfView->isVisible());
+}
+
+TEST_F(ConcessionWindowTest, StudentListFollowsTheNumberAndLevelsAndChoosesTheFirst)
+{
+    w->filters->cboClass->setEditText(QStringLiteral("VI"));
+    w->filters->cboStudentName->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(w->filters->cboStudentName->count(), 3); // ANU, BALA, CHITRA; ELAN's placement is inactive
+    EXPECT_EQ(w->filters->cboStudentName->currentText(), QStringLiteral("ANU"));
+    w->cmdSearch_Click();
+    EXPECT_EQ(w->msfEntry->rows(), 3);
+    EXPECT_EQ(w->msfEntry->rowValue(2, QStringLiteral("StudentNo")).toLongLong(), 1001);
+
+    w->filters->txtStudentNo->setFocus();
+    w->filters->txtStudentNo->setText(QStringLiteral("1003x"));
+    w->filters->cboStudentName->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(w->filters->cboStudentName->count(), 1);
+    EXPECT_EQ(w->filters->cboStudentName->itemData(0).toLongLong(), 1003);
 }
 
 } // namespace

@@ -98,3 +98,20 @@ TEST(ProcInstall, DropFindsTheNameInAnyCase)
     install::DropProcedureIfExists(gConn(), QStringLiteral("sp_CancelUpdate")); // missing: no error
     EXPECT_THROW(install::DropProcedureIfExists(gConn(), QStringLiteral("x; drop table AccTran")), DbError);
 }
+
+TEST(ProcInstall, EveryRunCreatesTheDueIndexesOnce)
+{
+    TestDatabase tdb;
+    const auto indexes = [] {
+        return rows(QStringLiteral("select indexname, regexp_replace(indexdef, '^.* USING ', '') from pg_indexes "
+                                   "where tablename = 'studentfeesdetail' order by 1"));
+    };
+    const QStringList expected{QStringLiteral("ix_studentfeesdetail_due|btree (studentno, feesid, feestermid, studyyearid)"),
+                               QStringLiteral("ix_studentfeesdetail_feesrefno|btree (feesrefno)")};
+    EXPECT_SAME(indexes(), expected);
+    // an older database without them gets them; a second run changes nothing
+    exec(QStringLiteral("drop index ix_studentfeesdetail_due"));
+    install::InstallProcedures(gConn());
+    install::InstallProcedures(gConn());
+    EXPECT_SAME(indexes(), expected);
+}

@@ -31,11 +31,13 @@ begin
         raise exception 'Please Select Valid Fees Term';
     end if;
 
-    -- a replaced due keeps its concession and exclusion
+    -- a replaced due keeps its concession and exclusion; the row lock waits for a concession
+    -- being saved meanwhile and reads what it saved
     select coalesce(ConAmount, 0), coalesce(ExcAmount, 0) into v_con, v_exc from StudentFeesDetail
      where StRefNo = v_strefno and StudentNo = p_studentno and FeesRefno = p_feesrefno
        and FeesID = v_fees and FeesTermID = v_term
-     order by LastUpdate desc nulls last limit 1;
+     order by LastUpdate desc nulls last limit 1
+       for update;
     delete from StudentFeesDetail
      where StRefNo = v_strefno and StudentNo = p_studentno and FeesRefno = p_feesrefno
        and FeesID = v_fees and FeesTermID = v_term;

@@ -1,0 +1,191 @@
+#include "feesetup/FeeMasterService.h"
+
+#include "core/Globals.h"
+#include "db/AccessSettings.h"
+#include "db/Connection.h"
+#include "db/Procedure.h"
+#include "db/Sql.h"
+
+namespace vx::feesetup {
+
+namespace {
+
+// Masters found by name: table, key column and name column (fixed texts).
+struct NamedMaster {
+    const char* table;
+    const char* key;
+    const char* name;
+};
+constexpr NamedMaster kTerms{"FeesTermMaster", "FeesTermID", "FeesTermName"};
+constexpr NamedMaster kHeads{"FeesMaster", "FeesID", "FeesName"};
+constexpr NamedMaster kPlans{"FeesPlan", "FeesPlanId", "FeesPlanName"};
+constexpr NamedMaster kConcessions{"concessMaster", "concessid", "concessName"};
+
+// Takes the lock of the master's creating procedure and refuses a name another row has.
+void lockAndRefuseDuplicate(const NamedMaster& m, const QString& name, qint64 ownId)
+{
+    const QString table = QString::fromLatin1(m.table);
+    execQuery(gConn(), QStringLiteral("lock table %1 in share row exclusive mode").arg(table));
+    const QVariant taken = queryValue(
+        gConn(),
+        QStringLiteral("select 1 from %1 where rtrim(%2)::citext = rtrim(?::text)::citext and %3 is distinct from ? limit 1")
+            .arg(table, QString::fromLatin1(m.name), QString::fromLatin1(m.key)),
+        {name, ownId});
+    if (taken.isValid())
+        throw DbError(QString::fromLatin1(kNameExists));
+}
+
+void runLogged(const QString& sql, const QVariantList& values)
+{
+    execQuery(gConn(), sql, values);
+    if (gNetSave)
+        logStatement(gConn(), sql, values);
+}
+
+QString yesNo(bool on)
+{
+    return on ? QStringLiteral("Y") : QStringLiteral("N");
+}
+
+QVariant accountIdByName(const QString& name)
+{
+    return queryValue(gConn(),
+                      QStringLiteral("select Acctid from AccountMaster where rtrim(AcctName)::citext = rtrim(?::text)::citext "
+                                     "order by Acctid limit 1"),
+                      {name});
+}
+
+} // namespace
+
+void saveFeeTerm(const FeeTermInput& term)
+{
+    const QString name = term.name.trimmed();
+    if (name.isEmpty())
+        throw DbError(QStringLiteral("Enter Term FeesName"));
+    runInTransaction(gConn(), [&] {
+        lockAndRefuseDuplicate(kTerms, name, term.editId);
+        if (term.editId == 0) {
+            callProcedure(gConn(), QStringLiteral("SP_InsertFeesTermMaster"),
+                          {{QStringLiteral("FeesTermName"), name},
+                           {QStringLiteral("FeesPlanName"), term.planName.trimmed()},
+                           {QStringLiteral("Active"), yesNo(term.active)},
+                           {QStringLiteral("Userid"), term.userId}});
+            return;
+        }
+        runLogged(QStringLiteral("update FeesTermMaster set FeesTermName = ?, Active = ?, Userid = ? where FeesTermID = ?"),
+            {name, yesNo(term.active), term.userId, term.editId});
+    });
+}
+
+QString defaultAccountName(const QString& feesName)
+{
+    return (feesName.trimmed() + QStringLiteral(" A/C")).left(50);
+}
+
+QString proposedAccountId(const QString& accountName)
+{
+    const QVariant id = accountIdByName(accountName.trimmed());
+    if (id.isValid())
+        return id.toString();
+    const QString counter = GetAccessSetting(QStringLiteral("Accountid"), QStringLiteral("0")).trimmed();
+    bool ok = false;
+    const qint64 n = counter.toLongLong(&ok);
+    return QString::number((ok ? n : 0) + 1);
+}
+
+QString saveFeeHead(const FeeHeadInput& head)
+{
+    const QString name = head.name.trimmed();
+    const QString account = head.accountName.trimmed();
+    if (name.isEmpty())
+        throw DbError(QStringLiteral("Enter Fees Name"));
+    if (account.isEmpty())
+        throw DbError(QStringLiteral("Enter Account Name"));
+    QString acctId;
+    runInTransaction(gConn(), [&] {
+        lockAndRefuseDuplicate(kHeads, name, head.editId);
+        const QVariant found = accountIdByName(account);
+        if (found.isValid()) {
+            acctId = found.toString();
+        } else {
+            const QString sql = QStringLiteral("select sp_InsertAccountMaster(p_accountname => ?, p_fromtype => 'FM', "
+                                               "p_userid => ?, p_intb => ?)");
+            const QVariantList values{account, head.userId, yesNo(head.inTrialBalance)};
+            acctId = queryValue(gConn(), sql, values).toString();
+            if (gNetSave)
+                logStatement(gConn(), sql, values);
+        }
+        if (head.editId == 0) {
+            callProcedure(gConn(), QStringLiteral("sp_InsertFeesMaster"),
+                          {{QStringLiteral("FeesName"), name},
+                           {QStringLiteral("ShortName"), head.shortName.trimmed()},
+                           {QStringLiteral("DefAmount"), head.defAmount.toVariant()},
+                           {QStringLiteral("InTB"), yesNo(head.inTrialBalance)},
+                           {QStringLiteral("DispOrder"), head.dispOrder},
+                           {QStringLiteral("Acctid"), acctId},
+                           {QStringLiteral("Active"), yesNo(head.active)},
+                           {QStringLiteral("Userid"), head.userId}});
+            return;
+        }
+        runLogged(QStringLiteral("update FeesMaster set FeesName = ?, ShortName = ?, InTB = ?, DispOrder = ?, Acctid = ?, "
+                           "Active = ?, Userid = ? where FeesID = ?"),
+            {name, head.shortName.trimmed(), yesNo(head.inTrialBalance), head.dispOrder, acctId, yesNo(head.active),
+             head.userId, head.editId});
+    });
+    return acctId;
+}
+
+void saveFineSlab(const FineSlabInput& slab)
+{
+    const QString name = slab.feesName.trimmed();
+    if (name.isEmpty())
+        throw DbError(QStringLiteral("Select Fees Name"));
+    runInTransaction(gConn(), [&] {
+        callProcedure(gConn(), QStringLiteral("sp_insertFeesFineMaster"),
+                      {{QStringLiteral("FeesName"), name},
+                       {QStringLiteral("FromDay"), slab.fromDay},
+                       {QStringLiteral("ToDay"), slab.toDay},
+                       {QStringLiteral("FinePer"), slab.finePercent.toVariant()},
+                       {QStringLiteral("FineAmt"), slab.fineAmount.toVariant()},
+                       {QStringLiteral("Userid"), slab.userId}});
+    });
+}
+
+void saveTermDates(const TermDatesInput& dates)
+{
+    const QString name = dates.termName.trimmed();
+    if (name.isEmpty())
+        throw DbError(QStringLiteral("Select Fees Team Name"));
+    runInTransaction(gConn(), [&] {
+        callProcedure(gConn(), QStringLiteral("sp_InsertFeesTermSetting"),
+                      {{QStringLiteral("FeesTermName"), name},
+                       {QStringLiteral("EntryDate"), dates.entryDate},
+                       {QStringLiteral("LastDate"), dates.lastDate},
+                       {QStringLiteral("Studyyearid"), dates.studyYearId},
+                       {QStringLiteral("Userid"), dates.userId}});
+    });
+}
+
+void saveFeePlan(const QString& planName)
+{
+    const QString name = planName.trimmed();
+    if (name.isEmpty())
+        throw DbError(QStringLiteral("Enter plan Name"));
+    runInTransaction(gConn(), [&] {
+        lockAndRefuseDuplicate(kPlans, name, 0);
+        callProcedure(gConn(), QStringLiteral("SP_InsertFeesPlan"), {{QStringLiteral("FeesPlanName"), name}});
+    });
+}
+
+void saveConcessionCategory(const QString& categoryName, int userId)
+{
+    const QString name = categoryName.trimmed();
+    runInTransaction(gConn(), [&] {
+        if (!name.isEmpty())
+            lockAndRefuseDuplicate(kConcessions, name, 0);
+        callProcedure(gConn(), QStringLiteral("SP_InsertConcessMaster"),
+                      {{QStringLiteral("ConcessName"), name}, {QStringLiteral("Userid"), userId}});
+    });
+}
+
+} // namespace vx::feesetup

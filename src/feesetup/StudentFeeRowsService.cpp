@@ -1,0 +1,35 @@
+#include "feesetup/StudentFeeRowsService.h"
+
+#include "db/Connection.h"
+#include "db/Procedure.h"
+#include "db/Sql.h"
+
+namespace vx::feesetup {
+
+namespace {
+QVariant dateOrNull(const QDate& d)
+{
+    return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
+}
+} // namespace
+
+void saveStudentFeeRows(const QList<StudentFeeRow>& rows, int studyYearId, int userId)
+{
+    if (rows.isEmpty())
+        throw DbError(QStringLiteral("Nothing to save"));
+    runInTransaction(gConn(), [&] {
+        for (const StudentFeeRow& r : rows)
+            callProcedure(gConn(), QStringLiteral("sp_InsertStudentFeesDetail"),
+                          {{QStringLiteral("StudentNo"), r.studentNo},
+                           {QStringLiteral("FeesRefno"), r.feesRefno},
+                           {QStringLiteral("FeesName"), r.feesName},
+                           {QStringLiteral("FeesTermname"), r.termName},
+                           {QStringLiteral("FeesAmount"), r.amount.toVariant()},
+                           {QStringLiteral("EntryDate"), dateOrNull(r.entryDate)},
+                           {QStringLiteral("LastDate"), dateOrNull(r.lastDate)},
+                           {QStringLiteral("StudyYearid"), studyYearId},
+                           {QStringLiteral("Userid"), userId}});
+    });
+}
+
+} // namespace vx::feesetup
