@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "db/WorkTable.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -98,8 +99,8 @@ QString mappingJson(const QList<RegisterReceipt>& receipts)
     return QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
 }
 
-const QString kMapping = QStringLiteral(
-    "json_to_recordset(cast(? as json)) as m(r citext, b int, o bigint, n bigint)");
+// The mapping of one update: reference, book, old and new number.
+const QString kMapTable = QStringLiteral("RenumberMap");
 
 } // namespace
 
@@ -163,28 +164,34 @@ int ReceiptRegister::update()
         if (read() != m_receipts)
             throw DbError(QString::fromLatin1(kRegisterChanged));
 
-        const QString mapping = mappingJson(m_receipts);
+        // The mapping goes into a work table once, with statistics, so every update joins it by hash.
+        createWorkTable(gConn(), kMapTable, QStringLiteral("r citext, b int, o bigint, n bigint"));
+        execQuery(gConn(),
+                  QStringLiteral("insert into pg_temp.RenumberMap select r, b, o, n from "
+                                 "json_to_recordset(cast(? as json)) as j(r citext, b int, o bigint, n bigint)"),
+                  {mappingJson(m_receipts)});
+        execQuery(gConn(), QStringLiteral("analyze pg_temp.RenumberMap"));
         for (const NumberSource& s : kSources) {
             const QString newNumber = s.textNumber ? QStringLiteral("cast(m.n as text)") : QStringLiteral("m.n");
-            execQuery(gConn(),
-                      QStringLiteral("update %1 t set %2 = %3 from %4 "
-                                     "where t.TranRefno = m.r and t.FeesBillsid = m.b and %5 = m.o")
-                          .arg(QLatin1String(s.table), QLatin1String(s.number), newNumber, kMapping,
-                               numberOf(s, QStringLiteral("t"))),
-                      {mapping});
+            execQuery(gConn(), QStringLiteral("update %1 t set %2 = %3 from pg_temp.RenumberMap m "
+                                              "where t.TranRefno = m.r and t.FeesBillsid = m.b and %4 = m.o")
+                                   .arg(QLatin1String(s.table), QLatin1String(s.number), newNumber,
+                                        numberOf(s, QStringLiteral("t"))));
         }
         // The journal has no book: its rows of a reference and old number are left alone when a
         // line of another book of that reference has the same number.
-        QStringList others;
+        QStringList lines;
         for (const NumberSource& s : kSources)
-            others << QStringLiteral("select 1 from %1 x where x.TranRefno = m.r and %2 = m.o "
-                                     "and x.FeesBillsid is distinct from m.b")
-                          .arg(QLatin1String(s.table), numberOf(s, QStringLiteral("x")));
-        execQuery(gConn(),
-                  QStringLiteral("update AccTran a set Tranno = m.n from %1 "
-                                 "where a.TranRefno = m.r and a.Tranno = m.o and not exists (%2)")
-                      .arg(kMapping, others.join(QStringLiteral(" union all "))),
-                  {mapping});
+            lines << QStringLiteral("select x.TranRefno as r, x.FeesBillsid as b, %1 as o from %2 x "
+                                    "where x.TranRefno in (select r from pg_temp.RenumberMap)")
+                         .arg(numberOf(s, QStringLiteral("x")), QLatin1String(s.table));
+        execQuery(gConn(), QStringLiteral("with lines as materialized (%1) "
+                                          "update AccTran a set Tranno = m.n from pg_temp.RenumberMap m "
+                                          "where a.TranRefno = m.r and a.Tranno = m.o and not exists "
+                                          "(select 1 from lines x where x.r = m.r and x.o = m.o "
+                                          "and x.b is distinct from m.b)")
+                               .arg(lines.join(QStringLiteral(" union all "))));
+        dropWorkTable(gConn(), kMapTable);
     });
     return int(m_receipts.size());
 }

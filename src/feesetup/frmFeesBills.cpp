@@ -35,15 +35,6 @@ namespace {
 
 enum Tab { BookTab = 0, PlanTab = 1, RegisterTab = 2 };
 
-bool isEnterKey(QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-        && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
 QComboBox* bookCombo(QWidget* owner, const char* name)
 {
     auto* combo = named(new QComboBox(owner), name);
@@ -146,7 +137,7 @@ frmFeesBills::frmFeesBills(QWidget* parent)
 
 bool frmFeesBills::eventFilter(QObject* watched, QEvent* event)
 {
-    if (isEnterKey(event)) {
+    if (isPlainEnterKey(event)) {
         if (watched == SSTFeesBill->tabBar()) {
             if (SSTFeesBill->currentIndex() == BookTab)
                 txtFeesBillsName->setFocus();
@@ -218,10 +209,7 @@ void frmFeesBills::cmdEdit_Click()
 {
     if (SSTFeesBill->currentIndex() != BookTab)
         return;
-    const int row = msfView->row();
-    if (row < 1 || row >= msfView->rows())
-        return;
-    const QVariant key = msfView->rowKey(row);
+    const QVariant key = currentRowKey();
     if (!key.isValid())
         return;
     const qint64 id = key.toLongLong();

@@ -70,10 +70,7 @@ void frmOtherFeesmaster::ViewGrid()
 
 void frmOtherFeesmaster::cmdEdit_Click()
 {
-    const int row = msfView->row();
-    if (row < 1 || row >= msfView->rows())
-        return;
-    const QVariant key = msfView->rowKey(row);
+    const QVariant key = currentRowKey();
     if (!key.isValid())
         return;
     QSqlQuery q = runQuery(QStringLiteral("select OtherFeesName, ShortName, inTB from OtherFeesMaster where OtherFeesID = ?"),
