@@ -21,7 +21,7 @@ void addLevelConditions(BoundSql& q, const std::array<QString, 5>& names)
 
 } // namespace
 
-BoundSql feeRowStatement(const QString& columns, const FeeRowFilter& filter)
+BoundSql feeRowStatement(const QString& columns, const FeeRowFilter& filter, const QString& condition)
 {
     BoundSql q;
     q.sql = QStringLiteral("select ") + columns
@@ -52,6 +52,8 @@ BoundSql feeRowStatement(const QString& columns, const FeeRowFilter& filter)
         q.values << filter.termName.trimmed();
     }
     addLevelConditions(q, filter.levelNames);
+    if (!condition.isEmpty())
+        q.sql += QLatin1Char(' ') + condition;
     q.sql += QStringLiteral(" order by s.Yearid, s.SemesterID, s.DepartmentID, s.ClassID, s.SectionID, s.StudentName,"
                             " s.StudentNo, f.EntryDate, f.LastDate, f.FeesRefno");
     return q;

@@ -30,8 +30,10 @@ struct FeeRowFilter {
     QString termName;                // one term by name; empty: any
 };
 
-// "select <columns> from ... where ... order by ..." with its values. columns is fixed text.
-BoundSql feeRowStatement(const QString& columns, const FeeRowFilter& filter);
+// "select <columns> from ... where ... order by ..." with its values. columns and the optional
+// further condition ("and ...", no values) are fixed text.
+BoundSql feeRowStatement(const QString& columns, const FeeRowFilter& filter,
+                         const QString& condition = QString());
 
 // The student picker: StudentNo and StudentName of the year's placements that are not inactive,
 // narrowed by the level names and, when given, one student number; by name.

@@ -31,19 +31,6 @@
 
 namespace vx::shell {
 
-namespace {
-
-bool isPlainEnter(QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-        && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
-} // namespace
-
 frmCompanyMaster::frmCompanyMaster(QWidget* parent)
     : MasterWindow(parent, "frmCompanyMaster", "Management Accounts")
 {
@@ -96,7 +83,7 @@ frmCompanyMaster::frmCompanyMaster(QWidget* parent)
 
 bool frmCompanyMaster::eventFilter(QObject* watched, QEvent* event)
 {
-    if (isPlainEnter(event)) {
+    if (isPlainEnterKey(event)) {
         if (watched == SSTCompanyMaster->tabBar()) {
             if (SSTCompanyMaster->currentIndex() == 1)
                 cboCompany->setFocus();

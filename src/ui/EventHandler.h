@@ -17,6 +17,8 @@
 #include <QSet>
 #include <QString>
 
+class QEvent;
+
 class QComboBox;
 class QWidget;
 
@@ -56,6 +58,9 @@ private:
 // to the next one in tab order (skipping hidden and disabled controls), "+{tab}" to the
 // previous one, "{f4}" opens the list of a focused combo box. wait is kept for the callers.
 void SendKeysEx(const QString& keys, bool wait = false);
+
+// True for Enter or Return pressed without Shift, Ctrl or Alt.
+bool isPlainEnterKey(const QEvent* event);
 
 // The next control after from in tab order that can take the focus, or nullptr.
 QWidget* nextFocusControl(QWidget* from, bool forward = true);

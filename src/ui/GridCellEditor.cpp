@@ -36,7 +36,7 @@ GridCellEditor::GridCellEditor(Grid* grid, QLineEdit* editor, Config config, QOb
     QTableView* view = m_grid->view();
     connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { place(); });
     connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { place(); });
-    connect(m_editor, &QLineEdit::textEdited, this, [this] { fillPickList(); });
+    connect(m_editor, &QLineEdit::textEdited, this, [this] { textEdited(); });
     if (m_cfg.pickList) {
         m_cfg.pickList->view()->installEventFilter(this);
         clearPickList();
@@ -67,6 +67,22 @@ void GridCellEditor::leaveCell()
     m_editor->hide();
     if (m_cfg.renumberOnLeave)
         NumberGridRows(m_grid, 0);
+    if (m_cfg.leaveHook && m_row < m_grid->rows())
+        m_cfg.leaveHook(m_row, m_col);
+}
+
+void GridCellEditor::textEdited()
+{
+    if (!m_open)
+        return;
+    if (const TextHook hook = m_cfg.textHooks.value(m_col)) {
+        if (!hook(m_row, m_editor->text())) {
+            m_editor->setText(m_accepted);
+            return;
+        }
+    }
+    m_accepted = m_editor->text();
+    fillPickList();
 }
 
 void GridCellEditor::enterCell()
@@ -78,6 +94,7 @@ void GridCellEditor::enterCell()
     m_col = m_grid->col();
     m_open = true;
     m_editor->setText(m_grid->textMatrix(m_row, m_col));
+    m_accepted = m_editor->text();
     place();
     m_editor->show();
     m_editor->raise();
@@ -144,6 +161,19 @@ void GridCellEditor::pressEnter()
             moveTo(row, c);
             return;
         }
+    if (m_cfg.enter == EnterRule::AcrossRowThenSave) {
+        int first = 1;
+        while (first < m_grid->cols() && !(isEditable(first) && m_grid->colWidth(first) != 0))
+            ++first;
+        if (row < m_grid->rows() - 1 && first < m_grid->cols()) {
+            moveTo(row + 1, first);
+        } else {
+            moveTo(row, 0);
+            if (m_cfg.saveButton)
+                m_cfg.saveButton->setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    }
     endOfRow();
 }
 

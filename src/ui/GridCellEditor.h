@@ -36,6 +36,8 @@ public:
         AcrossRow,  // next editable shown column; after the last, column 1 of the next row
                     // (appended when the row is the last)
         DownColumn, // next row, same column; on the last row column 0 and Save takes the focus
+        AcrossRowThenSave, // next editable shown column; after the last, the first one of the
+                           // next row; on the last row column 0 and Save takes the focus
     };
     enum class EscapeKind {
         Commit,   // column 0 (commits and hides the editor), Save takes the focus
@@ -46,6 +48,9 @@ public:
     using Filter = std::function<bool(QChar ch)>;
     // Runs on Enter before the move with the editor's text; false keeps the cursor and the text.
     using EnterHook = std::function<bool(const QString& text)>;
+    // Runs on every change the user makes to the editor's text in one column; false puts back
+    // the text the editor held before that change.
+    using TextHook = std::function<bool(int row, const QString& text)>;
     // The pick list's query for a column and the editor's text; none leaves the list as it is.
     struct PickQuery {
         QString sql;
@@ -65,6 +70,9 @@ public:
         QPointer<QWidget> saveButton;
         QHash<int, Filter> filters;
         QHash<int, EnterHook> enterHooks;
+        QHash<int, TextHook> textHooks;
+        // Runs after the editor wrote its text into the cell (row, col) and left it.
+        std::function<void(int row, int col)> leaveHook;
         Grid* pickList = nullptr; // optional; column 0 of its row is what a pick copies
         PickQueryFn pickQuery;
     };
@@ -103,6 +111,7 @@ private:
     void leaveCell();
     void place();
     void endOfRow();
+    void textEdited();
     void focusEditorOrGrid();
     void clearPickList();
     void fillPickList();
@@ -116,6 +125,7 @@ private:
     int m_row = -1;
     int m_col = -1;
     bool m_moving = false;
+    QString m_accepted; // the text before the user's last change
 };
 
 } // namespace vx

@@ -67,6 +67,14 @@ void MasterWindow::clearForEntry()
 
 void MasterWindow::cmdCancel_Click() { clearForEntry(); }
 
+QVariant MasterWindow::currentRowKey() const
+{
+    const int row = msfView->row();
+    if (row < 1 || row >= msfView->rows())
+        return {};
+    return msfView->rowKey(row);
+}
+
 void MasterWindow::cmdExit_Click() { close(); }
 
 } // namespace vx

@@ -15,6 +15,7 @@
 // and implements ClearForm and the handlers. Every button runs its handler through
 // runShowingErrors, so a failure is shown and the window stays open.
 #include <QSize>
+#include <QVariant>
 #include <QWidget>
 
 #include <functional>
@@ -56,6 +57,9 @@ public:
     virtual void cmdPrint_Click() = 0;
     virtual void cmdExcel_Click() = 0;
     virtual void cmdExit_Click();
+
+    // The key of msfView's current row; invalid on the caption, empty and total rows.
+    QVariant currentRowKey() const;
 
 protected:
     MasterWindow(QWidget* parent, const char* name, const char* title);
