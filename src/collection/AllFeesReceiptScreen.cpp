@@ -128,11 +128,6 @@ Money boxMoney(const QLineEdit* box)
     return parseTypedMoney(box->text()).value_or(Money());
 }
 
-// A typed fine or discount: empty is 0, else a plain number.
-std::optional<Money> typedOrZero(const QLineEdit* box)
-{
-    return box->text().trimmed().isEmpty() ? std::optional<Money>(Money()) : parseTypedMoney(box->text());
-}
 
 } // namespace
 
@@ -347,6 +342,14 @@ void AllFeesReceiptScreen::ClearForm()
     else
         msgInfo(QStringLiteral("Please Select Fees Bills"));
     refillLevelFilters(levels);
+}
+
+void AllFeesReceiptScreen::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()
+        && GetAccessSetting(QStringLiteral("FeesStNoFocus"), QStringLiteral("N")) == QLatin1String("Y"))
+        txtStudentNo->setFocus();
 }
 
 void AllFeesReceiptScreen::focusAfterClear()
@@ -621,11 +624,9 @@ bool AllFeesReceiptScreen::allotAmount()
         msgInfo(QStringLiteral("Please Select Pending Student No"));
         return false;
     }
-    const std::optional<Money> typed = parseTypedMoney(txtFeesAmount->text());
-    if (!typed || *typed <= Money()) {
-        msgInfo(QStringLiteral("Please Select Valid Fees Amount"));
+    const std::optional<Money> typed = typedPaidAmount(txtFeesAmount);
+    if (!typed)
         return false;
-    }
     QList<AllotLine> lines;
     for (const ReceiptLine& l : m_lines)
         lines << AllotLine{l.amount, l.fine, l.discount};
@@ -826,6 +827,19 @@ bool AllFeesReceiptScreen::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusOut && watched == txtDiscount && !m_paid.isEmpty()) {
         runShowingErrors([&] { spreadDiscountBox(); });
         return false;
+    }
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == cboPayMode && cboPayMode->currentText().isEmpty())
+            cboPayMode->setCurrentIndex(0);
+        else if (watched == txtStudentNo)
+            SetStatusText(QStringLiteral("Press Down Arrow Key - To Select the Student"));
+        else if (watched == msfSelectGrid->view())
+            SetStatusText(QStringLiteral("Press Spacebar Key - To Select Fees Paid Detail / Press ESC - Quit"));
+        else if (watched == msfFeesDetail->view())
+            SetStatusText(QStringLiteral("Change The Fees Amount / To Remove -> Press BackSpace"));
+        else if (watched == txtFeesAmount)
+            SetStatusText(QStringLiteral("Press ESC - to Change Fees Amount"));
+        return QWidget::eventFilter(watched, event);
     }
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);

@@ -1,5 +1,6 @@
 #include "collection/ReceiptScreenParts.h"
 
+#include "core/TypedNumber.h"
 #include "db/Levels.h"
 #include "db/Sql.h"
 #include "ui/Controls.h"
@@ -7,6 +8,7 @@
 #include "ui/Grid.h"
 #include "ui/GridTotals.h"
 #include "ui/Lookups.h"
+#include "ui/Messages.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -113,6 +115,21 @@ ReceiptPayment paymentOf(const QComboBox* payMode, const BankFields& bank)
     p.chequeDate = bank.dtpChequeDt->date();
     p.remarks = bank.txtRemarks->text();
     return p;
+}
+
+std::optional<Money> typedPaidAmount(const QLineEdit* box)
+{
+    const std::optional<Money> typed = parseTypedMoney(box->text());
+    if (!typed || *typed <= Money()) {
+        msgInfo(QStringLiteral("Please Select Valid Fees Amount"));
+        return std::nullopt;
+    }
+    return typed;
+}
+
+std::optional<Money> typedOrZero(const QLineEdit* box)
+{
+    return box->text().trimmed().isEmpty() ? std::optional<Money>(Money()) : parseTypedMoney(box->text());
 }
 
 void setMoneyCell(Grid* grid, int row, int col, Money value)

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -53,6 +54,12 @@ void resetPayment(QComboBox* payMode, const BankFields& bank);
 // anything else hides it and moves to next.
 void payModeEntered(QComboBox* payMode, const BankFields& bank, QWidget* next);
 ReceiptPayment paymentOf(const QComboBox* payMode, const BankFields& bank);
+
+// The amount typed to pay: a plain number above 0, else "Please Select Valid Fees Amount" is
+// shown and nothing is given.
+std::optional<Money> typedPaidAmount(const QLineEdit* box);
+// A typed fine or discount: empty is 0, else a plain number.
+std::optional<Money> typedOrZero(const QLineEdit* box);
 
 void setMoneyCell(Grid* grid, int row, int col, Money value);
 // Tranno, Trandate, Fees, Term, FeesAmount with a total row.

@@ -247,11 +247,9 @@ bool SingleFeeReceiptScreen::spreadAmount()
         msgInfo(QStringLiteral("Please Select Pending Student No"));
         return false;
     }
-    const std::optional<Money> typed = parseTypedMoney(txtFeesAmount->text());
-    if (!typed || *typed <= Money()) {
-        msgInfo(QStringLiteral("Please Select Valid Fees Amount"));
+    const std::optional<Money> typed = typedPaidAmount(txtFeesAmount);
+    if (!typed)
         return false;
-    }
     QList<AllotLine> lines;
     for (const OpenDue& d : m_dues)
         lines << AllotLine{d.balance, Money(), Money()};
@@ -300,9 +298,7 @@ bool SingleFeeReceiptScreen::cmdSave_Click()
         if (!spreadAmount())
             return false;
     }
-    const std::optional<Money> fine = txtFineAmount->text().trimmed().isEmpty()
-                                          ? std::optional<Money>(Money())
-                                          : parseTypedMoney(txtFineAmount->text());
+    const std::optional<Money> fine = typedOrZero(txtFineAmount);
     if (!fine) {
         msgInfo(QStringLiteral("Invalid Amount"));
         return false;
