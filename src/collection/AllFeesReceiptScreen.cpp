@@ -391,25 +391,14 @@ void AllFeesReceiptScreen::searchStudents(bool typing)
     input.longLeave = chkLongLeave->isChecked();
     input.typing = typing;
     input.levelNames = levelFilterTexts(levels);
-    const BoundSql b = studentSearchSql(m_context, input);
-    msfSearch->clear();
-    if (!FillGridFromSql(msfSearch, b.sql, b.values, 450, -1, 14500, false)) {
-        msfSearch->setRows(2);
-        msfSearch->setCols(1);
-        return;
-    }
-    SSTFeesDetail->setCurrentWidget(msfSearch);
+    if (showStudentSearch(msfSearch, m_context, input, 450))
+        SSTFeesDetail->setCurrentWidget(msfSearch);
 }
 
 void AllFeesReceiptScreen::takeSearchRow()
 {
-    const QVariant key = msfSearch->rowKey(msfSearch->row());
-    if (!key.isValid())
-        return;
-    txtStudentNo->setText(key.toString());
-    txtStudentName->setText(msfSearch->textMatrix(msfSearch->row(), 1));
-    txtStudentNo->setFocus();
-    loadStudent();
+    if (takeListedStudent(msfSearch, txtStudentNo, txtStudentName))
+        loadStudent();
 }
 
 bool AllFeesReceiptScreen::loadStudent()

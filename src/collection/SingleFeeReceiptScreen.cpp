@@ -185,21 +185,12 @@ void SingleFeeReceiptScreen::searchStudents()
     StudentSearchInput input;
     input.text = txtStudentNo->text();
     input.levelNames = levelFilterTexts(levels);
-    const BoundSql b = studentSearchSql(m_context, input);
-    if (!FillGridFromSql(msfSearch, b.sql, b.values, 350, -1, 14500, false)) {
-        msfSearch->setRows(2);
-        msfSearch->setCols(1);
-    }
+    showStudentSearch(msfSearch, m_context, input, 350);
 }
 
 void SingleFeeReceiptScreen::takeSearchRow()
 {
-    const QVariant key = msfSearch->rowKey(msfSearch->row());
-    if (!key.isValid())
-        return;
-    txtStudentNo->setText(key.toString());
-    txtStudentName->setText(msfSearch->textMatrix(msfSearch->row(), 1));
-    txtStudentNo->setFocus();
+    takeListedStudent(msfSearch, txtStudentNo, txtStudentName);
 }
 
 bool SingleFeeReceiptScreen::loadStudent()
