@@ -4,6 +4,7 @@
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "shell/DateLock.h"
 
 namespace vx::collection {
 
@@ -54,6 +55,10 @@ std::optional<qint64> nextOtherFeesReceiptNo(QSqlDatabase db, const CollectionCo
 SavedOtherFeesReceipt saveOtherFeesReceipt(QSqlDatabase db, const CollectionContext& context,
                                            const OtherFeesReceiptInput& receipt, bool bookMode)
 {
+    if (receipt.date < context.yearFrom || receipt.date > context.yearTo)
+        throw DbError(QStringLiteral("Please Select Valid Year"));
+    if (!shell::IsDateUnlocked(receipt.date))
+        throw DbError(QStringLiteral("Please Select Valid Date"));
     if (receipt.lines.isEmpty())
         throw DbError(QStringLiteral("Please Select Valid Product"));
     if (bookMode)

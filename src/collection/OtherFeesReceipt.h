@@ -29,7 +29,8 @@ struct SavedOtherFeesReceipt {
 // next number for the year, else OtherRecpno + 1. None in book mode without such a book.
 std::optional<qint64> nextOtherFeesReceiptNo(QSqlDatabase db, const CollectionContext& context, bool bookMode);
 
-// Checks first, writing nothing: "Please Select Valid Product" without lines, "Please Select
+// Checks first, writing nothing: "Please Select Valid Year" for a date outside the working year,
+// "Please Select Valid Date" for a locked date, "Please Select Valid Product" without lines, "Please Select
 // Fees Bills" in book mode without an other-fee book for the year or for a line whose book has
 // no number row for it. Then one transaction; a procedure's refusal rolls everything back.
 SavedOtherFeesReceipt saveOtherFeesReceipt(QSqlDatabase db, const CollectionContext& context,

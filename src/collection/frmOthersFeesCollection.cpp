@@ -70,7 +70,9 @@ frmOthersFeesCollection::frmOthersFeesCollection(QWidget* parent) : QWidget(pare
     picker = new OtherFeesStudentPicker(this, msfSearch);
     picker->setFocusRedirect([this]() -> QWidget* { return OptOther->isChecked() ? txtOtherFeeDet : nullptr; });
     connect(picker, &OtherFeesStudentPicker::studentLoaded, this, [this] { m_entry->openFeesId(); });
-    m_list = new OtherFeesReceiptList(msfView, [this] { return dtpRecpDate->date(); }, dtpRecpDate,
+    // only the date right changes the receipt date
+    dtpRecpDate->setEnabled(gCanLockDates);
+    m_list = new OtherFeesReceiptList(msfView, [this] { return dtpRecpDate->date(); }, firstField(),
                                       PrintEntryType::OF, this);
 
     auto* head = new QGridLayout;
@@ -127,7 +129,7 @@ frmOthersFeesCollection::frmOthersFeesCollection(QWidget* parent) : QWidget(pare
     ApplyFormStyle(this, StyleAll & ~StyleParts(StyleFont));
     ClearForm();
     auto* handler = new clsEventHandler(this);
-    handler->ClassInit(this, dtpRecpDate);
+    handler->ClassInit(this, firstField());
     for (QWidget* w : {static_cast<QWidget*>(txtAdd), static_cast<QWidget*>(txtOtherFeeDet),
                        static_cast<QWidget*>(picker->txtStudentNo)})
         handler->keepEnterKey(w);
@@ -201,14 +203,19 @@ bool frmOthersFeesCollection::cmdSave_Click()
     submitReceiptPrint(saved.tranRefno, receipt.date, student, PrintEntryType::OF);
     msgInfo(QStringLiteral("Insert Successfully"));
     ClearForm();
-    dtpRecpDate->setFocus(Qt::OtherFocusReason);
+    firstField()->setFocus(Qt::OtherFocusReason);
     return true;
 }
 
 void frmOthersFeesCollection::cmdCancel_Click()
 {
     ClearForm();
-    dtpRecpDate->setFocus(Qt::OtherFocusReason);
+    firstField()->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* frmOthersFeesCollection::firstField() const
+{
+    return dtpRecpDate->isEnabled() ? static_cast<QWidget*>(dtpRecpDate) : picker->txtStudentNo;
 }
 
 void frmOthersFeesCollection::cmdReceipt_Click()

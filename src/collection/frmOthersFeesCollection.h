@@ -58,6 +58,8 @@ protected:
 
 private:
     void showNextNumber();
+    // The date box with the date right, else the student box.
+    QWidget* firstField() const;
 
     OtherFeesEntryGrid* m_entry = nullptr;
     OtherFeesReceiptList* m_list = nullptr;

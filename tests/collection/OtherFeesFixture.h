@@ -19,6 +19,8 @@ protected:
     bool m_levels[5] = {};
     QString m_year, m_user;
     bool m_netSave = false;
+    bool m_dateRight = false;
+    QDate m_from, m_to;
 
     void SetUp() override
     {
@@ -30,7 +32,13 @@ protected:
         m_year = gStudyYearId;
         m_user = gUserId;
         m_netSave = gNetSave;
+        m_dateRight = gCanLockDates;
+        m_from = gYearFromDate;
+        m_to = gYearToDate;
         gStudyYearId = QString::number(kOtherYear);
+        gCanLockDates = true;
+        gYearFromDate = QDate(2024, 4, 1);
+        gYearToDate = QDate(2025, 3, 31);
         gUserId = QStringLiteral("7");
         gNetSave = false;
         MessageService::instance().reset();
@@ -59,6 +67,9 @@ protected:
         gStudyYearId = m_year;
         gUserId = m_user;
         gNetSave = m_netSave;
+        gCanLockDates = m_dateRight;
+        gYearFromDate = m_from;
+        gYearToDate = m_to;
     }
 
     static QStringList shown() { return MessageService::instance().shown(); }

@@ -106,8 +106,17 @@ TEST_F(OtherFeesSaveTest, RefusalsWriteNothing)
         {receipt(0, QString(), {line(11, "OF1", 100)}), false, "Please Select Valid Student"},
         {receipt(1001, QString(), {line(11, "OF1", 100), line(12, "OF2", 0)}), false, "Please Enter FeesAmount"},
         {receipt(1001, QString(), {}), false, "Please Select Valid Product"},
+        {[] {
+             OtherFeesReceiptInput r = receipt(1001, QString(), {line(11, "OF1", 100)});
+             r.date = QDate(2025, 4, 1);
+             return r;
+         }(),
+         false, "Please Select Valid Year"},
+        {receipt(1001, QString(), {line(11, "OF1", 100)}), false, "Please Select Valid Date"},
     };
     for (const auto& c : cases) {
+        if (QLatin1String(c.message) == QLatin1String("Please Select Valid Date"))
+            exec(QStringLiteral("insert into LockDetail (LockDate, LockStatus, StudyYearid) values ('2024-06-16', 'Y', 3)"));
         try {
             saveOtherFeesReceipt(gConn(), saveContext(), c.input, c.bookMode);
             ADD_FAILURE() << "saved: " << c.message;
@@ -125,6 +134,7 @@ TEST_F(OtherFeesSaveTest, WindowSavesPrintsAndClears)
     w.show();
     QApplication::setActiveWindow(&w);
     EXPECT_EQ(w.txtRecpNo->text(), QStringLiteral("41"));
+    w.dtpRecpDate->setDate(QDate(2024, 6, 16));
     w.txtOtherFeeDet->setText(QStringLiteral("Lions Club"));
     w.entry()->openFeesId();
     w.txtAdd->setText(QStringLiteral("11"));
@@ -134,10 +144,9 @@ TEST_F(OtherFeesSaveTest, WindowSavesPrintsAndClears)
     MessageService::instance().clearShown();
     ASSERT_TRUE(w.cmdSave_Click());
     EXPECT_EQ(shown(), QStringList{QStringLiteral("Insert Successfully")});
-    EXPECT_SAME(collection(QStringLiteral("501")), QStringList{QStringLiteral("0|11|Lions Club|41|2024-06-16|2500.00|0|3|N|7")}
-                    .replaceInStrings(QStringLiteral("2024-06-16"), QDate::currentDate().toString(Qt::ISODate)));
+    EXPECT_SAME(collection(QStringLiteral("501")), QStringList{QStringLiteral("0|11|Lions Club|41|2024-06-16|2500.00|0|3|N|7")});
     EXPECT_EQ(readPrintRequest(printRequestPath()),
-              (PrintRequest{QStringLiteral("501"), QDate::currentDate(), QString(), kOtherYear, PrintEntryType::OF}));
+              (PrintRequest{QStringLiteral("501"), QDate(2024, 6, 16), QString(), kOtherYear, PrintEntryType::OF}));
     EXPECT_EQ(folders.recorder.started.size(), 1);
     // cleared, with the next number
     EXPECT_TRUE(w.txtOtherFeeDet->text().isEmpty());
@@ -145,6 +154,7 @@ TEST_F(OtherFeesSaveTest, WindowSavesPrintsAndClears)
     EXPECT_EQ(w.txtRecpNo->text(), QStringLiteral("42"));
 
     // a student's number that was never loaded is refused before anything is written
+    w.dtpRecpDate->setDate(QDate(2024, 6, 16));
     w.picker->txtStudentNo->setText(QStringLiteral("1002"));
     w.entry()->openFeesId();
     w.txtAdd->setText(QStringLiteral("12"));
@@ -164,6 +174,7 @@ TEST_F(OtherFeesSaveTest, UnwritableRequestFolderKeepsTheReceiptAndClears)
     blocker.close();
     qputenv("XDG_CACHE_HOME", QFile::encodeName(folders.dir.filePath(QStringLiteral("cache/sub"))));
     frmOthersFeesCollection w;
+    w.dtpRecpDate->setDate(QDate(2024, 6, 16));
     w.txtOtherFeeDet->setText(QStringLiteral("Lions Club"));
     w.entry()->openFeesId();
     w.txtAdd->setText(QStringLiteral("11"));
