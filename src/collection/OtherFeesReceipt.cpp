@@ -39,6 +39,20 @@ QList<ProcArg> lineArgs(const CollectionContext& c, const OtherFeesReceiptInput&
             {QStringLiteral("AccStudyYearid"), c.studyYearId},
             {QStringLiteral("Userid"), c.userId}};
 }
+// One procedure call; with the statement log on it is also logged in the same transaction.
+void callAndLog(QSqlDatabase db, bool log, const QString& name, const QList<ProcArg>& args)
+{
+    callProcedure(db, name, args);
+    if (!log)
+        return;
+    QStringList params;
+    QVariantList values;
+    for (const ProcArg& a : args) {
+        params << QStringLiteral("p_%1 => ?").arg(a.name.toLower());
+        values << a.value;
+    }
+    logStatement(db, QStringLiteral("select %1(%2)").arg(name, params.join(QStringLiteral(", "))), values);
+}
 } // namespace
 
 std::optional<qint64> nextOtherFeesReceiptNo(QSqlDatabase db, const CollectionContext& context, bool bookMode)
@@ -69,7 +83,7 @@ SavedOtherFeesReceipt saveOtherFeesReceipt(QSqlDatabase db, const CollectionCont
         const qint64 tranno = drawCounter(db, kCounter);
         for (const OtherFeesLine& line : receipt.lines) {
             const QList<ProcArg> args = lineArgs(context, receipt, line, saved.tranRefno, tranno, 0);
-            callProcedure(db, QStringLiteral("sp_InsertOtherFeesCollection"), args);
+            callAndLog(db, context.logStatements, QStringLiteral("sp_InsertOtherFeesCollection"), args);
             saved.receiptNos << QString::number(tranno);
         }
     });

@@ -86,14 +86,20 @@ TEST_F(OtherFeesSaveTest, OutsidePayerCarriesDescriptionAndStudentZero)
 {
     gNetSave = true;
     qputenv("node-id", "WS07");
+    CollectionContext logged = saveContext();
+    logged.logStatements = true;
     const SavedOtherFeesReceipt saved = saveOtherFeesReceipt(
-        gConn(), saveContext(), receipt(0, QStringLiteral("Lions Club"), {line(12, "OF2", 100000)}), false);
+        gConn(), logged, receipt(0, QStringLiteral("Lions Club"), {line(12, "OF2", 100000)}), false);
     qunsetenv("node-id");
     EXPECT_EQ(saved.tranRefno, QStringLiteral("07501"));
     EXPECT_SAME(collection(QStringLiteral("07501")), QStringList{QStringLiteral("0|12|Lions Club|41|2024-06-16|1000.00|0|3|N|7")});
     EXPECT_EQ(one(QStringLiteral("select string_agg(distinct StudentNo || '/' || Narration, ',') from AccTran")),
               QStringLiteral("0/Lions Club"));
     EXPECT_EQ(setting(QStringLiteral("Tranrefno")), QStringLiteral("501"));
+    // the call is in the statement log with its values
+    EXPECT_EQ(one(QStringLiteral("select count(*) from TempNetAdminQry where Qry like 'select sp_InsertOtherFeesCollection(%' "
+                                 "and Qry like '%Lions Club%' and Systemid = '07'")),
+              QStringLiteral("1"));
 }
 
 TEST_F(OtherFeesSaveTest, RefusalsWriteNothing)
