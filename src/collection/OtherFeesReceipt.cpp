@@ -71,7 +71,7 @@ SavedOtherFeesReceipt saveOtherFeesReceipt(QSqlDatabase db, const CollectionCont
 {
     if (receipt.date < context.yearFrom || receipt.date > context.yearTo)
         throw DbError(QStringLiteral("Please Select Valid Year"));
-    if (!shell::IsDateUnlocked(receipt.date))
+    if (!shell::IsDateUnlocked(db, context.studyYearId, receipt.date))
         throw DbError(QStringLiteral("Please Select Valid Date"));
     if (receipt.lines.isEmpty())
         throw DbError(QStringLiteral("Please Select Valid Product"));

@@ -28,13 +28,18 @@ void lockEntryDate(const QDate& today)
 
 bool IsDateUnlocked(const QDate& entryDate)
 {
-    if (!queryValue(gConn(), QStringLiteral("select 1 from LockDetail where LockStatus = 'Y' and StudyYearid = ?"),
-                    {workingYear()})
+    return IsDateUnlocked(gConn(), workingYear(), entryDate);
+}
+
+bool IsDateUnlocked(QSqlDatabase db, int studyYearId, const QDate& entryDate)
+{
+    if (!queryValue(db, QStringLiteral("select 1 from LockDetail where LockStatus = 'Y' and StudyYearid = ?"),
+                    {studyYearId})
              .isValid())
         return true;
-    return queryValue(gConn(),
+    return queryValue(db,
                       QStringLiteral("select 1 from LockDetail where LockDate < ? and LockStatus = 'Y' and StudyYearid = ?"),
-                      {entryDate, workingYear()})
+                      {entryDate, studyYearId})
         .isValid();
 }
 
