@@ -193,13 +193,19 @@ bool Receipt::cancelled() const
     return false;
 }
 
-bool hasReceiptDocument(PrintEntryType type) { return type == PrintEntryType::SF || type == PrintEntryType::OF; }
+bool hasReceiptDocument(PrintEntryType type)
+{
+    return type == PrintEntryType::SF || type == PrintEntryType::BF || type == PrintEntryType::HF
+        || type == PrintEntryType::OF;
+}
 
 QList<Receipt> receiptsFor(QSqlDatabase db, const PrintRequest& request, const QString& institution)
 {
     if (!hasReceiptDocument(request.entryType))
         throw ReceiptDocumentError(
             QStringLiteral("There is no document for entry type %1").arg(entryTypeCode(request.entryType)));
+    // fee receipts (SF, and the bus and hostel screens' BF and HF) read every collection table
+    // of the reference; other fees their own
     const bool other = request.entryType == PrintEntryType::OF;
     const QString& ref = request.tranRefno;
     QSqlQuery q = other ? execQuery(db, kOtherReceiptRows, {ref})

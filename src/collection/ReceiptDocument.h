@@ -44,6 +44,7 @@ struct Receipt {
     Money discount() const;
     Money total() const { return fees() + fine() - discount(); }
     bool cancelled() const;
+    bool operator==(const Receipt&) const = default;
 };
 
 // An entry type the print program has no document for.
@@ -52,7 +53,7 @@ public:
     explicit ReceiptDocumentError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
-// Whether receiptsFor has a document for this entry type (SF and OF).
+// Whether receiptsFor has a document for this entry type (SF, BF, HF and OF).
 bool hasReceiptDocument(PrintEntryType type);
 
 // The receipts of the request's reference in book, then number order. Reads only; DbError on a

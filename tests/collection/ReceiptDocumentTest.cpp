@@ -103,6 +103,9 @@ TEST_F(ReceiptDocumentTest, TwoBooksPrintAsTwoReceipts)
     EXPECT_FALSE(busText.contains(QLatin1String("Discount")));
     EXPECT_FALSE(busText.contains(QLatin1String("CANCELLED")));
 
+    // the bus screen's request finds the same rows
+    EXPECT_EQ(receipts(QStringLiteral("T100"), PrintEntryType::BF), rs);
+
     const QString html = receiptsHtml(rs);
     EXPECT_EQ(html.count(QLatin1String("page-break-before")), 1);
     EXPECT_TRUE(html.contains(QLatin1String("Model School Transport")));
@@ -162,15 +165,15 @@ TEST_F(ReceiptDocumentTest, RefusesMalformedRequestsAndTypesWithoutDocument)
             << MessageService::instance().lastShown().toStdString();
     }
 
-    EXPECT_THROW(receipts(QStringLiteral("T100"), PrintEntryType::BF), ReceiptDocumentError);
-    const QString path = dir.filePath(QStringLiteral("bus.qdx"));
+    EXPECT_THROW(receipts(QStringLiteral("T100"), PrintEntryType::AR), ReceiptDocumentError);
+    const QString path = dir.filePath(QStringLiteral("advance.qdx"));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(printRequestBytes(receiptRequest(QStringLiteral("T100"), PrintEntryType::BF)));
+    f.write(printRequestBytes(receiptRequest(QStringLiteral("T100"), PrintEntryType::AR)));
     f.close();
     MessageService::instance().clearShown();
     EXPECT_EQ(runPrintProgram(path), 0);
-    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("There is no document for entry type BF"));
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("There is no document for entry type AR"));
 }
 
 TEST_F(ReceiptDocumentTest, RoutesWritePdfAndRawText)
