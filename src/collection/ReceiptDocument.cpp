@@ -161,29 +161,19 @@ QString centred(const QString& text, int width)
 
 } // namespace
 
-Money Receipt::fees() const
+namespace {
+Money sumOf(const QList<ReceiptLine>& lines, Money ReceiptLine::*field)
 {
     Money m;
     for (const ReceiptLine& l : lines)
-        m += l.amount;
+        m += l.*field;
     return m;
 }
+} // namespace
 
-Money Receipt::fine() const
-{
-    Money m;
-    for (const ReceiptLine& l : lines)
-        m += l.fine;
-    return m;
-}
-
-Money Receipt::discount() const
-{
-    Money m;
-    for (const ReceiptLine& l : lines)
-        m += l.discount;
-    return m;
-}
+Money Receipt::fees() const { return sumOf(lines, &ReceiptLine::amount); }
+Money Receipt::fine() const { return sumOf(lines, &ReceiptLine::fine); }
+Money Receipt::discount() const { return sumOf(lines, &ReceiptLine::discount); }
 
 bool Receipt::cancelled() const
 {

@@ -7,6 +7,8 @@
 #include "PrintFolders.h"
 #include "ui/Messages.h"
 
+#include <array>
+
 
 namespace vx::test {
 
@@ -22,12 +24,17 @@ protected:
     bool m_dateRight = false;
     QDate m_from, m_to;
 
+    static std::array<bool*, 5> levelFlags()
+    {
+        return {&gShowYear, &gShowSemester, &gShowDepartment, &gShowClass, &gShowSection};
+    }
+
     void SetUp() override
     {
-        bool* flags[] = {&gShowYear, &gShowSemester, &gShowDepartment, &gShowClass, &gShowSection};
+        // the class level alone is in use
         for (int i = 0; i < 5; ++i) {
-            m_levels[i] = *flags[i];
-            *flags[i] = i == 3;
+            m_levels[i] = *levelFlags()[i];
+            *levelFlags()[i] = i == 3;
         }
         m_year = gStudyYearId;
         m_user = gUserId;
@@ -61,9 +68,8 @@ protected:
 
     void TearDown() override
     {
-        bool* flags[] = {&gShowYear, &gShowSemester, &gShowDepartment, &gShowClass, &gShowSection};
         for (int i = 0; i < 5; ++i)
-            *flags[i] = m_levels[i];
+            *levelFlags()[i] = m_levels[i];
         gStudyYearId = m_year;
         gUserId = m_user;
         gNetSave = m_netSave;

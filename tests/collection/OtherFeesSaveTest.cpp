@@ -51,6 +51,15 @@ protected:
                     {ref});
     }
 
+    // One line typed into the window: head confirmed with Enter, amount left in the open editor.
+    static void typeLine(frmOthersFeesCollection& w, const char* feesId, const char* amount)
+    {
+        w.entry()->openFeesId();
+        w.txtAdd->setText(QString::fromLatin1(feesId));
+        w.entry()->cellEditor()->pressEnter();
+        w.txtAdd->setText(QString::fromLatin1(amount));
+    }
+
     // Nothing of a receipt is left and no counter moved.
     static void expectNothingWritten()
     {
@@ -142,10 +151,7 @@ TEST_F(OtherFeesSaveTest, WindowSavesPrintsAndClears)
     EXPECT_EQ(w.txtRecpNo->text(), QStringLiteral("41"));
     w.dtpRecpDate->setDate(QDate(2024, 6, 16));
     w.txtOtherFeeDet->setText(QStringLiteral("Lions Club"));
-    w.entry()->openFeesId();
-    w.txtAdd->setText(QStringLiteral("11"));
-    w.entry()->cellEditor()->pressEnter();
-    w.txtAdd->setText(QStringLiteral("2,500"));
+    typeLine(w, "11", "2,500");
     // typed right before Save: Save commits the open editor
     MessageService::instance().clearShown();
     ASSERT_TRUE(w.cmdSave_Click());
@@ -162,10 +168,7 @@ TEST_F(OtherFeesSaveTest, WindowSavesPrintsAndClears)
     // a student's number that was never loaded is refused before anything is written
     w.dtpRecpDate->setDate(QDate(2024, 6, 16));
     w.picker->txtStudentNo->setText(QStringLiteral("1002"));
-    w.entry()->openFeesId();
-    w.txtAdd->setText(QStringLiteral("12"));
-    w.entry()->cellEditor()->pressEnter();
-    w.txtAdd->setText(QStringLiteral("5"));
+    typeLine(w, "12", "5");
     MessageService::instance().clearShown();
     EXPECT_FALSE(w.cmdSave_Click());
     EXPECT_EQ(shown(), QStringList{QStringLiteral("Please Select Valid Student No")});
@@ -182,10 +185,7 @@ TEST_F(OtherFeesSaveTest, UnwritableRequestFolderKeepsTheReceiptAndClears)
     frmOthersFeesCollection w;
     w.dtpRecpDate->setDate(QDate(2024, 6, 16));
     w.txtOtherFeeDet->setText(QStringLiteral("Lions Club"));
-    w.entry()->openFeesId();
-    w.txtAdd->setText(QStringLiteral("11"));
-    w.entry()->cellEditor()->pressEnter();
-    w.txtAdd->setText(QStringLiteral("10"));
+    typeLine(w, "11", "10");
     MessageService::instance().clearShown();
     EXPECT_TRUE(w.cmdSave_Click());
     ASSERT_EQ(shown().size(), 2);
