@@ -1,5 +1,7 @@
 #include "collection/CollectionWindows.h"
 
+#include "collection/AllFeesReceiptScreen.h"
+#include "collection/SingleFeeReceiptScreen.h"
 #include "collection/frmOthersFeesCollection.h"
 #include "shell/WindowRegistry.h"
 
@@ -7,6 +9,10 @@ namespace vx::collection {
 
 void registerWindows()
 {
+    vx::shell::registerWindow(QStringLiteral("frmAllFeesCollection"),
+                              [](QWidget* parent) { return new AllFeesReceiptScreen(parent); });
+    vx::shell::registerWindow(QStringLiteral("frmFeesCollection"),
+                              [](QWidget* parent) { return new SingleFeeReceiptScreen(parent); });
     vx::shell::registerWindow(QStringLiteral("frmOthersFeesCollection"),
                               [](QWidget* parent) { return new frmOthersFeesCollection(parent); });
 }

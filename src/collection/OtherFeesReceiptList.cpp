@@ -1,6 +1,7 @@
 #include "collection/OtherFeesReceiptList.h"
 
 #include "collection/OtherFeesLookup.h"
+#include "collection/ReceiptFollowUp.h"
 #include "core/Globals.h"
 #include "output/PrintEntry.h"
 #include "ui/Grid.h"
@@ -18,20 +19,6 @@ namespace {
 constexpr int kListRowHeight = 400;
 constexpr int kListFitWidth = 14500;
 } // namespace
-
-bool submitReceiptPrint(const QString& tranRefno, const QDate& date, const QString& studentNo,
-                        PrintEntryType entryType)
-{
-    return runShowingErrors([&] {
-        PrintRequest request;
-        request.tranRefno = tranRefno;
-        request.tranDate = date;
-        request.studentNo = studentNo;
-        request.studyYearId = gStudyYearId.toInt();
-        request.entryType = entryType;
-        submitPrintRequest(request);
-    });
-}
 
 OtherFeesReceiptList::OtherFeesReceiptList(Grid* list, std::function<QDate()> date, QWidget* back,
                                            PrintEntryType entryType, QObject* parent)
@@ -73,7 +60,8 @@ bool OtherFeesReceiptList::reprintCurrent()
     if (!ref.isValid())
         return false;
     const qint64 student = m_list->rowValue(r, QStringLiteral("StudentNo")).toLongLong();
-    return submitReceiptPrint(ref.toString(), m_date(), QString::number(student), m_entryType);
+    reprintReceipt(ref.toString(), m_date(), QString::number(student), gStudyYearId.toInt(), m_entryType);
+    return true;
 }
 
 void OtherFeesReceiptList::exportToExcel()

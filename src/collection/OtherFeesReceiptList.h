@@ -27,7 +27,7 @@ public:
     // Lists the date's receipts; false (the list stays as it was) when there are none.
     bool show();
     void hide();
-    // The print request of the current row; false on a row without a receipt.
+    // The print request of the current row (failures shown); false on a row without a receipt.
     bool reprintCurrent();
     // Lists, exports and hides.
     void exportToExcel();
@@ -41,9 +41,5 @@ private:
     QWidget* m_back;
     PrintEntryType m_entryType;
 };
-
-// Writes the request and starts the print program; its failure is shown and gives false.
-bool submitReceiptPrint(const QString& tranRefno, const QDate& date, const QString& studentNo,
-                        PrintEntryType entryType);
 
 } // namespace vx::collection

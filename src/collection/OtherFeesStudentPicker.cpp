@@ -38,34 +38,8 @@ OtherFeesStudentPicker::OtherFeesStudentPicker(QWidget* parent, Grid* searchList
     : QWidget(parent), m_list(searchList)
 {
     setObjectName(QStringLiteral("fraStudent"));
-    auto* levels = new QHBoxLayout;
-    const char* frames[] = {"fraYear", "fraSemester", "fraDepartment", "fraClass", "fraSection"};
-    const char* combos[] = {"cboYear", "cboSemester", "cboDepartment", "cboClass", "cboSection"};
-    const char* labels[] = {"lblYear", "lblSemester", "lblDepartment", "lblClass", "lblSection"};
-    QFrame** frameOut[] = {&fraYear, &fraSemester, &fraDepartment, &fraClass, &fraSection};
-    QComboBox** comboOut[] = {&cboYear, &cboSemester, &cboDepartment, &cboClass, &cboSection};
-    for (int i = 0; i < 5; ++i) {
-        auto* frame = named(new QFrame(this), frames[i]);
-        auto* box = new QVBoxLayout(frame);
-        box->setContentsMargins(0, 0, 0, 0);
-        QLabel* caption = makeLabel(frame, labels[i], "");
-        caption->setText(levelCaption(i + 1));
-        auto* combo = named(new QComboBox(frame), combos[i]);
-        combo->setEditable(true);
-        box->addWidget(caption);
-        box->addWidget(combo);
-        levels->addWidget(frame);
-        // levels not in use are hidden; the layout closes the gap
-        frame->setVisible(levelShown(i + 1));
-        *frameOut[i] = frame;
-        *comboOut[i] = combo;
-        m_combos[i] = combo;
-        if (i == 3)
-            lblClass = caption;
-        if (i == 4)
-            lblSection = caption;
-    }
-    levels->addStretch(1);
+    levels = makeLevelFilters(this);
+    levels.layout->addStretch(1);
 
     txtStudentNo = makeEdit(this, "txtStudentNo");
     txtStudentName = makeEdit(this, "txtStudentName");
@@ -86,7 +60,7 @@ OtherFeesStudentPicker::OtherFeesStudentPicker(QWidget* parent, Grid* searchList
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addLayout(levels);
+    outer->addLayout(levels.layout);
     outer->addLayout(boxes);
     outer->addLayout(placement);
 
@@ -112,10 +86,9 @@ void OtherFeesStudentPicker::clear()
     txtStudentName->clear();
     resetLabels();
     clearList();
-    for (int i = 0; i < 5; ++i) {
-        m_combos[i]->clear();
-        FillComboFromGroup(i + 1, m_combos[i]);
-    }
+    for (QComboBox* c : levels.combos)
+        c->clear();
+    refillLevelFilters(levels);
 }
 
 bool OtherFeesStudentPicker::hasUnloadedText() const
@@ -125,10 +98,11 @@ bool OtherFeesStudentPicker::hasUnloadedText() const
 
 LevelNames OtherFeesStudentPicker::chosenLevels() const
 {
+    const QStringList texts = levelFilterTexts(levels);
     LevelNames names;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < kLevelCount; ++i)
         if (levelShown(i + 1))
-            names[i] = m_combos[i]->currentText().trimmed();
+            names[i] = texts.value(i).trimmed();
     return names;
 }
 

@@ -6,6 +6,7 @@
 // boxes, Enter in the number box loads the student. Editing the box after a load drops the
 // loaded student, so a receipt is never saved under another number than the one shown.
 #include "collection/OtherFeesLookup.h"
+#include "collection/ReceiptScreenParts.h"
 
 #include <QWidget>
 #include <functional>
@@ -27,18 +28,8 @@ class OtherFeesStudentPicker : public QWidget {
 public:
     OtherFeesStudentPicker(QWidget* parent, Grid* searchList);
 
-    QFrame* fraYear = nullptr;
-    QFrame* fraSemester = nullptr;
-    QFrame* fraDepartment = nullptr;
-    QFrame* fraClass = nullptr;
-    QFrame* fraSection = nullptr;
-    QComboBox* cboYear = nullptr;
-    QComboBox* cboSemester = nullptr;
-    QComboBox* cboDepartment = nullptr;
-    QComboBox* cboClass = nullptr;
-    QComboBox* cboSection = nullptr;
-    QLabel* lblClass = nullptr;
-    QLabel* lblSection = nullptr;
+    // fraYear/cboYear .. fraSection/cboSection, lblClass, lblSection
+    LevelFilters levels;
     QLineEdit* txtStudentNo = nullptr;
     QLineEdit* txtStudentName = nullptr;
     QLabel* lblClassDet[6] = {}; // 1 .. 5
@@ -71,7 +62,6 @@ private:
     void clearList();
 
     Grid* m_list;
-    QComboBox* m_combos[5] = {};
     std::optional<OtherFeesStudent> m_loaded;
     std::function<QWidget*()> m_redirect;
     bool m_listServesStudent = false;

@@ -91,7 +91,7 @@ QString studentName(QSqlDatabase db, qint64 studentNo)
 }
 
 // Pay mode, cheque and remarks of the reference: the debit row of its first line posting.
-void readPayDetails(QSqlDatabase db, Receipt& r)
+void readPayDetails(QSqlDatabase db, PrintedReceipt& r)
 {
     QSqlQuery q = execQuery(db,
                             QStringLiteral("select upper(coalesce(a.Paymode, '')), coalesce(a.ChequeNo, ''), a.ChqDate, "
@@ -116,12 +116,12 @@ QString amountText(Money m) { return m.toString(); }
 
 QString dateText(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
-QString lineCaption(const ReceiptLine& l)
+QString lineCaption(const PrintedLine& l)
 {
     return l.term.isEmpty() ? l.fees : l.fees + QStringLiteral(" - ") + l.term;
 }
 
-QString payText(const Receipt& r)
+QString payText(const PrintedReceipt& r)
 {
     if (r.payMode != QLatin1String("CHEQUE"))
         return QStringLiteral("CASH");
@@ -135,14 +135,14 @@ QString payText(const Receipt& r)
     return t;
 }
 
-QString payerCaption(const Receipt& r)
+QString payerCaption(const PrintedReceipt& r)
 {
     return r.studentNo != 0 ? QStringLiteral("Student No : %1  Name : %2").arg(r.studentNo).arg(r.payer)
                             : QStringLiteral("Received from : %1").arg(r.payer);
 }
 
 // Amount lines below the fee lines: fine and discount only when not zero, then the total.
-QList<QPair<QString, Money>> summaryLines(const Receipt& r)
+QList<QPair<QString, Money>> summaryLines(const PrintedReceipt& r)
 {
     QList<QPair<QString, Money>> out;
     if (!r.fine().isZero())
@@ -162,22 +162,22 @@ QString centred(const QString& text, int width)
 } // namespace
 
 namespace {
-Money sumOf(const QList<ReceiptLine>& lines, Money ReceiptLine::*field)
+Money sumOf(const QList<PrintedLine>& lines, Money PrintedLine::*field)
 {
     Money m;
-    for (const ReceiptLine& l : lines)
+    for (const PrintedLine& l : lines)
         m += l.*field;
     return m;
 }
 } // namespace
 
-Money Receipt::fees() const { return sumOf(lines, &ReceiptLine::amount); }
-Money Receipt::fine() const { return sumOf(lines, &ReceiptLine::fine); }
-Money Receipt::discount() const { return sumOf(lines, &ReceiptLine::discount); }
+Money PrintedReceipt::fees() const { return sumOf(lines, &PrintedLine::amount); }
+Money PrintedReceipt::fine() const { return sumOf(lines, &PrintedLine::fine); }
+Money PrintedReceipt::discount() const { return sumOf(lines, &PrintedLine::discount); }
 
-bool Receipt::cancelled() const
+bool PrintedReceipt::cancelled() const
 {
-    for (const ReceiptLine& l : lines)
+    for (const PrintedLine& l : lines)
         if (l.cancelled)
             return true;
     return false;
@@ -189,7 +189,7 @@ bool hasReceiptDocument(PrintEntryType type)
         || type == PrintEntryType::OF;
 }
 
-QList<Receipt> receiptsFor(QSqlDatabase db, const PrintRequest& request, const QString& institution)
+QList<PrintedReceipt> receiptsFor(QSqlDatabase db, const PrintRequest& request, const QString& institution)
 {
     if (!hasReceiptDocument(request.entryType))
         throw ReceiptDocumentError(
@@ -201,12 +201,12 @@ QList<Receipt> receiptsFor(QSqlDatabase db, const PrintRequest& request, const Q
     QSqlQuery q = other ? execQuery(db, kOtherReceiptRows, {ref})
                         : execQuery(db, kFeeReceiptRows, {ref, ref, ref, ref, ref});
 
-    QList<Receipt> receipts;
+    QList<PrintedReceipt> receipts;
     while (nextRow(q)) {
         const qint64 billsId = q.value(0).toLongLong();
         const QString tranno = trimmedText(q.value(1));
         if (receipts.isEmpty() || receipts.last().billsId != billsId || receipts.last().tranno != tranno) {
-            Receipt r;
+            PrintedReceipt r;
             r.tranRefno = ref;
             r.billsId = billsId;
             r.tranno = tranno;
@@ -215,7 +215,7 @@ QList<Receipt> receiptsFor(QSqlDatabase db, const PrintRequest& request, const Q
             r.detail = trimmedText(q.value(10));
             receipts.append(r);
         }
-        ReceiptLine line;
+        PrintedLine line;
         line.fees = trimmedText(q.value(4));
         line.term = trimmedText(q.value(5));
         line.amount = Money::fromVariant(q.value(6));
@@ -225,7 +225,7 @@ QList<Receipt> receiptsFor(QSqlDatabase db, const PrintRequest& request, const Q
         receipts.last().lines.append(line);
     }
 
-    for (Receipt& r : receipts) {
+    for (PrintedReceipt& r : receipts) {
         r.heading = bookHeading(db, r.billsId, institution);
         r.payer = studentName(db, r.studentNo);
         if (r.payer.isEmpty()) {
@@ -240,12 +240,12 @@ QList<Receipt> receiptsFor(QSqlDatabase db, const PrintRequest& request, const Q
     return receipts;
 }
 
-QList<Receipt> receiptsForRequestFile(QSqlDatabase db, const QString& requestPath, const QString& institution)
+QList<PrintedReceipt> receiptsForRequestFile(QSqlDatabase db, const QString& requestPath, const QString& institution)
 {
     return receiptsFor(db, readPrintRequest(requestPath), institution);
 }
 
-QString receiptText(const Receipt& r)
+QString receiptText(const PrintedReceipt& r)
 {
     constexpr int width = 64;
     const QString rule(width, QLatin1Char('-'));
@@ -263,7 +263,7 @@ QString receiptText(const Receipt& r)
         out << QStringLiteral("Detail : ") + r.detail;
     out << rule;
     int n = 0;
-    for (const ReceiptLine& l : r.lines) {
+    for (const PrintedLine& l : r.lines) {
         QString text = QStringLiteral("%1  %2").arg(++n, 3).arg(lineCaption(l), -44).left(50);
         text += QStringLiteral("%1").arg(amountText(l.amount), 14);
         if (l.cancelled)
@@ -281,11 +281,11 @@ QString receiptText(const Receipt& r)
     return out.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
-QString receiptsHtml(const QList<Receipt>& receipts)
+QString receiptsHtml(const QList<PrintedReceipt>& receipts)
 {
     QString html = QStringLiteral("<html><body>");
     bool first = true;
-    for (const Receipt& r : receipts) {
+    for (const PrintedReceipt& r : receipts) {
         html += first ? QStringLiteral("<div>") : QStringLiteral("<div style=\"page-break-before: always\">");
         first = false;
         for (int i = 0; i < r.heading.size(); ++i)
@@ -301,7 +301,7 @@ QString receiptsHtml(const QList<Receipt>& receipts)
         html += QStringLiteral("</table><table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\">"
                                "<tr><th>S.No</th><th>Particulars</th><th align=\"right\">Amount</th></tr>");
         int n = 0;
-        for (const ReceiptLine& l : r.lines)
+        for (const PrintedLine& l : r.lines)
             html += QStringLiteral("<tr><td>%1</td><td>%2%3</td><td align=\"right\">%4</td></tr>")
                         .arg(++n)
                         .arg(htmlEscaped(lineCaption(l)),

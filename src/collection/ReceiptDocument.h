@@ -13,17 +13,17 @@
 
 namespace vx::collection {
 
-struct ReceiptLine {
+struct PrintedLine {
     QString fees;  // fee head, period kind or other-fee head
     QString term;  // term or period name; empty for other fees
     Money amount;  // FeesAmount
     Money fine;
     Money discount;
     bool cancelled = false;
-    bool operator==(const ReceiptLine&) const = default;
+    bool operator==(const PrintedLine&) const = default;
 };
 
-struct Receipt {
+struct PrintedReceipt {
     QString tranRefno;
     qint64 billsId = 0;      // receipt book, 0 for the counter
     QStringList heading;     // the book's PrintHead and PrintLine1-3 (non-empty ones), or the institution
@@ -32,7 +32,7 @@ struct Receipt {
     qint64 studentNo = 0;    // 0 for a payer who is no student
     QString payer;           // the student's name, or the payer's description
     QString detail;          // the description given with a student's other-fee receipt
-    QList<ReceiptLine> lines;
+    QList<PrintedLine> lines;
     QString payMode;         // "CASH" or "CHEQUE"
     QString chequeNo;
     QDate chequeDate;
@@ -44,7 +44,7 @@ struct Receipt {
     Money discount() const;
     Money total() const { return fees() + fine() - discount(); }
     bool cancelled() const;
-    bool operator==(const Receipt&) const = default;
+    bool operator==(const PrintedReceipt&) const = default;
 };
 
 // An entry type the print program has no document for.
@@ -59,14 +59,14 @@ bool hasReceiptDocument(PrintEntryType type);
 // The receipts of the request's reference in book, then number order. Reads only; DbError on a
 // failing statement, ReceiptDocumentError for an entry type without a document. institution heads
 // the receipts of book 0 and of a book without heading lines.
-QList<Receipt> receiptsFor(QSqlDatabase db, const PrintRequest& request, const QString& institution);
+QList<PrintedReceipt> receiptsFor(QSqlDatabase db, const PrintRequest& request, const QString& institution);
 
 // Reads and checks the request file (PrintRequestError), then its receipts.
-QList<Receipt> receiptsForRequestFile(QSqlDatabase db, const QString& requestPath, const QString& institution);
+QList<PrintedReceipt> receiptsForRequestFile(QSqlDatabase db, const QString& requestPath, const QString& institution);
 
 // A receipt as plain text for a line printer (80 columns, CR LF lines).
-QString receiptText(const Receipt& receipt);
+QString receiptText(const PrintedReceipt& receipt);
 // The receipts as one HTML page, each receipt starting a new page.
-QString receiptsHtml(const QList<Receipt>& receipts);
+QString receiptsHtml(const QList<PrintedReceipt>& receipts);
 
 } // namespace vx::collection

@@ -19,12 +19,12 @@ namespace vx::collection {
 
 namespace {
 
-QString firstReference(const QList<Receipt>& receipts)
+QString firstReference(const QList<PrintedReceipt>& receipts)
 {
     return receipts.isEmpty() ? QString() : receipts.first().tranRefno;
 }
 
-void printDocument(const QList<Receipt>& receipts, QPrinter& printer)
+void printDocument(const QList<PrintedReceipt>& receipts, QPrinter& printer)
 {
     QTextDocument doc;
     doc.setHtml(receiptsHtml(receipts));
@@ -56,13 +56,13 @@ QString receiptPdfPath(const ReceiptPrintSettings& settings, const QString& tran
     return QDir(folder).filePath(QStringLiteral("Receipt-%1.pdf").arg(tranRefno));
 }
 
-QString printReceipts(const QList<Receipt>& receipts, const ReceiptPrintSettings& settings)
+QString printReceipts(const QList<PrintedReceipt>& receipts, const ReceiptPrintSettings& settings)
 {
     const QString ref = firstReference(receipts);
     switch (settings.route) {
     case ReceiptRoute::Raw: {
         QStringList pages;
-        for (const Receipt& r : receipts)
+        for (const PrintedReceipt& r : receipts)
             pages << receiptText(r);
         const QString file = userWorkFolder() + QStringLiteral("/Receipt.txt");
         QString error;
@@ -114,7 +114,7 @@ int runPrintProgram(const QString& requestPath)
         openMainConnection();
         // this program only reads
         execQuery(gConn(), QStringLiteral("set session characteristics as transaction read only"));
-        const QList<Receipt> receipts = receiptsFor(gConn(), request, gCompanyName);
+        const QList<PrintedReceipt> receipts = receiptsFor(gConn(), request, gCompanyName);
         if (receipts.isEmpty()) {
             msgInfo(QStringLiteral("No receipt found for reference %1").arg(request.tranRefno));
             return 0;

@@ -26,7 +26,7 @@ QString receiptPdfPath(const ReceiptPrintSettings& settings, const QString& tran
 
 // Prints the receipts of one reference by the chosen route. Returns the PDF's path on the PDF
 // route, else an empty text. Throws PrintRequestError when a printer or file cannot be used.
-QString printReceipts(const QList<Receipt>& receipts, const ReceiptPrintSettings& settings);
+QString printReceipts(const QList<PrintedReceipt>& receipts, const ReceiptPrintSettings& settings);
 
 // The whole program for one request file: settings, request, receipts, printing. Failures are
 // shown through the message service; the result is the program's exit code.

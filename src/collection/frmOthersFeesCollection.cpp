@@ -4,6 +4,7 @@
 #include "collection/OtherFeesReceipt.h"
 #include "collection/OtherFeesReceiptList.h"
 #include "collection/OtherFeesStudentPicker.h"
+#include "collection/ReceiptFollowUp.h"
 #include "core/Globals.h"
 #include "db/AccessSettings.h"
 #include "db/Connection.h"
@@ -200,7 +201,7 @@ bool frmOthersFeesCollection::cmdSave_Click()
     }
     // the receipt is saved: a print failure is shown, and the window still clears
     const QString student = receipt.studentNo ? QString::number(receipt.studentNo) : QString();
-    submitReceiptPrint(saved.tranRefno, receipt.date, student, PrintEntryType::OF);
+    reprintReceipt(saved.tranRefno, receipt.date, student, gStudyYearId.toInt(), PrintEntryType::OF);
     msgInfo(QStringLiteral("Insert Successfully"));
     ClearForm();
     firstField()->setFocus(Qt::OtherFocusReason);

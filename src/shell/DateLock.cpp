@@ -28,18 +28,13 @@ void lockEntryDate(const QDate& today)
 
 bool IsDateUnlocked(const QDate& entryDate)
 {
-    return IsDateUnlocked(gConn(), workingYear(), entryDate);
-}
-
-bool IsDateUnlocked(QSqlDatabase db, int studyYearId, const QDate& entryDate)
-{
-    if (!queryValue(db, QStringLiteral("select 1 from LockDetail where LockStatus = 'Y' and StudyYearid = ?"),
-                    {studyYearId})
+    if (!queryValue(gConn(), QStringLiteral("select 1 from LockDetail where LockStatus = 'Y' and StudyYearid = ?"),
+                    {workingYear()})
              .isValid())
         return true;
-    return queryValue(db,
+    return queryValue(gConn(),
                       QStringLiteral("select 1 from LockDetail where LockDate < ? and LockStatus = 'Y' and StudyYearid = ?"),
-                      {entryDate, studyYearId})
+                      {entryDate, workingYear()})
         .isValid();
 }
 

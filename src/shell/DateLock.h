@@ -1,7 +1,6 @@
 #pragma once
 // The entry-date lock of the working study year (LockDetail, one row per year).
 #include <QDate>
-#include <QSqlDatabase>
 
 namespace vx::shell {
 
@@ -12,7 +11,5 @@ void lockEntryDate(const QDate& today);
 // True when an entry of the working year may carry this date: no lock in force, or a lock in
 // force dated before it. The time of day plays no part.
 bool IsDateUnlocked(const QDate& entryDate);
-// The same for a year on a given connection (services that run on their own connection).
-bool IsDateUnlocked(QSqlDatabase db, int studyYearId, const QDate& entryDate);
 
 } // namespace vx::shell

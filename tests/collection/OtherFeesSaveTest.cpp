@@ -111,6 +111,42 @@ TEST_F(OtherFeesSaveTest, OutsidePayerCarriesDescriptionAndStudentZero)
               QStringLiteral("1"));
 }
 
+TEST_F(OtherFeesSaveTest, BookModeNumbersEachBookOnce)
+{
+    exec(QStringLiteral("insert into OtherFeesMaster (OtherFeesID, Acctid, OtherFeesName) values (13, 'OF3', 'Bus Pass')"));
+    exec(QStringLiteral("insert into FeesBills (FeesBillsID, FeesBillsName) values (2, 'Hall'), (3, 'Gifts')"));
+    exec(QStringLiteral("insert into FeesBillsNum (FeesBillsID, FeesBillNo, StudyYearid) values (2, 7, 3), (3, 90, 3), "
+                        "(2, 500, 2)"));
+    // head 13 is in no book: it takes the counter
+    exec(QStringLiteral("insert into FeesBillsGroup (FeesBillsID, Feesid, FeesType) values (2, 11, 'O'), (3, 12, 'O'), "
+                        "(2, 12, 'S')"));
+    EXPECT_EQ(nextOtherFeesReceiptNo(gConn(), saveContext(), true), 8);
+    const SavedOtherFeesReceipt saved = saveOtherFeesReceipt(
+        gConn(), saveContext(),
+        receipt(1001, QString(), {line(11, "OF1", 100), line(12, "OF2", 200), line(11, "OF1", 300), line(13, "OF3", 400)}),
+        true);
+    EXPECT_EQ(saved.receiptNos, (QStringList{QStringLiteral("8"), QStringLiteral("91"), QStringLiteral("8"),
+                                             QStringLiteral("41")}));
+    EXPECT_EQ(one(QStringLiteral("select string_agg(Tranno || '/' || FeesBillsid, ',' order by ctid) "
+                                 "from OtherFeesCollection")),
+              QStringLiteral("8/2,91/3,8/2,41/0"));
+    EXPECT_EQ(one(QStringLiteral("select string_agg(FeesBillsID || ':' || FeesBillNo || '/' || StudyYearid, ',' "
+                                 "order by FeesBillsID, StudyYearid) from FeesBillsNum")),
+              QStringLiteral("2:500/2,2:8/3,3:91/3"));
+    EXPECT_EQ(setting(QStringLiteral("OtherRecpno")), QStringLiteral("41"));
+
+    // without a book of other fees for the year nothing is written
+    exec(QStringLiteral("delete from FeesBillsNum where StudyYearid = 3"));
+    EXPECT_EQ(nextOtherFeesReceiptNo(gConn(), saveContext(), true), std::nullopt);
+    try {
+        saveOtherFeesReceipt(gConn(), saveContext(), receipt(1001, QString(), {line(11, "OF1", 100)}), true);
+        ADD_FAILURE() << "saved without a book";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Please Select Fees Bills"));
+    }
+    EXPECT_EQ(count(QStringLiteral("OtherFeesCollection")), 4);
+}
+
 TEST_F(OtherFeesSaveTest, RefusalsWriteNothing)
 {
     const struct {

@@ -45,8 +45,8 @@ TEST_F(OtherFeesWindowTest, PickerSearchesWithinLevelsAndLoadsTheStudent)
 {
     auto w = open();
     OtherFeesStudentPicker* p = w->picker;
-    EXPECT_TRUE(p->fraClass->isVisibleTo(w.get()));
-    EXPECT_FALSE(p->fraYear->isVisibleTo(w.get()));
+    EXPECT_TRUE(p->levels.frames[3]->isVisibleTo(w.get()));
+    EXPECT_FALSE(p->levels.frames[0]->isVisibleTo(w.get()));
     EXPECT_EQ(w->txtRecpNo->text(), QStringLiteral("41"));
 
     p->txtStudentNo->setFocus();
@@ -54,10 +54,10 @@ TEST_F(OtherFeesWindowTest, PickerSearchesWithinLevelsAndLoadsTheStudent)
     // class ids order the list (IX before X); the inactive student is not listed
     EXPECT_EQ(column(w->msfSearch, 1), (QStringList{QStringLiteral("Rani"), QStringLiteral("Ravi")}));
     EXPECT_EQ(w->msfSearch->textMatrix(0, 3), QStringLiteral("Class"));
-    p->cboClass->setEditText(QStringLiteral("X"));
+    p->levels.combos[3]->setEditText(QStringLiteral("X"));
     p->search();
     EXPECT_EQ(column(w->msfSearch, 1), QStringList{QStringLiteral("Ravi")});
-    p->cboClass->setEditText(QString());
+    p->levels.combos[3]->setEditText(QString());
     p->search();
 
     // Down into the list, Enter takes the row; the labels wait for the load

@@ -64,7 +64,7 @@ protected:
                             "('T300', 1001, 12, '', 4, '2024-06-16', 75.00, 0, 3, 'Y')"));
     }
 
-    static QList<Receipt> receipts(const QString& ref, PrintEntryType type)
+    static QList<PrintedReceipt> receipts(const QString& ref, PrintEntryType type)
     {
         return receiptsFor(gConn(), receiptRequest(ref, type), QStringLiteral("Model Institution"));
     }
@@ -72,10 +72,10 @@ protected:
 
 TEST_F(ReceiptDocumentTest, TwoBooksPrintAsTwoReceipts)
 {
-    const QList<Receipt> rs = receipts(QStringLiteral("T100"), PrintEntryType::SF);
+    const QList<PrintedReceipt> rs = receipts(QStringLiteral("T100"), PrintEntryType::SF);
     ASSERT_EQ(rs.size(), 2);
 
-    const Receipt& fees = rs[0];
+    const PrintedReceipt& fees = rs[0];
     EXPECT_EQ(fees.heading, (QStringList{QStringLiteral("Model School"), QStringLiteral("Main Road")}));
     EXPECT_EQ(fees.tranno, QStringLiteral("5"));
     EXPECT_EQ(fees.tranDate, QDate(2024, 6, 15));
@@ -85,7 +85,7 @@ TEST_F(ReceiptDocumentTest, TwoBooksPrintAsTwoReceipts)
     EXPECT_EQ(fees.lines[0].term, QStringLiteral("TERM I"));
     EXPECT_EQ(fees.total(), Money::fromCents(92510)); // 1000.10 + 25.00 - 100.00
 
-    const Receipt& bus = rs[1];
+    const PrintedReceipt& bus = rs[1];
     EXPECT_EQ(bus.heading, QStringList{QStringLiteral("Model School Transport")});
     EXPECT_EQ(bus.tranno, QStringLiteral("9"));
     ASSERT_EQ(bus.lines.size(), 1); // two period rows of one id give one line
@@ -113,7 +113,7 @@ TEST_F(ReceiptDocumentTest, TwoBooksPrintAsTwoReceipts)
 
 TEST_F(ReceiptDocumentTest, OutsidePayerAndCancelledReceipt)
 {
-    const QList<Receipt> outside = receipts(QStringLiteral("T200"), PrintEntryType::OF);
+    const QList<PrintedReceipt> outside = receipts(QStringLiteral("T200"), PrintEntryType::OF);
     ASSERT_EQ(outside.size(), 1);
     EXPECT_EQ(outside[0].heading, QStringList{QStringLiteral("Model Institution")});
     EXPECT_EQ(outside[0].studentNo, 0);
@@ -125,7 +125,7 @@ TEST_F(ReceiptDocumentTest, OutsidePayerAndCancelledReceipt)
     EXPECT_TRUE(text.contains(QLatin1String("Paid by : CASH")));
     EXPECT_FALSE(text.contains(QLatin1String("CANCELLED")));
 
-    const QList<Receipt> cancelled = receipts(QStringLiteral("T300"), PrintEntryType::OF);
+    const QList<PrintedReceipt> cancelled = receipts(QStringLiteral("T300"), PrintEntryType::OF);
     ASSERT_EQ(cancelled.size(), 1);
     EXPECT_TRUE(cancelled[0].cancelled());
     EXPECT_EQ(cancelled[0].payer, QStringLiteral("Ravi Kumar"));
@@ -178,7 +178,7 @@ TEST_F(ReceiptDocumentTest, RefusesMalformedRequestsAndTypesWithoutDocument)
 
 TEST_F(ReceiptDocumentTest, RoutesWritePdfAndRawText)
 {
-    const QList<Receipt> rs = receipts(QStringLiteral("T100"), PrintEntryType::SF);
+    const QList<PrintedReceipt> rs = receipts(QStringLiteral("T100"), PrintEntryType::SF);
     QTemporaryDir dir;
     QFile ini(dir.filePath(QStringLiteral("VexaroPrint.ini")));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));

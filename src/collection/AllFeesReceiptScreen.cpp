@@ -1,0 +1,915 @@
+#include "collection/AllFeesReceiptScreen.h"
+
+#include "collection/ReceiptFollowUp.h"
+#include "collection/ReceiptList.h"
+#include "collection/ReceiptStock.h"
+#include "core/Globals.h"
+#include "core/StudentPhoto.h"
+#include "core/TypedNumber.h"
+#include "db/AccessSettings.h"
+#include "db/Connection.h"
+#include "db/Levels.h"
+#include "db/Sql.h"
+#include "output/PrintEntry.h"
+#include "ui/Controls.h"
+#include "ui/EventHandler.h"
+#include "ui/FormUtils.h"
+#include "ui/Grid.h"
+#include "ui/GridFill.h"
+#include "ui/GridTotals.h"
+#include "ui/GridUtils.h"
+#include "ui/Lookups.h"
+#include "ui/Messages.h"
+#include "ui/Session.h"
+#include "ui/Styling.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace vx::collection {
+
+namespace {
+
+const QColor kMarked(135, 206, 250);
+const QColor kUnmarked(255, 255, 255);
+const char* const kLevelNames[] = {"Year", "Semester", "Department", "Class", "Section"};
+const char* const kLevelPrefix[] = {"YEAR:", "SEMESTER:", "DEPARTMENT:", "CLASS:", "SECTION:"};
+
+// Receipt line and paid line grids: S.No, Fees Refno, Fees, Term, Fees Amount, Fees Type, Fees Fine, Discount, StudyYearid.
+enum LineCol { LcNo, LcRefno, LcFees, LcTerm, LcAmount, LcType, LcFine, LcDiscount, LcYear, LcCount };
+// Dues list: SNo, Studyyearid, FeesType, FeesRefno, Fees, Term, Entry Date, Last Date, Balance, Add.
+enum DueCol { DcNo, DcYear, DcType, DcRefno, DcFees, DcTerm, DcEntry, DcLast, DcBalance, DcAdd, DcCount };
+
+ReceiptLineKind lineKind(DueKind kind)
+{
+    switch (kind) {
+    case DueKind::Arrear: return ReceiptLineKind::Arrear;
+    case DueKind::Bus: return ReceiptLineKind::Bus;
+    case DueKind::Hostel: return ReceiptLineKind::Hostel;
+    case DueKind::Activity: return ReceiptLineKind::Activity;
+    case DueKind::SchoolFee: break;
+    }
+    return ReceiptLineKind::SchoolFee;
+}
+
+QString kindCode(ReceiptLineKind kind)
+{
+    switch (kind) {
+    case ReceiptLineKind::Arrear: return QStringLiteral("FA");
+    case ReceiptLineKind::Bus: return QStringLiteral("BF");
+    case ReceiptLineKind::Hostel: return QStringLiteral("HF");
+    case ReceiptLineKind::Activity: return QStringLiteral("AF");
+    case ReceiptLineKind::OtherFee: return QStringLiteral("OF");
+    case ReceiptLineKind::SchoolFee: break;
+    }
+    return QStringLiteral("SF");
+}
+
+void layLineGrid(Grid* g, const char* fineCaption)
+{
+    GridUpdate update(g);
+    g->clear();
+    g->setRows(2);
+    g->setCols(LcCount);
+    const char* captions[] = {"S.No", "Fees Refno", "Fees", "Term", "Fees Amount", "Fees Type", fineCaption, "Discount",
+                              "StudyYearid"};
+    const int widths[] = {500, 0, 2500, 2500, 1500, 0, 1500, 1500, 0};
+    for (int c = 0; c < LcCount; ++c) {
+        g->setTextMatrix(0, c, QString::fromLatin1(captions[c]));
+        g->setColWidth(c, widths[c]);
+    }
+    g->setRowHeight(0, 400);
+    g->setRowHeight(1, 400);
+    g->setColAlignment(LcFees, Qt::AlignLeft | Qt::AlignVCenter);
+    g->setColAlignment(LcTerm, Qt::AlignLeft | Qt::AlignVCenter);
+    g->setColAlignment(LcAmount, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void writeLines(Grid* g, const QList<ReceiptLine>& lines, const QList<int>& numbers)
+{
+    GridUpdate update(g);
+    g->setRows(lines.size() + 2);
+    for (int i = 0; i < lines.size(); ++i) {
+        const ReceiptLine& l = lines.at(i);
+        const int r = i + 1;
+        g->setRowHeight(r, 400);
+        g->setTextMatrix(r, LcNo, QString::number(numbers.value(i, i + 1)));
+        g->setTextMatrix(r, LcRefno, QString::number(l.dueKey));
+        g->setTextMatrix(r, LcFees, l.fees);
+        g->setTextMatrix(r, LcTerm, l.term);
+        setMoneyCell(g, r, LcAmount, l.amount);
+        g->setTextMatrix(r, LcType, kindCode(l.kind));
+        if (l.fine.isZero())
+            g->setTextMatrix(r, LcFine, QString());
+        else
+            setMoneyCell(g, r, LcFine, l.fine);
+        if (l.discount.isZero())
+            g->setTextMatrix(r, LcDiscount, QString());
+        else
+            setMoneyCell(g, r, LcDiscount, l.discount);
+        g->setTextMatrix(r, LcYear, QString::number(l.studyYearId));
+    }
+}
+
+Money boxMoney(const QLineEdit* box)
+{
+    return parseTypedMoney(box->text()).value_or(Money());
+}
+
+// A typed fine or discount: empty is 0, else a plain number.
+std::optional<Money> typedOrZero(const QLineEdit* box)
+{
+    return box->text().trimmed().isEmpty() ? std::optional<Money>(Money()) : parseTypedMoney(box->text());
+}
+
+} // namespace
+
+AllFeesReceiptScreen::AllFeesReceiptScreen(QWidget* parent, const QString& name, const QString& caption)
+    : QWidget(parent)
+{
+    setObjectName(name);
+    setWindowTitle(caption);
+    m_context = sessionContext();
+    m_filter = sessionFeeFilter();
+    m_allYears = GetAccessSetting(QStringLiteral("AllPendingFees"), QStringLiteral("N")) == QLatin1String("Y");
+    buildLayout();
+    ApplyFormStyle(this, StyleAll & ~StyleParts(StyleFont));
+    ClearForm();
+    for (int level = LevelYear; level <= LevelSection; ++level)
+        lblClassDet[level]->setVisible(levelShown(level));
+    m_handler = new clsEventHandler(this);
+    m_handler->ClassInit(this, gCanLockDates ? static_cast<QWidget*>(dtpRecpDate) : levels.combos[3]);
+    for (QWidget* w : {static_cast<QWidget*>(txtStudentNo), static_cast<QWidget*>(txtFeesAmount),
+                       static_cast<QWidget*>(txtFineAmount), static_cast<QWidget*>(cboPayMode)})
+        m_handler->keepEnterKey(w);
+    msfSelectGrid->setToolTip(QStringLiteral(
+        "Press A - Select All, U - Un Select All , Space or Double Click - Select/DeSelect Particular , "));
+    dtpRecpDate->setEnabled(gCanLockDates);
+    txtDiscount->setEnabled(gCanDiscount);
+    txtDiscPer->setEnabled(gCanDiscount);
+    resize(1000, 700);
+}
+
+void AllFeesReceiptScreen::buildLayout()
+{
+    txtRecpNo = makeEdit(this, "txtRecpNo");
+    dtpRecpDate = makeDate(this, "dtpRecpDate");
+    chkLongLeave = makeCheck(this, "chkLongLeave", "Long Leave");
+    levels = makeLevelFilters(this);
+    txtStudentNo = makeEdit(this, "txtStudentNo");
+    txtStudentName = makeEdit(this, "txtStudentName");
+    ImgStudentImg = makeLabel(this, "ImgStudentImg", "");
+    ImgStudentImg->setFixedSize(100, 110);
+    ImgStudentImg->setScaledContents(true);
+    lblClassDet[0] = makeLabel(this, "lblClassDet(0)", "Last Fees:");
+    for (int i = 1; i <= kLevelCount; ++i) {
+        const QByteArray n = "lblClassDet(" + QByteArray::number(i) + ")";
+        lblClassDet[i] = makeLabel(this, n.constData(), kLevelNames[i - 1]);
+    }
+    txtFeesAmount = makeEdit(this, "txtFeesAmount");
+    txtFineAmount = makeEdit(this, "txtFineAmount");
+    txtDiscPer = makeEdit(this, "txtDiscPer");
+    txtDiscount = makeEdit(this, "txtDiscount");
+    txtTotal = makeEdit(this, "txtTotal");
+    txtNarration = makeEdit(this, "txtNarration");
+    txtNarration->setMaxLength(50);
+    txtBalance = makeEdit(this, "txtBalance");
+    cboPayMode = named(new QComboBox(this), "cboPayMode");
+    cboPayMode->setEditable(true);
+    bank = makeBankFields(this);
+    lblLastFees = makeLabel(this, "lblLastFees", "0.00");
+    cmdSave = makeButton(this, "cmdSave", "&Save - F2");
+    cmdCancel = makeButton(this, "cmdCancel", "&Cancel-F3");
+    cmdReceipt = makeButton(this, "cmdReceipt", "&Print-F5");
+    cmdExcel = makeButton(this, "cmdExcel", "&Excel-F11");
+    cmdExit = makeButton(this, "cmdExit", "E&xit-F12");
+    fraFeesSelect = named(new QFrame(this), "fraFeesSelect");
+    msfSelectGrid = named(new Grid(fraFeesSelect), "msfSelectGrid");
+    txtSelectTotFees = makeEdit(fraFeesSelect, "txtSelectTotFees");
+    txtSelectFee = makeEdit(fraFeesSelect, "txtSelectFee");
+    SSTFeesDetail = named(new QTabWidget(this), "SSTFeesDetail");
+    auto* tab0 = new QWidget;
+    msfFeesBills = named(new Grid(tab0), "msfFeesBills");
+    msfFeesDetail = named(new Grid(tab0), "msfFeesDetail");
+    auto* tab0Layout = new QVBoxLayout(tab0);
+    tab0Layout->addWidget(msfFeesBills);
+    tab0Layout->addWidget(msfFeesDetail, 1);
+    msfFeesBills->setVisible(false);
+    msfCollectionDet = named(new Grid, "msfCollectionDet");
+    msfFees = named(new Grid, "msfFees");
+    msfSearch = named(new Grid, "msfSearch");
+    msfView = named(new Grid, "msfView");
+    msfBookEntry = named(new Grid, "msfBookEntry");
+    SSTFeesDetail->addTab(tab0, QStringLiteral("Fees Selected Details"));
+    SSTFeesDetail->addTab(msfCollectionDet, QStringLiteral("Fees Last Paid Detail"));
+    SSTFeesDetail->addTab(msfFees, QStringLiteral("Current Fees Paid Detail"));
+    SSTFeesDetail->addTab(msfSearch, QStringLiteral("Student List"));
+    SSTFeesDetail->addTab(msfView, QStringLiteral("Last Bill Details"));
+    SSTFeesDetail->addTab(msfBookEntry, QStringLiteral("Book Issue Detail"));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(makeLabel(this, "lblRecpNo", "Receipt No"));
+    top->addWidget(txtRecpNo);
+    top->addWidget(makeLabel(this, "lblRecpDate", "Date"));
+    top->addWidget(dtpRecpDate);
+    top->addLayout(levels.layout, 1);
+    top->addWidget(chkLongLeave);
+    auto* student = new QGridLayout;
+    student->addWidget(makeLabel(this, "lblStudentNo", "Student No"), 0, 0);
+    student->addWidget(txtStudentNo, 0, 1);
+    student->addWidget(makeLabel(this, "lblStudentName", "Student Name"), 0, 2);
+    student->addWidget(txtStudentName, 0, 3);
+    auto* placement = new QHBoxLayout;
+    for (int i = 1; i <= kLevelCount; ++i)
+        placement->addWidget(lblClassDet[i]);
+    student->addLayout(placement, 1, 0, 1, 4);
+    auto* amounts = new QGridLayout;
+    const std::pair<const char*, QWidget*> boxes[] = {
+        {"Fees Amount", txtFeesAmount}, {"Fine", txtFineAmount}, {"%", txtDiscPer}, {"Discount", txtDiscount},
+        {"Total", txtTotal}, {"Narration", txtNarration}, {"Balance", txtBalance}, {"Pay Mode", cboPayMode}};
+    int col = 0;
+    for (const auto& [label, box] : boxes) {
+        amounts->addWidget(new QLabel(QString::fromLatin1(label), this), 0, col);
+        amounts->addWidget(box, 1, col++);
+    }
+    auto* select = new QGridLayout(fraFeesSelect);
+    select->addWidget(msfSelectGrid, 0, 0, 1, 4);
+    select->addWidget(new QLabel(QStringLiteral("Total"), fraFeesSelect), 1, 0);
+    select->addWidget(txtSelectTotFees, 1, 1);
+    select->addWidget(new QLabel(QStringLiteral("Selected"), fraFeesSelect), 1, 2);
+    select->addWidget(txtSelectFee, 1, 3);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(lblClassDet[0]);
+    buttons->addWidget(lblLastFees);
+    buttons->addStretch(1);
+    for (QPushButton* b : {cmdSave, cmdCancel, cmdReceipt, cmdExcel, cmdExit})
+        buttons->addWidget(b);
+    auto* grid = new QGridLayout(this);
+    grid->addLayout(top, 0, 0, 1, 2);
+    grid->addLayout(student, 1, 0);
+    grid->addWidget(ImgStudentImg, 1, 1, 2, 1);
+    grid->addLayout(amounts, 2, 0);
+    grid->addWidget(bank.fraBank, 3, 0, 1, 2);
+    grid->addWidget(SSTFeesDetail, 4, 0, 1, 2);
+    grid->addWidget(fraFeesSelect, 4, 0, 1, 2);
+    grid->addLayout(buttons, 5, 0, 1, 2);
+    grid->setRowStretch(4, 1);
+
+    for (Grid* g : {msfSelectGrid, msfSearch, msfFeesDetail, msfView})
+        g->view()->installEventFilter(this);
+    for (QWidget* w : {static_cast<QWidget*>(txtStudentNo), static_cast<QWidget*>(txtFeesAmount),
+                       static_cast<QWidget*>(txtFineAmount), static_cast<QWidget*>(txtDiscount),
+                       static_cast<QWidget*>(cboPayMode)})
+        w->installEventFilter(this);
+    connect(msfSelectGrid, &Grid::cellDoubleClicked, this,
+            [this](int row, int col) { runShowingErrors([&] { flipDue(row, col == DcTerm); }); });
+    connect(txtStudentNo, &QLineEdit::textEdited, this, [this] { runShowingErrors([&] { searchStudents(true); }); });
+    for (QLineEdit* box : {txtFeesAmount, txtFineAmount, txtDiscount})
+        connect(box, &QLineEdit::textChanged, this, [this] { refreshTotal(); });
+    connect(txtDiscPer, &QLineEdit::textEdited, this, [this] {
+        if (const std::optional<Money> d = discountForPercent(txtDiscPer->text(), boxMoney(txtFeesAmount)))
+            txtDiscount->setText(d->toString());
+    });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(cmdReceipt, &QPushButton::clicked, this, [this] { runShowingErrors([&] { cmdReceipt_Click(); }); });
+    connect(cmdExcel, &QPushButton::clicked, this, [this] { runShowingErrors([&] { cmdExcel_Click(); }); });
+    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+    const std::pair<Qt::Key, std::function<void()>> keys[] = {
+        {Qt::Key_F2, [this] { cmdSave_Click(); }},
+        {Qt::Key_F3, [this] { cmdCancel_Click(); }},
+        {Qt::Key_F5, [this] { runShowingErrors([&] { cmdReceipt_Click(); }); }},
+        {Qt::Key_F11, [this] { runShowingErrors([&] { cmdExcel_Click(); }); }},
+        {Qt::Key_F12, [this] { close(); }}};
+    for (const auto& [key, action] : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, action);
+    }
+}
+
+DuesOptions AllFeesReceiptScreen::duesOptions() const
+{
+    return DuesOptions::receipt(m_allYears ? YearScope::AllYears : YearScope::WorkingYear, m_filter);
+}
+
+SavedReceipt AllFeesReceiptScreen::saveDraft(const ReceiptDraft& draft)
+{
+    ReceiptRules rules;
+    rules.discountRight = gCanDiscount;
+    return saveReceipt(gConn(), m_context, NumberingDesign::feeReceipts(m_bookMode), rules, draft);
+}
+
+BoundSql AllFeesReceiptScreen::dayListSql() const
+{
+    return dayReceiptsSql(dtpRecpDate->date(), m_filter);
+}
+
+void AllFeesReceiptScreen::ClearForm()
+{
+    ClearFormControls(this);
+    ImgStudentImg->clear();
+    m_student.reset();
+    m_dues.clear();
+    m_marks.clear();
+    m_lines.clear();
+    m_paid.clear();
+    m_stock.clear();
+    m_allottedStamp.clear();
+    fraFeesSelect->setVisible(false);
+    layLineGrid(msfFeesDetail, "Fees Fine");
+    layLineGrid(msfFees, "Fees fine");
+    msfCollectionDet->clear();
+    msfCollectionDet->setRows(1);
+    msfBookEntry->clear();
+    msfBookEntry->setRows(1);
+    resetPayment(cboPayMode, bank);
+    dtpRecpDate->setDate(QDate::currentDate());
+    for (int i = 1; i <= kLevelCount; ++i)
+        lblClassDet[i]->clear();
+    m_bookMode = GetAccessSetting(QStringLiteral("MultiFeesBills"), QStringLiteral("N")) == QLatin1String("Y");
+    const std::optional<qint64> next =
+        ReceiptNumbering(gConn(), NumberingDesign::feeReceipts(m_bookMode), m_context).preview();
+    if (next)
+        txtRecpNo->setText(QString::number(*next));
+    else
+        msgInfo(QStringLiteral("Please Select Fees Bills"));
+    refillLevelFilters(levels);
+}
+
+void AllFeesReceiptScreen::focusAfterClear()
+{
+    if (GetAccessSetting(QStringLiteral("FeesStNoFocus"), QStringLiteral("N")) == QLatin1String("Y"))
+        txtStudentNo->setFocus();
+    else if (dtpRecpDate->isEnabled())
+        dtpRecpDate->setFocus();
+    else
+        levels.combos[3]->setFocus();
+}
+
+void AllFeesReceiptScreen::cmdCancel_Click()
+{
+    runShowingErrors([&] { ClearForm(); });
+    if (dtpRecpDate->isEnabled())
+        dtpRecpDate->setFocus();
+    else
+        levels.combos[3]->setFocus();
+}
+
+void AllFeesReceiptScreen::searchStudents(bool typing)
+{
+    if (typing && txtStudentNo->text().isEmpty()) {
+        txtStudentName->clear();
+        msfSearch->clear();
+        msfSearch->setRows(2);
+        msfSearch->setCols(1);
+        return;
+    }
+    // a changed number drops the loaded student and his dues
+    m_student.reset();
+    m_dues.clear();
+    m_lines.clear();
+    m_paid.clear();
+    m_allottedStamp.clear();
+    StudentSearchInput input;
+    input.text = txtStudentNo->text();
+    input.longLeave = chkLongLeave->isChecked();
+    input.typing = typing;
+    input.levelNames = levelFilterTexts(levels);
+    const BoundSql b = studentSearchSql(m_context, input);
+    msfSearch->clear();
+    if (!FillGridFromSql(msfSearch, b.sql, b.values, 450, -1, 14500, false)) {
+        msfSearch->setRows(2);
+        msfSearch->setCols(1);
+        return;
+    }
+    SSTFeesDetail->setCurrentWidget(msfSearch);
+}
+
+void AllFeesReceiptScreen::takeSearchRow()
+{
+    const QVariant key = msfSearch->rowKey(msfSearch->row());
+    if (!key.isValid())
+        return;
+    txtStudentNo->setText(key.toString());
+    txtStudentName->setText(msfSearch->textMatrix(msfSearch->row(), 1));
+    txtStudentNo->setFocus();
+    loadStudent();
+}
+
+bool AllFeesReceiptScreen::loadStudent()
+{
+    SetStatusText(QString());
+    const qint64 number = leadingNumber(txtStudentNo->text());
+    const std::optional<PickedStudent> found = findStudent(gConn(), m_context, number, chkLongLeave->isChecked());
+    if (!found) {
+        msgInfo(QStringLiteral("Please Select Valid Student No"));
+        return false;
+    }
+    m_student = found;
+    txtStudentName->setText(found->name);
+    for (int level = LevelYear; level <= LevelSection; ++level)
+        if (levelShown(level))
+            lblClassDet[level]->setText(QString::fromLatin1(kLevelPrefix[level - 1]) + found->levelNames.value(level - 1));
+    const StudentPhoto photo = readStudentPhoto(found->studentNo);
+    QPixmap picture;
+    if (!photo.bytes.isEmpty())
+        picture.loadFromData(photo.bytes, photo.format.constData());
+    ImgStudentImg->setPixmap(picture);
+
+    DuesRule rule(gConn(), m_context);
+    showPaidFees(msfCollectionDet, rule.paidFees(found->studentNo, m_filter));
+    m_dues = rule.openDues(found->studentNo, duesOptions());
+    m_marks = QList<bool>(m_dues.size(), false);
+    if (m_dues.isEmpty()) {
+        msgInfo(QStringLiteral("Please Select Valid Student"));
+        txtStudentNo->setFocus();
+        txtStudentNo->selectAll();
+        return false;
+    }
+    showDues();
+    fraFeesSelect->setVisible(true);
+    msfSelectGrid->setVisible(true);
+    msfSelectGrid->setCurrentCell(1, 0);
+    msfSelectGrid->view()->setFocus();
+    return true;
+}
+
+void AllFeesReceiptScreen::showDues()
+{
+    GridUpdate update(msfSelectGrid);
+    msfSelectGrid->clear();
+    msfSelectGrid->setCols(DcCount);
+    msfSelectGrid->setRows(m_dues.size() + 2);
+    const char* captions[] = {"SNo", "Studyyearid", "FeesType", "FeesRefno", "Fees", "Term", "Entry Date", "Last Date",
+                              "Balance", "Add"};
+    for (int c = 0; c < DcCount; ++c)
+        msfSelectGrid->setTextMatrix(0, c, QString::fromLatin1(captions[c]));
+    for (int i = 0; i < m_dues.size(); ++i) {
+        const OpenDue& d = m_dues.at(i);
+        const int r = i + 1;
+        msfSelectGrid->setRowHeight(r, 400);
+        msfSelectGrid->setTextMatrix(r, DcNo, QString::number(r));
+        msfSelectGrid->setTextMatrix(r, DcYear, QString::number(d.studyYearId));
+        msfSelectGrid->setTextMatrix(r, DcType, dueKindCode(d.kind));
+        msfSelectGrid->setTextMatrix(r, DcRefno, QString::number(d.refno));
+        msfSelectGrid->setTextMatrix(r, DcFees, d.fees);
+        msfSelectGrid->setTextMatrix(r, DcTerm, d.term);
+        msfSelectGrid->setTextMatrix(r, DcEntry, d.entryDate.toString(QStringLiteral("dd/MM/yyyy")));
+        msfSelectGrid->setTextMatrix(r, DcLast, d.lastDate.toString(QStringLiteral("dd/MM/yyyy")));
+        setMoneyCell(msfSelectGrid, r, DcBalance, d.balance);
+        msfSelectGrid->setRowKey(r, r - 1);
+        if (d.kind == DueKind::Arrear)
+            msfSelectGrid->setCellBackColor(r, DcEntry, QColor(255, 0, 0));
+    }
+    AddGridTotalRow(msfSelectGrid, {DcBalance}, 1);
+    for (int c : {DcYear, DcType, DcRefno})
+        msfSelectGrid->setColWidth(c, 0);
+    FitGridColumns(msfSelectGrid, 14500);
+    refreshMarkedTotal();
+}
+
+void AllFeesReceiptScreen::refreshMarkedTotal()
+{
+    QList<Money> balances;
+    for (const OpenDue& d : m_dues)
+        balances << d.balance;
+    const Money marked = markedTotal(balances, m_marks);
+    const int total = msfSelectGrid->rows() - 1;
+    Money all;
+    for (const Money& b : balances)
+        all += b;
+    bool any = false;
+    for (bool m : m_marks)
+        any = any || m;
+    if (any)
+        setMoneyCell(msfSelectGrid, total, DcAdd, marked);
+    else
+        msfSelectGrid->setTextMatrix(total, DcAdd, QString());
+    txtSelectTotFees->setText(all.toString());
+    txtSelectFee->setText(any ? marked.toString() : QString());
+}
+
+void AllFeesReceiptScreen::flipDue(int row, bool termColumn)
+{
+    const int index = row - 1;
+    if (index >= 0 && index < m_dues.size()) {
+        QStringList terms;
+        for (const OpenDue& d : m_dues)
+            terms << d.term;
+        m_marks = flipMarks(m_marks, terms, index, termColumn);
+        for (int i = 0; i < m_dues.size(); ++i) {
+            msfSelectGrid->setTextMatrix(i + 1, DcAdd, m_marks.at(i) ? QStringLiteral("Y") : QString());
+            msfSelectGrid->setRowBackColor(i + 1, m_marks.at(i) ? kMarked : kUnmarked);
+        }
+        msfSelectGrid->setCol(termColumn ? DcTerm : DcFees);
+    }
+    refreshMarkedTotal();
+}
+
+void AllFeesReceiptScreen::markAll(bool mark)
+{
+    for (int i = 0; i < m_dues.size(); ++i) {
+        m_marks[i] = mark;
+        msfSelectGrid->setTextMatrix(i + 1, DcAdd, mark ? QStringLiteral("Y") : QString());
+        msfSelectGrid->setRowBackColor(i + 1, mark ? kMarked : kUnmarked);
+    }
+    if (!m_dues.isEmpty())
+        msfSelectGrid->setCurrentCell(1, DcFees);
+    refreshMarkedTotal();
+}
+
+bool AllFeesReceiptScreen::takeMarkedDues()
+{
+    SetStatusText(QString());
+    if (!m_student || m_dues.isEmpty()) {
+        msgInfo(QStringLiteral("Please Select Pending Student No"));
+        return false;
+    }
+    if (!m_marks.contains(true)) {
+        msfSelectGrid->view()->setFocus();
+        return false;
+    }
+    DuesRule rule(gConn(), m_context);
+    m_lines.clear();
+    QList<int> numbers;
+    for (int i = 0; i < m_dues.size(); ++i) {
+        if (!m_marks.at(i))
+            continue;
+        const OpenDue& d = m_dues.at(i);
+        ReceiptLine l;
+        l.kind = lineKind(d.kind);
+        l.dueKey = d.refno;
+        l.feesId = d.feesId;
+        l.fees = d.fees;
+        l.term = d.term;
+        l.studyYearId = d.studyYearId;
+        l.amount = d.balance;
+        l.fine = rule.lateFine(d.kind, d.refno, dtpRecpDate->date(), m_filter).value_or(Money());
+        m_lines << l;
+        numbers << i + 1;
+    }
+    layLineGrid(msfFeesDetail, "Fees Fine");
+    writeLines(msfFeesDetail, m_lines, numbers);
+    AddGridTotalRow(msfFeesDetail, {LcAmount}, 1);
+    FitGridColumns(msfFeesDetail, 14500);
+    fraFeesSelect->setVisible(false);
+    Money total;
+    for (const ReceiptLine& l : m_lines)
+        total += l.amount;
+    txtFeesAmount->setText(total.toString());
+    txtFeesAmount->setFocus();
+    SSTFeesDetail->setCurrentIndex(0);
+    return true;
+}
+
+void AllFeesReceiptScreen::setLineAmount(int line, Money amount)
+{
+    if (line < 0 || line >= m_lines.size())
+        return;
+    m_lines[line].amount = amount;
+    setMoneyCell(msfFeesDetail, line + 1, LcAmount, amount);
+    Money total;
+    for (const ReceiptLine& l : m_lines)
+        total += l.amount;
+    setMoneyCell(msfFeesDetail, msfFeesDetail->rows() - 1, LcAmount, total);
+    txtFeesAmount->setText(total.toString());
+}
+
+void AllFeesReceiptScreen::setLineDiscount(int line, Money discount)
+{
+    if (line < 0 || line >= m_lines.size() || !gCanDiscount)
+        return;
+    m_lines[line].discount = discount;
+    setMoneyCell(msfFeesDetail, line + 1, LcDiscount, discount);
+    Money total;
+    for (const ReceiptLine& l : m_lines)
+        total += l.discount;
+    txtDiscount->setText(total.toString());
+}
+
+QString AllFeesReceiptScreen::allotmentStamp() const
+{
+    QStringList parts{txtFeesAmount->text().trimmed()};
+    for (const ReceiptLine& l : m_lines)
+        parts << QStringLiteral("%1:%2:%3:%4").arg(kindCode(l.kind)).arg(l.dueKey).arg(l.amount.toString(), l.discount.toString());
+    return parts.join(QLatin1Char('|'));
+}
+
+bool AllFeesReceiptScreen::allotmentCurrent() const
+{
+    return !m_allottedStamp.isEmpty() && m_allottedStamp == allotmentStamp();
+}
+
+bool AllFeesReceiptScreen::allotAmount()
+{
+    SetStatusText(QString());
+    m_allottedStamp.clear();
+    if (!m_student) {
+        msgInfo(QStringLiteral("Please Select Pending Student No"));
+        return false;
+    }
+    const std::optional<Money> typed = parseTypedMoney(txtFeesAmount->text());
+    if (!typed || *typed <= Money()) {
+        msgInfo(QStringLiteral("Please Select Valid Fees Amount"));
+        return false;
+    }
+    QList<AllotLine> lines;
+    for (const ReceiptLine& l : m_lines)
+        lines << AllotLine{l.amount, l.fine, l.discount};
+    const Allotment a = allot(lines, *typed);
+    m_paid.clear();
+    for (const PaidShare& share : a.paid) {
+        ReceiptLine l = m_lines.at(share.line);
+        l.amount = share.amount;
+        m_paid << l;
+    }
+    showPaid();
+    txtFineAmount->setText(a.fineTotal.toString());
+    txtDiscount->setText(a.discountTotal.toString());
+    const StockMode mode = sessionStockMode();
+    m_stock = mode == StockMode::None ? QList<StockLine>()
+                                      : linkedStockItems(gConn(), m_context, m_student->studentNo, m_paid, m_filter);
+    msfBookEntry->clear();
+    msfBookEntry->setCols(5);
+    msfBookEntry->setRows(m_stock.size() + 1);
+    const char* stockCaptions[] = {"S.No", "ItemID", "ItemName", "Qty", "FeesName"};
+    for (int c = 0; c < 5; ++c)
+        msfBookEntry->setTextMatrix(0, c, QString::fromLatin1(stockCaptions[c]));
+    for (int i = 0; i < m_stock.size(); ++i) {
+        const StockLine& s = m_stock.at(i);
+        msfBookEntry->setTextMatrix(i + 1, 0, QString::number(s.sno));
+        msfBookEntry->setTextMatrix(i + 1, 1, QString::number(s.itemId));
+        msfBookEntry->setTextMatrix(i + 1, 2, s.itemName);
+        msfBookEntry->setTextMatrix(i + 1, 3, QString::number(s.qty));
+        msfBookEntry->setTextMatrix(i + 1, 4, s.feesName);
+    }
+    if (!a.ok()) {
+        msgInfo(QStringLiteral("Please Enter Valid Fees Amount"));
+        txtFeesAmount->setFocus();
+        return false;
+    }
+    m_allottedStamp = allotmentStamp();
+    FitGridColumns(msfFees, 14500);
+    SSTFeesDetail->setCurrentWidget(msfFees);
+    return true;
+}
+
+void AllFeesReceiptScreen::showPaid()
+{
+    layLineGrid(msfFees, "Fees fine");
+    QList<int> numbers;
+    for (const ReceiptLine& p : m_paid) {
+        int n = 0;
+        for (int i = 0; i < m_lines.size(); ++i)
+            if (m_lines.at(i).kind == p.kind && m_lines.at(i).dueKey == p.dueKey && m_lines.at(i).studyYearId == p.studyYearId)
+                n = i + 1;
+        numbers << n;
+    }
+    writeLines(msfFees, m_paid, numbers);
+    msfFees->setRows(m_paid.size() + 1);
+}
+
+bool AllFeesReceiptScreen::spreadFineBox()
+{
+    const std::optional<Money> typed = typedOrZero(txtFineAmount);
+    if (!typed) {
+        msgInfo(QStringLiteral("Invalid Amount"));
+        return false;
+    }
+    QList<Money> fines;
+    for (const ReceiptLine& p : m_paid)
+        fines << p.fine;
+    fines = spreadFine(fines, *typed);
+    for (int i = 0; i < m_paid.size(); ++i)
+        m_paid[i].fine = fines.at(i);
+    showPaid();
+    return true;
+}
+
+bool AllFeesReceiptScreen::spreadDiscountBox()
+{
+    const std::optional<Money> typed = typedOrZero(txtDiscount);
+    if (!typed) {
+        msgInfo(QStringLiteral("Please Enter Valid Discount"));
+        return false;
+    }
+    Money current, paid;
+    QList<Money> amounts;
+    for (const ReceiptLine& p : m_paid) {
+        current += p.discount;
+        paid += p.amount;
+        amounts << p.amount;
+    }
+    if (*typed == current)
+        return true;
+    if (*typed > paid) {
+        msgInfo(QStringLiteral("Please Enter Valid Discount"));
+        return false;
+    }
+    const QList<Money> shares = spreadDiscount(amounts, *typed);
+    for (int i = 0; i < m_paid.size(); ++i)
+        m_paid[i].discount = shares.at(i);
+    showPaid();
+    return true;
+}
+
+void AllFeesReceiptScreen::refreshTotal()
+{
+    txtTotal->setText(receiptTotal(boxMoney(txtFeesAmount), boxMoney(txtFineAmount), boxMoney(txtDiscount)).toString());
+}
+
+bool AllFeesReceiptScreen::cmdSave_Click()
+{
+    if (!m_student || m_lines.isEmpty()) {
+        msgInfo(QStringLiteral("Please Select Pending Student No"));
+        return false;
+    }
+    if (!allotmentCurrent()) {
+        if (!allotAmount())
+            return false;
+    } else {
+        Money fines, discounts;
+        for (const ReceiptLine& p : m_paid) {
+            fines += p.fine;
+            discounts += p.discount;
+        }
+        if (typedOrZero(txtFineAmount) != fines && !spreadFineBox())
+            return false;
+        if (typedOrZero(txtDiscount) != discounts && !spreadDiscountBox())
+            return false;
+    }
+    ReceiptDraft draft;
+    draft.studentNo = m_student->studentNo;
+    draft.date = dtpRecpDate->date();
+    draft.lines = m_paid;
+    draft.payment = paymentOf(cboPayMode, bank);
+    draft.feeNarration = txtNarration->text();
+    for (const ReceiptLine& p : m_paid)
+        draft.discount += p.discount;
+    draft.stockMode = m_stock.isEmpty() ? StockMode::None : sessionStockMode();
+    draft.stock = m_stock;
+    Money total;
+    for (const ReceiptLine& p : m_paid)
+        total += p.amount + p.fine - p.discount;
+    OpenConnection();
+    SavedReceipt saved;
+    if (!runShowingErrors([&] { saved = saveDraft(draft); }))
+        return false;
+    afterSave(saved, total);
+    return true;
+}
+
+void AllFeesReceiptScreen::afterSave(const SavedReceipt& saved, Money total)
+{
+    ReceiptNotice notice;
+    notice.tranRefno = saved.tranRefno;
+    notice.date = dtpRecpDate->date();
+    notice.studentNo = m_student ? m_student->studentNo : 0;
+    notice.printStudent = QString::number(notice.studentNo);
+    notice.name = txtStudentName->text();
+    notice.className = lblClassDet[LevelClass]->text();
+    notice.sectionName = lblClassDet[LevelSection]->text();
+    notice.total = total;
+    notice.studyYearId = m_context.studyYearId;
+    followUpReceipt(notice);
+    lblLastFees->setText(total.toString());
+    runShowingErrors([&] { ClearForm(); });
+    focusAfterClear();
+}
+
+void AllFeesReceiptScreen::cmdReceipt_Click()
+{
+    const BoundSql b = dayListSql();
+    msfView->setVisible(true);
+    if (!FillGridFromSql(msfView, b.sql, b.values, 400, -1, 0, false))
+        return;
+    FitGridColumns(msfView, 14500);
+    AddGridTotalRow(msfView, {msfView->cols() - 1}, 1);
+    msfView->setCurrentCell(1, 0);
+    SSTFeesDetail->setCurrentWidget(msfView);
+    msfView->view()->setFocus();
+    msfView->setToolTip(QStringLiteral("Press P - Make a Receipt Print"));
+    SetStatusText(QStringLiteral("Press P - Make a Receipt Print"));
+}
+
+void AllFeesReceiptScreen::reprintCurrent()
+{
+    const int row = msfView->row();
+    const QVariant ref = msfView->rowKey(row);
+    if (!ref.isValid())
+        return;
+    reprintReceipt(ref.toString(), dtpRecpDate->date(), msfView->rowValue(row, QStringLiteral("StudentNo")).toString(),
+                   m_context.studyYearId, PrintEntryType::SF);
+}
+
+void AllFeesReceiptScreen::cmdExcel_Click()
+{
+    cmdReceipt_Click();
+    ExportGridToExcel(msfView);
+}
+
+bool AllFeesReceiptScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && watched == txtDiscount && !m_paid.isEmpty()) {
+        runShowingErrors([&] { spreadDiscountBox(); });
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const int k = key->key();
+    const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
+    bool handled = false;
+    runShowingErrors([&] {
+        if (watched == txtStudentNo) {
+            if (enter) {
+                loadStudent();
+                handled = true;
+            } else if (k == Qt::Key_Down && msfSearch->cols() > 1) {
+                msfSearch->view()->setFocus();
+                handled = true;
+            }
+        } else if (watched == msfSearch->view() && enter) {
+            takeSearchRow();
+            handled = true;
+        } else if (watched == msfSelectGrid->view()) {
+            handled = true;
+            if (k == Qt::Key_Space)
+                flipDue(msfSelectGrid->row(), msfSelectGrid->col() == DcTerm);
+            else if (k == Qt::Key_A)
+                markAll(true);
+            else if (k == Qt::Key_U)
+                markAll(false);
+            else if (enter)
+                takeMarkedDues();
+            else if (k == Qt::Key_Escape) {
+                fraFeesSelect->setVisible(false);
+                txtStudentNo->setFocus();
+            } else
+                handled = false;
+        } else if (watched == msfFeesDetail->view()) {
+            const int line = msfFeesDetail->row() - 1;
+            const int col = msfFeesDetail->col();
+            if (enter) {
+                txtFeesAmount->setFocus();
+                handled = true;
+            } else if ((col == LcAmount || (col == LcDiscount && gCanDiscount)) && line >= 0 && line < m_lines.size()
+                       && ((k >= Qt::Key_0 && k <= Qt::Key_9) || k == Qt::Key_Backspace)) {
+                QString text = msfFeesDetail->textMatrix(line + 1, col);
+                if (k == Qt::Key_Backspace)
+                    text.chop(1);
+                else
+                    text += QChar(u'0' + (k - Qt::Key_0));
+                const Money value = parseTypedMoney(text).value_or(Money());
+                if (col == LcAmount)
+                    setLineAmount(line, value);
+                else
+                    setLineDiscount(line, value);
+                msfFeesDetail->setTextMatrix(line + 1, col, text);
+                handled = true;
+            }
+        } else if (watched == txtFeesAmount) {
+            if (enter) {
+                if (allotAmount())
+                    SendKeysEx(QStringLiteral("{tab}"));
+                handled = true;
+            } else if (k == Qt::Key_Escape) {
+                SSTFeesDetail->setCurrentIndex(0);
+                msfFeesDetail->setCurrentCell(1, LcAmount);
+                msfFeesDetail->view()->setFocus();
+                handled = true;
+            }
+        } else if (watched == txtFineAmount && enter) {
+            spreadFineBox();
+            handled = false;
+        } else if (watched == cboPayMode && enter) {
+            payModeEntered(cboPayMode, bank, cmdSave);
+            handled = true;
+        } else if (watched == msfView->view()) {
+            if (k == Qt::Key_P) {
+                reprintCurrent();
+                handled = true;
+            } else if (k == Qt::Key_Escape) {
+                focusAfterClear();
+                SetStatusText(QString());
+                handled = true;
+            }
+        }
+    });
+    return handled || QWidget::eventFilter(watched, event);
+}
+
+} // namespace vx::collection

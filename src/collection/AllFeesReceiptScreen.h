@@ -1,0 +1,140 @@
+#pragma once
+// The all-kinds receipt screen: pick a student, mark his open dues, spread the paid amount with
+// fine and discount, save through saveReceipt, then SMS, print request and clear. Subclasses
+// change the dues kinds, the amount caption, the save and the day list through the hooks.
+#include "collection/Allotment.h"
+#include "collection/DuesRule.h"
+#include "collection/ReceiptSave.h"
+#include "collection/ReceiptScreenParts.h"
+#include "collection/StudentSearch.h"
+
+#include <QWidget>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace vx {
+class Grid;
+class clsEventHandler;
+} // namespace vx
+
+namespace vx::collection {
+
+class AllFeesReceiptScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit AllFeesReceiptScreen(QWidget* parent = nullptr,
+                                  const QString& name = QStringLiteral("frmAllFeesCollection"),
+                                  const QString& caption = QStringLiteral("Fees Collection"));
+
+    QLineEdit* txtRecpNo = nullptr;
+    QDateEdit* dtpRecpDate = nullptr;
+    QCheckBox* chkLongLeave = nullptr;
+    LevelFilters levels;             // fraYear/cboYear ... fraSection/cboSection
+    QLineEdit* txtStudentNo = nullptr;
+    QLineEdit* txtStudentName = nullptr;
+    QLabel* ImgStudentImg = nullptr;
+    QLabel* lblClassDet[6] = {};     // 0 "Last Fees:", 1..5 the loaded placement
+    QLineEdit* txtFeesAmount = nullptr;
+    QLineEdit* txtFineAmount = nullptr;
+    QLineEdit* txtDiscPer = nullptr;
+    QLineEdit* txtDiscount = nullptr;
+    QLineEdit* txtTotal = nullptr;
+    QLineEdit* txtNarration = nullptr;
+    QLineEdit* txtBalance = nullptr;
+    QComboBox* cboPayMode = nullptr;
+    BankFields bank;                 // fraBank, cboBank, txtChequeNo, txtRemarks, dtpChequeDt
+    QLabel* lblLastFees = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdReceipt = nullptr;
+    QPushButton* cmdExcel = nullptr;
+    QPushButton* cmdExit = nullptr;
+    QFrame* fraFeesSelect = nullptr;
+    Grid* msfSelectGrid = nullptr;
+    QLineEdit* txtSelectTotFees = nullptr;
+    QLineEdit* txtSelectFee = nullptr;
+    QTabWidget* SSTFeesDetail = nullptr;
+    Grid* msfFeesBills = nullptr;
+    Grid* msfFeesDetail = nullptr;
+    Grid* msfCollectionDet = nullptr;
+    Grid* msfFees = nullptr;
+    Grid* msfSearch = nullptr;
+    Grid* msfView = nullptr;
+    Grid* msfBookEntry = nullptr;
+
+    // Handlers (also run by the keys).
+    void ClearForm();
+    void cmdCancel_Click();
+    // Enter in the student box: loads the student whose number the text begins with.
+    bool loadStudent();
+    void searchStudents(bool typing);
+    // Enter in the student list: takes the current row's student.
+    void takeSearchRow();
+    // Space / double click, A, U on the dues list; Enter takes the marked dues.
+    void flipDue(int row, bool termColumn);
+    void markAll(bool mark);
+    bool takeMarkedDues();
+    // Enter in the amount box: spreads the amount over the receipt lines.
+    bool allotAmount();
+    // Enter in the fine box; leaving the discount box.
+    bool spreadFineBox();
+    bool spreadDiscountBox();
+    // F2 / Save: allot when the lines or the amount changed, spread a typed fine or discount, save.
+    bool cmdSave_Click();
+    // F5: the day's receipts; P on a row reprints it.
+    void cmdReceipt_Click();
+    void reprintCurrent();
+    void cmdExcel_Click();
+
+    // The receipt lines' amounts as the cashier left them (one per line).
+    void setLineAmount(int line, Money amount);
+    void setLineDiscount(int line, Money discount);
+
+    const std::optional<PickedStudent>& loadedStudent() const { return m_student; }
+    const QList<ReceiptLine>& receiptLines() const { return m_lines; }
+    const QList<ReceiptLine>& paidLines() const { return m_paid; }
+
+protected:
+    // Hooks for screens built on this one.
+    virtual DuesOptions duesOptions() const;
+    virtual QString amountCaption() const { return QStringLiteral("Fees Amount"); }
+    virtual SavedReceipt saveDraft(const ReceiptDraft& draft);
+    virtual BoundSql dayListSql() const;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildLayout();
+    void showDues();
+    void showLines();
+    void showPaid();
+    void refreshTotal();
+    void refreshMarkedTotal();
+    void afterSave(const SavedReceipt& saved, Money total);
+    bool allotmentCurrent() const;
+    QString allotmentStamp() const;
+    void focusAfterClear();
+
+    CollectionContext m_context;
+    FeeFilter m_filter;
+    bool m_allYears = false;
+    bool m_bookMode = false;
+    std::optional<PickedStudent> m_student;
+    QList<OpenDue> m_dues;
+    QList<bool> m_marks;
+    QList<ReceiptLine> m_lines;
+    QList<ReceiptLine> m_paid;
+    QList<StockLine> m_stock;
+    QString m_allottedStamp; // lines and amount of the last successful allotment
+    clsEventHandler* m_handler = nullptr;
+};
+
+} // namespace vx::collection

@@ -1,0 +1,87 @@
+#pragma once
+// Receipt numbers of every receipt screen: one counter (FeesRecpno, OtherRecpno, ...) or, in book
+// mode, the receipt book of each line's fee for the working year.
+//
+// A screen uses it in two steps:
+//   ReceiptNumbering numbering(db, design, context);
+//   const NumberingPlan plan = numbering.plan(lines);   // before the transaction: may refuse
+//   ... runInTransaction: draw Tranrefno first, then
+//   const QList<LineNumber> numbers = numbering.draw(plan); // counter, then books by ascending id
+// `draw` raises each number in one `update ... returning`, so concurrent saves queue on the same
+// rows in the same order and never share or skip a number. `saveReceipt` (ReceiptSave.h) does
+// both steps for the screens; other callers need only this header.
+#include "collection/CollectionContext.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+
+namespace vx::collection {
+
+// The kind under which FeesBillsGroup places a fee in a book.
+enum class BookFeeKind : char {
+    School = 'S',   // school fees and arrears (FeesMaster id)
+    Bus = 'B',      // fee id 101
+    Hostel = 'H',   // fee id 102
+    Activity = 'A', // fee id 103
+    Other = 'O',    // other-fee heads (OtherFeesMaster id)
+};
+
+inline constexpr qint64 kBusBookFeeId = 101;
+inline constexpr qint64 kHostelBookFeeId = 102;
+inline constexpr qint64 kActivityBookFeeId = 103;
+
+struct NumberingDesign {
+    QString counterKey = QStringLiteral("FeesRecpno"); // counter mode, and fees in no book
+    bool bookMode = false;                              // MultiFeesBills 'Y'
+    // Books that count as "the screen's books" for the preview and the no-book refusal:
+    // those holding kind 'O' fees (other-fees screen), else every book with a year row.
+    bool otherFeeBooksOnly = false;
+
+    // The all-kinds and school-fee screens (FeesRecpno); the other-fees screen (OtherRecpno).
+    static NumberingDesign feeReceipts(bool bookMode);
+    static NumberingDesign otherFees(bool bookMode);
+};
+
+// The fee a line is numbered by.
+struct NumberingLine {
+    BookFeeKind kind = BookFeeKind::School;
+    qint64 feesId = 0;
+};
+
+// The book of each line (0: the counter), fixed before the transaction.
+struct NumberingPlan {
+    QList<qint64> bookIds;
+};
+
+struct LineNumber {
+    qint64 number = 0;
+    qint64 bookId = 0; // FeesBillsid stored with the line
+    bool operator==(const LineNumber&) const = default;
+};
+
+class ReceiptNumbering {
+public:
+    ReceiptNumbering(QSqlDatabase db, const NumberingDesign& design, const CollectionContext& context);
+
+    // The next number as the screen shows it before a save: the counter's, or the first of the
+    // screen's books'. Nothing in book mode without a book for the year.
+    std::optional<qint64> preview() const;
+
+    // Book mode: each line's book, lowest FeesBillsid of its fee id and kind. Refuses with
+    // "Please Select Fees Bills" when the screen has no book for the year or a line's book has
+    // no number row for it. Counter mode: every line 0.
+    NumberingPlan plan(const QList<NumberingLine>& lines) const;
+
+    // Inside the save's transaction: the counter when a line needs it (once per receipt), then
+    // each planned book once, by ascending id. Lines of one book share its number.
+    QList<LineNumber> draw(const NumberingPlan& plan) const;
+
+private:
+    QSqlDatabase m_db;
+    NumberingDesign m_design;
+    CollectionContext m_context;
+};
+
+} // namespace vx::collection

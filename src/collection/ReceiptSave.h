@@ -1,0 +1,103 @@
+#pragma once
+// The one save path of every receipt screen: checks, then one transaction that draws the
+// transaction reference (Tranrefno), the receipt numbers (ReceiptNumbering.h), calls one insert
+// procedure per line, posts the receipt discount and writes the stock rows.
+//
+// A screen gathers a ReceiptDraft with typed values, calls saveReceipt inside runShowingErrors
+// (never inside runSave: the service has its own transaction) and, only when it returns, runs
+// its after-commit steps (SMS, print request with SavedReceipt::tranRefno, clear):
+//
+//   ReceiptDraft draft;  draft.studentNo = m_loadedStudent; draft.date = ...; draft.lines << ...;
+//   SavedReceipt saved;
+//   if (!runShowingErrors([&] { saved = saveReceipt(gConn(), sessionContext(), design, rules, draft); }))
+//       return;                          // refused or rolled back: nothing written, window kept
+//
+// Refusals are DbErrors with the exact message, thrown before anything is written.
+#include "collection/CollectionContext.h"
+#include "collection/ReceiptNumbering.h"
+#include "core/Money.h"
+
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace vx::collection {
+
+enum class ReceiptLineKind { SchoolFee, Arrear, Bus, Hostel, Activity, OtherFee };
+
+struct ReceiptLine {
+    ReceiptLineKind kind = ReceiptLineKind::SchoolFee;
+    qint64 dueKey = 0;   // SF, FA: FeesRefno; BF, HF, AF: the period id; other fees: unused
+    qint64 feesId = 0;   // SF, FA: fee head; other fees: the head (OtherFeesID); numbering looks it up
+    QString fees, term;  // SF, FA: the names the procedures look up
+    int studyYearId = 0; // the due's year (other fees: the working year)
+    Money amount;        // what the line settles
+    Money fine;
+    Money discount;      // part of amount given up (stored on the row)
+    QString account;     // other fees: the head's account
+};
+
+// The numbering fee of a line: SF and FA by head, bus 101, hostel 102, activity 103, other fees by head.
+NumberingLine numberingLine(const ReceiptLine& line);
+
+struct ReceiptPayment {
+    QString payMode;   // "CASH" or "CHEQUE", any case; empty is cash
+    QString bankName;  // cheque: the account of that name, else 'BANK'
+    QString chequeNo;  // at most 20 characters
+    QDate chequeDate;
+    QString remarks;   // journal narration, at most 50 characters
+};
+
+enum class StockMode { None, Issue, Pending };
+
+struct StockLine {
+    int sno = 0;
+    qint64 itemId = 0;
+    qint64 qty = 0;
+    QString itemName; // shown only
+    QString feesName; // shown only
+    bool operator==(const StockLine&) const = default;
+};
+
+struct ReceiptDraft {
+    qint64 studentNo = 0;  // 0: a payer who is no student (other fees)
+    QString payer;         // other fees: OtherFeesDet, also the journal narration
+    QDate date;
+    QList<ReceiptLine> lines;
+    ReceiptPayment payment;
+    QString feeNarration;  // narration stored on school-fee rows
+    Money discount;        // the receipt's discount, posted once as the 'FD' pair
+    StockMode stockMode = StockMode::None;
+    QList<StockLine> stock;
+};
+
+// The screen's checks, made before the transaction.
+struct ReceiptRules {
+    bool studentRequired = true;   // no student or no line: "Please Select Pending Student No"
+    bool checkYearAndLock = true;  // "Please Select Valid Year", "Please Select Valid Date"
+    bool discountRight = false;    // any discount without it: "Access Denied"
+};
+
+struct SavedReceipt {
+    QString tranRefno;
+    QList<LineNumber> numbers; // per line
+    qint64 lastNumber = 0;     // the last line's number (the 'FD' pair's)
+    qint64 stockIssueNo = 0;   // issue mode: the StockIssue number, else 0
+};
+
+// 'CASH' for cash; for a cheque the account whose name is the bank's (blanks at the end
+// ignored), else 'BANK'.
+QString payAccountId(QSqlDatabase db, const ReceiptPayment& payment);
+
+SavedReceipt saveReceipt(QSqlDatabase db, const CollectionContext& context, const NumberingDesign& design,
+                         const ReceiptRules& rules, const ReceiptDraft& draft);
+
+// The checks alone (what saveReceipt refuses before writing); throws DbError.
+void checkReceipt(QSqlDatabase db, const CollectionContext& context, const ReceiptRules& rules,
+                  const ReceiptDraft& draft);
+
+// True when the working year's entry lock lets an entry carry this date.
+bool dateUnlocked(QSqlDatabase db, int studyYearId, const QDate& date);
+
+} // namespace vx::collection

@@ -1,0 +1,144 @@
+#include "collection/ReceiptScreenParts.h"
+
+#include "db/Levels.h"
+#include "db/Sql.h"
+#include "ui/Controls.h"
+#include "ui/FormUtils.h"
+#include "ui/Grid.h"
+#include "ui/GridTotals.h"
+#include "ui/Lookups.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace vx::collection {
+
+namespace {
+const char* const kFilterNames[] = {"Year", "Semester", "Department", "Class", "Section"};
+}
+
+LevelFilters makeLevelFilters(QWidget* owner)
+{
+    LevelFilters l;
+    l.layout = new QHBoxLayout;
+    for (int i = 0; i < kLevelCount; ++i) {
+        l.frames[i] = named(new QFrame(owner), (QByteArray("fra") + kFilterNames[i]).constData());
+        l.combos[i] = named(new QComboBox(l.frames[i]), (QByteArray("cbo") + kFilterNames[i]).constData());
+        l.combos[i]->setEditable(true);
+        auto* box = new QVBoxLayout(l.frames[i]);
+        QLabel* caption = i == 3 ? (l.lblClass = makeLabel(l.frames[i], "lblClass", "Class"))
+                        : i == 4 ? (l.lblSection = makeLabel(l.frames[i], "lblSection", "Section"))
+                                 : new QLabel(QString::fromLatin1(kFilterNames[i]), l.frames[i]);
+        box->addWidget(caption);
+        box->addWidget(l.combos[i]);
+        l.layout->addWidget(l.frames[i]);
+        l.frames[i]->setVisible(levelShown(i + 1));
+    }
+    l.lblClass->setText(levelCaption(LevelClass));
+    l.lblSection->setText(levelCaption(LevelSection));
+    return l;
+}
+
+QStringList levelFilterTexts(const LevelFilters& levels)
+{
+    QStringList out;
+    for (QComboBox* c : levels.combos)
+        out << c->currentText();
+    return out;
+}
+
+void refillLevelFilters(const LevelFilters& levels)
+{
+    for (int level = LevelYear; level <= LevelSection; ++level)
+        FillComboFromGroup(level, levels.combos[level - 1]);
+}
+
+BankFields makeBankFields(QWidget* owner)
+{
+    BankFields b;
+    b.fraBank = named(new QFrame(owner), "fraBank");
+    b.cboBank = named(new QComboBox(b.fraBank), "cboBank");
+    b.cboBank->setEditable(true);
+    b.txtChequeNo = makeEdit(b.fraBank, "txtChequeNo");
+    b.txtChequeNo->setMaxLength(20);
+    b.txtRemarks = makeEdit(b.fraBank, "txtRemarks");
+    b.txtRemarks->setMaxLength(50);
+    b.dtpChequeDt = makeDate(b.fraBank, "dtpChequeDt");
+    auto* row = new QHBoxLayout(b.fraBank);
+    const std::pair<const char*, QWidget*> fields[] = {{"Bank", b.cboBank}, {"Cheque No", b.txtChequeNo},
+                                                       {"Remarks", b.txtRemarks}, {"Cheque Date", b.dtpChequeDt}};
+    for (const auto& [caption, field] : fields) {
+        row->addWidget(new QLabel(QString::fromLatin1(caption), b.fraBank));
+        row->addWidget(field, field == b.cboBank ? 1 : 0);
+    }
+    b.fraBank->setVisible(false);
+    return b;
+}
+
+void resetPayment(QComboBox* payMode, const BankFields& bank)
+{
+    bank.fraBank->setVisible(false);
+    payMode->clear();
+    payMode->addItems({QStringLiteral("CASH"), QStringLiteral("CHEQUE")});
+    payMode->setCurrentIndex(-1);
+    payMode->setEditText(QString());
+    bank.dtpChequeDt->setDate(QDate::currentDate());
+}
+
+void payModeEntered(QComboBox* payMode, const BankFields& bank, QWidget* next)
+{
+    const bool cheque = payMode->currentText().trimmed().toUpper() == QLatin1String("CHEQUE");
+    bank.fraBank->setVisible(cheque);
+    bank.fraBank->setEnabled(cheque);
+    if (!cheque) {
+        next->setFocus();
+        return;
+    }
+    QSqlQuery rs = runQuery(QStringLiteral("select AcctName from AccountMaster where AcctGroupid = 2 order by AcctName"));
+    FillComboFromRecordset(bank.cboBank, rs, 0, -1);
+    bank.cboBank->setFocus();
+}
+
+ReceiptPayment paymentOf(const QComboBox* payMode, const BankFields& bank)
+{
+    ReceiptPayment p;
+    p.payMode = payMode->currentText();
+    p.bankName = bank.cboBank->currentText();
+    p.chequeNo = bank.txtChequeNo->text();
+    p.chequeDate = bank.dtpChequeDt->date();
+    p.remarks = bank.txtRemarks->text();
+    return p;
+}
+
+void setMoneyCell(Grid* grid, int row, int col, Money value)
+{
+    grid->setTextMatrix(row, col, value.toString());
+    grid->setCellValue(row, col, QVariant::fromValue(value));
+}
+
+void showPaidFees(Grid* grid, const QList<PaidFee>& paid)
+{
+    GridUpdate update(grid);
+    grid->clear();
+    grid->setCols(5);
+    grid->setRows(paid.size() + 2);
+    const char* captions[] = {"Tranno", "Trandate", "Fees", "Term", "FeesAmount"};
+    for (int c = 0; c < 5; ++c)
+        grid->setTextMatrix(0, c, QString::fromLatin1(captions[c]));
+    for (int i = 0; i < paid.size(); ++i) {
+        grid->setTextMatrix(i + 1, 0, paid.at(i).tranno);
+        grid->setTextMatrix(i + 1, 1, paid.at(i).tranDate.toString(QStringLiteral("dd/MM/yyyy")));
+        grid->setTextMatrix(i + 1, 2, paid.at(i).fees);
+        grid->setTextMatrix(i + 1, 3, paid.at(i).term);
+        setMoneyCell(grid, i + 1, 4, paid.at(i).amount);
+    }
+    if (!paid.isEmpty())
+        AddGridTotalRow(grid, {4}, 1);
+}
+
+} // namespace vx::collection

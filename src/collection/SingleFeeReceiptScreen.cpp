@@ -1,0 +1,368 @@
+#include "collection/SingleFeeReceiptScreen.h"
+
+#include "collection/Allotment.h"
+#include "collection/ReceiptFollowUp.h"
+#include "core/Globals.h"
+#include "core/TypedNumber.h"
+#include "db/Connection.h"
+#include "db/Levels.h"
+#include "db/Sql.h"
+#include "ui/Controls.h"
+#include "ui/EventHandler.h"
+#include "ui/FormUtils.h"
+#include "ui/Grid.h"
+#include "ui/GridFill.h"
+#include "ui/GridTotals.h"
+#include "ui/GridUtils.h"
+#include "ui/Lookups.h"
+#include "ui/Messages.h"
+#include "ui/Session.h"
+#include "ui/Styling.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vx::collection {
+
+namespace {
+
+void setCaptions(Grid* g, const QStringList& captions, int rows)
+{
+    g->clear();
+    g->setCols(captions.size());
+    g->setRows(rows);
+    for (int c = 0; c < captions.size(); ++c)
+        g->setTextMatrix(0, c, captions.at(c));
+}
+
+} // namespace
+
+SingleFeeReceiptScreen::SingleFeeReceiptScreen(QWidget* parent, const SingleFeeDesign& design)
+    : QWidget(parent), m_design(design)
+{
+    setObjectName(design.windowName);
+    setWindowTitle(design.caption);
+    m_context = sessionContext();
+    m_filter = sessionFeeFilter();
+
+    txtRecpNo = makeEdit(this, "txtRecpNo");
+    txtRecpNo->setReadOnly(true);
+    dtpRecpDate = makeDate(this, "dtpRecpDate");
+    levels = makeLevelFilters(this);
+    txtStudentNo = makeEdit(this, "txtStudentNo");
+    txtStudentName = makeEdit(this, "txtStudentName");
+    cboPayMode = named(new QComboBox(this), "cboPayMode");
+    cboPayMode->setEditable(true);
+    txtFeesAmount = makeEdit(this, "txtFeesAmount");
+    txtFineAmount = makeEdit(this, "txtFineAmount");
+    txtTotal = makeEdit(this, "txtTotal");
+    bank = makeBankFields(this);
+    msfSearch = named(new Grid(this), "msfSearch");
+    msfFeesDetail = named(new Grid(this), "msfFeesDetail");
+    msfFees = named(new Grid(this), "msfFees");
+    msfCollectionDet = named(new Grid(this), "msfCollectionDet");
+    cmdSave = makeButton(this, "cmdSave", "Save");
+    cmdCancel = makeButton(this, "cmdCancel", "&Cancel");
+    cmdExit = makeButton(this, "cmdExit", "E&xit");
+
+    auto* head = new QHBoxLayout;
+    head->addWidget(makeLabel(this, "lblRecpNo", "Receipt No"));
+    head->addWidget(txtRecpNo);
+    head->addWidget(makeLabel(this, "lblRecpDate", "Receipt Date"));
+    head->addWidget(dtpRecpDate);
+    head->addLayout(levels.layout, 1);
+    auto* student = new QHBoxLayout;
+    student->addWidget(makeLabel(this, "lblStudentNo", "Student No"));
+    student->addWidget(txtStudentNo);
+    student->addWidget(makeLabel(this, "lblStudentName", "Student Name"));
+    student->addWidget(txtStudentName, 1);
+    auto* fees = new QHBoxLayout;
+    const std::pair<const char*, QWidget*> boxes[] = {{"Pay Mode", cboPayMode}, {"Fees Amount", txtFeesAmount},
+                                                      {"Fine Amount", txtFineAmount}, {"Total", txtTotal}};
+    for (const auto& [label, box] : boxes) {
+        fees->addWidget(new QLabel(QString::fromLatin1(label), this));
+        fees->addWidget(box);
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton* b : {cmdSave, cmdCancel, cmdExit})
+        buttons->addWidget(b);
+    auto* grid = new QGridLayout(this);
+    grid->addLayout(head, 0, 0, 1, 2);
+    grid->addLayout(student, 1, 0, 1, 2);
+    grid->addLayout(fees, 2, 0, 1, 2);
+    grid->addWidget(bank.fraBank, 3, 0, 1, 2);
+    grid->addWidget(msfFeesDetail, 4, 0);
+    grid->addWidget(msfFees, 4, 1);
+    grid->addWidget(msfSearch, 5, 0);
+    grid->addWidget(msfCollectionDet, 5, 1);
+    grid->addLayout(buttons, 6, 0, 1, 2);
+    grid->setRowStretch(4, 1);
+    grid->setRowStretch(5, 1);
+
+    for (QWidget* w : {static_cast<QWidget*>(txtStudentNo), static_cast<QWidget*>(txtFeesAmount),
+                       static_cast<QWidget*>(cboPayMode), static_cast<QWidget*>(msfSearch->view())})
+        w->installEventFilter(this);
+    connect(txtStudentNo, &QLineEdit::textEdited, this, [this] { runShowingErrors([&] { searchStudents(); }); });
+    connect(txtFeesAmount, &QLineEdit::textChanged, this, [this] { refreshTotal(); });
+    connect(txtFineAmount, &QLineEdit::textChanged, this, [this] { refreshTotal(); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { runShowingErrors([&] { ClearForm(); }); });
+    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+
+    ApplyFormStyle(this);
+    ClearForm();
+    auto* handler = new clsEventHandler(this);
+    handler->ClassInit(this, firstField());
+    for (QWidget* w : {static_cast<QWidget*>(txtStudentNo), static_cast<QWidget*>(txtFeesAmount),
+                       static_cast<QWidget*>(cboPayMode)})
+        handler->keepEnterKey(w);
+    dtpRecpDate->setEnabled(gCanLockDates);
+    resize(980, 640);
+}
+
+QWidget* SingleFeeReceiptScreen::firstField() const
+{
+    for (int i = 0; i < kLevelCount; ++i)
+        if (levelShown(i + 1))
+            return levels.combos[i];
+    return txtStudentNo;
+}
+
+DuesOptions SingleFeeReceiptScreen::duesOptions() const
+{
+    DuesOptions o = DuesOptions::receipt(YearScope::AllYears, m_filter);
+    o.arrears = false;
+    o.schoolFees = m_design.kind == ReceiptLineKind::SchoolFee;
+    o.bus = m_design.kind == ReceiptLineKind::Bus;
+    o.hostel = m_design.kind == ReceiptLineKind::Hostel;
+    o.activity = m_design.kind == ReceiptLineKind::Activity;
+    if (m_design.kind != ReceiptLineKind::SchoolFee)
+        o.scope = YearScope::WorkingYear;
+    return o;
+}
+
+void SingleFeeReceiptScreen::ClearForm()
+{
+    ClearFormControls(this);
+    m_student.reset();
+    m_dues.clear();
+    m_rows.clear();
+    m_spreadFor.clear();
+    for (Grid* g : {msfCollectionDet, msfFees, msfFeesDetail}) {
+        g->clear();
+        g->setRows(1);
+        g->setCols(1);
+    }
+    resetPayment(cboPayMode, bank);
+    dtpRecpDate->setDate(QDate::currentDate());
+    const std::optional<qint64> next =
+        ReceiptNumbering(gConn(), NumberingDesign{m_design.counterKey, false, false}, m_context).preview();
+    txtRecpNo->setText(QString::number(next.value_or(1)));
+    refillLevelFilters(levels);
+}
+
+void SingleFeeReceiptScreen::searchStudents()
+{
+    // a changed number drops the loaded student's dues
+    m_student.reset();
+    m_dues.clear();
+    m_rows.clear();
+    m_spreadFor.clear();
+    if (txtStudentNo->text().isEmpty()) {
+        msfSearch->clear();
+        msfSearch->setRows(2);
+        msfSearch->setCols(1);
+        return;
+    }
+    StudentSearchInput input;
+    input.text = txtStudentNo->text();
+    input.levelNames = levelFilterTexts(levels);
+    const BoundSql b = studentSearchSql(m_context, input);
+    if (!FillGridFromSql(msfSearch, b.sql, b.values, 350, -1, 14500, false)) {
+        msfSearch->setRows(2);
+        msfSearch->setCols(1);
+    }
+}
+
+void SingleFeeReceiptScreen::takeSearchRow()
+{
+    const QVariant key = msfSearch->rowKey(msfSearch->row());
+    if (!key.isValid())
+        return;
+    txtStudentNo->setText(key.toString());
+    txtStudentName->setText(msfSearch->textMatrix(msfSearch->row(), 1));
+    txtStudentNo->setFocus();
+}
+
+bool SingleFeeReceiptScreen::loadStudent()
+{
+    const std::optional<PickedStudent> found =
+        findStudent(gConn(), m_context, leadingNumber(txtStudentNo->text()), false);
+    if (!found) {
+        msgInfo(QStringLiteral("Please Select Valid Student No"));
+        return false;
+    }
+    m_student = found;
+    m_rows.clear();
+    m_spreadFor.clear();
+    txtStudentName->setText(found->name);
+    const DuesRule rule(gConn(), m_context);
+    m_dues = rule.openDues(found->studentNo, duesOptions());
+    setCaptions(msfFeesDetail, {QStringLiteral("Sno"), QStringLiteral("FeesRefno"), QStringLiteral("Fees"),
+                                QStringLiteral("Term"), QStringLiteral("EntryDate"), QStringLiteral("LastDate"),
+                                QStringLiteral("Balance")},
+                m_dues.size() + 2);
+    for (int i = 0; i < m_dues.size(); ++i) {
+        const OpenDue& d = m_dues.at(i);
+        msfFeesDetail->setTextMatrix(i + 1, 0, QString::number(i + 1));
+        msfFeesDetail->setTextMatrix(i + 1, 1, QString::number(d.refno));
+        msfFeesDetail->setTextMatrix(i + 1, 2, d.fees);
+        msfFeesDetail->setTextMatrix(i + 1, 3, d.term);
+        msfFeesDetail->setTextMatrix(i + 1, 4, d.entryDate.toString(QStringLiteral("dd/MM/yyyy")));
+        msfFeesDetail->setTextMatrix(i + 1, 5, d.lastDate.toString(QStringLiteral("dd/MM/yyyy")));
+        setMoneyCell(msfFeesDetail, i + 1, 6, d.balance);
+    }
+    if (!m_dues.isEmpty())
+        AddGridTotalRow(msfFeesDetail, {6}, 1);
+    FitGridColumns(msfFeesDetail, 8000);
+    if (m_design.kind == ReceiptLineKind::SchoolFee) {
+        showPaidFees(msfCollectionDet, rule.paidFees(found->studentNo, m_filter));
+    }
+    txtFeesAmount->setFocus();
+    return true;
+}
+
+bool SingleFeeReceiptScreen::spreadAmount()
+{
+    m_spreadFor.clear();
+    if (!m_student || m_dues.isEmpty()) {
+        msgInfo(QStringLiteral("Please Select Pending Student No"));
+        return false;
+    }
+    const std::optional<Money> typed = parseTypedMoney(txtFeesAmount->text());
+    if (!typed || *typed <= Money()) {
+        msgInfo(QStringLiteral("Please Select Valid Fees Amount"));
+        return false;
+    }
+    QList<AllotLine> lines;
+    for (const OpenDue& d : m_dues)
+        lines << AllotLine{d.balance, Money(), Money()};
+    const Allotment a = allot(lines, *typed);
+    m_rows.clear();
+    setCaptions(msfFees, {QStringLiteral("S.No"), QStringLiteral("Fees Refno"), QStringLiteral("Fees"), QStringLiteral("Term"),
+                          QStringLiteral("Fees Amount")},
+                a.paid.size() + 1);
+    for (int i = 0; i < a.paid.size(); ++i) {
+        const OpenDue& d = m_dues.at(a.paid.at(i).line);
+        ReceiptLine l;
+        l.kind = m_design.kind;
+        l.dueKey = d.refno;
+        l.feesId = d.feesId;
+        l.fees = d.fees;
+        l.term = d.term;
+        l.studyYearId = d.studyYearId;
+        l.amount = a.paid.at(i).amount;
+        m_rows << l;
+        msfFees->setTextMatrix(i + 1, 0, QString::number(a.paid.at(i).line + 1));
+        msfFees->setTextMatrix(i + 1, 1, QString::number(d.refno));
+        msfFees->setTextMatrix(i + 1, 2, d.fees);
+        msfFees->setTextMatrix(i + 1, 3, d.term);
+        setMoneyCell(msfFees, i + 1, 4, l.amount);
+    }
+    FitGridColumns(msfFees, 8000);
+    if (!a.ok()) {
+        msgInfo(QStringLiteral("Please Enter Valid Fees Amount"));
+        txtFeesAmount->setFocus();
+        return false;
+    }
+    m_spreadFor = txtFeesAmount->text().trimmed();
+    return true;
+}
+
+void SingleFeeReceiptScreen::refreshTotal()
+{
+    const Money fees = parseTypedMoney(txtFeesAmount->text()).value_or(Money());
+    const Money fine = parseTypedMoney(txtFineAmount->text()).value_or(Money());
+    txtTotal->setText((fees + fine).toString());
+}
+
+bool SingleFeeReceiptScreen::cmdSave_Click()
+{
+    if (m_spreadFor.isEmpty() || m_spreadFor != txtFeesAmount->text().trimmed()) {
+        if (!spreadAmount())
+            return false;
+    }
+    const std::optional<Money> fine = txtFineAmount->text().trimmed().isEmpty()
+                                          ? std::optional<Money>(Money())
+                                          : parseTypedMoney(txtFineAmount->text());
+    if (!fine) {
+        msgInfo(QStringLiteral("Invalid Amount"));
+        return false;
+    }
+    ReceiptDraft draft;
+    draft.studentNo = m_student->studentNo;
+    draft.date = dtpRecpDate->date();
+    draft.lines = m_rows;
+    if (!draft.lines.isEmpty())
+        draft.lines[0].fine = *fine; // the fine posts with the first row, so the total shown is saved
+    draft.payment = paymentOf(cboPayMode, bank);
+    OpenConnection();
+    SavedReceipt saved;
+    if (!runShowingErrors([&] {
+            saved = saveReceipt(gConn(), m_context, NumberingDesign{m_design.counterKey, false, false}, ReceiptRules{},
+                                draft);
+        }))
+        return false;
+    ReceiptNotice notice;
+    notice.tranRefno = saved.tranRefno;
+    notice.date = draft.date;
+    notice.studentNo = draft.studentNo;
+    notice.printStudent = QString::number(draft.studentNo);
+    notice.studyYearId = m_context.studyYearId;
+    notice.entryType = m_design.entryType;
+    notice.offerSms = false;
+    followUpReceipt(notice);
+    msgInfo(QStringLiteral("Insert Successfully"));
+    runShowingErrors([&] { ClearForm(); });
+    firstField()->setFocus();
+    return true;
+}
+
+bool SingleFeeReceiptScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const int k = static_cast<QKeyEvent*>(event)->key();
+    const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
+    bool handled = false;
+    runShowingErrors([&] {
+        if (watched == txtStudentNo && enter) {
+            loadStudent();
+            handled = true;
+        } else if (watched == txtStudentNo && k == Qt::Key_Down && msfSearch->cols() > 1) {
+            msfSearch->view()->setFocus();
+            handled = true;
+        } else if (watched == msfSearch->view() && enter) {
+            takeSearchRow();
+            handled = true;
+        } else if (watched == txtFeesAmount && enter) {
+            if (spreadAmount())
+                SendKeysEx(QStringLiteral("{tab}"));
+            handled = true;
+        } else if (watched == cboPayMode && enter) {
+            payModeEntered(cboPayMode, bank, cmdSave);
+            handled = true;
+        }
+    });
+    return handled || QWidget::eventFilter(watched, event);
+}
+
+} // namespace vx::collection

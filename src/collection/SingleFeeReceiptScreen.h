@@ -1,0 +1,89 @@
+#pragma once
+// The one-kind receipt screen: one student's pending dues of one kind, one amount spread over
+// them from the first listed, saved through saveReceipt with one counter. Set up by kind,
+// counter and print entry type (school fees: frmFeesCollection).
+#include "collection/DuesRule.h"
+#include "collection/ReceiptSave.h"
+#include "collection/ReceiptScreenParts.h"
+#include "collection/StudentSearch.h"
+#include "output/PrintRequest.h"
+
+#include <QWidget>
+#include <optional>
+
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vx {
+class Grid;
+}
+
+namespace vx::collection {
+
+struct SingleFeeDesign {
+    QString windowName = QStringLiteral("frmFeesCollection");
+    QString caption = QStringLiteral("Fees Collection");
+    ReceiptLineKind kind = ReceiptLineKind::SchoolFee;
+    QString counterKey = QStringLiteral("FeesRecpno");
+    PrintEntryType entryType = PrintEntryType::SF;
+
+    static SingleFeeDesign schoolFees() { return {}; }
+};
+
+class SingleFeeReceiptScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit SingleFeeReceiptScreen(QWidget* parent = nullptr, const SingleFeeDesign& design = SingleFeeDesign::schoolFees());
+
+    QLineEdit* txtRecpNo = nullptr;
+    QDateEdit* dtpRecpDate = nullptr;
+    LevelFilters levels;
+    QLineEdit* txtStudentNo = nullptr;
+    QLineEdit* txtStudentName = nullptr;
+    QComboBox* cboPayMode = nullptr;
+    QLineEdit* txtFeesAmount = nullptr;
+    QLineEdit* txtFineAmount = nullptr;
+    QLineEdit* txtTotal = nullptr;
+    BankFields bank;
+    Grid* msfSearch = nullptr;
+    Grid* msfFeesDetail = nullptr;
+    Grid* msfFees = nullptr;
+    Grid* msfCollectionDet = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdExit = nullptr;
+
+    void ClearForm();
+    void searchStudents();
+    void takeSearchRow();
+    bool loadStudent();
+    // Enter in the amount box: the amount over the pending dues from the first listed.
+    bool spreadAmount();
+    // Spreads again when the amount changed since, then saves; true when saved.
+    bool cmdSave_Click();
+
+    const QList<ReceiptLine>& receiptRows() const { return m_rows; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void refreshTotal();
+    DuesOptions duesOptions() const;
+    // The first level combo in use, else the student box.
+    QWidget* firstField() const;
+
+    SingleFeeDesign m_design;
+    CollectionContext m_context;
+    FeeFilter m_filter;
+    std::optional<PickedStudent> m_student;
+    QList<OpenDue> m_dues;
+    QList<ReceiptLine> m_rows;
+    QString m_spreadFor; // the amount text of the last good spread
+};
+
+} // namespace vx::collection
