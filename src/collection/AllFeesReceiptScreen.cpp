@@ -128,11 +128,6 @@ Money boxMoney(const QLineEdit* box)
     return parseTypedMoney(box->text()).value_or(Money());
 }
 
-// A typed fine or discount: empty is 0, else a plain number.
-std::optional<Money> typedOrZero(const QLineEdit* box)
-{
-    return box->text().trimmed().isEmpty() ? std::optional<Money>(Money()) : parseTypedMoney(box->text());
-}
 
 } // namespace
 
@@ -349,6 +344,14 @@ void AllFeesReceiptScreen::ClearForm()
     refillLevelFilters(levels);
 }
 
+void AllFeesReceiptScreen::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()
+        && GetAccessSetting(QStringLiteral("FeesStNoFocus"), QStringLiteral("N")) == QLatin1String("Y"))
+        txtStudentNo->setFocus();
+}
+
 void AllFeesReceiptScreen::focusAfterClear()
 {
     if (GetAccessSetting(QStringLiteral("FeesStNoFocus"), QStringLiteral("N")) == QLatin1String("Y"))
@@ -388,25 +391,14 @@ void AllFeesReceiptScreen::searchStudents(bool typing)
     input.longLeave = chkLongLeave->isChecked();
     input.typing = typing;
     input.levelNames = levelFilterTexts(levels);
-    const BoundSql b = studentSearchSql(m_context, input);
-    msfSearch->clear();
-    if (!FillGridFromSql(msfSearch, b.sql, b.values, 450, -1, 14500, false)) {
-        msfSearch->setRows(2);
-        msfSearch->setCols(1);
-        return;
-    }
-    SSTFeesDetail->setCurrentWidget(msfSearch);
+    if (showStudentSearch(msfSearch, m_context, input, 450))
+        SSTFeesDetail->setCurrentWidget(msfSearch);
 }
 
 void AllFeesReceiptScreen::takeSearchRow()
 {
-    const QVariant key = msfSearch->rowKey(msfSearch->row());
-    if (!key.isValid())
-        return;
-    txtStudentNo->setText(key.toString());
-    txtStudentName->setText(msfSearch->textMatrix(msfSearch->row(), 1));
-    txtStudentNo->setFocus();
-    loadStudent();
+    if (takeListedStudent(msfSearch, txtStudentNo, txtStudentName))
+        loadStudent();
 }
 
 bool AllFeesReceiptScreen::loadStudent()
@@ -621,11 +613,9 @@ bool AllFeesReceiptScreen::allotAmount()
         msgInfo(QStringLiteral("Please Select Pending Student No"));
         return false;
     }
-    const std::optional<Money> typed = parseTypedMoney(txtFeesAmount->text());
-    if (!typed || *typed <= Money()) {
-        msgInfo(QStringLiteral("Please Select Valid Fees Amount"));
+    const std::optional<Money> typed = typedPaidAmount(txtFeesAmount);
+    if (!typed)
         return false;
-    }
     QList<AllotLine> lines;
     for (const ReceiptLine& l : m_lines)
         lines << AllotLine{l.amount, l.fine, l.discount};
@@ -826,6 +816,19 @@ bool AllFeesReceiptScreen::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusOut && watched == txtDiscount && !m_paid.isEmpty()) {
         runShowingErrors([&] { spreadDiscountBox(); });
         return false;
+    }
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == cboPayMode && cboPayMode->currentText().isEmpty())
+            cboPayMode->setCurrentIndex(0);
+        else if (watched == txtStudentNo)
+            SetStatusText(QStringLiteral("Press Down Arrow Key - To Select the Student"));
+        else if (watched == msfSelectGrid->view())
+            SetStatusText(QStringLiteral("Press Spacebar Key - To Select Fees Paid Detail / Press ESC - Quit"));
+        else if (watched == msfFeesDetail->view())
+            SetStatusText(QStringLiteral("Change The Fees Amount / To Remove -> Press BackSpace"));
+        else if (watched == txtFeesAmount)
+            SetStatusText(QStringLiteral("Press ESC - to Change Fees Amount"));
+        return QWidget::eventFilter(watched, event);
     }
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);

@@ -110,6 +110,8 @@ protected:
     virtual BoundSql dayListSql() const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // FeesStNoFocus 'Y': the student box takes the focus whenever the window becomes active.
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildLayout();

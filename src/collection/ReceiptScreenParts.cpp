@@ -1,12 +1,15 @@
 #include "collection/ReceiptScreenParts.h"
 
+#include "core/TypedNumber.h"
 #include "db/Levels.h"
 #include "db/Sql.h"
 #include "ui/Controls.h"
 #include "ui/FormUtils.h"
 #include "ui/Grid.h"
+#include "ui/GridFill.h"
 #include "ui/GridTotals.h"
 #include "ui/Lookups.h"
+#include "ui/Messages.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -113,6 +116,42 @@ ReceiptPayment paymentOf(const QComboBox* payMode, const BankFields& bank)
     p.chequeDate = bank.dtpChequeDt->date();
     p.remarks = bank.txtRemarks->text();
     return p;
+}
+
+std::optional<Money> typedPaidAmount(const QLineEdit* box)
+{
+    const std::optional<Money> typed = parseTypedMoney(box->text());
+    if (!typed || *typed <= Money()) {
+        msgInfo(QStringLiteral("Please Select Valid Fees Amount"));
+        return std::nullopt;
+    }
+    return typed;
+}
+
+std::optional<Money> typedOrZero(const QLineEdit* box)
+{
+    return box->text().trimmed().isEmpty() ? std::optional<Money>(Money()) : parseTypedMoney(box->text());
+}
+
+bool showStudentSearch(Grid* list, const CollectionContext& context, const StudentSearchInput& input, int rowHeight)
+{
+    const BoundSql b = studentSearchSql(context, input);
+    if (FillGridFromSql(list, b.sql, b.values, rowHeight, -1, 14500, false))
+        return true;
+    list->setRows(2);
+    list->setCols(1);
+    return false;
+}
+
+bool takeListedStudent(const Grid* list, QLineEdit* number, QLineEdit* name)
+{
+    const QVariant key = list->rowKey(list->row());
+    if (!key.isValid())
+        return false;
+    number->setText(key.toString());
+    name->setText(list->textMatrix(list->row(), 1));
+    number->setFocus();
+    return true;
 }
 
 void setMoneyCell(Grid* grid, int row, int col, Money value)

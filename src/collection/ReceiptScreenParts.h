@@ -3,10 +3,12 @@
 // the pay-mode Enter, the paid-fees history and money cells.
 #include "collection/DuesRule.h"
 #include "collection/ReceiptSave.h"
+#include "collection/StudentSearch.h"
 #include "core/Money.h"
 
 #include <QList>
 #include <QStringList>
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -53,6 +55,19 @@ void resetPayment(QComboBox* payMode, const BankFields& bank);
 // anything else hides it and moves to next.
 void payModeEntered(QComboBox* payMode, const BankFields& bank, QWidget* next);
 ReceiptPayment paymentOf(const QComboBox* payMode, const BankFields& bank);
+
+// The amount typed to pay: a plain number above 0, else "Please Select Valid Fees Amount" is
+// shown and nothing is given.
+std::optional<Money> typedPaidAmount(const QLineEdit* box);
+// A typed fine or discount: empty is 0, else a plain number.
+std::optional<Money> typedOrZero(const QLineEdit* box);
+
+// Fills the student list from the search; without students it is left with two empty rows.
+// True when students were found.
+bool showStudentSearch(Grid* list, const CollectionContext& context, const StudentSearchInput& input, int rowHeight);
+// Enter in the student list: the current row's number and name into the boxes, the focus to the
+// number box; false on a row without a student.
+bool takeListedStudent(const Grid* list, QLineEdit* number, QLineEdit* name);
 
 void setMoneyCell(Grid* grid, int row, int col, Money value);
 // Tranno, Trandate, Fees, Term, FeesAmount with a total row.

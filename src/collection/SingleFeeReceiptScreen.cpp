@@ -6,6 +6,7 @@
 #include "core/TypedNumber.h"
 #include "db/Connection.h"
 #include "db/Levels.h"
+#include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "ui/Controls.h"
 #include "ui/EventHandler.h"
@@ -20,6 +21,8 @@
 #include "ui/Styling.h"
 
 #include <QComboBox>
+#include <QHash>
+#include <tuple>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -32,6 +35,18 @@
 namespace vx::collection {
 
 namespace {
+
+// School-fee dues by entry date, the fee head's display order, then the fee row.
+void sortByDisplayOrder(QList<OpenDue>& dues)
+{
+    QHash<qint64, qint64> order;
+    QSqlQuery q = runQuery(QStringLiteral("select FeesID, coalesce(DispOrder, 0) from FeesMaster"));
+    while (nextRow(q))
+        order.insert(q.value(0).toLongLong(), q.value(1).toLongLong());
+    std::stable_sort(dues.begin(), dues.end(), [&](const OpenDue& a, const OpenDue& b) {
+        return std::tuple(a.entryDate, order.value(a.feesId), a.refno) < std::tuple(b.entryDate, order.value(b.feesId), b.refno);
+    });
+}
 
 void setCaptions(Grid* g, const QStringList& captions, int rows)
 {
@@ -185,21 +200,12 @@ void SingleFeeReceiptScreen::searchStudents()
     StudentSearchInput input;
     input.text = txtStudentNo->text();
     input.levelNames = levelFilterTexts(levels);
-    const BoundSql b = studentSearchSql(m_context, input);
-    if (!FillGridFromSql(msfSearch, b.sql, b.values, 350, -1, 14500, false)) {
-        msfSearch->setRows(2);
-        msfSearch->setCols(1);
-    }
+    showStudentSearch(msfSearch, m_context, input, 350);
 }
 
 void SingleFeeReceiptScreen::takeSearchRow()
 {
-    const QVariant key = msfSearch->rowKey(msfSearch->row());
-    if (!key.isValid())
-        return;
-    txtStudentNo->setText(key.toString());
-    txtStudentName->setText(msfSearch->textMatrix(msfSearch->row(), 1));
-    txtStudentNo->setFocus();
+    takeListedStudent(msfSearch, txtStudentNo, txtStudentName);
 }
 
 bool SingleFeeReceiptScreen::loadStudent()
@@ -216,6 +222,8 @@ bool SingleFeeReceiptScreen::loadStudent()
     txtStudentName->setText(found->name);
     const DuesRule rule(gConn(), m_context);
     m_dues = rule.openDues(found->studentNo, duesOptions());
+    if (m_design.kind == ReceiptLineKind::SchoolFee)
+        sortByDisplayOrder(m_dues);
     setCaptions(msfFeesDetail, {QStringLiteral("Sno"), QStringLiteral("FeesRefno"), QStringLiteral("Fees"),
                                 QStringLiteral("Term"), QStringLiteral("EntryDate"), QStringLiteral("LastDate"),
                                 QStringLiteral("Balance")},
@@ -247,11 +255,9 @@ bool SingleFeeReceiptScreen::spreadAmount()
         msgInfo(QStringLiteral("Please Select Pending Student No"));
         return false;
     }
-    const std::optional<Money> typed = parseTypedMoney(txtFeesAmount->text());
-    if (!typed || *typed <= Money()) {
-        msgInfo(QStringLiteral("Please Select Valid Fees Amount"));
+    const std::optional<Money> typed = typedPaidAmount(txtFeesAmount);
+    if (!typed)
         return false;
-    }
     QList<AllotLine> lines;
     for (const OpenDue& d : m_dues)
         lines << AllotLine{d.balance, Money(), Money()};
@@ -300,9 +306,7 @@ bool SingleFeeReceiptScreen::cmdSave_Click()
         if (!spreadAmount())
             return false;
     }
-    const std::optional<Money> fine = txtFineAmount->text().trimmed().isEmpty()
-                                          ? std::optional<Money>(Money())
-                                          : parseTypedMoney(txtFineAmount->text());
+    const std::optional<Money> fine = typedOrZero(txtFineAmount);
     if (!fine) {
         msgInfo(QStringLiteral("Invalid Amount"));
         return false;

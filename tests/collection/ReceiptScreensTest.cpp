@@ -173,6 +173,21 @@ TEST_F(ReceiptScreenTest, DayListReprintsTheChosenReceipt)
     EXPECT_EQ(r.tranDate, kReceiptDay);
 }
 
+TEST_F(ReceiptScreenTest, SchoolFeeScreenListsByDateDisplayOrderAndFeeRow)
+{
+    feeRow(43, 2, 2, QStringLiteral("300.00"), QVariant(), QVariant(), 2); // an earlier year's lab fees, term II
+    feeRow(44, 2, 2, QStringLiteral("200.00"), QVariant(), QVariant(), kDuesYear, kDuesStudent,
+           QStringLiteral("2024-05-01"));
+    SingleFeeReceiptScreen w;
+    w.txtStudentNo->setText(QStringLiteral("1001"));
+    ASSERT_TRUE(w.loadStudent());
+    QStringList listed;
+    for (int r = 1; r <= 4; ++r)
+        listed << w.msfFeesDetail->textMatrix(r, 1);
+    // lab fees (display order 1) of both terms before tuition of term I
+    EXPECT_SAME(listed, (QStringList{QStringLiteral("44"), QStringLiteral("42"), QStringLiteral("43"), QStringLiteral("41")}));
+}
+
 TEST_F(ReceiptScreenTest, SchoolFeeScreenSavesTheFineWithTheFirstRow)
 {
     SingleFeeReceiptScreen w;
