@@ -160,15 +160,9 @@ void OtherFeesStudentPicker::loadStudent()
 
 void OtherFeesStudentPicker::takeListRow()
 {
-    const int r = m_list->row();
-    const QVariant key = r >= 1 && r < m_list->rows() ? m_list->rowKey(r) : QVariant();
     m_listServesStudent = false;
-    if (!key.isValid())
-        return;
-    const QString name = m_list->textMatrix(r, 1);
-    txtStudentNo->setText(QString::number(key.toLongLong()));
-    txtStudentName->setText(name);
-    txtStudentNo->setFocus(Qt::OtherFocusReason);
+    if (m_list->row() >= 1 && m_list->row() < m_list->rows())
+        takeListedStudent(m_list, txtStudentNo, txtStudentName);
 }
 
 bool OtherFeesStudentPicker::eventFilter(QObject* watched, QEvent* event)
