@@ -2,6 +2,7 @@
 
 #include "collection/AllFeesReceiptScreen.h"
 #include "collection/SingleFeeReceiptScreen.h"
+#include "collection/frmOthersFeesCollection.h"
 #include "shell/WindowRegistry.h"
 
 namespace vx::collection {
@@ -12,6 +13,8 @@ void registerWindows()
                               [](QWidget* parent) { return new AllFeesReceiptScreen(parent); });
     vx::shell::registerWindow(QStringLiteral("frmFeesCollection"),
                               [](QWidget* parent) { return new SingleFeeReceiptScreen(parent); });
+    vx::shell::registerWindow(QStringLiteral("frmOthersFeesCollection"),
+                              [](QWidget* parent) { return new frmOthersFeesCollection(parent); });
 }
 
 } // namespace vx::collection

@@ -1,0 +1,45 @@
+#pragma once
+// The day's receipt list of the other-fee receipt screens: F5 lists the receipts of the date
+// over the search list, P reprints the current receipt, Escape hides the list, F11 exports it.
+// Rows carry their reference and student number as keys; heading, blank and total rows have
+// none, so P there does nothing.
+#include "output/PrintRequest.h"
+
+#include <QDate>
+#include <QObject>
+#include <functional>
+
+class QWidget;
+
+namespace vx {
+class Grid;
+}
+
+namespace vx::collection {
+
+class OtherFeesReceiptList : public QObject {
+    Q_OBJECT
+public:
+    // date gives the receipt date box's date; back is where Escape puts the focus.
+    OtherFeesReceiptList(Grid* list, std::function<QDate()> date, QWidget* back,
+                         PrintEntryType entryType = PrintEntryType::OF, QObject* parent = nullptr);
+
+    // Lists the date's receipts; false (the list stays as it was) when there are none.
+    bool show();
+    void hide();
+    // The print request of the current row (failures shown); false on a row without a receipt.
+    bool reprintCurrent();
+    // Lists, exports and hides.
+    void exportToExcel();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Grid* m_list;
+    std::function<QDate()> m_date;
+    QWidget* m_back;
+    PrintEntryType m_entryType;
+};
+
+} // namespace vx::collection

@@ -1,0 +1,321 @@
+#include "collection/ReceiptDocument.h"
+
+#include "core/NumberWords.h"
+#include "db/QueryRows.h"
+#include "db/Sql.h"
+#include "output/HtmlReport.h"
+
+#include <QDateTime>
+
+namespace vx::collection {
+
+namespace {
+
+// Columns of both row statements: book, number, date, student, fees, term, amount, fine,
+// discount, cancelled, description.
+const QString kFeeReceiptRows = QStringLiteral(
+    "select x.billsid, x.tranno, x.trandate, x.studentno, x.fees, x.term, x.amount, x.fine, x.discount, "
+    "x.cancelled, '' from ("
+    " select 0 as kind, coalesce(c.FeesBillsid, 0) as billsid, c.Tranno::text as tranno, c.TranDate as trandate, "
+    "  c.StudentNo as studentno, upper(coalesce(m.FeesName, '')) as fees, upper(coalesce(t.FeesTermName, '')) as term, "
+    "  coalesce(c.FeesAmount, 0) as amount, coalesce(c.FineAmount, 0) as fine, coalesce(c.Discount, 0) as discount, "
+    "  coalesce(c.Cancel, '') = 'Y' as cancelled "
+    " from FeesArrearCollection as c "
+    " left join lateral (select FeesID, FeesTermID from FeesArrearDetail where FeesRefno = c.FeesRefno limit 1) as d on true "
+    " left join FeesMaster as m on m.FeesID = d.FeesID left join FeesTermMaster as t on t.FeesTermID = d.FeesTermID "
+    " where c.TranRefno = ? "
+    " union all "
+    " select 1, coalesce(c.FeesBillsid, 0), c.Tranno::text, c.TranDate, c.StudentNo, upper(coalesce(m.FeesName, '')), "
+    "  upper(coalesce(t.FeesTermName, '')), coalesce(c.FeesAmount, 0), coalesce(c.FineAmount, 0), "
+    "  coalesce(c.Discount, 0), coalesce(c.Cancel, '') = 'Y' "
+    " from StudentFeesCollection as c "
+    " left join FeesMaster as m on m.FeesID = c.FeesID left join FeesTermMaster as t on t.FeesTermID = c.FeesTermID "
+    " where c.TranRefno = ? "
+    " union all "
+    " select 2, coalesce(c.FeesBillsid, 0), c.BusTranno::text, c.BusTrandate, c.StudentNo, 'BUS FEES', "
+    "  upper(coalesce(p.BusFeesName, '')), coalesce(c.FeesAmount, 0), coalesce(c.FineAmount, 0), "
+    "  coalesce(c.Discount, 0), coalesce(c.Cancel, '') = 'Y' "
+    " from BusFeesCollection as c "
+    " left join lateral (select BusFeesName from BusFeesPeriod where BusFeesid = c.BusFeesid limit 1) as p on true "
+    " where c.TranRefNo = ? "
+    " union all "
+    " select 3, coalesce(c.FeesBillsid, 0), c.HostelTranno::text, c.HostelTrandate, c.StudentNo, 'HOSTEL FEES', "
+    "  upper(coalesce(p.HostelFeesName, '')), coalesce(c.FeesAmount, 0), coalesce(c.FineAmount, 0), "
+    "  coalesce(c.Discount, 0), coalesce(c.Cancel, '') = 'Y' "
+    " from HostelFeesCollection as c "
+    " left join lateral (select HostelFeesName from HostelFeesPeriod where HostelFeesid = c.HostelFeesid limit 1) as p on true "
+    " where c.TranRefNo = ? "
+    " union all "
+    " select 4, coalesce(c.FeesBillsid, 0), c.ActivityTranno::text, c.ActivityTrandate, c.StudentNo, "
+    "  upper(coalesce(p.activity, '')), upper(coalesce(p.period, '')), coalesce(c.FeesAmount, 0), "
+    "  coalesce(c.FineAmount, 0), coalesce(c.Discount, 0), coalesce(c.Cancel, '') = 'Y' "
+    " from ActivityFeesCollection as c "
+    " left join lateral (select ap.ActivityFeesName as period, a.ActivityFeesName as activity "
+    "   from ActivityFeesPeriod as ap left join ActivityFees as a on a.ActivityFeesid = ap.ActivityFeesid "
+    "   where ap.ActivityFeesPeriodid = c.ActivityFeesPeriodID limit 1) as p on true "
+    " where c.TranRefNo = ? "
+    ") as x order by x.billsid, length(x.tranno), x.tranno, x.kind, x.fees, x.term");
+
+const QString kOtherReceiptRows = QStringLiteral(
+    "select coalesce(c.FeesBillsid, 0), c.Tranno::text, c.Trandate, c.StudentNo, upper(coalesce(m.OtherFeesName, '')), '', "
+    " coalesce(c.FeesAmount, 0), 0, 0, coalesce(c.Cancel, '') = 'Y', coalesce(c.OtherFeesDet, '') "
+    "from OtherFeesCollection as c left join OtherFeesMaster as m on m.OtherFeesID = c.OtherFeesid "
+    "where c.TranRefNo = ? "
+    "order by 1, length(c.Tranno::text), c.Tranno, 5");
+
+QString trimmedText(const QVariant& v) { return v.toString().trimmed(); }
+
+QStringList bookHeading(QSqlDatabase db, qint64 billsId, const QString& institution)
+{
+    QStringList lines;
+    if (billsId != 0) {
+        QSqlQuery q = execQuery(db, QStringLiteral("select PrintHead, PrintLine1, PrintLine2, PrintLine3 from FeesBills "
+                                                   "where FeesBillsID = ?"),
+                                {billsId});
+        if (nextRow(q))
+            for (int i = 0; i < 4; ++i)
+                if (const QString t = trimmedText(q.value(i)); !t.isEmpty())
+                    lines << t;
+    }
+    if (lines.isEmpty())
+        lines << institution.trimmed();
+    return lines;
+}
+
+QString studentName(QSqlDatabase db, qint64 studentNo)
+{
+    if (studentNo == 0)
+        return QString();
+    return trimmedText(queryValue(db, QStringLiteral("select StudentName from StudentDetail where StudentNo = ?"),
+                                  {studentNo}));
+}
+
+// Pay mode, cheque and remarks of the reference: the debit row of its first line posting.
+void readPayDetails(QSqlDatabase db, PrintedReceipt& r)
+{
+    QSqlQuery q = execQuery(db,
+                            QStringLiteral("select upper(coalesce(a.Paymode, '')), coalesce(a.ChequeNo, ''), a.ChqDate, "
+                                           "coalesce(a.Narration, ''), coalesce(am.AcctName, '') "
+                                           "from AccTran as a left join AccountMaster as am on am.Acctid = a.AcctID "
+                                           "where a.TranRefno = ? and a.Trantype = 'D' and coalesce(a.TranMode, '') <> 'FD' "
+                                           "order by a.Tranno limit 1"),
+                            {r.tranRefno});
+    r.payMode = QStringLiteral("CASH");
+    if (!nextRow(q))
+        return;
+    if (q.value(0).toString() == QLatin1String("Q")) {
+        r.payMode = QStringLiteral("CHEQUE");
+        r.chequeNo = trimmedText(q.value(1));
+        r.chequeDate = q.value(2).toDateTime().date();
+        r.bank = trimmedText(q.value(4));
+    }
+    r.remarks = trimmedText(q.value(3));
+}
+
+QString amountText(Money m) { return m.toString(); }
+
+QString dateText(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+
+QString lineCaption(const PrintedLine& l)
+{
+    return l.term.isEmpty() ? l.fees : l.fees + QStringLiteral(" - ") + l.term;
+}
+
+QString payText(const PrintedReceipt& r)
+{
+    if (r.payMode != QLatin1String("CHEQUE"))
+        return QStringLiteral("CASH");
+    QString t = QStringLiteral("CHEQUE");
+    if (!r.chequeNo.isEmpty())
+        t += QStringLiteral(" No. ") + r.chequeNo;
+    if (r.chequeDate.isValid())
+        t += QStringLiteral(" Dt. ") + dateText(r.chequeDate);
+    if (!r.bank.isEmpty())
+        t += QStringLiteral(" ") + r.bank;
+    return t;
+}
+
+QString payerCaption(const PrintedReceipt& r)
+{
+    return r.studentNo != 0 ? QStringLiteral("Student No : %1  Name : %2").arg(r.studentNo).arg(r.payer)
+                            : QStringLiteral("Received from : %1").arg(r.payer);
+}
+
+// Amount lines below the fee lines: fine and discount only when not zero, then the total.
+QList<QPair<QString, Money>> summaryLines(const PrintedReceipt& r)
+{
+    QList<QPair<QString, Money>> out;
+    if (!r.fine().isZero())
+        out.append({QStringLiteral("Fine"), r.fine()});
+    if (!r.discount().isZero())
+        out.append({QStringLiteral("Discount"), r.discount()});
+    out.append({QStringLiteral("Total"), r.total()});
+    return out;
+}
+
+QString centred(const QString& text, int width)
+{
+    const int pad = qMax(0, (width - int(text.size())) / 2);
+    return QString(pad, QLatin1Char(' ')) + text;
+}
+
+} // namespace
+
+namespace {
+Money sumOf(const QList<PrintedLine>& lines, Money PrintedLine::*field)
+{
+    Money m;
+    for (const PrintedLine& l : lines)
+        m += l.*field;
+    return m;
+}
+} // namespace
+
+Money PrintedReceipt::fees() const { return sumOf(lines, &PrintedLine::amount); }
+Money PrintedReceipt::fine() const { return sumOf(lines, &PrintedLine::fine); }
+Money PrintedReceipt::discount() const { return sumOf(lines, &PrintedLine::discount); }
+
+bool PrintedReceipt::cancelled() const
+{
+    for (const PrintedLine& l : lines)
+        if (l.cancelled)
+            return true;
+    return false;
+}
+
+bool hasReceiptDocument(PrintEntryType type)
+{
+    return type == PrintEntryType::SF || type == PrintEntryType::BF || type == PrintEntryType::HF
+        || type == PrintEntryType::OF;
+}
+
+QList<PrintedReceipt> receiptsFor(QSqlDatabase db, const PrintRequest& request, const QString& institution)
+{
+    if (!hasReceiptDocument(request.entryType))
+        throw ReceiptDocumentError(
+            QStringLiteral("There is no document for entry type %1").arg(entryTypeCode(request.entryType)));
+    // fee receipts (SF, and the bus and hostel screens' BF and HF) read every collection table
+    // of the reference; other fees their own
+    const bool other = request.entryType == PrintEntryType::OF;
+    const QString& ref = request.tranRefno;
+    QSqlQuery q = other ? execQuery(db, kOtherReceiptRows, {ref})
+                        : execQuery(db, kFeeReceiptRows, {ref, ref, ref, ref, ref});
+
+    QList<PrintedReceipt> receipts;
+    while (nextRow(q)) {
+        const qint64 billsId = q.value(0).toLongLong();
+        const QString tranno = trimmedText(q.value(1));
+        if (receipts.isEmpty() || receipts.last().billsId != billsId || receipts.last().tranno != tranno) {
+            PrintedReceipt r;
+            r.tranRefno = ref;
+            r.billsId = billsId;
+            r.tranno = tranno;
+            r.tranDate = q.value(2).toDateTime().date();
+            r.studentNo = q.value(3).toLongLong();
+            r.detail = trimmedText(q.value(10));
+            receipts.append(r);
+        }
+        PrintedLine line;
+        line.fees = trimmedText(q.value(4));
+        line.term = trimmedText(q.value(5));
+        line.amount = Money::fromVariant(q.value(6));
+        line.fine = Money::fromVariant(q.value(7));
+        line.discount = Money::fromVariant(q.value(8));
+        line.cancelled = q.value(9).toBool();
+        receipts.last().lines.append(line);
+    }
+
+    for (PrintedReceipt& r : receipts) {
+        r.heading = bookHeading(db, r.billsId, institution);
+        r.payer = studentName(db, r.studentNo);
+        if (r.payer.isEmpty()) {
+            r.payer = r.detail;
+            r.detail.clear();
+        }
+        if (other)
+            r.payMode = QStringLiteral("CASH"); // other-fee receipts are cash; their narration is the payer
+        else
+            readPayDetails(db, r);
+    }
+    return receipts;
+}
+
+QList<PrintedReceipt> receiptsForRequestFile(QSqlDatabase db, const QString& requestPath, const QString& institution)
+{
+    return receiptsFor(db, readPrintRequest(requestPath), institution);
+}
+
+QString receiptText(const PrintedReceipt& r)
+{
+    constexpr int width = 64;
+    const QString rule(width, QLatin1Char('-'));
+    QStringList out;
+    for (const QString& h : r.heading)
+        out << centred(h, width);
+    if (r.cancelled())
+        out << centred(QStringLiteral("*** CANCELLED ***"), width);
+    out << rule;
+    const QString number = QStringLiteral("Receipt No : ") + r.tranno;
+    const QString date = QStringLiteral("Date : ") + dateText(r.tranDate);
+    out << number + QString(qMax(1, width - int(number.size() + date.size())), QLatin1Char(' ')) + date;
+    out << payerCaption(r);
+    if (!r.detail.isEmpty())
+        out << QStringLiteral("Detail : ") + r.detail;
+    out << rule;
+    int n = 0;
+    for (const PrintedLine& l : r.lines) {
+        QString text = QStringLiteral("%1  %2").arg(++n, 3).arg(lineCaption(l), -44).left(50);
+        text += QStringLiteral("%1").arg(amountText(l.amount), 14);
+        if (l.cancelled)
+            text += QStringLiteral(" CANCELLED");
+        out << text;
+    }
+    out << rule;
+    for (const auto& [caption, amount] : summaryLines(r))
+        out << QStringLiteral("%1%2").arg(caption, 50).arg(amountText(amount), 14);
+    out << QStringLiteral("Rupees") + AmountInWords(r.total(), false).trimmed().prepend(QLatin1Char(' '))
+               + QStringLiteral(" Only");
+    out << QStringLiteral("Paid by : ") + payText(r);
+    if (!r.remarks.isEmpty())
+        out << QStringLiteral("Remarks : ") + r.remarks;
+    return out.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+QString receiptsHtml(const QList<PrintedReceipt>& receipts)
+{
+    QString html = QStringLiteral("<html><body>");
+    bool first = true;
+    for (const PrintedReceipt& r : receipts) {
+        html += first ? QStringLiteral("<div>") : QStringLiteral("<div style=\"page-break-before: always\">");
+        first = false;
+        for (int i = 0; i < r.heading.size(); ++i)
+            html += QStringLiteral("<p align=\"center\"><b%1>%2</b></p>")
+                        .arg(i == 0 ? QStringLiteral(" style=\"font-size: 14pt\"") : QString(), htmlEscaped(r.heading[i]));
+        if (r.cancelled())
+            html += QStringLiteral("<p align=\"center\"><b style=\"color: #c00000\">CANCELLED</b></p>");
+        html += QStringLiteral("<table width=\"100%\"><tr><td>Receipt No : %1</td><td align=\"right\">Date : %2</td></tr>"
+                               "<tr><td colspan=\"2\">%3</td></tr>")
+                    .arg(htmlEscaped(r.tranno), dateText(r.tranDate), htmlEscaped(payerCaption(r)));
+        if (!r.detail.isEmpty())
+            html += QStringLiteral("<tr><td colspan=\"2\">Detail : %1</td></tr>").arg(htmlEscaped(r.detail));
+        html += QStringLiteral("</table><table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\">"
+                               "<tr><th>S.No</th><th>Particulars</th><th align=\"right\">Amount</th></tr>");
+        int n = 0;
+        for (const PrintedLine& l : r.lines)
+            html += QStringLiteral("<tr><td>%1</td><td>%2%3</td><td align=\"right\">%4</td></tr>")
+                        .arg(++n)
+                        .arg(htmlEscaped(lineCaption(l)),
+                             l.cancelled ? QStringLiteral(" <b>CANCELLED</b>") : QString(), amountText(l.amount));
+        for (const auto& [caption, amount] : summaryLines(r))
+            html += QStringLiteral("<tr><td></td><td align=\"right\"><b>%1</b></td><td align=\"right\"><b>%2</b></td></tr>")
+                        .arg(caption, amountText(amount));
+        html += QStringLiteral("</table><p>Rupees %1 Only</p><p>Paid by : %2</p>")
+                    .arg(htmlEscaped(AmountInWords(r.total(), false).trimmed()), htmlEscaped(payText(r)));
+        if (!r.remarks.isEmpty())
+            html += QStringLiteral("<p>Remarks : %1</p>").arg(htmlEscaped(r.remarks));
+        html += QStringLiteral("</div>");
+    }
+    return html + QStringLiteral("</body></html>");
+}
+
+} // namespace vx::collection

@@ -1,0 +1,208 @@
+#include "collection/ReceiptDocument.h"
+#include "collection/ReceiptPrinter.h"
+#include "installer/ProcTestSupport.h"
+#include "PrintFolders.h"
+#include "ui/Messages.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace vx;
+using namespace vx::collection;
+using namespace vx::test;
+
+namespace {
+
+PrintRequest receiptRequest(const QString& ref, PrintEntryType type)
+{
+    PrintRequest r;
+    r.tranRefno = ref;
+    r.tranDate = QDate(2024, 6, 15);
+    r.studentNo = QStringLiteral("1001");
+    r.studyYearId = 3;
+    r.entryType = type;
+    return r;
+}
+
+// A school-fee line in book 1 and a bus line in book 2 under one reference, paid by cheque;
+// an other-fee receipt of an outside payer; a cancelled other-fee receipt of a student.
+class ReceiptDocumentTest : public ::testing::Test {
+protected:
+    TestDatabase tdb;
+
+    void SetUp() override
+    {
+        addStudent(1001, 1, QStringLiteral("Ravi Kumar"), 3);
+        addFeeHead(1, QStringLiteral("Tuition Fees"), QStringLiteral("TUIT"));
+        addTerm(1, QStringLiteral("Term I"));
+        exec(QStringLiteral("insert into FeesBills (FeesBillsID, FeesBillsName, PrintHead, PrintLine1, PrintLine2, PrintLine3) "
+                            "values (1, 'School', 'Model School', 'Main Road', '', null), (2, 'Bus', 'Model School Transport', "
+                            "null, null, null)"));
+        exec(QStringLiteral("insert into BusFeesPeriod (Busid, Areaid, BusFeesid, BusFeesName, FeesAmount, Studyyearid) "
+                            "values (1, 1, 501, 'June bus', 800.00, 3), (2, 1, 501, 'June bus again', 800.00, 3)"));
+        exec(QStringLiteral("insert into StudentFeesCollection (StudentNo, FeesRefno, FeesID, FeesTermID, TranRefno, Tranno, "
+                            "TranDate, FeesAmount, FineAmount, Discount, FeesBillsid, Studyyearid, Cancel) values "
+                            "(1001, 41, 1, 1, 'T100', '5', '2024-06-15', 1000.10, 25.00, 100.00, 1, 3, 'N')"));
+        exec(QStringLiteral("insert into BusFeesCollection (BusFeesid, TranRefNo, StudentNo, BusTranno, BusTrandate, "
+                            "FeesAmount, FineAmount, Discount, FeesBillsid, Studyyearid, Cancel) values "
+                            "(501, 'T100', 1001, 9, '2024-06-15', 800.20, 0, 0, 2, 3, 'N')"));
+        exec(QStringLiteral("insert into AccountMaster (Acctid, AcctName) values ('B01', 'City Bank')"));
+        call(QStringLiteral("sp_InsertAccTran"),
+             {{QStringLiteral("Tranrefno"), QStringLiteral("T100")}, {QStringLiteral("Tranno"), 5},
+              {QStringLiteral("TranDate"), QDate(2024, 6, 15)}, {QStringLiteral("StudentNo"), 1001},
+              {QStringLiteral("DebAccid"), QStringLiteral("B01")}, {QStringLiteral("CrdAccid"), QStringLiteral("TUIT")},
+              {QStringLiteral("Paymode"), QStringLiteral("Q")}, {QStringLiteral("Tranmode"), QStringLiteral("FR")},
+              {QStringLiteral("Amount"), QStringLiteral("1000.10")}, {QStringLiteral("ChequeNo"), QStringLiteral("445566")},
+              {QStringLiteral("ChqDate"), QDate(2024, 6, 14)}, {QStringLiteral("StudyYearid"), 3},
+              {QStringLiteral("Narration"), QStringLiteral("June dues")}, {QStringLiteral("Userid"), 7}});
+        exec(QStringLiteral("insert into OtherFeesMaster (OtherFeesID, Acctid, OtherFeesName) values (11, 'OF1', 'Hall Rent'), "
+                            "(12, 'OF2', 'Donation')"));
+        exec(QStringLiteral("insert into OtherFeesCollection (TranRefNo, StudentNo, OtherFeesid, OtherFeesDet, Tranno, Trandate, "
+                            "FeesAmount, FeesBillsid, Studyyearid, Cancel) values "
+                            "('T200', 0, 11, 'Lions Club', 3, '2024-06-16', 1500.00, 0, 3, 'N'), "
+                            "('T200', 0, 12, 'Lions Club', 3, '2024-06-16', 250.50, 0, 3, 'N'), "
+                            "('T300', 1001, 12, '', 4, '2024-06-16', 75.00, 0, 3, 'Y')"));
+    }
+
+    static QList<PrintedReceipt> receipts(const QString& ref, PrintEntryType type)
+    {
+        return receiptsFor(gConn(), receiptRequest(ref, type), QStringLiteral("Model Institution"));
+    }
+};
+
+TEST_F(ReceiptDocumentTest, TwoBooksPrintAsTwoReceipts)
+{
+    const QList<PrintedReceipt> rs = receipts(QStringLiteral("T100"), PrintEntryType::SF);
+    ASSERT_EQ(rs.size(), 2);
+
+    const PrintedReceipt& fees = rs[0];
+    EXPECT_EQ(fees.heading, (QStringList{QStringLiteral("Model School"), QStringLiteral("Main Road")}));
+    EXPECT_EQ(fees.tranno, QStringLiteral("5"));
+    EXPECT_EQ(fees.tranDate, QDate(2024, 6, 15));
+    EXPECT_EQ(fees.payer, QStringLiteral("Ravi Kumar"));
+    ASSERT_EQ(fees.lines.size(), 1);
+    EXPECT_EQ(fees.lines[0].fees, QStringLiteral("TUITION FEES"));
+    EXPECT_EQ(fees.lines[0].term, QStringLiteral("TERM I"));
+    EXPECT_EQ(fees.total(), Money::fromCents(92510)); // 1000.10 + 25.00 - 100.00
+
+    const PrintedReceipt& bus = rs[1];
+    EXPECT_EQ(bus.heading, QStringList{QStringLiteral("Model School Transport")});
+    EXPECT_EQ(bus.tranno, QStringLiteral("9"));
+    ASSERT_EQ(bus.lines.size(), 1); // two period rows of one id give one line
+    EXPECT_EQ(bus.lines[0].fees + QLatin1Char('|') + bus.lines[0].term, QStringLiteral("BUS FEES|JUNE BUS"));
+    EXPECT_EQ(bus.total(), Money::fromCents(80020));
+
+    const QString feesText = receiptText(fees);
+    for (const char* piece : {"Model School", "Main Road", "Receipt No : 5", "Date : 15/06/2024",
+                              "Student No : 1001  Name : Ravi Kumar", "TUITION FEES - TERM I", "1000.10", "Fine",
+                              "25.00", "Discount", "100.00", "925.10", "Rupees Nine Hundred",
+                              "Paid by : CHEQUE No. 445566 Dt. 14/06/2024 City Bank", "Remarks : June dues"})
+        EXPECT_TRUE(feesText.contains(QLatin1String(piece))) << piece << "\n" << feesText.toStdString();
+    const QString busText = receiptText(bus);
+    EXPECT_FALSE(busText.contains(QLatin1String("Fine"))) << busText.toStdString();
+    EXPECT_FALSE(busText.contains(QLatin1String("Discount")));
+    EXPECT_FALSE(busText.contains(QLatin1String("CANCELLED")));
+
+    // the bus screen's request finds the same rows
+    EXPECT_EQ(receipts(QStringLiteral("T100"), PrintEntryType::BF), rs);
+
+    const QString html = receiptsHtml(rs);
+    EXPECT_EQ(html.count(QLatin1String("page-break-before")), 1);
+    EXPECT_TRUE(html.contains(QLatin1String("Model School Transport")));
+}
+
+TEST_F(ReceiptDocumentTest, OutsidePayerAndCancelledReceipt)
+{
+    const QList<PrintedReceipt> outside = receipts(QStringLiteral("T200"), PrintEntryType::OF);
+    ASSERT_EQ(outside.size(), 1);
+    EXPECT_EQ(outside[0].heading, QStringList{QStringLiteral("Model Institution")});
+    EXPECT_EQ(outside[0].studentNo, 0);
+    EXPECT_EQ(outside[0].payer, QStringLiteral("Lions Club"));
+    EXPECT_EQ(outside[0].lines.size(), 2);
+    EXPECT_EQ(outside[0].total(), Money::fromCents(175050));
+    const QString text = receiptText(outside[0]);
+    EXPECT_TRUE(text.contains(QLatin1String("Received from : Lions Club"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("Paid by : CASH")));
+    EXPECT_FALSE(text.contains(QLatin1String("CANCELLED")));
+
+    const QList<PrintedReceipt> cancelled = receipts(QStringLiteral("T300"), PrintEntryType::OF);
+    ASSERT_EQ(cancelled.size(), 1);
+    EXPECT_TRUE(cancelled[0].cancelled());
+    EXPECT_EQ(cancelled[0].payer, QStringLiteral("Ravi Kumar"));
+    EXPECT_TRUE(receiptText(cancelled[0]).contains(QLatin1String("CANCELLED")));
+    EXPECT_TRUE(receiptsHtml(cancelled).contains(QLatin1String("CANCELLED")));
+
+    EXPECT_TRUE(receipts(QStringLiteral("T999"), PrintEntryType::OF).isEmpty());
+}
+
+TEST_F(ReceiptDocumentTest, RefusesMalformedRequestsAndTypesWithoutDocument)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* bytes;
+        const char* message;
+    } cases[] = {
+        {"TranRefno:T100\r\nTranDate:06/15/2024\r\nStudentNo:1001\r\nStudyYearid:3\r\n", "five lines"},
+        {"TranRefno:T100'--\r\nTranDate:06/15/2024\r\nStudentNo:1001\r\nStudyYearid:3\r\nEntryType:SF\r\n", "reference"},
+        {"TranRefno:T100\r\nTranDate:15/06/2024\r\nStudentNo:1001\r\nStudyYearid:3\r\nEntryType:SF\r\n", "date"},
+        {"TranRefno:T100\r\nTranDate:06/15/2024\r\nStudentNo:1001\r\nStudyYearid:3\r\nEntryType:ZZ\r\n", "entry type"},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("QDPrint.qdx"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        try {
+            receiptsForRequestFile(gConn(), path, QString());
+            ADD_FAILURE() << "accepted " << c.bytes;
+        } catch (const PrintRequestError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String(c.message))) << e.what();
+        }
+        MessageService::instance().clearShown();
+        EXPECT_EQ(runPrintProgram(path), 1);
+        EXPECT_TRUE(MessageService::instance().lastShown().startsWith(QLatin1String("Invalid print request")))
+            << MessageService::instance().lastShown().toStdString();
+    }
+
+    EXPECT_THROW(receipts(QStringLiteral("T100"), PrintEntryType::AR), ReceiptDocumentError);
+    const QString path = dir.filePath(QStringLiteral("advance.qdx"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(printRequestBytes(receiptRequest(QStringLiteral("T100"), PrintEntryType::AR)));
+    f.close();
+    MessageService::instance().clearShown();
+    EXPECT_EQ(runPrintProgram(path), 0);
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("There is no document for entry type AR"));
+}
+
+TEST_F(ReceiptDocumentTest, RoutesWritePdfAndRawText)
+{
+    const QList<PrintedReceipt> rs = receipts(QStringLiteral("T100"), PrintEntryType::SF);
+    QTemporaryDir dir;
+    QFile ini(dir.filePath(QStringLiteral("VexaroPrint.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[General]\nRoute=PDF\nPdfFolder=" + dir.path().toUtf8() + "\n");
+    ini.close();
+    const ReceiptPrintSettings pdf = readReceiptPrintSettings(ini.fileName());
+    ASSERT_EQ(pdf.route, ReceiptRoute::Pdf);
+    const QString written = printReceipts(rs, pdf);
+    EXPECT_EQ(written, dir.filePath(QStringLiteral("Receipt-T100.pdf")));
+    QFile out(written);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(out.read(4) == "%PDF");
+
+    EXPECT_EQ(readReceiptPrintSettings(dir.filePath(QStringLiteral("missing.ini"))).route, ReceiptRoute::Html);
+
+    PrivateFolders folders;
+    ReceiptPrintSettings raw;
+    raw.route = ReceiptRoute::Raw;
+    raw.printer = QStringLiteral("LX300");
+    EXPECT_NO_THROW(printReceipts(rs, raw));
+    const QList<QByteArray> pages = folders.recorder.data.split('\f');
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains("Receipt No : 5"));
+    EXPECT_TRUE(pages[1].contains("Receipt No : 9"));
+}
+
+} // namespace
