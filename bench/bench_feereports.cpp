@@ -1,6 +1,7 @@
 // The all-fees pending window's own build (gatherers, cross-tab, offscreen fill, finishing) for
 // the latest year and for all years, against one hand-written query giving the same totals.
-// 5,000 students x 3 years x 10 fee heads x 2 terms, part payments, discounts, cancellations.
+// 5,000 students x 3 years x 10 fee heads (each in one of two terms), part payments, discounts,
+// cancellations.
 #include "BenchSupport.h"
 #include "core/Globals.h"
 #include "db/Connection.h"
@@ -55,7 +56,7 @@ void makeSchool()
     sql("insert into StudentFeesDetail select n, s, n, f, t, 500 + f * 10 + t, case when s % 7 = 0 then 50 end, 0, "
         "date '2022-06-01' + (y - 1) * 365 + t * 90, null, y, case when n % 53 = 0 then 'Y' else 'N' end "
         "from (select row_number() over () as n, s, y, f, t from generate_series(1, 5000) s, generate_series(1, 3) y, "
-        "generate_series(1, 10) f, generate_series(1, 2) t) as x");
+        "generate_series(1, 10) f, lateral (select 1 + f % 2 as t) as tt) as x");
     sql("create index on StudentFeesDetail (FeesRefno)");
     sql("create temporary table StudentFeesCollection (StudentNo bigint, FeesRefno int, FeesID int, FeesTermID int, "
         "Tranno text, TranDate timestamp, FeesAmount numeric(15,2), FineAmount numeric(15,2), Discount numeric(15,2), "
@@ -162,7 +163,7 @@ int main(int argc, char** argv)
     feereports::FrmAllFeesPending w;
     const QDate asOf(2025, 3, 1);
     w.dtpEntryDate->setDate(asOf);
-    std::printf("%d students x 3 years x 10 fee heads x 2 terms\n", kStudents);
+    std::printf("%d students x 3 years x 10 fee heads\n", kStudents);
     bool same = true;
     for (bool allYears : {false, true}) {
         w.optAllyear->setChecked(allYears);

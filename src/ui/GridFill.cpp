@@ -164,7 +164,7 @@ bool trapped(F&& body)
 // True when the records hold no row, after "No Information to View" when asked to say so.
 bool nothingToShow(const Texts& texts, bool showEmptyMsg)
 {
-    if (!texts.rows.empty())
+    if (!texts.rows.empty() || texts.overLimit)
         return false;
     if (showEmptyMsg)
         msgInfo(QStringLiteral("No Information to View"));

@@ -86,3 +86,20 @@ TEST_F(TildeFillTest, CrossTabResultFillsWithNumericCellsAndKeys)
     EXPECT_FALSE(FillGridFromCrossTab(&grid, crossTab(CrossTabBase{}, {}), "Total", 350, -1, 0, true));
     EXPECT_EQ(MessageService::instance().lastShown(), "No Information to View");
 }
+
+TEST_F(TildeFillTest, CrossTabOverTheCellLimitIsRefused)
+{
+    CrossTabBase base;
+    base.captions = {"SNo"};
+    base.types = {QMetaType::fromType<qint64>()};
+    QList<CrossTabEntry> entries;
+    for (int i = 0; i < 116667; ++i) {
+        base.rows.append({QString::number(i), {qint64(0)}});
+        entries.append({QString::number(i), "SF", 1, 1, 0, "T1~Fee", Money::fromCents(100)});
+    }
+    EXPECT_FALSE(FillGridTilde(&grid, crossTab(base, entries), "Total~Total", 1, 350, 0, 0, true));
+    EXPECT_EQ(MessageService::instance().lastShown(), "Please Use Sort Option");
+    base.rows.removeLast();
+    EXPECT_TRUE(FillGridFromCrossTab(&grid, crossTab(base, entries), "Total", 350, 0, 0, true));
+    EXPECT_EQ(grid.rows(), 116666 + 2);
+}
