@@ -26,6 +26,32 @@ struct KindSql {
     QString name = QStringLiteral("sed.StudentName");
 };
 
+// Rows of student no, name, class, section, class id, section id, year, fee id, term id, fee
+// name, term name and amount.
+QList<CollectionRow> readCollectionRows(const QString& sql, const QVariantList& v, const QString& kind)
+{
+    QSqlQuery q = runQuery(sql, v);
+    QList<CollectionRow> out;
+    while (nextRow(q)) {
+        CollectionRow c;
+        c.studentNo = q.value(0).toLongLong();
+        c.studentName = q.value(1).toString();
+        c.className = q.value(2).toString();
+        c.sectionName = q.value(3).toString();
+        c.classId = q.value(4).toLongLong();
+        c.sectionId = q.value(5).toLongLong();
+        c.year = q.value(6).toInt();
+        c.kind = kind;
+        c.feeId = q.value(7).toLongLong();
+        c.termId = q.value(8).toLongLong();
+        c.feeName = q.value(9).toString();
+        c.termName = q.value(10).toString();
+        c.amount = Money::fromText(q.value(11).toString());
+        out.append(c);
+    }
+    return out;
+}
+
 QList<CollectionRow> readKind(const CollectionRequest& r, const KindSql& k)
 {
     QVariantList v = k.nameValues;
@@ -53,26 +79,7 @@ QList<CollectionRow> readKind(const CollectionRequest& r, const KindSql& k)
                                  k.feeName, k.termName, k.name, k.feeId, k.termId, k.amount, k.from)
                             .arg(k.outerPlacement ? QStringLiteral("left") : QString(), where,
                                  k.positiveOnly ? QStringLiteral("having sum(%1) > 0").arg(k.amount) : QString());
-    QSqlQuery q = runQuery(sql, v);
-    QList<CollectionRow> out;
-    while (nextRow(q)) {
-        CollectionRow c;
-        c.studentNo = q.value(0).toLongLong();
-        c.studentName = q.value(1).toString();
-        c.className = q.value(2).toString();
-        c.sectionName = q.value(3).toString();
-        c.classId = q.value(4).toLongLong();
-        c.sectionId = q.value(5).toLongLong();
-        c.year = q.value(6).toInt();
-        c.kind = k.kind;
-        c.feeId = q.value(7).toLongLong();
-        c.termId = q.value(8).toLongLong();
-        c.feeName = q.value(9).toString();
-        c.termName = q.value(10).toString();
-        c.amount = Money::fromText(q.value(11).toString());
-        out.append(c);
-    }
-    return out;
+    return readCollectionRows(sql, v, k.kind);
 }
 
 QString feeHeadName(bool shortNames)
@@ -231,26 +238,7 @@ QList<CollectionRow> allStudentFees(const CollectionRequest& r)
         "group by sed.StudentNo, sed.StudentName, sed.ClassID, sed.SectionID, sed.Studyyearid, sfd.FeesID, sfd.FeesTermID")
                             .arg(classNameSql(QStringLiteral("sed")), sectionNameSql(QStringLiteral("sed")), filter,
                                  levels);
-    QSqlQuery q = runQuery(sql, v);
-    QList<CollectionRow> out;
-    while (nextRow(q)) {
-        CollectionRow c;
-        c.studentNo = q.value(0).toLongLong();
-        c.studentName = q.value(1).toString();
-        c.className = q.value(2).toString();
-        c.sectionName = q.value(3).toString();
-        c.classId = q.value(4).toLongLong();
-        c.sectionId = q.value(5).toLongLong();
-        c.year = q.value(6).toInt();
-        c.kind = QStringLiteral("SF");
-        c.feeId = q.value(7).toLongLong();
-        c.termId = q.value(8).toLongLong();
-        c.feeName = q.value(9).toString();
-        c.termName = q.value(10).toString();
-        c.amount = Money::fromText(q.value(11).toString());
-        out.append(c);
-    }
-    return out;
+    return readCollectionRows(sql, v, QStringLiteral("SF"));
 }
 
 } // namespace vx::feereports
