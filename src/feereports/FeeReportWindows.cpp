@@ -1,4 +1,9 @@
 #include "feereports/FeeReportWindows.h"
+#include "feereports/FrmAllFeesPending.h"
+#include "feereports/frmAllFeesCollectionRpt.h"
+#include "feereports/frmFeesCollectionRpt.h"
+#include "feereports/frmStFeesPendingRpt.h"
+#include "feereports/frmStudentDetFeesRpt.h"
 
 #include "shell/WindowRegistry.h"
 
@@ -6,6 +11,13 @@ namespace vx::feereports {
 
 void registerWindows()
 {
+    using shell::registerWindow;
+    registerWindow(QStringLiteral("frmStFeesPendingRpt"), [](QWidget* p) { return new frmStFeesPendingRpt(p); });
+    registerWindow(QStringLiteral("frmFeesCollectionRpt"), [](QWidget* p) { return new frmFeesCollectionRpt(p); });
+    registerWindow(QStringLiteral("frmStudentDetFeesRpt"), [](QWidget* p) { return new frmStudentDetFeesRpt(p); });
+    registerWindow(QStringLiteral("FrmAllFeesPending"), [](QWidget* p) { return new FrmAllFeesPending(p); });
+    registerWindow(QStringLiteral("frmAllFeesCollectionRpt"),
+                   [](QWidget* p) { return new frmAllFeesCollectionRpt(p); });
 }
 
 } // namespace vx::feereports

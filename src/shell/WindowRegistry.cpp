@@ -67,7 +67,10 @@ QWidget* showWindow(const QString& name)
         return nullptr;
     }
     MDIVexaroEdu* main = MDIVexaroEdu::instance();
-    if (QWidget* open = openWindowInstance(name)) {
+    QWidget* unseen = nullptr;
+    if (QWidget* open = openWindowInstance(name); open && !open->isVisible() && !open->parentWidget()) {
+        unseen = open; // created by windowInstance: shown now
+    } else if (open) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget())) {
             sub->mdiArea()->setActiveSubWindow(sub);
             sub->raise();
@@ -78,7 +81,7 @@ QWidget* showWindow(const QString& name)
         return open;
     }
     const bool child = registrations()[name].placement == WindowPlacement::Child && main;
-    QWidget* w = createWindow(name, nullptr);
+    QWidget* w = unseen ? unseen : createWindow(name, nullptr);
     if (!w)
         return nullptr;
     w->setAttribute(Qt::WA_DeleteOnClose);
@@ -96,6 +99,22 @@ QWidget* showWindow(const QString& name)
         w->raise();
         w->activateWindow();
     }
+    return w;
+}
+
+QWidget* windowInstance(const QString& name)
+{
+    if (QWidget* open = openWindowInstance(name))
+        return open;
+    if (!isWindowRegistered(name)) {
+        msgInfo(kWindowNotAvailable);
+        return nullptr;
+    }
+    QWidget* w = createWindow(name, nullptr);
+    if (!w)
+        return nullptr;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    instances().insert(name, w);
     return w;
 }
 

@@ -33,6 +33,10 @@ QWidget* openWindowInstance(const QString& name);
 // nullptr.
 QWidget* showWindow(const QString& name);
 
+// The open instance of a window, or a new one created (loaded) without showing it; it is the
+// window's one instance until it closes (close() deletes it). nullptr when the window is not
+// registered or its load failed (the message is shown).
+QWidget* windowInstance(const QString& name);
 // Creates the window and runs it modally through the message service (execModal) until it
 // closes; false when the window is not registered (the message is shown).
 bool runWindowModal(const QString& name);

@@ -8,6 +8,7 @@
 #include "core/Money.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "db/CrossTab.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -163,19 +164,18 @@ bool trapped(F&& body)
 // True when the records hold no row, after "No Information to View" when asked to say so.
 bool nothingToShow(const Texts& texts, bool showEmptyMsg)
 {
-    if (!texts.rows.empty())
+    if (!texts.rows.empty() || texts.overLimit)
         return false;
     if (showEmptyMsg)
         msgInfo(QStringLiteral("No Information to View"));
     return true;
 }
 
-bool fillRows(Grid* grid, QSqlQuery& q, int rowHeight, int serialCol, int fitWidth, bool showEmptyMsg)
+// Shows rows already read under one caption row (see FillGridFromSql).
+bool showRows(Grid* grid, const QStringList& captions, const Texts& texts, int rowHeight, int serialCol, int fitWidth,
+              bool showEmptyMsg)
 {
-    GridUpdate update(grid);
-    const Layout layout = layoutOf(q.record());
-    const int nc = int(layout.shown.size());
-    const Texts texts = readTexts(q, firstRecord(q), layout);
+    const int nc = int(captions.size());
     if (nothingToShow(texts, showEmptyMsg))
         return false;
 
@@ -191,8 +191,8 @@ bool fillRows(Grid* grid, QSqlQuery& q, int rowHeight, int serialCol, int fitWid
 
     QList<int> widths(nc, 0);
     for (int c = 0; c < nc; ++c) {
-        grid->setTextMatrix(0, c, layout.captions.at(c));
-        widths[c] = qMax(widths[c], int(layout.captions.at(c).size()));
+        grid->setTextMatrix(0, c, captions.at(c));
+        widths[c] = qMax(widths[c], int(captions.at(c).size()));
     }
     for (const RowRead& row : texts.rows) {
         putRow(grid, r, row);
@@ -209,6 +209,143 @@ bool fillRows(Grid* grid, QSqlQuery& q, int rowHeight, int serialCol, int fitWid
     if (fitWidth > 0)
         FitGridColumns(grid, fitWidth);
     return true;
+}
+
+bool fillRows(Grid* grid, QSqlQuery& q, int rowHeight, int serialCol, int fitWidth, bool showEmptyMsg)
+{
+    GridUpdate update(grid);
+    const Layout layout = layoutOf(q.record());
+    const Texts texts = readTexts(q, firstRecord(q), layout);
+    return showRows(grid, layout.captions, texts, rowHeight, serialCol, fitWidth, showEmptyMsg);
+}
+
+// How a two-row caption is written: columns before splitFrom show their name whole (in row 1,
+// or in row 0 with the tilde form), later ones split at '~': the first part in row 0, the second
+// (the last with the tilde form) in row 1; a name without '~' is refused, or with the tilde form
+// shown in row 0 only.
+struct SplitHeader {
+    int splitFrom = 0;
+    bool tilde = false;
+};
+
+// Writes the two caption rows; returns the length of each row-0 text.
+QList<int> splitCaptions(Grid* grid, const QStringList& captions, const SplitHeader& h)
+{
+    QList<int> top(captions.size(), 0);
+    for (int c = 0; c < captions.size(); ++c) {
+        const QString& name = captions.at(c);
+        if (c >= h.splitFrom) {
+            const QStringList parts = name.split(QLatin1Char('~'));
+            if (!h.tilde && parts.size() < 2)
+                throw std::out_of_range("Subscript out of range");
+            grid->setTextMatrix(0, c, parts.first());
+            grid->setTextMatrix(1, c, parts.size() < 2 ? QString() : h.tilde ? parts.last() : parts[1]);
+            top[c] = int(parts.first().size());
+        } else if (h.tilde) {
+            grid->setTextMatrix(0, c, name);
+            top[c] = int(name.size());
+        } else {
+            grid->setTextMatrix(1, c, name);
+        }
+    }
+    return top;
+}
+
+// Shows rows already read under two caption rows; data from row 2, one empty row below.
+// Widths: in the tilde form 130 twips per character of row 0 and the data, else fixed.
+bool showSplitRows(Grid* grid, const QStringList& captions, const Texts& texts, const SplitHeader& h, int rowHeight,
+                   int serialCol, int fitWidth, bool showEmptyMsg)
+{
+    const bool tildeWidths = h.tilde;
+    const int nc = int(captions.size());
+    if (nothingToShow(texts, showEmptyMsg))
+        return false;
+    grid->setRowHeight(0, rowHeight);
+    grid->setRows(3);
+    if (h.tilde)
+        grid->setRowHeight(1, rowHeight);
+    grid->setFixedRows(2);
+    grid->setMergeRow(0, true);
+    grid->setRowHeight(2, rowHeight);
+    grid->setCols(nc);
+    if (texts.overLimit) {
+        msgInfo(QStringLiteral("Please Use Sort Option"));
+        return false;
+    }
+    QList<int> widths = splitCaptions(grid, captions, h);
+    if (!tildeWidths)
+        for (int c = 0; c < nc; ++c) {
+            if (c >= h.splitFrom)
+                grid->setCellAlignment(0, c, Qt::AlignCenter);
+            grid->setColWidth(c, c >= h.splitFrom ? 500 : 2000);
+        }
+    int r = 2;
+    for (const RowRead& row : texts.rows) {
+        putRow(grid, r, row);
+        for (int c = 0; c < nc; ++c)
+            widths[c] = qMax(widths[c], int(row.texts.at(c).size()));
+        grid->setRowHeight(r, rowHeight);
+        if (serialCol != -1)
+            grid->setTextMatrix(r, serialCol, QString::number(r - 1));
+        ++r;
+        grid->setRows(r + 1);
+    }
+    if (tildeWidths)
+        for (int c = 0; c < nc; ++c)
+            grid->setColWidth(c, widthFor(widths[c], 130));
+    if (fitWidth > 0)
+        FitGridColumns(grid, fitWidth);
+    if (tildeWidths)
+        grid->setHighLight(Grid::HighLight::WithFocus);
+    return true;
+}
+
+void resetGrid(Grid* grid);
+
+bool fillSplitFromSql(Grid* grid, const QString& sql, const QVariantList& values, const SplitHeader& header,
+                      int rowHeight, int serialCol, int fitWidth, bool showEmptyMsg)
+{
+    return trapped([&] {
+        GridUpdate update(grid);
+        resetGrid(grid);
+        QSqlQuery q = runQuery(sql, values);
+        const Layout layout = layoutOf(q.record());
+        const Texts texts = readTexts(q, firstRecord(q), layout);
+        return showSplitRows(grid, layout.captions, texts, header, rowHeight, serialCol, fitWidth, showEmptyMsg);
+    });
+}
+
+// The rows of a cross-tab as a fill reads them: the base cells, the amounts, the total.
+Texts crossTabTexts(const CrossTabResult& result, QStringList& captions, const QString& totalCaption)
+{
+    captions = result.baseCaptions + result.columns;
+    captions << totalCaption;
+    const QMetaType numeric = QMetaType::fromType<double>();
+    Texts out;
+    const qint64 nc = captions.size();
+    if (qint64(result.rows.size()) * nc > kMaxCells) {
+        out.overLimit = true;
+        return out;
+    }
+    out.rows.reserve(result.rows.size());
+    for (const CrossTabRow& r : result.rows) {
+        RowRead row;
+        for (int c = 0; c < r.cells.size(); ++c) {
+            row.texts << GridText(r.cells.at(c), result.baseTypes.value(c));
+            row.values << GridValue(r.cells.at(c), result.baseTypes.value(c));
+        }
+        auto amount = [&](const Money& m) {
+            const QVariant v(m.toString());
+            row.texts << GridText(v, numeric);
+            row.values << GridValue(v, numeric);
+        };
+        for (const Money& m : r.amounts)
+            amount(m);
+        amount(r.total);
+        row.key = r.key;
+        out.rows.push_back(row);
+    }
+    return out;
 }
 
 void resetGrid(Grid* grid)
@@ -527,52 +664,37 @@ bool FillGridFromRecordset(Grid* grid, QSqlQuery& rs, int rowHeight, int serialC
 bool FillGridFromSqlSplit(Grid* grid, const QString& sql, const QVariantList& values, int splitFromCol,
                           int rowHeight, int serialCol, int fitWidth, bool showEmptyMsg)
 {
+    return fillSplitFromSql(grid, sql, values, {splitFromCol, false}, rowHeight, serialCol, fitWidth, showEmptyMsg);
+}
+
+bool FillGridFromCrossTab(Grid* grid, const CrossTabResult& result, const QString& totalCaption, int rowHeight,
+                          int serialCol, int fitWidth, bool showEmptyMsg)
+{
     return trapped([&] {
         GridUpdate update(grid);
         resetGrid(grid);
-        QSqlQuery q = runQuery(sql, values);
-        const Layout layout = layoutOf(q.record());
-        const int nc = int(layout.shown.size());
-        const Texts texts = readTexts(q, firstRecord(q), layout);
-        if (nothingToShow(texts, showEmptyMsg))
-            return false;
-        grid->setRowHeight(0, rowHeight);
-        grid->setRows(3);
-        grid->setFixedRows(2);
-        grid->setMergeRow(0, true);
-        grid->setRowHeight(2, rowHeight);
-        grid->setCols(nc);
-        if (texts.overLimit) {
-            msgInfo(QStringLiteral("Please Use Sort Option"));
-            return false;
-        }
-        for (int c = 0; c < nc; ++c) {
-            const QString& name = layout.captions.at(c);
-            if (c >= splitFromCol) {
-                const QStringList parts = name.split(QLatin1Char('~'));
-                if (parts.size() < 2)
-                    throw std::out_of_range("Subscript out of range");
-                grid->setTextMatrix(0, c, parts[0]);
-                grid->setCellAlignment(0, c, Qt::AlignCenter);
-                grid->setTextMatrix(1, c, parts[1]);
-                grid->setColWidth(c, 500);
-            } else {
-                grid->setTextMatrix(1, c, name);
-                grid->setColWidth(c, 2000);
-            }
-        }
-        int r = 2;
-        for (const RowRead& row : texts.rows) {
-            putRow(grid, r, row);
-            grid->setRowHeight(r, rowHeight);
-            if (serialCol != -1)
-                grid->setTextMatrix(r, serialCol, QString::number(r - 1));
-            ++r;
-            grid->setRows(r + 1);
-        }
-        if (fitWidth > 0)
-            FitGridColumns(grid, fitWidth);
-        return true;
+        QStringList captions;
+        const Texts texts = crossTabTexts(result, captions, totalCaption);
+        return showRows(grid, captions, texts, rowHeight, serialCol, fitWidth, showEmptyMsg);
+    });
+}
+
+bool FillGridTilde(Grid* grid, const QString& sql, const QVariantList& values, int leadingWhole, int rowHeight,
+                   int serialCol, int fitWidth, bool showEmptyMsg)
+{
+    return fillSplitFromSql(grid, sql, values, {leadingWhole, true}, rowHeight, serialCol, fitWidth, showEmptyMsg);
+}
+
+bool FillGridTilde(Grid* grid, const CrossTabResult& result, const QString& totalCaption, int leadingWhole,
+                   int rowHeight, int serialCol, int fitWidth, bool showEmptyMsg)
+{
+    return trapped([&] {
+        GridUpdate update(grid);
+        resetGrid(grid);
+        QStringList captions;
+        const Texts texts = crossTabTexts(result, captions, totalCaption);
+        return showSplitRows(grid, captions, texts, {leadingWhole, true}, rowHeight, serialCol, fitWidth,
+                             showEmptyMsg);
     });
 }
 

@@ -20,6 +20,7 @@
 namespace vx {
 
 class Grid;
+struct CrossTabResult;
 
 // The cell text of a database value: NULL is empty, a number drops trailing zeros of its
 // fraction ("1500.00" reads "1500", "1500.50" reads "1500.5"), a date reads dd/MM/yyyy, a
@@ -51,6 +52,21 @@ bool FillGridFromRecordset(Grid* grid, QSqlQuery& rs, int rowHeight, int serialC
 // Ordinary columns are 2000 twips wide, split columns 500. Errors as FillGridFromSql.
 bool FillGridFromSqlSplit(Grid* grid, const QString& sql, const QVariantList& values, int splitFromCol,
                           int rowHeight, int serialCol, int fitWidth, bool showEmptyMsg);
+
+// The cross-tab fills (db/CrossTab.h): the base captions, one column per cross-tab column and
+// the total column under totalCaption; amounts are numeric cells (GridText, Money values), the
+// row key is the base row's key. Limits, messages and widths as FillGridFromSql.
+bool FillGridFromCrossTab(Grid* grid, const CrossTabResult& result, const QString& totalCaption, int rowHeight,
+                          int serialCol, int fitWidth, bool showEmptyMsg);
+
+// Tilde header: the first leadingWhole columns show their whole name in row 0; every later
+// column named "A~B~C" shows its first part in row 0 (equal neighbours merged) and its last part
+// in row 1 (a name without '~' leaves row 1 empty). Data from row 2, one empty row below; each
+// column 130 twips per character of its longest row-0 or data text. Errors as FillGridFromSql.
+bool FillGridTilde(Grid* grid, const QString& sql, const QVariantList& values, int leadingWhole, int rowHeight,
+                   int serialCol, int fitWidth, bool showEmptyMsg);
+bool FillGridTilde(Grid* grid, const CrossTabResult& result, const QString& totalCaption, int leadingWhole,
+                   int rowHeight, int serialCol, int fitWidth, bool showEmptyMsg);
 
 // Grouped list from records sorted by groupCol: a merged heading row per group, its records,
 // and with sum columns (-1 none) a "<key> Total:" row per group in labelCol and a

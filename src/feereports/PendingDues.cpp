@@ -1,0 +1,260 @@
+#include "feereports/PendingDues.h"
+#include "feereports/FeeReportSql.h"
+#include "db/QueryRows.h"
+#include "db/Sql.h"
+
+namespace vx::feereports {
+
+namespace {
+
+// "StudentNo in (students placed in the chosen year ...)" on column col.
+QString placementFilter(const PendingRequest& r, const QString& col, QVariantList& v, bool arrearPayments = false)
+{
+    QString cond;
+    if (arrearPayments)
+        cond = r.relieveList ? QStringLiteral("coalesce(sd.Active, '') <> 'N' and coalesce(e.Active, '') <> 'Y'")
+                             : QStringLiteral("coalesce(sd.Active, '') <> 'N' and coalesce(e.Active, '') <> 'N'");
+    else
+        cond = r.relieveList
+                 ? QStringLiteral("coalesce(e.Active, '') = 'N' and exists (select 1 from StudentRelieve as rl "
+                                  "where rl.StudentNo = e.StudentNo and rl.LongLeave = 'Y')")
+                 : QStringLiteral("coalesce(sd.Active, '') <> 'N' and coalesce(e.Active, '') <> 'N'");
+    v << r.studyYearId;
+    const QString levels = levelFilterSql(QStringLiteral("e"), r.levels, v);
+    return QStringLiteral("%1 in (select e.StudentNo from StudentEduDet as e join StudentDetail as sd "
+                          "on sd.StudentNo = e.StudentNo where e.Studyyearid = ? and %2%3)")
+        .arg(col, cond, levels);
+}
+
+QList<PendingRow> readRows(const QString& sql, const QVariantList& v, const QString& kind)
+{
+    QSqlQuery q = runQuery(sql, v);
+    QList<PendingRow> out;
+    while (nextRow(q)) {
+        PendingRow p;
+        p.studentNo = q.value(0).toLongLong();
+        p.year = q.value(1).toInt();
+        p.kind = kind;
+        p.feeId = q.value(2).toLongLong();
+        p.termId = q.value(3).toLongLong();
+        p.feeName = q.value(4).toString();
+        p.termName = q.value(5).toString();
+        p.balance = Money::fromText(q.value(6).toString());
+        out.append(p);
+    }
+    return out;
+}
+
+// The year of a row in the all-years form, else 0.
+QString yearOf(const PendingRequest& r, const QString& col)
+{
+    return r.allYears ? col : QStringLiteral("0");
+}
+
+} // namespace
+
+QList<PendingRow> pendingSchoolFees(const PendingRequest& r)
+{
+    QVariantList v;
+    QString due = QStringLiteral("coalesce(s.Cancel, '') <> 'Y'");
+    if (!r.allYears) {
+        due += QStringLiteral(" and s.Studyyearid = ?");
+        v << r.studyYearId;
+    }
+    if (r.relieveList) {
+        due += QStringLiteral(" and exists (select 1 from StudentRelieve as rl where rl.StudentNo = s.StudentNo "
+                              "and cast(rl.DOR as date) > cast(s.EntryDate as date))");
+    } else {
+        due += QStringLiteral(" and cast(s.EntryDate as date) < ?");
+        v << r.asOf;
+    }
+    due += QStringLiteral(" and ") + placementFilter(r, QStringLiteral("s.StudentNo"), v);
+    due += QStringLiteral(" and ") + feeFilterSql(QStringLiteral("s.FeesID"), r.filter, v);
+    due += QStringLiteral(" and ") + idListSql(QStringLiteral("s.FeesID"), r.feeIds, v);
+    due += QStringLiteral(" and ") + idListSql(QStringLiteral("s.FeesTermID"), r.termIds, v);
+
+    QString paid = QStringLiteral("coalesce(c.Cancel, '') <> 'Y' and ") + placementFilter(r, QStringLiteral("c.StudentNo"), v);
+    paid += QStringLiteral(" and ") + feeFilterSql(QStringLiteral("c.FeesID"), r.filter, v);
+    paid += QStringLiteral(" and c.FeesRefno in (select FeesRefno from StudentFeesDetail where cast(EntryDate as date) < ? "
+                           "and coalesce(Cancel, '') <> 'Y'");
+    v << r.asOf;
+    if (!r.allYears) {
+        paid += QStringLiteral(" and Studyyearid = ?");
+        v << r.studyYearId;
+    }
+    paid += QStringLiteral(") and cast(c.TranDate as date) <= ?");
+    v << r.asOf;
+    paid += QStringLiteral(" and ") + idListSql(QStringLiteral("c.FeesID"), r.feeIds, v);
+    paid += QStringLiteral(" and ") + idListSql(QStringLiteral("c.FeesTermID"), r.termIds, v);
+    v << (r.shortNames ? 1 : 0);
+
+    const QString sql = QStringLiteral(
+        "select x.sno, x.yr, x.fid, x.tid, "
+        "  coalesce((select case when cast(? as int) = 1 then ShortName else FeesName end from FeesMaster "
+        "            where FeesID = x.fid), ''), "
+        "  coalesce((select FeesTermName from FeesTermMaster where FeesTermID = x.tid), ''), cast(sum(x.amt) as text) "
+        "from (select s.StudentNo as sno, %1 as yr, s.FeesID as fid, s.FeesTermID as tid, "
+        "             s.FeesAmount - coalesce(s.ConAmount, 0) - coalesce(s.ExcAmount, 0) as amt "
+        "      from StudentFeesDetail as s where %2 "
+        "      union all "
+        "      select c.StudentNo, %3, c.FeesID, c.FeesTermID, -c.FeesAmount "
+        "      from StudentFeesCollection as c where %4) as x "
+        "group by x.sno, x.yr, x.fid, x.tid having sum(x.amt) > 0")
+                            .arg(yearOf(r, QStringLiteral("s.Studyyearid")), due,
+                                 yearOf(r, QStringLiteral("c.Studyyearid")), paid);
+    // the short-name flag is the first value of the statement
+    v.prepend(v.takeLast());
+    return readRows(sql, v, kPendingSchool);
+}
+
+QList<PendingRow> pendingArrears(const PendingRequest& r)
+{
+    QVariantList v;
+    QString due = QStringLiteral("1 = 1");
+    if (!r.allYears) {
+        due += QStringLiteral(" and d.Studyyearid = ?");
+        v << r.studyYearId;
+    }
+    due += QStringLiteral(" and ") + placementFilter(r, QStringLiteral("d.StudentNo"), v);
+    due += QStringLiteral(" and ") + idListSql(QStringLiteral("d.FeesID"), r.feeIds, v);
+    due += QStringLiteral(" and ") + idListSql(QStringLiteral("d.FeesTermID"), r.termIds, v);
+
+    QString paid = QStringLiteral("coalesce(c.Cancel, '') <> 'Y' and ")
+                 + placementFilter(r, QStringLiteral("c.StudentNo"), v, true)
+                 + QStringLiteral(" and cast(c.TranDate as date) <= ?");
+    v << r.asOf;
+    if (!r.allYears) {
+        paid += QStringLiteral(" and c.FeesRefno in (select FeesRefno from FeesArrearDetail where Studyyearid = ?)");
+        v << r.studyYearId;
+    }
+    paid += QStringLiteral(" and ") + idListSql(QStringLiteral("d.FeesID"), r.feeIds, v);
+    paid += QStringLiteral(" and ") + idListSql(QStringLiteral("d.FeesTermID"), r.termIds, v);
+
+    const QString sql = QStringLiteral(
+        "select x.sno, x.yr, x.fid, x.tid, coalesce((select FeesName from FeesMaster where FeesID = x.fid), ''), "
+        "  coalesce((select FeesTermName from FeesTermMaster where FeesTermID = x.tid), ''), cast(sum(x.amt) as text) "
+        "from (select d.StudentNo as sno, %1 as yr, d.FeesID as fid, d.FeesTermID as tid, d.FeesAmount as amt "
+        "      from FeesArrearDetail as d where %2 "
+        "      union all "
+        "      select c.StudentNo, %3, d.FeesID, d.FeesTermID, -c.FeesAmount "
+        "      from FeesArrearCollection as c join FeesArrearDetail as d on d.FeesRefno = c.FeesRefno where %4) as x "
+        "group by x.sno, x.yr, x.fid, x.tid having sum(x.amt) > 0")
+                            .arg(yearOf(r, QStringLiteral("d.Studyyearid")), due,
+                                 yearOf(r, QStringLiteral("c.Studyyearid")), paid);
+    return readRows(sql, v, kPendingArrear);
+}
+
+QList<PendingRow> pendingBus(const PendingRequest& r)
+{
+    QVariantList v{r.studyYearId};
+    QString due = QStringLiteral("c.Studyyearid = ? and ") + placementFilter(r, QStringLiteral("c.StudentNo"), v)
+                + QStringLiteral(" and c.DateofJoin <= b.EntryDate and cast(b.EntryDate as date) < ? "
+                                 "and (c.CancelDate > b.EntryDate or c.CancelDate is null)");
+    v << r.asOf;
+    // payments and concessions of the year on periods dated before the as-of date
+    auto less = [&](const QString& table, bool dated) {
+        QString w = QStringLiteral("coalesce(p.Cancel, '') <> 'Y' and ") + placementFilter(r, QStringLiteral("p.StudentNo"), v)
+                  + QStringLiteral(" and p.BusFeesid in (select BusFeesid from BusFeesPeriod "
+                                   "where cast(EntryDate as date) < ?) and p.Studyyearid = ?");
+        v << r.asOf << r.studyYearId;
+        if (dated) {
+            w += QStringLiteral(" and cast(p.BusTrandate as date) <= ?");
+            v << r.asOf;
+        }
+        return QStringLiteral("select p.StudentNo, p.BusFeesid, -p.FeesAmount from %1 as p where %2").arg(table, w);
+    };
+    const QString paid = less(QStringLiteral("BusFeesCollection"), true);
+    const QString conceded = less(QStringLiteral("BusFeesConcession"), false);
+    const QString sql = QStringLiteral(
+        "select x.sno, 0, x.pid, 0, n.name, n.name, cast(sum(x.amt) as text) "
+        "from (select c.StudentNo as sno, b.BusFeesid as pid, "
+        "             case when coalesce(c.SingleTrip, '') = 'Y' then round(b.FeesAmount / 2, 2) else b.FeesAmount end as amt "
+        "      from BusFeesPeriod as b join BusComer as c on c.Busid = b.Busid and c.Areaid = b.Areaid "
+        "        and c.Studyyearid = b.Studyyearid where %1 "
+        "      union all %2 union all %3) as x "
+        "cross join lateral (select coalesce(min(BusFeesName), '') as name from BusFeesPeriod where BusFeesid = x.pid) as n "
+        "group by x.sno, x.pid, n.name having sum(x.amt) > 0")
+                            .arg(due, paid, conceded);
+    return readRows(sql, v, kPendingBus);
+}
+
+QList<PendingRow> pendingHostel(const PendingRequest& r)
+{
+    QVariantList v{r.studyYearId};
+    // HostelComers keeps the student number as text
+    const QString sno = QStringLiteral("case when c.StudentNo ~ '^ *[0-9]{1,18} *$' then cast(trim(c.StudentNo) as bigint) end");
+    QString due = QStringLiteral("c.Studyyearid = ? and ") + placementFilter(r, sno, v)
+                + QStringLiteral(" and cast(b.EntryDate as date) < ? and c.DOJ <= b.EntryDate "
+                                 "and (c.DOR > b.EntryDate or c.DOR is null)");
+    v << r.asOf;
+    QString paid = QStringLiteral("coalesce(p.Cancel, '') <> 'Y' and ") + placementFilter(r, QStringLiteral("p.StudentNo"), v)
+                 + QStringLiteral(" and p.Studyyearid = ? and cast(p.HostelTrandate as date) <= ? "
+                                  "and p.HostelFeesid in (select HostelFeesid from HostelFeesPeriod "
+                                  "where cast(EntryDate as date) < ?)");
+    v << r.studyYearId << r.asOf << r.asOf;
+    const QString sql = QStringLiteral(
+        "select x.sno, 0, x.pid, 0, n.name, n.name, cast(sum(x.amt) as text) "
+        "from (select %1 as sno, b.HostelFeesid as pid, b.FeesAmount as amt "
+        "      from HostelFeesPeriod as b join HostelComers as c on c.Roomid = b.Roomid and c.Studyyearid = b.Studyyearid "
+        "      where %2 "
+        "      union all select p.StudentNo, p.HostelFeesid, -p.FeesAmount from HostelFeesCollection as p where %3) as x "
+        "cross join lateral (select coalesce(min(HostelFeesName), '') as name from HostelFeesPeriod "
+        "                    where HostelFeesid = x.pid) as n "
+        "group by x.sno, x.pid, n.name having sum(x.amt) > 0")
+                            .arg(sno, due, paid);
+    return readRows(sql, v, kPendingHostel);
+}
+
+QList<PendingRow> pendingActivity(const PendingRequest& r)
+{
+    QVariantList v{r.studyYearId};
+    QString due = QStringLiteral("c.Studyyearid = ? and ") + placementFilter(r, QStringLiteral("c.StudentNo"), v)
+                + QStringLiteral(" and cast(b.EntryDate as date) < ? and c.DateOfJoin <= b.EntryDate "
+                                 "and (c.DOR > b.EntryDate or c.DOR is null)");
+    v << r.asOf;
+    QString paid = QStringLiteral("coalesce(p.Cancel, '') <> 'Y' and ") + placementFilter(r, QStringLiteral("p.StudentNo"), v)
+                 + QStringLiteral(" and p.Studyyearid = ? and cast(p.ActivityTrandate as date) <= ? "
+                                  "and p.ActivityFeesPeriodID in (select ActivityFeesPeriodid from ActivityFeesPeriod "
+                                  "where Studyyearid = ? and cast(EntryDate as date) < ?)");
+    v << r.studyYearId << r.asOf << r.studyYearId << r.asOf;
+    // zero and negative groups are kept: an overpaid period lowers the total
+    const QString sql = QStringLiteral(
+        "select x.sno, 0, x.pid, 0, n.name, coalesce(a.ActivityFeesName, ''), cast(sum(x.amt) as text) "
+        "from (select c.StudentNo as sno, b.ActivityFeesPeriodid as pid, b.FeesAmount as amt "
+        "      from ActivityFeesPeriod as b join ActivityFeesDetail as c on c.ActivityFeesid = b.ActivityFeesid "
+        "        and c.Studyyearid = b.Studyyearid where %1 "
+        "      union all select p.StudentNo, p.ActivityFeesPeriodID, -p.FeesAmount "
+        "      from ActivityFeesCollection as p where %2) as x "
+        "cross join lateral (select coalesce(min(ActivityFeesName), '') as name, min(ActivityFeesid) as aid "
+        "                    from ActivityFeesPeriod where ActivityFeesPeriodid = x.pid) as n "
+        "left join lateral (select ActivityFeesName from ActivityFees where ActivityFeesid = n.aid "
+        "                   order by ActivityFeesName limit 1) as a on true "
+        "group by x.sno, x.pid, n.name, a.ActivityFeesName")
+                            .arg(due, paid);
+    return readRows(sql, v, kPendingActivity);
+}
+
+QList<PendingRow> gatherPending(const PendingRequest& r)
+{
+    QList<PendingRow> out;
+    if (r.schoolFees)
+        out += pendingSchoolFees(r);
+    if (r.arrears)
+        out += pendingArrears(r);
+    // periods of the chosen year only, also in the all-years form
+    PendingRequest oneYear = r;
+    oneYear.allYears = false;
+    if (r.bus && r.filter.bus)
+        out += pendingBus(oneYear);
+    if (r.hostel && r.filter.hostel)
+        out += pendingHostel(oneYear);
+    if (r.activity && r.filter.activity)
+        out += pendingActivity(oneYear);
+    if (r.allYears)
+        for (PendingRow& p : out)
+            if (p.year == 0)
+                p.year = r.studyYearId;
+    return out;
+}
+
+} // namespace vx::feereports

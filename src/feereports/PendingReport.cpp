@@ -1,0 +1,151 @@
+#include "feereports/PendingReport.h"
+#include "feereports/FeeReportSql.h"
+#include "db/QueryRows.h"
+#include "db/Sql.h"
+
+#include <QHash>
+
+namespace vx::feereports {
+
+namespace {
+
+QString activeCondition(const PendingRequest& r)
+{
+    return r.relieveList ? QStringLiteral("coalesce(e.Active, '') <> 'Y'") : QStringLiteral("coalesce(e.Active, '') <> 'N'");
+}
+
+// Student number -> "class|section" of his placement in the chosen year.
+QHash<qint64, QString> classKeys(int year)
+{
+    QSqlQuery q = runQuery(QStringLiteral("select e.StudentNo, coalesce(%1, '') || '|' || coalesce(%2, '') "
+                                          "from StudentEduDet as e where e.Studyyearid = ?")
+                               .arg(classNameSql(QStringLiteral("e")), sectionNameSql(QStringLiteral("e"))),
+                           {year});
+    QHash<qint64, QString> out;
+    while (nextRow(q))
+        out.insert(q.value(0).toLongLong(), q.value(1).toString());
+    return out;
+}
+
+// Distinct class and section entries of the chosen year's placements, as "c" and "s" names.
+QString classSectionSql()
+{
+    return QStringLiteral("(select distinct coalesce(%1, '') as c, coalesce(%2, '') as s, e.ClassID as cid, "
+                          "e.SectionID as sid from StudentEduDet as e where e.Studyyearid = ?) as g")
+        .arg(classNameSql(QStringLiteral("e")), sectionNameSql(QStringLiteral("e")));
+}
+
+CrossTabBase baseRows(const PendingBuild& b, bool regroup)
+{
+    const PendingRequest& r = b.request;
+    const QString cls = classNameSql(QStringLiteral("e")), sec = sectionNameSql(QStringLiteral("e"));
+    QString sql;
+    QVariantList v{r.studyYearId};
+    switch (b.view) {
+    case PendingView::Year:
+        if (regroup)
+            sql = QStringLiteral("select g.c || '|' || g.s as \"#key\", 0 as \"SNo\", g.c as \"StudentNo\", g.s as "
+                                 "\"StudentName\", g.c as \"Class\", g.s as \"Section\", '' as \"AdmissionNo\" from %1 "
+                                 "order by g.cid, g.sid")
+                      .arg(classSectionSql());
+        else
+            sql = QStringLiteral("select cast(e.StudentNo as text) as \"#key\", 0 as \"SNo\", e.StudentNo as \"StudentNo\", "
+                                 "sd.StudentName as \"StudentName\", %1 as \"Class\", %2 as \"Section\", "
+                                 "sd.ApplicationNo as \"AdmissionNo\" "
+                                 "from StudentEduDet as e join StudentDetail as sd on sd.StudentNo = e.StudentNo "
+                                 "where e.Studyyearid = ? and %3 order by e.ClassID, e.SectionID, sd.StudentName")
+                      .arg(b.classWise ? QStringLiteral("cast(e.StudentNo as text)") : cls,
+                           b.classWise ? QStringLiteral("sd.StudentName") : sec, activeCondition(r));
+        break;
+    case PendingView::AllYears:
+        if (regroup)
+            sql = QStringLiteral("select g.c || '|' || g.s || '|' || y.Studyyearid as \"#key\", 0 as \"SNo\", "
+                                 "g.c as \"StudentNo\", g.s as \"StudentName\", g.c as \"Class\", g.s as \"Section\", "
+                                 "'' as \"AdmissionNo\", y.StudyYearName as \"Studyyear\" "
+                                 "from %1 cross join StudyYear as y order by g.cid, g.sid, y.FromDate desc, y.Studyyearid")
+                      .arg(classSectionSql());
+        else {
+            // every year's placement of the students; only those with dues keep a row
+            sql = QStringLiteral("select e.StudentNo || '|' || e.Studyyearid as \"#key\", 0 as \"SNo\", "
+                                 "e.StudentNo as \"StudentNo\", sd.StudentName as \"StudentName\", %1 as \"Class\", "
+                                 "%2 as \"Section\", sd.ApplicationNo as \"AdmissionNo\", y.StudyYearName as \"Studyyear\" "
+                                 "from StudentEduDet as e join StudentDetail as sd on sd.StudentNo = e.StudentNo "
+                                 "join StudyYear as y on y.Studyyearid = e.Studyyearid "
+                                 "where e.StudentNo in (select StudentNo from StudentEduDet where Studyyearid = ?) and %3 "
+                                 "order by sd.StudentName, e.StudentNo, e.ClassID, e.SectionID")
+                      .arg(b.classWise ? QStringLiteral("cast(e.StudentNo as text)") : cls,
+                           b.classWise ? QStringLiteral("sd.StudentName") : sec, activeCondition(r));
+        }
+        break;
+    case PendingView::Sms:
+        sql = QStringLiteral("select cast(e.StudentNo as text) as \"#key\", e.StudentNo as \"StudentNo\", "
+                             "sd.StudentName as \"StudentName\", %1 as \"Class\", %2 as \"Section\", "
+                             "sd.ContactNo1 as \"ContactNo1\" "
+                             "from StudentEduDet as e join StudentDetail as sd on sd.StudentNo = e.StudentNo "
+                             "where e.Studyyearid = ? order by sd.StudentName, e.StudentNo")
+                  .arg(cls, sec);
+        break;
+    case PendingView::Summary:
+        sql = QStringLiteral("select g.c || '|' || g.s as \"#key\", g.c as \"StudentNo\", g.s as \"StudentName\", "
+                             "g.c as \"Class\", g.s as \"Section\", '' as \"ContactNo1\" from %1 "
+                             "order by g.s, g.c, g.cid, g.sid")
+                  .arg(classSectionSql());
+        break;
+    }
+    QSqlQuery q = runQuery(sql, v);
+    return readCrossTabBase(q, 0);
+}
+
+} // namespace
+
+QString pendingKindText(const QString& code)
+{
+    if (code == kPendingSchool)
+        return QStringLiteral("SCHOOL FEES");
+    if (code == kPendingArrear)
+        return QStringLiteral("OLD FEES ARREAR");
+    if (code == kPendingBus)
+        return QStringLiteral("BUS FEES");
+    if (code == kPendingHostel)
+        return QStringLiteral("HOSTEL FEE");
+    return QStringLiteral("ACTIVITY FEE");
+}
+
+CrossTabResult buildPendingTable(const PendingBuild& b)
+{
+    const bool kindColumns = b.view == PendingView::Sms || b.view == PendingView::Summary;
+    const bool regroup = b.view == PendingView::Summary || (b.classWise && b.classAndSectionShown);
+    const QList<PendingRow> rows = gatherPending(b.request);
+    const CrossTabBase base = baseRows(b, regroup);
+
+    QHash<qint64, QString> classOf;
+    if (regroup)
+        classOf = classKeys(b.request.studyYearId);
+    QList<CrossTabEntry> entries;
+    entries.reserve(rows.size());
+    for (const PendingRow& p : rows) {
+        CrossTabEntry e;
+        e.rowKey = regroup ? classOf.value(p.studentNo, QStringLiteral("|")) : QString::number(p.studentNo);
+        if (b.view == PendingView::AllYears)
+            e.rowKey += QLatin1Char('|') + QString::number(p.year);
+        e.year = p.year;
+        e.amount = p.balance;
+        if (kindColumns) {
+            e.kind = e.column = pendingKindText(p.kind);
+        } else {
+            e.kind = p.kind;
+            e.feeId = p.feeId;
+            e.termId = p.termId;
+            e.column = p.termName + QLatin1Char('~') + p.feeName;
+        }
+        entries.append(e);
+    }
+    CrossTabOptions o;
+    o.yearFirst = b.view == PendingView::AllYears;
+    o.dropZeroTotals = true;
+    if (!kindColumns && b.minTotal && *b.minTotal > Money())
+        o.minTotal = b.minTotal;
+    return crossTab(base, entries, o);
+}
+
+} // namespace vx::feereports

@@ -1,0 +1,343 @@
+#include "output/GroupedReport.h"
+#include "output/LevelFilterBar.h"
+#include "output/PrintEntry.h"
+#include "db/Levels.h"
+#include "db/Sql.h"
+#include "ui/Controls.h"
+#include "ui/EventHandler.h"
+#include "ui/FormUtils.h"
+#include "ui/Grid.h"
+#include "ui/GridFill.h"
+#include "ui/GridTotals.h"
+#include "ui/GridUtils.h"
+#include "ui/Lookups.h"
+#include "ui/Session.h"
+#include "ui/Styling.h"
+
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+
+namespace vx {
+
+namespace {
+constexpr int kRowHeight = 350;
+constexpr int kFitWidth = 14500;
+const QString kClassAlias = QStringLiteral("Class");
+const QString kSectionAlias = QStringLiteral("Section");
+
+QString selectOf(const ReportField& f)
+{
+    return f.select.isEmpty() ? QStringLiteral("y.") + f.alias.toLower() : f.select;
+}
+QString groupOf(const ReportField& f)
+{
+    return f.group.isEmpty() ? selectOf(f) : f.group;
+}
+QString orderOf(const ReportField& f)
+{
+    return f.order.isEmpty() ? groupOf(f) : f.order;
+}
+} // namespace
+
+GroupedReport::GroupedReport(QWidget* parent, const char* name, const char* title, const Options& options)
+    : QWidget(parent), m_options(options)
+{
+    setObjectName(QLatin1String(name));
+    setWindowTitle(QLatin1String(title));
+    Frame1 = named(new QWidget(this), "Frame1");
+    placeTwips(Frame1, 0, 0, 15315, 9645);
+    levels = new LevelFilterBar(Frame1, false);
+    lstView = named(new QListWidget(Frame1), "lstView");
+    placeTwips(lstView, 15, 885, options.fieldListWidth, 1380);
+    cmdView = makeButton(Frame1, "cmdView", "View");
+    cmdPrint = makeButton(Frame1, "cmdPrint", "&Print");
+    cmdExcel = makeButton(Frame1, "cmdExcel", "&Excel");
+    cmdExit = makeButton(Frame1, "cmdExit", "E&xit");
+    int left = 10875;
+    for (QPushButton* b : {cmdView, cmdPrint, cmdExcel, cmdExit}) {
+        placeTwips(b, left, 1470, 1000, 800);
+        left += 1005;
+    }
+    msfView = named(new Grid(Frame1), "msfView");
+    placeTwips(msfView, 30, 2325, 15165, 6720);
+    msfView->view()->installEventFilter(this);
+    connect(cmdView, &QPushButton::clicked, this, &GroupedReport::cmdView_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &GroupedReport::cmdPrint_Click);
+    connect(cmdExcel, &QPushButton::clicked, this, &GroupedReport::cmdExcel_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &GroupedReport::cmdExit_Click);
+    resize(twipsPx(15315), twipsPx(9645));
+}
+
+void GroupedReport::setFields(const QList<ReportField>& fields, const QString& defaultAlias)
+{
+    m_fields = fields;
+    m_defaultAlias = defaultAlias;
+}
+
+void GroupedReport::setValues(const QList<ReportValue>& values)
+{
+    m_values = values;
+}
+
+void GroupedReport::finishLoad()
+{
+    levels->loadCaptions();
+    ApplyFormStyle(this);
+    handler = new clsEventHandler(this);
+    if (m_options.hasKeys)
+        SetStatusText(QStringLiteral("Press F5 - Sorting, Press Esc to Back"));
+    handler->ClassInit(this, levels->firstCombo());
+    ClearForm();
+    levels->SetSearchOption();
+}
+
+QList<ReportField> GroupedReport::shownFields() const
+{
+    QList<ReportField> out = m_fields;
+    if (levelShown(LevelClass))
+        out.append({levels->label(LevelClass)->text(), kClassAlias, QStringLiteral("y.classname"), {}, {}});
+    if (levelShown(LevelSection))
+        out.append({levels->label(LevelSection)->text(), kSectionAlias, QStringLiteral("y.sectionname"), {}, {}});
+    return out;
+}
+
+void GroupedReport::ClearForm()
+{
+    ClearFormControls(this);
+    lstView->clear();
+    for (const ReportField& f : shownFields()) {
+        auto* item = new QListWidgetItem(f.caption, lstView);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    levels->fillCombos();
+    clearMember();
+}
+
+void GroupedReport::tickFields(const QStringList& captions)
+{
+    for (int i = 0; i < lstView->count(); ++i)
+        lstView->item(i)->setCheckState(captions.contains(lstView->item(i)->text()) ? Qt::Checked : Qt::Unchecked);
+}
+
+QList<int> GroupedReport::tickedFields() const
+{
+    const QList<ReportField> fields = shownFields();
+    QList<int> out;
+    for (int i = 0; i < lstView->count() && i < fields.size(); ++i)
+        if (lstView->item(i)->checkState() == Qt::Checked)
+            out << i;
+    if (out.isEmpty())
+        for (int i = 0; i < fields.size(); ++i)
+            if (fields[i].alias == m_defaultAlias)
+                out << i;
+    return out;
+}
+
+int GroupedReport::columnOf(const ReportKey& key, const QList<int>& ticked) const
+{
+    switch (key.kind) {
+    case ReportKey::Serial: return 0;
+    case ReportKey::Field: {
+        const int at = int(ticked.indexOf(key.index));
+        return at < 0 ? -1 : at + 1;
+    }
+    case ReportKey::Value: return key.index < m_values.size() ? int(ticked.size()) + 1 + key.index : -1;
+    }
+    return -1;
+}
+
+QString GroupedReport::keyCaption(const ReportKey& key) const
+{
+    switch (key.kind) {
+    case ReportKey::Serial: return QStringLiteral("SNo");
+    case ReportKey::Field: return shownFields().value(key.index).caption;
+    case ReportKey::Value: return m_values.value(key.index).alias;
+    }
+    return QString();
+}
+
+QString GroupedReport::keyOrder(const ReportKey& key) const
+{
+    switch (key.kind) {
+    case ReportKey::Serial: return QStringLiteral("\"SNo\"");
+    case ReportKey::Field: return orderOf(shownFields().value(key.index));
+    case ReportKey::Value: return QStringLiteral("\"%1\"").arg(m_values.value(key.index).alias);
+    }
+    return QString();
+}
+
+QStringList GroupedReport::sortKeyCaptions() const
+{
+    QStringList out;
+    for (const ReportKey& k : m_keys)
+        out << keyCaption(k);
+    return out;
+}
+
+BoundSql GroupedReport::statement(const QList<int>& ticked, const QList<ReportKey>& keys) const
+{
+    const QList<ReportField> fields = shownFields();
+    QStringList select{QStringLiteral("0 as \"SNo\"")}, group;
+    for (int i : ticked) {
+        select << QStringLiteral("%1 as \"%2\"").arg(selectOf(fields[i]), fields[i].alias);
+        group << groupOf(fields[i]);
+    }
+    for (const ReportValue& v : m_values)
+        select << QStringLiteral("%1 as \"%2\"").arg(v.expression, v.alias);
+    QVariantList levelValues;
+    const QString levelSql = levelFilterSql(QStringLiteral("e"), levels->choices(), levelValues);
+    BoundSql inner = innerQuery(levelSql, levelValues);
+    QString sql = QStringLiteral("select ") + select.join(QStringLiteral(", ")) + QStringLiteral("\nfrom (") + inner.sql
+                + QStringLiteral("\n) as y\ngroup by ") + group.join(QStringLiteral(", "));
+    QStringList order;
+    for (const ReportKey& k : keys)
+        order << keyOrder(k);
+    if (!order.isEmpty())
+        sql += QStringLiteral("\norder by ") + order.join(QStringLiteral(", "));
+    return {sql, inner.values};
+}
+
+void GroupedReport::showTwoDecimals(Grid* grid, const QList<int>& cols, int firstRow)
+{
+    GridUpdate update(grid);
+    for (int r = firstRow; r < grid->rows(); ++r)
+        for (int c : cols) {
+            if (c < 0 || c >= grid->cols())
+                continue;
+            const QVariant v = grid->cellValue(r, c);
+            if (v.typeId() != QMetaType::fromType<Money>().id())
+                continue;
+            const Money m = v.value<Money>();
+            grid->setTextMatrix(r, c, m.toString());
+            grid->setCellValue(r, c, v);
+        }
+}
+
+void GroupedReport::QryGen()
+{
+    runShowingErrors([&] {
+        const QList<int> ticked = tickedFields();
+        // keys whose field is no longer ticked are dropped
+        QList<ReportKey> keys;
+        for (const ReportKey& k : m_keys)
+            if (columnOf(k, ticked) >= 0)
+                keys << k;
+        m_keys = keys;
+        const BoundSql st = statement(ticked, keys);
+        const int nValues = int(m_values.size());
+        const int nCols = int(ticked.size()) + 1 + nValues;
+        QList<int> valueCols;
+        for (int i = 0; i < nValues; ++i)
+            valueCols << nCols - nValues + i;
+        m_gridColumns.clear();
+        m_gridColumns << ReportKey{ReportKey::Serial, 0};
+        for (int i : ticked)
+            m_gridColumns << ReportKey{ReportKey::Field, i};
+        for (int i = 0; i < nValues; ++i)
+            m_gridColumns << ReportKey{ReportKey::Value, i};
+
+        msfView->setFixedCols(1);
+        msfView->setFixedRows(1);
+        bool filled = false;
+        int firstRow = 1;
+        if (keys.isEmpty()) {
+            msfView->setCols(1);
+            filled = FillGridFromSql(msfView, st.sql, st.values, kRowHeight, 0, kFitWidth, true);
+            if (filled) {
+                AddGridTotalRow(msfView, valueCols, 1);
+                for (int c = 0; c < msfView->cols() - 1; ++c)
+                    msfView->setColAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
+            }
+        } else {
+            const int key1 = columnOf(keys[0], ticked);
+            const int label = key1 == 0 ? 1 : 0;
+            QSqlQuery q = runQuery(st.sql, st.values);
+            if (keys.size() == 2) {
+                const int serial = m_options.renumberTwoKeys && !m_options.runningNumbers ? 0 : -1;
+                FillGridWithSubTotalsEx(msfView, q, key1, columnOf(keys[1], ticked), label, valueCols, kRowHeight, serial);
+                FitGridColumns(msfView, kFitWidth);
+            } else {
+                FillGridWithSubTotals(msfView, q, key1, label, valueCols, kRowHeight,
+                                      kFitWidth, m_options.runningNumbers ? -1 : 0);
+            }
+            filled = msfView->cols() == nCols;
+            if (filled && m_options.runningNumbers) {
+                int n = 1;
+                for (int r = 1; r < msfView->rows(); ++r)
+                    if (msfView->textMatrix(r, 0) == QLatin1String("0"))
+                        msfView->setTextMatrix(r, 0, QString::number(n++));
+            }
+        }
+        if (msfView->cols() == nCols) {
+            const QList<ReportField> fields = shownFields();
+            for (int i = 0; i < ticked.size(); ++i)
+                msfView->setTextMatrix(0, i + 1, fields[ticked[i]].caption);
+            showTwoDecimals(msfView, valueCols, firstRow);
+        }
+        setMainHeading(heading());
+        for (int c : valueCols)
+            if (c < msfView->cols())
+                msfView->setColAlignment(c, Qt::AlignRight | Qt::AlignBottom);
+    });
+}
+
+void GroupedReport::cmdView_Click()
+{
+    m_keys.clear();
+    if (secondViewChosen())
+        runShowingErrors([&] { buildSecondView(); });
+    else
+        QryGen();
+}
+
+void GroupedReport::gridKeyDown(int key)
+{
+    if (!m_options.hasKeys || secondViewChosen())
+        return;
+    if (key == Qt::Key_F5) {
+        const int col = msfView->col();
+        if (col < 0 || col >= m_gridColumns.size())
+            return;
+        const ReportKey k = m_gridColumns[col];
+        if (m_keys.size() == 2)
+            m_keys.removeFirst();
+        m_keys << k;
+        QryGen();
+    } else if (key == Qt::Key_Escape) {
+        if (!m_keys.isEmpty())
+            m_keys.removeLast();
+        QryGen();
+    }
+}
+
+bool GroupedReport::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched == msfView->view()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_F5 || key == Qt::Key_Escape) {
+            gridKeyDown(key);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void GroupedReport::cmdPrint_Click()
+{
+    runShowingErrors([&] { ShowPrintDialog(msfView); });
+}
+
+void GroupedReport::cmdExcel_Click()
+{
+    runShowingErrors([&] { ExportGridToExcel(msfView); });
+}
+
+void GroupedReport::cmdExit_Click()
+{
+    close();
+}
+
+} // namespace vx

@@ -1,0 +1,130 @@
+#pragma once
+// The grouped list report: the user ticks the columns of the report in lstView, narrows the
+// rows by placement level and presses View; F5 on a grid column groups the list by it with
+// sub-totals (F5 on a second column: two levels; the two latest keys are kept), Esc takes the
+// last key back; Print, Excel and Exit as every report. A member declares its field list, its
+// value columns, its inner query and its heading (see docs/architecture.md).
+#include "db/LevelFilter.h"
+#include "db/LookupQueries.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QListWidget;
+class QPushButton;
+
+namespace vx {
+
+class Grid;
+class LevelFilterBar;
+class clsEventHandler;
+
+// A column the user may tick. The inner query delivers it as y.<column>; select, group and
+// order default to that; alias is the fixed name of the statement's column, caption the text
+// of the list and of the grid's caption row.
+struct ReportField {
+    QString caption;
+    QString alias;
+    QString select; // empty: y.<alias>
+    QString group;  // empty: the select
+    QString order;  // empty: the group
+};
+
+// A summed value column: shown with two decimals, ordered by its value.
+struct ReportValue {
+    QString alias;
+    QString expression; // e.g. sum(y.balance)
+};
+
+// A sort key: the serial column, a field or a value column.
+struct ReportKey {
+    enum Kind { Serial, Field, Value } kind = Serial;
+    int index = 0;
+    bool operator==(const ReportKey&) const = default;
+};
+
+class GroupedReport : public QWidget {
+    Q_OBJECT
+public:
+    QWidget* Frame1 = nullptr;
+    LevelFilterBar* levels = nullptr;
+    QListWidget* lstView = nullptr;
+    Grid* msfView = nullptr;
+    QPushButton* cmdView = nullptr;
+    QPushButton* cmdPrint = nullptr;
+    QPushButton* cmdExcel = nullptr;
+    QPushButton* cmdExit = nullptr;
+
+public slots:
+    // Clears the keys and builds the plain list (or the member's second view).
+    void cmdView_Click();
+    void cmdPrint_Click();
+    void cmdExcel_Click();
+    void cmdExit_Click();
+
+public:
+    // The grid's keys: F5 (Qt::Key_F5) and Esc (Qt::Key_Escape).
+    void gridKeyDown(int key);
+    // Ticks the list items with these captions (and unticks the others).
+    void tickFields(const QStringList& captions);
+    // The captions of the keys in force, first key first.
+    QStringList sortKeyCaptions() const;
+    // Builds the list of the ticked fields in the present keys; errors are shown.
+    void QryGen();
+
+public:
+    struct Options {
+        bool hasKeys = true;           // F5/Esc and their hint
+        bool renumberTwoKeys = true;   // number the rows of a two-key view within each group
+        bool runningNumbers = false;   // number every detail row on through the groups
+        int fieldListWidth = 10860;    // twips
+    };
+
+protected:
+    GroupedReport(QWidget* parent, const char* name, const char* title, const Options& options);
+
+    // Declarations of the member, before finishLoad.
+    void setFields(const QList<ReportField>& fields, const QString& defaultAlias);
+    void setValues(const QList<ReportValue>& values);
+    // Ends the load: captions, style, handler, ClearForm, SetSearchOption.
+    void finishLoad();
+
+    // The member's rows as y: the level conditions (on the placement row e) go after its
+    // " where 1 = 1"; their values come after the member's own values up to that point.
+    virtual BoundSql innerQuery(const QString& levelSql, const QVariantList& levelValues) const = 0;
+    virtual QString heading() const = 0;
+    // A second view (7.103's fees detail ...): true when View should build it instead.
+    virtual bool secondViewChosen() const { return false; }
+    virtual void buildSecondView() {}
+    // The member's part of ClearForm, after the list and combos are filled.
+    virtual void clearMember() {}
+    // The field captions the list shows, in order: the member's, then class and section.
+    QList<ReportField> shownFields() const;
+
+    // Writes money cells of these columns from row firstRow on with two decimals.
+    static void showTwoDecimals(Grid* grid, const QList<int>& cols, int firstRow);
+
+    clsEventHandler* handler = nullptr;
+
+private:
+    void ClearForm();
+    BoundSql statement(const QList<int>& ticked, const QList<ReportKey>& keys) const;
+    QList<int> tickedFields() const;
+    int columnOf(const ReportKey& key, const QList<int>& ticked) const;
+    QString keyCaption(const ReportKey& key) const;
+    QString keyOrder(const ReportKey& key) const;
+
+    Options m_options;
+    QList<ReportField> m_fields;
+    QString m_defaultAlias;
+    QList<ReportValue> m_values;
+    QList<ReportKey> m_keys;         // at most two, first key first
+    QList<ReportKey> m_gridColumns;  // what each column of the last built list shows
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+} // namespace vx
