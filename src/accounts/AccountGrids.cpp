@@ -50,32 +50,37 @@ void showAmounts(Grid* grid, const QList<int>& cols, int firstRow)
     }
 }
 
-ReportFrame makeReportFrame(QWidget* window, QGridLayout* fields, const std::function<QString()>& heading1,
-                            const std::function<void()>& view, const QList<QPushButton*>& moreButtons)
+AccountReportWindow::AccountReportWindow(QWidget* parent, const char* name, const char* title)
+    : QWidget(parent)
 {
-    ReportFrame f;
-    f.cmdView = makeButton(window, "cmdView", "&View");
-    f.cmdPrint = makeButton(window, "cmdPrint", "&Print");
-    f.cmdExcel = makeButton(window, "cmdExcel", "&Excel");
-    f.cmdExit = makeButton(window, "cmdExit", "E&xit");
-    f.msfView = named(new Grid(window), "msfView");
+    setObjectName(QString::fromLatin1(name));
+    setWindowTitle(QString::fromLatin1(title));
+}
+
+void AccountReportWindow::addReportFrame(QGridLayout* fields, const std::function<QString()>& heading1,
+                                         const QList<QPushButton*>& moreButtons)
+{
+    cmdView = makeButton(this, "cmdView", "&View");
+    cmdPrint = makeButton(this, "cmdPrint", "&Print");
+    cmdExcel = makeButton(this, "cmdExcel", "&Excel");
+    cmdExit = makeButton(this, "cmdExit", "E&xit");
+    msfView = named(new Grid(this), "msfView");
     int col = fields->columnCount();
-    for (QPushButton* b : QList<QPushButton*>{f.cmdView, f.cmdPrint, f.cmdExcel} + moreButtons + QList<QPushButton*>{f.cmdExit})
+    for (QPushButton* b : QList<QPushButton*>{cmdView, cmdPrint, cmdExcel} + moreButtons + QList<QPushButton*>{cmdExit})
         fields->addWidget(b, 0, col++, 2, 1);
-    auto* outer = new QVBoxLayout(window);
+    auto* outer = new QVBoxLayout(this);
     outer->addLayout(fields);
-    outer->addWidget(f.msfView, 1);
-    Grid* grid = f.msfView;
-    QObject::connect(f.cmdView, &QPushButton::clicked, window, [view] { view(); });
-    QObject::connect(f.cmdPrint, &QPushButton::clicked, window, [grid, heading1] {
+    outer->addWidget(msfView, 1);
+    connect(cmdView, &QPushButton::clicked, this, [this] { cmdView_Click(); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this, heading1] {
         runShowingErrors([&] {
             const QString arial = QStringLiteral("Arial");
-            ShowPrintDialog(grid, true, true, heading1 ? heading1() : QString(), arial, QString(), arial, QString(), arial, 100);
+            ShowPrintDialog(msfView, true, true, heading1 ? heading1() : QString(), arial, QString(), arial, QString(), arial,
+                            100);
         });
     });
-    QObject::connect(f.cmdExcel, &QPushButton::clicked, window, [grid] { runShowingErrors([grid] { ExportGridToExcel(grid); }); });
-    QObject::connect(f.cmdExit, &QPushButton::clicked, window, &QWidget::close);
-    return f;
+    connect(cmdExcel, &QPushButton::clicked, this, [this] { runShowingErrors([this] { ExportGridToExcel(msfView); }); });
+    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
 }
 
 clsEventHandler* finishWindowLoad(QWidget* window, QWidget* firstControl, const QSize& size)

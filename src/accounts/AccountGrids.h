@@ -3,6 +3,7 @@
 #include "ui/GridCellEditor.h"
 
 #include <QList>
+#include <QWidget>
 #include <QSize>
 #include <functional>
 
@@ -26,18 +27,27 @@ void addTotalAndNetRows(Grid* grid, int labelCol, int netLabelCol, int creditCol
 // one shown "#0.00"; the cells keep their Money.
 void showAmounts(Grid* grid, const QList<int>& cols, int firstRow = 1);
 
-// The frame of a report window: View, Print, Excel and Exit beside the fields and the grid
-// msfView below. Print hands the grid to the print dialog with heading1() as its first heading
-// line (Arial, full width), Excel exports it, Exit closes the window, View calls view.
-struct ReportFrame {
+// A report window: its fields, then View, Print, Excel (and any further buttons) and Exit beside
+// them and the grid msfView below. Print hands the grid to the print dialog with the window's
+// first heading line (Arial, full width), Excel exports it, Exit closes, View runs cmdView_Click.
+class AccountReportWindow : public QWidget {
+    Q_OBJECT
+public:
     QPushButton* cmdView = nullptr;
     QPushButton* cmdPrint = nullptr;
     QPushButton* cmdExcel = nullptr;
     QPushButton* cmdExit = nullptr;
     Grid* msfView = nullptr;
+
+    // Builds and shows the report; false when nothing was shown.
+    virtual bool cmdView_Click() = 0;
+
+protected:
+    AccountReportWindow(QWidget* parent, const char* name, const char* title);
+    // Creates the buttons and the grid around the window's fields.
+    void addReportFrame(QGridLayout* fields, const std::function<QString()>& heading1 = {},
+                        const QList<QPushButton*>& moreButtons = {});
 };
-ReportFrame makeReportFrame(QWidget* window, QGridLayout* fields, const std::function<QString()>& heading1,
-                            const std::function<void()>& view, const QList<QPushButton*>& moreButtons = {});
 
 // Ends a window's load: styling, the focus handler from firstControl, the size.
 clsEventHandler* finishWindowLoad(QWidget* window, QWidget* firstControl, const QSize& size);

@@ -25,10 +25,8 @@
 namespace vx::accounts {
 
 frmAccLedgerRpt::frmAccLedgerRpt(QWidget* parent)
-    : QWidget(parent)
+    : AccountReportWindow(parent, "frmAccLedgerRpt", "Account Ledger Report")
 {
-    setObjectName(QStringLiteral("frmAccLedgerRpt"));
-    setWindowTitle(QStringLiteral("Account Ledger Report"));
     cboAccountName = named(new QComboBox(this), "cboAccountName");
     cboAccountName->setEditable(true);
     cboAccountName->setInsertPolicy(QComboBox::NoInsert);
@@ -41,12 +39,7 @@ frmAccLedgerRpt::frmAccLedgerRpt(QWidget* parent)
     top->addWidget(dtpFromDate, 0, 3);
     top->addWidget(makeLabel(this, "lblToDate", "To Date"), 0, 4);
     top->addWidget(dtpToDate, 0, 5);
-    const ReportFrame frame = makeReportFrame(this, top, {}, [this] { cmdView_Click(); });
-    cmdView = frame.cmdView;
-    cmdPrint = frame.cmdPrint;
-    cmdExcel = frame.cmdExcel;
-    cmdExit = frame.cmdExit;
-    msfView = frame.msfView;
+    addReportFrame(top);
 
     finishWindowLoad(this, cboAccountName, {1000, 620});
     dtpFromDate->setDate(QDate::currentDate());

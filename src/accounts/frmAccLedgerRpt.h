@@ -1,18 +1,14 @@
 #pragma once
 // The ledger of one account between two dates; the trial balance drills into it.
-#include <QWidget>
+#include "accounts/AccountGrids.h"
 
 class QComboBox;
 class QDateEdit;
 class QPushButton;
 
-namespace vx {
-class Grid;
-}
-
 namespace vx::accounts {
 
-class frmAccLedgerRpt : public QWidget {
+class frmAccLedgerRpt : public AccountReportWindow {
     Q_OBJECT
 public:
     explicit frmAccLedgerRpt(QWidget* parent = nullptr);
@@ -20,14 +16,9 @@ public:
     QComboBox* cboAccountName = nullptr;
     QDateEdit* dtpFromDate = nullptr;
     QDateEdit* dtpToDate = nullptr;
-    QPushButton* cmdView = nullptr;
-    QPushButton* cmdPrint = nullptr;
-    QPushButton* cmdExcel = nullptr;
-    QPushButton* cmdExit = nullptr;
-    Grid* msfView = nullptr;
 
     // Builds the ledger of the named account; false when nothing was shown.
-    bool cmdView_Click();
+    bool cmdView_Click() override;
 };
 
 } // namespace vx::accounts

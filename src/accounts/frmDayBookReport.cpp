@@ -25,10 +25,8 @@
 namespace vx::accounts {
 
 frmDayBookReport::frmDayBookReport(QWidget* parent)
-    : QWidget(parent)
+    : AccountReportWindow(parent, "frmDayBookReport", "Day Book Report")
 {
-    setObjectName(QStringLiteral("frmDayBookReport"));
-    setWindowTitle(QStringLiteral("Day Book Report"));
     dtpFromDate = makeDate(this, "dtpFromDate");
     dtpToDate = makeDate(this, "dtpToDate");
     OptDateView = named(new QRadioButton(QStringLiteral("Date View"), this), "OptDateView");
@@ -49,12 +47,7 @@ frmDayBookReport::frmDayBookReport(QWidget* parent)
     top->addWidget(makeLabel(this, "Label1", "Account Group"), 1, 0);
     top->addWidget(cboCompany, 1, 1, 1, 3);
     top->addWidget(chkTrialBalance, 1, 4);
-    const ReportFrame frame = makeReportFrame(this, top, {}, [this] { cmdView_Click(); });
-    cmdView = frame.cmdView;
-    cmdPrint = frame.cmdPrint;
-    cmdExcel = frame.cmdExcel;
-    cmdExit = frame.cmdExit;
-    msfView = frame.msfView;
+    addReportFrame(top);
 
     finishWindowLoad(this, dtpFromDate, {1000, 640});
     OptDateView->setChecked(true);

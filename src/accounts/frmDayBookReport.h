@@ -1,7 +1,7 @@
 #pragma once
 // The day book: cash opening, the lines of every other account and the cash at the end, as a
 // Summary of the period or per day (Date View, Detail View).
-#include <QWidget>
+#include "accounts/AccountGrids.h"
 
 class QCheckBox;
 class QComboBox;
@@ -9,13 +9,9 @@ class QDateEdit;
 class QPushButton;
 class QRadioButton;
 
-namespace vx {
-class Grid;
-}
-
 namespace vx::accounts {
 
-class frmDayBookReport : public QWidget {
+class frmDayBookReport : public AccountReportWindow {
     Q_OBJECT
 public:
     explicit frmDayBookReport(QWidget* parent = nullptr);
@@ -27,14 +23,9 @@ public:
     QCheckBox* chkTrialBalance = nullptr;
     QDateEdit* dtpFromDate = nullptr;
     QDateEdit* dtpToDate = nullptr;
-    QPushButton* cmdView = nullptr;
-    QPushButton* cmdPrint = nullptr;
-    QPushButton* cmdExcel = nullptr;
-    QPushButton* cmdExit = nullptr;
-    Grid* msfView = nullptr;
 
     // False when nothing was shown.
-    bool cmdView_Click();
+    bool cmdView_Click() override;
 };
 
 } // namespace vx::accounts

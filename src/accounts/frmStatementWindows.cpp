@@ -46,10 +46,8 @@ QString asOnHeading(const QDate& d) { return QStringLiteral("As on Date :") + d.
 } // namespace
 
 frmPLSheetRpt::frmPLSheetRpt(QWidget* parent)
-    : QWidget(parent)
+    : AccountReportWindow(parent, "frmPLSheetRpt", "Income and Expenditure Report")
 {
-    setObjectName(QStringLiteral("frmPLSheetRpt"));
-    setWindowTitle(QStringLiteral("Income and Expenditure Report"));
     OptAll = named(new QRadioButton(QStringLiteral("All"), this), "OptAll");
     optOnlyTrans = named(new QRadioButton(QStringLiteral("Only Transaction"), this), "optOnlyTrans");
     OptAsonDate = named(new QRadioButton(QStringLiteral("As On Date"), this), "OptAsonDate");
@@ -63,13 +61,7 @@ frmPLSheetRpt::frmPLSheetRpt(QWidget* parent)
     fields->addWidget(OptAll, 1, 0);
     fields->addWidget(optOnlyTrans, 1, 1);
     fields->addWidget(OptAsonDate, 1, 2);
-    const ReportFrame frame = makeReportFrame(
-        this, fields, [this] { return asOnHeading(dtpToDate->date()); }, [this] { cmdView_Click(); });
-    cmdView = frame.cmdView;
-    cmdPrint = frame.cmdPrint;
-    cmdExcel = frame.cmdExcel;
-    cmdExit = frame.cmdExit;
-    msfView = frame.msfView;
+    addReportFrame(fields, [this] { return asOnHeading(dtpToDate->date()); });
     finishWindowLoad(this, dtpToDate, {1000, 640});
     optOnlyTrans->setChecked(true);
     dtpFromDate->setDate(QDate::currentDate());
@@ -126,21 +118,13 @@ bool frmPLSheetRpt::cmdView_Click()
 }
 
 FrmBalanceSheet::FrmBalanceSheet(QWidget* parent)
-    : QWidget(parent)
+    : AccountReportWindow(parent, "FrmBalanceSheet", "Balance Sheet")
 {
-    setObjectName(QStringLiteral("FrmBalanceSheet"));
-    setWindowTitle(QStringLiteral("Balance Sheet"));
     dtpToDate = makeDate(this, "dtpToDate");
     auto* fields = new QGridLayout;
     fields->addWidget(makeLabel(this, "lblToDate", "As on Date"), 0, 0);
     fields->addWidget(dtpToDate, 0, 1);
-    const ReportFrame frame = makeReportFrame(
-        this, fields, [this] { return asOnHeading(dtpToDate->date()); }, [this] { cmdView_Click(); });
-    cmdView = frame.cmdView;
-    cmdPrint = frame.cmdPrint;
-    cmdExcel = frame.cmdExcel;
-    cmdExit = frame.cmdExit;
-    msfView = frame.msfView;
+    addReportFrame(fields, [this] { return asOnHeading(dtpToDate->date()); });
     finishWindowLoad(this, dtpToDate, {900, 640});
     dtpToDate->setDate(QDate::currentDate());
 }

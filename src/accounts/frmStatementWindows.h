@@ -2,19 +2,15 @@
 // The income and expenditure statement and the balance sheet windows.
 #include "accounts/Statements.h"
 
-#include <QWidget>
+#include "accounts/AccountGrids.h"
 
 class QDateEdit;
 class QPushButton;
 class QRadioButton;
 
-namespace vx {
-class Grid;
-}
-
 namespace vx::accounts {
 
-class frmPLSheetRpt : public QWidget {
+class frmPLSheetRpt : public AccountReportWindow {
     Q_OBJECT
 public:
     explicit frmPLSheetRpt(QWidget* parent = nullptr);
@@ -24,31 +20,21 @@ public:
     QRadioButton* OptAsonDate = nullptr;
     QDateEdit* dtpFromDate = nullptr;
     QDateEdit* dtpToDate = nullptr;
-    QPushButton* cmdView = nullptr;
-    QPushButton* cmdPrint = nullptr;
-    QPushButton* cmdExcel = nullptr;
-    QPushButton* cmdExit = nullptr;
-    Grid* msfView = nullptr;
 
-    bool cmdView_Click();
+    bool cmdView_Click() override;
 
 private:
     StatementView view() const;
 };
 
-class FrmBalanceSheet : public QWidget {
+class FrmBalanceSheet : public AccountReportWindow {
     Q_OBJECT
 public:
     explicit FrmBalanceSheet(QWidget* parent = nullptr);
 
     QDateEdit* dtpToDate = nullptr;
-    QPushButton* cmdView = nullptr;
-    QPushButton* cmdPrint = nullptr;
-    QPushButton* cmdExcel = nullptr;
-    QPushButton* cmdExit = nullptr;
-    Grid* msfView = nullptr;
 
-    bool cmdView_Click();
+    bool cmdView_Click() override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -40,10 +40,8 @@ constexpr int kKindCol = 7;
 } // namespace
 
 frmTrialBalanceRpt::frmTrialBalanceRpt(QWidget* parent)
-    : QWidget(parent)
+    : AccountReportWindow(parent, "frmTrialBalanceRpt", "Trial Balance Report")
 {
-    setObjectName(QStringLiteral("frmTrialBalanceRpt"));
-    setWindowTitle(QStringLiteral("Trial Balance Report"));
     dtpFromDate = makeDate(this, "dtpFromDate");
     dtpToDate = makeDate(this, "dtpToDate");
     OptAll = named(new QRadioButton(QStringLiteral("All"), this), "OptAll");
@@ -58,18 +56,13 @@ frmTrialBalanceRpt::frmTrialBalanceRpt(QWidget* parent)
     top->addWidget(OptAll, 1, 0);
     top->addWidget(optOnlyTrans, 1, 1);
     top->addWidget(OptAsonDate, 1, 2);
-    const ReportFrame frame = makeReportFrame(
-        this, top,
+    addReportFrame(
+        top,
         [this] {
             return QStringLiteral("Date From :") + dtpFromDate->date().toString(QStringLiteral("dd-MMM-yyyy"))
                 + QStringLiteral(" To :") + dtpToDate->date().toString(QStringLiteral("dd-MMM-yyyy"));
         },
-        [this] { cmdView_Click(); }, {cmdLedgerPrint});
-    cmdView = frame.cmdView;
-    cmdPrint = frame.cmdPrint;
-    cmdExcel = frame.cmdExcel;
-    cmdExit = frame.cmdExit;
-    msfView = frame.msfView;
+        {cmdLedgerPrint});
     connect(cmdLedgerPrint, &QPushButton::clicked, this, [this] { cmdLedgerPrint_Click(); });
     msfView->view()->installEventFilter(this);
 

@@ -3,19 +3,15 @@
 // that row's ledger, Ledger Print prints every ledger.
 #include "accounts/TrialBalance.h"
 
-#include <QWidget>
+#include "accounts/AccountGrids.h"
 
 class QDateEdit;
 class QPushButton;
 class QRadioButton;
 
-namespace vx {
-class Grid;
-}
-
 namespace vx::accounts {
 
-class frmTrialBalanceRpt : public QWidget {
+class frmTrialBalanceRpt : public AccountReportWindow {
     Q_OBJECT
 public:
     explicit frmTrialBalanceRpt(QWidget* parent = nullptr);
@@ -25,15 +21,10 @@ public:
     QRadioButton* OptAll = nullptr;
     QRadioButton* optOnlyTrans = nullptr;
     QRadioButton* OptAsonDate = nullptr;
-    QPushButton* cmdView = nullptr;
-    QPushButton* cmdPrint = nullptr;
-    QPushButton* cmdExcel = nullptr;
-    QPushButton* cmdExit = nullptr;
     QPushButton* cmdLedgerPrint = nullptr;
-    Grid* msfView = nullptr;
 
     // False when the build failed (its message was shown).
-    bool cmdView_Click();
+    bool cmdView_Click() override;
     // The ledger of the current row's label for this window's dates.
     void openLedger();
     bool cmdLedgerPrint_Click();
