@@ -54,7 +54,9 @@ void GridCellEditor::commit()
 {
     if (!m_open || m_row >= m_grid->rows() || m_col >= m_grid->cols())
         return;
-    m_grid->setTextMatrix(m_row, m_col, m_editor->text());
+    const CommitFormat format = m_cfg.commitFormats.value(m_col);
+    const QString text = format ? format(m_editor->text()) : m_editor->text();
+    m_grid->setTextMatrix(m_row, m_col, text);
 }
 
 void GridCellEditor::leaveCell()
@@ -69,6 +71,7 @@ void GridCellEditor::leaveCell()
         NumberGridRows(m_grid, 0);
     if (m_cfg.leaveHook && m_row < m_grid->rows())
         m_cfg.leaveHook(m_row, m_col);
+    emit cellLeft(m_row, m_col);
 }
 
 void GridCellEditor::textEdited()
@@ -93,7 +96,8 @@ void GridCellEditor::enterCell()
     m_row = m_grid->row();
     m_col = m_grid->col();
     m_open = true;
-    m_editor->setText(m_grid->textMatrix(m_row, m_col));
+    const QString cellText = m_grid->textMatrix(m_row, m_col);
+    m_editor->setText(cellText.isEmpty() ? m_cfg.emptyCellTexts.value(m_col) : cellText);
     m_accepted = m_editor->text();
     place();
     m_editor->show();
@@ -146,6 +150,14 @@ void GridCellEditor::pressEnter()
     if (const auto hook = m_cfg.enterHooks.value(m_col); hook && !hook(m_editor->text()))
         return;
     const int row = m_row;
+    if (const auto route = m_cfg.enterRoutes.value(m_col)) {
+        const int next = route(m_editor->text());
+        if (next == kNextRow)
+            endOfRow();
+        else if (next >= 0)
+            moveTo(row, next);
+        return;
+    }
     if (m_cfg.enter == EnterRule::DownColumn) {
         if (row < m_grid->rows() - 1) {
             moveTo(row + 1, m_col);
@@ -269,12 +281,12 @@ void GridCellEditor::pick()
     Grid* pick = m_cfg.pickList;
     if (pick->row() < 1 || pick->cols() == 0)
         return;
-    const QString text = pick->textMatrix(pick->row(), 0);
     if (!m_open)
         enterCell();
     if (!m_open)
         return;
-    m_editor->setText(text);
+    const PickAction action = m_cfg.pickActions.value(m_col);
+    m_editor->setText(action ? action(pick->row()) : pick->textMatrix(pick->row(), 0));
     clearPickList();
     m_editor->setFocus(Qt::OtherFocusReason);
 }

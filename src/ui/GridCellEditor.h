@@ -57,6 +57,15 @@ public:
         QVariantList values;
     };
     using PickQueryFn = std::function<std::optional<PickQuery>(int col, const QString& text)>;
+    // Where Enter goes from a column after its hook: a column of the same row, kStay (the cursor
+    // and the text stay) or kNextRow (column 1 of the next row, appended at the end).
+    static constexpr int kStay = -2;
+    static constexpr int kNextRow = -1;
+    using EnterRoute = std::function<int(const QString& text)>;
+    // The text written into a cell of the column when the editor leaves it.
+    using CommitFormat = std::function<QString(const QString& text)>;
+    // A pick from the list in a column: gets the list's row, gives the editor's new text.
+    using PickAction = std::function<QString(int pickRow)>;
 
     struct Config {
         QList<int> editableCols; // column 0 is never editable
@@ -75,6 +84,12 @@ public:
         std::function<void(int row, int col)> leaveHook;
         Grid* pickList = nullptr; // optional; column 0 of its row is what a pick copies
         PickQueryFn pickQuery;
+        // Per column, all optional: the Enter route (else the Enter rule), the commit format,
+        // the pick action (else column 0 is copied) and the text an empty cell opens with.
+        QHash<int, EnterRoute> enterRoutes;
+        QHash<int, CommitFormat> commitFormats;
+        QHash<int, PickAction> pickActions;
+        QHash<int, QString> emptyCellTexts;
     };
 
     GridCellEditor(Grid* grid, QLineEdit* editor, Config config, QObject* parent = nullptr);
@@ -103,6 +118,10 @@ public:
     void pressEnter();
     void pressEscape();
     void deleteRow();
+
+signals:
+    // The editor wrote its text into this cell and left it.
+    void cellLeft(int row, int col);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,4 +1,5 @@
 #include "ui/GridCellEditor.h"
+#include "core/TypedNumber.h"
 #include "ui/EventHandler.h"
 #include "ui/Grid.h"
 #include "ui/Messages.h"
@@ -20,7 +21,7 @@ using namespace vx;
 
 namespace {
 
-enum class Variant { Placement, Subjects, FeeRows };
+enum class Variant { Placement, Subjects, FeeRows, Voucher };
 
 // A window with an entry grid, its txtAdd, a Save button and the focus handler.
 struct EditorWindow {
@@ -70,13 +71,29 @@ struct EditorWindow {
             cfg.rebuild = [this] { layOut(); };
             cfg.renumberOnLeave = true;
             break;
+        case Variant::Voucher:
+            // per-column hooks: Enter routes, an amount format, a default and a pick action
+            headings = {"SNo", "Acct", "Amount", "Pay", "Contra"};
+            cfg.editableCols = {1, 2, 3, 4};
+            cfg.enterRoutes[1] = [](const QString& text) { return text.isEmpty() ? GridCellEditor::kStay : 2; };
+            cfg.enterRoutes[3] = [](const QString& text) { return text.isEmpty() ? 4 : GridCellEditor::kNextRow; };
+            cfg.commitFormats[2] = [](const QString& text) {
+                const std::optional<Money> m = parseTypedMoney(text);
+                return m ? m->toString() : text;
+            };
+            cfg.emptyCellTexts[3] = QStringLiteral("CASH");
+            cfg.pickActions[4] = [this](int pickRow) {
+                grid->setTextMatrix(grid->row(), 3, pick->textMatrix(pickRow, 0));
+                return pick->textMatrix(pickRow, 1);
+            };
+            break;
         }
         if (withPickList) {
             pick = new Grid(&w);
             pick->setGeometry(720, 40, 170, 300);
             cfg.pickList = pick;
             cfg.pickQuery = [](int col, const QString& text) -> std::optional<GridCellEditor::PickQuery> {
-                if (col != 1)
+                if (col != 1 && col != 4)
                     return std::nullopt;
                 return GridCellEditor::PickQuery{
                     QStringLiteral("select v as \"No\", 'Name ' || v as \"Name\" from (values ('12'), ('123'), "
@@ -379,6 +396,29 @@ TEST_F(GridCellEditorPickList, TypingFillsPickingCopiesEnteringClears)
     typeKeys(QStringLiteral("9"));
     EXPECT_EQ(win.pick->rows(), 2); // nothing found: the empty state
     EXPECT_EQ(win.pick->cols(), 1);
+    EXPECT_TRUE(MessageService::instance().shown().isEmpty());
+}
+
+TEST_F(GridCellEditorPickList, ColumnHooksRouteFormatOpenAndPick)
+{
+    EditorWindow win(Variant::Voucher, true);
+    QList<int> left;
+    QObject::connect(win.editor, &GridCellEditor::cellLeft, [&](int, int col) { left << col; });
+    win.editor->moveTo(1, 1);
+    typeKeys(QStringLiteral("<Enter>"));
+    EXPECT_EQ(win.editorState(), QStringLiteral("1,1:"));
+    typeKeys(QStringLiteral("A7<Enter>1,500<Enter>"));
+    EXPECT_EQ(win.editorState(), QStringLiteral("1,3:CASH"));
+    EXPECT_EQ(win.dataRows(), QStringList({"1,A7,1500.00"}));
+    EXPECT_EQ(left, QList<int>({1, 2}));
+    typeKeys(QStringLiteral("<Enter>"));
+    EXPECT_EQ(win.editorState(), QStringLiteral("2,1:"));
+    EXPECT_EQ(win.dataRows(), QStringList({"1,A7,1500.00,CASH", "2"}));
+
+    win.editor->moveTo(2, 4);
+    typeKeys(QStringLiteral("4<Down><Enter>"));
+    EXPECT_EQ(win.editorState(), QStringLiteral("2,4:Name 45"));
+    EXPECT_EQ(win.grid->textMatrix(2, 3), QStringLiteral("45"));
     EXPECT_TRUE(MessageService::instance().shown().isEmpty());
 }
 

@@ -1,0 +1,104 @@
+#include "accounts/LiveRows.h"
+
+#include "core/Globals.h"
+#include "core/TypedNumber.h"
+#include "db/Connection.h"
+#include "db/QueryRows.h"
+#include "db/Sql.h"
+
+namespace vx::accounts {
+
+QString liveJournal()
+{
+    return QStringLiteral(
+        "(select TranRefno, Tranno, cast(Trandate as date) as TranDay, StudentNo, AcctID, Contra, Amount, "
+        "TranMode, Paymode, Trantype, ChequeNo, ChqDate, Narration, AcctranNo from AccTran "
+        "where StudyYearid = ? and coalesce(Cancel, '') <> 'Y')");
+}
+
+QString liveOpenings()
+{
+    return QStringLiteral(
+        "(select Acctid, coalesce(Debit, 0) as Debit, coalesce(Credit, 0) as Credit, Narration, Entryorder, "
+        "Companyid from AccountOpening where StudyYearid = ? and coalesce(Cancel, '') <> 'Y')");
+}
+
+QString sameName(const QString& column)
+{
+    return QStringLiteral("rtrim(%1)::citext = rtrim(?::text)::citext").arg(column);
+}
+
+int workingYear() { return gStudyYearId.toInt(); }
+
+Money accountBalance(const QString& acctId, const QDate& day, int studyYearId)
+{
+    const QString sql =
+        QStringLiteral("select coalesce(sum(b), 0) from ("
+                       "select o.Debit - o.Credit as b from %1 as o where o.Acctid = ? "
+                       "union all select case when j.Trantype = 'D' then j.Amount else -j.Amount end "
+                       "from %2 as j where j.AcctID = ? and j.TranDay <= ?) as x")
+            .arg(liveOpenings(), liveJournal());
+    return Money::fromVariant(queryValue(gConn(), sql, {studyYearId, acctId, studyYearId, acctId, day}));
+}
+
+QString accountIdByName(const QString& name)
+{
+    QSqlQuery q = runQuery(QStringLiteral("select Acctid from AccountMaster where %1 order by Acctid limit 1")
+                               .arg(sameName(QStringLiteral("AcctName"))),
+                           {name});
+    return nextRow(q) ? q.value(0).toString() : QString();
+}
+
+std::optional<QString> accountNameById(const QString& id, QString* storedId)
+{
+    QSqlQuery q = runQuery(QStringLiteral("select Acctid, AcctName from AccountMaster where %1 order by Acctid limit 1")
+                               .arg(sameName(QStringLiteral("Acctid"))),
+                           {id});
+    if (!nextRow(q))
+        return std::nullopt;
+    if (storedId)
+        *storedId = q.value(0).toString();
+    return q.value(1).toString();
+}
+
+// A PostgreSQL array literal of the values (invalid ones NULL), every element quoted.
+QString arrayText(const QVariantList& values)
+{
+    QString out = QStringLiteral("{");
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            out += QLatin1Char(',');
+        if (!values[i].isValid() || values[i].isNull()) {
+            out += QStringLiteral("NULL");
+            continue;
+        }
+        QString v = values[i].toString();
+        v.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        out += QLatin1Char('"') + v + QLatin1Char('"');
+    }
+    return out + QLatin1Char('}');
+}
+
+Money typedStoredAmount(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return Money();
+    const std::optional<Money> m = parseTypedMoney(text);
+    if (!m)
+        throw DbError(QStringLiteral("Invalid Amount"));
+    return *m;
+}
+
+QVariantList columnArrays(const QList<QVariantList>& rows, int columns)
+{
+    QList<QVariantList> cols(columns);
+    for (const QVariantList& row : rows)
+        for (int i = 0; i < columns; ++i)
+            cols[i] << row.value(i);
+    QVariantList arrays;
+    for (const QVariantList& c : cols)
+        arrays << arrayText(c);
+    return arrays;
+}
+
+} // namespace vx::accounts

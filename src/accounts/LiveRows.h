@@ -1,0 +1,47 @@
+#pragma once
+// The rows every accounts reader counts: journal and opening rows of one study year whose
+// Cancel is not 'Y' (NULL counts as live). Each fragment is a parenthesised select with one
+// bound value, the study year; callers give it an alias.
+#include "core/Money.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+#include <optional>
+
+namespace vx::accounts {
+
+// AccTran rows: TranRefno, Tranno, TranDay (the date without time), StudentNo, AcctID, Contra,
+// Amount, TranMode, Paymode, Trantype, ChequeNo, ChqDate, Narration, AcctranNo.
+QString liveJournal();
+// AccountOpening rows: Acctid, Debit and Credit (NULL as 0), Narration, Entryorder, Companyid.
+QString liveOpenings();
+
+// "column matches one bound name": letter case and trailing blanks ignored on both sides.
+QString sameName(const QString& column);
+
+// The working study year (gStudyYearId) as a number.
+int workingYear();
+
+// An account's balance (debit positive) on a day: its openings of the year (all units) plus
+// its live postings of the year dated on or before the day.
+Money accountBalance(const QString& acctId, const QDate& day, int studyYearId);
+
+// The id of an account by name (see sameName), empty when none; the lowest id on a tie.
+QString accountIdByName(const QString& name);
+// The account's name by id (letter case and trailing blanks ignored), nullopt when none.
+std::optional<QString> accountNameById(const QString& id, QString* storedId = nullptr);
+
+// A typed amount to be stored: empty is 0, a plain number is its value, anything else is
+// refused with "Invalid Amount".
+Money typedStoredAmount(const QString& text);
+
+// Rows of values turned into one bound array text per column (see arrayText), for an insert
+// from unnest(?::type[], ...).
+QVariantList columnArrays(const QList<QVariantList>& rows, int columns);
+
+// A PostgreSQL array literal of the values (invalid or null ones NULL), for binding a column of
+// many rows as one value ("?::numeric[]").
+QString arrayText(const QVariantList& values);
+
+} // namespace vx::accounts
