@@ -168,11 +168,11 @@ frmDayBookEntry::frmDayBookEntry(QWidget* parent)
     cfg.enterRoutes[kNarration] = [](const QString&) { return int(kPay); };
     cfg.enterRoutes[kPay] = [](const QString& text) { return text.isEmpty() ? int(kContra) : GridCellEditor::kNextRow; };
     cfg.enterRoutes[kContra] = [](const QString&) { return GridCellEditor::kNextRow; };
-    m_editor = new GridCellEditor(msfEntry, txtAdd, cfg, this);
-    connect(m_editor, &GridCellEditor::cellLeft, this, [this](int, int col) {
+    cfg.leaveHook = [this](int, int col) {
         if (col == kCredit || col == kDebit)
             recomputeTotals();
-    });
+    };
+    m_editor = new GridCellEditor(msfEntry, txtAdd, cfg, this);
 
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdEdit, &QPushButton::clicked, this, [this] { runShowingErrors([this] { cmdEdit_Click(); }); });

@@ -207,7 +207,7 @@ QString payAccountId(QSqlDatabase db, const ReceiptPayment& payment)
     if (mode.isEmpty() || mode == QLatin1String("CASH"))
         return QStringLiteral("CASH");
     const QVariant id = queryValue(db,
-        QStringLiteral("select Acctid from AccountMaster where rtrim(AcctName) = rtrim(?) order by Acctid limit 1"),
+        QStringLiteral("select Acctid from AccountMaster where rtrim(AcctName)::citext = rtrim(?::text)::citext order by Acctid limit 1"),
         {payment.bankName});
     return id.isValid() && !id.isNull() ? id.toString() : QStringLiteral("BANK");
 }

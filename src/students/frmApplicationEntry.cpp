@@ -1,5 +1,7 @@
 #include "students/frmApplicationEntry.h"
+
 #include "students/ApplicationService.h"
+#include "students/FieldAutoComplete.h"
 #include "students/LevelControls.h"
 
 #include "core/Globals.h"
@@ -17,6 +19,7 @@
 #include "ui/Session.h"
 #include "ui/Styling.h"
 
+#include <algorithm>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -184,6 +187,21 @@ frmApplicationEntry::frmApplicationEntry(QWidget* parent)
     }
     cboSex->installEventFilter(this);
     msfView->view()->installEventFilter(this);
+    // Earlier applications' values as suggestions while typing
+    for (const auto& [box, column] : suggestionFields()) {
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::textEdited, this, [this, box = box, column = column] {
+            runShowingErrors([&] {
+                static const FieldAutoComplete source(QStringLiteral("StudentApplication"));
+                if (box->text().isEmpty())
+                    emptySuggestions(msfSearch);
+                else
+                    source.fill(msfSearch, column, box->text());
+            });
+        });
+    }
+    handler->keepEnterKey(msfSearch->view());
+    msfSearch->view()->installEventFilter(this);
     ClearForm();
     SetSearchOption();
     SetStatusText(QStringLiteral("Press P - Make Dulicate Receipt"));
@@ -379,10 +397,38 @@ bool frmApplicationEntry::enterKey(QObject* watched)
     return true;
 }
 
+bool frmApplicationEntry::suggestionKey(QObject* watched, int key)
+{
+    if (key == Qt::Key_Down) {
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        const auto fields = suggestionFields();
+        const bool hasList = std::any_of(fields.begin(), fields.end(), [&](const auto& f) { return f.first == box; });
+        if (!hasList || msfSearch->rows() < 2 || msfSearch->textMatrix(1, 0).isEmpty())
+            return false;
+        m_suggestTarget = box;
+        msfSearch->setCurrentCell(1, 0);
+        msfSearch->view()->setFocus();
+        return true;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && watched == msfSearch->view()) {
+        const int r = msfSearch->row();
+        if (m_suggestTarget && r >= 1 && r < msfSearch->rows() && !msfSearch->textMatrix(r, 0).isEmpty()) {
+            m_suggestTarget->setText(msfSearch->textMatrix(r, 0));
+            m_suggestTarget->setFocus();
+            m_suggestTarget = nullptr;
+            emptySuggestions(msfSearch);
+        }
+        return true;
+    }
+    return false;
+}
+
 bool frmApplicationEntry::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
+        if (suggestionKey(watched, key))
+            return true;
         if (watched == msfView->view() && key == Qt::Key_P) {
             reprintCurrentRow();
             return true;

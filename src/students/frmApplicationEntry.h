@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 // Admission applications of the working study year: the applicant's particulars, the placement
 // asked for and the application fee, saved with its receipt; the year's applications listed by
 // admission status; P on a listed application prints its receipt again.
@@ -89,7 +90,11 @@ private:
     std::array<QComboBox*, 5> levelCombos() const;
     bool enterKey(QObject* watched);
 
+    // Down in a suggestion field moves into msfSearch; Enter there takes the value back.
+    bool suggestionKey(QObject* watched, int key);
+
     LevelControls m_levels;
+    QPointer<QLineEdit> m_suggestTarget;
     std::array<QFrame*, 5> m_frames{};
     bool m_bookMode = false;
     int m_previewBook = 0;

@@ -71,7 +71,6 @@ void GridCellEditor::leaveCell()
         NumberGridRows(m_grid, 0);
     if (m_cfg.leaveHook && m_row < m_grid->rows())
         m_cfg.leaveHook(m_row, m_col);
-    emit cellLeft(m_row, m_col);
 }
 
 void GridCellEditor::textEdited()

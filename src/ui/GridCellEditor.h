@@ -119,10 +119,6 @@ public:
     void pressEscape();
     void deleteRow();
 
-signals:
-    // The editor wrote its text into this cell and left it.
-    void cellLeft(int row, int col);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -5,10 +5,13 @@
 #include "output/PrintRequest.h"
 #include "students/ApplicationService.h"
 #include "students/frmApplicationEntry.h"
+#include "ui/Grid.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -223,4 +226,38 @@ TEST_F(ApplicationTest, WindowSavesWritesTheRequestAndReprints)
     w.reprintCurrentRow();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), expected);
+}
+
+TEST_F(ApplicationTest, FieldsSuggestValuesOfEarlierApplications)
+{
+    exec(QStringLiteral("insert into StudentApplication (ApplicationNo, RecpNo, StudentName, City) values "
+                        "('7', 7, 'Old', 'Madurai'), ('8', 8, 'Older', 'Chennai'), ('9', 9, 'Oldest', 'Ma_lur')"));
+    frmApplicationEntry w;
+    auto send = [](QWidget* to, int key, const QString& text = QString()) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(to, &press);
+    };
+    send(w.txtCity, Qt::Key_M, QStringLiteral("m"));
+    send(w.txtCity, Qt::Key_A, QStringLiteral("a"));
+    send(w.txtCity, Qt::Key_D, QStringLiteral("d"));
+    EXPECT_EQ(w.msfSearch->textMatrix(1, 0), QStringLiteral("Madurai"));
+    // a typed wildcard is only a character
+    w.txtCity->clear();
+    send(w.txtCity, Qt::Key_M, QStringLiteral("m"));
+    send(w.txtCity, Qt::Key_A, QStringLiteral("a"));
+    send(w.txtCity, Qt::Key_Underscore, QStringLiteral("_"));
+    EXPECT_EQ(w.msfSearch->textMatrix(1, 0), QStringLiteral("Ma_lur"));
+    EXPECT_TRUE(w.msfSearch->rows() < 3 || w.msfSearch->textMatrix(2, 0).isEmpty());
+
+    send(w.txtCity, Qt::Key_Down);
+    send(w.msfSearch->view(), Qt::Key_Return);
+    EXPECT_EQ(w.txtCity->text(), QStringLiteral("Ma_lur"));
+    EXPECT_TRUE(w.msfSearch->textMatrix(1, 0).isEmpty());
+    // Down from a field without suggestions does not enter the list
+    send(w.txtCity, Qt::Key_M, QStringLiteral("m"));
+    const QString shown = w.msfSearch->textMatrix(1, 0);
+    send(w.txtStudentName, Qt::Key_Down);
+    send(w.msfSearch->view(), Qt::Key_Return);
+    EXPECT_EQ(w.txtStudentName->text(), QString());
+    EXPECT_EQ(w.msfSearch->textMatrix(1, 0), shown);
 }

@@ -2,6 +2,7 @@
 // A small school for the student register tests: study year 3, the year, semester and department
 // levels switched off, classes VI and VII, sections A and B, a year entry "2024" and students
 // 1001 to 1003 (1003 withdrawn).
+#include "installer/ProcTestSupport.h"
 #include "shell/ShellTestSupport.h"
 
 #include "core/Globals.h"
@@ -20,10 +21,8 @@ inline constexpr int kYear = 3;
 // entry ids
 inline constexpr int kYear2024 = 1, kClassVI = 2, kClassVII = 3, kSectionA = 4, kSectionB = 5;
 
-inline void exec(const QString& sql, const QVariantList& values = {})
-{
-    runQuery(sql, values);
-}
+using vx::test::exec;
+using vx::test::setting;
 
 // The rows of a query, each "a|b|c" (NULL as "-").
 inline QStringList rowsOf(const QString& sql, const QVariantList& values = {})
@@ -37,11 +36,6 @@ inline QStringList rowsOf(const QString& sql, const QVariantList& values = {})
         out << cells.join(QLatin1Char('|'));
     }
     return out;
-}
-
-inline QString setting(const QString& key)
-{
-    return queryValue(gConn(), QStringLiteral("select Value from AccessControl where Accessid = ?"), {key}).toString();
 }
 
 // A grid's rows from firstRow, cells joined by "," with trailing empty cells dropped.

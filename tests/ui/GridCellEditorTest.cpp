@@ -32,6 +32,7 @@ struct EditorWindow {
     Grid* pick = nullptr;
     GridCellEditor* editor = nullptr;
     QStringList headings;
+    QList<int> left; // columns left, in order (voucher variant)
 
     explicit EditorWindow(Variant v, bool withPickList = false)
     {
@@ -82,6 +83,7 @@ struct EditorWindow {
                 return m ? m->toString() : text;
             };
             cfg.emptyCellTexts[3] = QStringLiteral("CASH");
+            cfg.leaveHook = [this](int, int col) { left << col; };
             cfg.pickActions[4] = [this](int pickRow) {
                 grid->setTextMatrix(grid->row(), 3, pick->textMatrix(pickRow, 0));
                 return pick->textMatrix(pickRow, 1);
@@ -402,15 +404,13 @@ TEST_F(GridCellEditorPickList, TypingFillsPickingCopiesEnteringClears)
 TEST_F(GridCellEditorPickList, ColumnHooksRouteFormatOpenAndPick)
 {
     EditorWindow win(Variant::Voucher, true);
-    QList<int> left;
-    QObject::connect(win.editor, &GridCellEditor::cellLeft, [&](int, int col) { left << col; });
     win.editor->moveTo(1, 1);
     typeKeys(QStringLiteral("<Enter>"));
     EXPECT_EQ(win.editorState(), QStringLiteral("1,1:"));
     typeKeys(QStringLiteral("A7<Enter>1,500<Enter>"));
     EXPECT_EQ(win.editorState(), QStringLiteral("1,3:CASH"));
     EXPECT_EQ(win.dataRows(), QStringList({"1,A7,1500.00"}));
-    EXPECT_EQ(left, QList<int>({1, 2}));
+    EXPECT_EQ(win.left, QList<int>({1, 2}));
     typeKeys(QStringLiteral("<Enter>"));
     EXPECT_EQ(win.editorState(), QStringLiteral("2,1:"));
     EXPECT_EQ(win.dataRows(), QStringList({"1,A7,1500.00,CASH", "2"}));
