@@ -89,17 +89,19 @@ QList<PendingRow> pendingSchoolFees(const PendingRequest& r)
     v << (r.shortNames ? 1 : 0);
 
     const QString sql = QStringLiteral(
-        "select x.sno, x.yr, x.fid, x.tid, "
-        "  coalesce((select case when cast(? as int) = 1 then ShortName else FeesName end from FeesMaster "
-        "            where FeesID = x.fid), ''), "
-        "  coalesce((select FeesTermName from FeesTermMaster where FeesTermID = x.tid), ''), cast(sum(x.amt) as text) "
-        "from (select s.StudentNo as sno, %1 as yr, s.FeesID as fid, s.FeesTermID as tid, "
-        "             s.FeesAmount - coalesce(s.ConAmount, 0) - coalesce(s.ExcAmount, 0) as amt "
-        "      from StudentFeesDetail as s where %2 "
-        "      union all "
-        "      select c.StudentNo, %3, c.FeesID, c.FeesTermID, -c.FeesAmount "
-        "      from StudentFeesCollection as c where %4) as x "
-        "group by x.sno, x.yr, x.fid, x.tid having sum(x.amt) > 0")
+        "select g.sno, g.yr, g.fid, g.tid, "
+        "  coalesce(case when cast(? as int) = 1 then fm.ShortName else fm.FeesName end, ''), "
+        "  coalesce(tm.FeesTermName, ''), cast(g.bal as text) "
+        "from (select x.sno, x.yr, x.fid, x.tid, sum(x.amt) as bal "
+        "      from (select s.StudentNo as sno, %1 as yr, s.FeesID as fid, s.FeesTermID as tid, "
+        "                   s.FeesAmount - coalesce(s.ConAmount, 0) - coalesce(s.ExcAmount, 0) as amt "
+        "            from StudentFeesDetail as s where %2 "
+        "            union all "
+        "            select c.StudentNo, %3, c.FeesID, c.FeesTermID, -c.FeesAmount "
+        "            from StudentFeesCollection as c where %4) as x "
+        "      group by x.sno, x.yr, x.fid, x.tid having sum(x.amt) > 0) as g "
+        "left join FeesMaster as fm on fm.FeesID = g.fid "
+        "left join FeesTermMaster as tm on tm.FeesTermID = g.tid")
                             .arg(yearOf(r, QStringLiteral("s.Studyyearid")), due,
                                  yearOf(r, QStringLiteral("c.Studyyearid")), paid);
     // the short-name flag is the first value of the statement
