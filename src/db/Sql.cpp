@@ -43,8 +43,13 @@ QString quoteIdent(const QString& name)
 
 QSqlQuery execQuery(QSqlDatabase db, const QString& sql, const QVariantList& values)
 {
+    return execQuery(db, sql, values, RowFetch::RowByRow);
+}
+
+QSqlQuery execQuery(QSqlDatabase db, const QString& sql, const QVariantList& values, RowFetch fetch)
+{
     QSqlQuery q(db);
-    q.setForwardOnly(true);
+    q.setForwardOnly(fetch == RowFetch::RowByRow);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (values.isEmpty()) {
         if (!q.exec(sql))

@@ -37,6 +37,10 @@ QString quoteIdent(const QString& name);
 
 // Prepares, binds and runs a statement; throws DbError on failure.
 QSqlQuery execQuery(QSqlDatabase db, const QString& sql, const QVariantList& values = {});
+// RowByRow (the default) fetches one row at a time; AllAtOnce receives the whole result in one
+// piece, much faster for reports that read tens of thousands of rows into memory anyway.
+enum class RowFetch { RowByRow, AllAtOnce };
+QSqlQuery execQuery(QSqlDatabase db, const QString& sql, const QVariantList& values, RowFetch fetch);
 // The same on the main connection.
 QSqlQuery runQuery(const QString& sql, const QVariantList& values = {});
 // The first column of the first row, or an invalid QVariant when there is no row.

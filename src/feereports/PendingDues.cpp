@@ -28,7 +28,7 @@ QString placementFilter(const PendingRequest& r, const QString& col, QVariantLis
 
 QList<PendingRow> readRows(const QString& sql, const QVariantList& v, const QString& kind)
 {
-    QSqlQuery q = runQuery(sql, v);
+    QSqlQuery q = execQuery(gConn(), sql, v, RowFetch::AllAtOnce);
     QList<PendingRow> out;
     while (nextRow(q)) {
         PendingRow p;

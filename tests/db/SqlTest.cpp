@@ -138,3 +138,16 @@ TEST_F(SqlTest, FailedSaveRollsBackAndShowsTheMessage)
     EXPECT_TRUE(runSave([] { ExecuteSql(QStringLiteral("insert into AreaMaster (AreaID, AreaName) values (1, 'A')")); }));
     EXPECT_TRUE(queryValue(gConn(), QStringLiteral("select 1 from AreaMaster")).isValid());
 }
+
+TEST(RowFetchTest, AllAtOnceReadsEveryRowAndRefusesLikeRowByRow)
+{
+    test::TestDatabase tdb;
+    for (RowFetch fetch : {RowFetch::RowByRow, RowFetch::AllAtOnce}) {
+        QSqlQuery q = execQuery(tdb.db(), QStringLiteral("select g from generate_series(1, ?) g"), {3}, fetch);
+        QStringList seen;
+        while (nextRow(q))
+            seen << q.value(0).toString();
+        EXPECT_EQ(seen, QStringList({"1", "2", "3"}));
+        EXPECT_THROW(execQuery(tdb.db(), QStringLiteral("select no_such_column"), {}, fetch), DbError);
+    }
+}
