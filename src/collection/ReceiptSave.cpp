@@ -133,20 +133,12 @@ qint64 stockBalance(QSqlDatabase db, qint64 itemId)
         .toLongLong();
 }
 
-void execLogged(QSqlDatabase db, const CollectionContext& context, const QString& sql, const QVariantList& values)
-{
-    execQuery(db, sql, values);
-    if (context.logStatements)
-        logStatement(db, sql, values);
-}
-
 void insertPending(QSqlDatabase db, const CollectionContext& context, const ReceiptDraft& draft, const QString& ref,
                    const StockLine& item)
 {
-    execLogged(db, context,
-               QStringLiteral("insert into StockPendDet (Tranrefno, StudentNo, Studyyearid, Itemid, Qty, Status) "
+    executeLogged(db, QStringLiteral("insert into StockPendDet (Tranrefno, StudentNo, Studyyearid, Itemid, Qty, Status) "
                               "values (?, ?, ?, ?, ?, 'P')"),
-               {ref, draft.studentNo, context.studyYearId, item.itemId, item.qty});
+                  {ref, draft.studentNo, context.studyYearId, item.itemId, item.qty}, context.logStatements);
 }
 
 qint64 writeStock(QSqlDatabase db, const CollectionContext& context, const ReceiptDraft& draft, const QString& ref)
@@ -171,18 +163,15 @@ qint64 writeStock(QSqlDatabase db, const CollectionContext& context, const Recei
             insertPending(db, context, draft, ref, item);
             continue;
         }
-        execLogged(db, context,
-                   QStringLiteral("insert into StockIssueDet (Tranrefno, SNo, Itemid, Qty, StudyYearid) values (?, ?, ?, ?, ?)"),
-                   {ref, item.sno, item.itemId, item.qty, context.studyYearId});
-        execLogged(db, context,
-                   QStringLiteral("insert into Stock (Tranrefno, Tranno, Trandate, itemid, Qty, IssRec, userid, LastUpdated) "
+        executeLogged(db, QStringLiteral("insert into StockIssueDet (Tranrefno, SNo, Itemid, Qty, StudyYearid) values (?, ?, ?, ?, ?)"),
+                  {ref, item.sno, item.itemId, item.qty, context.studyYearId}, context.logStatements);
+        executeLogged(db, QStringLiteral("insert into Stock (Tranrefno, Tranno, Trandate, itemid, Qty, IssRec, userid, LastUpdated) "
                                   "values (?, ?, ?, ?, ?, 'I', ?, current_date)"),
-                   {ref, issueNo, draft.date, item.itemId, item.qty, context.userId});
+                  {ref, issueNo, draft.date, item.itemId, item.qty, context.userId}, context.logStatements);
     }
-    execLogged(db, context,
-               QStringLiteral("insert into StockIssue (Tranrefno, IssueNo, IssueDate, StudentNo, OtherDet, StudyYearid, "
+    executeLogged(db, QStringLiteral("insert into StockIssue (Tranrefno, IssueNo, IssueDate, StudentNo, OtherDet, StudyYearid, "
                               "userid, LastUpdated) values (?, ?, ?, ?, '', ?, ?, current_date)"),
-               {ref, issueNo, draft.date, draft.studentNo, context.studyYearId, context.userId});
+                  {ref, issueNo, draft.date, draft.studentNo, context.studyYearId, context.userId}, context.logStatements);
     return issueNo;
 }
 

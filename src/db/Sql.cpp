@@ -126,9 +126,13 @@ QString renderStatement(const QString& sql, const QVariantList& values)
 
 void ExecuteSql(const QString& sql, const QVariantList& values, LogPolicy policy)
 {
-    QSqlDatabase db = gConn();
+    executeLogged(gConn(), sql, values, gNetSave && policy == LogPolicy::Log);
+}
+
+void executeLogged(QSqlDatabase db, const QString& sql, const QVariantList& values, bool log)
+{
     execQuery(db, sql, values);
-    if (gNetSave && policy == LogPolicy::Log)
+    if (log)
         logStatement(db, sql, values);
 }
 

@@ -55,6 +55,8 @@ enum class LogPolicy { Log, NeverLog };
 // recorded in TempNetAdminQry inside the same transaction. Statements carrying a password
 // pass LogPolicy::NeverLog.
 void ExecuteSql(const QString& sql, const QVariantList& values = {}, LogPolicy policy = LogPolicy::Log);
+// The same on db, logged when log is set (a service's own statement-log flag).
+void executeLogged(QSqlDatabase db, const QString& sql, const QVariantList& values, bool log);
 
 // Writes a row of the statement log (TempNetAdminQry) for a statement that has run.
 void logStatement(QSqlDatabase db, const QString& sql, const QVariantList& values);

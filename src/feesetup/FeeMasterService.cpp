@@ -35,13 +35,6 @@ void lockAndRefuseDuplicate(const NamedMaster& m, const QString& name, qint64 ow
         throw DbError(QString::fromLatin1(kNameExists));
 }
 
-void runLogged(const QString& sql, const QVariantList& values)
-{
-    execQuery(gConn(), sql, values);
-    if (gNetSave)
-        logStatement(gConn(), sql, values);
-}
-
 QString yesNo(bool on)
 {
     return on ? QStringLiteral("Y") : QStringLiteral("N");
@@ -72,7 +65,7 @@ void saveFeeTerm(const FeeTermInput& term)
                            {QStringLiteral("Userid"), term.userId}});
             return;
         }
-        runLogged(QStringLiteral("update FeesTermMaster set FeesTermName = ?, Active = ?, Userid = ? where FeesTermID = ?"),
+        ExecuteSql(QStringLiteral("update FeesTermMaster set FeesTermName = ?, Active = ?, Userid = ? where FeesTermID = ?"),
             {name, yesNo(term.active), term.userId, term.editId});
     });
 }
@@ -127,7 +120,7 @@ QString saveFeeHead(const FeeHeadInput& head)
                            {QStringLiteral("Userid"), head.userId}});
             return;
         }
-        runLogged(QStringLiteral("update FeesMaster set FeesName = ?, ShortName = ?, InTB = ?, DispOrder = ?, Acctid = ?, "
+        ExecuteSql(QStringLiteral("update FeesMaster set FeesName = ?, ShortName = ?, InTB = ?, DispOrder = ?, Acctid = ?, "
                            "Active = ?, Userid = ? where FeesID = ?"),
             {name, head.shortName.trimmed(), yesNo(head.inTrialBalance), head.dispOrder, acctId, yesNo(head.active),
              head.userId, head.editId});

@@ -98,11 +98,8 @@ void writeDue(QSqlDatabase db, const StructureRow& row, qint64 studentNo, qint64
 
 void setDueAmount(QSqlDatabase db, qint64 studentNo, qint64 refno, Money amount)
 {
-    const QString sql = QStringLiteral("update StudentFeesDetail set FeesAmount = ? where FeesRefno = ? and StudentNo = ?");
-    const QVariantList values{amount.toVariant(), refno, studentNo};
-    execQuery(db, sql, values);
-    if (gNetSave)
-        logStatement(db, sql, values);
+    executeLogged(db, QStringLiteral("update StudentFeesDetail set FeesAmount = ? where FeesRefno = ? and StudentNo = ?"),
+                  {amount.toVariant(), refno, studentNo}, gNetSave);
 }
 
 void applyRow(QSqlDatabase db, const StructureRow& row, const FeeApplication& a, FeeApplicationResult& result)

@@ -144,10 +144,7 @@ BoundSql feeStructureListStatement(int studyYearId, const QList<qint64>& termIds
 void deleteFeeStructureRow(qint64 id)
 {
     runInTransaction(gConn(), [&] {
-        const QString sql = QStringLiteral("delete from FeesStructure where FeesStructureid = ?");
-        execQuery(gConn(), sql, {id});
-        if (gNetSave)
-            logStatement(gConn(), sql, {id});
+        ExecuteSql(QStringLiteral("delete from FeesStructure where FeesStructureid = ?"), {id});
     });
 }
 

@@ -1,6 +1,7 @@
 #include "shell/AdminServices.h"
 #include "core/Globals.h"
 #include "db/Connection.h"
+#include "db/Levels.h"
 #include "db/Procedure.h"
 #include "db/SmsQueue.h"
 #include "db/Sql.h"
@@ -101,6 +102,33 @@ bool saveSmsTemplate(const QVariant& id, const QString& heading, const QString& 
                    {body, heading, id});
     });
     return changed;
+}
+
+SmsSubjectSave saveSmsSubject(qint64 editId, const QString& name, const QString& className)
+{
+    SmsSubjectSave result = SmsSubjectSave::Saved;
+    runInTransaction(gConn(), [&] {
+        const QVariant classId = queryValue(gConn(), QStringLiteral("select ") + levelIdByNameSql(LevelClass), {className});
+        if (!classId.isValid() || classId.isNull()) {
+            result = SmsSubjectSave::NoClass;
+            return;
+        }
+        qint64 id = editId;
+        if (editId > 0) {
+            if (!rowExistsLocked(QStringLiteral("select 1 from SmsSubject where Smssubid = ? for update"), editId)) {
+                result = SmsSubjectSave::Gone;
+                return;
+            }
+            ExecuteSql(QStringLiteral("delete from SmsSubject where Smssubid = ?"), {editId});
+        } else {
+            // Held to the commit: a second workstation waits here and then sees this row.
+            execQuery(gConn(), QStringLiteral("lock table SmsSubject in share row exclusive mode"));
+            id = GetMaxId(gConn(), QStringLiteral("SmsSubject"), QStringLiteral("Smssubid"));
+        }
+        ExecuteSql(QStringLiteral("insert into SmsSubject (Smssubid, SmsSubName, classid) values (?, ?, ?)"),
+                   {id, name, classId});
+    });
+    return result;
 }
 
 void saveUserMenus(int userId, const QList<UserMenuRow>& rows)

@@ -29,6 +29,11 @@ void assignAccountsToUnit(const QString& unit, const QStringList& accounts);
 // Rewrites the template of that id. False when there is none (no id, or its row is gone).
 bool saveSmsTemplate(const QVariant& id, const QString& heading, const QString& body);
 
+enum class SmsSubjectSave { Saved, NoClass, Gone };
+// A homework subject of the named class. A new one takes the next id under a table lock; an
+// edited one (editId > 0) keeps its id, and is Gone when its row went meanwhile.
+SmsSubjectSave saveSmsSubject(qint64 editId, const QString& name, const QString& className);
+
 // Replaces all of the user's menu rows at once.
 void saveUserMenus(int userId, const QList<UserMenuRow>& rows);
 

@@ -1,4 +1,5 @@
 #include "shell/frmsmsSubject.h"
+#include "shell/AdminServices.h"
 #include "ui/Session.h"
 #include "db/Connection.h"
 
@@ -97,45 +98,15 @@ bool frmsmsSubject::cmdSave_Click()
         msgInfo(QStringLiteral("Enter Subject Name"));
         return false;
     }
-    const QString className = cboClass->currentText();
-    bool classFound = true;
-    bool changed = true;
-    const bool saved = runSave([&] {
-        const QVariant classId =
-            queryValue(gConn(),
-                       QStringLiteral("select StGroupDetid from StGroupDet where StGroupDetName = ? and StGroupid = ? "
-                                      "order by StGroupDetid limit 1"),
-                       {className, kClassLevel});
-        if (!classId.isValid()) {
-            classFound = false;
-            return;
-        }
-        if (m_edit) {
-            const qint64 id = m_editId;
-            // The row may have gone behind the window's back: then nothing is written.
-            if (!queryValue(gConn(), QStringLiteral("select 1 from SmsSubject where Smssubid = ? for update"), {id})
-                     .isValid()) {
-                changed = false;
-                return;
-            }
-            ExecuteSql(QStringLiteral("delete from SmsSubject where Smssubid = ?"), {id});
-            ExecuteSql(QStringLiteral("insert into SmsSubject (Smssubid, SmsSubName, classid) values (?, ?, ?)"),
-                       {id, name, classId});
-        } else {
-            // Held to the commit: a second workstation waits here and then sees this row.
-            execQuery(gConn(), QStringLiteral("lock table SmsSubject in share row exclusive mode"));
-            const int id = GetMaxId(gConn(), QStringLiteral("SmsSubject"), QStringLiteral("Smssubid"));
-            ExecuteSql(QStringLiteral("insert into SmsSubject (Smssubid, SmsSubName, classid) values (?, ?, ?)"),
-                       {id, name, classId});
-        }
-    });
-    if (!saved)
+    SmsSubjectSave result = SmsSubjectSave::Saved;
+    OpenConnection();
+    if (!runShowingErrors([&] { result = saveSmsSubject(m_edit ? m_editId : 0, name, cboClass->currentText()); }))
         return false;
-    if (!classFound) {
+    if (result == SmsSubjectSave::NoClass) {
         cboClass->setFocus();
         return false;
     }
-    if (!changed) {
+    if (result == SmsSubjectSave::Gone) {
         msgInfo(QStringLiteral("This subject no longer exists; nothing was saved"));
         return false;
     }

@@ -24,9 +24,9 @@ QHBoxLayout* MasterWindow::addListAndButtons(std::initializer_list<MasterButtonD
 {
     msfView = named(new Grid(this), "msfView");
     auto* row = new QHBoxLayout;
-    for (const MasterButtonDef& spec : buttons) {
-        auto [slot, name, handler] = buttonSlot(spec.button);
-        slot = makeButton(this, name, spec.caption);
+    for (const MasterButtonDef& def : buttons) {
+        auto [slot, name, handler] = buttonSlot(def.button);
+        slot = makeButton(this, name, def.caption);
         connect(slot, &QPushButton::clicked, this, [handler] { runShowingErrors(handler); });
         row->addWidget(slot);
     }
