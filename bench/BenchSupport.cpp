@@ -35,6 +35,17 @@ double bestOf(int rounds, const std::function<void()>& work)
     return best;
 }
 
+std::pair<double, double> bestOfBoth(int rounds, const std::function<void()>& work,
+                                     const std::function<void()>& floor)
+{
+    double bestWork = std::numeric_limits<double>::max(), bestFloor = bestWork;
+    for (int i = 0; i < rounds; ++i) {
+        bestFloor = std::min(bestFloor, bestOf(1, floor));
+        bestWork = std::min(bestWork, bestOf(1, work));
+    }
+    return {bestWork, bestFloor};
+}
+
 void printRatio(const QString& name, double ms, double floorMs)
 {
     std::printf("%-32s %10.2f ms   raw SQL %10.2f ms   ratio %6.2f\n", qPrintable(name), ms, floorMs,

@@ -168,8 +168,8 @@ int main(int argc, char** argv)
     for (bool allYears : {false, true}) {
         w.optAllyear->setChecked(allYears);
         w.optStudentWise->setChecked(!allYears);
-        const double floorMs = bench::bestOf(3, [&] { rawTotals(allYears, asOf); });
-        const double viewMs = bench::bestOf(3, [&] { w.cmdView_Click(); });
+        const auto [viewMs, floorMs] =
+            bench::bestOfBoth(7, [&] { w.cmdView_Click(); }, [&] { rawTotals(allYears, asOf); });
         if (!MessageService::instance().shown().isEmpty()) {
             std::printf("message: %s\n", qPrintable(MessageService::instance().lastShown()));
             return 1;

@@ -1,29 +1,39 @@
 #include "core/Money.h"
 
-#include <QRegularExpression>
 
 namespace vx {
 
 std::optional<Money> Money::parse(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?)(\\d*)(?:\\.(\\d*))?\\s*$"));
-    const auto m = re.match(text);
-    if (!m.hasMatch())
+    return parse(QStringView(text));
+}
+
+std::optional<Money> Money::parse(QStringView text)
+{
+    qsizetype i = 0, n = text.size();
+    while (i < n && text[i].isSpace())
+        ++i;
+    while (n > i && text[n - 1].isSpace())
+        --n;
+    bool negative = false;
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        negative = text[i++] == QLatin1Char('-');
+    auto digit = [&](qsizetype k) { return k < n && text[k] >= QLatin1Char('0') && text[k] <= QLatin1Char('9'); };
+    qint64 whole = 0;
+    int wholeDigits = 0;
+    for (; digit(i); ++i, ++wholeDigits)
+        if (wholeDigits < 15)
+            whole = whole * 10 + (text[i].unicode() - '0');
+    int fracDigits = 0;
+    int frac[3] = {0, 0, 0};
+    if (i < n && text[i] == QLatin1Char('.'))
+        for (++i; digit(i); ++i, ++fracDigits)
+            if (fracDigits < 3)
+                frac[fracDigits] = text[i].unicode() - '0';
+    if (i != n || (wholeDigits == 0 && fracDigits == 0) || wholeDigits > 15)
         return std::nullopt;
-    const QString whole = m.captured(2);
-    const QString frac = m.captured(3);
-    if (whole.isEmpty() && frac.isEmpty())
-        return std::nullopt;
-    if (whole.size() > 15)
-        return std::nullopt;
-    qint64 cents = whole.isEmpty() ? 0 : whole.toLongLong() * 100;
-    const QString f = (frac + QStringLiteral("000")).left(3);
-    cents += f.left(2).toLongLong();
-    if (f.at(2) >= QLatin1Char('5'))
-        cents += 1;
-    if (m.captured(1) == QLatin1String("-"))
-        cents = -cents;
-    return fromCents(cents);
+    qint64 cents = whole * 100 + frac[0] * 10 + frac[1] + (frac[2] >= 5 ? 1 : 0);
+    return fromCents(negative ? -cents : cents);
 }
 
 Money Money::fromText(const QString& text)
@@ -40,9 +50,20 @@ Money Money::fromVariant(const QVariant& value)
 
 QString Money::toString() const
 {
-    const qint64 a = m_cents < 0 ? -m_cents : m_cents;
-    return (m_cents < 0 ? QStringLiteral("-") : QString()) + QString::number(a / 100) + QLatin1Char('.')
-        + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+    const quint64 a = m_cents < 0 ? quint64(0) - quint64(m_cents) : quint64(m_cents);
+    char buf[32];
+    char* p = buf + sizeof buf;
+    quint64 w = a / 100;
+    *--p = char('0' + a % 10);
+    *--p = char('0' + (a / 10) % 10);
+    *--p = '.';
+    do {
+        *--p = char('0' + w % 10);
+        w /= 10;
+    } while (w != 0);
+    if (m_cents < 0)
+        *--p = '-';
+    return QString::fromLatin1(p, buf + sizeof buf - p);
 }
 
 } // namespace vx

@@ -13,6 +13,7 @@ public:
     static constexpr Money fromCents(qint64 cents) { Money m; m.m_cents = cents; return m; }
     // "1500", "1500.5", "-12.25", " 3.456 " (rounded half away from zero to cents).
     static std::optional<Money> parse(const QString& text);
+    static std::optional<Money> parse(QStringView text);
     // Empty, NULL or unreadable text reads as zero.
     static Money fromText(const QString& text);
     static Money fromVariant(const QVariant& value);

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 namespace vx {
@@ -29,6 +30,12 @@ struct CrossTabEntry {
     QString column;
     Money amount;
 };
+
+} // namespace vx
+
+Q_DECLARE_TYPEINFO(vx::CrossTabEntry, Q_RELOCATABLE_TYPE);
+
+namespace vx {
 
 // The leading cells of one result row, as a bound query gave them.
 struct CrossTabBaseRow {
@@ -68,5 +75,9 @@ struct CrossTabResult {
 
 CrossTabResult crossTab(const CrossTabBase& base, const QList<CrossTabEntry>& entries,
                         const CrossTabOptions& options = {});
+// The same over count entries made one at a time, in order, by entry(0) .. entry(count - 1),
+// so that large inputs need not be held twice.
+CrossTabResult crossTab(const CrossTabBase& base, qsizetype count,
+                        const std::function<CrossTabEntry(qsizetype)>& entry, const CrossTabOptions& options = {});
 
 } // namespace vx

@@ -66,4 +66,9 @@ QString levelNameByIdSql(const QString& idExpression)
     return QStringLiteral("(select StGroupDetName from StGroupDet where StGroupDetid = %1)").arg(idExpression);
 }
 
+QString levelNameJoinSql(const QString& alias, const QString& idExpression)
+{
+    return QStringLiteral(" left join StGroupDet as %1 on %1.StGroupDetid = %2").arg(alias, idExpression);
+}
+
 } // namespace vx

@@ -29,4 +29,8 @@ QString levelIdByNameSql(int level);
 // "s.ClassID"), or NULL: "(select StGroupDetName from StGroupDet where StGroupDetid = ...)".
 QString levelNameByIdSql(const QString& idExpression);
 
+// The same name through a join, for statements over many rows: " left join StGroupDet as
+// <alias> on <alias>.StGroupDetid = <id expression>"; the name is <alias>.StGroupDetName.
+QString levelNameJoinSql(const QString& alias, const QString& idExpression);
+
 } // namespace vx

@@ -3,6 +3,8 @@
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 
+#include <QHash>
+
 namespace vx::feereports {
 
 namespace {
@@ -45,6 +47,77 @@ QList<PendingRow> readRows(const QString& sql, const QVariantList& v, const QStr
     return out;
 }
 
+// Id -> name of a small master table.
+QHash<qint64, QString> namesById(const QString& sql)
+{
+    QSqlQuery q = runQuery(sql);
+    QHash<qint64, QString> out;
+    while (nextRow(q))
+        out.insert(q.value(0).toLongLong(), q.value(1).toString());
+    return out;
+}
+
+// The open balances of x (sno, yr, fid, tid, amt: dues positive, payments negative), kept per
+// student, year, fee and term when above 0. The server packs them per student and year as
+// blank-separated "fee term balance" triples; fee and term names come from one look-up each.
+QList<PendingRow> openFeeGroups(const QString& x, const QVariantList& v, const QString& kind, bool shortNames)
+{
+    const QString sql = QStringLiteral(
+        "select p.sno, p.yr, string_agg(coalesce(p.fid, 0) || ' ' || coalesce(p.tid, 0) || ' ' || p.bal, ' ') "
+        "from (select x.sno, x.yr, x.fid, x.tid, sum(x.amt) as bal from (%1) as x "
+        "      group by x.sno, x.yr, x.fid, x.tid having sum(x.amt) > 0) as p "
+        "group by p.sno, p.yr")
+                            .arg(x);
+    const auto fees = namesById(shortNames ? QStringLiteral("select FeesID, ShortName from FeesMaster")
+                                           : QStringLiteral("select FeesID, FeesName from FeesMaster"));
+    const auto terms = namesById(QStringLiteral("select FeesTermID, FeesTermName from FeesTermMaster"));
+    QSqlQuery q = execQuery(gConn(), sql, v, RowFetch::AllAtOnce);
+    struct Group {
+        qint64 studentNo;
+        int year;
+        QString packed;
+    };
+    QList<Group> groups;
+    qsizetype count = 0;
+    while (nextRow(q)) {
+        groups.append({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toString()});
+        count += (groups.last().packed.count(QLatin1Char(' ')) + 1) / 3;
+    }
+    QList<PendingRow> out;
+    out.reserve(count);
+    const QString none;
+    for (const Group& g : groups) {
+        PendingRow p;
+        p.studentNo = g.studentNo;
+        p.year = g.year;
+        p.kind = kind;
+        const QStringView text(g.packed);
+        qsizetype at = 0;
+        auto next = [&] {
+            const qsizetype end = text.indexOf(QLatin1Char(' '), at);
+            const QStringView part = text.mid(at, (end < 0 ? text.size() : end) - at);
+            at = end < 0 ? text.size() : end + 1;
+            return part;
+        };
+        while (at < text.size()) {
+            p.feeId = next().toLongLong();
+            p.termId = next().toLongLong();
+            p.balance = Money::parse(next()).value_or(Money());
+            p.feeName = fees.value(p.feeId, none);
+            p.termName = terms.value(p.termId, none);
+            out.append(p);
+        }
+    }
+    return out;
+}
+
+// Payments count up to the as-of day: dated before the day after it. Dues dated before the
+// as-of day compare with the day itself.
+QDate upTo(const PendingRequest& r)
+{
+    return r.asOf.addDays(1);
+}
+
 // The year of a row in the all-years form, else 0.
 QString yearOf(const PendingRequest& r, const QString& col)
 {
@@ -65,7 +138,7 @@ QList<PendingRow> pendingSchoolFees(const PendingRequest& r)
         due += QStringLiteral(" and exists (select 1 from StudentRelieve as rl where rl.StudentNo = s.StudentNo "
                               "and cast(rl.DOR as date) > cast(s.EntryDate as date))");
     } else {
-        due += QStringLiteral(" and cast(s.EntryDate as date) < ?");
+        due += QStringLiteral(" and s.EntryDate < ?");
         v << r.asOf;
     }
     due += QStringLiteral(" and ") + placementFilter(r, QStringLiteral("s.StudentNo"), v);
@@ -75,38 +148,28 @@ QList<PendingRow> pendingSchoolFees(const PendingRequest& r)
 
     QString paid = QStringLiteral("coalesce(c.Cancel, '') <> 'Y' and ") + placementFilter(r, QStringLiteral("c.StudentNo"), v);
     paid += QStringLiteral(" and ") + feeFilterSql(QStringLiteral("c.FeesID"), r.filter, v);
-    paid += QStringLiteral(" and c.FeesRefno in (select FeesRefno from StudentFeesDetail where cast(EntryDate as date) < ? "
+    paid += QStringLiteral(" and c.FeesRefno in (select FeesRefno from StudentFeesDetail where EntryDate < ? "
                            "and coalesce(Cancel, '') <> 'Y'");
     v << r.asOf;
     if (!r.allYears) {
         paid += QStringLiteral(" and Studyyearid = ?");
         v << r.studyYearId;
     }
-    paid += QStringLiteral(") and cast(c.TranDate as date) <= ?");
-    v << r.asOf;
+    paid += QStringLiteral(") and c.TranDate < ?");
+    v << upTo(r);
     paid += QStringLiteral(" and ") + idListSql(QStringLiteral("c.FeesID"), r.feeIds, v);
     paid += QStringLiteral(" and ") + idListSql(QStringLiteral("c.FeesTermID"), r.termIds, v);
-    v << (r.shortNames ? 1 : 0);
 
-    const QString sql = QStringLiteral(
-        "select g.sno, g.yr, g.fid, g.tid, "
-        "  coalesce(case when cast(? as int) = 1 then fm.ShortName else fm.FeesName end, ''), "
-        "  coalesce(tm.FeesTermName, ''), cast(g.bal as text) "
-        "from (select x.sno, x.yr, x.fid, x.tid, sum(x.amt) as bal "
-        "      from (select s.StudentNo as sno, %1 as yr, s.FeesID as fid, s.FeesTermID as tid, "
-        "                   s.FeesAmount - coalesce(s.ConAmount, 0) - coalesce(s.ExcAmount, 0) as amt "
-        "            from StudentFeesDetail as s where %2 "
-        "            union all "
-        "            select c.StudentNo, %3, c.FeesID, c.FeesTermID, -c.FeesAmount "
-        "            from StudentFeesCollection as c where %4) as x "
-        "      group by x.sno, x.yr, x.fid, x.tid having sum(x.amt) > 0) as g "
-        "left join FeesMaster as fm on fm.FeesID = g.fid "
-        "left join FeesTermMaster as tm on tm.FeesTermID = g.tid")
-                            .arg(yearOf(r, QStringLiteral("s.Studyyearid")), due,
-                                 yearOf(r, QStringLiteral("c.Studyyearid")), paid);
-    // the short-name flag is the first value of the statement
-    v.prepend(v.takeLast());
-    return readRows(sql, v, kPendingSchool);
+    const QString x = QStringLiteral(
+        "select s.StudentNo as sno, %1 as yr, s.FeesID as fid, s.FeesTermID as tid, "
+        "       s.FeesAmount - coalesce(s.ConAmount, 0) - coalesce(s.ExcAmount, 0) as amt "
+        "from StudentFeesDetail as s where %2 "
+        "union all "
+        "select c.StudentNo, %3, c.FeesID, c.FeesTermID, -c.FeesAmount "
+        "from StudentFeesCollection as c where %4")
+                          .arg(yearOf(r, QStringLiteral("s.Studyyearid")), due,
+                               yearOf(r, QStringLiteral("c.Studyyearid")), paid);
+    return openFeeGroups(x, v, kPendingSchool, r.shortNames);
 }
 
 QList<PendingRow> pendingArrears(const PendingRequest& r)
@@ -123,8 +186,8 @@ QList<PendingRow> pendingArrears(const PendingRequest& r)
 
     QString paid = QStringLiteral("coalesce(c.Cancel, '') <> 'Y' and ")
                  + placementFilter(r, QStringLiteral("c.StudentNo"), v, true)
-                 + QStringLiteral(" and cast(c.TranDate as date) <= ?");
-    v << r.asOf;
+                 + QStringLiteral(" and c.TranDate < ?");
+    v << upTo(r);
     if (!r.allYears) {
         paid += QStringLiteral(" and c.FeesRefno in (select FeesRefno from FeesArrearDetail where Studyyearid = ?)");
         v << r.studyYearId;
@@ -132,36 +195,33 @@ QList<PendingRow> pendingArrears(const PendingRequest& r)
     paid += QStringLiteral(" and ") + idListSql(QStringLiteral("d.FeesID"), r.feeIds, v);
     paid += QStringLiteral(" and ") + idListSql(QStringLiteral("d.FeesTermID"), r.termIds, v);
 
-    const QString sql = QStringLiteral(
-        "select x.sno, x.yr, x.fid, x.tid, coalesce((select FeesName from FeesMaster where FeesID = x.fid), ''), "
-        "  coalesce((select FeesTermName from FeesTermMaster where FeesTermID = x.tid), ''), cast(sum(x.amt) as text) "
-        "from (select d.StudentNo as sno, %1 as yr, d.FeesID as fid, d.FeesTermID as tid, d.FeesAmount as amt "
-        "      from FeesArrearDetail as d where %2 "
-        "      union all "
-        "      select c.StudentNo, %3, d.FeesID, d.FeesTermID, -c.FeesAmount "
-        "      from FeesArrearCollection as c join FeesArrearDetail as d on d.FeesRefno = c.FeesRefno where %4) as x "
-        "group by x.sno, x.yr, x.fid, x.tid having sum(x.amt) > 0")
-                            .arg(yearOf(r, QStringLiteral("d.Studyyearid")), due,
-                                 yearOf(r, QStringLiteral("c.Studyyearid")), paid);
-    return readRows(sql, v, kPendingArrear);
+    const QString x = QStringLiteral(
+        "select d.StudentNo as sno, %1 as yr, d.FeesID as fid, d.FeesTermID as tid, d.FeesAmount as amt "
+        "from FeesArrearDetail as d where %2 "
+        "union all "
+        "select c.StudentNo, %3, d.FeesID, d.FeesTermID, -c.FeesAmount "
+        "from FeesArrearCollection as c join FeesArrearDetail as d on d.FeesRefno = c.FeesRefno where %4")
+                          .arg(yearOf(r, QStringLiteral("d.Studyyearid")), due,
+                               yearOf(r, QStringLiteral("c.Studyyearid")), paid);
+    return openFeeGroups(x, v, kPendingArrear, false);
 }
 
 QList<PendingRow> pendingBus(const PendingRequest& r)
 {
     QVariantList v{r.studyYearId};
     QString due = QStringLiteral("c.Studyyearid = ? and ") + placementFilter(r, QStringLiteral("c.StudentNo"), v)
-                + QStringLiteral(" and c.DateofJoin <= b.EntryDate and cast(b.EntryDate as date) < ? "
+                + QStringLiteral(" and c.DateofJoin <= b.EntryDate and b.EntryDate < ? "
                                  "and (c.CancelDate > b.EntryDate or c.CancelDate is null)");
     v << r.asOf;
     // payments and concessions of the year on periods dated before the as-of date
     auto less = [&](const QString& table, bool dated) {
         QString w = QStringLiteral("coalesce(p.Cancel, '') <> 'Y' and ") + placementFilter(r, QStringLiteral("p.StudentNo"), v)
                   + QStringLiteral(" and p.BusFeesid in (select BusFeesid from BusFeesPeriod "
-                                   "where cast(EntryDate as date) < ?) and p.Studyyearid = ?");
+                                   "where EntryDate < ?) and p.Studyyearid = ?");
         v << r.asOf << r.studyYearId;
         if (dated) {
-            w += QStringLiteral(" and cast(p.BusTrandate as date) <= ?");
-            v << r.asOf;
+            w += QStringLiteral(" and p.BusTrandate < ?");
+            v << upTo(r);
         }
         return QStringLiteral("select p.StudentNo, p.BusFeesid, -p.FeesAmount from %1 as p where %2").arg(table, w);
     };
@@ -186,14 +246,14 @@ QList<PendingRow> pendingHostel(const PendingRequest& r)
     // HostelComers keeps the student number as text
     const QString sno = QStringLiteral("case when c.StudentNo ~ '^ *[0-9]{1,18} *$' then cast(trim(c.StudentNo) as bigint) end");
     QString due = QStringLiteral("c.Studyyearid = ? and ") + placementFilter(r, sno, v)
-                + QStringLiteral(" and cast(b.EntryDate as date) < ? and c.DOJ <= b.EntryDate "
+                + QStringLiteral(" and b.EntryDate < ? and c.DOJ <= b.EntryDate "
                                  "and (c.DOR > b.EntryDate or c.DOR is null)");
     v << r.asOf;
     QString paid = QStringLiteral("coalesce(p.Cancel, '') <> 'Y' and ") + placementFilter(r, QStringLiteral("p.StudentNo"), v)
-                 + QStringLiteral(" and p.Studyyearid = ? and cast(p.HostelTrandate as date) <= ? "
+                 + QStringLiteral(" and p.Studyyearid = ? and p.HostelTrandate < ? "
                                   "and p.HostelFeesid in (select HostelFeesid from HostelFeesPeriod "
-                                  "where cast(EntryDate as date) < ?)");
-    v << r.studyYearId << r.asOf << r.asOf;
+                                  "where EntryDate < ?)");
+    v << r.studyYearId << upTo(r) << r.asOf;
     const QString sql = QStringLiteral(
         "select x.sno, 0, x.pid, 0, n.name, n.name, cast(sum(x.amt) as text) "
         "from (select %1 as sno, b.HostelFeesid as pid, b.FeesAmount as amt "
@@ -211,14 +271,14 @@ QList<PendingRow> pendingActivity(const PendingRequest& r)
 {
     QVariantList v{r.studyYearId};
     QString due = QStringLiteral("c.Studyyearid = ? and ") + placementFilter(r, QStringLiteral("c.StudentNo"), v)
-                + QStringLiteral(" and cast(b.EntryDate as date) < ? and c.DateOfJoin <= b.EntryDate "
+                + QStringLiteral(" and b.EntryDate < ? and c.DateOfJoin <= b.EntryDate "
                                  "and (c.DOR > b.EntryDate or c.DOR is null)");
     v << r.asOf;
     QString paid = QStringLiteral("coalesce(p.Cancel, '') <> 'Y' and ") + placementFilter(r, QStringLiteral("p.StudentNo"), v)
-                 + QStringLiteral(" and p.Studyyearid = ? and cast(p.ActivityTrandate as date) <= ? "
+                 + QStringLiteral(" and p.Studyyearid = ? and p.ActivityTrandate < ? "
                                   "and p.ActivityFeesPeriodID in (select ActivityFeesPeriodid from ActivityFeesPeriod "
-                                  "where Studyyearid = ? and cast(EntryDate as date) < ?)");
-    v << r.studyYearId << r.asOf << r.studyYearId << r.asOf;
+                                  "where Studyyearid = ? and EntryDate < ?)");
+    v << r.studyYearId << upTo(r) << r.studyYearId << r.asOf;
     // zero and negative groups are kept: an overpaid period lowers the total
     const QString sql = QStringLiteral(
         "select x.sno, 0, x.pid, 0, n.name, coalesce(a.ActivityFeesName, ''), cast(sum(x.amt) as text) "
@@ -239,19 +299,25 @@ QList<PendingRow> pendingActivity(const PendingRequest& r)
 QList<PendingRow> gatherPending(const PendingRequest& r)
 {
     QList<PendingRow> out;
+    auto add = [&](QList<PendingRow>&& more) {
+        if (out.isEmpty())
+            out = std::move(more);
+        else
+            out.append(std::move(more));
+    };
     if (r.schoolFees)
-        out += pendingSchoolFees(r);
+        add(pendingSchoolFees(r));
     if (r.arrears)
-        out += pendingArrears(r);
+        add(pendingArrears(r));
     // periods of the chosen year only, also in the all-years form
     PendingRequest oneYear = r;
     oneYear.allYears = false;
     if (r.bus && r.filter.bus)
-        out += pendingBus(oneYear);
+        add(pendingBus(oneYear));
     if (r.hostel && r.filter.hostel)
-        out += pendingHostel(oneYear);
+        add(pendingHostel(oneYear));
     if (r.activity && r.filter.activity)
-        out += pendingActivity(oneYear);
+        add(pendingActivity(oneYear));
     if (r.allYears)
         for (PendingRow& p : out)
             if (p.year == 0)

@@ -44,6 +44,12 @@ struct PendingRow {
     Money balance;
 };
 
+} // namespace vx::feereports
+
+Q_DECLARE_TYPEINFO(vx::feereports::PendingRow, Q_RELOCATABLE_TYPE);
+
+namespace vx::feereports {
+
 // School fees: the year's fee rows (not cancelled) dated before the as-of date (relieve list:
 // entered before the relieving date), net of concession and exclusion, under the bill-book
 // filter and the fee and term lists, less valid payments up to the as-of date on fee rows dated

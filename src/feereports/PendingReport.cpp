@@ -1,5 +1,6 @@
 #include "feereports/PendingReport.h"
 #include "feereports/FeeReportSql.h"
+#include "db/Levels.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 
@@ -14,12 +15,20 @@ QString activeCondition(const PendingRequest& r)
     return r.relieveList ? QStringLiteral("coalesce(e.Active, '') <> 'Y'") : QStringLiteral("coalesce(e.Active, '') <> 'N'");
 }
 
+// The class and section names of placement e, as lc.StGroupDetName and ls.StGroupDetName.
+QString levelJoins()
+{
+    return levelNameJoinSql(QStringLiteral("lc"), QStringLiteral("e.ClassID"))
+         + levelNameJoinSql(QStringLiteral("ls"), QStringLiteral("e.SectionID"));
+}
+
 // Student number -> "class|section" of his placement in the chosen year.
 QHash<qint64, QString> classKeys(int year)
 {
-    QSqlQuery q = runQuery(QStringLiteral("select e.StudentNo, coalesce(%1, '') || '|' || coalesce(%2, '') "
-                                          "from StudentEduDet as e where e.Studyyearid = ?")
-                               .arg(classNameSql(QStringLiteral("e")), sectionNameSql(QStringLiteral("e"))),
+    QSqlQuery q = runQuery(QStringLiteral("select e.StudentNo, coalesce(lc.StGroupDetName, '') || '|' || "
+                                          "coalesce(ls.StGroupDetName, '') from StudentEduDet as e%1 "
+                                          "where e.Studyyearid = ?")
+                               .arg(levelJoins()),
                            {year});
     QHash<qint64, QString> out;
     while (nextRow(q))
@@ -30,15 +39,16 @@ QHash<qint64, QString> classKeys(int year)
 // Distinct class and section entries of the chosen year's placements, as "c" and "s" names.
 QString classSectionSql()
 {
-    return QStringLiteral("(select distinct coalesce(%1, '') as c, coalesce(%2, '') as s, e.ClassID as cid, "
-                          "e.SectionID as sid from StudentEduDet as e where e.Studyyearid = ?) as g")
-        .arg(classNameSql(QStringLiteral("e")), sectionNameSql(QStringLiteral("e")));
+    return QStringLiteral("(select distinct coalesce(lc.StGroupDetName, '') as c, coalesce(ls.StGroupDetName, '') "
+                          "as s, e.ClassID as cid, e.SectionID as sid from StudentEduDet as e%1 "
+                          "where e.Studyyearid = ?) as g")
+        .arg(levelJoins());
 }
 
 CrossTabBase baseRows(const PendingBuild& b, bool regroup)
 {
     const PendingRequest& r = b.request;
-    const QString cls = classNameSql(QStringLiteral("e")), sec = sectionNameSql(QStringLiteral("e"));
+    const QString cls = QStringLiteral("lc.StGroupDetName"), sec = QStringLiteral("ls.StGroupDetName");
     QString sql;
     QVariantList v{r.studyYearId};
     switch (b.view) {
@@ -52,10 +62,10 @@ CrossTabBase baseRows(const PendingBuild& b, bool regroup)
             sql = QStringLiteral("select cast(e.StudentNo as text) as \"#key\", 0 as \"SNo\", e.StudentNo as \"StudentNo\", "
                                  "sd.StudentName as \"StudentName\", %1 as \"Class\", %2 as \"Section\", "
                                  "sd.ApplicationNo as \"AdmissionNo\" "
-                                 "from StudentEduDet as e join StudentDetail as sd on sd.StudentNo = e.StudentNo "
+                                 "from StudentEduDet as e join StudentDetail as sd on sd.StudentNo = e.StudentNo%4 "
                                  "where e.Studyyearid = ? and %3 order by e.ClassID, e.SectionID, sd.StudentName")
                       .arg(b.classWise ? QStringLiteral("cast(e.StudentNo as text)") : cls,
-                           b.classWise ? QStringLiteral("sd.StudentName") : sec, activeCondition(r));
+                           b.classWise ? QStringLiteral("sd.StudentName") : sec, activeCondition(r), levelJoins());
         break;
     case PendingView::AllYears:
         if (regroup)
@@ -70,20 +80,20 @@ CrossTabBase baseRows(const PendingBuild& b, bool regroup)
                                  "e.StudentNo as \"StudentNo\", sd.StudentName as \"StudentName\", %1 as \"Class\", "
                                  "%2 as \"Section\", sd.ApplicationNo as \"AdmissionNo\", y.StudyYearName as \"Studyyear\" "
                                  "from StudentEduDet as e join StudentDetail as sd on sd.StudentNo = e.StudentNo "
-                                 "join StudyYear as y on y.Studyyearid = e.Studyyearid "
+                                 "join StudyYear as y on y.Studyyearid = e.Studyyearid%4 "
                                  "where e.StudentNo in (select StudentNo from StudentEduDet where Studyyearid = ?) and %3 "
                                  "order by sd.StudentName, e.StudentNo, e.ClassID, e.SectionID")
                       .arg(b.classWise ? QStringLiteral("cast(e.StudentNo as text)") : cls,
-                           b.classWise ? QStringLiteral("sd.StudentName") : sec, activeCondition(r));
+                           b.classWise ? QStringLiteral("sd.StudentName") : sec, activeCondition(r), levelJoins());
         }
         break;
     case PendingView::Sms:
         sql = QStringLiteral("select cast(e.StudentNo as text) as \"#key\", e.StudentNo as \"StudentNo\", "
                              "sd.StudentName as \"StudentName\", %1 as \"Class\", %2 as \"Section\", "
                              "sd.ContactNo1 as \"ContactNo1\" "
-                             "from StudentEduDet as e join StudentDetail as sd on sd.StudentNo = e.StudentNo "
+                             "from StudentEduDet as e join StudentDetail as sd on sd.StudentNo = e.StudentNo%3 "
                              "where e.Studyyearid = ? order by sd.StudentName, e.StudentNo")
-                  .arg(cls, sec);
+                  .arg(cls, sec, levelJoins());
         break;
     case PendingView::Summary:
         sql = QStringLiteral("select g.c || '|' || g.s as \"#key\", g.c as \"StudentNo\", g.s as \"StudentName\", "
@@ -121,13 +131,22 @@ CrossTabResult buildPendingTable(const PendingBuild& b)
     QHash<qint64, QString> classOf;
     if (regroup)
         classOf = classKeys(b.request.studyYearId);
-    QList<CrossTabEntry> entries;
-    entries.reserve(rows.size());
-    for (const PendingRow& p : rows) {
+    // consecutive rows of one student share their key; columns repeat across students
+    QHash<std::pair<QString, QString>, QString> columnOf;
+    qint64 lastStudent = -1;
+    int lastYear = -1;
+    QString lastKey;
+    auto entry = [&](qsizetype i) {
+        const PendingRow& p = rows.at(i);
+        if (i == 0 || p.studentNo != lastStudent || p.year != lastYear) {
+            lastStudent = p.studentNo;
+            lastYear = p.year;
+            lastKey = regroup ? classOf.value(p.studentNo, QStringLiteral("|")) : QString::number(p.studentNo);
+            if (b.view == PendingView::AllYears)
+                lastKey += QLatin1Char('|') + QString::number(p.year);
+        }
         CrossTabEntry e;
-        e.rowKey = regroup ? classOf.value(p.studentNo, QStringLiteral("|")) : QString::number(p.studentNo);
-        if (b.view == PendingView::AllYears)
-            e.rowKey += QLatin1Char('|') + QString::number(p.year);
+        e.rowKey = lastKey;
         e.year = p.year;
         e.amount = p.balance;
         if (kindColumns) {
@@ -136,16 +155,20 @@ CrossTabResult buildPendingTable(const PendingBuild& b)
             e.kind = p.kind;
             e.feeId = p.feeId;
             e.termId = p.termId;
-            e.column = p.termName + QLatin1Char('~') + p.feeName;
+            // one shared text per name pair
+            QString& column = columnOf[{p.termName, p.feeName}];
+            if (column.isNull())
+                column = p.termName + QLatin1Char('~') + p.feeName;
+            e.column = column;
         }
-        entries.append(e);
-    }
+        return e;
+    };
     CrossTabOptions o;
     o.yearFirst = b.view == PendingView::AllYears;
     o.dropZeroTotals = true;
     if (!kindColumns && b.minTotal && *b.minTotal > Money())
         o.minTotal = b.minTotal;
-    return crossTab(base, entries, o);
+    return crossTab(base, rows.size(), entry, o);
 }
 
 } // namespace vx::feereports

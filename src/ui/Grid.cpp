@@ -21,6 +21,11 @@ namespace {
 {
     throw std::out_of_range("Subscript out of range");
 }
+
+int pixelsOf(int twips, int dpi)
+{
+    return qRound(twips * dpi / 1440.0);
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -563,6 +568,22 @@ void Grid::clearRowValues(int row)
     r.named.clear();
 }
 
+void Grid::setRowCells(int row, const QStringList& texts, const QList<QVariant>& values)
+{
+    checkRow(row);
+    if (texts.size() > cols() || values.size() > cols())
+        outOfRange();
+    RowData& r = m_model->rows[row];
+    r.text = texts;
+    r.text.resize(cols());
+    r.values = values;
+    if (!r.values.isEmpty())
+        r.values.resize(cols());
+    m_model->rowChanged(row);
+    if (r.merge && !updating())
+        applySpans(row);
+}
+
 int Grid::colWidth(int col) const
 {
     checkCol(col);
@@ -852,8 +873,8 @@ void Grid::applyPalette()
 // ---------------------------------------------------------------------------------------------
 // Sizes and merging applied to the views
 
-int Grid::twipsToPixelsX(int twips) const { return qRound(twips * logicalDpiX() / 1440.0); }
-int Grid::twipsToPixelsY(int twips) const { return qRound(twips * logicalDpiY() / 1440.0); }
+int Grid::twipsToPixelsX(int twips) const { return pixelsOf(twips, logicalDpiX()); }
+int Grid::twipsToPixelsY(int twips) const { return pixelsOf(twips, logicalDpiY()); }
 
 int Grid::effectiveRowHeight(int row) const
 {
@@ -952,6 +973,7 @@ void Grid::applyAll()
         v->clearSpans();
         v->verticalHeader()->setDefaultSectionSize(commonPx);
     }
+    const int dpiY = logicalDpiY();
     for (int r = 0; r < n; ++r) {
         const int twips = effectiveRowHeight(r);
         const bool hidden = twips == 0;
@@ -966,7 +988,7 @@ void Grid::applyAll()
             m_corner->setRowHidden(r, hidden);
         }
         if (!hidden) {
-            const int px = qMax(1, twipsToPixelsY(twips));
+            const int px = qMax(1, pixelsOf(twips, dpiY));
             if (px != commonPx) {
                 m_view->setRowHeight(r, px);
                 m_frozenCols->setRowHeight(r, px);

@@ -63,6 +63,9 @@ public:
     void setRowValue(int row, const QString& name, const QVariant& value);
     // Drops the key, the named values and the cell values of one row.
     void clearRowValues(int row);
+    // Sets the texts and values of a whole row at once, from column 0 (a fill's fast path);
+    // cells past the lists are emptied. More entries than columns: out of range.
+    void setRowCells(int row, const QStringList& texts, const QList<QVariant>& values);
 
     // Sizes in twips. A column never sized has kDefaultColWidth, a row kDefaultRowHeight.
     int colWidth(int col) const;

@@ -12,9 +12,12 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QTime>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -112,10 +115,7 @@ RowRead readRow(const QSqlQuery& q, const Layout& l)
 void putRow(Grid* grid, int r, const RowRead& row)
 {
     grid->clearRowValues(r);
-    for (int c = 0; c < row.texts.size(); ++c) {
-        grid->setTextMatrix(r, c, row.texts.at(c));
-        grid->setCellValue(r, c, row.values.at(c));
-    }
+    grid->setRowCells(r, row.texts, row.values);
     grid->setRowKey(r, row.key);
     for (const auto& [name, value] : row.named)
         grid->setRowValue(r, name, value);
@@ -131,12 +131,24 @@ bool firstRecord(QSqlQuery& q)
     return q.first();
 }
 
-// The records from the current one on; reading stops once they hold more than kMaxCells cells.
+// The rows to show: read ahead from records, or made one at a time into a buffer.
 struct Texts {
     std::vector<RowRead> rows;
+    qsizetype count = 0;
+    std::function<void(qsizetype, RowRead&)> make;
     bool overLimit = false;
+
+    qsizetype size() const { return make ? count : qsizetype(rows.size()); }
+    const RowRead& at(qsizetype i, RowRead& buffer) const
+    {
+        if (!make)
+            return rows[size_t(i)];
+        make(i, buffer);
+        return buffer;
+    }
 };
 
+// The records from the current one on; reading stops once they hold more than kMaxCells cells.
 Texts readTexts(QSqlQuery& q, bool have, const Layout& layout)
 {
     Texts out;
@@ -164,7 +176,7 @@ bool trapped(F&& body)
 // True when the records hold no row, after "No Information to View" when asked to say so.
 bool nothingToShow(const Texts& texts, bool showEmptyMsg)
 {
-    if (!texts.rows.empty() || texts.overLimit)
+    if (texts.size() > 0 || texts.overLimit)
         return false;
     if (showEmptyMsg)
         msgInfo(QStringLiteral("No Information to View"));
@@ -194,7 +206,9 @@ bool showRows(Grid* grid, const QStringList& captions, const Texts& texts, int r
         grid->setTextMatrix(0, c, captions.at(c));
         widths[c] = qMax(widths[c], int(captions.at(c).size()));
     }
-    for (const RowRead& row : texts.rows) {
+    RowRead buffer;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const RowRead& row = texts.at(i, buffer);
         putRow(grid, r, row);
         for (int c = 0; c < nc; ++c)
             widths[c] = qMax(widths[c], int(row.texts.at(c).size()));
@@ -280,7 +294,9 @@ bool showSplitRows(Grid* grid, const QStringList& captions, const Texts& texts, 
             grid->setColWidth(c, c >= h.splitFrom ? 500 : 2000);
         }
     int r = 2;
-    for (const RowRead& row : texts.rows) {
+    RowRead buffer;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const RowRead& row = texts.at(i, buffer);
         putRow(grid, r, row);
         for (int c = 0; c < nc; ++c)
             widths[c] = qMax(widths[c], int(row.texts.at(c).size()));
@@ -320,31 +336,38 @@ Texts crossTabTexts(const CrossTabResult& result, QStringList& captions, const Q
 {
     captions = result.baseCaptions + result.columns;
     captions << totalCaption;
-    const QMetaType numeric = QMetaType::fromType<double>();
     Texts out;
     const qint64 nc = captions.size();
     if (qint64(result.rows.size()) * nc > kMaxCells) {
         out.overLimit = true;
         return out;
     }
-    out.rows.reserve(result.rows.size());
-    for (const CrossTabRow& r : result.rows) {
-        RowRead row;
+    out.count = result.rows.size();
+    // amounts repeat across a cross-tab: one shared text per amount
+    auto shown = std::make_shared<QHash<qint64, QString>>();
+    out.make = [&result, nc, shown](qsizetype i, RowRead& row) {
+        const CrossTabRow& r = result.rows.at(i);
+        row.texts.clear();
+        row.values.clear();
+        row.texts.reserve(nc);
+        row.values.reserve(nc);
         for (int c = 0; c < r.cells.size(); ++c) {
             row.texts << GridText(r.cells.at(c), result.baseTypes.value(c));
             row.values << GridValue(r.cells.at(c), result.baseTypes.value(c));
         }
+        // as an exact numeric column reads: trimmed text, the amount as value
         auto amount = [&](const Money& m) {
-            const QVariant v(m.toString());
-            row.texts << GridText(v, numeric);
-            row.values << GridValue(v, numeric);
+            QString& text = (*shown)[m.cents()];
+            if (text.isNull())
+                text = trimNumber(m.toString());
+            row.texts << text;
+            row.values << QVariant::fromValue(m);
         };
         for (const Money& m : r.amounts)
             amount(m);
         amount(r.total);
         row.key = r.key;
-        out.rows.push_back(row);
-    }
+    };
     return out;
 }
 

@@ -12,14 +12,15 @@ TEST(Money, ParseAndFormat)
     } cases[] = {
         {"0", "0.00"},       {"1500", "1500.00"}, {"1500.5", "1500.50"}, {"1500.75", "1500.75"},
         {"-12.25", "-12.25"}, {" 3.456 ", "3.46"}, {"0.005", "0.01"},    {".5", "0.50"},
-        {"1500.0000", "1500.00"}, {"-0.004", "0.00"},
+        {"1500.0000", "1500.00"}, {"-0.004", "0.00"}, {"+5", "5.00"}, {"1.", "1.00"},
+        {"999999999999999.99", "999999999999999.99"}, {"-0.995", "-1.00"},
     };
     for (const Case& c : cases) {
         auto m = Money::parse(QString::fromLatin1(c.text));
         ASSERT_TRUE(m.has_value()) << c.text;
         EXPECT_EQ(m->toString(), QString::fromLatin1(c.shown)) << c.text;
     }
-    for (const char* bad : {"", "abc", "1,500", "1.2.3", "--1", "."})
+    for (const char* bad : {"", "abc", "1,500", "1.2.3", "--1", ".", "1000000000000000", "1 5", "5-"})
         EXPECT_FALSE(Money::parse(QString::fromLatin1(bad)).has_value()) << bad;
 }
 

@@ -62,6 +62,16 @@ const DueCase kDueCases[] = {
      },
      {},
      {"SF|1001|0|1|1|Tuition|Term I|700.00"}},
+    {"TimesOfDayOnTheAsOfDay",
+     [] {
+         FeeReportFixture::feeRow(1001, 1, 1, 1, "1000", QDate(2024, 6, 30));
+         FeeReportFixture::feeRow(1001, 2, 2, 1, "500", kAsOf);
+         FeeReportFixture::feePaid(1001, 1, 1, 1, "300", kAsOf);
+         FeeReportFixture::sql("update StudentFeesDetail set EntryDate = EntryDate + interval '23 hours'");
+         FeeReportFixture::sql("update StudentFeesCollection set TranDate = TranDate + interval '23:59:59'");
+     },
+     {},
+     {"SF|1001|0|1|1|Tuition|Term I|700.00"}},
     {"CancelledFeeRowAndReceiptCountNowhere",
      [] {
          FeeReportFixture::feeRow(1001, 1, 1, 1, "1000", QDate(2024, 6, 10), kWorkYear, {}, "Y");

@@ -121,6 +121,24 @@ TEST(GridTest, ClearEmptiesTextAndFormatsButKeepsTheShape)
     EXPECT_EQ(g.colWidth(1), 700);
 }
 
+TEST(GridTest, WholeRowSetReplacesTextsAndValues)
+{
+    Grid g;
+    load(g, {{"a", "b", "c"}, {"x", "y", "z"}});
+    g.setCellValue(1, 2, qint64(9));
+    g.setRowCells(1, {"1", "2"}, {QVariant(), QVariant::fromValue(Money::fromCents(200))});
+    EXPECT_EQ(gridRowTexts(g, 1), (QStringList{"1", "2", ""}));
+    EXPECT_FALSE(g.cellValue(1, 0).isValid());
+    EXPECT_EQ(g.cellValue(1, 1).value<Money>(), Money::fromCents(200));
+    EXPECT_FALSE(g.cellValue(1, 2).isValid());
+    // a later cell text drops that cell's value only
+    g.setTextMatrix(1, 1, "3");
+    EXPECT_FALSE(g.cellValue(1, 1).isValid());
+    EXPECT_EQ(gridRowTexts(g, 0), (QStringList{"a", "b", "c"}));
+    EXPECT_THROW(g.setRowCells(1, {"1", "2", "3", "4"}, {}), std::out_of_range);
+    EXPECT_THROW(g.setRowCells(2, {"1"}, {}), std::out_of_range);
+}
+
 TEST(GridUtilsTest, FitGridColumnsGrowsVisibleColumnsToTheTarget)
 {
     struct Case {
