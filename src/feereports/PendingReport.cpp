@@ -1,5 +1,6 @@
 #include "feereports/PendingReport.h"
 #include "feereports/FeeReportSql.h"
+#include "db/Connection.h"
 #include "db/Levels.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
@@ -102,7 +103,7 @@ CrossTabBase baseRows(const PendingBuild& b, bool regroup)
                   .arg(classSectionSql());
         break;
     }
-    QSqlQuery q = runQuery(sql, v);
+    QSqlQuery q = execQuery(gConn(), sql, v, RowFetch::AllAtOnce);
     return readCrossTabBase(q, 0);
 }
 

@@ -7,7 +7,13 @@ namespace vx {
 
 namespace {
 constexpr qint64 kMaxWholeUnits = 999999999999999LL; // 15 digits, as a Money holds
+
+// A cell value that is an amount by itself: Money, or a whole number of units.
+bool isAmountValue(const QVariant& value)
+{
+    return value.metaType() == QMetaType::fromType<Money>() || value.metaType().id() == QMetaType::LongLong;
 }
+} // namespace
 
 Money cellAmount(const QString& text, bool* exactZero)
 {
@@ -80,26 +86,27 @@ Money cellAmount(const QString& text, bool* exactZero)
 
 Money moneyOf(const QVariant& value, const QString& text, bool* exactZero)
 {
+    if (!isAmountValue(value))
+        return cellAmount(text, exactZero);
     if (value.metaType() == QMetaType::fromType<Money>()) {
         const Money m = value.value<Money>();
         if (exactZero)
             *exactZero = m.isZero();
         return m;
     }
-    if (value.metaType().id() == QMetaType::LongLong) {
-        const qint64 n = value.toLongLong();
-        if (n > kMaxWholeUnits || n < -kMaxWholeUnits)
-            throw std::overflow_error("Overflow");
-        if (exactZero)
-            *exactZero = n == 0;
-        return Money::fromCents(n * 100);
-    }
-    return cellAmount(text, exactZero);
+    const qint64 n = value.toLongLong();
+    if (n > kMaxWholeUnits || n < -kMaxWholeUnits)
+        throw std::overflow_error("Overflow");
+    if (exactZero)
+        *exactZero = n == 0;
+    return Money::fromCents(n * 100);
 }
 
 Money cellMoney(const Grid* grid, int row, int col, bool* exactZero)
 {
-    return moneyOf(grid->cellValue(row, col), grid->textMatrix(row, col), exactZero);
+    const QVariant value = grid->cellValue(row, col);
+    // the text is read only when the value does not tell
+    return moneyOf(value, isAmountValue(value) ? QString() : grid->textMatrix(row, col), exactZero);
 }
 
 void AddGridTotalRow(Grid* grid, const QList<int>& sumCols, int firstRow)
