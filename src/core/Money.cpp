@@ -1,6 +1,5 @@
 #include "core/Money.h"
 
-
 namespace vx {
 
 std::optional<Money> Money::parse(const QString& text)
@@ -10,10 +9,12 @@ std::optional<Money> Money::parse(const QString& text)
 
 std::optional<Money> Money::parse(QStringView text)
 {
+    // blanks, tabs and line breaks around the number
+    auto space = [](QChar c) { return c == QLatin1Char(' ') || (c >= QLatin1Char('\t') && c <= QLatin1Char('\r')); };
     qsizetype i = 0, n = text.size();
-    while (i < n && text[i].isSpace())
+    while (i < n && space(text[i]))
         ++i;
-    while (n > i && text[n - 1].isSpace())
+    while (n > i && space(text[n - 1]))
         --n;
     bool negative = false;
     if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
