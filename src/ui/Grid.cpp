@@ -574,10 +574,12 @@ void Grid::setRowCells(int row, const QStringList& texts, const QList<QVariant>&
     if (texts.size() > cols() || values.size() > cols())
         outOfRange();
     RowData& r = m_model->rows[row];
+    // the lists are shared with the caller; resizing to their own size would copy them
     r.text = texts;
-    r.text.resize(cols());
+    if (r.text.size() != cols())
+        r.text.resize(cols());
     r.values = values;
-    if (!r.values.isEmpty())
+    if (!r.values.isEmpty() && r.values.size() != cols())
         r.values.resize(cols());
     m_model->rowChanged(row);
     if (r.merge && !updating())
