@@ -105,10 +105,7 @@ SingleFeeReceiptScreen::SingleFeeReceiptScreen(QWidget* parent, const SingleFeeD
         fees->addWidget(new QLabel(QString::fromLatin1(label), this));
         fees->addWidget(box);
     }
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {cmdSave, cmdCancel, cmdExit})
-        buttons->addWidget(b);
+    auto* buttons = buttonRow({cmdSave, cmdCancel, cmdExit});
     auto* grid = new QGridLayout(this);
     grid->addLayout(head, 0, 0, 1, 2);
     grid->addLayout(student, 1, 0, 1, 2);

@@ -55,10 +55,7 @@ frmUpdateStudentFeesDet::frmUpdateStudentFeesDet(QWidget* parent)
     auto* top = new QHBoxLayout;
     top->addWidget(filters, 1);
     top->addWidget(cmdSearch, 0, Qt::AlignBottom);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {cmdSave, cmdCancel, cmdExit})
-        buttons->addWidget(b);
+    auto* buttons = buttonRow({cmdSave, cmdCancel, cmdExit});
     auto* box = new QVBoxLayout(this);
     box->addLayout(top);
     box->addWidget(msfEntry, 1);

@@ -7,6 +7,7 @@
 #include "db/ReportFile.h"
 #include "db/Sql.h"
 #include "output/WorkFiles.h"
+#include "ui/Controls.h"
 
 #include <QEvent>
 #include <QFile>
@@ -42,11 +43,7 @@ frmCRViewer::frmCRViewer(QWidget* parent)
     cmdExit = new QPushButton(QStringLiteral("E&xit"), this);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdPrint);
-    buttons->addWidget(cmdSavePdf);
-    buttons->addWidget(cmdExit);
+    auto* buttons = buttonRow({cmdPrint, cmdSavePdf, cmdExit});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(CRV1, 1);
     layout->addLayout(buttons);

@@ -135,10 +135,7 @@ frmSMSHomeWork::frmSMSHomeWork(QWidget* parent)
     sendRow->addWidget(cmdSMSSend);
     right->addLayout(sendRow);
     send->addLayout(right, 1, 1, 2, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {cmdPrint, cmdExcel, cmdExit})
-        buttons->addWidget(b);
+    auto* buttons = buttonRow({cmdPrint, cmdExcel, cmdExit});
     send->addLayout(buttons, 3, 0, 1, 2);
     send->setColumnStretch(0, 3);
     send->setColumnStretch(1, 2);

@@ -158,10 +158,7 @@ frmApplicationEntry::frmApplicationEntry(QWidget* parent)
     auto* body = new QHBoxLayout;
     body->addLayout(left, 1);
     body->addWidget(msfView, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {cmdSave, cmdCancel, cmdPrint, cmdExcel, cmdExit})
-        buttons->addWidget(b);
+    auto* buttons = buttonRow({cmdSave, cmdCancel, cmdPrint, cmdExcel, cmdExit});
     auto* top = new QVBoxLayout(this);
     top->addLayout(body, 1);
     top->addLayout(buttons);

@@ -84,10 +84,7 @@ frmStudentEduDet::frmStudentEduDet(QWidget* parent)
     auto* grids = new QHBoxLayout;
     grids->addWidget(msfEntry, 3);
     grids->addWidget(msfSearch, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {cmdSave, cmdCancel, cmdPrint, cmdExcel, cmdExit})
-        buttons->addWidget(b);
+    auto* buttons = buttonRow({cmdSave, cmdCancel, cmdPrint, cmdExcel, cmdExit});
     auto* top = new QVBoxLayout(this);
     top->addLayout(filters);
     top->addLayout(grids, 1);

@@ -2,6 +2,7 @@
 
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QDateEdit>
 #include <QLabel>
@@ -30,6 +31,15 @@ QPushButton* makeButton(QWidget* owner, const char* name, const char* text)
     auto* b = named(new QPushButton(QString::fromLatin1(text), owner), name);
     b->setAutoDefault(false);
     return b;
+}
+
+QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (QPushButton* b : buttons)
+        row->addWidget(b);
+    return row;
 }
 
 QDateEdit* makeDate(QWidget* owner, const char* name)

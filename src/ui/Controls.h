@@ -3,8 +3,10 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QString>
+#include <initializer_list>
 
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -24,6 +26,8 @@ QLineEdit* makeEdit(QWidget* owner, const char* name);
 QCheckBox* makeCheck(QWidget* owner, const char* name, const char* text);
 // Not an auto-default button: Enter in a box moves the focus instead of pressing it.
 QPushButton* makeButton(QWidget* owner, const char* name, const char* text);
+// A row with the buttons at its right end, in the given order.
+QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons);
 // A date box shown dd/MM/yyyy with a calendar.
 QDateEdit* makeDate(QWidget* owner, const char* name);
 

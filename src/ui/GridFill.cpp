@@ -183,6 +183,25 @@ bool nothingToShow(const Texts& texts, bool showEmptyMsg)
     return true;
 }
 
+// Puts the rows from firstRow on, with one empty row below them; widths grow to the longest
+// text of each column; serial numbers count from 1.
+void putRows(Grid* grid, const Texts& texts, int firstRow, int rowHeight, int serialCol, QList<int>& widths)
+{
+    int r = firstRow;
+    RowRead buffer;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const RowRead& row = texts.at(i, buffer);
+        putRow(grid, r, row);
+        for (int c = 0; c < widths.size(); ++c)
+            widths[c] = qMax(widths[c], int(row.texts.at(c).size()));
+        grid->setRowHeight(r, rowHeight);
+        if (serialCol != -1)
+            grid->setTextMatrix(r, serialCol, QString::number(i + 1));
+        ++r;
+        grid->setRows(r + 1);
+    }
+}
+
 // Shows rows already read under one caption row (see FillGridFromSql).
 bool showRows(Grid* grid, const QStringList& captions, const Texts& texts, int rowHeight, int serialCol, int fitWidth,
               bool showEmptyMsg)
@@ -192,8 +211,7 @@ bool showRows(Grid* grid, const QStringList& captions, const Texts& texts, int r
         return false;
 
     grid->setRowHeight(0, rowHeight);
-    int r = 1;
-    grid->setRows(r + 1);
+    grid->setRows(2);
     grid->setRowHeight(1, rowHeight);
     grid->setCols(nc);
     if (texts.overLimit) {
@@ -206,18 +224,7 @@ bool showRows(Grid* grid, const QStringList& captions, const Texts& texts, int r
         grid->setTextMatrix(0, c, captions.at(c));
         widths[c] = qMax(widths[c], int(captions.at(c).size()));
     }
-    RowRead buffer;
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        const RowRead& row = texts.at(i, buffer);
-        putRow(grid, r, row);
-        for (int c = 0; c < nc; ++c)
-            widths[c] = qMax(widths[c], int(row.texts.at(c).size()));
-        grid->setRowHeight(r, rowHeight);
-        if (serialCol != -1)
-            grid->setTextMatrix(r, serialCol, QString::number(r));
-        ++r;
-        grid->setRows(r + 1);
-    }
+    putRows(grid, texts, 1, rowHeight, serialCol, widths);
     for (int c = 0; c < grid->cols(); ++c)
         grid->setColWidth(c, widthFor(widths[c], 130));
     if (fitWidth > 0)
@@ -293,19 +300,7 @@ bool showSplitRows(Grid* grid, const QStringList& captions, const Texts& texts, 
                 grid->setCellAlignment(0, c, Qt::AlignCenter);
             grid->setColWidth(c, c >= h.splitFrom ? 500 : 2000);
         }
-    int r = 2;
-    RowRead buffer;
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        const RowRead& row = texts.at(i, buffer);
-        putRow(grid, r, row);
-        for (int c = 0; c < nc; ++c)
-            widths[c] = qMax(widths[c], int(row.texts.at(c).size()));
-        grid->setRowHeight(r, rowHeight);
-        if (serialCol != -1)
-            grid->setTextMatrix(r, serialCol, QString::number(r - 1));
-        ++r;
-        grid->setRows(r + 1);
-    }
+    putRows(grid, texts, 2, rowHeight, serialCol, widths);
     if (tildeWidths)
         for (int c = 0; c < nc; ++c)
             grid->setColWidth(c, widthFor(widths[c], 130));
