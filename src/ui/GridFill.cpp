@@ -17,7 +17,6 @@
 #include <QSqlRecord>
 #include <QTime>
 #include <functional>
-#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -339,8 +338,7 @@ Texts crossTabTexts(const CrossTabResult& result, QStringList& captions, const Q
     }
     out.count = result.rows.size();
     // amounts repeat across a cross-tab: one shared text per amount
-    auto shown = std::make_shared<QHash<qint64, QString>>();
-    out.make = [&result, nc, shown](qsizetype i, RowRead& row) {
+    out.make = [&result, nc, shown = QHash<qint64, QString>()](qsizetype i, RowRead& row) mutable {
         const CrossTabRow& r = result.rows.at(i);
         row.texts.clear();
         row.values.clear();
@@ -352,7 +350,7 @@ Texts crossTabTexts(const CrossTabResult& result, QStringList& captions, const Q
         }
         // as an exact numeric column reads: trimmed text, the amount as value
         auto amount = [&](const Money& m) {
-            QString& text = (*shown)[m.cents()];
+            QString& text = shown[m.cents()];
             if (text.isNull())
                 text = trimNumber(m.toString());
             row.texts << text;
