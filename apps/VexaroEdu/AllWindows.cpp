@@ -4,6 +4,7 @@
 #include "collection/CollectionWindows.h"
 #include "feereports/FeeReportWindows.h"
 #include "feesetup/FeeSetupWindows.h"
+#include "hostel/HostelWindows.h"
 #include "shell/WindowRegistry.h"
 #include "students/StudentWindows.h"
 
@@ -18,6 +19,7 @@ void registerAllWindows()
     vx::collection::registerWindows();
     vx::feereports::registerWindows();
     vx::accounts::registerWindows();
+    vx::hostel::registerWindows();
 }
 
 } // namespace vx::app

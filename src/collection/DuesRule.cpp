@@ -1,5 +1,6 @@
 #include "collection/DuesRule.h"
 #include "core/Globals.h"
+#include "db/HostelStudents.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 
@@ -20,7 +21,7 @@ const QString kDueParams = QStringLiteral(
     "  cast(? as int) = 1 as khf, cast(? as int) = 1 as kaf), ");
 
 // Per kind the due amounts (positive) and the valid payments (negative); every source of the
-// student and, unless all years, of the working year.
+// student and, unless all years, of the working year. HostelComers keeps the student as text.
 const QString kDueSources = QStringLiteral(
     "fa as ("
     "  select d.FeesRefno as refno, d.FeesID as feesid, d.FeesTermID as termid, d.Studyyearid as yr, d.FeesAmount as amt "
@@ -57,12 +58,11 @@ const QString kDueSources = QStringLiteral(
     "  union all "
     "  select c.BusFeesid, c.Studyyearid, -c.FeesAmount from BusFeesConcession as c cross join p "
     "  where p.kbf and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr)), "
-    // HostelComers keeps the student number as text
     "hf as ("
     "  select b.HostelFeesid as refno, c.Studyyearid as yr, b.FeesAmount as amt "
     "  from HostelFeesPeriod as b join HostelComers as c on c.Roomid = b.Roomid and c.Studyyearid = b.Studyyearid "
     "  cross join p "
-    "  where p.khf and c.StudentNo = cast(cast(p.sno as text) as citext) and (p.allyears or c.Studyyearid = p.yr) "
+    "  where p.khf and %1 = p.sno and (p.allyears or c.Studyyearid = p.yr) "
     "    and c.DOJ <= b.EntryDate and (c.DOR > b.EntryDate or c.DOR is null) "
     "  union all "
     "  select c.HostelFeesid, c.Studyyearid, -c.FeesAmount from HostelFeesCollection as c cross join p "
@@ -76,7 +76,8 @@ const QString kDueSources = QStringLiteral(
     "    and c.DateOfJoin <= b.EntryDate and (c.DOR > b.EntryDate or c.DOR is null) "
     "  union all "
     "  select c.ActivityFeesPeriodID, c.Studyyearid, -c.FeesAmount from ActivityFeesCollection as c cross join p "
-    "  where p.kaf and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr)), ");
+    "  where p.kaf and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr)), ")
+    .arg(hostelComerStudentNoSql(QStringLiteral("c")));
 
 // The open dues with names and dates; BF, HF and AF take theirs from the first period row.
 const QString kDueRows = QStringLiteral(

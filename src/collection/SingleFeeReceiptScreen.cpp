@@ -80,8 +80,10 @@ SingleFeeReceiptScreen::SingleFeeReceiptScreen(QWidget* parent, const SingleFeeD
     txtTotal = makeEdit(this, "txtTotal");
     bank = makeBankFields(this);
     msfSearch = named(new Grid(this), "msfSearch");
-    msfFeesDetail = named(new Grid(this), "msfFeesDetail");
-    msfFees = named(new Grid(this), "msfFees");
+    msfFeesDetail = new Grid(this);
+    msfFeesDetail->setObjectName(design.duesGridName);
+    msfFees = new Grid(this);
+    msfFees->setObjectName(design.linesGridName);
     msfCollectionDet = named(new Grid(this), "msfCollectionDet");
     cmdSave = makeButton(this, "cmdSave", "Save");
     cmdCancel = makeButton(this, "cmdCancel", "&Cancel");
@@ -156,8 +158,6 @@ DuesOptions SingleFeeReceiptScreen::duesOptions() const
     o.bus = m_design.kind == ReceiptLineKind::Bus;
     o.hostel = m_design.kind == ReceiptLineKind::Hostel;
     o.activity = m_design.kind == ReceiptLineKind::Activity;
-    if (m_design.kind != ReceiptLineKind::SchoolFee)
-        o.scope = YearScope::WorkingYear;
     return o;
 }
 
@@ -181,13 +181,21 @@ void SingleFeeReceiptScreen::ClearForm()
     refillLevelFilters(levels);
 }
 
+void SingleFeeReceiptScreen::clearSpread()
+{
+    m_rows.clear();
+    m_spreadFor.clear();
+    msfFees->clear();
+    msfFees->setRows(1);
+    msfFees->setCols(1);
+}
+
 void SingleFeeReceiptScreen::searchStudents()
 {
     // a changed number drops the loaded student's dues
     m_student.reset();
     m_dues.clear();
-    m_rows.clear();
-    m_spreadFor.clear();
+    clearSpread();
     if (txtStudentNo->text().isEmpty()) {
         msfSearch->clear();
         msfSearch->setRows(2);
@@ -197,6 +205,7 @@ void SingleFeeReceiptScreen::searchStudents()
     StudentSearchInput input;
     input.text = txtStudentNo->text();
     input.levelNames = levelFilterTexts(levels);
+    input.hostelResidents = m_design.hostelResidents;
     showStudentSearch(msfSearch, m_context, input, 350);
 }
 
@@ -214,33 +223,37 @@ bool SingleFeeReceiptScreen::loadStudent()
         return false;
     }
     m_student = found;
-    m_rows.clear();
-    m_spreadFor.clear();
+    clearSpread();
     txtStudentName->setText(found->name);
     const DuesRule rule(gConn(), m_context);
     m_dues = rule.openDues(found->studentNo, duesOptions());
     if (m_design.kind == ReceiptLineKind::SchoolFee)
         sortByDisplayOrder(m_dues);
-    setCaptions(msfFeesDetail, {QStringLiteral("Sno"), QStringLiteral("FeesRefno"), QStringLiteral("Fees"),
-                                QStringLiteral("Term"), QStringLiteral("EntryDate"), QStringLiteral("LastDate"),
-                                QStringLiteral("Balance")},
-                m_dues.size() + 2);
+    const bool periods = !m_design.periodCaption.isEmpty();
+    const QStringList captions = periods
+        ? QStringList{QStringLiteral("Sno"), m_design.periodCaption, QStringLiteral("EntryDate"), QStringLiteral("LastDate"),
+                      QStringLiteral("Balance")}
+        : QStringList{QStringLiteral("Sno"), QStringLiteral("FeesRefno"), QStringLiteral("Fees"), QStringLiteral("Term"),
+                      QStringLiteral("EntryDate"), QStringLiteral("LastDate"), QStringLiteral("Balance")};
+    setCaptions(msfFeesDetail, captions, m_dues.size() + 2);
+    const int balanceCol = int(captions.size()) - 1;
     for (int i = 0; i < m_dues.size(); ++i) {
         const OpenDue& d = m_dues.at(i);
-        msfFeesDetail->setTextMatrix(i + 1, 0, QString::number(i + 1));
-        msfFeesDetail->setTextMatrix(i + 1, 1, QString::number(d.refno));
-        msfFeesDetail->setTextMatrix(i + 1, 2, d.fees);
-        msfFeesDetail->setTextMatrix(i + 1, 3, d.term);
-        msfFeesDetail->setTextMatrix(i + 1, 4, d.entryDate.toString(QStringLiteral("dd/MM/yyyy")));
-        msfFeesDetail->setTextMatrix(i + 1, 5, d.lastDate.toString(QStringLiteral("dd/MM/yyyy")));
-        setMoneyCell(msfFeesDetail, i + 1, 6, d.balance);
+        QStringList cells{QString::number(i + 1), QString::number(d.refno)};
+        if (!periods)
+            cells << d.fees << d.term;
+        cells << d.entryDate.toString(QStringLiteral("dd/MM/yyyy")) << d.lastDate.toString(QStringLiteral("dd/MM/yyyy"));
+        for (int c = 0; c < cells.size(); ++c)
+            msfFeesDetail->setTextMatrix(i + 1, c, cells.at(c));
+        setMoneyCell(msfFeesDetail, i + 1, balanceCol, d.balance);
     }
     if (!m_dues.isEmpty())
-        AddGridTotalRow(msfFeesDetail, {6}, 1);
+        AddGridTotalRow(msfFeesDetail, {balanceCol}, 1);
     FitGridColumns(msfFeesDetail, 8000);
-    if (m_design.kind == ReceiptLineKind::SchoolFee) {
+    if (m_design.showPayments)
+        m_design.showPayments(msfCollectionDet, found->studentNo);
+    else if (m_design.kind == ReceiptLineKind::SchoolFee)
         showPaidFees(msfCollectionDet, rule.paidFees(found->studentNo, m_filter));
-    }
     txtFeesAmount->setFocus();
     return true;
 }
@@ -260,9 +273,12 @@ bool SingleFeeReceiptScreen::spreadAmount()
         lines << AllotLine{d.balance, Money(), Money()};
     const Allotment a = allot(lines, *typed);
     m_rows.clear();
-    setCaptions(msfFees, {QStringLiteral("S.No"), QStringLiteral("Fees Refno"), QStringLiteral("Fees"), QStringLiteral("Term"),
-                          QStringLiteral("Fees Amount")},
-                a.paid.size() + 1);
+    const bool periods = !m_design.linePeriodCaption.isEmpty();
+    const QStringList captions = periods
+        ? QStringList{QStringLiteral("S.No"), m_design.linePeriodCaption, QStringLiteral("Fees Amount")}
+        : QStringList{QStringLiteral("S.No"), QStringLiteral("Fees Refno"), QStringLiteral("Fees"), QStringLiteral("Term"),
+                      QStringLiteral("Fees Amount")};
+    setCaptions(msfFees, captions, a.paid.size() + 1);
     for (int i = 0; i < a.paid.size(); ++i) {
         const OpenDue& d = m_dues.at(a.paid.at(i).line);
         ReceiptLine l;
@@ -274,11 +290,12 @@ bool SingleFeeReceiptScreen::spreadAmount()
         l.studyYearId = d.studyYearId;
         l.amount = a.paid.at(i).amount;
         m_rows << l;
-        msfFees->setTextMatrix(i + 1, 0, QString::number(a.paid.at(i).line + 1));
-        msfFees->setTextMatrix(i + 1, 1, QString::number(d.refno));
-        msfFees->setTextMatrix(i + 1, 2, d.fees);
-        msfFees->setTextMatrix(i + 1, 3, d.term);
-        setMoneyCell(msfFees, i + 1, 4, l.amount);
+        QStringList cells{QString::number(a.paid.at(i).line + 1), QString::number(d.refno)};
+        if (!periods)
+            cells << d.fees << d.term;
+        for (int c = 0; c < cells.size(); ++c)
+            msfFees->setTextMatrix(i + 1, c, cells.at(c));
+        setMoneyCell(msfFees, i + 1, int(captions.size()) - 1, l.amount);
     }
     FitGridColumns(msfFees, 8000);
     if (!a.ok()) {

@@ -9,6 +9,7 @@
 #include "output/PrintRequest.h"
 
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -30,6 +31,16 @@ struct SingleFeeDesign {
     ReceiptLineKind kind = ReceiptLineKind::SchoolFee;
     QString counterKey = QStringLiteral("FeesRecpno");
     PrintEntryType entryType = PrintEntryType::SF;
+    QString duesGridName = QStringLiteral("msfFeesDetail");
+    QString linesGridName = QStringLiteral("msfFees");
+    // Period dues (bus, hostel, activity) are listed by period id: its caption in the dues list
+    // ("HostelFeesid") and in the lines ("Hostel Fees Id"); empty for school fees.
+    QString periodCaption;
+    QString linePeriodCaption;
+    // The picker offers only students who lived in the hostel (any year).
+    bool hostelResidents = false;
+    // The student's earlier payments; empty: the working year's school-fee payments.
+    std::function<void(Grid* grid, qint64 studentNo)> showPayments;
 
     static SingleFeeDesign schoolFees() { return {}; }
 };
@@ -73,6 +84,8 @@ protected:
 
 private:
     void refreshTotal();
+    // A changed student drops the lines spread for the one before.
+    void clearSpread();
     DuesOptions duesOptions() const;
     // The first level combo in use, else the student box.
     QWidget* firstField() const;

@@ -1,5 +1,6 @@
 #include "collection/StudentSearch.h"
 
+#include "db/HostelStudents.h"
 #include "db/Levels.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
@@ -48,6 +49,9 @@ BoundSql studentSearchSql(const CollectionContext& context, const StudentSearchI
         sql += QStringLiteral(" where (s.StudentName like ? or cast(s.StudentNo as text) like ?)");
         out.values << pattern << pattern;
     }
+    if (input.hostelResidents)
+        sql += QStringLiteral(" and exists (select 1 from HostelComers as hc where %1 = s.StudentNo)")
+                   .arg(hostelComerStudentNoSql(QStringLiteral("hc")));
     for (int level = LevelYear; level <= LevelSection; ++level) {
         const QString name = input.levelNames.value(level - 1).trimmed();
         if (name.isEmpty())

@@ -80,6 +80,7 @@ public:
         bool renumberTwoKeys = true;   // number the rows of a two-key view within each group
         bool runningNumbers = false;   // number every detail row on through the groups
         int fieldListWidth = 10860;    // twips
+        QString having;                // a condition on the groups, e.g. "sum(y.balance) <> 0"
     };
 
 protected:
