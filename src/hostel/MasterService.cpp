@@ -22,7 +22,7 @@ void lockTable(QSqlDatabase db, const char* table)
 
 QString newAccount(QSqlDatabase db, const MasterContext& context, const QString& name)
 {
-    const QString id = QString::number(drawCounter(db, QStringLiteral("Accountid")));
+    const QString id = QString::number(drawCounter(db, QStringLiteral("Accountid"), context.logStatements));
     executeLogged(db, QStringLiteral("insert into AccountMaster (Acctid, AcctName, AcctGroupid) values (?, ?, 20)"),
                   {id, name}, context.logStatements);
     return id;
