@@ -101,8 +101,8 @@ SingleFeeReceiptScreen::SingleFeeReceiptScreen(QWidget* parent, const SingleFeeD
     student->addWidget(makeLabel(this, "lblStudentName", "Student Name"));
     student->addWidget(txtStudentName, 1);
     auto* fees = new QHBoxLayout;
-    const std::pair<const char*, QWidget*> boxes[] = {{"Pay Mode", cboPayMode}, {"Fees Amount", txtFeesAmount},
-                                                      {"Fine Amount", txtFineAmount}, {"Total", txtTotal}};
+    const std::pair<const char*, QWidget*> boxes[] = {{"Fees Amount", txtFeesAmount}, {"Fine Amount", txtFineAmount},
+                                                      {"Total", txtTotal}, {"Pay Mode", cboPayMode}};
     for (const auto& [label, box] : boxes) {
         fees->addWidget(new QLabel(QString::fromLatin1(label), this));
         fees->addWidget(box);
@@ -120,9 +120,15 @@ SingleFeeReceiptScreen::SingleFeeReceiptScreen(QWidget* parent, const SingleFeeD
     grid->addLayout(buttons, 6, 0, 1, 2);
     grid->setRowStretch(4, 1);
     grid->setRowStretch(5, 1);
+    // Enter walks amount, fine, total, pay mode, the cheque's fields, then Save
+    const QList<QWidget*> order{txtFeesAmount, txtFineAmount, txtTotal, cboPayMode, bank.cboBank,
+                                bank.txtChequeNo, bank.dtpChequeDt, bank.txtRemarks, cmdSave};
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     for (QWidget* w : {static_cast<QWidget*>(txtStudentNo), static_cast<QWidget*>(txtFeesAmount),
-                       static_cast<QWidget*>(cboPayMode), static_cast<QWidget*>(msfSearch->view())})
+                       static_cast<QWidget*>(cboPayMode), static_cast<QWidget*>(msfSearch->view()),
+                       static_cast<QWidget*>(bank.txtRemarks)})
         w->installEventFilter(this);
     connect(txtStudentNo, &QLineEdit::textEdited, this, [this] { runShowingErrors([&] { searchStudents(); }); });
     connect(txtFeesAmount, &QLineEdit::textChanged, this, [this] { refreshTotal(); });
@@ -136,7 +142,7 @@ SingleFeeReceiptScreen::SingleFeeReceiptScreen(QWidget* parent, const SingleFeeD
     auto* handler = new clsEventHandler(this);
     handler->ClassInit(this, firstField());
     for (QWidget* w : {static_cast<QWidget*>(txtStudentNo), static_cast<QWidget*>(txtFeesAmount),
-                       static_cast<QWidget*>(cboPayMode)})
+                       static_cast<QWidget*>(cboPayMode), static_cast<QWidget*>(bank.txtRemarks)})
         handler->keepEnterKey(w);
     dtpRecpDate->setEnabled(gCanLockDates);
     resize(980, 640);
@@ -366,6 +372,8 @@ bool SingleFeeReceiptScreen::eventFilter(QObject* watched, QEvent* event)
             loadStudent();
             handled = true;
         } else if (watched == txtStudentNo && k == Qt::Key_Down && msfSearch->cols() > 1) {
+            if (msfSearch->row() < 1)
+                msfSearch->setCurrentCell(1, 0);
             msfSearch->view()->setFocus();
             handled = true;
         } else if (watched == msfSearch->view() && enter) {
@@ -377,6 +385,9 @@ bool SingleFeeReceiptScreen::eventFilter(QObject* watched, QEvent* event)
             handled = true;
         } else if (watched == cboPayMode && enter) {
             payModeEntered(cboPayMode, bank, cmdSave);
+            handled = true;
+        } else if (watched == bank.txtRemarks && enter) {
+            cmdSave->setFocus();
             handled = true;
         }
     });

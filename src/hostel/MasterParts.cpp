@@ -17,7 +17,18 @@ namespace vx::hostel {
 
 namespace {
 constexpr int kRowHeight = 350;
+
+// Every item with a check box, none ticked; the first item current.
+void makeTickable(QListWidget* list)
+{
+    for (int i = 0; i < list->count(); ++i) {
+        list->item(i)->setFlags(list->item(i)->flags() | Qt::ItemIsUserCheckable);
+        list->item(i)->setCheckState(Qt::Unchecked);
+    }
+    if (list->count() > 0)
+        list->setCurrentRow(0);
 }
+} // namespace
 
 SettingFields addSettingTab(QTabWidget* tabs, const char* caption, const char* nameBox)
 {
@@ -42,9 +53,7 @@ SettingInput settingInput(Family family, const SettingFields& fields)
 
 QListWidget* makeChoiceList(QWidget* owner, const char* name)
 {
-    auto* list = named(new QListWidget(owner), name);
-    list->setSelectionMode(QAbstractItemView::MultiSelection);
-    return list;
+    return named(new QListWidget(owner), name);
 }
 
 void fillTargets(QListWidget* list, Family family, bool activeOnly)
@@ -55,6 +64,7 @@ void fillTargets(QListWidget* list, Family family, bool activeOnly)
               .arg(activeOnly ? QStringLiteral("where coalesce(Active, '') <> 'N'") : QString());
     QSqlQuery q = runQuery(sql);
     FillComboFromRecordset(list, q, 0, 1);
+    makeTickable(list);
 }
 
 void fillSettings(QListWidget* list, Family family, int studyYearId)
@@ -66,13 +76,14 @@ void fillSettings(QListWidget* list, Family family, int studyYearId)
                          "order by ActivityFeesSetID");
     QSqlQuery q = runQuery(sql, {studyYearId});
     FillComboFromRecordset(list, q, 0, 1);
+    makeTickable(list);
 }
 
 QStringList chosenTexts(const QListWidget* list)
 {
     QStringList out;
     for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->isSelected())
+        if (list->item(i)->checkState() == Qt::Checked)
             out << list->item(i)->text();
     return out;
 }
@@ -81,7 +92,7 @@ QList<qint64> chosenIds(const QListWidget* list)
 {
     QList<qint64> out;
     for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->isSelected())
+        if (list->item(i)->checkState() == Qt::Checked)
             out << list->item(i)->data(Qt::UserRole).toLongLong();
     return out;
 }

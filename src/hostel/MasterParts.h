@@ -27,14 +27,14 @@ struct SettingFields {
 SettingFields addSettingTab(QTabWidget* tabs, const char* caption, const char* nameBox);
 SettingInput settingInput(Family family, const SettingFields& fields);
 
-// A list where several items can be chosen (Space or a click toggles one).
+// A list where several items can be chosen: each has a check box (Space or a click ticks it).
 QListWidget* makeChoiceList(QWidget* owner, const char* name);
 // Room numbers (item data the room id) or activity names (the activity id); activeOnly leaves
 // out inactive activities.
 void fillTargets(QListWidget* list, Family family, bool activeOnly);
 // The settings of the year by name, item data the setting id.
 void fillSettings(QListWidget* list, Family family, int studyYearId);
-// The chosen items' texts and ids, in list order.
+// The ticked items' texts and ids, in list order.
 QStringList chosenTexts(const QListWidget* list);
 QList<qint64> chosenIds(const QListWidget* list);
 

@@ -37,11 +37,13 @@ frmActivityFees::frmActivityFees(QWidget* parent)
     auto* master = new QWidget(SSTActivityFees);
     txtActivityFeesID = makeEdit(master, "txtActivityFeesID");
     txtActivityFeesID->setReadOnly(true);
+    txtActivityFeesID->setFocusPolicy(Qt::NoFocus); // shown only
     txtActivityFeesName = makeEdit(master, "txtActivityFeesName");
     txtActivityFeesName->setMaxLength(50);
     txtActivityFeesAmt = makeEdit(master, "txtActivityFeesAmt");
     txtActivityAcctid = makeEdit(master, "txtActivityAcctid");
     txtActivityAcctid->setReadOnly(true);
+    txtActivityAcctid->setFocusPolicy(Qt::NoFocus); // shown only
     cboAcctName = named(new QComboBox(master), "cboAcctName");
     cboAcctName->setEditable(true);
     cboAcctName->lineEdit()->setMaxLength(50);

@@ -49,6 +49,7 @@ frmHostelMaster::frmHostelMaster(QWidget* parent)
     auto* rooms = new QWidget(SSTHostel);
     txtRoomID = makeEdit(rooms, "txtRoomID");
     txtRoomID->setReadOnly(true);
+    txtRoomID->setFocusPolicy(Qt::NoFocus); // shown only
     txtRoomNo = makeEdit(rooms, "txtRoomNo");
     txtRoomNo->setMaxLength(10);
     txtRoomName = makeEdit(rooms, "txtRoomName");
@@ -57,6 +58,7 @@ frmHostelMaster::frmHostelMaster(QWidget* parent)
     txtMembers = makeEdit(rooms, "txtMembers");
     txtHostelAcctid = makeEdit(rooms, "txtHostelAcctid");
     txtHostelAcctid->setReadOnly(true);
+    txtHostelAcctid->setFocusPolicy(Qt::NoFocus); // shown only
     auto* roomForm = new QFormLayout(rooms);
     roomForm->addRow(QStringLiteral("Room ID"), txtRoomID);
     roomForm->addRow(QStringLiteral("Room No"), txtRoomNo);

@@ -174,9 +174,13 @@ TEST_F(HostelReceiptTest, SavedReceiptBooksEachPeriodToItsYear)
     ASSERT_EQ(printed.size(), 1);
     EXPECT_SAME(printed[0].tranno, QStringLiteral("42"));
     EXPECT_SAME(printed[0].payer, QStringLiteral("ASHA"));
-    ASSERT_EQ(printed[0].lines.size(), 3);
-    EXPECT_SAME(printed[0].lines[0].fees, QStringLiteral("HOSTEL FEES"));
-    EXPECT_SAME(printed[0].lines[0].term, QStringLiteral("OLD JUNE"));
+    QStringList printedLines;
+    for (const PrintedLine& l : printed[0].lines)
+        printedLines << l.fees + QLatin1Char('|') + l.term + QLatin1Char('|') + l.amount.toString();
+    printedLines.sort();
+    EXPECT_SAME(printedLines, (QStringList{QStringLiteral("HOSTEL FEES|JUNE ROOM|1000.00"),
+                                           QStringLiteral("HOSTEL FEES|OLD JULY|2000.00"),
+                                           QStringLiteral("HOSTEL FEES|OLD JUNE|2000.00")}));
     EXPECT_SAME(printed[0].total().toString(), QStringLiteral("5025.00"));
     EXPECT_TRUE(receiptText(printed[0]).contains(QStringLiteral("OLD JULY")));
 }

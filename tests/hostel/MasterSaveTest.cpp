@@ -204,7 +204,7 @@ TEST_F(MasterSaveTest, PeriodsByTypedAmountOrFromSettings)
                                               QStringLiteral("C3|8|July|2024-07-01|900.00|3")}));
 
     // run again after a payment and a new rent: the period keeps its id, so the payment still counts
-    exec(QStringLiteral("insert into StudentDetail (StudentNo, StudentName) values (1001, 'ASHA')"));
+    exec(QStringLiteral("insert into StudentDetail (StRefNo, StudentNo, StudentName) values (1, 1001, 'ASHA')"));
     exec(QStringLiteral("insert into HostelComers (Roomid, StudentNo, DOJ, Studyyearid) values (1, '1001', '2024-04-01', 3)"));
     exec(QStringLiteral("insert into HostelFeesCollection (HostelFeesid, StudentNo, FeesAmount, Studyyearid, Cancel) "
                         "values (4, 1001, 500, 3, 'N')"));
