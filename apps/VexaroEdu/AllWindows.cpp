@@ -7,6 +7,7 @@
 #include "hostel/HostelWindows.h"
 #include "shell/WindowRegistry.h"
 #include "students/StudentWindows.h"
+#include "transport/TransportWindows.h"
 
 namespace vx::app {
 
@@ -19,6 +20,7 @@ void registerAllWindows()
     vx::collection::registerWindows();
     vx::feereports::registerWindows();
     vx::accounts::registerWindows();
+    vx::transport::registerWindows();
     vx::hostel::registerWindows();
 }
 

@@ -231,18 +231,16 @@ bool SingleFeeReceiptScreen::loadStudent()
     m_student = found;
     clearSpread();
     txtStudentName->setText(found->name);
-    const DuesRule rule(gConn(), m_context);
-    m_dues = rule.openDues(found->studentNo, duesOptions());
-    if (m_design.kind == ReceiptLineKind::SchoolFee)
-        sortByDisplayOrder(m_dues);
-    const bool periods = !m_design.periodCaption.isEmpty();
-    const QStringList captions = periods
-        ? QStringList{QStringLiteral("Sno"), m_design.periodCaption, QStringLiteral("EntryDate"), QStringLiteral("LastDate"),
-                      QStringLiteral("Balance")}
-        : QStringList{QStringLiteral("Sno"), QStringLiteral("FeesRefno"), QStringLiteral("Fees"), QStringLiteral("Term"),
-                      QStringLiteral("EntryDate"), QStringLiteral("LastDate"), QStringLiteral("Balance")};
+    m_dues = pendingDues(found->studentNo);
+    const bool periods = !m_design.periodIdCaption.isEmpty();
+    const QStringList captions = periods ? QStringList{QStringLiteral("Sno"), m_design.periodIdCaption,
+                                                       QStringLiteral("EntryDate"), QStringLiteral("LastDate"),
+                                                       QStringLiteral("Balance")}
+                                         : QStringList{QStringLiteral("Sno"), QStringLiteral("FeesRefno"),
+                                                       QStringLiteral("Fees"), QStringLiteral("Term"),
+                                                       QStringLiteral("EntryDate"), QStringLiteral("LastDate"),
+                                                       QStringLiteral("Balance")};
     setCaptions(msfFeesDetail, captions, m_dues.size() + 2);
-    const int balanceCol = int(captions.size()) - 1;
     for (int i = 0; i < m_dues.size(); ++i) {
         const OpenDue& d = m_dues.at(i);
         QStringList cells{QString::number(i + 1), QString::number(d.refno)};
@@ -251,17 +249,29 @@ bool SingleFeeReceiptScreen::loadStudent()
         cells << d.entryDate.toString(QStringLiteral("dd/MM/yyyy")) << d.lastDate.toString(QStringLiteral("dd/MM/yyyy"));
         for (int c = 0; c < cells.size(); ++c)
             msfFeesDetail->setTextMatrix(i + 1, c, cells.at(c));
-        setMoneyCell(msfFeesDetail, i + 1, balanceCol, d.balance);
+        setMoneyCell(msfFeesDetail, i + 1, int(cells.size()), d.balance);
     }
+    const int balanceCol = int(captions.size()) - 1;
     if (!m_dues.isEmpty())
         AddGridTotalRow(msfFeesDetail, {balanceCol}, 1);
     FitGridColumns(msfFeesDetail, 8000);
-    if (m_design.showPayments)
-        m_design.showPayments(msfCollectionDet, found->studentNo);
-    else if (m_design.kind == ReceiptLineKind::SchoolFee)
-        showPaidFees(msfCollectionDet, rule.paidFees(found->studentNo, m_filter));
+    showHistory(found->studentNo);
     txtFeesAmount->setFocus();
     return true;
+}
+
+QList<OpenDue> SingleFeeReceiptScreen::pendingDues(qint64 studentNo) const
+{
+    QList<OpenDue> dues = DuesRule(gConn(), m_context).openDues(studentNo, duesOptions());
+    if (m_design.kind == ReceiptLineKind::SchoolFee)
+        sortByDisplayOrder(dues);
+    return dues;
+}
+
+void SingleFeeReceiptScreen::showHistory(qint64 studentNo)
+{
+    if (m_design.kind == ReceiptLineKind::SchoolFee)
+        showPaidFees(msfCollectionDet, DuesRule(gConn(), m_context).paidFees(studentNo, m_filter));
 }
 
 bool SingleFeeReceiptScreen::spreadAmount()
@@ -279,12 +289,12 @@ bool SingleFeeReceiptScreen::spreadAmount()
         lines << AllotLine{d.balance, Money(), Money()};
     const Allotment a = allot(lines, *typed);
     m_rows.clear();
-    const bool periods = !m_design.linePeriodCaption.isEmpty();
-    const QStringList captions = periods
-        ? QStringList{QStringLiteral("S.No"), m_design.linePeriodCaption, QStringLiteral("Fees Amount")}
-        : QStringList{QStringLiteral("S.No"), QStringLiteral("Fees Refno"), QStringLiteral("Fees"), QStringLiteral("Term"),
-                      QStringLiteral("Fees Amount")};
-    setCaptions(msfFees, captions, a.paid.size() + 1);
+    const bool periods = !m_design.lineIdCaption.isEmpty();
+    setCaptions(msfFees,
+                periods ? QStringList{QStringLiteral("S.No"), m_design.lineIdCaption, QStringLiteral("Fees Amount")}
+                        : QStringList{QStringLiteral("S.No"), QStringLiteral("Fees Refno"), QStringLiteral("Fees"),
+                                      QStringLiteral("Term"), QStringLiteral("Fees Amount")},
+                a.paid.size() + 1);
     for (int i = 0; i < a.paid.size(); ++i) {
         const OpenDue& d = m_dues.at(a.paid.at(i).line);
         ReceiptLine l;
@@ -296,12 +306,13 @@ bool SingleFeeReceiptScreen::spreadAmount()
         l.studyYearId = d.studyYearId;
         l.amount = a.paid.at(i).amount;
         m_rows << l;
-        QStringList cells{QString::number(a.paid.at(i).line + 1), QString::number(d.refno)};
-        if (!periods)
-            cells << d.fees << d.term;
-        for (int c = 0; c < cells.size(); ++c)
-            msfFees->setTextMatrix(i + 1, c, cells.at(c));
-        setMoneyCell(msfFees, i + 1, int(captions.size()) - 1, l.amount);
+        msfFees->setTextMatrix(i + 1, 0, QString::number(a.paid.at(i).line + 1));
+        msfFees->setTextMatrix(i + 1, 1, QString::number(d.refno));
+        if (!periods) {
+            msfFees->setTextMatrix(i + 1, 2, d.fees);
+            msfFees->setTextMatrix(i + 1, 3, d.term);
+        }
+        setMoneyCell(msfFees, i + 1, periods ? 2 : 4, l.amount);
     }
     FitGridColumns(msfFees, 8000);
     if (!a.ok()) {

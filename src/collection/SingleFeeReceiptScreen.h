@@ -9,7 +9,6 @@
 #include "output/PrintRequest.h"
 
 #include <QWidget>
-#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -31,16 +30,14 @@ struct SingleFeeDesign {
     ReceiptLineKind kind = ReceiptLineKind::SchoolFee;
     QString counterKey = QStringLiteral("FeesRecpno");
     PrintEntryType entryType = PrintEntryType::SF;
+    // Period dues (bus, hostel): the dues list shows Sno, the period id under this caption,
+    // EntryDate, LastDate and Balance, the lines S.No, lineIdCaption and Fees Amount.
+    QString periodIdCaption;
+    QString lineIdCaption;
     QString duesGridName = QStringLiteral("msfFeesDetail");
     QString linesGridName = QStringLiteral("msfFees");
-    // Period dues (bus, hostel, activity) are listed by period id: its caption in the dues list
-    // ("HostelFeesid") and in the lines ("Hostel Fees Id"); empty for school fees.
-    QString periodCaption;
-    QString linePeriodCaption;
     // The picker offers only students who lived in the hostel (any year).
     bool hostelResidents = false;
-    // The student's earlier payments; empty: the working year's school-fee payments.
-    std::function<void(Grid* grid, qint64 studentNo)> showPayments;
 
     static SingleFeeDesign schoolFees() { return {}; }
 };
@@ -81,6 +78,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The student's pending dues in the order the amount is spread over them.
+    virtual QList<OpenDue> pendingDues(qint64 studentNo) const;
+    // The earlier payments beside the dues.
+    virtual void showHistory(qint64 studentNo);
+
+    CollectionContext m_context;
+    FeeFilter m_filter;
 
 private:
     void refreshTotal();
@@ -91,8 +95,6 @@ private:
     QWidget* firstField() const;
 
     SingleFeeDesign m_design;
-    CollectionContext m_context;
-    FeeFilter m_filter;
     std::optional<PickedStudent> m_student;
     QList<OpenDue> m_dues;
     QList<ReceiptLine> m_rows;

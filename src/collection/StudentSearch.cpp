@@ -49,6 +49,9 @@ BoundSql studentSearchSql(const CollectionContext& context, const StudentSearchI
         sql += QStringLiteral(" where (s.StudentName like ? or cast(s.StudentNo as text) like ?)");
         out.values << pattern << pattern;
     }
+    if (input.busUsers)
+        sql += QStringLiteral(" and exists (select 1 from BusComer as b where b.StudentNo = s.StudentNo "
+                              "and b.Studyyearid = s.Studyyearid)");
     if (input.hostelResidents)
         sql += QStringLiteral(" and exists (select 1 from HostelComers as hc where %1 = s.StudentNo)")
                    .arg(hostelComerStudentNoSql(QStringLiteral("hc")));

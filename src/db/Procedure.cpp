@@ -91,6 +91,15 @@ void callProcedure(QSqlDatabase db, const QString& name, const QList<ProcArg>& a
     execQuery(db, sql, values);
 }
 
+void callProcedureLogged(QSqlDatabase db, const QString& name, const QList<ProcArg>& args, bool log)
+{
+    QVariantList values;
+    const QString sql = callStatement(db, name, args, values);
+    execQuery(db, sql, values);
+    if (log)
+        logStatement(db, sql, values);
+}
+
 ProcedureBatch::ProcedureBatch(QSqlDatabase db, const QString& name)
     : m_db(db), m_name(name), m_query(db)
 {

@@ -18,6 +18,9 @@ struct ProcArg {
 // A refusal throws DbError with exactly the procedure's message.
 void callProcedure(const QString& name, const QList<ProcArg>& args);
 void callProcedure(QSqlDatabase db, const QString& name, const QList<ProcArg>& args);
+// The same, and with log set the call with its values is written to the statement log in the
+// same transaction.
+void callProcedureLogged(QSqlDatabase db, const QString& name, const QList<ProcArg>& args, bool log);
 
 // One procedure called for many rows on one connection (a batch inside a transaction): the
 // statement is prepared once and run again for each call with the same parameter names.

@@ -13,12 +13,11 @@ namespace vx::hostel {
 
 namespace {
 
-GroupedReport::Options feeReportOptions(const QString& having)
+GroupedReport::Options feeReportOptions()
 {
     GroupedReport::Options o;
     o.hasKeys = false;
     o.fieldListWidth = 7590;
-    o.having = having;
     return o;
 }
 
@@ -59,7 +58,7 @@ QString placementJoins()
 } // namespace
 
 frmHostelFeesCollectionRpt::frmHostelFeesCollectionRpt(QWidget* parent)
-    : GroupedReport(parent, "frmHostelFeesCollectionRpt", "Hostel Fees Collection Report", feeReportOptions(QString()))
+    : GroupedReport(parent, "frmHostelFeesCollectionRpt", "Hostel Fees Collection Report", feeReportOptions())
 {
     placeTwips(makeLabel(Frame1, "Label6", "From Date"), 7650, 975, 1400, 300);
     placeTwips(makeLabel(Frame1, "Label7", "To Date"), 7665, 1455, 1400, 300);
@@ -106,9 +105,10 @@ QString frmHostelFeesCollectionRpt::heading() const
 
 frmHostelFeesPendingRpt::frmHostelFeesPendingRpt(QWidget* parent)
     : GroupedReport(parent, "frmHostelFeesPendingRpt", "Hostel Fees Pending Report",
-                    feeReportOptions(QStringLiteral("sum(y.balance) <> 0")))
+                    feeReportOptions())
 {
     setFields(periodFields(), QStringLiteral("StudentName"));
+    setHaving(QStringLiteral("sum(y.balance) <> 0"));
     setValues({{QStringLiteral("Balance"), QStringLiteral("cast(sum(y.balance) as numeric(15,2))")}});
     finishLoad();
 }

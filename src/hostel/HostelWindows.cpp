@@ -1,7 +1,7 @@
 #include "hostel/HostelWindows.h"
 #include "hostel/HostelFeeReports.h"
-#include "hostel/HostelReceipt.h"
 #include "hostel/frmActivityFees.h"
+#include "hostel/frmHostelFeesCollection.h"
 #include "hostel/frmHostelMaster.h"
 #include "shell/WindowRegistry.h"
 
@@ -11,9 +11,8 @@ void registerWindows()
 {
     shell::registerWindow(QStringLiteral("frmHostelMaster"), [](QWidget* parent) { return new frmHostelMaster(parent); });
     shell::registerWindow(QStringLiteral("frmActivityFees"), [](QWidget* parent) { return new frmActivityFees(parent); });
-    shell::registerWindow(QStringLiteral("frmHostelFeesCollection"), [](QWidget* parent) {
-        return new collection::SingleFeeReceiptScreen(parent, hostelFeesDesign());
-    });
+    shell::registerWindow(QStringLiteral("frmHostelFeesCollection"),
+                          [](QWidget* parent) { return new frmHostelFeesCollection(parent); });
     shell::registerWindow(QStringLiteral("frmHostelFeesCollectionRpt"),
                           [](QWidget* parent) { return new frmHostelFeesCollectionRpt(parent); });
     shell::registerWindow(QStringLiteral("frmHostelFeesPendingRpt"),

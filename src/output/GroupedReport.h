@@ -80,7 +80,6 @@ public:
         bool renumberTwoKeys = true;   // number the rows of a two-key view within each group
         bool runningNumbers = false;   // number every detail row on through the groups
         int fieldListWidth = 10860;    // twips
-        QString having;                // a condition on the groups, e.g. "sum(y.balance) <> 0"
     };
 
 protected:
@@ -89,6 +88,8 @@ protected:
     // Declarations of the member, before finishLoad.
     void setFields(const QList<ReportField>& fields, const QString& defaultAlias);
     void setValues(const QList<ReportValue>& values);
+    // A condition on the groups (e.g. "sum(y.balance) <> 0"); empty keeps every group.
+    void setHaving(const QString& having) { m_having = having; }
     // Ends the load: captions, style, handler, ClearForm, SetSearchOption.
     void finishLoad();
 
@@ -121,6 +122,7 @@ private:
     QList<ReportField> m_fields;
     QString m_defaultAlias;
     QList<ReportValue> m_values;
+    QString m_having;
     QList<ReportKey> m_keys;         // at most two, first key first
     QList<ReportKey> m_gridColumns;  // what each column of the last built list shows
 

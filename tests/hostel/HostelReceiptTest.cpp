@@ -4,7 +4,7 @@
 #include "collection/ReceiptDocument.h"
 #include "collection/SingleFeeReceiptScreen.h"
 #include "core/Program.h"
-#include "hostel/HostelReceipt.h"
+#include "hostel/frmHostelFeesCollection.h"
 #include "output/PrintRequest.h"
 #include "ui/Grid.h"
 
@@ -44,7 +44,7 @@ protected:
         HostelFixture::TearDown();
     }
 
-    static bool load(SingleFeeReceiptScreen& w, qint64 student = kDuesStudent)
+    static bool load(collection::SingleFeeReceiptScreen& w, qint64 student = kDuesStudent)
     {
         w.dtpRecpDate->setDate(kReceiptDay);
         w.txtStudentNo->setText(QString::number(student));
@@ -52,7 +52,7 @@ protected:
     }
 
     // "period|balance" per data row of the dues list.
-    static QStringList listedDues(const SingleFeeReceiptScreen& w)
+    static QStringList listedDues(const collection::SingleFeeReceiptScreen& w)
     {
         QStringList out;
         for (int r = 1; r < w.msfFeesDetail->rows() && !w.msfFeesDetail->textMatrix(r, 1).isEmpty(); ++r)
@@ -121,7 +121,7 @@ TEST_F(HostelReceiptTest, ScreenAndDuesRuleAgreeOnEachStay)
             stay(QString::fromLatin1(s.joined), s.left ? QVariant(QString::fromLatin1(s.left)) : QVariant(), s.year);
         for (const Payment& p : c.payments)
             paid(p.period, QString::fromLatin1(p.amount), p.year, QString::fromLatin1(p.cancel));
-        SingleFeeReceiptScreen w(nullptr, hostel::hostelFeesDesign());
+        hostel::frmHostelFeesCollection w;
         ASSERT_TRUE(load(w));
         EXPECT_SAME(listedDues(w), c.dues);
         EXPECT_SAME(ruleDues(), c.dues);
@@ -133,7 +133,7 @@ TEST_F(HostelReceiptTest, SavedReceiptBooksEachPeriodToItsYear)
     stay(QStringLiteral("2023-05-01"), QVariant(), 2);
     stay(QStringLiteral("2024-05-01"));
     paid(612, QStringLiteral("300"), 2, QStringLiteral("Y"), kDuesStudent, QStringLiteral("2023-07-05"));
-    SingleFeeReceiptScreen w(nullptr, hostel::hostelFeesDesign());
+    hostel::frmHostelFeesCollection w;
     EXPECT_SAME(w.objectName(), QStringLiteral("frmHostelFeesCollection"));
     EXPECT_SAME(w.txtRecpNo->text(), QStringLiteral("42"));
     ASSERT_TRUE(load(w));
@@ -190,7 +190,7 @@ TEST_F(HostelReceiptTest, ChequeToABankWithTheWorkstationTag)
     stay(QStringLiteral("2024-05-01"));
     gNetSave = true;
     qputenv("node-id", "WS07");
-    SingleFeeReceiptScreen w(nullptr, hostel::hostelFeesDesign());
+    hostel::frmHostelFeesCollection w;
     ASSERT_TRUE(load(w));
     w.txtFeesAmount->setText(QStringLiteral("3000"));
     w.cboPayMode->setCurrentText(QStringLiteral("CHEQUE"));
@@ -214,7 +214,7 @@ TEST_F(HostelReceiptTest, RefusedReceiptsChangeNothing)
     addStudent(1002, 12, QStringLiteral("BALU"), kDuesYear);
     stay(QStringLiteral("2024-05-01"), QVariant(), kDuesYear, 1002);
     const QString before = footprint() + setting(QStringLiteral("HostelRecpNo"));
-    SingleFeeReceiptScreen w(nullptr, hostel::hostelFeesDesign());
+    hostel::frmHostelFeesCollection w;
 
     // more than the listed total
     ASSERT_TRUE(load(w));
@@ -255,7 +255,7 @@ TEST_F(HostelReceiptTest, PickerListsResidentsPlacedThisYearOnce)
     addStudent(1004, 14, QStringLiteral("AJAY"), kDuesYear);                      // stay, withdrawn this year
     exec(QStringLiteral("update StudentEduDet set Active = 'N' where StudentNo = 1004"));
     stay(QStringLiteral("2024-05-01"), QVariant(), kDuesYear, 1004);
-    SingleFeeReceiptScreen w(nullptr, hostel::hostelFeesDesign());
+    hostel::frmHostelFeesCollection w;
     w.txtStudentNo->setText(QStringLiteral("A"));
     w.txtStudentNo->textEdited(QStringLiteral("A"));
     QStringList listed;

@@ -2,7 +2,7 @@
 #include "HostelFixture.h"
 #include "collection/SingleFeeReceiptScreen.h"
 #include "core/Program.h"
-#include "hostel/HostelReceipt.h"
+#include "hostel/frmHostelFeesCollection.h"
 #include "hostel/frmActivityFees.h"
 #include "hostel/frmHostelMaster.h"
 #include "ui/Grid.h"
@@ -149,7 +149,7 @@ TEST_F(HostelWindowsTest, ReceiptByKeyboard)
     setProgramFolder(dir.path());
     qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("cache"))));
     stay(QStringLiteral("2024-05-01"));
-    collection::SingleFeeReceiptScreen w(nullptr, hostelFeesDesign());
+    frmHostelFeesCollection w;
     activate(w);
     w.dtpRecpDate->setDate(QDate(2024, 7, 20));
     w.txtStudentNo->setFocus();

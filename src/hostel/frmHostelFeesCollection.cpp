@@ -1,12 +1,15 @@
-#include "hostel/HostelReceipt.h"
+#include "hostel/frmHostelFeesCollection.h"
 
+#include "db/Connection.h"
 #include "ui/Grid.h"
 #include "ui/GridFill.h"
 #include "ui/GridTotals.h"
 
 namespace vx::hostel {
 
-collection::SingleFeeDesign hostelFeesDesign()
+namespace {
+
+collection::SingleFeeDesign receiptDesign()
 {
     collection::SingleFeeDesign d;
     d.windowName = QStringLiteral("frmHostelFeesCollection");
@@ -14,25 +17,38 @@ collection::SingleFeeDesign hostelFeesDesign()
     d.kind = collection::ReceiptLineKind::Hostel;
     d.counterKey = QStringLiteral("HostelRecpNo");
     d.entryType = PrintEntryType::HF;
+    d.periodIdCaption = QStringLiteral("HostelFeesid");
+    d.lineIdCaption = QStringLiteral("Hostel Fees Id");
     d.duesGridName = QStringLiteral("msfHostelFeesDetail");
     d.linesGridName = QStringLiteral("msfPaidFees");
-    d.periodCaption = QStringLiteral("HostelFeesid");
-    d.linePeriodCaption = QStringLiteral("Hostel Fees Id");
     d.hostelResidents = true;
-    d.showPayments = showHostelPayments;
     return d;
 }
 
-void showHostelPayments(Grid* grid, qint64 studentNo)
+} // namespace
+
+frmHostelFeesCollection::frmHostelFeesCollection(QWidget* parent)
+    : SingleFeeReceiptScreen(parent, receiptDesign())
+{
+}
+
+QList<collection::OpenDue> frmHostelFeesCollection::pendingDues(qint64 studentNo) const
+{
+    collection::DuesOptions o = collection::DuesOptions::receipt(collection::YearScope::AllYears, {});
+    o.arrears = o.schoolFees = o.bus = o.activity = false;
+    return collection::DuesRule(gConn(), m_context).openDues(studentNo, o);
+}
+
+void frmHostelFeesCollection::showHistory(qint64 studentNo)
 {
     const bool found = FillGridFromSql(
-        grid,
+        msfCollectionDet,
         QStringLiteral("select HostelTranno as \"TranNo\", cast(HostelTrandate as date) as \"TranDate\", "
                        "HostelFeesid as \"HostelFeesid\", FeesAmount as \"FeesAmount\" from HostelFeesCollection "
                        "where StudentNo = ? order by HostelTrandate, HostelTranno, HostelFeesid"),
         {studentNo}, 350, -1, 9000, false);
     if (found)
-        AddGridTotalRow(grid, {grid->cols() - 1}, 1);
+        AddGridTotalRow(msfCollectionDet, {3}, 1);
 }
 
 } // namespace vx::hostel
