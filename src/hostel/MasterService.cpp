@@ -1,6 +1,6 @@
 #include "hostel/MasterService.h"
 
-#include "db/AccessSettings.h"
+#include "db/IncomeAccounts.h"
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
@@ -18,22 +18,6 @@ QString sameName(const QString& column)
 void lockTable(QSqlDatabase db, const char* table)
 {
     execQuery(db, QStringLiteral("lock table %1 in share row exclusive mode").arg(QLatin1String(table)));
-}
-
-QString newAccount(QSqlDatabase db, const MasterContext& context, const QString& name)
-{
-    const QString id = QString::number(drawCounter(db, QStringLiteral("Accountid"), context.logStatements));
-    executeLogged(db, QStringLiteral("insert into AccountMaster (Acctid, AcctName, AcctGroupid) values (?, ?, 20)"),
-                  {id, name}, context.logStatements);
-    return id;
-}
-
-QVariant accountIdByName(QSqlDatabase db, const QString& name)
-{
-    return queryValue(db,
-                      QStringLiteral("select Acctid from AccountMaster where %1 order by Acctid limit 1")
-                          .arg(sameName(QStringLiteral("AcctName"))),
-                      {name});
 }
 
 QString yesNo(bool on)
@@ -91,7 +75,7 @@ SavedRoom saveRoom(QSqlDatabase db, const MasterContext& context, const RoomInpu
                        {no})
                 .isValid())
             throw DbError(QString::fromLatin1(kRoomNoExists));
-        saved.accountId = newAccount(db, context, name);
+        saved.accountId = newAccount(db, name, context.logStatements);
         callProcedure(db, QStringLiteral("sp_insertHostelRooms"),
                       {{QStringLiteral("RoomNo"), no},
                        {QStringLiteral("RoomName"), name},
@@ -121,10 +105,7 @@ SavedActivity saveActivity(QSqlDatabase db, const MasterContext& context, const 
                        {name, activity.editId == 0 ? QVariant() : QVariant(activity.editId)})
                 .isValid())
             throw DbError(QString::fromLatin1(kNameExists));
-        // two saves naming one new account create it once
-        lockTable(db, "AccountMaster");
-        const QVariant found = accountIdByName(db, account);
-        saved.accountId = found.isValid() ? found.toString() : newAccount(db, context, account);
+        saved.accountId = accountForName(db, account, context.logStatements);
         callProcedure(db, QStringLiteral("sp_insertActivityFees"),
                       {{QStringLiteral("ActivityFeesid"),
                         activity.editId == 0 ? QString() : QString::number(activity.editId)},
@@ -138,22 +119,6 @@ SavedActivity saveActivity(QSqlDatabase db, const MasterContext& context, const 
             : queryValue(db, QStringLiteral("select max(ActivityFeesid) from ActivityFees")).toLongLong();
     });
     return saved;
-}
-
-QString proposedActivityAccount(QSqlDatabase db, const QString& accountName)
-{
-    const QVariant found = accountIdByName(db, accountName.trimmed());
-    return found.isValid() ? found.toString() : nextAccountId(db);
-}
-
-QString nextAccountId(QSqlDatabase db)
-{
-    const qint64 last = queryValue(db,
-                                   QStringLiteral("select case when btrim(Value) ~ '^[0-9]{1,18}$' then cast(btrim(Value) "
-                                                  "as bigint) else 0 end from AccessControl where Accessid = 'Accountid' "
-                                                  "limit 1"))
-                            .toLongLong();
-    return QString::number(last + 1);
 }
 
 void saveSetting(QSqlDatabase db, const MasterContext& context, const SettingInput& setting)

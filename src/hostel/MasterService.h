@@ -63,12 +63,6 @@ struct SavedActivity {
 // Refusals: "Enter Activiry Name", "Enter Account Name", kNameExists.
 SavedActivity saveActivity(QSqlDatabase db, const MasterContext& context, const ActivityInput& activity);
 
-// The id the next new account gets: the Accountid counter plus one (shown only, not drawn).
-QString nextAccountId(QSqlDatabase db);
-// The account an activity's account name stands for: the id of the account of that name, else
-// nextAccountId.
-QString proposedActivityAccount(QSqlDatabase db, const QString& accountName);
-
 struct SettingInput {
     Family family = Family::Hostel;
     QString name; // at most 50

@@ -3,6 +3,7 @@
 #include "accounts/LiveRows.h"
 #include "core/Globals.h"
 #include "db/Connection.h"
+#include "db/IncomeAccounts.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "output/PrintEntry.h"
@@ -236,7 +237,7 @@ bool frmActivityFees::eventFilter(QObject* watched, QEvent* event)
         if (watched == txtActivityFeesName)
             runShowingErrors([this] { proposeAccount(); });
         else if (watched == cboAcctName && !cboAcctName->currentText().trimmed().isEmpty())
-            runShowingErrors([this] { txtActivityAcctid->setText(proposedActivityAccount(gConn(), cboAcctName->currentText())); });
+            runShowingErrors([this] { txtActivityAcctid->setText(proposedAccountId(gConn(), cboAcctName->currentText())); });
     } else if (event->type() == QEvent::KeyPress && isPlainEnterKey(event)
                && (watched == chkActive || watched == lstActivityFeesName || watched == setting.lastDate
                    || watched == SSTActivityFees->tabBar())) {

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/TypedNumber.h"
 #include "db/Connection.h"
+#include "db/IncomeAccounts.h"
 #include "db/Sql.h"
 #include "output/PrintEntry.h"
 #include "ui/Controls.h"

@@ -6,6 +6,7 @@
 #include "ui/Controls.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDate>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -61,6 +62,23 @@ void ComerListReport::addFilter(const char* caption, QWidget* field)
     const int row = m_filters->rowCount();
     m_filters->addWidget(new QLabel(QLatin1String(caption), Frame2), row, 0);
     m_filters->addWidget(field, row, 1);
+}
+
+QString ComerListReport::idFilter(const QComboBox* combo, const QString& column, const QString& byName,
+                                  QVariantList& values)
+{
+    const QString text = combo->currentText();
+    if (text.isEmpty())
+        return QString();
+    int index = combo->currentIndex();
+    if (index < 0 || combo->itemText(index) != text)
+        index = combo->findText(text, Qt::MatchExactly);
+    if (index >= 0) {
+        values << combo->itemData(index).toLongLong();
+        return QStringLiteral(" and b.%1 = ?").arg(column);
+    }
+    values << text;
+    return QStringLiteral(" and b.%1 in (%2)").arg(column, byName);
 }
 
 BoundSql ComerListReport::enrolmentRows(const QString& levelSql, const QVariantList& levelValues) const

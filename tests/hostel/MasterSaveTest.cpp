@@ -1,6 +1,7 @@
 // The hostel and activity master saves: rooms and activities with their accounts, fee settings
 // and the periods written from them, each refusal leaving nothing behind.
 #include "collection/DuesRule.h"
+#include "db/IncomeAccounts.h"
 #include "hostel/MasterService.h"
 #include "installer/ProcTestSupport.h"
 
@@ -145,8 +146,8 @@ TEST_F(MasterSaveTest, ActivitiesTakeOrCreateTheirAccountAndKeepTheirNames)
     EXPECT_SAME(rows(QStringLiteral("select Acctid, AcctName, AcctGroupid from AccountMaster where Acctid = '41'")),
                 QStringList{QStringLiteral("41|Chess A/C|20")});
     EXPECT_SAME(setting(QStringLiteral("Accountid")), QStringLiteral("41"));
-    EXPECT_SAME(proposedActivityAccount(gConn(), QStringLiteral("club income")), QStringLiteral("C5"));
-    EXPECT_SAME(proposedActivityAccount(gConn(), QStringLiteral("Dance A/C")), QStringLiteral("42"));
+    EXPECT_SAME(proposedAccountId(gConn(), QStringLiteral("club income")), QStringLiteral("C5"));
+    EXPECT_SAME(proposedAccountId(gConn(), QStringLiteral("Dance A/C")), QStringLiteral("42"));
 }
 
 TEST_F(MasterSaveTest, SettingsBelongToTheWorkingYear)
