@@ -255,6 +255,11 @@ QWidget* showWindow(const QString& name, WindowAccess access)
             focusInto(w);
     } else {
         w->setParent(main, Qt::Window);
+        // Over the middle of the main window, at its designed size.
+        if (main && !w->testAttribute(Qt::WA_Moved)) {
+            w->resize(designedWindowSize(w).boundedTo(screenRoom(main)));
+            w->move(main->geometry().center() - w->rect().center());
+        }
         w->show();
         w->raise();
         w->activateWindow();

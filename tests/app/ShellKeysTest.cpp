@@ -1,8 +1,6 @@
 // Keys in the main window with a child window open.
-#include "AllWindows.h"
-#include "shell/ShellTestSupport.h"
+#include "AppTestSupport.h"
 
-#include "shell/MDIVexaroEdu.h"
 #include "ui/Lookups.h"
 
 #include <QApplication>
@@ -31,10 +29,7 @@ protected:
 TEST_F(ShellKeysTest, AltXClosesTheActiveWindowAndAsksToQuitOnlyWithoutOne)
 {
     MDIVexaroEdu main;
-    main.resize(1280, 800);
-    main.show();
-    main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ASSERT_TRUE(apptest::showActive(main));
 
     QPointer<QWidget> w = showWindow(QStringLiteral("frmStudyYear"));
     ASSERT_NE(w, nullptr);

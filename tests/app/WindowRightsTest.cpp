@@ -1,8 +1,5 @@
 // A window opened by another window opens only when the user's menus reach it.
-#include "AllWindows.h"
-#include "shell/ShellTestSupport.h"
-
-#include "shell/MDIVexaroEdu.h"
+#include "AppTestSupport.h"
 
 using namespace vx;
 using namespace vx::shell;

@@ -1,10 +1,7 @@
 // Every registered window, opened through the registry in the main window at 1280x800: a usable
 // size, every control where the user can see it, no entry control under another widget, and no
 // button access key taken by the main menu.
-#include "AllWindows.h"
-#include "shell/ShellTestSupport.h"
-
-#include "shell/MDIVexaroEdu.h"
+#include "AppTestSupport.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -176,10 +173,7 @@ protected:
 TEST_F(WindowSweepTest, EveryWindowOpensUsableWithItsControlsInSightAndItsKeys)
 {
     MDIVexaroEdu main;
-    main.resize(1280, 800);
-    main.show();
-    main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ASSERT_TRUE(apptest::showActive(main));
     QMenuBar* menu = main.menuBar();
     QList<QKeySequence> menuKeys;
     for (QAction* a : menu->actions())
