@@ -1,5 +1,6 @@
 #include "accounts/AccountWindows.h"
 #include "collection/CollectionWindows.h"
+#include "feeadjust/FeeAdjustWindows.h"
 #include "feereports/FeeReportWindows.h"
 #include "feesetup/FeeSetupWindows.h"
 #include "shell/MDIVexaroEdu.h"
@@ -17,6 +18,7 @@ static void registerAllWindows()
     vx::collection::registerWindows();
     vx::feereports::registerWindows();
     vx::accounts::registerWindows();
+    vx::feeadjust::registerWindows();
 }
 
 int main(int argc, char* argv[])

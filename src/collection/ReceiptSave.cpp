@@ -106,6 +106,15 @@ void insertLine(QSqlDatabase db, const CollectionContext& context, const Receipt
              << ProcArg{QStringLiteral("ActivityTrandate"), draft.date}
              << ProcArg{QStringLiteral("Narration"), pay.narration};
         break;
+    case ReceiptLineKind::Advance:
+        // cash towards later fees: one row and its pair crediting the advance account
+        args << ProcArg{QStringLiteral("Tranno"), number.number} << ProcArg{QStringLiteral("Trandate"), draft.date}
+             << ProcArg{QStringLiteral("FeesAmount"), line.amount.toVariant()}
+             << ProcArg{QStringLiteral("Narration"), pay.narration}
+             << ProcArg{QStringLiteral("StudyYearid"), context.studyYearId}
+             << ProcArg{QStringLiteral("Userid"), context.userId};
+        callLogged(db, context, QStringLiteral("sp_InsertAdvanceFeesDetail"), args + payArgs);
+        return;
     case ReceiptLineKind::OtherFee:
         proc = QStringLiteral("sp_InsertOtherFeesCollection");
         args << ProcArg{QStringLiteral("OtherFeesid"), line.feesId}
@@ -184,6 +193,7 @@ NumberingLine numberingLine(const ReceiptLine& line)
     case ReceiptLineKind::Hostel: return {BookFeeKind::Hostel, kHostelBookFeeId};
     case ReceiptLineKind::Activity: return {BookFeeKind::Activity, kActivityBookFeeId};
     case ReceiptLineKind::OtherFee: return {BookFeeKind::Other, line.feesId};
+    case ReceiptLineKind::Advance: return {BookFeeKind::Other, 0}; // no book: the counter
     case ReceiptLineKind::SchoolFee:
     case ReceiptLineKind::Arrear: break;
     }

@@ -1,0 +1,17 @@
+#include "feeadjust/FeeNames.h"
+
+namespace vx::feeadjust {
+
+QString feeIdByNameSql()
+{
+    return QStringLiteral("(select FeesID from FeesMaster where rtrim(FeesName)::citext = rtrim(?::text)::citext "
+                          "order by FeesID limit 1)");
+}
+
+QString termIdByNameSql()
+{
+    return QStringLiteral("(select FeesTermID from FeesTermMaster where rtrim(FeesTermName)::citext = "
+                          "rtrim(?::text)::citext order by FeesTermID limit 1)");
+}
+
+} // namespace vx::feeadjust
