@@ -26,6 +26,7 @@ SavedAdvance saveAdvanceReceipt(QSqlDatabase db, const CollectionContext& contex
     ReceiptDraft draft;
     draft.studentNo = studentNo;
     draft.date = input.date;
+    draft.payment.remarks = QStringLiteral(""); // the narration is stored empty, not NULL
     ReceiptLine line;
     line.kind = ReceiptLineKind::Advance;
     line.studyYearId = context.studyYearId;

@@ -12,15 +12,6 @@
 
 namespace vx::feeadjust {
 
-namespace {
-
-bool filled(const QString& text)
-{
-    return !text.trimmed().isEmpty();
-}
-
-} // namespace
-
 BoundSql arrearLoadStatement(const ArrearLoad& load, int studyYearId)
 {
     BoundSql q;
@@ -39,11 +30,11 @@ BoundSql arrearLoadStatement(const ArrearLoad& load, int studyYearId)
              << studyYearId;
     if (load.hostelOnly)
         q.sql += QStringLiteral(" and ") + isHostelResidentSql(QStringLiteral("sed.StudentNo"), QStringLiteral("sed.StudyYearid"));
-    if (filled(load.className)) {
+    if (hasText(load.className)) {
         q.sql += QStringLiteral(" and sed.ClassID = ") + levelIdByNameSql(LevelClass);
         q.values << load.className;
     }
-    if (filled(load.sectionName)) {
+    if (hasText(load.sectionName)) {
         q.sql += QStringLiteral(" and sed.SectionID = ") + levelIdByNameSql(LevelSection);
         q.values << load.sectionName;
     }
@@ -135,13 +126,13 @@ SavedArrears saveArrears(QSqlDatabase db, const collection::CollectionContext& c
         throw DbError(QStringLiteral("Nothing to save"));
 
     SavedArrears saved;
+    ProcedureBatch proc(db, QStringLiteral("sp_InsertFeesArrearDetail")); // outlives the transaction
     runInTransaction(db, [&] {
         saved = SavedArrears();
         // every writer of dues holds the counter row before it writes
         feesetup::lockDueNumbering(db);
         qint64 next = fresh > 0 ? drawCounter(db, QStringLiteral("FeesRefno"), fresh) : 0;
         saved.numbersDrawn = fresh;
-        ProcedureBatch proc(db, QStringLiteral("sp_InsertFeesArrearDetail"));
         for (const Row& r : rows) {
             const qint64 refno = r.row->feesRefno != 0 ? r.row->feesRefno : next++;
             proc.call({{QStringLiteral("StudentNo"), leadingNumber(r.row->studentText)},
@@ -176,17 +167,17 @@ BoundSql arrearListStatement(const ArrearListFilter& filter, int studyYearId)
     const int levels[] = {LevelClass, LevelSection};
     const QString names[] = {filter.className, filter.sectionName};
     for (int i = 0; i < 2; ++i)
-        if (filled(names[i])) {
+        if (hasText(names[i])) {
             q.sql += QStringLiteral(" and f.StudentNo in (select StudentNo from StudentEduDet where %1 = %2 "
                                     "and StudyYearid = ?)")
                          .arg(levelColumn(levels[i]), levelIdByNameSql(levels[i]));
             q.values << names[i] << studyYearId;
         }
-    if (filled(filter.feesName)) {
+    if (hasText(filter.feesName)) {
         q.sql += QStringLiteral(" and f.FeesID = ") + feeIdByNameSql();
         q.values << filter.feesName;
     }
-    if (filled(filter.termName)) {
+    if (hasText(filter.termName)) {
         q.sql += QStringLiteral(" and f.FeesTermID = ") + termIdByNameSql();
         q.values << filter.termName;
     }

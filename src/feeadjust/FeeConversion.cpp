@@ -19,20 +19,6 @@ using namespace vx::collection;
 
 namespace {
 
-bool filled(const QString& text)
-{
-    return !text.trimmed().isEmpty();
-}
-
-template <typename T>
-QString arrayText(const QList<T>& ids)
-{
-    QStringList parts;
-    for (T id : ids)
-        parts << QString::number(id);
-    return QStringLiteral("{%1}").arg(parts.join(QLatin1Char(',')));
-}
-
 // The search's placement rows, fee rows, heads and terms, with its filters; values appended.
 QString searchFromWhere(const ConversionSearch& search, int studyYearId, QVariantList& values)
 {
@@ -47,19 +33,19 @@ QString searchFromWhere(const ConversionSearch& search, int studyYearId, QVarian
         sql += QStringLiteral(" and s.StudentNo = ?");
         values << search.studentNo;
     }
-    if (filled(search.feesName)) {
+    if (hasText(search.feesName)) {
         sql += QStringLiteral(" and f.FeesID = ") + feeIdByNameSql();
         values << search.feesName;
     }
-    if (filled(search.termName)) {
+    if (hasText(search.termName)) {
         sql += QStringLiteral(" and f.FeesTermID = ") + termIdByNameSql();
         values << search.termName;
     }
-    if (filled(search.className)) {
+    if (hasText(search.className)) {
         sql += QStringLiteral(" and s.ClassID = ") + levelIdByNameSql(LevelClass);
         values << search.className;
     }
-    if (filled(search.sectionName)) {
+    if (hasText(search.sectionName)) {
         sql += QStringLiteral(" and s.SectionID = ") + levelIdByNameSql(LevelSection);
         values << search.sectionName;
     }
@@ -85,7 +71,7 @@ QList<FeeRowState> readStates(QSqlDatabase db, const QList<qint64>& refnos, int 
                        "where d.FeesRefno = any(cast(? as int[])) and d.Studyyearid = ? "
                        "group by d.FeesRefno, d.StudentNo, d.FeesAmount, d.ConAmount, d.ExcAmount "
                        "order by d.FeesRefno, d.StudentNo, d.FeesAmount"),
-        {arrayText(refnos), studyYearId});
+        {idArray(refnos), studyYearId});
     while (nextRow(q)) {
         FeeRowState s;
         s.feesRefno = q.value(0).toLongLong();
@@ -271,7 +257,7 @@ QList<ConvertedRow> readConvertedRows(QSqlDatabase db, const CollectionContext& 
                        "join StudentFeesCollection as c on c.FeesRefno = k.refno and c.StudentNo = k.sno "
                        "where c.Studyyearid = ? and coalesce(c.Cancel, '') <> 'Y' "
                        "order by c.FeesRefno, c.TranDate, length(c.Tranno), c.Tranno, length(c.TranRefno), c.TranRefno"),
-        {arrayText(refnos), arrayText(students), context.studyYearId});
+        {idArray(refnos), idArray(students), context.studyYearId});
     while (nextRow(q)) {
         const int i = byRefno.value(q.value(0).toLongLong(), -1);
         if (i < 0 || rows[i].studentNo != q.value(1).toLongLong())
@@ -320,7 +306,7 @@ ConversionProposal proposeConversion(QSqlDatabase db, const CollectionContext& c
                                    "where d.StudentNo = any(cast(? as bigint[])) and d.FeesID = %1 and d.FeesTermID = %2 "
                                    "and d.Studyyearid = ? order by d.StudentNo, d.FeesRefno")
                         .arg(feeIdByNameSql(), termIdByNameSql()),
-                    {arrayText(students), targets[k].feesName, targets[k].termName, context.studyYearId});
+                    {idArray(students), targets[k].feesName, targets[k].termName, context.studyYearId});
                 while (nextRow(q)) {
                     const QPair<qint64, int> key{q.value(0).toLongLong(), k};
                     if (found.contains(key))
@@ -444,17 +430,23 @@ void saveConversion(QSqlDatabase db, const CollectionContext& context, const Con
     for (const FeeRowState& s : proposal.checked)
         refnos << s.feesRefno;
     const bool log = context.logStatements;
+    // prepared on first use; released after the transaction ended either way
+    PreparedQuery newAmount(db, QStringLiteral("update StudentFeesDetail set FeesAmount = ? where FeesRefno = ? "
+                                               "and StudentNo = ? and Studyyearid = ?"));
+    PreparedQuery accountOf(db, QStringLiteral("select Acctid from FeesMaster where FeesID = ? order by Acctid limit 1"));
+    PreparedQuery bookOf(db, QStringLiteral("select FeesBillsid from FeesBillsGroup where Feesid = ? "
+                                            "order by case when FeesType = 'S' then 0 else 1 end, FeesBillsid limit 1"));
+    CutStatements keep(db, false), cancel(db, true);
+    ProcedureBatch proc(db, QStringLiteral("sp_InsertStudentFeesCollection"));
 
     runInTransaction(db, [&] {
         // the lock a receipt save takes on the students it pays for, in one order
         execQuery(db, QStringLiteral("select 1 from StudentDetail where StudentNo = any(cast(? as bigint[])) "
                                      "order by StudentNo for update"),
-                  {arrayText(students)});
+                  {idArray(students)});
         if (readStates(db, refnos, context.studyYearId) != proposal.checked)
             changed();
 
-        PreparedQuery newAmount(db, QStringLiteral("update StudentFeesDetail set FeesAmount = ? where FeesRefno = ? "
-                                                   "and StudentNo = ? and Studyyearid = ?"));
         for (const NewAmount& n : proposal.newAmounts) {
             const QVariantList values{n.newAmount.toVariant(), n.feesRefno, n.studentNo, context.studyYearId};
             newAmount.run(values);
@@ -463,7 +455,6 @@ void saveConversion(QSqlDatabase db, const CollectionContext& context, const Con
         }
 
         QHash<qint64, QString> accounts; // fee head -> its account
-        PreparedQuery accountOf(db, QStringLiteral("select Acctid from FeesMaster where FeesID = ? order by Acctid limit 1"));
         auto headAccount = [&](qint64 feesId) {
             auto it = accounts.constFind(feesId);
             if (it != accounts.constEnd())
@@ -474,7 +465,6 @@ void saveConversion(QSqlDatabase db, const CollectionContext& context, const Con
             return acct;
         };
 
-        CutStatements keep(db, false), cancel(db, true);
         QList<PayOfCut> pays;
         for (const CutLine& c : proposal.cuts) {
             const PaidLine& l = c.line;
@@ -505,9 +495,6 @@ void saveConversion(QSqlDatabase db, const CollectionContext& context, const Con
         }
 
         QHash<qint64, qint64> books; // target head -> its receipt book, 0 for none
-        PreparedQuery bookOf(db, QStringLiteral("select FeesBillsid from FeesBillsGroup where Feesid = ? "
-                                                "order by case when FeesType = 'S' then 0 else 1 end, FeesBillsid limit 1"));
-        ProcedureBatch proc(db, QStringLiteral("sp_InsertStudentFeesCollection"));
         for (const NewLine& n : proposal.newLines) {
             const CutLine& cut = proposal.cuts.at(n.cut);
             const PayOfCut& pay = pays.at(n.cut);

@@ -7,6 +7,7 @@
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "feeadjust/FeeNames.h"
 
 #include <QHash>
 #include <QSet>
@@ -40,14 +41,6 @@ std::optional<qint64> billNumber(const QString& text)
     if (!n || *n <= 0 || *n > std::numeric_limits<qint32>::max())
         return std::nullopt;
     return n;
-}
-
-QString idArrayText(const QList<qint64>& ids)
-{
-    QStringList parts;
-    for (qint64 id : ids)
-        parts << QString::number(id);
-    return QStringLiteral("{%1}").arg(parts.join(QLatin1Char(',')));
 }
 
 } // namespace
@@ -112,13 +105,14 @@ SavedOldBills saveOldBills(QSqlDatabase db, const CollectionContext& context, co
     std::sort(students.begin(), students.end());
 
     SavedOldBills saved;
+    ProcedureBatch proc(db, QStringLiteral("sp_InsertStudentFeesCollection")); // outlives the transaction
     runInTransaction(db, [&] {
         saved = SavedOldBills();
         saved.tranRefno = transactionReference(drawCounter(db, QStringLiteral("Tranrefno")));
         // the lock a receipt save takes on the students it pays for, in one order
         execQuery(db, QStringLiteral("select 1 from StudentDetail where StudentNo = any(cast(? as bigint[])) "
                                      "order by StudentNo for update"),
-                  {idArrayText(students)});
+                  {idArray(students)});
         for (qint64 student : students) {
             const QList<OpenDue> dues = openSchoolFees(db, context, student);
             const QHash<qint64, const OpenDue*> open = duesByRefno(dues);
@@ -132,7 +126,6 @@ SavedOldBills saveOldBills(QSqlDatabase db, const CollectionContext& context, co
                     throw DbError(QStringLiteral("Please Enter Valid Fees Amount"));
             }
         }
-        ProcedureBatch proc(db, QStringLiteral("sp_InsertStudentFeesCollection"));
         for (const Line& l : lines) {
             proc.call({{QStringLiteral("StudentNo"), l.row->studentNo},
                        {QStringLiteral("Feesname"), save.feesName},
@@ -178,7 +171,7 @@ QList<qint64> feeIdList(const QString& list)
 
 BoundSql oldBillReceiptList(const QDate& date, const QList<qint64>& otherFeeIds)
 {
-    const QVariant ids = otherFeeIds.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(idArrayText(otherFeeIds));
+    const QVariant ids = otherFeeIds.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(idArray(otherFeeIds));
     return {QStringLiteral(
                 "select x.tranrefno as \"#key\", x.studentno as \"#StudentNo\", x.trandate as \"#TranDate\", "
                 " x.tranno as \"TranNo\", x.studentno as \"StudentNo\", x.studentname as \"StudentName\", "

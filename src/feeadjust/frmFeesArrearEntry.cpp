@@ -36,19 +36,19 @@
 namespace vx::feeadjust {
 
 namespace {
-constexpr int kRowHeight = 400;
-constexpr int kFitWidth = 14500;
-const QString kRefnoValue = QStringLiteral("FeesRefno");
-const QString kStudentValue = QStringLiteral("StudentNo");
+constexpr int kArrearRowHeight = 400;
+constexpr int kArrearFitWidth = 14500;
+const QString kArrearRefno = QStringLiteral("FeesRefno");
+const QString kArrearStudent = QStringLiteral("StudentNo");
 
-QComboBox* makeCombo(QWidget* owner, const char* name)
+QComboBox* arrearCombo(QWidget* owner, const char* name)
 {
     QComboBox* combo = feesetup::makeEditableCombo(owner, name);
     combo->setMinimumWidth(120);
     return combo;
 }
 
-void fillNames(QComboBox* combo, const QString& sql)
+void fillArrearNames(QComboBox* combo, const QString& sql)
 {
     QSqlQuery q = runQuery(sql);
     FillComboFromRecordset(combo, q, 0, -1);
@@ -64,10 +64,10 @@ frmFeesArrearEntry::frmFeesArrearEntry(QWidget* parent) : QWidget(parent)
     lblSection = makeLabel(this, "lblSection", "Section");
     lblClass->setText(levelCaption(LevelClass));
     lblSection->setText(levelCaption(LevelSection));
-    cboClass = makeCombo(this, "cboClass");
-    cboSection = makeCombo(this, "cboSection");
-    cboFeesTerm = makeCombo(this, "cboFeesTerm");
-    cboFeesName = makeCombo(this, "cboFeesName");
+    cboClass = arrearCombo(this, "cboClass");
+    cboSection = arrearCombo(this, "cboSection");
+    cboFeesTerm = arrearCombo(this, "cboFeesTerm");
+    cboFeesName = arrearCombo(this, "cboFeesName");
     txtAmount = makeEdit(this, "txtAmount");
     txtAmount->setAlignment(Qt::AlignRight);
     chkHostelcomer = makeCheck(this, "chkHostelcomer", "Hostel Student");
@@ -171,9 +171,9 @@ void frmFeesArrearEntry::ClearForm()
     runShowingErrors([&] {
         FillComboFromGroup(LevelClass, cboClass);
         FillComboFromGroup(LevelSection, cboSection);
-        fillNames(cboFeesName, QStringLiteral("select FeesName from FeesMaster where coalesce(Active, '') <> 'N' "
+        fillArrearNames(cboFeesName, QStringLiteral("select FeesName from FeesMaster where coalesce(Active, '') <> 'N' "
                                               "order by FeesID"));
-        fillNames(cboFeesTerm, QStringLiteral("select FeesTermName from FeesTermMaster where coalesce(Active, '') <> 'N' "
+        fillArrearNames(cboFeesTerm, QStringLiteral("select FeesTermName from FeesTermMaster where coalesce(Active, '') <> 'N' "
                                               "order by FeesTermID"));
     });
     GridSetting();
@@ -188,7 +188,7 @@ void frmFeesArrearEntry::GridSetting()
         msfEntry->setRows(2);
     msfEntry->setFixedRows(1);
     msfEntry->setFixedCols(1);
-    msfEntry->setRowHeightMin(kRowHeight);
+    msfEntry->setRowHeightMin(kArrearRowHeight);
     const char* captions[] = {"S.No", "StudentNo", "Student Name", "Term", "Fees", "FeesAmount", "FeesRefno",
                               "Termid", "Feesid"};
     const int widths[] = {500, 1500, 3500, 1000, 1000, 1000, 0, 0, 0};
@@ -197,9 +197,9 @@ void frmFeesArrearEntry::GridSetting()
         msfEntry->setColWidth(c, widths[c]);
     }
     msfEntry->setColAlignment(ColAmount, Qt::AlignRight | Qt::AlignVCenter);
-    FitGridColumns(msfEntry, kFitWidth);
-    msfEntry->setRowHeight(0, kRowHeight);
-    msfEntry->setRowHeight(1, kRowHeight);
+    FitGridColumns(msfEntry, kArrearFitWidth);
+    msfEntry->setRowHeight(0, kArrearRowHeight);
+    msfEntry->setRowHeight(1, kArrearRowHeight);
     if (msfEntry->textMatrix(1, ColSNo).isEmpty())
         msfEntry->setTextMatrix(1, ColSNo, QStringLiteral("1"));
 }
@@ -215,7 +215,7 @@ void frmFeesArrearEntry::cmdLoad_Click()
     load.hostelOnly = chkHostelcomer->isChecked();
     m_editor->discard();
     const BoundSql q = arrearLoadStatement(load, gStudyYearId.toInt());
-    if (!FillGridFromSql(msfEntry, q.sql, q.values, kRowHeight, ColSNo, kFitWidth, true)) {
+    if (!FillGridFromSql(msfEntry, q.sql, q.values, kArrearRowHeight, ColSNo, kArrearFitWidth, true)) {
         // an empty or failed load leaves the header and one empty row
         msfEntry->clear();
         msfEntry->setRows(2);
@@ -224,7 +224,7 @@ void frmFeesArrearEntry::cmdLoad_Click()
     // the loaded rows belong to their students
     for (int r = 1; r < msfEntry->rows(); ++r)
         if (!msfEntry->textMatrix(r, ColStudentNo).isEmpty())
-            msfEntry->setRowValue(r, kStudentValue, leadingNumber(msfEntry->textMatrix(r, ColStudentNo)));
+            msfEntry->setRowValue(r, kArrearStudent, leadingNumber(msfEntry->textMatrix(r, ColStudentNo)));
     msfEntry->setCurrentCell(1, ColSNo);
 }
 
@@ -241,11 +241,11 @@ bool frmFeesArrearEntry::studentEntered(const QString& text)
     const int r = msfEntry->row();
     msfEntry->setTextMatrix(r, ColStudentName, *name);
     // another student's row no longer replaces the arrear it was loaded with
-    if (msfEntry->rowValue(r, kStudentValue).toLongLong() != student) {
-        msfEntry->setRowValue(r, kRefnoValue, QVariant());
+    if (msfEntry->rowValue(r, kArrearStudent).toLongLong() != student) {
+        msfEntry->setRowValue(r, kArrearRefno, QVariant());
         msfEntry->setTextMatrix(r, ColFeesRefno, QString());
     }
-    msfEntry->setRowValue(r, kStudentValue, student);
+    msfEntry->setRowValue(r, kArrearStudent, student);
     return true;
 }
 
@@ -262,7 +262,7 @@ bool frmFeesArrearEntry::feesEntered(const QString& text)
     if (found) {
         msfEntry->setTextMatrix(r, ColAmount, found->amount.toString());
         msfEntry->setTextMatrix(r, ColFeesRefno, QString::number(found->feesRefno));
-        msfEntry->setRowValue(r, kRefnoValue, found->feesRefno);
+        msfEntry->setRowValue(r, kArrearRefno, found->feesRefno);
     }
     return true;
 }
@@ -280,7 +280,7 @@ bool frmFeesArrearEntry::cmdSave_Click()
         row.termName = msfEntry->textMatrix(r, ColTerm);
         row.feesName = msfEntry->textMatrix(r, ColFees);
         row.amountText = msfEntry->textMatrix(r, ColAmount);
-        row.feesRefno = msfEntry->rowValue(r, kRefnoValue).toLongLong();
+        row.feesRefno = msfEntry->rowValue(r, kArrearRefno).toLongLong();
         save.rows << row;
     }
     if (!OpenConnection())
@@ -311,7 +311,7 @@ void frmFeesArrearEntry::cmdView_Click()
         return;
     ssvIEW->setCurrentWidget(msfView);
     FillGridWithSubTotalsEx(msfView, q.sql, q.values, 1, 2, 4, {7, 8}, 350, -1);
-    FitGridColumns(msfView, kFitWidth);
+    FitGridColumns(msfView, kArrearFitWidth);
 }
 
 void frmFeesArrearEntry::cmdCancel_Click()

@@ -32,11 +32,11 @@
 namespace vx::feeadjust {
 
 namespace {
-constexpr int kFitWidth = 10000;
-constexpr int kListRowHeight = 400;
+constexpr int kConvertFitWidth = 10000;
+constexpr int kConvertRowHeight = 400;
 const QString kCapValue = QStringLiteral("Cap");
 
-QComboBox* makeCombo(QWidget* owner, const char* name)
+QComboBox* convertCombo(QWidget* owner, const char* name)
 {
     QComboBox* combo = feesetup::makeEditableCombo(owner, name);
     combo->setMinimumWidth(110);
@@ -71,7 +71,7 @@ void fillGrid(Grid* g, const QStringList& captions, const QList<QList<Cell>>& ro
     g->setRows(int(rows.size()) + (trailingRow ? 2 : 1));
     g->setFixedRows(1);
     g->setFixedCols(0);
-    g->setRowHeightMin(kListRowHeight);
+    g->setRowHeightMin(kConvertRowHeight);
     for (int c = 0; c < captions.size(); ++c)
         g->setTextMatrix(0, c, captions[c]);
     for (int r = 0; r < rows.size(); ++r)
@@ -82,7 +82,7 @@ void fillGrid(Grid* g, const QStringList& captions, const QList<QList<Cell>>& ro
         }
     for (int c = 0; c < captions.size(); ++c)
         g->setColWidth(c, c < widths.size() && widths[c] >= 0 ? widths[c] : 1200);
-    FitGridColumns(g, kFitWidth);
+    FitGridColumns(g, kConvertFitWidth);
 }
 
 void emptyGrid(Grid* g, const QStringList& captions)
@@ -114,19 +114,19 @@ frmFeesConvert::frmFeesConvert(QWidget* parent) : QWidget(parent)
     lblSection = makeLabel(this, "lblSection", "Section");
     lblClass->setText(levelCaption(LevelClass));
     lblSection->setText(levelCaption(LevelSection));
-    cboClass = makeCombo(this, "cboClass");
-    cboSection = makeCombo(this, "cboSection");
+    cboClass = convertCombo(this, "cboClass");
+    cboSection = convertCombo(this, "cboSection");
     txtStudentNo = makeEdit(this, "txtStudentNo");
-    cboStudentName = makeCombo(this, "cboStudentName");
+    cboStudentName = convertCombo(this, "cboStudentName");
     cboStudentName->setMinimumWidth(200);
-    cboTerm = makeCombo(this, "cboTerm");
-    cboFees = makeCombo(this, "cboFees");
+    cboTerm = convertCombo(this, "cboTerm");
+    cboFees = convertCombo(this, "cboFees");
     cmdSearch = makeButton(this, "cmdSearch", "Search");
     txtFeesAmount = makeEdit(this, "txtFeesAmount");
     txtFeesAmount->setAlignment(Qt::AlignRight);
     cmdLoad = makeButton(this, "cmdLoad", "Excess Fees");
-    cboUpdateTerm = makeCombo(this, "cboUpdateTerm");
-    cboUpdateFees = makeCombo(this, "cboUpdateFees");
+    cboUpdateTerm = convertCombo(this, "cboUpdateTerm");
+    cboUpdateFees = convertCombo(this, "cboUpdateFees");
     txtUpdateFeesAmt = makeEdit(this, "txtUpdateFeesAmt");
     txtUpdateFeesAmt->setAlignment(Qt::AlignRight);
     msfUpdate = named(new Grid(this), "msfUpdate");
@@ -311,7 +311,7 @@ void frmFeesConvert::cmdSearch_Click()
     feesetup::bandRowsByStudent(msfFeesDetail, 1, msfFeesDetail->cols() - 1);
     if (msfFeesDetail->cols() > 3)
         msfFeesDetail->setColWidth(3, 0);
-    FitGridColumns(msfFeesDetail, kFitWidth);
+    FitGridColumns(msfFeesDetail, kConvertFitWidth);
 }
 
 void frmFeesConvert::showExcess(const QList<ExcessRow>& rows, Money newAmount)

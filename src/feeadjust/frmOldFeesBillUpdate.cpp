@@ -34,10 +34,10 @@
 namespace vx::feeadjust {
 
 namespace {
-constexpr int kRowHeight = 400;
-constexpr int kFitWidth = 14500;
-const QString kStudentValue = QStringLiteral("StudentNo");
-const QString kRefnoValue = QStringLiteral("FeesRefno");
+constexpr int kBillRowHeight = 400;
+constexpr int kBillFitWidth = 14500;
+const QString kBillStudent = QStringLiteral("StudentNo");
+const QString kBillRefno = QStringLiteral("FeesRefno");
 
 void fillWithIds(QComboBox* combo, const QString& sql)
 {
@@ -195,9 +195,9 @@ void frmOldFeesBillUpdate::SetEntryGrid()
     msfEntry->setColWidth(ColSection, levelShown(LevelSection) ? 1500 : 0);
     for (int c : {ColBillNo, ColFees, ColPaid})
         msfEntry->setColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    FitGridColumns(msfEntry, kFitWidth);
-    msfEntry->setRowHeight(0, kRowHeight);
-    msfEntry->setRowHeight(1, kRowHeight);
+    FitGridColumns(msfEntry, kBillFitWidth);
+    msfEntry->setRowHeight(0, kBillRowHeight);
+    msfEntry->setRowHeight(1, kBillRowHeight);
     if (msfEntry->textMatrix(1, ColSNo).isEmpty())
         msfEntry->setTextMatrix(1, ColSNo, QStringLiteral("1"));
 }
@@ -226,8 +226,8 @@ bool frmOldFeesBillUpdate::studentEntered(const QString& text)
     collection::setMoneyCell(msfEntry, r, ColFees, found->balance);
     collection::setMoneyCell(msfEntry, r, ColPaid, found->balance);
     msfEntry->setTextMatrix(r, ColFeesRefno, QString::number(found->feesRefno));
-    msfEntry->setRowValue(r, kStudentValue, found->studentNo);
-    msfEntry->setRowValue(r, kRefnoValue, found->feesRefno);
+    msfEntry->setRowValue(r, kBillStudent, found->studentNo);
+    msfEntry->setRowValue(r, kBillRefno, found->feesRefno);
     showTotal();
     return true;
 }
@@ -253,10 +253,10 @@ bool frmOldFeesBillUpdate::cmdSave_Click()
             continue;
         OldBillRow row;
         // the student the row was looked up for, while the cell still shows him
-        const QVariant looked = msfEntry->rowValue(r, kStudentValue);
+        const QVariant looked = msfEntry->rowValue(r, kBillStudent);
         if (looked.isValid() && looked.toLongLong() == leadingNumber(msfEntry->textMatrix(r, ColStudentNo))) {
             row.studentNo = looked.toLongLong();
-            row.feesRefno = msfEntry->rowValue(r, kRefnoValue).toLongLong();
+            row.feesRefno = msfEntry->rowValue(r, kBillRefno).toLongLong();
         }
         row.billNoText = msfEntry->textMatrix(r, ColBillNo);
         row.paidText = msfEntry->textMatrix(r, ColPaid);

@@ -129,7 +129,7 @@ TEST_F(ConversionSaveTest, SurplusMovesWithinTheReceiptsAndTheBooksStayWhole)
                                    "and FeesRefno = 211")),
                 QStringLiteral("Y|20.00"));
     EXPECT_SAME(rows(QStringLiteral("select AcctID, Amount, coalesce(Cancel, '') from AccTran where TranRefno = '22' "
-                                    "and Trantype = 'C' order by 1, 2")),
+                                    "and Trantype = 'C' order by 1, 2, 3")),
                 (QStringList{QStringLiteral("FINE|20.00|"), QStringLiteral("TUI|300.00|"), QStringLiteral("TUI|300.00|Y")}));
 }
 

@@ -111,9 +111,9 @@ TEST_F(OldBillEntryTest, LinesShareOneReferenceWithTheirOwnBillNumbersBeforeTheL
         asReceipt.numbers << collection::LineNumber{n, 0};
     checkReceiptBooks(asReceipt, QStringLiteral("CASH"), QStringLiteral("0"));
     EXPECT_SAME(counter(QStringLiteral("Tranrefno")), QStringLiteral("21"));
-    // paid in full: neither owes anything on the row now
+    // Asha's row is paid in full, Balu's has the rest of its 700 open
     EXPECT_SAME(lookUp(kDuesStudent), QStringLiteral("none"));
-    EXPECT_SAME(lookUp(kBalu), QStringLiteral("none"));
+    EXPECT_SAME(lookUp(kBalu), QStringLiteral("BALU|X|A|202|49.50"));
 }
 
 TEST_F(OldBillEntryTest, DayListShowsStudentsOtherFeeReceiptsWithinTheFeeFilter)
