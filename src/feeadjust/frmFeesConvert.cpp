@@ -32,7 +32,7 @@
 namespace vx::feeadjust {
 
 namespace {
-constexpr int kConvertFitWidth = 10000;
+constexpr int kConvertFitWidth = 12500; // the lists across the window
 constexpr int kConvertRowHeight = 400;
 const QString kCapValue = QStringLiteral("Cap");
 
@@ -63,7 +63,7 @@ struct Cell {
 };
 
 void fillGrid(Grid* g, const QStringList& captions, const QList<QList<Cell>>& rows, const QList<int>& widths,
-              bool trailingRow)
+              bool trailingRow, int fitWidth = 0)
 {
     GridUpdate update(g);
     g->clear();
@@ -81,8 +81,9 @@ void fillGrid(Grid* g, const QStringList& captions, const QList<QList<Cell>>& ro
                 g->setCellValue(r + 1, c, rows[r][c].value);
         }
     for (int c = 0; c < captions.size(); ++c)
-        g->setColWidth(c, c < widths.size() && widths[c] >= 0 ? widths[c] : 1200);
-    FitGridColumns(g, kConvertFitWidth);
+        g->setColWidth(c, c < widths.size() && widths[c] >= 0 ? widths[c] : 900);
+    if (fitWidth > 0)
+        FitGridColumns(g, fitWidth);
 }
 
 void emptyGrid(Grid* g, const QStringList& captions)
@@ -130,6 +131,7 @@ frmFeesConvert::frmFeesConvert(QWidget* parent) : QWidget(parent)
     txtUpdateFeesAmt = makeEdit(this, "txtUpdateFeesAmt");
     txtUpdateFeesAmt->setAlignment(Qt::AlignRight);
     msfUpdate = named(new Grid(this), "msfUpdate");
+    msfUpdate->setMinimumWidth(300);
     cmdView = makeButton(this, "cmdView", "View Conversion Detail");
     cmdSave = makeButton(this, "cmdSave", "Save");
     cmdCancel = makeButton(this, "cmdCancel", "&Cancel");
@@ -265,7 +267,7 @@ void frmFeesConvert::setGrid()
     msfUpdate->setFixedRows(1);
     msfUpdate->setFixedCols(0);
     const char* captions[] = {"SNo", "Term", "Fees", "Amount"};
-    const int widths[] = {500, 1200, 1500, 1000};
+    const int widths[] = {450, 1000, 1400, 1000};
     for (int c = 0; c < 4; ++c) {
         msfUpdate->setTextMatrix(0, c, QString::fromLatin1(captions[c]));
         msfUpdate->setColWidth(c, widths[c]);
@@ -321,7 +323,8 @@ void frmFeesConvert::showExcess(const QList<ExcessRow>& rows, Money newAmount)
     for (const ExcessRow& e : rows)
         cells.append({Cell(qint64(++n)), Cell(e.studentNo), Cell(e.studentName), Cell(e.feesRefno), Cell(e.feesName),
                       Cell(e.termName), Cell(e.paid), Cell(newAmount), Cell(e.surplus)});
-    fillGrid(msfFeesColleciton, kExcessCaptions, cells, {500, 1000, 2500, 900, 1500, 1200, 1000, 1000, 1000}, true);
+    fillGrid(msfFeesColleciton, kExcessCaptions, cells, {500, 1000, 2500, 900, 1500, 1200, 1000, 1000, 1000}, true,
+             kConvertFitWidth);
 }
 
 void frmFeesConvert::cmdLoad_Click()
@@ -378,7 +381,7 @@ void frmFeesConvert::showProposal(const ConversionProposal& p)
         fees.append({Cell(qint64(++n)), Cell(a.studentNo), Cell(a.studentName), Cell(a.feesRefno), Cell(a.feesName),
                      Cell(a.termName), Cell(showDate(a.entryDate)), Cell(showDate(a.lastDate)), Cell(a.oldAmount),
                      Cell(a.newAmount)});
-    fillGrid(msfReUpdate, kNewFeesCaptions, fees, {500, 1000, 2500, 900, 0, 0, 0, 0, 1000, 1000}, true);
+    fillGrid(msfReUpdate, kNewFeesCaptions, fees, {450, 900, 1700, 900, 0, 0, 0, 0, 1000, 1000}, true);
     showExcess(p.excess, p.newAmount);
     QList<QList<Cell>> cuts;
     for (const CutLine& c : p.cuts)
