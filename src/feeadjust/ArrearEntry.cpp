@@ -131,7 +131,7 @@ SavedArrears saveArrears(QSqlDatabase db, const collection::CollectionContext& c
         saved = SavedArrears();
         // every writer of dues holds the counter row before it writes
         feesetup::lockDueNumbering(db);
-        qint64 next = fresh > 0 ? drawCounter(db, QStringLiteral("FeesRefno"), fresh) : 0;
+        qint64 next = fresh > 0 ? drawCounter(db, QStringLiteral("FeesRefno"), context.logStatements, qint64(fresh)) : 0;
         saved.numbersDrawn = fresh;
         for (const Row& r : rows) {
             const qint64 refno = r.row->feesRefno != 0 ? r.row->feesRefno : next++;

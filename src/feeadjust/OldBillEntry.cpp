@@ -108,7 +108,8 @@ SavedOldBills saveOldBills(QSqlDatabase db, const CollectionContext& context, co
     ProcedureBatch proc(db, QStringLiteral("sp_InsertStudentFeesCollection")); // outlives the transaction
     runInTransaction(db, [&] {
         saved = SavedOldBills();
-        saved.tranRefno = transactionReference(drawCounter(db, QStringLiteral("Tranrefno")));
+        saved.tranRefno = transactionReference(drawCounter(db, QStringLiteral("Tranrefno"), context.logStatements),
+                                                context.logStatements);
         // the lock a receipt save takes on the students it pays for, in one order
         execQuery(db, QStringLiteral("select 1 from StudentDetail where StudentNo = any(cast(? as bigint[])) "
                                      "order by StudentNo for update"),
