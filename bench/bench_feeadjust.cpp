@@ -104,22 +104,22 @@ void fillSchool()
          {kStudents});
     const int converting = 2 * kRounds * kCohort;
     exec(QStringLiteral("insert into StudentDetail (StRefNo, StudentNo, StudentName) "
-                        "select ? + g, ? + g, 'PUPIL ' || g from generate_series(0, ? - 1) g"),
+                        "select ? + g, ? + g, 'PUPIL ' || g from generate_series(0, cast(? as int) - 1) g"),
          {kConvertFirst, kConvertFirst, converting});
     exec(QStringLiteral("insert into StudentEduDet (StRefNo, StudentNo, StudentName, Studyyearid, ClassID, Active) "
-                        "select ? + g, ? + g, 'PUPIL ' || g, 1, 101 + g / ?, 'Y' from generate_series(0, ? - 1) g"),
+                        "select ? + g, ? + g, 'PUPIL ' || g, 1, 101 + g / ?, 'Y' from generate_series(0, cast(? as int) - 1) g"),
          {kConvertFirst, kConvertFirst, kCohort, converting});
     // student s: fee rows 2s (Tuition I) and 2s + 1 (Tuition II); receipts 'A<s>' and 'B<s>'
     exec(QStringLiteral("insert into StudentFeesDetail (StRefNo, StudentNo, FeesRefno, FeesID, FeesTermID, FeesAmount, "
                         "EntryDate, LastDate, Studyyearid) "
                         "select s, s, 2 * s + t - 1, 1, t, 1000.00, '2024-06-01', '2024-06-30', 1 "
-                        "from generate_series(?, ? + ? - 1) s, generate_series(1, 2) t"),
+                        "from generate_series(cast(? as bigint), cast(? as bigint) + cast(? as bigint) - 1) s, generate_series(1, 2) t"),
          {kConvertFirst, kConvertFirst, converting});
     exec(QStringLiteral("insert into StudentFeesCollection (StRefNo, StudentNo, FeesRefno, FeesID, FeesTermID, TranRefno, "
                         "Tranno, TranDate, FeesAmount, FineAmount, Discount, FeesBillsid, Narration, Studyyearid, RecpType, "
                         "Userid, Cancel) "
                         "select s, s, 2 * s, 1, 1, r.p || (s - ?), (2 * (s - ?) + r.n)::text, r.d, r.a, 0, 0, 0, '', 1, "
-                        "'F', 1, 'N' from generate_series(?, ? + ? - 1) s, "
+                        "'F', 1, 'N' from generate_series(cast(? as bigint), cast(? as bigint) + cast(? as bigint) - 1) s, "
                         "(values ('A', 1, date '2024-06-10', 700.00), ('B', 2, date '2024-06-11', 300.00)) as r(p, n, d, a)"),
          {kConvertFirst, kConvertFirst, kConvertFirst, kConvertFirst, converting});
     exec(QStringLiteral("insert into AccTran (TranRefno, Tranno, Trandate, StudentNo, AcctID, Contra, Amount, TranMode, "
