@@ -278,6 +278,8 @@ void GridCellEditor::fillPickList()
             return; // no rows: the empty state
         pick->setColWidth(0, kPickFirstColWidth);
         FitGridColumns(pick, kPickFitWidth);
+        if (m_cfg.pickFilled)
+            m_cfg.pickFilled(m_col);
     });
 }
 
