@@ -2,6 +2,7 @@
 
 #include "accounts/AccountWindows.h"
 #include "collection/CollectionWindows.h"
+#include "feeadjust/FeeAdjustWindows.h"
 #include "feereports/FeeReportWindows.h"
 #include "feesetup/FeeSetupWindows.h"
 #include "hostel/HostelWindows.h"
@@ -20,6 +21,7 @@ void registerAllWindows()
     vx::collection::registerWindows();
     vx::feereports::registerWindows();
     vx::accounts::registerWindows();
+    vx::feeadjust::registerWindows();
     vx::transport::registerWindows();
     vx::hostel::registerWindows();
 }

@@ -48,14 +48,17 @@ void writePeriod(QSqlDatabase db, const MasterContext& context, Family family, c
                  const SettingRow& period, const Money& amount)
 {
     const bool hostel = family == Family::Hostel;
-    callProcedure(db, hostel ? QStringLiteral("sp_InsertHostelFeesPeriod") : QStringLiteral("sp_InsertActivityFeesPeriod"),
-                  {{hostel ? QStringLiteral("RoomNo") : QStringLiteral("ActivityFeesName"), target},
-                   {hostel ? QStringLiteral("HostelFeesName") : QStringLiteral("FeesName"), period.name},
-                   {QStringLiteral("EntryDate"), period.entryDate},
-                   {QStringLiteral("LastDate"), period.lastDate},
-                   {QStringLiteral("FeesAmount"), amount.toVariant()},
-                   {QStringLiteral("StudyYearid"), context.studyYearId},
-                   {QStringLiteral("Userid"), context.userId}});
+    const QString procedure =
+        hostel ? QStringLiteral("sp_InsertHostelFeesPeriod") : QStringLiteral("sp_InsertActivityFeesPeriod");
+    callProcedureLogged(db, procedure,
+                        {{hostel ? QStringLiteral("RoomNo") : QStringLiteral("ActivityFeesName"), target},
+                         {hostel ? QStringLiteral("HostelFeesName") : QStringLiteral("FeesName"), period.name},
+                         {QStringLiteral("EntryDate"), period.entryDate},
+                         {QStringLiteral("LastDate"), period.lastDate},
+                         {QStringLiteral("FeesAmount"), amount.toVariant()},
+                         {QStringLiteral("StudyYearid"), context.studyYearId},
+                         {QStringLiteral("Userid"), context.userId}},
+                        context.logStatements);
 }
 
 } // namespace
@@ -76,13 +79,14 @@ SavedRoom saveRoom(QSqlDatabase db, const MasterContext& context, const RoomInpu
                 .isValid())
             throw DbError(QString::fromLatin1(kRoomNoExists));
         saved.accountId = newAccount(db, name, context.logStatements);
-        callProcedure(db, QStringLiteral("sp_insertHostelRooms"),
-                      {{QStringLiteral("RoomNo"), no},
-                       {QStringLiteral("RoomName"), name},
-                       {QStringLiteral("Members"), room.members},
-                       {QStringLiteral("RoomAmount"), room.rent.toVariant()},
-                       {QStringLiteral("Acctid"), saved.accountId},
-                       {QStringLiteral("Userid"), context.userId}});
+        callProcedureLogged(db, QStringLiteral("sp_insertHostelRooms"),
+                            {{QStringLiteral("RoomNo"), no},
+                             {QStringLiteral("RoomName"), name},
+                             {QStringLiteral("Members"), room.members},
+                             {QStringLiteral("RoomAmount"), room.rent.toVariant()},
+                             {QStringLiteral("Acctid"), saved.accountId},
+                             {QStringLiteral("Userid"), context.userId}},
+                            context.logStatements);
         saved.roomId = queryValue(db, QStringLiteral("select max(Roomid) from HostelRooms")).toLongLong();
     });
     return saved;
@@ -106,14 +110,15 @@ SavedActivity saveActivity(QSqlDatabase db, const MasterContext& context, const 
                 .isValid())
             throw DbError(QString::fromLatin1(kNameExists));
         saved.accountId = accountForName(db, account, context.logStatements);
-        callProcedure(db, QStringLiteral("sp_insertActivityFees"),
-                      {{QStringLiteral("ActivityFeesid"),
-                        activity.editId == 0 ? QString() : QString::number(activity.editId)},
-                       {QStringLiteral("ActivityFeesName"), name},
-                       {QStringLiteral("FeesAmount"), activity.amount.toVariant()},
-                       {QStringLiteral("Acctid"), saved.accountId},
-                       {QStringLiteral("Active"), yesNo(activity.active)},
-                       {QStringLiteral("Userid"), context.userId}});
+        callProcedureLogged(db, QStringLiteral("sp_insertActivityFees"),
+                            {{QStringLiteral("ActivityFeesid"),
+                               activity.editId == 0 ? QString() : QString::number(activity.editId)},
+                             {QStringLiteral("ActivityFeesName"), name},
+                             {QStringLiteral("FeesAmount"), activity.amount.toVariant()},
+                             {QStringLiteral("Acctid"), saved.accountId},
+                             {QStringLiteral("Active"), yesNo(activity.active)},
+                             {QStringLiteral("Userid"), context.userId}},
+                            context.logStatements);
         saved.activityId = activity.editId != 0
             ? activity.editId
             : queryValue(db, QStringLiteral("select max(ActivityFeesid) from ActivityFees")).toLongLong();
