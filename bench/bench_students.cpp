@@ -2,8 +2,6 @@
 #include "BenchSupport.h"
 #include "db/Connection.h"
 #include "db/Sql.h"
-#include "installer/Procedures.h"
-#include "installer/SchemaTexts.h"
 #include "students/PlacementService.h"
 #include "ui/Messages.h"
 
@@ -19,24 +17,9 @@ const QString kBenchDb = QStringLiteral("vxbench_students");
 constexpr int kStudents = 3000;
 constexpr int kYear = 1;
 
-bool reopen(const QString& database)
-{
-    gConn().close();
-    qputenv("VX_BENCH_DB", database.toUtf8());
-    return bench::openBenchConnection();
-}
-
 void createSchool()
 {
     QSqlDatabase db = gConn();
-    execQuery(db, QStringLiteral("create extension if not exists citext"));
-    QStringList texts;
-    for (const install::TableText& t : install::tableTexts())
-        texts << t.sql;
-    install::ensureTextTypes(db, texts);
-    for (const install::TableText& t : install::tableTexts())
-        execQuery(db, t.sql);
-    install::InstallProcedures(db);
     execQuery(db, QStringLiteral("insert into StGroup (StGroupId, StGroupName, Active) values (1, 'YEAR', 'N'), "
                                  "(2, 'SEMESTER', 'N'), (3, 'DEPARTMENT', 'N'), (4, 'CLASS', 'Y'), (5, 'SECTION', 'Y')"));
     execQuery(db, QStringLiteral("insert into StGroupDet (StGroupDetId, StGroupDetName, StGroupid) "
@@ -83,15 +66,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     MessageService::instance().setScripted(true);
-    const QString adminDb = qEnvironmentVariable("VX_BENCH_DB", QStringLiteral("postgres"));
-    if (!bench::openBenchConnection())
-        return 1;
-    int code = 0;
-    try {
-        execQuery(gConn(), QStringLiteral("drop database if exists ") + quoteIdent(kBenchDb));
-        execQuery(gConn(), QStringLiteral("create database ") + quoteIdent(kBenchDb));
-        if (!reopen(kBenchDb))
-            return 1;
+    return bench::runOnOwnDatabase(kBenchDb, [] {
         createSchool();
         const QList<students::PlacementRow> rows = placementRows();
         const QString script = placementScript(rows);
@@ -103,11 +78,6 @@ int main(int argc, char** argv)
         const double saveMs = bench::bestOf(5, [&] { students::savePlacements(rows, kYear, 1); });
         std::printf("%d students placed\n", kStudents);
         bench::printRatio(QStringLiteral("savePlacements"), saveMs, floorMs);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        code = 1;
-    }
-    if (reopen(adminDb))
-        execQuery(gConn(), QStringLiteral("drop database if exists ") + quoteIdent(kBenchDb));
-    return code;
+        return 0;
+    });
 }

@@ -34,18 +34,21 @@ QList<ReportValue> comerValues()
             {QStringLiteral("Balance"), QStringLiteral("sum(y.feesamount - y.feespaid)")}};
 }
 
-QComboBox* masterCombo(QWidget* owner, const char* name)
+ComerListDesign hostelList()
 {
-    auto* combo = named(new QComboBox(owner), name);
-    combo->setEditable(true);
-    return combo;
+    return {"frmHostelComerRpt", "Hostel Comer Report", "cboHostel", QStringLiteral("RoomName"), QStringLiteral("doj"),
+            QStringLiteral("select RoomName, Roomid from HostelRooms order by RoomName, Roomid"), QStringLiteral("Roomid"),
+            QStringLiteral("select Roomid from HostelRooms where rtrim(RoomName)::citext = rtrim(?::text)::citext")};
 }
 
-// The fill of a master combo: names with their ids.
-void fillMasters(QComboBox* combo, const QString& sql)
+ComerListDesign activityList()
 {
-    QSqlQuery q = runQuery(sql);
-    FillComboFromRecordset(combo, q, 0, 1);
+    return {"frmActivityComerRpt", "Activity Comer", "cboActivity", QStringLiteral("ActivityFeesName"),
+            QStringLiteral("DateofJoin"),
+            QStringLiteral("select ActivityFeesName, ActivityFeesid from ActivityFees order by ActivityFeesName, ActivityFeesid"),
+            QStringLiteral("ActivityFeesid"),
+            QStringLiteral("select ActivityFeesid from ActivityFees "
+                           "where rtrim(ActivityFeesName)::citext = rtrim(?::text)::citext")};
 }
 
 } // namespace
@@ -88,26 +91,32 @@ ComerListSource activityComerSource()
     return s;
 }
 
-frmHostelComerRpt::frmHostelComerRpt(QWidget* parent)
-    : ComerListReport(parent, "frmHostelComerRpt", "Hostel Comer Report", hostelComerSource())
+FamilyComerList::FamilyComerList(QWidget* parent, const ComerListDesign& design, const ComerListSource& source)
+    : ComerListReport(parent, design.name, design.title, source), m_design(design)
 {
-    cboHostel = masterCombo(Frame2, "cboHostel");
-    addFilter("Name", cboHostel);
-    setFields(comerFields(QStringLiteral("RoomName"), QStringLiteral("doj")), QStringLiteral("StudentName"));
+    m_names = named(new QComboBox(Frame2), design.combo);
+    m_names->setEditable(true);
+    addFilter("Name", m_names);
+    setFields(comerFields(design.masterCaption, design.joinedCaption), QStringLiteral("StudentName"));
     setValues(comerValues());
     finishLoad();
 }
 
-void frmHostelComerRpt::clearMember()
+void FamilyComerList::clearMember()
 {
-    fillMasters(cboHostel, QStringLiteral("select RoomName, Roomid from HostelRooms order by RoomName, Roomid"));
+    QSqlQuery q = runQuery(m_design.namesSql);
+    FillComboFromRecordset(m_names, q, 0, 1);
 }
 
-QString frmHostelComerRpt::masterFilter(QVariantList& values) const
+QString FamilyComerList::masterFilter(QVariantList& values) const
 {
-    return idFilter(cboHostel, QStringLiteral("Roomid"),
-                    QStringLiteral("select Roomid from HostelRooms where rtrim(RoomName)::citext = rtrim(?::text)::citext"),
-                    values);
+    return idFilter(m_names, m_design.idColumn, m_design.byNameSql, values);
+}
+
+frmHostelComerRpt::frmHostelComerRpt(QWidget* parent)
+    : FamilyComerList(parent, hostelList(), hostelComerSource())
+{
+    cboHostel = m_names;
 }
 
 QString frmHostelComerRpt::heading() const
@@ -121,28 +130,9 @@ QString frmHostelComerRpt::heading() const
 }
 
 frmActivityComerRpt::frmActivityComerRpt(QWidget* parent)
-    : ComerListReport(parent, "frmActivityComerRpt", "Activity Comer", activityComerSource())
+    : FamilyComerList(parent, activityList(), activityComerSource())
 {
-    cboActivity = masterCombo(Frame2, "cboActivity");
-    addFilter("Name", cboActivity);
-    setFields(comerFields(QStringLiteral("ActivityFeesName"), QStringLiteral("DateofJoin")), QStringLiteral("StudentName"));
-    setValues(comerValues());
-    finishLoad();
-}
-
-void frmActivityComerRpt::clearMember()
-{
-    fillMasters(cboActivity,
-                QStringLiteral("select ActivityFeesName, ActivityFeesid from ActivityFees "
-                               "order by ActivityFeesName, ActivityFeesid"));
-}
-
-QString frmActivityComerRpt::masterFilter(QVariantList& values) const
-{
-    return idFilter(cboActivity, QStringLiteral("ActivityFeesid"),
-                    QStringLiteral("select ActivityFeesid from ActivityFees "
-                                   "where rtrim(ActivityFeesName)::citext = rtrim(?::text)::citext"),
-                    values);
+    cboActivity = m_names;
 }
 
 QString frmActivityComerRpt::heading() const

@@ -8,7 +8,33 @@ class QComboBox;
 
 namespace vx::hostel {
 
-class frmHostelComerRpt : public ComerListReport {
+// What distinguishes the two lists besides their tables.
+struct ComerListDesign {
+    const char* name;
+    const char* title;
+    const char* combo;      // cboHostel, cboActivity
+    QString masterCaption;  // RoomName, ActivityFeesName
+    QString joinedCaption;  // doj, DateofJoin
+    QString namesSql;       // the combo's names with their ids
+    QString idColumn;       // the enrolment's column of that id
+    QString byNameSql;      // the ids of a typed name (one bound value)
+};
+
+class FamilyComerList : public ComerListReport {
+    Q_OBJECT
+protected:
+    FamilyComerList(QWidget* parent, const ComerListDesign& design, const ComerListSource& source);
+
+    QString masterFilter(QVariantList& values) const override;
+    void clearMember() override;
+
+    QComboBox* m_names = nullptr;
+
+private:
+    ComerListDesign m_design;
+};
+
+class frmHostelComerRpt : public FamilyComerList {
     Q_OBJECT
 public:
     explicit frmHostelComerRpt(QWidget* parent = nullptr);
@@ -16,12 +42,10 @@ public:
     QComboBox* cboHostel = nullptr;
 
 protected:
-    QString masterFilter(QVariantList& values) const override;
     QString heading() const override;
-    void clearMember() override;
 };
 
-class frmActivityComerRpt : public ComerListReport {
+class frmActivityComerRpt : public FamilyComerList {
     Q_OBJECT
 public:
     explicit frmActivityComerRpt(QWidget* parent = nullptr);
@@ -29,9 +53,7 @@ public:
     QComboBox* cboActivity = nullptr;
 
 protected:
-    QString masterFilter(QVariantList& values) const override;
     QString heading() const override;
-    void clearMember() override;
 };
 
 // The registers as the enrolment list reads them.

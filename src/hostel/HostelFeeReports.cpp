@@ -60,12 +60,7 @@ QString placementJoins()
 frmHostelFeesCollectionRpt::frmHostelFeesCollectionRpt(QWidget* parent)
     : GroupedReport(parent, "frmHostelFeesCollectionRpt", "Hostel Fees Collection Report", feeReportOptions())
 {
-    placeTwips(makeLabel(Frame1, "Label6", "From Date"), 7650, 975, 1400, 300);
-    placeTwips(makeLabel(Frame1, "Label7", "To Date"), 7665, 1455, 1400, 300);
-    dtpFromDate = makeDate(Frame1, "dtpFromDate");
-    placeTwips(dtpFromDate, 9060, 945, 1755, 345);
-    dtpToDate = makeDate(Frame1, "dtpToDate");
-    placeTwips(dtpToDate, 9060, 1455, 1755, 345);
+    addDateRange(dtpFromDate, dtpToDate);
     QList<ReportField> fields = periodFields();
     fields << ReportField{QStringLiteral("TranNo"), QStringLiteral("TranNo")} << dateField(QStringLiteral("TranDate"));
     setFields(fields, QStringLiteral("StudentName"));

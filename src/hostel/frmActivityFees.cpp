@@ -31,7 +31,7 @@
 namespace vx::hostel {
 
 frmActivityFees::frmActivityFees(QWidget* parent)
-    : MasterWindow(parent, "frmActivityFees", "Activity Fees Detail")
+    : FamilyMaster(parent, "frmActivityFees", "Activity Fees Detail", Family::Activity)
 {
     SSTActivityFees = named(new QTabWidget(this), "SSTActivityFees");
 
@@ -58,7 +58,6 @@ frmActivityFees::frmActivityFees(QWidget* parent)
     form->addRow(QStringLiteral("Fees Amount"), txtActivityFeesAmt);
     form->addRow(QStringLiteral("Account ID"), account);
     form->addRow(QString(), chkActive);
-    SSTActivityFees->addTab(master, QStringLiteral("Activity Fees Master"));
 
     auto* periods = new QWidget(SSTActivityFees);
     lstActivityname = makeChoiceList(periods, "lstActivityname");
@@ -68,38 +67,17 @@ frmActivityFees::frmActivityFees(QWidget* parent)
     lists->addWidget(new QLabel(QStringLiteral("Fees Name"), periods), 0, 1);
     lists->addWidget(lstActivityname, 1, 0);
     lists->addWidget(lstActivityFeesName, 1, 1);
-    SSTActivityFees->addTab(periods, QStringLiteral("Activity Fees Detail"));
-
-    setting = addSettingTab(SSTActivityFees, "Activity Fees Setting", "txtActivitySetName");
-
-    QHBoxLayout* buttons = addListAndButtons({{MasterButton::Save, "Save"},
-                                              {MasterButton::Edit, "E&dit"},
-                                              {MasterButton::Cancel, "&Cancel"},
-                                              {MasterButton::Print, "&Print"},
-                                              {MasterButton::Excel, "&Excel"},
-                                              {MasterButton::Exit, "E&xit"}});
-    auto* box = new QVBoxLayout(this);
-    box->addWidget(SSTActivityFees);
-    box->addWidget(msfView, 1);
-    box->addLayout(buttons);
-
-    const QList<QWidget*> enterToSave{chkActive, lstActivityFeesName, setting.lastDate, SSTActivityFees->tabBar()};
-    for (QWidget* w : enterToSave)
-        w->installEventFilter(this);
+    buildTabs(SSTActivityFees, master, "Activity Fees Master", periods, "Activity Fees Detail", "Activity Fees Setting",
+              "txtActivitySetName",
+              {{MasterButton::Save, "Save"},
+               {MasterButton::Edit, "E&dit"},
+               {MasterButton::Cancel, "&Cancel"},
+               {MasterButton::Print, "&Print"},
+               {MasterButton::Excel, "&Excel"},
+               {MasterButton::Exit, "E&xit"}});
     txtActivityFeesName->installEventFilter(this);
     cboAcctName->installEventFilter(this);
-    connect(SSTActivityFees, &QTabWidget::currentChanged, this, [this](int tab) {
-        runShowingErrors([this, tab] {
-            if (tab == TabPeriods)
-                fillTargets(lstActivityname, Family::Activity, true);
-            tabField(tab)->setFocus();
-            ViewGrid();
-        });
-    });
-
-    finishLoad(SSTActivityFees->tabBar(), nullptr, {820, 640});
-    for (QWidget* w : enterToSave)
-        eventHandler()->keepEnterKey(w);
+    finishFamilyLoad({chkActive, lstActivityFeesName, setting.lastDate});
 }
 
 QWidget* frmActivityFees::tabField(int tab) const
@@ -107,6 +85,12 @@ QWidget* frmActivityFees::tabField(int tab) const
     return tab == TabActivities ? static_cast<QWidget*>(txtActivityFeesName)
          : tab == TabPeriods    ? static_cast<QWidget*>(lstActivityname)
                                 : static_cast<QWidget*>(setting.name);
+}
+
+void frmActivityFees::tabChosen(int tab)
+{
+    if (tab == TabPeriods)
+        fillTargets(lstActivityname, Family::Activity, true);
 }
 
 void frmActivityFees::ClearForm()
@@ -126,22 +110,12 @@ void frmActivityFees::ClearForm()
     ViewGrid();
 }
 
-void frmActivityFees::ViewGrid()
+QString frmActivityFees::masterListSql() const
 {
-    const int year = gStudyYearId.toInt();
-    switch (SSTActivityFees->currentIndex()) {
-    case TabActivities:
-        FillGridFromSql(msfView,
-                        QStringLiteral("select a.ActivityFeesid as \"#key\", a.ActivityFeesid as \"ActivityFeesid\", "
-                                       "a.ActivityFeesName as \"ActivityFeesName\", a.FeesAmount as \"FeesAmount\", "
-                                       "a.Acctid as \"Acctid\", a.Active as \"Active\", "
-                                       "(select AcctName from AccountMaster where Acctid = a.Acctid limit 1) as \"Account\" "
-                                       "from ActivityFees as a order by a.ActivityFeesid"),
-                        {}, 350, -1, 6000, false);
-        break;
-    case TabPeriods: showPeriods(msfView, Family::Activity, year); break;
-    default: showSettings(msfView, Family::Activity, year); break;
-    }
+    return QStringLiteral("select a.ActivityFeesid as \"#key\", a.ActivityFeesid as \"ActivityFeesid\", "
+                          "a.ActivityFeesName as \"ActivityFeesName\", a.FeesAmount as \"FeesAmount\", a.Acctid as \"Acctid\", "
+                          "a.Active as \"Active\", (select AcctName from AccountMaster where Acctid = a.Acctid limit 1) "
+                          "as \"Account\" from ActivityFees as a order by a.ActivityFeesid");
 }
 
 void frmActivityFees::cmdEdit_Click()
@@ -180,9 +154,8 @@ void frmActivityFees::proposeAccount()
     cboAcctName->setEditText(byId.isEmpty() ? (name + QStringLiteral(" A/C")).left(50) : byId);
 }
 
-void frmActivityFees::saveCurrentTab()
+void frmActivityFees::saveCurrentTab(const MasterContext& context)
 {
-    const MasterContext context = sessionMasterContext();
     switch (SSTActivityFees->currentIndex()) {
     case TabActivities: {
         if (txtActivityFeesName->text().trimmed().isEmpty())
@@ -208,28 +181,12 @@ void frmActivityFees::saveCurrentTab()
     }
 }
 
-bool frmActivityFees::cmdSave_Click()
-{
-    if (!OpenConnection())
-        return false;
-    if (!runShowingErrors([this] { saveCurrentTab(); }))
-        return false;
-    msgInfo(QStringLiteral("Insert Successfully"));
-    runShowingErrors([this] { ClearForm(); });
-    SSTActivityFees->tabBar()->setFocus();
-    return true;
-}
-
 void frmActivityFees::cmdCancel_Click()
 {
     ClearForm();
     const int tab = SSTActivityFees->currentIndex();
     (tab == TabPeriods ? static_cast<QWidget*>(lstActivityFeesName) : tabField(tab))->setFocus();
 }
-
-void frmActivityFees::cmdPrint_Click() { ShowPrintDialog(msfView); }
-
-void frmActivityFees::cmdExcel_Click() { ExportGridToExcel(msfView); }
 
 bool frmActivityFees::eventFilter(QObject* watched, QEvent* event)
 {
@@ -238,16 +195,8 @@ bool frmActivityFees::eventFilter(QObject* watched, QEvent* event)
             runShowingErrors([this] { proposeAccount(); });
         else if (watched == cboAcctName && !cboAcctName->currentText().trimmed().isEmpty())
             runShowingErrors([this] { txtActivityAcctid->setText(proposedAccountId(gConn(), cboAcctName->currentText())); });
-    } else if (event->type() == QEvent::KeyPress && isPlainEnterKey(event)
-               && (watched == chkActive || watched == lstActivityFeesName || watched == setting.lastDate
-                   || watched == SSTActivityFees->tabBar())) {
-        if (watched == SSTActivityFees->tabBar())
-            tabField(SSTActivityFees->currentIndex())->setFocus();
-        else
-            cmdSave->setFocus();
-        return true;
     }
-    return MasterWindow::eventFilter(watched, event);
+    return FamilyMaster::eventFilter(watched, event);
 }
 
 } // namespace vx::hostel

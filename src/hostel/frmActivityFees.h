@@ -2,21 +2,19 @@
 // Activities with their income accounts, the activity fee settings of the working year and the
 // activities' fee periods: three tabs over one list; Save saves the current tab, Edit loads the
 // listed activity.
-#include "hostel/MasterParts.h"
-#include "ui/MasterWindow.h"
+#include "hostel/FamilyMaster.h"
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
-class QTabWidget;
 
 namespace vx::hostel {
 
-class frmActivityFees : public MasterWindow {
+class frmActivityFees : public FamilyMaster {
     Q_OBJECT
 public:
-    enum Tab { TabActivities, TabPeriods, TabSettings };
+    enum Tab { TabActivities = TabMaster, TabPeriods = FamilyMaster::TabPeriods, TabSettings = FamilyMaster::TabSettings };
 
     explicit frmActivityFees(QWidget* parent = nullptr);
 
@@ -29,25 +27,22 @@ public:
     QCheckBox* chkActive = nullptr;
     QListWidget* lstActivityname = nullptr;
     QListWidget* lstActivityFeesName = nullptr;
-    SettingFields setting;
 
     void ClearForm() override;
-    void ViewGrid();
-    bool cmdSave_Click() override;
     void cmdEdit_Click() override;
     void cmdCancel_Click() override;
-    void cmdPrint_Click() override;
-    void cmdExcel_Click() override;
 
     // The activity loaded by Edit (0: a new one).
     qint64 editId() const { return m_editId; }
 
 protected:
+    QString masterListSql() const override;
+    void saveCurrentTab(const MasterContext& context) override;
+    QWidget* tabField(int tab) const override;
+    void tabChosen(int tab) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void saveCurrentTab();
-    QWidget* tabField(int tab) const;
     void proposeAccount();
     qint64 m_editId = 0;
 };

@@ -43,7 +43,7 @@ qint64 typedCount(const QLineEdit* box)
 } // namespace
 
 frmHostelMaster::frmHostelMaster(QWidget* parent)
-    : MasterWindow(parent, "frmHostelMaster", "Hostel Details")
+    : FamilyMaster(parent, "frmHostelMaster", "Hostel Details", Family::Hostel)
 {
     SSTHostel = named(new QTabWidget(this), "SSTHostel");
 
@@ -67,7 +67,6 @@ frmHostelMaster::frmHostelMaster(QWidget* parent)
     roomForm->addRow(QStringLiteral("Room Rent"), txtRoomAmount);
     roomForm->addRow(QStringLiteral("No of Members"), txtMembers);
     roomForm->addRow(QStringLiteral("Account ID"), txtHostelAcctid);
-    SSTHostel->addTab(rooms, QStringLiteral("Hostel Room Details"));
 
     auto* periods = new QWidget(SSTHostel);
     lstRoomNo = makeChoiceList(periods, "lstRoomNo");
@@ -95,36 +94,14 @@ frmHostelMaster::frmHostelMaster(QWidget* parent)
     }
     dates->addStretch();
     periodGrid->addLayout(dates, 3, 0, 1, 2);
-    SSTHostel->addTab(periods, QStringLiteral("Hostel Fees Detail"));
-
-    setting = addSettingTab(SSTHostel, "Hostel Fees Setting", "txtHostelSetName");
-
-    QHBoxLayout* buttons = addListAndButtons({{MasterButton::Save, "Save"},
-                                              {MasterButton::Cancel, "&Cancel"},
-                                              {MasterButton::Print, "&Print"},
-                                              {MasterButton::Excel, "&Excel"},
-                                              {MasterButton::Exit, "E&xit"}});
-    auto* box = new QVBoxLayout(this);
-    box->addWidget(SSTHostel);
-    box->addWidget(msfView, 1);
-    box->addLayout(buttons);
-
-    for (QWidget* w : {static_cast<QWidget*>(txtMembers), static_cast<QWidget*>(txtFeesAmt),
-                       static_cast<QWidget*>(setting.lastDate), static_cast<QWidget*>(SSTHostel->tabBar())})
-        w->installEventFilter(this);
-    connect(SSTHostel, &QTabWidget::currentChanged, this, [this](int tab) {
-        runShowingErrors([this, tab] {
-            if (tab == TabPeriods)
-                fillTargets(lstRoomNo, Family::Hostel, false);
-            focusTab(tab);
-            ViewGrid();
-        });
-    });
-
-    finishLoad(SSTHostel->tabBar(), nullptr, {820, 640});
-    for (QWidget* w : {static_cast<QWidget*>(txtMembers), static_cast<QWidget*>(txtFeesAmt),
-                       static_cast<QWidget*>(setting.lastDate), static_cast<QWidget*>(SSTHostel->tabBar())})
-        eventHandler()->keepEnterKey(w);
+    buildTabs(SSTHostel, rooms, "Hostel Room Details", periods, "Hostel Fees Detail", "Hostel Fees Setting",
+              "txtHostelSetName",
+              {{MasterButton::Save, "Save"},
+               {MasterButton::Cancel, "&Cancel"},
+               {MasterButton::Print, "&Print"},
+               {MasterButton::Excel, "&Excel"},
+               {MasterButton::Exit, "E&xit"}});
+    finishFamilyLoad({txtMembers, txtFeesAmt, setting.lastDate});
 }
 
 QWidget* frmHostelMaster::tabField(int tab) const
@@ -132,10 +109,10 @@ QWidget* frmHostelMaster::tabField(int tab) const
     return tab == TabRooms ? static_cast<QWidget*>(txtRoomNo) : tab == TabPeriods ? lstRoomNo : nullptr;
 }
 
-void frmHostelMaster::focusTab(int tab)
+void frmHostelMaster::tabChosen(int tab)
 {
-    if (QWidget* field = tabField(tab))
-        field->setFocus();
+    if (tab == TabPeriods)
+        fillTargets(lstRoomNo, Family::Hostel, false);
 }
 
 void frmHostelMaster::ClearForm()
@@ -150,26 +127,15 @@ void frmHostelMaster::ClearForm()
     ViewGrid();
 }
 
-void frmHostelMaster::ViewGrid()
+QString frmHostelMaster::masterListSql() const
 {
-    const int year = gStudyYearId.toInt();
-    switch (SSTHostel->currentIndex()) {
-    case TabRooms:
-        FillGridFromSql(msfView,
-                        QStringLiteral("select Roomid as \"#key\", Roomid as \"Roomid\", RoomNo as \"RoomNo\", "
-                                       "RoomName as \"RoomName\", Members as \"Members\", RoomAmount as \"RoomAmount\", "
-                                       "Acctid as \"Acctid\", Userid as \"Userid\", LastUpdate as \"LastUpdate\" "
-                                       "from HostelRooms order by Roomid"),
-                        {}, 350, -1, 7000, false);
-        break;
-    case TabPeriods: showPeriods(msfView, Family::Hostel, year); break;
-    default: showSettings(msfView, Family::Hostel, year); break;
-    }
+    return QStringLiteral("select Roomid as \"#key\", Roomid as \"Roomid\", RoomNo as \"RoomNo\", RoomName as \"RoomName\", "
+                          "Members as \"Members\", RoomAmount as \"RoomAmount\", Acctid as \"Acctid\", Userid as \"Userid\", "
+                          "LastUpdate as \"LastUpdate\" from HostelRooms order by Roomid");
 }
 
-void frmHostelMaster::saveCurrentTab()
+void frmHostelMaster::saveCurrentTab(const MasterContext& context)
 {
-    const MasterContext context = sessionMasterContext();
     switch (SSTHostel->currentIndex()) {
     case TabRooms: {
         if (txtRoomName->text().trimmed().isEmpty())
@@ -197,39 +163,11 @@ void frmHostelMaster::saveCurrentTab()
     }
 }
 
-bool frmHostelMaster::cmdSave_Click()
-{
-    if (!OpenConnection())
-        return false;
-    if (!runShowingErrors([this] { saveCurrentTab(); }))
-        return false;
-    msgInfo(QStringLiteral("Insert Successfully"));
-    runShowingErrors([this] { ClearForm(); });
-    SSTHostel->tabBar()->setFocus();
-    return true;
-}
-
 void frmHostelMaster::cmdCancel_Click()
 {
     ClearForm();
-    focusTab(SSTHostel->currentIndex());
-}
-
-void frmHostelMaster::cmdPrint_Click() { ShowPrintDialog(msfView); }
-
-void frmHostelMaster::cmdExcel_Click() { ExportGridToExcel(msfView); }
-
-bool frmHostelMaster::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && isPlainEnterKey(event)) {
-        if (watched == SSTHostel->tabBar()) {
-            focusTab(SSTHostel->currentIndex());
-            return true;
-        }
-        cmdSave->setFocus();
-        return true;
-    }
-    return MasterWindow::eventFilter(watched, event);
+    if (QWidget* field = tabField(SSTHostel->currentIndex()))
+        field->setFocus();
 }
 
 } // namespace vx::hostel

@@ -1,20 +1,17 @@
 #pragma once
-// Hostel rooms, the hostel fee settings of the working year and the rooms' fee periods: three
-// tabs over one list; Save saves the current tab through MasterService.
-#include "hostel/MasterParts.h"
-#include "ui/MasterWindow.h"
+// Hostel rooms, the hostel fee settings of the working year and the rooms' fee periods.
+#include "hostel/FamilyMaster.h"
 
 class QDateEdit;
 class QLineEdit;
 class QListWidget;
-class QTabWidget;
 
 namespace vx::hostel {
 
-class frmHostelMaster : public MasterWindow {
+class frmHostelMaster : public FamilyMaster {
     Q_OBJECT
 public:
-    enum Tab { TabRooms, TabPeriods, TabSettings };
+    enum Tab { TabRooms = TabMaster, TabPeriods = FamilyMaster::TabPeriods, TabSettings = FamilyMaster::TabSettings };
 
     explicit frmHostelMaster(QWidget* parent = nullptr);
 
@@ -31,24 +28,16 @@ public:
     QDateEdit* dtpEntryDate = nullptr;
     QDateEdit* dtpLastDate = nullptr;
     QLineEdit* txtFeesAmt = nullptr;
-    SettingFields setting;
 
     void ClearForm() override;
-    void ViewGrid();
-    bool cmdSave_Click() override;
     void cmdEdit_Click() override {}
     void cmdCancel_Click() override;
-    void cmdPrint_Click() override;
-    void cmdExcel_Click() override;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void saveCurrentTab();
-    // The tab's first field (none on the setting tab, where the focus stays).
-    QWidget* tabField(int tab) const;
-    void focusTab(int tab);
+    QString masterListSql() const override;
+    void saveCurrentTab(const MasterContext& context) override;
+    QWidget* tabField(int tab) const override;
+    void tabChosen(int tab) override;
 };
 
 } // namespace vx::hostel
