@@ -57,13 +57,13 @@ void createSchool()
         "  date '2023-04-20' + make_interval(years => y - 2, months => m - 1), 3000 + 10 * r + (m % 3) * 0.25, y "
         "from generate_series(1, 100) r, generate_series(2, 3) y, generate_series(1, 12) m");
     sql("insert into HostelComers (Roomid, StudentNo, DOJ, Studyyearid) "
-        "select 1 + (g + y) % 100, (10000 + g)::text, date '2023-04-01' + make_interval(years => y - 2) + g % 42, y "
+        "select 1 + (g + y) % 100, (10000 + g)::text, (date '2023-04-01' + make_interval(years => y - 2))::date + g % 42, y "
         "from generate_series(1, 2000) g, generate_series(2, 3) y");
     sql("update HostelComers set DOR = make_date(2021 + Studyyearid, 9, 15), Relieved = 'Y', Reason = 'LEFT' "
         "where btrim(StudentNo::text)::bigint % 37 = 3");
     sql("insert into HostelFeesCollection (HostelFeesid, TranRefNo, StudentNo, HostelTranno, HostelTrandate, FeesAmount, "
         "  FineAmount, Discount, FeesBillsid, Studyyearid, Cancel, Userid, LastUpdate) "
-        "select p.HostelFeesid, 'H' || s.sno || 'P' || p.HostelFeesid, s.sno, p.HostelFeesid, p.EntryDate + interval '6 days', "
+        "select p.HostelFeesid, 'H' || (s.sno - 10000) || 'P' || p.HostelFeesid, s.sno, p.HostelFeesid, p.EntryDate + interval '6 days', "
         "  case when (s.sno + p.HostelFeesid) % 7 = 0 then round(p.FeesAmount / 2, 2) else p.FeesAmount end, 0, "
         "  case when (s.sno + p.HostelFeesid) % 11 = 0 then 25 else 0 end, 0, c.Studyyearid, "
         "  case when (s.sno + p.HostelFeesid) % 29 = 0 then 'Y' else 'N' end, 1, p.EntryDate "
@@ -132,16 +132,16 @@ int main(int argc, char** argv)
         bool equal = bench::sameTotals("Resident list", residentTotals(w.msfView, 1), raw);
         bool fast = bench::printTarget(QStringLiteral("Resident list"), listMs, listFloor, kTarget);
 
-        // two keys: the room, then the student within it
+        // two keys: the room, then the student within it (columns stay in field order)
         w.tickFields({QStringLiteral("RoomName"), QStringLiteral("StudentNo")});
         w.cmdView_Click();
-        w.msfView->setCurrentCell(1, 1);
-        w.gridKeyDown(Qt::Key_F5);
         w.msfView->setCurrentCell(1, 2);
+        w.gridKeyDown(Qt::Key_F5);
+        w.msfView->setCurrentCell(1, 1);
         w.gridKeyDown(Qt::Key_F5);
         equal = w.sortKeyCaptions() == QStringList{QStringLiteral("RoomName"), QStringLiteral("StudentNo")} && equal;
         const auto [keyedMs, keyedFloor] = bench::bestOfBoth(kRounds, [&] { w.QryGen(); }, [&] { rawTotals(); });
-        equal = bench::sameTotals("Resident list, room and student keys", residentTotals(w.msfView, 2), raw) && equal;
+        equal = bench::sameTotals("Resident list, room and student keys", residentTotals(w.msfView, 1), raw) && equal;
         fast = bench::printTarget(QStringLiteral("Resident list, room and student keys"), keyedMs, keyedFloor, kTarget)
                && fast;
         if (!MessageService::instance().shown().isEmpty())
