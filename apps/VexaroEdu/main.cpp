@@ -5,6 +5,7 @@
 #include "shell/MDIVexaroEdu.h"
 #include "shell/WindowRegistry.h"
 #include "students/StudentWindows.h"
+#include "studentmaint/StudentMaintWindows.h"
 
 #include <QApplication>
 
@@ -17,6 +18,7 @@ static void registerAllWindows()
     vx::collection::registerWindows();
     vx::feereports::registerWindows();
     vx::accounts::registerWindows();
+    vx::studentmaint::registerWindows();
 }
 
 int main(int argc, char* argv[])

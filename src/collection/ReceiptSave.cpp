@@ -26,16 +26,7 @@ QVariant nullDate()
 // Runs the procedure; with the statement log on the call is logged in the same transaction.
 void callLogged(QSqlDatabase db, const CollectionContext& context, const QString& name, const QList<ProcArg>& args)
 {
-    callProcedure(db, name, args);
-    if (!context.logStatements)
-        return;
-    QStringList params;
-    QVariantList values;
-    for (const ProcArg& a : args) {
-        params << QStringLiteral("p_%1 => ?").arg(a.name.toLower());
-        values << a.value;
-    }
-    logStatement(db, QStringLiteral("select %1(%2)").arg(name, params.join(QStringLiteral(", "))), values);
+    callProcedureLogged(db, name, args, context.logStatements);
 }
 
 struct PayDetails {

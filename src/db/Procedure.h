@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace vx {
@@ -18,20 +19,32 @@ struct ProcArg {
 // A refusal throws DbError with exactly the procedure's message.
 void callProcedure(const QString& name, const QList<ProcArg>& args);
 void callProcedure(QSqlDatabase db, const QString& name, const QList<ProcArg>& args);
+// The same, with the call also written into the statement log in the same transaction when log
+// is set (a service's own statement-log flag).
+void callProcedureLogged(QSqlDatabase db, const QString& name, const QList<ProcArg>& args, bool log);
 
 // One procedure called for many rows on one connection (a batch inside a transaction): the
 // statement is prepared once and run again for each call with the same parameter names.
 class ProcedureBatch {
 public:
-    ProcedureBatch(QSqlDatabase db, const QString& name);
+    // log: every call is also written into the statement log.
+    ProcedureBatch(QSqlDatabase db, const QString& name, bool log = false);
     void call(const QList<ProcArg>& args);
 
 private:
     QSqlDatabase m_db;
     QString m_name;
+    bool m_log = false;
     QString m_sql;
     QSqlQuery m_query;
 };
+
+// One procedure called once for each row in one statement, row after row in the order given
+// (inside the caller's transaction: a refusal at any row fails the whole call with the
+// procedure's message). params names the parameters as callProcedure does; each row holds one
+// value per parameter (an invalid QVariant is NULL). Logged as one statement when log is set.
+void callProcedureForRows(QSqlDatabase db, const QString& name, const QStringList& params,
+                          const QList<QVariantList>& rows, bool log = false);
 
 // Forgets the cached parameter lists (after procedures were re-created).
 void clearProcedureCache();
