@@ -17,7 +17,7 @@ const QString kRelieveJoin = QStringLiteral(
     " from StudentRelieve as S join StudentEduDet as E on S.StudentNo = E.StudentNo and S.StudyYearid = E.StudyYearid"
     " join StudentDetail as SD on E.StudentNo = SD.StudentNo");
 
-const QString kSex = QStringLiteral("cast(case when SD.Sex = 'M' then 'MALE' else 'FEMALE' end as cvarchar_6) as sex");
+const QString kSex = QStringLiteral("cast(case when SD.Sex = 'M' then 'MALE' else 'FEMALE' end as citext) as sex");
 
 QString className(const char* idColumn)
 {

@@ -204,7 +204,7 @@ frmRelieveEntry::frmRelieveEntry(QWidget* parent)
         m_loaded = 0; // a changed number is no longer the loaded student
         m_owner = SearchOwner::StudentNo;
         if (txtStudentNo->text().isEmpty())
-            emptySuggestions(msfSearch);
+            students::emptySuggestions(msfSearch);
         else
             runShowingErrors([this] { searchStudents(true); });
     });
@@ -234,7 +234,7 @@ frmRelieveEntry::frmRelieveEntry(QWidget* parent)
     m_levels->loadCaptions();
     ClearForm();
     SetSearchOption();
-    emptySuggestions(msfSearch);
+    students::emptySuggestions(msfSearch);
     SetStatusText(QStringLiteral("P - Receipt, T - Transfer Certificate, N - Conduct, C - Course Completed"));
     resize(1150, 720);
 }
@@ -285,7 +285,7 @@ void frmRelieveEntry::searchStudents(bool typing)
         input.levelNames << m_levels->chosen(level);
     const BoundSql sql = collection::studentSearchSql(m_context, input);
     if (!FillGridFromSql(msfSearch, sql.sql, sql.values, 450, -1, 14500, false) || msfSearch->rows() <= 2) {
-        emptySuggestions(msfSearch);
+        students::emptySuggestions(msfSearch);
         return;
     }
     SSTFeesDetail->setCurrentIndex(TabStudentList);

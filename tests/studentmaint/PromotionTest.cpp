@@ -111,7 +111,7 @@ TEST_F(PromotionTest, StudentRelievedInTheTargetYearIsLeftOutAndNamed)
     const PromotionResult r = promoteAllClasses(kYear, kNextYear, {{"VI", "VII"}}, kClerk, false);
     EXPECT_EQ(r.moved, 2);
     EXPECT_SAME(r.skipped, QStringList{QStringLiteral("1002 Bala")});
-    EXPECT_SAME(placements(kNextYear).value(1), QStringLiteral("1002|0|42|52|0|0|N"));
+    EXPECT_SAME(placements(kNextYear).value(1), QStringLiteral("1002|0|42|52|-|0|N"));
 }
 
 TEST_F(PromotionTest, SameYearChainMovesEachStudentOnce)

@@ -139,7 +139,7 @@ TEST_F(TcSaveTest, NumberingModesFeesAndPostings)
         EXPECT_SAME(valueOf(QStringLiteral("select RecpNo || '|' || FeesBillsid from StudentRelieve")), c.recpNoAndBook);
         EXPECT_SAME(rowsOf(QStringLiteral("select Tranno, AcctID, Contra, Amount, Trantype from AccTran "
                                           "where TranRefno = '501' and TranMode = 'TC' and Paymode = 'C' "
-                                          "and Narration = 'ARUN - Relieve' order by AcctID, Trantype")),
+                                          "and Narration = 'ARUN - Relieve' order by AcctID, Trantype, Contra")),
                     c.journal);
         // the journal balances
         EXPECT_SAME(valueOf(QStringLiteral("select coalesce(sum(case when Trantype = 'D' then Amount else -Amount end), 0) = 0 "

@@ -260,7 +260,7 @@ TEST_F(TcWindowTest, CertificatesRenderWithPhotoAndCourse)
     ASSERT_TRUE(w.cmdSave_Click());
     exec(QStringLiteral("update StudentDetail set FROMYEAR = '2023', TOYEAR = '2024', ConductDet = 'Good' "
                          "where StudentNo = 1001"));
-    const QByteArray jpeg("\xff\xd8\xff\xe0 picture", 14);
+    const QByteArray jpeg = QByteArray::fromHex("ffd8ffe0") + QByteArray("picture");
     QFile photo(studentPhotoPath(1001));
     ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
     photo.write(jpeg);
