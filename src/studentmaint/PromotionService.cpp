@@ -1,6 +1,7 @@
 #include "studentmaint/PromotionService.h"
 
 #include "db/Connection.h"
+#include "db/LevelFilter.h"
 #include "db/Levels.h"
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
@@ -104,14 +105,8 @@ BoundSql promotionListSql(int studyYearId, const QString& className, const QStri
                            "where e.Studyyearid = ? and coalesce(e.Active, '') <> 'N'")
                 .arg(levelNameByIdSql(QStringLiteral("e.ClassID")), levelNameByIdSql(QStringLiteral("e.SectionID")));
     b.values << studyYearId;
-    if (!className.trimmed().isEmpty()) {
-        b.sql += QStringLiteral(" and e.ClassID = ") + levelIdByNameSql(LevelClass);
-        b.values << className;
-    }
-    if (!sectionName.trimmed().isEmpty()) {
-        b.sql += QStringLiteral(" and e.SectionID = ") + levelIdByNameSql(LevelSection);
-        b.values << sectionName;
-    }
+    b.sql += levelFilterSql(QStringLiteral("e"), {{LevelClass, className.trimmed()}, {LevelSection, sectionName.trimmed()}},
+                            b.values);
     b.sql += QStringLiteral(" order by e.ClassID, e.SectionID, e.StudentNo, sd.StudentName");
     return b;
 }

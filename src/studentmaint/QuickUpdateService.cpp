@@ -4,6 +4,7 @@
 #include "students/PlacementService.h"
 
 #include "db/Connection.h"
+#include "db/LevelFilter.h"
 #include "db/Levels.h"
 #include "db/Sql.h"
 
@@ -52,14 +53,8 @@ BoundSql quickUpdateListSql(const QuickUpdateColumn& column, const QString& clas
                             "where e.Studyyearid = ? and coalesce(e.Active, '') <> 'N'")
                  .arg(QLatin1String(column.name));
     b.values << studyYearId;
-    if (!className.trimmed().isEmpty()) {
-        b.sql += QStringLiteral(" and e.ClassID = ") + levelIdByNameSql(LevelClass);
-        b.values << className;
-    }
-    if (!sectionName.trimmed().isEmpty()) {
-        b.sql += QStringLiteral(" and e.SectionID = ") + levelIdByNameSql(LevelSection);
-        b.values << sectionName;
-    }
+    b.sql += levelFilterSql(QStringLiteral("e"), {{LevelClass, className.trimmed()}, {LevelSection, sectionName.trimmed()}},
+                            b.values);
     b.sql += byAdmissionNo ? QStringLiteral(" order by sd.ApplicationNo, sd.StudentNo")
                            : QStringLiteral(" order by sd.StudentName, sd.StudentNo");
     return b;

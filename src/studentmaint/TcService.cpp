@@ -5,6 +5,7 @@
 #include "core/NumberWords.h"
 #include "core/TypedNumber.h"
 #include "db/AccessSettings.h"
+#include "db/LevelFilter.h"
 #include "db/Levels.h"
 #include "db/Procedure.h"
 #include "db/Sql.h"
@@ -37,16 +38,6 @@ void postFee(QSqlDatabase db, const collection::CollectionContext& context, cons
 }
 
 } // namespace
-
-Money typedTcFee(const QString& text)
-{
-    if (text.trimmed().isEmpty())
-        return Money();
-    const std::optional<Money> m = parseTypedMoney(text);
-    if (!m)
-        throw DbError(QStringLiteral("Invalid Amount"));
-    return *m;
-}
 
 qint64 previewTcReceiptNo(QSqlDatabase db, const collection::CollectionContext& context, bool bookMode)
 {
@@ -143,14 +134,8 @@ BoundSql tcListSql(int studyYearId, const QDate& receiptDate, const QString& cla
                             "join StudentEduDet as e on e.StudentNo = sr.StudentNo and e.Studyyearid = sr.StudyYearid "
                             "where sr.StudyYearid = ? and sr.Relieved = 'Y' and sr.RecpDate >= ? and sr.RecpDate < ?");
     b.values << studyYearId << receiptDate << receiptDate.addDays(1);
-    if (!classFilter.trimmed().isEmpty()) {
-        b.sql += QStringLiteral(" and e.ClassID = ") + levelIdByNameSql(LevelClass);
-        b.values << classFilter;
-    }
-    if (!sectionFilter.trimmed().isEmpty()) {
-        b.sql += QStringLiteral(" and e.SectionID = ") + levelIdByNameSql(LevelSection);
-        b.values << sectionFilter;
-    }
+    b.sql += levelFilterSql(QStringLiteral("e"), {{LevelClass, classFilter.trimmed()}, {LevelSection, sectionFilter.trimmed()}},
+                            b.values);
     b.sql += QStringLiteral(" order by sr.RecpNo, sr.Tranrefno");
     return b;
 }

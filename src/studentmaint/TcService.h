@@ -2,6 +2,7 @@
 // Relieving a student with a transfer certificate: the fees typed, the numbering, the one save
 // (placement inactive, StudentRelieve row, relieve class, journal pairs), the dues shown before
 // it, the day's certificate list and its print request. No widgets.
+#include "accounts/LiveRows.h"
 #include "collection/CollectionContext.h"
 #include "collection/DuesRule.h"
 #include "core/Money.h"
@@ -20,7 +21,7 @@ inline constexpr int kReasonLength = 50;
 inline constexpr int kTcNoLength = 50;
 
 // A typed fee: empty is 0; anything but a plain amount (a negative one too) is "Invalid Amount".
-Money typedTcFee(const QString& text);
+inline Money typedTcFee(const QString& text) { return accounts::typedStoredAmount(text); }
 
 struct TcInput {
     qint64 studentNo = 0;  // the student loaded by Enter; 0 when none

@@ -1,3 +1,4 @@
+#include "studentmaint/MaintControls.h"
 #include "studentmaint/frmExcelImport.h"
 
 #include "studentmaint/StudentImport.h"
@@ -30,17 +31,15 @@ frmExcelImport::frmExcelImport(QWidget* parent)
     setObjectName(QStringLiteral("frmExcelImport"));
     setWindowTitle(QStringLiteral("Import"));
     txtFileName = makeEdit(this, "txtFileName");
+    txtFileName->setMinimumWidth(420);
     cmdBrowse = makeButton(this, "cmdBrowse", "...");
     cmdLoad = makeButton(this, "cmdLoad", "Load");
     lstStudentCol = named(new QListWidget(this), "lstStudentCol");
     msfView = named(new Grid(this), "msfView");
     msfDataLoad = named(new Grid(this), "msfDataLoad");
-    auto* joinBox = named(new QGroupBox(this), "fraOldNew");
-    OptOldStudent = named(new QRadioButton(QStringLiteral("Old Student"), joinBox), "OptOldStudent");
-    OptNewStudent = named(new QRadioButton(QStringLiteral("New Student"), joinBox), "OptNewStudent");
-    auto* joinRow = new QHBoxLayout(joinBox);
-    joinRow->addWidget(OptOldStudent);
-    joinRow->addWidget(OptNewStudent);
+    for (Grid* g : {msfView, msfDataLoad})
+        g->setMinimumSize(720, 200);
+    QGroupBox* joinBox = makeOldNewChoice(this, &OptOldStudent, &OptNewStudent);
     cmdImport = makeButton(this, "cmdImport", "Import");
     cmdExit = makeButton(this, "cmdExit", "E&xit");
 

@@ -1,3 +1,4 @@
+#include "studentmaint/MaintControls.h"
 #include "studentmaint/frmQuickStudentDetail.h"
 
 #include "studentmaint/NewStudents.h"
@@ -54,14 +55,10 @@ frmQuickStudentDetail::frmQuickStudentDetail(QWidget* parent)
     auto* sexRow = new QHBoxLayout(sexBox);
     sexRow->addWidget(OptMale);
     sexRow->addWidget(OptFemale);
-    auto* joinBox = named(new QGroupBox(this), "fraOldNew");
-    OptOldStudent = named(new QRadioButton(QStringLiteral("Old Student"), joinBox), "OptOldStudent");
-    OptNewStudent = named(new QRadioButton(QStringLiteral("New Student"), joinBox), "OptNewStudent");
-    auto* joinRow = new QHBoxLayout(joinBox);
-    joinRow->addWidget(OptOldStudent);
-    joinRow->addWidget(OptNewStudent);
+    QGroupBox* joinBox = makeOldNewChoice(this, &OptOldStudent, &OptNewStudent);
     chkUpdateFeesStructure = makeCheck(this, "chkUpdateFeesStructure", "Update Fees Structure");
     msfEntry = named(new Grid(this), "msfEntry");
+    msfEntry->setMinimumSize(980, 340);
     txtAdd = makeEdit(this, "txtAdd");
     txtAdd->hide();
     cmdSave = makeButton(this, "cmdSave", "&Save-F2");

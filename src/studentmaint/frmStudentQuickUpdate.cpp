@@ -53,6 +53,7 @@ frmStudentQuickUpdate::frmStudentQuickUpdate(QWidget* parent)
     chkAdmissionNo = makeCheck(this, "chkAdmissionNo", "Order by Admission No");
     cmdView = makeButton(this, "cmdView", "View");
     msfEntry = named(new Grid(this), "msfEntry");
+    msfEntry->setMinimumSize(980, 340);
     txtAdd = makeEdit(this, "txtAdd");
     txtAdd->hide();
     cmdSave = makeButton(this, "cmdSave", "&Save-F2");

@@ -7,6 +7,7 @@
 #include "collection/PrintFolders.h"
 #include "installer/ProcTestSupport.h"
 #include "shell/ShellTestSupport.h"
+#include "students/StudentsFixture.h"
 
 #include "collection/CollectionContext.h"
 #include "core/Globals.h"
@@ -27,19 +28,8 @@ inline constexpr int kNextYear = 4;
 inline constexpr int kClerk = 7;
 inline constexpr int kVI = 41, kVII = 42, kVIII = 43, kA = 51, kB = 52;
 
-// Rows of a query, each "a|b|c" (NULL as "-").
-inline QStringList rowsOf(const QString& sql, const QVariantList& values = {})
-{
-    QStringList out;
-    QSqlQuery q = runQuery(sql, values);
-    while (nextRow(q)) {
-        QStringList cells;
-        for (int i = 0; i < q.record().count(); ++i)
-            cells << (q.value(i).isNull() ? QStringLiteral("-") : q.value(i).toString());
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
+using studenttest::gridRows;
+using studenttest::rowsOf;
 
 inline QString valueOf(const QString& sql, const QVariantList& values = {})
 {
@@ -49,21 +39,6 @@ inline QString valueOf(const QString& sql, const QVariantList& values = {})
 inline QString settingOf(const QString& key)
 {
     return valueOf(QStringLiteral("select Value from AccessControl where Accessid = ?"), {key});
-}
-
-// A grid's rows from firstRow, cells joined by "," with trailing empty cells dropped.
-inline QStringList gridRows(const Grid* g, int firstRow = 1)
-{
-    QStringList out;
-    for (int r = firstRow; r < g->rows(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < g->cols(); ++c)
-            cells << g->textMatrix(r, c);
-        while (!cells.isEmpty() && cells.last().isEmpty())
-            cells.removeLast();
-        out << cells.join(QLatin1Char(','));
-    }
-    return out;
 }
 
 class MaintTest : public shelltest::ShellTest {
