@@ -2,6 +2,7 @@
 
 #include "accounts/AccountWindows.h"
 #include "collection/CollectionWindows.h"
+#include "feeadjust/FeeAdjustWindows.h"
 #include "feereports/FeeReportWindows.h"
 #include "feesetup/FeeSetupWindows.h"
 #include "shell/WindowRegistry.h"
@@ -19,6 +20,7 @@ void registerAllWindows()
     vx::collection::registerWindows();
     vx::feereports::registerWindows();
     vx::accounts::registerWindows();
+    vx::feeadjust::registerWindows();
     vx::studentmaint::registerWindows();
 }
 

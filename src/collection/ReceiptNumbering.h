@@ -46,6 +46,8 @@ struct NumberingDesign {
     // The all-kinds and school-fee screens (FeesRecpno); the other-fees screen (OtherRecpno).
     static NumberingDesign feeReceipts(bool bookMode);
     static NumberingDesign otherFees(bool bookMode);
+    // Advance receipts: always the OtherRecpno counter, shared with the other-fee receipts.
+    static NumberingDesign advances();
     // Transfer-certificate receipts: the books of fee 105, else TCRecpNo.
     static NumberingDesign certificates(bool bookMode);
 };

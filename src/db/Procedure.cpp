@@ -107,14 +107,14 @@ void callProcedureLogged(QSqlDatabase db, const QString& name, const QList<ProcA
         logStatement(db, sql, values);
 }
 
-ProcedureBatch::ProcedureBatch(QSqlDatabase db, const QString& name, bool log)
-    : m_db(db), m_name(name), m_log(log), m_query(db)
+ProcedureBatch::ProcedureBatch(QSqlDatabase db, const QString& name)
+    : m_db(db), m_name(name), m_query(db)
 {
     m_query.setForwardOnly(true);
     m_query.setNumericalPrecisionPolicy(QSql::HighPrecision);
 }
 
-void ProcedureBatch::call(const QList<ProcArg>& args)
+void ProcedureBatch::call(const QList<ProcArg>& args, bool log)
 {
     QVariantList values;
     const QString sql = callStatement(m_db, m_name, args, values);
@@ -128,7 +128,7 @@ void ProcedureBatch::call(const QList<ProcArg>& args)
         m_query.bindValue(i, values[i]);
     if (!m_query.exec())
         throw DbError::from(m_query.lastError());
-    if (m_log)
+    if (log)
         logStatement(m_db, sql, values);
 }
 

@@ -19,22 +19,20 @@ struct ProcArg {
 // A refusal throws DbError with exactly the procedure's message.
 void callProcedure(const QString& name, const QList<ProcArg>& args);
 void callProcedure(QSqlDatabase db, const QString& name, const QList<ProcArg>& args);
-// The same, with the call also written into the statement log in the same transaction when log
-// is set (a service's own statement-log flag).
+// The same, also recorded in the statement log (TempNetAdminQry) when log is set.
 void callProcedureLogged(QSqlDatabase db, const QString& name, const QList<ProcArg>& args, bool log);
 
 // One procedure called for many rows on one connection (a batch inside a transaction): the
 // statement is prepared once and run again for each call with the same parameter names.
 class ProcedureBatch {
 public:
-    // log: every call is also written into the statement log.
-    ProcedureBatch(QSqlDatabase db, const QString& name, bool log = false);
-    void call(const QList<ProcArg>& args);
+    ProcedureBatch(QSqlDatabase db, const QString& name);
+    // log: also record the call in the statement log.
+    void call(const QList<ProcArg>& args, bool log = false);
 
 private:
     QSqlDatabase m_db;
     QString m_name;
-    bool m_log = false;
     QString m_sql;
     QSqlQuery m_query;
 };

@@ -71,12 +71,12 @@ QList<ProcArg> args(const QStringList& params, const QVariantList& values)
 void insertRowByRow(const QList<NewStudent>& students, int studyYearId, int userId, bool log,
                     const std::function<void(qint64)>& afterEach)
 {
-    ProcedureBatch detail(gConn(), QStringLiteral("SP_InsertStudentDetail"), log);
-    ProcedureBatch placement(gConn(), QStringLiteral("SP_InsertStudentEduDet"), log);
+    ProcedureBatch detail(gConn(), QStringLiteral("SP_InsertStudentDetail"));
+    ProcedureBatch placement(gConn(), QStringLiteral("SP_InsertStudentEduDet"));
     for (int i = 0; i < students.size(); ++i) {
         try {
-            detail.call(args(detailParams(), detailValues(students[i], userId)));
-            placement.call(args(placementParams(), placementValues(students[i], studyYearId, userId)));
+            detail.call(args(detailParams(), detailValues(students[i], userId)), log);
+            placement.call(args(placementParams(), placementValues(students[i], studyYearId, userId)), log);
             if (afterEach)
                 afterEach(students[i].studentNo);
         } catch (const DbError& e) {
