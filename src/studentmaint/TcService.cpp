@@ -16,25 +16,14 @@ namespace {
 
 const QString kNoStudent = QStringLiteral("Please Select Valid Student No");
 
-void postFee(QSqlDatabase db, const collection::CollectionContext& context, const TcInput& in, const SavedTc& saved,
-             const QString& account, Money amount)
+collection::ReceiptLine feeLine(const QString& account, Money amount)
 {
-    callProcedureLogged(db, QStringLiteral("sp_InsertAccTran"),
-                        {{QStringLiteral("Tranrefno"), saved.tranRefno},
-                         {QStringLiteral("Tranno"), saved.recpNo},
-                         {QStringLiteral("TranDate"), in.receiptDate},
-                         {QStringLiteral("StudentNo"), in.studentNo},
-                         {QStringLiteral("DebAccid"), QStringLiteral("CASH")},
-                         {QStringLiteral("CrdAccid"), account},
-                         {QStringLiteral("Paymode"), QStringLiteral("C")},
-                         {QStringLiteral("TranMode"), QStringLiteral("TC")},
-                         {QStringLiteral("Amount"), amount.toVariant()},
-                         {QStringLiteral("ChequeNo"), QVariant(QMetaType::fromType<QString>())},
-                         {QStringLiteral("ChqDate"), QVariant(QMetaType::fromType<QDate>())},
-                         {QStringLiteral("Narration"), (in.studentName.trimmed() + QStringLiteral(" - Relieve")).left(100)},
-                         {QStringLiteral("StudyYearid"), context.studyYearId},
-                         {QStringLiteral("Userid"), context.userId}},
-                        context.logStatements);
+    collection::ReceiptLine line;
+    line.kind = collection::ReceiptLineKind::Certificate;
+    line.feesId = collection::kCertificateBookFeeId;
+    line.account = account;
+    line.amount = amount;
+    return line;
 }
 
 } // namespace
@@ -49,21 +38,26 @@ SavedTc saveTc(QSqlDatabase db, const collection::CollectionContext& context, bo
 {
     if (in.studentNo <= 0)
         throw DbError(kNoStudent);
-    const bool paid = in.tcFee > Money() || in.otherFee > Money();
-    if (paid) {
-        if (!in.receiptDate.isValid() || in.receiptDate < context.yearFrom || in.receiptDate > context.yearTo)
-            throw DbError(QStringLiteral("Please Select Valid Year"));
-        if (!collection::dateUnlocked(db, context.studyYearId, in.receiptDate))
-            throw DbError(QStringLiteral("Please Select Valid Date"));
-    }
-    const collection::ReceiptNumbering numbering(db, collection::NumberingDesign::certificates(bookMode), context);
-    const collection::NumberingPlan plan =
-        numbering.plan({collection::NumberingLine{collection::BookFeeKind::School, collection::kCertificateBookFeeId}});
+    collection::ReceiptDraft draft;
+    draft.studentNo = in.studentNo;
+    draft.date = in.receiptDate;
+    draft.payer = in.studentName.trimmed() + QStringLiteral(" - Relieve");
+    if (!in.tcFee.isZero())
+        draft.lines << feeLine(QStringLiteral("TCFEE"), in.tcFee);
+    if (!in.otherFee.isZero())
+        draft.lines << feeLine(QStringLiteral("OTHFEE"), in.otherFee);
+    // with a fee the date is a receipt's: the working year, not locked
+    collection::ReceiptRules rules;
+    rules.studentRequired = false;
+    rules.checkYearAndLock = !draft.lines.isEmpty();
 
     SavedTc saved;
-    runInTransaction(db, [&] {
+    draft.alsoWrite = [&](QSqlDatabase db, const collection::SavedReceipt& receipt) {
         saved = SavedTc();
-        // the placement first: a student relieved meanwhile stops the save before any draw
+        saved.tranRefno = receipt.tranRefno;
+        saved.recpNo = receipt.numbers.isEmpty() ? in.studentNo : receipt.lastNumber;
+        saved.feesBillsId = receipt.numbers.isEmpty() ? 0 : receipt.numbers.constFirst().bookId;
+        // a student relieved meanwhile has no active placement left: all rolls back
         const QString relieve = QStringLiteral("update StudentEduDet set Active = 'N' where StudentNo = ? "
                                                "and Studyyearid = ? and coalesce(Active, '') <> 'N'");
         const QVariantList placement{in.studentNo, context.studyYearId};
@@ -71,14 +65,6 @@ SavedTc saveTc(QSqlDatabase db, const collection::CollectionContext& context, bo
             throw DbError(kNoStudent);
         if (context.logStatements)
             logStatement(db, relieve, placement);
-
-        saved.tranRefno = transactionReference(drawCounter(db, QStringLiteral("Tranrefno")));
-        saved.recpNo = in.studentNo;
-        if (paid) {
-            const collection::LineNumber n = numbering.draw(plan).constFirst();
-            saved.recpNo = n.number;
-            saved.feesBillsId = n.bookId;
-        }
         executeLogged(db,
                       QStringLiteral("insert into StudentRelieve (StudentNo, DOR, RecpDate, TCApplDate, TcIssueDate, "
                                      "Reason, RelieveClass, Relieved, RecpNo, FeesBillsid, TCFee, OtherFee, Tranrefno, "
@@ -92,11 +78,8 @@ SavedTc saveTc(QSqlDatabase db, const collection::CollectionContext& context, bo
                       context.logStatements);
         executeLogged(db, QStringLiteral("update StudentDetail set RelieveClass = ? where StudentNo = ?"),
                       {in.relieveClass.trimmed(), in.studentNo}, context.logStatements);
-        if (in.tcFee > Money())
-            postFee(db, context, in, saved, QStringLiteral("TCFEE"), in.tcFee);
-        if (in.otherFee > Money())
-            postFee(db, context, in, saved, QStringLiteral("OTHFEE"), in.otherFee);
-    });
+    };
+    collection::saveReceipt(db, context, collection::NumberingDesign::certificates(bookMode), rules, draft);
     return saved;
 }
 

@@ -41,13 +41,14 @@ struct SavedTc {
 // The next receipt number the save would take (only a proposal).
 qint64 previewTcReceiptNo(QSqlDatabase db, const collection::CollectionContext& context, bool bookMode);
 
-// Checks first, writing nothing: a loaded student ("Please Select Valid Student No"), texts
-// within their columns, and with a fee the receipt date in the working year ("Please Select
-// Valid Year") and not locked ("Please Select Valid Date"). Then one transaction: the reference,
-// the receipt number (a fee above 0: TC book or TCRecpNo; else the student number and book 0),
-// the year's placement made inactive (a student relieved meanwhile is refused with "Please
-// Select Valid Student No"), the StudentRelieve row, RelieveClass on the register row and one
-// CASH pair per fee above 0 (TCFEE, OTHFEE). A refusal changes nothing, counters included.
+// Through the one receipt save (collection/ReceiptSave.h), each fee a certificate line on CASH
+// (TCFEE, OTHFEE). Checks first, writing nothing: a loaded student ("Please Select Valid Student
+// No"), a fee that is no storable amount ("Invalid Amount"), and with a fee the receipt date in
+// the working year ("Please Select Valid Year") and not locked ("Please Select Valid Date"). Then
+// one transaction: the reference, the receipt number (a fee: TC book or TCRecpNo; else the
+// student number and book 0), the fees' pairs, the year's placement made inactive (a student
+// relieved meanwhile is refused with "Please Select Valid Student No"), the StudentRelieve row and
+// RelieveClass on the register row. A refusal changes nothing, counters included.
 SavedTc saveTc(QSqlDatabase db, const collection::CollectionContext& context, bool bookMode, const TcInput& input);
 
 // The student's open dues for the window: school fees (bill-book filter), bus, hostel and

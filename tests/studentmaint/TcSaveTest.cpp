@@ -227,8 +227,8 @@ TEST_F(TcSaveTest, TwoSavesAtOnceTakeDistinctNumbers)
     const QString otherError = shelltest::raceAnotherWorkstation(
         *tdb,
         [](QSqlDatabase& db) { // another certificate's draws, held until it commits
-            drawCounter(db, QStringLiteral("Tranrefno"));
-            drawCounter(db, QStringLiteral("TCRecpno"));
+            drawCounter(db, QStringLiteral("Tranrefno"), false);
+            drawCounter(db, QStringLiteral("TCRecpno"), false);
         },
         [&] { mine = saveTc(gConn(), context(), false, input(QStringLiteral("150"), QString())); });
     EXPECT_SAME(otherError, QString());
