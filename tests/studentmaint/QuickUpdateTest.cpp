@@ -91,6 +91,35 @@ TEST_F(QuickUpdateTest, SaveWritesOnlyTheRowsChangedSinceView)
                                         QStringLiteral("1003|Same")}));
 }
 
+TEST_F(QuickUpdateTest, WindowMainRoadByKeyboard)
+{
+    frmStudentQuickUpdate w;
+    const auto key = [](QWidget* to, int k, const QString& text = QString()) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+        QApplication::sendEvent(to, &press);
+        QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
+        QApplication::sendEvent(to, &release);
+    };
+    w.cboParticulars->setEditText(QStringLiteral("fathername"));
+    key(w.cmdView, Qt::Key_Space, QStringLiteral(" "));
+    ASSERT_EQ(w.msfEntry->rows(), 4);
+    EXPECT_EQ(w.editor()->openRow(), 1);
+    EXPECT_EQ(w.msfEntry->textMatrix(0, 4), QStringLiteral("FatherName"));
+    // Enter walks down the value column to 1001's row
+    int row = 1;
+    while (row < 4 && w.msfEntry->textMatrix(row, 1) != QStringLiteral("1001")) {
+        key(w.txtAdd, Qt::Key_Return);
+        ++row;
+    }
+    ASSERT_EQ(w.editor()->openRow(), row);
+    w.txtAdd->setText(QStringLiteral("Mani K"));
+    key(w.txtAdd, Qt::Key_Escape); // Save takes the focus; the typed text is still saved
+    key(w.cmdSave, Qt::Key_Space, QStringLiteral(" "));
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Updated"));
+    EXPECT_SAME(fathers(), (QStringList{QStringLiteral("1001|Mani K"), QStringLiteral("1002|Ravi"),
+                                        QStringLiteral("1003|null")}));
+}
+
 TEST_F(QuickUpdateTest, RegistrationNumbersMustBeWhole)
 {
     const QuickUpdateColumn regNo = *quickUpdateColumn(QStringLiteral("Regno"));
