@@ -8,6 +8,7 @@
 #include "hostel/HostelWindows.h"
 #include "shell/WindowRegistry.h"
 #include "students/StudentWindows.h"
+#include "studentmaint/StudentMaintWindows.h"
 #include "transport/TransportWindows.h"
 
 namespace vx::app {
@@ -24,6 +25,7 @@ void registerAllWindows()
     vx::feeadjust::registerWindows();
     vx::transport::registerWindows();
     vx::hostel::registerWindows();
+    vx::studentmaint::registerWindows();
 }
 
 } // namespace vx::app
