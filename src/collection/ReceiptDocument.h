@@ -65,7 +65,8 @@ QList<PrintedReceipt> receiptsFor(QSqlDatabase db, const PrintRequest& request, 
 // Reads and checks the request file (PrintRequestError), then its receipts.
 QList<PrintedReceipt> receiptsForRequestFile(QSqlDatabase db, const QString& requestPath, const QString& institution);
 
-// A receipt as plain text for a line printer (80 columns, CR LF lines).
+// A receipt as plain ASCII text for a line printer (64 columns, CR LF lines): characters the
+// printer lacks are transliterated (printableAscii), long fee captions wrap under themselves.
 QString receiptText(const PrintedReceipt& receipt);
 // The receipts as one HTML page, each receipt starting a new page.
 QString receiptsHtml(const QList<PrintedReceipt>& receipts);

@@ -89,7 +89,7 @@ QList<LineNumber> ReceiptNumbering::draw(const NumberingPlan& plan) const
         return out;
     qint64 counter = 0;
     if (std::any_of(plan.bookIds.begin(), plan.bookIds.end(), [](qint64 b) { return b == 0; }))
-        counter = drawCounter(m_db, m_design.counterKey);
+        counter = drawCounter(m_db, m_design.counterKey, m_context.logStatements);
 
     QList<qint64> books;
     for (qint64 b : plan.bookIds)

@@ -335,11 +335,12 @@ bool SingleFeeReceiptScreen::cmdSave_Click()
     if (!draft.lines.isEmpty())
         draft.lines[0].fine = *fine; // the fine posts with the first row, so the total shown is saved
     draft.payment = paymentOf(cboPayMode, bank);
+    ReceiptRules rules;
+    rules.openDues = duesSource();
     OpenConnection();
     SavedReceipt saved;
     if (!runShowingErrors([&] {
-            saved = saveReceipt(gConn(), m_context, NumberingDesign{m_design.counterKey, false, false}, ReceiptRules{},
-                                draft);
+            saved = saveReceipt(gConn(), m_context, NumberingDesign{m_design.counterKey, false, false}, rules, draft);
         }))
         return false;
     ReceiptNotice notice;

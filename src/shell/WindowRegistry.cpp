@@ -58,6 +58,13 @@ void registerWindow(const QString& name, WindowFactory factory, WindowPlacement 
 
 bool isWindowRegistered(const QString& name) { return registrations().contains(name); }
 
+QStringList registeredWindowNames()
+{
+    QStringList names = registrations().keys();
+    names.sort();
+    return names;
+}
+
 QWidget* openWindowInstance(const QString& name) { return instances().value(name).data(); }
 
 QWidget* showWindow(const QString& name)

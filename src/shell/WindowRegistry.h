@@ -7,6 +7,7 @@
 // created (its constructor is its load) on first use, shown modeless, brought to the front when
 // it is already open. Closing a window deletes it; the next use creates it afresh.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QDialog;
@@ -24,6 +25,8 @@ using WindowFactory = std::function<QWidget*(QWidget* parent)>;
 void registerWindow(const QString& name, WindowFactory factory,
                     WindowPlacement placement = WindowPlacement::Child);
 bool isWindowRegistered(const QString& name);
+// The names of every registered window, sorted.
+QStringList registeredWindowNames();
 
 // The open instance of a window, or nullptr.
 QWidget* openWindowInstance(const QString& name);
