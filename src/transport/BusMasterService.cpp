@@ -138,7 +138,7 @@ QString saveBus(const BusInput& bus)
         if (found.isValid()) {
             accountId = found.toString();
         } else {
-            accountId = QString::number(drawCounter(gConn(), QStringLiteral("Accountid")));
+            accountId = QString::number(drawCounter(gConn(), QStringLiteral("Accountid"), gNetSave));
             ExecuteSql(QStringLiteral("insert into AccountMaster (Acctid, AcctName, AcctGroupid) values (?, ?, 20)"),
                        {accountId, account});
         }
