@@ -2,6 +2,7 @@
 
 #include "accounts/AccountWindows.h"
 #include "collection/CollectionWindows.h"
+#include "feeadjust/FeeAdjustWindows.h"
 #include "feereports/FeeReportWindows.h"
 #include "feesetup/FeeSetupWindows.h"
 #include "shell/WindowRegistry.h"
@@ -20,6 +21,7 @@ void registerAllWindows()
     vx::feereports::registerWindows();
     vx::accounts::registerWindows();
     vx::transport::registerWindows();
+    vx::feeadjust::registerWindows();
 }
 
 } // namespace vx::app

@@ -73,6 +73,11 @@ const QString kOtherReceiptRows = QStringLiteral(
     "where c.TranRefNo = ? "
     "order by 1, length(c.Tranno::text), c.Tranno, 5");
 
+const QString kAdvanceReceiptRows = QStringLiteral(
+    "select 0, c.Tranno::text, c.Trandate, c.StudentNo, 'ADVANCE FEES', '', coalesce(c.FeesAmount, 0), 0, 0, "
+    " coalesce(c.Cancel, '') = 'Y', '' "
+    "from AdvanceFeesDetail as c where c.TranRefNo = ? order by length(c.Tranno::text), c.Tranno, c.AdvFeesid");
+
 QString trimmedText(const QVariant& v) { return v.toString().trimmed(); }
 
 // One receipt per book and number, its lines in the statement's order.
@@ -260,7 +265,7 @@ bool PrintedReceipt::cancelled() const
 bool hasReceiptDocument(PrintEntryType type)
 {
     return type == PrintEntryType::SF || type == PrintEntryType::BF || type == PrintEntryType::HF
-        || type == PrintEntryType::OF;
+        || type == PrintEntryType::OF || type == PrintEntryType::AR;
 }
 
 QList<PrintedReceipt> receiptsFor(QSqlDatabase db, const PrintRequest& request, const QString& institution)
@@ -269,11 +274,12 @@ QList<PrintedReceipt> receiptsFor(QSqlDatabase db, const PrintRequest& request, 
         throw ReceiptDocumentError(
             QStringLiteral("There is no document for entry type %1").arg(entryTypeCode(request.entryType)));
     // fee receipts (SF, and the bus and hostel screens' BF and HF) read every collection table
-    // of the reference; other fees their own
+    // of the reference; other fees and advances their own
     const bool other = request.entryType == PrintEntryType::OF;
     const QString& ref = request.tranRefno;
     QSqlQuery q = other ? execQuery(db, kOtherReceiptRows, {ref})
-                        : execQuery(db, kFeeReceiptRows, {ref, ref, ref, ref, ref});
+                : request.entryType == PrintEntryType::AR ? execQuery(db, kAdvanceReceiptRows, {ref})
+                                                          : execQuery(db, kFeeReceiptRows, {ref, ref, ref, ref, ref});
 
     QList<PrintedReceipt> receipts = readReceipts(q, ref);
     const bool concession = receipts.isEmpty() && !other;

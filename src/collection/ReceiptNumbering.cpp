@@ -30,6 +30,11 @@ NumberingDesign NumberingDesign::otherFees(bool bookMode)
     return NumberingDesign{QStringLiteral("OtherRecpno"), bookMode, true};
 }
 
+NumberingDesign NumberingDesign::advances()
+{
+    return NumberingDesign{QStringLiteral("OtherRecpno"), false, true};
+}
+
 ReceiptNumbering::ReceiptNumbering(QSqlDatabase db, const NumberingDesign& design, const CollectionContext& context)
     : m_db(std::move(db)), m_design(design), m_context(context)
 {

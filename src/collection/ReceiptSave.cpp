@@ -123,6 +123,15 @@ void insertLine(QSqlDatabase db, const CollectionContext& context, const Receipt
              << ProcArg{QStringLiteral("ActivityTrandate"), draft.date}
              << ProcArg{QStringLiteral("Narration"), pay.narration};
         break;
+    case ReceiptLineKind::Advance:
+        // cash towards later fees: one row and its pair crediting the advance account
+        args << ProcArg{QStringLiteral("Tranno"), number.number} << ProcArg{QStringLiteral("Trandate"), draft.date}
+             << ProcArg{QStringLiteral("FeesAmount"), line.amount.toVariant()}
+             << ProcArg{QStringLiteral("Narration"), pay.narration}
+             << ProcArg{QStringLiteral("StudyYearid"), context.studyYearId}
+             << ProcArg{QStringLiteral("Userid"), context.userId};
+        callLogged(db, context, QStringLiteral("sp_InsertAdvanceFeesDetail"), args + payArgs);
+        return;
     case ReceiptLineKind::OtherFee:
         proc = QStringLiteral("sp_InsertOtherFeesCollection");
         args << ProcArg{QStringLiteral("OtherFeesid"), line.feesId}
@@ -201,7 +210,8 @@ std::optional<DueKind> dueKindOf(ReceiptLineKind kind)
     case ReceiptLineKind::Bus: return DueKind::Bus;
     case ReceiptLineKind::Hostel: return DueKind::Hostel;
     case ReceiptLineKind::Activity: return DueKind::Activity;
-    case ReceiptLineKind::OtherFee: break;
+    case ReceiptLineKind::OtherFee:
+    case ReceiptLineKind::Advance: break;
     }
     return std::nullopt;
 }
@@ -243,6 +253,8 @@ void checkDuesExist(QSqlDatabase db, const ReceiptDraft& draft)
     QJsonArray lines;
     for (int i = 0; i < draft.lines.size(); ++i) {
         const ReceiptLine& line = draft.lines.at(i);
+        if (line.kind == ReceiptLineKind::Advance)
+            continue; // paid towards no due
         const std::optional<DueKind> kind = dueKindOf(line.kind);
         lines.append(QJsonObject{{QStringLiteral("i"), i},
                                  {QStringLiteral("kind"), kind ? dueKindCode(*kind) : QStringLiteral("OF")},
@@ -303,6 +315,7 @@ NumberingLine numberingLine(const ReceiptLine& line)
     case ReceiptLineKind::Hostel: return {BookFeeKind::Hostel, kHostelBookFeeId};
     case ReceiptLineKind::Activity: return {BookFeeKind::Activity, kActivityBookFeeId};
     case ReceiptLineKind::OtherFee: return {BookFeeKind::Other, line.feesId};
+    case ReceiptLineKind::Advance: return {BookFeeKind::Other, 0}; // no book: the counter
     case ReceiptLineKind::SchoolFee:
     case ReceiptLineKind::Arrear: break;
     }

@@ -27,11 +27,11 @@
 
 namespace vx::collection {
 
-enum class ReceiptLineKind { SchoolFee, Arrear, Bus, Hostel, Activity, OtherFee };
+enum class ReceiptLineKind { SchoolFee, Arrear, Bus, Hostel, Activity, OtherFee, Advance };
 
 struct ReceiptLine {
     ReceiptLineKind kind = ReceiptLineKind::SchoolFee;
-    qint64 dueKey = 0;   // SF, FA: FeesRefno; BF, HF, AF: the period id; other fees: unused
+    qint64 dueKey = 0;   // SF, FA: FeesRefno; BF, HF, AF: the period id; other fees, advances: unused
     qint64 feesId = 0;   // SF, FA: fee head; other fees: the head (OtherFeesID); numbering looks it up
     QString fees, term;  // SF, FA: the names the procedures look up
     int studyYearId = 0; // the due's year (other fees: the working year)

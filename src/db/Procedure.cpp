@@ -107,7 +107,7 @@ ProcedureBatch::ProcedureBatch(QSqlDatabase db, const QString& name)
     m_query.setNumericalPrecisionPolicy(QSql::HighPrecision);
 }
 
-void ProcedureBatch::call(const QList<ProcArg>& args)
+void ProcedureBatch::call(const QList<ProcArg>& args, bool log)
 {
     QVariantList values;
     const QString sql = callStatement(m_db, m_name, args, values);
@@ -121,6 +121,8 @@ void ProcedureBatch::call(const QList<ProcArg>& args)
         m_query.bindValue(i, values[i]);
     if (!m_query.exec())
         throw DbError::from(m_query.lastError());
+    if (log)
+        logStatement(m_db, sql, values);
 }
 
 void clearProcedureCache() { cache().clear(); }

@@ -18,8 +18,7 @@ struct ProcArg {
 // A refusal throws DbError with exactly the procedure's message.
 void callProcedure(const QString& name, const QList<ProcArg>& args);
 void callProcedure(QSqlDatabase db, const QString& name, const QList<ProcArg>& args);
-// The same, and with log set the call with its values is written to the statement log in the
-// same transaction.
+// The same, also recorded in the statement log (TempNetAdminQry) when log is set.
 void callProcedureLogged(QSqlDatabase db, const QString& name, const QList<ProcArg>& args, bool log);
 
 // One procedure called for many rows on one connection (a batch inside a transaction): the
@@ -27,7 +26,8 @@ void callProcedureLogged(QSqlDatabase db, const QString& name, const QList<ProcA
 class ProcedureBatch {
 public:
     ProcedureBatch(QSqlDatabase db, const QString& name);
-    void call(const QList<ProcArg>& args);
+    // log: also record the call in the statement log.
+    void call(const QList<ProcArg>& args, bool log = false);
 
 private:
     QSqlDatabase m_db;

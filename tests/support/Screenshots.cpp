@@ -3,8 +3,9 @@
 // the whole screen, window manager frames included, as <name>.png. Run under an X server by
 // scripts/screenshots:
 //   vx_screenshots --out DIR [--first-run] [window...]
-// frmLogin and frmYearSelect are the start-up's own windows; --first-run starts without any
-// study year, as a fresh installation does.
+// frmLogin, frmYearSelect and MDIVexaroEdu are the start-up's own windows; --first-run starts
+// without any study year, as a fresh installation does, and makes one in the study-year window
+// the start-up opens (frmStudyYear-start-up).
 #include "AllWindows.h"
 #include "support/TestDb.h"
 
@@ -15,11 +16,13 @@
 #include "shell/MDIVexaroEdu.h"
 #include "shell/WindowRegistry.h"
 #include "shell/frmLogin.h"
+#include "shell/frmStudyYear.h"
 #include "shell/frmYearSelect.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDate>
 #include <QDialog>
 #include <QDir>
@@ -68,6 +71,13 @@ void grab(const QString& name)
     else
         std::printf("could not write %s\n", qPrintable(path));
     std::fflush(stdout);
+}
+
+void closeAll()
+{
+    shell::closeOpenWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle(100);
 }
 
 bool wanted(const QString& name) { return gWanted.isEmpty() || gWanted.contains(name); }
@@ -128,6 +138,21 @@ int run(bool firstRun)
         login->txtpassword->setText(QStringLiteral("shots"));
         login->cmdok->click();
     });
+    if (firstRun) {
+        // No year yet: the study-year window comes up by itself; a year is made there.
+        onStartupDialog(QStringLiteral("frmStudyYear-start-up"), [](QDialog* d) {
+            auto* w = d->findChild<shell::frmStudyYear*>(QStringLiteral("frmStudyYear"));
+            const QDate today = QDate::currentDate();
+            const QDate from(today.month() >= 6 ? today.year() : today.year() - 1, 6, 1);
+            w->txtStudyYearName->setText(QStringLiteral("%1-%2").arg(from.year()).arg((from.year() + 1) % 100));
+            w->dtpFromDate->setDate(from);
+            w->dtpToDate->setDate(from.addYears(1).addDays(-1));
+            w->DtpNewJoin->setDate(from);
+            w->cmdSave_Click();
+            w->cmdExit_Click();
+            d->accept();
+        });
+    }
     onStartupDialog(QStringLiteral("frmYearSelect"), [](QDialog* d) {
         qobject_cast<shell::frmYearSelect*>(d)->msfYearSelect_KeyDown(Qt::Key_Return, Qt::NoModifier);
     });
@@ -147,19 +172,19 @@ int run(bool firstRun)
     if (wanted(QStringLiteral("MDIVexaroEdu")))
         grab(QStringLiteral("MDIVexaroEdu"));
 
+    const QStringList startUpPictures = {QStringLiteral("frmLogin"), QStringLiteral("frmYearSelect"),
+                                         QStringLiteral("frmStudyYear-start-up"), QStringLiteral("MDIVexaroEdu")};
     const QStringList names = gWanted.isEmpty() ? shell::registeredWindowNames() : gWanted;
     int missing = 0;
     for (const QString& name : names) {
-        if (name == QLatin1String("frmLogin") || name == QLatin1String("frmYearSelect")
-            || name == QLatin1String("MDIVexaroEdu"))
+        if (startUpPictures.contains(name))
             continue;
         if (!shell::isWindowRegistered(name)) {
             std::printf("%s is not a registered window\n", qPrintable(name));
             ++missing;
             continue;
         }
-        shell::closeOpenWindows();
-        settle(100);
+        closeAll();
         try {
             shell::showWindow(name);
         } catch (const ProgramEnded& e) {
@@ -169,7 +194,7 @@ int run(bool firstRun)
         printNewMessages(seen, name);
         grab(name);
     }
-    shell::closeOpenWindows();
+    closeAll();
     return missing ? 1 : 0;
 }
 
