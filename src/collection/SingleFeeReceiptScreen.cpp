@@ -129,6 +129,8 @@ SingleFeeReceiptScreen::SingleFeeReceiptScreen(QWidget* parent, const SingleFeeD
     connect(cmdCancel, &QPushButton::clicked, this, [this] { runShowingErrors([&] { ClearForm(); }); });
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
 
+    setTabOrder(txtFineAmount, cboPayMode); // amount, fine, pay mode, then Save
+
     ApplyFormStyle(this);
     ClearForm();
     auto* handler = new clsEventHandler(this);

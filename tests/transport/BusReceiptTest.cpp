@@ -6,7 +6,9 @@
 #include "output/PrintRequest.h"
 #include "transport/frmBusFeesCollection.h"
 #include "ui/Grid.h"
+#include "ui/KeyInput.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -197,6 +199,30 @@ TEST_F(BusReceiptTest, RefusalsWriteNothingAndKeepTheCounters)
         EXPECT_EQ(counter("BusRecpno"), QStringLiteral("40"));
         EXPECT_EQ(counter("Tranrefno"), QStringLiteral("70"));
     }
+}
+
+TEST_F(BusReceiptTest, TakenByKeyboard)
+{
+    frmBusFeesCollection w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.dtpRecpDate->setDate(kReceiptDate);
+    w.txtStudentNo->setFocus();
+    typeText(QStringLiteral("1001"));
+    pressKey(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), w.txtFeesAmount);
+    typeText(QStringLiteral("900"));
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(w.msfFees->textMatrix(2, 2), QStringLiteral("100.00"));
+    ASSERT_EQ(QApplication::focusWidget(), w.txtFineAmount);
+    pressKey(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), w.cboPayMode);
+    pressKey(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), w.cmdSave);
+    pressKey(Qt::Key_Space, QStringLiteral(" "));
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Insert Successfully"));
+    EXPECT_EQ(collections(), (QStringList{"71|41|501|800.00|0.00|0|3|1001", "71|41|502|100.00|0.00|0|3|1001"}));
+    EXPECT_TRUE(w.txtStudentNo->text().isEmpty());
 }
 
 } // namespace
