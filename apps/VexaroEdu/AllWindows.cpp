@@ -7,6 +7,7 @@
 #include "feesetup/FeeSetupWindows.h"
 #include "shell/WindowRegistry.h"
 #include "students/StudentWindows.h"
+#include "studentmaint/StudentMaintWindows.h"
 #include "transport/TransportWindows.h"
 
 namespace vx::app {
@@ -22,6 +23,7 @@ void registerAllWindows()
     vx::accounts::registerWindows();
     vx::transport::registerWindows();
     vx::feeadjust::registerWindows();
+    vx::studentmaint::registerWindows();
 }
 
 } // namespace vx::app
