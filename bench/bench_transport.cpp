@@ -244,6 +244,8 @@ int main(int argc, char** argv)
         const QDate asOf(2025, 3, 31);
         transport::frmBusFeesPendingRpt pending;
         pending.DtpPendingDate->setDate(asOf);
+        if (!qEnvironmentVariableIsEmpty("VX_BENCH_KEEP"))
+            std::printf("%s\n", qPrintable(pending.pendingRows(QString(), {}).sql));
         pending.tickFields({QStringLiteral("StudentNo")});
         const auto [pendingMs, pendingFloor] =
             bench::bestOfBoth(7, [&] { pending.cmdView_Click(); }, [&] { rawPending(asOf); });
@@ -269,7 +271,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", e.what());
         code = 1;
     }
-    if (reopen(adminDb))
+    // VX_BENCH_KEEP keeps the school for looking at the plans
+    if (qEnvironmentVariableIsEmpty("VX_BENCH_KEEP") && reopen(adminDb))
         execQuery(gConn(), QStringLiteral("drop database if exists ") + quoteIdent(kBenchDb));
     return code;
 }

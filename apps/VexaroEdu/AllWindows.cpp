@@ -22,6 +22,7 @@ void registerAllWindows()
     vx::collection::registerWindows();
     vx::feereports::registerWindows();
     vx::accounts::registerWindows();
+    vx::transport::registerWindows();
     vx::feeadjust::registerWindows();
     vx::transport::registerWindows();
     vx::hostel::registerWindows();

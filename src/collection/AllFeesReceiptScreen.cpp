@@ -330,8 +330,14 @@ void AllFeesReceiptScreen::ClearForm()
     fraFeesSelect->setVisible(false);
     layLineGrid(msfFeesDetail, "Fees Fine", m_amountCaption);
     layLineGrid(msfFees, "Fees fine", m_amountCaption);
+    // the payments list's empty layout; a student's look-up fills it with his payments
     msfCollectionDet->clear();
     msfCollectionDet->setRows(1);
+    const char* paidCaptions[] = {"S.No", "Recp No", "Recp Date", "Fees", "Term", "Fees Amount"};
+    msfCollectionDet->setCols(6);
+    for (int c = 0; c < 6; ++c)
+        msfCollectionDet->setTextMatrix(0, c, QString::fromLatin1(paidCaptions[c]));
+    FitGridColumns(msfCollectionDet, 14500);
     msfBookEntry->clear();
     msfBookEntry->setRows(1);
     resetPayment(cboPayMode, bank);

@@ -15,18 +15,19 @@ QString busFareSql(const QString& amount, const QString& singleTrip)
 
 QString busOwedSql(bool compareYears, const QString& from, const QString& where)
 {
+    // of the student's enrolments covering a period the latest join owes it (without years
+    // compared, of two on one day the later year's)
     return QStringLiteral(
                "select distinct on (c.StudentNo, b.BusFeesid) c.StudentNo as sno, b.BusFeesid as pid, "
-               "  b.Studyyearid as yr, c.Busid as busid, c.Areaid as areaid, c.DateofJoin as joined, "
-               "  b.EntryDate as entrydate, coalesce(c.SingleTrip, '') = 'Y' as single, b.FeesAmount as fullamt, "
-               "  %1 as amt "
+               "  b.Studyyearid as yr, %1 as amt "
                "from BusFeesPeriod as b "
                "join BusComer as c on c.Busid = b.Busid and c.Areaid = b.Areaid %2 %3 "
                "where c.DateofJoin <= b.EntryDate and (c.CancelDate is null or c.CancelDate > b.EntryDate) %4 "
-               "order by c.StudentNo, b.BusFeesid, c.DateofJoin desc, c.Studyyearid desc")
+               "order by c.StudentNo, b.BusFeesid, c.DateofJoin desc%5")
         .arg(busFareSql(QStringLiteral("b.FeesAmount"), QStringLiteral("c.SingleTrip")),
              compareYears ? QStringLiteral("and c.Studyyearid = b.Studyyearid") : QString(), from,
-             where.isEmpty() ? QString() : QStringLiteral("and (%1)").arg(where));
+             where.isEmpty() ? QString() : QStringLiteral("and (%1)").arg(where),
+             compareYears ? QString() : QStringLiteral(", c.Studyyearid desc"));
 }
 
 } // namespace vx::collection

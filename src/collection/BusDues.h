@@ -16,8 +16,7 @@ QString halfFareSql(const QString& amount);
 // enrolment joined on or before its entry date and was not relieved by then; of two enrolments
 // covering it (a back-dated join, a copy into the next year) the latest join sets the fare.
 // With compareYears only enrolments of the period's own year count.
-// Rows: sno, pid, yr (the period's year), busid, areaid, joined (the enrolment's), entrydate,
-// single (bool), fullamt (the period's amount), amt (the fare).
+// Rows: sno, pid, yr (the period's year), amt (the fare).
 // from: further from items after the enrolment c and the period b (" cross join p");
 // where: further conditions on them ("c.StudentNo = ?"), empty for none.
 QString busOwedSql(bool compareYears, const QString& from, const QString& where);

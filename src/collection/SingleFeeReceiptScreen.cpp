@@ -137,6 +137,8 @@ SingleFeeReceiptScreen::SingleFeeReceiptScreen(QWidget* parent, const SingleFeeD
     connect(cmdCancel, &QPushButton::clicked, this, [this] { runShowingErrors([&] { ClearForm(); }); });
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
 
+    setTabOrder(txtFineAmount, cboPayMode); // amount, fine, pay mode, then Save
+
     ApplyFormStyle(this);
     ClearForm();
     auto* handler = new clsEventHandler(this);
@@ -349,11 +351,12 @@ bool SingleFeeReceiptScreen::cmdSave_Click()
     if (!draft.lines.isEmpty())
         draft.lines[0].fine = *fine; // the fine posts with the first row, so the total shown is saved
     draft.payment = paymentOf(cboPayMode, bank);
+    ReceiptRules rules;
+    rules.openDues = duesSource();
     OpenConnection();
     SavedReceipt saved;
     if (!runShowingErrors([&] {
-            saved = saveReceipt(gConn(), m_context, NumberingDesign{m_design.counterKey, false, false}, ReceiptRules{},
-                                draft);
+            saved = saveReceipt(gConn(), m_context, NumberingDesign{m_design.counterKey, false, false}, rules, draft);
         }))
         return false;
     ReceiptNotice notice;

@@ -82,6 +82,9 @@ protected:
     virtual QList<OpenDue> pendingDues(qint64 studentNo) const;
     // The earlier payments beside the dues.
     virtual void showHistory(qint64 studentNo);
+    // The rule the save checks each line's balance against under the student's lock (empty:
+    // the open dues rule); the one pendingDues lists.
+    virtual OpenDuesSource duesSource() const { return {}; }
 
     CollectionContext m_context;
     FeeFilter m_filter;

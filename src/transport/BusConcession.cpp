@@ -54,8 +54,7 @@ QString saveBusConcession(QSqlDatabase db, const CollectionContext& context, Yea
                 throw DbError(QStringLiteral("Please Enter Valid Fees Amount"));
             left -= l.amount;
         }
-        ref = transactionReference(drawCounter(db, QStringLiteral("Tranrefno"), context.logStatements),
-                                   context.logStatements);
+        ref = transactionReference(drawCounter(db, QStringLiteral("Tranrefno"), context.logStatements), context.logStatements);
         for (const ConcessionLine& l : draft.lines)
             callProcedureLogged(db, QStringLiteral("sp_InsertBusFeesConcession"),
                                 {{QStringLiteral("StudentNo"), draft.studentNo},

@@ -28,9 +28,10 @@ ReportField dateField(const char* caption, const char* column)
             date};
 }
 
-// The names of the period's bus and area and of the placement's class and section.
-const QString kNameJoins = QStringLiteral(
-    "left join BusMaster as bm on bm.Busid = p.Busid left join AreaMaster as am on am.Areaid = p.Areaid ");
+// The names of the period's bus and area, looked up only when a ticked field shows them.
+const QString kBusName = QStringLiteral("(select BusName from BusMaster where Busid = p.Busid order by BusName limit 1)");
+const QString kAreaName =
+    QStringLiteral("(select AreaName from AreaMaster where Areaid = p.Areaid order by AreaName limit 1)");
 
 QString levelJoins()
 {
@@ -38,10 +39,10 @@ QString levelJoins()
          + levelNameJoinSql(QStringLiteral("gs"), QStringLiteral("e.SectionID")) + QLatin1Char(' ');
 }
 
-// The first period row of an id (the id names one bus, area and entry date).
+// The first period row of each id (an id names one bus, area and entry date), joined by hash.
 const QString kPeriodOf = QStringLiteral(
-    "cross join lateral (select Busid, Areaid, BusFeesName, EntryDate, FeesAmount from BusFeesPeriod "
-    "  where BusFeesid = %1 order by Studyyearid, Busid, Areaid limit 1) as p ");
+    "join (select distinct on (BusFeesid) BusFeesid, Busid, Areaid, BusFeesName, EntryDate, FeesAmount "
+    "  from BusFeesPeriod order by BusFeesid, Studyyearid, Busid, Areaid) as p on p.BusFeesid = %1 ");
 
 QDateEdit* datePicker(QWidget* owner, const char* name, const char* labelName, const char* caption, int top)
 {
@@ -83,21 +84,22 @@ BoundSql frmBusFeesCollectionRpt::innerQuery(const QString& levelSql, const QVar
     const QVariantList v{year, dtpFromDate->date(), dtpToDate->date().addDays(1), year};
     // per student, receipt and period; a period whose amount is not above zero is left out
     const QString sql = QStringLiteral(
-        "select c.StudentNo as studentno, e.StudentName as studentname, bm.BusName as busname, am.AreaName as areaname, "
+        "select c.StudentNo as studentno, e.StudentName as studentname, %1 as busname, %2 as areaname, "
         "  c.BusFeesid as busfeesid, p.EntryDate as entrydate, c.BusTranno as tranno, c.BusTrandate as trandate, "
         "  gc.StGroupDetName as classname, gs.StGroupDetName as sectionname, "
         "  sum(c.FeesAmount - coalesce(c.Discount, 0)) as paidamount "
         "from BusFeesCollection as c "
         "join StudentEduDet as e on e.StudentNo = c.StudentNo and e.Studyyearid = ? and coalesce(e.Active, '') <> 'N' "
         "join StudentDetail as sd on sd.StudentNo = e.StudentNo and coalesce(sd.Active, '') <> 'N' ")
-                      + kPeriodOf.arg(QStringLiteral("c.BusFeesid")) + kNameJoins + levelJoins()
+                              .arg(kBusName, kAreaName)
+                      + kPeriodOf.arg(QStringLiteral("c.BusFeesid")) + levelJoins()
                       + QStringLiteral(
                             "where c.BusTrandate >= ? and c.BusTrandate < ? and c.Studyyearid = ? "
                             "  and coalesce(c.Cancel, '') <> 'Y' ")
                       + levelSql
                       + QStringLiteral(
-                            " group by c.StudentNo, c.BusTranno, c.BusTrandate, c.BusFeesid, e.StudentName, bm.BusName, "
-                            "  am.AreaName, p.EntryDate, e.Yearid, e.SemesterID, e.DepartmentID, e.ClassID, e.SectionID, "
+                            " group by c.StudentNo, c.BusTranno, c.BusTrandate, c.BusFeesid, e.StudentName, p.Busid, "
+                            "  p.Areaid, p.EntryDate, e.Yearid, e.SemesterID, e.DepartmentID, e.ClassID, e.SectionID, "
                             "  gc.StGroupDetName, gs.StGroupDetName "
                             "having sum(p.FeesAmount) > 0");
     return {sql, v + levelValues};
@@ -159,19 +161,20 @@ BoundSql frmBusFeesPendingRpt::pendingRows(const QString& levelSql, const QVaria
                    .arg(QLatin1String(table));
         v << year << dayAfter;
     }
+    // the amounts named and placed; the report sums them per group of the ticked fields, and a
+    // period without an amount never counts
     sql += QStringLiteral(
                ") "
-               "select x.sno as studentno, x.pid as busfeesid, e.StudentName as studentname, bm.BusName as busname, "
-               "  am.AreaName as areaname, p.BusFeesName as busfeesname, p.EntryDate as entrydate, gc.StGroupDetName as classname, "
-               "  gs.StGroupDetName as sectionname, sum(x.amt) as balance "
-               "from x "
+               "select x.sno as studentno, x.pid as busfeesid, e.StudentName as studentname, %1 as busname, "
+               "  %2 as areaname, p.BusFeesName as busfeesname, p.EntryDate as entrydate, "
+               "  gc.StGroupDetName as classname, gs.StGroupDetName as sectionname, x.amt as balance "
+               "from x ")
+               .arg(kBusName, kAreaName)
+         + kPeriodOf.arg(QStringLiteral("x.pid"))
+         + QStringLiteral(
                "join StudentEduDet as e on e.StudentNo = x.sno and e.Studyyearid = ? and coalesce(e.Active, '') <> 'N' "
                "join StudentDetail as sd on sd.StudentNo = e.StudentNo and coalesce(sd.Active, '') <> 'N' ")
-         + kPeriodOf.arg(QStringLiteral("x.pid")) + kNameJoins + levelJoins()
-         + QStringLiteral("where p.FeesAmount > 0 ") + levelSql
-         + QStringLiteral(
-               " group by x.sno, x.pid, e.StudentName, bm.BusName, am.AreaName, p.BusFeesName, p.EntryDate, "
-               "  e.Yearid, e.SemesterID, e.DepartmentID, e.ClassID, e.SectionID, gc.StGroupDetName, gs.StGroupDetName");
+         + levelJoins() + QStringLiteral("where p.FeesAmount > 0 ") + levelSql;
     v << year;
     return {sql, v + levelValues};
 }

@@ -27,7 +27,8 @@ public:
     explicit frmBusFeesPendingRpt(QWidget* parent = nullptr);
     QDateEdit* DtpPendingDate = nullptr;
 
-    // The rows per student and period (also read by the benchmark).
+    // The amounts owed and paid per student and period, named (one row per due, payment and
+    // concession; the report sums them).
     BoundSql pendingRows(const QString& levelSql, const QVariantList& levelValues) const;
 
 protected:

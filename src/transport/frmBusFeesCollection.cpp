@@ -35,6 +35,13 @@ QList<collection::OpenDue> frmBusFeesCollection::pendingDues(qint64 studentNo) c
     return busReceiptDues(gConn(), studentNo);
 }
 
+collection::OpenDuesSource frmBusFeesCollection::duesSource() const
+{
+    return [](QSqlDatabase db, const collection::CollectionContext&, qint64 studentNo) {
+        return busReceiptDues(db, studentNo);
+    };
+}
+
 void frmBusFeesCollection::showHistory(qint64 studentNo)
 {
     const BoundSql history = busReceiptHistorySql(studentNo, m_context.studyYearId);

@@ -13,6 +13,7 @@ public:
 protected:
     QList<collection::OpenDue> pendingDues(qint64 studentNo) const override;
     void showHistory(qint64 studentNo) override;
+    collection::OpenDuesSource duesSource() const override;
 };
 
 } // namespace vx::transport

@@ -8,6 +8,7 @@
 #include "ui/Grid.h"
 #include "ui/Messages.h"
 #include "ui/Session.h"
+#include "ui/Styling.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,6 +45,7 @@ frmBusFeesConcession::frmBusFeesConcession(QWidget* parent)
     setTabOrder(txtCommonAmt, txtNarration);
     txtCommonAmt->installEventFilter(this);
     eventHandler()->keepEnterKey(txtCommonAmt);
+    ApplyFormStyle(this, StyleAll & ~StyleParts(StyleFont)); // the boxes added here
     // the date is every user's here; its save checks the year and the entry lock
     dtpRecpDate->setEnabled(true);
     txtDiscount->setEnabled(true);

@@ -8,7 +8,9 @@
 #include "output/PrintRequest.h"
 #include "transport/frmBusFeesConcession.h"
 #include "ui/Grid.h"
+#include "ui/KeyInput.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <functional>
@@ -173,6 +175,37 @@ TEST_F(BusConcessionTest, ListByReferenceNumberReprintsAndDeletes)
     MessageService::instance().queueAnswer(QMessageBox::Yes);
     EXPECT_TRUE(w.deleteCurrentConcession());
     EXPECT_EQ(concessions(), (QStringList{"10|1|503|30.00|0.00|3", "AB11|1|503|20.00|0.00|3"}));
+}
+
+TEST_F(BusConcessionTest, TakenByKeyboard)
+{
+    frmBusFeesConcession w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.dtpRecpDate->setDate(kConcessionDate);
+    w.txtStudentNo->setFocus();
+    typeText(QStringLiteral("1001"));
+    pressKey(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), w.msfSelectGrid->view());
+    pressKey(Qt::Key_A);
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(w.txtFeesAmount->text(), QStringLiteral("1200.01"));
+    w.txtCommonAmt->setFocus();
+    typeText(QStringLiteral("50"));
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(w.txtFeesAmount->text(), QStringLiteral("150.00"));
+    pressKey(Qt::Key_F2);
+    EXPECT_EQ(concessions(), (QStringList{"71|301|501|50.00|0.00|3", "71|301|502|50.00|0.00|3", "71|301|503|50.00|0.00|3"}));
+
+    // the list: Delete on the new reference, answered Yes
+    pressKey(Qt::Key_F5);
+    w.msfView->view()->setFocus();
+    for (int r = 1; r < w.msfView->rows(); ++r)
+        if (w.msfView->rowKey(r).toString() == QLatin1String("71"))
+            w.msfView->setCurrentCell(r, 1);
+    MessageService::instance().queueAnswer(QMessageBox::Yes);
+    pressKey(Qt::Key_Delete);
+    EXPECT_TRUE(concessions().isEmpty());
 }
 
 } // namespace

@@ -131,10 +131,14 @@ protected:
         w.DtpPendingDate->setDate(QDate(2025, 3, 31));
         const BoundSql b = w.pendingRows(QString(), {});
         QSqlQuery q = runQuery(b.sql, b.values);
-        Figures f;
+        std::map<qint64, Money> sums;
         while (nextRow(q))
-            f[q.value(QStringLiteral("busfeesid")).toLongLong()] =
-                Money::fromText(q.value(QStringLiteral("balance")).toString()).toString();
+            sums[q.value(QStringLiteral("busfeesid")).toLongLong()] +=
+                Money::fromText(q.value(QStringLiteral("balance")).toString());
+        Figures f;
+        for (const auto& [pid, sum] : sums)
+            if (!sum.isZero())
+                f[pid] = sum.toString();
         return f;
     }
 

@@ -7,7 +7,9 @@
 #include "transport/frmBusMaster.h"
 #include "ui/Controls.h"
 #include "ui/Grid.h"
+#include "ui/KeyInput.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -205,6 +207,26 @@ TEST_F(BusMasterTest, WindowSavesAnAreaAndTheTabEndsEditMode)
     EXPECT_FALSE(w.editMode());
     // the period tab lists every area, the inactive one too
     EXPECT_EQ(w.lstAreaName->count(), 4);
+}
+
+TEST_F(BusMasterTest, AreaAddedByKeyboard)
+{
+    frmBusMaster w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.txtAreaName->setFocus();
+    typeText(QStringLiteral("East"));
+    pressKey(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w.txtAreaAmount);
+    typeText(QStringLiteral("700"));
+    pressKey(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), w.ChkAreaActive);
+    pressKey(Qt::Key_Space, QStringLiteral(" "));
+    pressKey(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), w.cmdSave);
+    pressKey(Qt::Key_F2);
+    EXPECT_EQ(queryRows(QStringLiteral("select AreaName || '|' || AreaAmount || '|' || Active from AreaMaster where Areaid = 4")),
+              QStringList{"East|700.00|Y"});
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include "output/PrintRequest.h"
 #include "transport/frmBusFeesCollection.h"
 #include "ui/Grid.h"
+#include "ui/KeyInput.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -98,6 +100,25 @@ TEST_F(BusReceiptTest, SpreadsOverTheOpenPeriodsAndPostsEachOnTheBusAccount)
     EXPECT_EQ(w.txtRecpNo->text(), QStringLiteral("42"));
 }
 
+TEST_F(BusReceiptTest, TheSaveChecksLinesAgainstTheReceiptsOwnRule)
+{
+    // an enrolment of last year still open owes this year's periods here (years not compared)
+    busJoin(1002, "2023-06-01", QVariant(), 1, 1, "N", 2);
+    frmBusFeesCollection w;
+    load(w, QStringLiteral("900"), QStringLiteral("1002"));
+    ASSERT_TRUE(w.cmdSave_Click()) << MessageService::instance().lastShown().toStdString();
+    EXPECT_EQ(collections(), (QStringList{"71|41|501|800.00|0.00|0|3|1002", "71|41|502|100.00|0.00|0|3|1002"}));
+
+    // a receipt taken meanwhile elsewhere: the spread no longer fits the open balance
+    load(w, QStringLiteral("200"), QStringLiteral("1002"));
+    ASSERT_TRUE(w.spreadAmount());
+    sql("insert into BusFeesCollection (BusFeesid, TranRefNo, StudentNo, BusTranno, BusTrandate, FeesAmount, Studyyearid, "
+        "Cancel) values (502, 'X1', 1002, 1, '2024-07-20', 0.01, 3, 'N')");
+    EXPECT_FALSE(w.cmdSave_Click());
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Please Enter Valid Fees Amount"));
+    EXPECT_EQ(collections().size(), 3);
+}
+
 TEST_F(BusReceiptTest, PayModeTextDecidesAccountModeAndCheque)
 {
     struct Case {
@@ -178,6 +199,30 @@ TEST_F(BusReceiptTest, RefusalsWriteNothingAndKeepTheCounters)
         EXPECT_EQ(counter("BusRecpno"), QStringLiteral("40"));
         EXPECT_EQ(counter("Tranrefno"), QStringLiteral("70"));
     }
+}
+
+TEST_F(BusReceiptTest, TakenByKeyboard)
+{
+    frmBusFeesCollection w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.dtpRecpDate->setDate(kReceiptDate);
+    w.txtStudentNo->setFocus();
+    typeText(QStringLiteral("1001"));
+    pressKey(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), w.txtFeesAmount);
+    typeText(QStringLiteral("900"));
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(w.msfFees->textMatrix(2, 2), QStringLiteral("100.00"));
+    ASSERT_EQ(QApplication::focusWidget(), w.txtFineAmount);
+    pressKey(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), w.cboPayMode);
+    pressKey(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), w.cmdSave);
+    pressKey(Qt::Key_Space, QStringLiteral(" "));
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Insert Successfully"));
+    EXPECT_EQ(collections(), (QStringList{"71|41|501|800.00|0.00|0|3|1001", "71|41|502|100.00|0.00|0|3|1001"}));
+    EXPECT_TRUE(w.txtStudentNo->text().isEmpty());
 }
 
 } // namespace
