@@ -164,7 +164,6 @@ TEST_F(HostelWindowsTest, ReceiptByKeyboard)
     EXPECT_SAME(w.msfFees->textMatrix(2, 2), QStringLiteral("1000.00"));
     ASSERT_EQ(focused(), w.txtFineAmount);
     pressKey(Qt::Key_Return);
-    pressKey(Qt::Key_Return);
     ASSERT_EQ(focused(), w.cboPayMode);
     enterText(QStringLiteral("CASH"));
     ASSERT_EQ(focused(), w.cmdSave);
