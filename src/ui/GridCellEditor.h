@@ -12,7 +12,8 @@
 //     ...
 //     void cmdSave_Click() { m_editor->commit(); /* read the grid */ }
 //
-// Moves made by the window go through moveTo() (the grid reports only the user's moves).
+// Moves made by the window go through moveTo() (the grid reports only the user's moves); a click
+// on the current cell opens the editor there when it is closed.
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -90,6 +91,8 @@ public:
         QHash<int, CommitFormat> commitFormats;
         QHash<int, PickAction> pickActions;
         QHash<int, QString> emptyCellTexts;
+        // The most characters a column's cell takes (its database column); none: no limit.
+        QHash<int, int> maxLengths;
     };
 
     GridCellEditor(Grid* grid, QLineEdit* editor, Config config, QObject* parent = nullptr);
