@@ -123,6 +123,8 @@ SingleFeeReceiptScreen::SingleFeeReceiptScreen(QWidget* parent, const SingleFeeD
                        static_cast<QWidget*>(cboPayMode), static_cast<QWidget*>(msfSearch->view())})
         w->installEventFilter(this);
     connect(txtStudentNo, &QLineEdit::textEdited, this, [this] { runShowingErrors([&] { searchStudents(); }); });
+    keepTypedAmount(txtFeesAmount);
+    keepTypedAmount(txtFineAmount);
     connect(txtFeesAmount, &QLineEdit::textChanged, this, [this] { refreshTotal(); });
     connect(txtFineAmount, &QLineEdit::textChanged, this, [this] { refreshTotal(); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
@@ -292,8 +294,9 @@ bool SingleFeeReceiptScreen::spreadAmount()
 
 void SingleFeeReceiptScreen::refreshTotal()
 {
-    const Money fees = parseTypedMoney(txtFeesAmount->text()).value_or(Money());
-    const Money fine = parseTypedMoney(txtFineAmount->text()).value_or(Money());
+    // the boxes keep to the typed-number rule while typed
+    const Money fees = typedAmountSoFar(txtFeesAmount->text()).value_or(Money());
+    const Money fine = typedAmountSoFar(txtFineAmount->text()).value_or(Money());
     txtTotal->setText((fees + fine).toString());
 }
 
@@ -315,6 +318,7 @@ bool SingleFeeReceiptScreen::cmdSave_Click()
     if (!draft.lines.isEmpty())
         draft.lines[0].fine = *fine; // the fine posts with the first row, so the total shown is saved
     draft.payment = paymentOf(cboPayMode, bank);
+    draft.feeNarration = QStringLiteral(""); // the rows' narration is empty, never NULL
     OpenConnection();
     SavedReceipt saved;
     if (!runShowingErrors([&] {
