@@ -179,6 +179,7 @@ void AllFeesReceiptScreen::buildLayout()
     levels = makeLevelFilters(this);
     txtStudentNo = makeEdit(this, "txtStudentNo");
     txtStudentName = makeEdit(this, "txtStudentName");
+    txtStudentName->setMaxLength(60);
     ImgStudentImg = makeLabel(this, "ImgStudentImg", "");
     ImgStudentImg->setFixedSize(100, 110);
     ImgStudentImg->setScaledContents(true);
@@ -209,6 +210,8 @@ void AllFeesReceiptScreen::buildLayout()
     msfSelectGrid = named(new Grid(fraFeesSelect), "msfSelectGrid");
     txtSelectTotFees = makeEdit(fraFeesSelect, "txtSelectTotFees");
     txtSelectFee = makeEdit(fraFeesSelect, "txtSelectFee");
+    txtSelectTotFees->setReadOnly(true);
+    txtSelectFee->setReadOnly(true);
     SSTFeesDetail = named(new QTabWidget(this), "SSTFeesDetail");
     auto* tab0 = new QWidget;
     msfFeesBills = named(new Grid(tab0), "msfFeesBills");

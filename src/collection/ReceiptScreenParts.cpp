@@ -62,6 +62,7 @@ LevelFilters makeLevelFilters(QWidget* owner)
         l.frames[i] = named(new QFrame(owner), (QByteArray("fra") + kFilterNames[i]).constData());
         l.combos[i] = named(new QComboBox(l.frames[i]), (QByteArray("cbo") + kFilterNames[i]).constData());
         l.combos[i]->setEditable(true);
+        l.combos[i]->lineEdit()->setMaxLength(kLevelNameLength);
         auto* box = new QVBoxLayout(l.frames[i]);
         QLabel* caption = i == 3 ? (l.lblClass = makeLabel(l.frames[i], "lblClass", "Class"))
                         : i == 4 ? (l.lblSection = makeLabel(l.frames[i], "lblSection", "Section"))
@@ -96,6 +97,7 @@ BankFields makeBankFields(QWidget* owner)
     b.fraBank = named(new QFrame(owner), "fraBank");
     b.cboBank = named(new QComboBox(b.fraBank), "cboBank");
     b.cboBank->setEditable(true);
+    b.cboBank->lineEdit()->setMaxLength(50); // AcctName
     new BankListRefill(b.cboBank);
     b.txtChequeNo = makeEdit(b.fraBank, "txtChequeNo");
     b.txtChequeNo->setMaxLength(20);

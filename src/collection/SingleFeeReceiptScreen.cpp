@@ -73,6 +73,7 @@ SingleFeeReceiptScreen::SingleFeeReceiptScreen(QWidget* parent, const SingleFeeD
     levels = makeLevelFilters(this);
     txtStudentNo = makeEdit(this, "txtStudentNo");
     txtStudentName = makeEdit(this, "txtStudentName");
+    txtStudentName->setMaxLength(60);
     cboPayMode = named(new QComboBox(this), "cboPayMode");
     cboPayMode->setEditable(true);
     txtFeesAmount = makeEdit(this, "txtFeesAmount");

@@ -79,7 +79,7 @@ frmFeesMaster::frmFeesMaster(QWidget* parent)
     SSTFees = named(new QTabWidget(this), "SSTFees");
     txtFeesTermName = makeEdit(this, "txtFeesTermName");
     txtFeesTermName->setMaxLength(50);
-    cboFeesPlan = makeEditableCombo(this, "cboFeesPlan");
+    cboFeesPlan = makeEditableCombo(this, "cboFeesPlan", 50);
     chkFeesTermActive = makeCheck(this, "chkFeesTermActive", "Active");
     txtFeesName = makeEdit(this, "txtFeesName");
     txtFeesName->setMaxLength(50);
@@ -87,17 +87,17 @@ frmFeesMaster::frmFeesMaster(QWidget* parent)
     txtShortName = makeEdit(this, "txtShortName");
     txtShortName->setMaxLength(10);
     txtDispOrder = makeEdit(this, "txtDispOrder");
-    cboAcctName = makeEditableCombo(this, "cboAcctName");
-    cboAcctName->lineEdit()->setMaxLength(50);
+    cboAcctName = makeEditableCombo(this, "cboAcctName", 50);
     txtBusAcctID = makeEdit(this, "txtBusAcctID");
+    txtBusAcctID->setMaxLength(7); // Acctid
     chkTrialBalance = makeCheck(this, "chkTrialBalance", "Trial Balance");
     chkFeesMasterActive = makeCheck(this, "chkFeesMasterActive", "Active");
-    cboFeesName = makeEditableCombo(this, "cboFeesName");
+    cboFeesName = makeEditableCombo(this, "cboFeesName", 60);
     txtFromDay = makeEdit(this, "txtFromDay");
     txtToDay = makeEdit(this, "txtToDay");
     txtFinePer = makeEdit(this, "txtFinePer");
     txtFineAmt = makeEdit(this, "txtFineAmt");
-    cboFeesTerm = makeEditableCombo(this, "cboFeesTerm");
+    cboFeesTerm = makeEditableCombo(this, "cboFeesTerm", 50);
     dtpEntryDate = makeDate(this, "dtpEntryDate");
     dtpLastDate = makeDate(this, "dtpLastDate");
     txtFeesPlanName = makeEdit(this, "txtFeesPlanName");

@@ -2,6 +2,7 @@
 #include "students/LevelService.h"
 
 #include "core/Globals.h"
+#include "db/Levels.h"
 #include "db/Connection.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
@@ -31,6 +32,7 @@ frmStGroupDet::frmStGroupDet(QWidget* parent)
     cboStGroupName = named(new QComboBox(this), "cboStGroupName");
     cboStGroupName->setEditable(true);
     cboStGroupName->setInsertPolicy(QComboBox::NoInsert);
+    cboStGroupName->lineEdit()->setMaxLength(kLevelNameLength);
     cboStGroupName->installEventFilter(this);
     txtStGroupDet = makeEdit(this, "txtStGroupDet");
     txtStGroupDet->setMaxLength(60);

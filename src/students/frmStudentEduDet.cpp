@@ -95,6 +95,8 @@ frmStudentEduDet::frmStudentEduDet(QWidget* parent)
     cfg.rebuild = [this] { setGrid(); };
     cfg.renumberOnLeave = true;
     cfg.saveButton = cmdSave;
+    for (int c = ColFirstLevel; c < ColFirstLevel + kLevelCount; ++c)
+        cfg.maxLengths[c] = kLevelNameLength;
     cfg.enterHooks[ColStudentNo] = [this](const QString& text) { return lookUpRow(text); };
     cfg.pickList = msfSearch;
     cfg.pickQuery = [](int col, const QString& text) -> std::optional<GridCellEditor::PickQuery> {

@@ -107,6 +107,7 @@ frmSubjectMaster::frmSubjectMaster(QWidget* parent)
     cfg.escape = GridCellEditor::EscapeKind::SaveOnly;
     cfg.saveButton = cmdSave;
     cfg.filters[3] = GridCellEditor::acceptOnly(QStringLiteral("YN"));
+    cfg.maxLengths = {{1, 10}, {2, 50}, {3, 1}}; // SubjectId, subjectName, ExamPaper
     m_editor = new GridCellEditor(msfEntry, txtAdd, cfg, this);
     msfEntry->view()->installEventFilter(this);
 
