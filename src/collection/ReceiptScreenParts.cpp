@@ -71,6 +71,7 @@ LevelFilters makeLevelFilters(QWidget* owner)
         box->addWidget(l.combos[i]);
         l.layout->addWidget(l.frames[i]);
         l.frames[i]->setVisible(levelShown(i + 1));
+        followLevelEntries(l.combos[i], i + 1);
     }
     l.lblClass->setText(levelCaption(LevelClass));
     l.lblSection->setText(levelCaption(LevelSection));

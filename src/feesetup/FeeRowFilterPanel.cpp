@@ -70,6 +70,8 @@ FeeRowFilterPanel::FeeRowFilterPanel(QWidget* parent)
     fraDepartment = makeFilterFrame(this, "fraDepartment", makeLabel(this, "lblDepartment", "Department"), cboDepartment);
     fraClass = makeFilterFrame(this, "fraClass", lblClass, cboClass);
     fraSection = makeFilterFrame(this, "fraSection", lblSection, cboSection);
+    for (int level = 1; level <= kLevelCount; ++level)
+        followLevelEntries(levelCombo(level), level);
 
     txtStudentNo = makeEdit(this, "txtStudentNo");
     cboStudentName = makeFilterCombo(this, "cboStudentName");

@@ -92,6 +92,7 @@ bool frmStGroupDet::cmdSave_Click()
         return false;
     if (!runShowingErrors([&] { saveLevelEntry(entry, gUserId.toInt()); }))
         return false;
+    notifyLevelEntriesChanged();
     msgInfo(QStringLiteral("Insert Successfully"));
     clearForEntry();
     return true;
@@ -132,8 +133,10 @@ void frmStGroupDet::deleteCurrentEntry()
     }
     if (msgAsk(QStringLiteral("Do You Want to Delete?")) != QMessageBox::Yes)
         return;
-    if (runShowingErrors([&] { deleteLevelEntry(id); }))
-        ClearForm();
+    if (!runShowingErrors([&] { deleteLevelEntry(id); }))
+        return;
+    notifyLevelEntriesChanged();
+    ClearForm();
 }
 
 void frmStGroupDet::cmdPrint_Click()

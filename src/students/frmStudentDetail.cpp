@@ -196,6 +196,10 @@ frmStudentDetail::frmStudentDetail(QWidget* parent)
     lblSection->setText(levelCaption(LevelSection));
     for (int l = 0; l < kLevelCount; ++l)
         levelFrames[l]->setVisible(levelShown(l + 1));
+    for (int l = 0; l < kLevelCount; ++l)
+        followLevelEntries(levelCombos[l], l + 1);
+    followLevelEntries(cboClassView, LevelClass);
+    followLevelEntries(cboSectionView, LevelSection);
 
     connect(cmdView, &QPushButton::clicked, this, [this] { runShowingErrors([this] { GridView(); }); });
     connect(txtSearchStudentName, &QLineEdit::textChanged, this, [this](const QString& t) {

@@ -122,6 +122,8 @@ frmStudentEduDet::frmStudentEduDet(QWidget* parent)
     });
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
 
+    for (int level = 1; level <= kLevelCount; ++level)
+        followLevelEntries(levelCombos()[level - 1], level);
     ApplyFormStyle(this);
     ClearForm();
     m_handler = new clsEventHandler(this);

@@ -427,4 +427,21 @@ TEST_F(ReceiptScreenTest, PickingFromTheListSearchesAgainBeforeLoading)
     EXPECT_SAME(w->msfSearch->textMatrix(1, 0), QStringLiteral("1001"));
 }
 
+TEST_F(ReceiptScreenTest, NameBoxesStopAtTheirColumnLength)
+{
+    gShowClass = true;
+    AllFeesReceiptScreen w;
+    const std::tuple<QLineEdit*, const char*, const char*> boxes[] = {
+        {w.levels.combos[3]->lineEdit(), "StGroupDet", "StGroupDetName"},
+        {w.bank.cboBank->lineEdit(), "AccountMaster", "AcctName"},
+        {w.txtNarration, "StudentFeesCollection", "Narration"},
+        {w.txtStudentName, "StudentEduDet", "StudentName"}};
+    for (const auto& [box, table, column] : boxes) {
+        const int length = textColumnLength(QLatin1String(table), QLatin1String(column));
+        ASSERT_GT(length, 0) << column;
+        box->setText(QString(length + 5, QLatin1Char('W')));
+        EXPECT_EQ(box->text().size(), length) << box->objectName().toStdString();
+    }
+}
+
 } // namespace
