@@ -154,7 +154,8 @@ void saveThrough(qint64 student, int term, bool bookMode)
     saveReceipt(gConn(), benchContext(), NumberingDesign::feeReceipts(bookMode), rules, fiveLines(student, term));
 }
 
-// The same work as plain statements: counters, five rows with their journal pairs, the discount pair.
+// The same work as plain statements: counters, the student's lock and his balances, five rows with
+// their journal pairs, the discount pair.
 void saveRaw(qint64 student, int term)
 {
     const ReceiptDraft d = fiveLines(student, term);
@@ -167,6 +168,13 @@ void saveRaw(qint64 student, int term)
                                                         "bigint) + 1 as text) where Accessid = 'FeesRecpno' returning Value"));
         nextRow(n);
         const qint64 number = n.value(0).toLongLong();
+        // the student's lock and the open balances of his dues
+        execQuery(gConn(), QStringLiteral("select 1 from StudentDetail where StudentNo = ? for update"), {d.studentNo});
+        execQuery(gConn(), QStringLiteral("select d.FeesRefno, d.FeesAmount - coalesce((select sum(c.FeesAmount) from "
+                                          "StudentFeesCollection as c where c.FeesRefno = d.FeesRefno and "
+                                          "coalesce(c.Cancel, '') <> 'Y'), 0) from StudentFeesDetail as d "
+                                          "where d.StudentNo = ?"),
+                  {d.studentNo});
         const QString journal = QStringLiteral(
             "insert into AccTran (TranRefno, Tranno, Trandate, StudentNo, AcctID, Contra, Amount, TranMode, Paymode, "
             "Trantype, StudyYearid, AcctranNo, Narration, Userid, LastUpdate, Cancel) values "

@@ -91,6 +91,15 @@ void callProcedure(QSqlDatabase db, const QString& name, const QList<ProcArg>& a
     execQuery(db, sql, values);
 }
 
+void callProcedureLogged(QSqlDatabase db, const QString& name, const QList<ProcArg>& args, bool log)
+{
+    QVariantList values;
+    const QString sql = callStatement(db, name, args, values);
+    execQuery(db, sql, values);
+    if (log)
+        logStatement(db, sql, values);
+}
+
 ProcedureBatch::ProcedureBatch(QSqlDatabase db, const QString& name)
     : m_db(db), m_name(name), m_query(db)
 {
@@ -98,7 +107,7 @@ ProcedureBatch::ProcedureBatch(QSqlDatabase db, const QString& name)
     m_query.setNumericalPrecisionPolicy(QSql::HighPrecision);
 }
 
-void ProcedureBatch::call(const QList<ProcArg>& args)
+void ProcedureBatch::call(const QList<ProcArg>& args, bool log)
 {
     QVariantList values;
     const QString sql = callStatement(m_db, m_name, args, values);
@@ -112,6 +121,8 @@ void ProcedureBatch::call(const QList<ProcArg>& args)
         m_query.bindValue(i, values[i]);
     if (!m_query.exec())
         throw DbError::from(m_query.lastError());
+    if (log)
+        logStatement(m_db, sql, values);
 }
 
 void clearProcedureCache() { cache().clear(); }

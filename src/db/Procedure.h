@@ -18,13 +18,16 @@ struct ProcArg {
 // A refusal throws DbError with exactly the procedure's message.
 void callProcedure(const QString& name, const QList<ProcArg>& args);
 void callProcedure(QSqlDatabase db, const QString& name, const QList<ProcArg>& args);
+// The same, also recorded in the statement log (TempNetAdminQry) when log is set.
+void callProcedureLogged(QSqlDatabase db, const QString& name, const QList<ProcArg>& args, bool log);
 
 // One procedure called for many rows on one connection (a batch inside a transaction): the
 // statement is prepared once and run again for each call with the same parameter names.
 class ProcedureBatch {
 public:
     ProcedureBatch(QSqlDatabase db, const QString& name);
-    void call(const QList<ProcArg>& args);
+    // log: also record the call in the statement log.
+    void call(const QList<ProcArg>& args, bool log = false);
 
 private:
     QSqlDatabase m_db;

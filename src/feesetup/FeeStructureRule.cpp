@@ -1,5 +1,4 @@
 #include "feesetup/FeeStructureRule.h"
-#include "core/Globals.h"
 #include "core/Money.h"
 #include "db/AccessSettings.h"
 #include "db/Procedure.h"
@@ -96,10 +95,10 @@ void writeDue(QSqlDatabase db, const StructureRow& row, qint64 studentNo, qint64
                    {QStringLiteral("Userid"), a.userId}});
 }
 
-void setDueAmount(QSqlDatabase db, qint64 studentNo, qint64 refno, Money amount)
+void setDueAmount(QSqlDatabase db, qint64 studentNo, qint64 refno, Money amount, bool log)
 {
     executeLogged(db, QStringLiteral("update StudentFeesDetail set FeesAmount = ? where FeesRefno = ? and StudentNo = ?"),
-                  {amount.toVariant(), refno, studentNo}, gNetSave);
+                  {amount.toVariant(), refno, studentNo}, log);
 }
 
 void applyRow(QSqlDatabase db, const StructureRow& row, const FeeApplication& a, FeeApplicationResult& result)
@@ -108,7 +107,7 @@ void applyRow(QSqlDatabase db, const StructureRow& row, const FeeApplication& a,
     qint64 missing = 0;
     for (const MatchedStudent& s : row.students)
         missing += s.existingRefno ? 0 : 1;
-    qint64 next = missing > 0 ? drawCounter(db, kDueCounter, missing) : 0;
+    qint64 next = missing > 0 ? drawCounter(db, kDueCounter, a.logStatements, missing) : 0;
     for (const MatchedStudent& s : row.students) {
         ++result.matched;
         if (!s.existingRefno) {
@@ -118,7 +117,7 @@ void applyRow(QSqlDatabase db, const StructureRow& row, const FeeApplication& a,
             writeDue(db, row, s.studentNo, *s.existingRefno, a);
             ++result.rewritten;
         } else if (a.existing == ExistingDue::SetAmount) {
-            setDueAmount(db, s.studentNo, *s.existingRefno, row.amount);
+            setDueAmount(db, s.studentNo, *s.existingRefno, row.amount, a.logStatements);
             ++result.amountsSet;
         }
     }
@@ -174,7 +173,7 @@ FeeApplicationResult applyFeeStructure(QSqlDatabase db, const FeeApplication& ap
 }
 
 FeeApplicationResult addStudentFeeDues(QSqlDatabase db, qint64 studentNo, std::optional<qint64> classId,
-                                       int studyYearId, int userId)
+                                       int studyYearId, int userId, bool logStatements)
 {
     FeeApplication a;
     a.rows = RowsForStudent{studentNo, classId};
@@ -182,6 +181,7 @@ FeeApplicationResult addStudentFeeDues(QSqlDatabase db, qint64 studentNo, std::o
     a.existing = ExistingDue::Keep;
     a.studyYearId = studyYearId;
     a.userId = userId;
+    a.logStatements = logStatements;
     return applyFeeStructure(db, a);
 }
 

@@ -3,6 +3,7 @@
 #include "students/TextValues.h"
 
 #include "db/AccessSettings.h"
+#include "core/Globals.h"
 #include "db/Connection.h"
 #include "db/Levels.h"
 #include "db/Procedure.h"
@@ -25,7 +26,7 @@ int saveSubjects(const SubjectBatch& batch, int userId)
         ProcedureBatch proc(gConn(), QStringLiteral("sp_insertSubjectMaster"));
         for (const SubjectRow& r : rows) {
             // the counter row stays locked to the commit: references are consecutive
-            const qint64 ref = drawCounter(QStringLiteral("SubRefno"));
+            const qint64 ref = drawCounter(gConn(), QStringLiteral("SubRefno"), gNetSave);
             proc.call({{QStringLiteral("SubRefid"), ref},
                            {QStringLiteral("Subjectid"), boxText(r.code)},
                            {QStringLiteral("SubjectName"), boxText(r.name)},
