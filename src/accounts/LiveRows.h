@@ -3,6 +3,7 @@
 // Cancel is not 'Y' (NULL counts as live). Each fragment is a parenthesised select with one
 // bound value, the study year; callers give it an alias.
 #include "core/Money.h"
+#include "db/Sql.h"
 
 #include <QDate>
 #include <QString>
@@ -36,12 +37,8 @@ std::optional<QString> accountNameById(const QString& id, QString* storedId = nu
 // refused with "Invalid Amount".
 Money typedStoredAmount(const QString& text);
 
-// Rows of values turned into one bound array text per column (see arrayText), for an insert
-// from unnest(?::type[], ...).
-QVariantList columnArrays(const QList<QVariantList>& rows, int columns);
-
-// A PostgreSQL array literal of the values (invalid or null ones NULL), for binding a column of
-// many rows as one value ("?::numeric[]").
-QString arrayText(const QVariantList& values);
+// Bound array texts for insert ... from unnest(?::type[], ...): db/Sql.h.
+using vx::arrayText;
+using vx::columnArrays;
 
 } // namespace vx::accounts

@@ -20,16 +20,24 @@ MoneyPair MoneyPair::net() const
     return {};
 }
 
-QList<AccountFigures> accountFigures(QSqlDatabase db, const QDate& from, const QDate& to, int studyYearId)
+QList<AccountFigures> accountFigures(QSqlDatabase db, const QDate& from, const QDate& to, int studyYearId,
+                                     const FigureOptions& options)
 {
+    const QString outOfTb = QStringLiteral("exists (select 1 from AccountMaster as n where n.InTB = 'N' and ");
+    const QString journalTb = options.trialBalanceOnly
+        ? QStringLiteral(" and not ") + outOfTb + QStringLiteral("(n.Acctid = lj.AcctID or n.Acctid = lj.Contra))")
+        : QString();
+    const QString openingTb = options.trialBalanceOnly
+        ? QStringLiteral(" where not ") + outOfTb + QStringLiteral("n.Acctid = lo.Acctid)")
+        : QString();
     const QString sql = QStringLiteral(
         "with j as (select AcctID as acct, "
         "sum(case when TranDay < ? and Trantype = 'C' then Amount else 0 end) as oc, "
         "sum(case when TranDay < ? and Trantype = 'D' then Amount else 0 end) as od, "
         "sum(case when TranDay >= ? and TranDay <= ? and Trantype = 'C' then Amount else 0 end) as rc, "
         "sum(case when TranDay >= ? and TranDay <= ? and Trantype = 'D' then Amount else 0 end) as rd "
-        "from %1 as lj where TranDay < ? or TranDay <= ? group by AcctID), "
-        "o as (select Acctid as acct, sum(Credit) as c, sum(Debit) as d from %2 as lo group by Acctid), "
+        "from %1 as lj where (TranDay < ? or TranDay <= ?)%3 group by AcctID), "
+        "o as (select Acctid as acct, sum(Credit) as c, sum(Debit) as d from %2 as lo%4 group by Acctid), "
         "a as (select coalesce(j.acct, o.acct) as acct, coalesce(j.oc, 0) + coalesce(o.c, 0) as oc, "
         "coalesce(j.od, 0) + coalesce(o.d, 0) as od, coalesce(j.rc, 0) as rc, coalesce(j.rd, 0) as rd "
         "from j full join o on o.acct = j.acct) "
@@ -38,7 +46,7 @@ QList<AccountFigures> accountFigures(QSqlDatabase db, const QDate& from, const Q
         "left join lateral (select AcctName, AcctGroupid from AccountMaster am where am.Acctid = a.acct "
         "order by am.AcctGroupid limit 1) m on true "
         "left join AccountGroup g on g.AcctGroupid = m.AcctGroupid")
-                            .arg(liveJournal(), liveOpenings());
+                            .arg(liveJournal(), liveOpenings(), journalTb, openingTb);
     QSqlQuery q = execQuery(db, sql, {from, from, from, to, from, to, studyYearId, from, to, studyYearId});
     QList<AccountFigures> out;
     while (nextRow(q)) {

@@ -43,16 +43,7 @@ QString storedText(const QString& text, int length)
 // Runs the procedure; with the statement log on the call is logged in the same transaction.
 void callLogged(QSqlDatabase db, const CollectionContext& context, const QString& name, const QList<ProcArg>& args)
 {
-    callProcedure(db, name, args);
-    if (!context.logStatements)
-        return;
-    QStringList params;
-    QVariantList values;
-    for (const ProcArg& a : args) {
-        params << QStringLiteral("p_%1 => ?").arg(a.name.toLower());
-        values << a.value;
-    }
-    logStatement(db, QStringLiteral("select %1(%2)").arg(name, params.join(QStringLiteral(", "))), values);
+    callProcedureLogged(db, name, args, context.logStatements);
 }
 
 struct PayDetails {
@@ -131,6 +122,24 @@ void insertLine(QSqlDatabase db, const CollectionContext& context, const Receipt
              << ProcArg{QStringLiteral("StudyYearid"), context.studyYearId}
              << ProcArg{QStringLiteral("Userid"), context.userId};
         callLogged(db, context, QStringLiteral("sp_InsertAdvanceFeesDetail"), args + payArgs);
+        return;
+    case ReceiptLineKind::Certificate:
+        // a fee of a transfer certificate: one pair from the pay account to the fee's account
+        callLogged(db, context, QStringLiteral("sp_InsertAccTran"),
+                   {{QStringLiteral("Tranrefno"), tranRefno},
+                    {QStringLiteral("Tranno"), number.number},
+                    {QStringLiteral("TranDate"), draft.date},
+                    {QStringLiteral("StudentNo"), draft.studentNo},
+                    {QStringLiteral("DebAccid"), pay.account},
+                    {QStringLiteral("CrdAccid"), line.account},
+                    {QStringLiteral("Paymode"), pay.mode},
+                    {QStringLiteral("Tranmode"), QStringLiteral("TC")},
+                    {QStringLiteral("Amount"), line.amount.toVariant()},
+                    {QStringLiteral("ChequeNo"), pay.chequeNo},
+                    {QStringLiteral("ChqDate"), pay.chequeDate},
+                    {QStringLiteral("StudyYearid"), context.studyYearId},
+                    {QStringLiteral("Narration"), storedText(draft.payer, 100)},
+                    {QStringLiteral("Userid"), context.userId}});
         return;
     case ReceiptLineKind::OtherFee:
         proc = QStringLiteral("sp_InsertOtherFeesCollection");
@@ -211,7 +220,8 @@ std::optional<DueKind> dueKindOf(ReceiptLineKind kind)
     case ReceiptLineKind::Hostel: return DueKind::Hostel;
     case ReceiptLineKind::Activity: return DueKind::Activity;
     case ReceiptLineKind::OtherFee:
-    case ReceiptLineKind::Advance: break;
+    case ReceiptLineKind::Advance:
+    case ReceiptLineKind::Certificate: break;
     }
     return std::nullopt;
 }
@@ -253,7 +263,7 @@ void checkDuesExist(QSqlDatabase db, const ReceiptDraft& draft)
     QJsonArray lines;
     for (int i = 0; i < draft.lines.size(); ++i) {
         const ReceiptLine& line = draft.lines.at(i);
-        if (line.kind == ReceiptLineKind::Advance)
+        if (line.kind == ReceiptLineKind::Advance || line.kind == ReceiptLineKind::Certificate)
             continue; // paid towards no due
         const std::optional<DueKind> kind = dueKindOf(line.kind);
         lines.append(QJsonObject{{QStringLiteral("i"), i},
@@ -314,6 +324,7 @@ NumberingLine numberingLine(const ReceiptLine& line)
     case ReceiptLineKind::Activity: return {BookFeeKind::Activity, kActivityBookFeeId};
     case ReceiptLineKind::OtherFee: return {BookFeeKind::Other, line.feesId};
     case ReceiptLineKind::Advance: return {BookFeeKind::Other, 0}; // no book: the counter
+    case ReceiptLineKind::Certificate: return {BookFeeKind::School, kCertificateBookFeeId};
     case ReceiptLineKind::SchoolFee:
     case ReceiptLineKind::Arrear: break;
     }
@@ -392,6 +403,8 @@ SavedReceipt saveReceipt(QSqlDatabase db, const CollectionContext& context, cons
                         {QStringLiteral("Narration"), QStringLiteral("Discount")},
                         {QStringLiteral("Userid"), context.userId}});
         saved.stockIssueNo = writeStock(db, context, draft, saved.tranRefno);
+        if (draft.alsoWrite)
+            draft.alsoWrite(db, saved);
     });
     return saved;
 }

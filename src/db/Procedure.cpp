@@ -16,6 +16,13 @@ QHash<QString, ParamKinds>& cache()
     static QHash<QString, ParamKinds> c;
     return c;
 }
+// connection name + procedure -> parameter name -> its type as SQL writes it
+using ParamTypes = QHash<QString, QString>;
+QHash<QString, ParamTypes>& typeCache()
+{
+    static QHash<QString, ParamTypes> c;
+    return c;
+}
 
 ParamKinds parameterKinds(QSqlDatabase db, const QString& name)
 {
@@ -125,6 +132,60 @@ void ProcedureBatch::call(const QList<ProcArg>& args, bool log)
         logStatement(m_db, sql, values);
 }
 
-void clearProcedureCache() { cache().clear(); }
+namespace {
+
+ParamTypes parameterTypes(QSqlDatabase db, const QString& name)
+{
+    const QString key = db.connectionName() + QLatin1Char('/') + name.toLower();
+    auto it = typeCache().constFind(key);
+    if (it != typeCache().constEnd())
+        return *it;
+    QSqlQuery q = execQuery(db,
+        QStringLiteral("select lower(a.argname), format_type(a.argtype, null) from pg_proc p "
+                       "cross join lateral unnest(p.proargnames, p.proargtypes::oid[]) as a(argname, argtype) "
+                       "where p.proname = lower(?) and pg_function_is_visible(p.oid)"),
+        {name});
+    ParamTypes types;
+    while (nextRow(q))
+        types.insert(q.value(0).toString(), q.value(1).toString());
+    if (types.isEmpty())
+        throw DbError(QStringLiteral("Could not find stored procedure '%1'.").arg(name));
+    typeCache().insert(key, types);
+    return types;
+}
+
+} // namespace
+
+void callProcedureForRows(QSqlDatabase db, const QString& name, const QStringList& params,
+                          const QList<QVariantList>& rows, bool log)
+{
+    if (rows.isEmpty())
+        return;
+    quoteIdent(name); // refuses anything but a plain name
+    const ParamTypes types = parameterTypes(db, name);
+    QStringList arrays, columns, args;
+    for (int i = 0; i < params.size(); ++i) {
+        const QString param = parameterName(params[i]);
+        const auto type = types.constFind(param);
+        if (type == types.constEnd())
+            throw DbError(QStringLiteral("Procedure or function %1 has no parameter %2.").arg(name, params[i]));
+        arrays << QStringLiteral("?::%1[]").arg(*type);
+        columns << QStringLiteral("c%1").arg(i);
+        args << QStringLiteral("%1 => m.c%2").arg(param).arg(i);
+    }
+    const QString sql = QStringLiteral("select %1(%2) from unnest(%3) as m(%4)")
+                            .arg(name, args.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")),
+                                 columns.join(QStringLiteral(", ")));
+    const QVariantList values = columnArrays(rows, int(params.size()));
+    execQuery(db, sql, values, RowFetch::AllAtOnce);
+    if (log)
+        logStatement(db, sql, values);
+}
+
+void clearProcedureCache()
+{
+    cache().clear();
+    typeCache().clear();
+}
 
 } // namespace vx

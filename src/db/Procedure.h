@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace vx {
@@ -35,6 +36,13 @@ private:
     QString m_sql;
     QSqlQuery m_query;
 };
+
+// One procedure called once for each row in one statement, row after row in the order given
+// (inside the caller's transaction: a refusal at any row fails the whole call with the
+// procedure's message). params names the parameters as callProcedure does; each row holds one
+// value per parameter (an invalid QVariant is NULL). Logged as one statement when log is set.
+void callProcedureForRows(QSqlDatabase db, const QString& name, const QStringList& params,
+                          const QList<QVariantList>& rows, bool log = false);
 
 // Forgets the cached parameter lists (after procedures were re-created).
 void clearProcedureCache();
