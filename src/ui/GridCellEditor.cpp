@@ -99,6 +99,16 @@ void GridCellEditor::textEdited()
     fillPickList();
 }
 
+void GridCellEditor::setMaxLength(int col, int length)
+{
+    if (length > 0)
+        m_cfg.maxLengths.insert(col, length);
+    else
+        m_cfg.maxLengths.remove(col);
+    if (m_open && m_col == col)
+        m_editor->setMaxLength(m_cfg.maxLengths.value(col, kNoLimit));
+}
+
 void GridCellEditor::enterCell()
 {
     clearPickList();

@@ -118,6 +118,8 @@ public:
     void enterCell();
     // Hides and empties the editor without writing (the window's clear action).
     void discard();
+    // The length of a column's text, for windows whose columns change (0: no limit).
+    void setMaxLength(int col, int length);
 
     // The keys of the editor, also callable by the window.
     void pressEnter();
