@@ -80,17 +80,17 @@ QString kindCode(ReceiptLineKind kind)
     return QStringLiteral("SF");
 }
 
-void layLineGrid(Grid* g, const char* fineCaption)
+void layLineGrid(Grid* g, const char* fineCaption, const QString& amountCaption)
 {
     GridUpdate update(g);
     g->clear();
     g->setRows(2);
     g->setCols(LcCount);
-    const char* captions[] = {"S.No", "Fees Refno", "Fees", "Term", "Fees Amount", "Fees Type", fineCaption, "Discount",
+    const char* captions[] = {"S.No", "Fees Refno", "Fees", "Term", "", "Fees Type", fineCaption, "Discount",
                               "StudyYearid"};
     const int widths[] = {500, 0, 2500, 2500, 1500, 0, 1500, 1500, 0};
     for (int c = 0; c < LcCount; ++c) {
-        g->setTextMatrix(0, c, QString::fromLatin1(captions[c]));
+        g->setTextMatrix(0, c, c == LcAmount ? amountCaption : QString::fromLatin1(captions[c]));
         g->setColWidth(c, widths[c]);
     }
     g->setRowHeight(0, 400);
@@ -251,13 +251,15 @@ void AllFeesReceiptScreen::buildLayout()
     for (int i = 1; i <= kLevelCount; ++i)
         placement->addWidget(lblClassDet[i]);
     student->addLayout(placement, 1, 0, 1, 4);
-    auto* amounts = new QGridLayout;
+    auto* amounts = m_amounts = new QGridLayout;
+    // each caption is named after its box: lbl + the box's name without its txt/cbo
     const std::pair<const char*, QWidget*> boxes[] = {
         {"Fees Amount", txtFeesAmount}, {"Fine", txtFineAmount}, {"%", txtDiscPer}, {"Discount", txtDiscount},
         {"Total", txtTotal}, {"Narration", txtNarration}, {"Balance", txtBalance}, {"Pay Mode", cboPayMode}};
     int col = 0;
     for (const auto& [label, box] : boxes) {
-        amounts->addWidget(new QLabel(QString::fromLatin1(label), this), 0, col);
+        const QByteArray name = "lbl" + box->objectName().mid(3).toLatin1();
+        amounts->addWidget(makeLabel(this, name.constData(), label), 0, col);
         amounts->addWidget(box, 1, col++);
     }
     auto* select = new QGridLayout(fraFeesSelect);
@@ -352,10 +354,16 @@ void AllFeesReceiptScreen::ClearForm()
     m_stock.clear();
     m_allottedStamp.clear();
     showDuesPanel(false);
-    layLineGrid(msfFeesDetail, "Fees Fine");
-    layLineGrid(msfFees, "Fees fine");
+    layLineGrid(msfFeesDetail, "Fees Fine", m_amountCaption);
+    layLineGrid(msfFees, "Fees fine", m_amountCaption);
+    // the payments list's empty layout; a student's look-up fills it with his payments
     msfCollectionDet->clear();
     msfCollectionDet->setRows(1);
+    const char* paidCaptions[] = {"S.No", "Recp No", "Recp Date", "Fees", "Term", "Fees Amount"};
+    msfCollectionDet->setCols(6);
+    for (int c = 0; c < 6; ++c)
+        msfCollectionDet->setTextMatrix(0, c, QString::fromLatin1(paidCaptions[c]));
+    FitGridColumns(msfCollectionDet, 14500);
     msfBookEntry->clear();
     msfBookEntry->setRows(1);
     resetPayment(cboPayMode, bank);
@@ -440,6 +448,20 @@ void AllFeesReceiptScreen::changeEvent(QEvent* event)
         txtStudentNo->setFocus();
 }
 
+bool AllFeesReceiptScreen::lineDiscountAllowed() const
+{
+    return gCanDiscount;
+}
+
+void AllFeesReceiptScreen::setAmountCaption(const QString& caption)
+{
+    m_amountCaption = caption;
+    if (auto* label = findChild<QLabel*>(QStringLiteral("lblFeesAmount")))
+        label->setText(caption);
+    msfFeesDetail->setTextMatrix(0, LcAmount, caption);
+    msfFees->setTextMatrix(0, LcAmount, caption);
+}
+
 void AllFeesReceiptScreen::focusAfterClear()
 {
     if (GetAccessSetting(QStringLiteral("FeesStNoFocus"), QStringLiteral("N")) == QLatin1String("Y"))
@@ -480,6 +502,7 @@ void AllFeesReceiptScreen::searchStudents(bool typing)
     input.longLeave = chkLongLeave->isChecked();
     input.typing = typing;
     input.levelNames = levelFilterTexts(levels);
+    input.busUsers = m_busUsersOnly;
     if (showStudentSearch(msfSearch, m_context, input, 450))
         showTab(msfSearch);
 }
@@ -645,7 +668,7 @@ bool AllFeesReceiptScreen::takeMarkedDues()
         m_lineBalances << d.balance;
         numbers << i + 1;
     }
-    layLineGrid(msfFeesDetail, "Fees Fine");
+    layLineGrid(msfFeesDetail, "Fees Fine", m_amountCaption);
     writeLines(msfFeesDetail, m_lines, numbers);
     AddGridTotalRow(msfFeesDetail, {LcAmount}, 1);
     FitGridColumns(msfFeesDetail, 14500);
@@ -653,7 +676,14 @@ bool AllFeesReceiptScreen::takeMarkedDues()
     Money total;
     for (const ReceiptLine& l : m_lines)
         total += l.amount;
-    txtFeesAmount->setText(total.toString());
+    QString text = total.toString();
+    if (m_plainAmount) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    txtFeesAmount->setText(text);
     txtFeesAmount->setFocus();
     showTab(SSTFeesDetail->widget(0));
     return true;
@@ -678,7 +708,7 @@ Money AllFeesReceiptScreen::setLineAmount(int line, Money amount)
 
 bool AllFeesReceiptScreen::typeOnLine(int line, int col, int key)
 {
-    if (line < 0 || line >= m_lines.size() || (col != LcAmount && (col != LcDiscount || !gCanDiscount)))
+    if (line < 0 || line >= m_lines.size() || (col != LcAmount && (col != LcDiscount || !lineDiscountAllowed())))
         return false;
     QString text = msfFeesDetail->textMatrix(line + 1, col);
     if (key == Qt::Key_Backspace)
@@ -704,7 +734,7 @@ bool AllFeesReceiptScreen::typeOnLine(int line, int col, int key)
 
 void AllFeesReceiptScreen::setLineDiscount(int line, Money discount)
 {
-    if (line < 0 || line >= m_lines.size() || !gCanDiscount)
+    if (line < 0 || line >= m_lines.size() || !lineDiscountAllowed())
         return;
     m_lines[line].discount = discount;
     setMoneyCell(msfFeesDetail, line + 1, LcDiscount, discount);
@@ -782,7 +812,7 @@ bool AllFeesReceiptScreen::allotAmount()
 
 void AllFeesReceiptScreen::showPaid()
 {
-    layLineGrid(msfFees, "Fees fine");
+    layLineGrid(msfFees, "Fees fine", m_amountCaption);
     QList<int> numbers;
     for (const ReceiptLine& p : m_paid) {
         int n = 0;
