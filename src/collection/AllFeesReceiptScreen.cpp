@@ -689,13 +689,10 @@ bool AllFeesReceiptScreen::takeMarkedDues()
     return true;
 }
 
-Money AllFeesReceiptScreen::setLineAmount(int line, Money amount)
+void AllFeesReceiptScreen::setLineAmount(int line, Money amount)
 {
     if (line < 0 || line >= m_lines.size())
-        return Money();
-    // a line pays at most what its due still owes
-    if (m_lineBalances.at(line) < amount)
-        amount = m_lineBalances.at(line);
+        return;
     m_lines[line].amount = amount;
     setMoneyCell(msfFeesDetail, line + 1, LcAmount, amount);
     Money total;
@@ -703,7 +700,6 @@ Money AllFeesReceiptScreen::setLineAmount(int line, Money amount)
         total += l.amount;
     setMoneyCell(msfFeesDetail, msfFeesDetail->rows() - 1, LcAmount, total);
     txtFeesAmount->setText(total.toString());
-    return amount;
 }
 
 bool AllFeesReceiptScreen::typeOnLine(int line, int col, int key)
@@ -727,7 +723,10 @@ bool AllFeesReceiptScreen::typeOnLine(int line, int col, int key)
         msfFeesDetail->setTextMatrix(line + 1, col, text);
         return true;
     }
-    if (setLineAmount(line, *typed) == *typed)
+    // a typed line pays at most what its due still owes
+    const Money amount = qMin(*typed, m_lineBalances.at(line));
+    setLineAmount(line, amount);
+    if (amount == *typed)
         msfFeesDetail->setTextMatrix(line + 1, col, text);
     return true;
 }

@@ -96,9 +96,8 @@ public:
     void reprintCurrent();
     void cmdExcel_Click();
 
-    // The receipt lines' amounts as the cashier left them (one per line); an amount is capped at
-    // the line's open balance and the amount set is returned.
-    Money setLineAmount(int line, Money amount);
+    // The receipt lines' amounts as the cashier left them (one per line).
+    void setLineAmount(int line, Money amount);
     void setLineDiscount(int line, Money discount);
     // A digit or BackSpace typed on the current receipt line's "Fees Amount" or "Discount" cell;
     // text that is no plain amount is refused ("Invalid Amount") and the cell keeps its text.
