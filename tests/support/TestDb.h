@@ -58,6 +58,10 @@ private:
 // Inserts a settings row on the main connection when the key is missing.
 void ensureSetting(const QString& key, const QString& value);
 
+// The declared length of a text column of the main connection's school (its cvarchar_N type);
+// 0 when the column is not of such a type.
+int textColumnLength(const QString& table, const QString& column);
+
 // A unique name for a throw-away database or prefix.
 QString uniqueName(const QString& stem);
 
