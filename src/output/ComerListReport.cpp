@@ -96,15 +96,6 @@ BoundSql ComerListReport::enrolmentRows(const QString& levelSql, const QVariantL
         keys << QStringLiteral("h.m%1").arg(i + 1);
         perJoin += QStringLiteral(" and per.m%1 = b.%2").arg(i + 1).arg(s.masters.at(i));
     }
-    // a student's payments and concessions per period of the year
-    const QString sums = QStringLiteral("select c.StudentNo as sno, c.%1 as pid, %2 from %3 as c "
-                                        "where coalesce(c.Cancel, '') <> 'Y' and c.%1 in "
-                                        "(select %4 from %5 where Studyyearid = ?) group by c.StudentNo, c.%1");
-    const QString paid = sums.arg(s.paidPeriodId, QStringLiteral("sum(c.FeesAmount) as paid, sum(coalesce(c.Discount, 0)) as disc"),
-                                  s.paid, s.periodId, s.periods);
-    const QString conceded = s.conceded.isEmpty()
-        ? QStringLiteral("select null::bigint as sno, null::bigint as pid, cast(0 as numeric) as con where false")
-        : sums.arg(s.concededPeriodId, QStringLiteral("sum(c.FeesAmount) as con"), s.conceded, s.periodId, s.periods);
     const auto owed = [&](const QString& e) {
         return QStringLiteral("(%1.%2 <= p.EntryDate and (%1.%3 is null or %1.%3 > p.EntryDate))").arg(e, s.joined, s.relieveDate);
     };
@@ -128,15 +119,28 @@ BoundSql ComerListReport::enrolmentRows(const QString& levelSql, const QVariantL
                            enrolled, s.periods, pairs(QStringLiteral("p"), s.periodMasters, QStringLiteral("b"), s.masters),
                            pairs(QStringLiteral("p"), s.periodMasters, QStringLiteral("x"), s.masters), rank(QStringLiteral("x")))
                       .arg(rank(QStringLiteral("b")));
-    QVariantList v{year, pending ? 1 : 0, QDate::currentDate().addDays(1), year, year};
-    if (!s.conceded.isEmpty())
-        v << year;
+    QVariantList v{year, pending ? 1 : 0, QDate::currentDate().addDays(1), year};
+    // payments and concessions summed per enrolment over its own periods (few groups: no spill)
+    const QString keyList = keys.join(QStringLiteral(", "));
+    QStringList same;
+    for (const QString& k : keys)
+        same << QStringLiteral("%1 = d.%2").arg(k, k.mid(2));
+    const QString sums = QStringLiteral("select %1, %2 from home as h join %3 as c on c.StudentNo = h.sno and c.%4 = h.pid "
+                                        "where coalesce(c.Cancel, '') <> 'Y' group by %1");
+    const QString paid = sums.arg(keyList, QStringLiteral("sum(c.FeesAmount) as paid, sum(coalesce(c.Discount, 0)) as disc"),
+                                  s.paid, s.paidPeriodId);
+    const QString conceded = s.conceded.isEmpty()
+        ? QStringLiteral("select %1, cast(0 as numeric) as con from home as h where false").arg(keyList)
+        : sums.arg(keyList, QStringLiteral("sum(c.FeesAmount) as con"), s.conceded, s.concededPeriodId);
+    const auto on = [&](const QString& alias) {
+        QString out = same.join(QStringLiteral(" and "));
+        return out.replace(QStringLiteral("h."), alias + QLatin1Char('.'));
+    };
     sql += QStringLiteral("paid as (%1), con as (%2), "
-                          "per as (select %3, sum(case when h.owed then h.amt else 0 end) as due, "
-                          "coalesce(sum(pd.paid), 0) as paid, coalesce(sum(pd.disc), 0) as disc, coalesce(sum(cn.con), 0) as con "
-                          "from home as h left join paid as pd on pd.sno = h.sno and pd.pid = h.pid "
-                          "left join con as cn on cn.sno = h.sno and cn.pid = h.pid group by %4) ")
-               .arg(paid, conceded, keys.join(QStringLiteral(", ")), keys.join(QStringLiteral(", ")));
+                          "due as (select %3, sum(case when h.owed then h.amt else 0 end) as due from home as h group by %3), "
+                          "per as (select d.*, coalesce(pd.paid, 0) as paid, coalesce(pd.disc, 0) as disc, "
+                          "coalesce(cn.con, 0) as con from due as d left join paid as pd on %4 left join con as cn on %5) ")
+               .arg(paid, conceded, keyList, on(QStringLiteral("pd")), on(QStringLiteral("cn")));
     sql += QStringLiteral(
         "select %1 as studentno, sd.StudentName as studentname, sd.ContactNo1 as contactno1, %2 "
         "  b.%3 as joined, b.%4 as relieved, case when %5 then 'YES' else '' end as single, "

@@ -580,6 +580,28 @@ void Grid::setRowCells(int row, const QStringList& texts, const QList<QVariant>&
         applySpans(row);
 }
 
+void Grid::fillRow(int row, const QString& text, const QColor& back, Qt::Alignment alignment)
+{
+    checkRow(row);
+    RowData& r = m_model->rows[row];
+    r.text.fill(text);
+    r.values.clear();
+    if (r.format.isEmpty())
+        r.format.resize(cols());
+    for (CellFormat& f : r.format) {
+        f.back = back;
+        f.align = alignment;
+    }
+    m_model->rowChanged(row);
+    if (r.merge && !updating())
+        applySpans(row);
+}
+
+void Grid::reserveRows(int n)
+{
+    m_model->rows.reserve(n);
+}
+
 int Grid::colWidth(int col) const
 {
     checkCol(col);

@@ -66,6 +66,11 @@ public:
     // Sets the texts and values of a whole row at once, from column 0 (a fill's fast path);
     // cells past the lists are emptied. More entries than columns: out of range.
     void setRowCells(int row, const QStringList& texts, const QList<QVariant>& values);
+    // Gives every cell of a row the same text, background and alignment (a heading across the
+    // grid) and drops the row's cell values; the cells keep their other formats.
+    void fillRow(int row, const QString& text, const QColor& back, Qt::Alignment alignment);
+    // Room for n rows, so a fill that grows the grid row by row does not move them.
+    void reserveRows(int n);
 
     // Sizes in twips. A column never sized has kDefaultColWidth, a row kDefaultRowHeight.
     int colWidth(int col) const;

@@ -382,6 +382,7 @@ class Records {
 public:
     explicit Records(QSqlQuery& q) : m_q(q), m_layout(layoutOf(q.record())) { m_eof = !firstRecord(q); }
     bool eof() const { return m_eof; }
+    int size() const { return m_q.size(); } // -1 when the driver does not know
     void moveNext() { m_eof = !nextRow(m_q); }
     const Layout& layout() const { return m_layout; }
     RowRead row() const { return readRow(m_q, m_layout); }
@@ -441,11 +442,7 @@ QList<int> prepareCaptions(Grid* grid, const Layout& layout)
 void headingRow(Grid* grid, int& r, const QString& key, const QColor& back, int rowHeight)
 {
     grid->clearRowValues(r);
-    for (int c = 0; c < grid->cols(); ++c) {
-        grid->setTextMatrix(r, c, key);
-        grid->setCellBackColor(r, c, back);
-        grid->setCellAlignment(r, c, kHeadingAlign);
-    }
+    grid->fillRow(r, key, back, kHeadingAlign);
     grid->setMergeRow(r, true);
     grid->setRowHeight(r, rowHeight);
     ++r;
@@ -555,6 +552,7 @@ void subTotalsEx(Grid* grid, QSqlQuery& q, int groupCol1, int groupCol2, int lab
         return;
     }
     int r = 1;
+    grid->reserveRows(rs.size() + 3);
     grid->setRows(2);
     grid->setRowHeight(1, rowHeight);
     QList<int> longest = prepareCaptions(grid, rs.layout());

@@ -139,6 +139,30 @@ TEST(GridTest, WholeRowSetReplacesTextsAndValues)
     EXPECT_THROW(g.setRowCells(2, {"1"}, {}), std::out_of_range);
 }
 
+TEST(GridTest, FilledRowTakesTextColourAndAlignmentAndKeepsOtherFormats)
+{
+    Grid g;
+    load(g, {{"a", "b", "c"}, {"x", "y", "z"}, {"p", "q", "r"}});
+    QFont bold = g.font();
+    bold.setBold(true);
+    g.setCellFont(1, 2, bold);
+    g.setCellForeColor(1, 0, Qt::red);
+    g.setCellValue(1, 1, qint64(4));
+    g.fillRow(1, "Room 1", Qt::blue, Qt::AlignLeft | Qt::AlignTop);
+    EXPECT_EQ(gridRowTexts(g, 1), (QStringList{"Room 1", "Room 1", "Room 1"}));
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(g.cellBackColor(1, c), QColor(Qt::blue));
+        EXPECT_EQ(g.cellAlignment(1, c), Qt::AlignLeft | Qt::AlignTop);
+        EXPECT_FALSE(g.cellValue(1, c).isValid());
+    }
+    EXPECT_TRUE(g.cellFont(1, 2).bold());
+    EXPECT_EQ(g.cellForeColor(1, 0), QColor(Qt::red));
+    // neighbours untouched
+    EXPECT_EQ(gridRowTexts(g, 2), (QStringList{"p", "q", "r"}));
+    EXPECT_FALSE(g.cellBackColor(2, 0).isValid());
+    EXPECT_THROW(g.fillRow(3, "x", Qt::blue, Qt::AlignLeft), std::out_of_range);
+}
+
 TEST(GridUtilsTest, FitGridColumnsGrowsVisibleColumnsToTheTarget)
 {
     struct Case {
