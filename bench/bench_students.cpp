@@ -1,78 +1,55 @@
-// Saving the placement of 3,000 students against the same procedure calls sent as one script.
+// Saving the placement of the working year's students of the school with history (5,000 at
+// scale 1) through the placement save against the same procedure calls sent as one script.
+#include "BenchSchool.h"
 #include "BenchSupport.h"
-#include "db/Connection.h"
-#include "db/Sql.h"
-#include "installer/Procedures.h"
-#include "installer/SchemaTexts.h"
-#include "students/PlacementService.h"
-#include "ui/Messages.h"
 
-#include <QApplication>
+#include "db/Connection.h"
+#include "db/QueryRows.h"
+#include "db/Sql.h"
+#include "students/PlacementService.h"
+
 #include <QStringList>
 #include <cstdio>
 
 using namespace vx;
+using namespace vx::bench;
 
 namespace {
 
-const QString kBenchDb = QStringLiteral("vxbench_students");
-constexpr int kStudents = 3000;
-constexpr int kYear = 1;
+constexpr int kRounds = 5;
 
-bool reopen(const QString& database)
-{
-    gConn().close();
-    qputenv("VX_BENCH_DB", database.toUtf8());
-    return bench::openBenchConnection();
-}
-
-void createSchool()
-{
-    QSqlDatabase db = gConn();
-    execQuery(db, QStringLiteral("create extension if not exists citext"));
-    QStringList texts;
-    for (const install::TableText& t : install::tableTexts())
-        texts << t.sql;
-    install::ensureTextTypes(db, texts);
-    for (const install::TableText& t : install::tableTexts())
-        execQuery(db, t.sql);
-    install::InstallProcedures(db);
-    execQuery(db, QStringLiteral("insert into StGroup (StGroupId, StGroupName, Active) values (1, 'YEAR', 'N'), "
-                                 "(2, 'SEMESTER', 'N'), (3, 'DEPARTMENT', 'N'), (4, 'CLASS', 'Y'), (5, 'SECTION', 'Y')"));
-    execQuery(db, QStringLiteral("insert into StGroupDet (StGroupDetId, StGroupDetName, StGroupid) "
-                                 "select g, 'Class ' || g, 4 from generate_series(1, 12) g "
-                                 "union all select 100 + g, chr(64 + g), 5 from generate_series(1, 5) g"));
-    execQuery(db, QStringLiteral("insert into StudentDetail (StRefNo, StudentNo, StudentName, Active) "
-                                 "select g, 10000 + g, 'Student ' || g, 'Y' from generate_series(1, ?) g"),
-              {kStudents});
-}
-
+// The working year's placements as the grid would hold them.
 QList<students::PlacementRow> placementRows()
 {
     QList<students::PlacementRow> rows;
-    for (int i = 1; i <= kStudents; ++i) {
+    QSqlQuery q = execQuery(gConn(),
+                            QStringLiteral("select e.StudentNo, e.StudentName, e.RollNo, c.StGroupDetName, s.StGroupDetName "
+                                           "from StudentEduDet e join StGroupDet c on c.StGroupDetId = e.ClassID "
+                                           "join StGroupDet s on s.StGroupDetId = e.SectionID "
+                                           "where e.Studyyearid = ? order by e.ClassID, e.SectionID, e.StudentNo"),
+                            {kWorkingYear});
+    while (nextRow(q)) {
         students::PlacementRow r;
-        r.studentNo = QString::number(10000 + i);
-        r.studentName = QStringLiteral("Student %1").arg(i);
-        r.rollNo = QString::number(i % 60 + 1);
-        r.levels[3] = QStringLiteral("Class %1").arg(i % 12 + 1);
-        r.levels[4] = QString(QChar(u'A' + i % 5));
+        r.studentNo = q.value(0).toString();
+        r.studentName = q.value(1).toString();
+        r.rollNo = q.value(2).toString();
+        r.levels[3] = q.value(3).toString();
+        r.levels[4] = q.value(4).toString();
         rows << r;
     }
     return rows;
 }
 
-// The same calls as one script of literal values (generated here, never typed).
+// The same calls as one script of literal values (generated here from the school's own rows).
 QString placementScript(const QList<students::PlacementRow>& rows)
 {
     QString sql = QStringLiteral("begin;\n");
-    for (const students::PlacementRow& r : rows) {
+    for (const students::PlacementRow& r : rows)
         sql += QStringLiteral("select SP_InsertStudentEduDet(p_studentno => %1, p_rollno => %2, p_yearname => '', "
                               "p_semester => '', p_department => '', p_class => '%3', p_section => '%4', "
                               "p_feesplanname => '', p_concessname => '', p_studyyearid => %5, p_userid => 1);\n")
                    .arg(r.studentNo, r.rollNo, r.levels[3], r.levels[4])
-                   .arg(kYear);
-    }
+                   .arg(kWorkingYear);
     return sql + QStringLiteral("commit;\n");
 }
 
@@ -80,34 +57,23 @@ QString placementScript(const QList<students::PlacementRow>& rows)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    MessageService::instance().setScripted(true);
-    const QString adminDb = qEnvironmentVariable("VX_BENCH_DB", QStringLiteral("postgres"));
-    if (!bench::openBenchConnection())
+    BenchApplication app(argc, argv);
+    if (!openSchool(School::History))
         return 1;
-    int code = 0;
     try {
-        execQuery(gConn(), QStringLiteral("drop database if exists ") + quoteIdent(kBenchDb));
-        execQuery(gConn(), QStringLiteral("create database ") + quoteIdent(kBenchDb));
-        if (!reopen(kBenchDb))
-            return 1;
-        createSchool();
         const QList<students::PlacementRow> rows = placementRows();
         const QString script = placementScript(rows);
-        const double floorMs = bench::bestOf(5, [&] {
-            QSqlQuery q(gConn());
-            if (!q.exec(script))
-                throw DbError::from(q.lastError());
-        });
-        const double saveMs = bench::bestOf(5, [&] { students::savePlacements(rows, kYear, 1); });
-        std::printf("%d students placed\n", kStudents);
-        bench::printRatio(QStringLiteral("savePlacements"), saveMs, floorMs);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        code = 1;
+        const auto [saveMs, scriptMs] = bestOfBoth(
+            kRounds, [&] { students::savePlacements(rows, kWorkingYear, 1); },
+            [&] {
+                QSqlQuery q(gConn());
+                if (!q.exec(script))
+                    throw DbError::from(q.lastError());
+            });
+        std::printf("%lld students placed\n", static_cast<long long>(rows.size()));
+        report(QStringLiteral("placement save"), saveMs, scriptMs, 1.2, QStringLiteral("script"));
+    } catch (const DbError& e) {
+        fail(e.message());
     }
-    if (reopen(adminDb))
-        execQuery(gConn(), QStringLiteral("drop database if exists ") + quoteIdent(kBenchDb));
-    return code;
+    return exitCode();
 }

@@ -11,8 +11,10 @@
 
 namespace vx::accounts {
 
-// AccTran rows: TranRefno, Tranno, TranDay (the date without time), StudentNo, AcctID, Contra,
-// Amount, TranMode, Paymode, Trantype, ChequeNo, ChqDate, Narration, AcctranNo.
+// AccTran rows: TranRefno, Tranno, Trandate, TranDay (the date without time), StudentNo, AcctID,
+// Contra, Amount, TranMode, Paymode, Trantype, ChequeNo, ChqDate, Narration, AcctranNo. Date
+// ranges compare Trandate (j.Trandate >= first day and j.Trandate < the day after the last), so
+// an index on the date serves them.
 QString liveJournal();
 // AccountOpening rows: Acctid, Debit and Credit (NULL as 0), Narration, Entryorder, Companyid.
 QString liveOpenings();
@@ -35,13 +37,5 @@ std::optional<QString> accountNameById(const QString& id, QString* storedId = nu
 // A typed amount to be stored: empty is 0, a plain number is its value, anything else is
 // refused with "Invalid Amount".
 Money typedStoredAmount(const QString& text);
-
-// Rows of values turned into one bound array text per column (see arrayText), for an insert
-// from unnest(?::type[], ...).
-QVariantList columnArrays(const QList<QVariantList>& rows, int columns);
-
-// A PostgreSQL array literal of the values (invalid or null ones NULL), for binding a column of
-// many rows as one value ("?::numeric[]").
-QString arrayText(const QVariantList& values);
 
 } // namespace vx::accounts

@@ -177,6 +177,25 @@ qint64 writeStock(QSqlDatabase db, const CollectionContext& context, const Recei
 
 } // namespace
 
+ReceiptLine lineForDue(const OpenDue& due, Money amount)
+{
+    ReceiptLine l;
+    switch (due.kind) {
+    case DueKind::Arrear: l.kind = ReceiptLineKind::Arrear; break;
+    case DueKind::SchoolFee: l.kind = ReceiptLineKind::SchoolFee; break;
+    case DueKind::Bus: l.kind = ReceiptLineKind::Bus; break;
+    case DueKind::Hostel: l.kind = ReceiptLineKind::Hostel; break;
+    case DueKind::Activity: l.kind = ReceiptLineKind::Activity; break;
+    }
+    l.dueKey = due.refno;
+    l.feesId = due.feesId;
+    l.fees = due.fees;
+    l.term = due.term;
+    l.studyYearId = due.studyYearId;
+    l.amount = amount;
+    return l;
+}
+
 NumberingLine numberingLine(const ReceiptLine& line)
 {
     switch (line.kind) {

@@ -14,6 +14,7 @@
 //
 // Refusals are DbErrors with the exact message, thrown before anything is written.
 #include "collection/CollectionContext.h"
+#include "collection/DuesRule.h"
 #include "collection/ReceiptNumbering.h"
 #include "core/Money.h"
 
@@ -37,6 +38,9 @@ struct ReceiptLine {
     Money discount;      // part of amount given up (stored on the row)
     QString account;     // other fees: the head's account
 };
+
+// A line paying amount of an open due (its kind, key, fee, names and year).
+ReceiptLine lineForDue(const OpenDue& due, Money amount);
 
 // The numbering fee of a line: SF and FA by head, bus 101, hostel 102, activity 103, other fees by head.
 NumberingLine numberingLine(const ReceiptLine& line);

@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace vx {
@@ -19,18 +20,24 @@ struct ProcArg {
 void callProcedure(const QString& name, const QList<ProcArg>& args);
 void callProcedure(QSqlDatabase db, const QString& name, const QList<ProcArg>& args);
 
-// One procedure called for many rows on one connection (a batch inside a transaction): the
-// statement is prepared once and run again for each call with the same parameter names.
-class ProcedureBatch {
+// One procedure called for many rows in one statement, inside the caller's transaction: add()
+// collects the rows, send() sends them once and the server calls the procedure for each row in
+// the order added. Each parameter's values travel as one bound array. Every row names the same
+// parameters in the same order. A refusal throws DbError with the procedure's message (the rows
+// before it were called; the caller's rollback undoes them).
+class ProcedureRows {
 public:
-    ProcedureBatch(QSqlDatabase db, const QString& name);
-    void call(const QList<ProcArg>& args);
+    ProcedureRows(QSqlDatabase db, const QString& name);
+    void add(const QList<ProcArg>& args);
+    qsizetype size() const { return m_rows.size(); }
+    // Sends the rows collected so far (nothing when there is none) and forgets them.
+    void send();
 
 private:
     QSqlDatabase m_db;
     QString m_name;
-    QString m_sql;
-    QSqlQuery m_query;
+    QStringList m_params; // parameter names of the first row, p_ form
+    QList<QVariantList> m_rows;
 };
 
 // Forgets the cached parameter lists (after procedures were re-created).

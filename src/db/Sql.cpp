@@ -170,4 +170,34 @@ void runInTransaction(QSqlDatabase db, const std::function<void()>& body)
     }
 }
 
+// A PostgreSQL array literal of the values (invalid ones NULL), every element quoted.
+QString arrayText(const QVariantList& values)
+{
+    QString out = QStringLiteral("{");
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            out += QLatin1Char(',');
+        if (!values[i].isValid() || values[i].isNull()) {
+            out += QStringLiteral("NULL");
+            continue;
+        }
+        QString v = values[i].toString();
+        v.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        out += QLatin1Char('"') + v + QLatin1Char('"');
+    }
+    return out + QLatin1Char('}');
+}
+
+QVariantList columnArrays(const QList<QVariantList>& rows, int columns)
+{
+    QList<QVariantList> cols(columns);
+    for (const QVariantList& row : rows)
+        for (int i = 0; i < columns; ++i)
+            cols[i] << row.value(i);
+    QVariantList arrays;
+    for (const QVariantList& c : cols)
+        arrays << arrayText(c);
+    return arrays;
+}
+
 } // namespace vx

@@ -82,26 +82,33 @@ std::optional<StructureRow> readStructureRow(QSqlDatabase db, qint64 id, const F
 }
 
 // A NULL name makes the procedure refuse with its own message.
-void writeDue(QSqlDatabase db, const StructureRow& row, qint64 studentNo, qint64 refno, const FeeApplication& a)
+void addDue(ProcedureRows& dues, const StructureRow& row, qint64 studentNo, qint64 refno, const FeeApplication& a)
 {
-    callProcedure(db, QStringLiteral("sp_InsertStudentFeesDetail"),
-                  {{QStringLiteral("StudentNo"), studentNo},
-                   {QStringLiteral("FeesRefno"), refno},
-                   {QStringLiteral("FeesName"), row.feesName},
-                   {QStringLiteral("FeesTermname"), row.termName},
-                   {QStringLiteral("FeesAmount"), row.amount.toVariant()},
-                   {QStringLiteral("EntryDate"), row.entryDate},
-                   {QStringLiteral("LastDate"), row.lastDate},
-                   {QStringLiteral("StudyYearid"), a.studyYearId},
-                   {QStringLiteral("Userid"), a.userId}});
+    dues.add({{QStringLiteral("StudentNo"), studentNo},
+              {QStringLiteral("FeesRefno"), refno},
+              {QStringLiteral("FeesName"), row.feesName},
+              {QStringLiteral("FeesTermname"), row.termName},
+              {QStringLiteral("FeesAmount"), row.amount.toVariant()},
+              {QStringLiteral("EntryDate"), row.entryDate},
+              {QStringLiteral("LastDate"), row.lastDate},
+              {QStringLiteral("StudyYearid"), a.studyYearId},
+              {QStringLiteral("Userid"), a.userId}});
 }
 
-void setDueAmount(QSqlDatabase db, qint64 studentNo, qint64 refno, Money amount)
+// The existing dues (number and student) whose FeesAmount becomes amount, in one statement.
+void setDueAmounts(QSqlDatabase db, const QList<QVariantList>& dues, Money amount)
 {
-    executeLogged(db, QStringLiteral("update StudentFeesDetail set FeesAmount = ? where FeesRefno = ? and StudentNo = ?"),
-                  {amount.toVariant(), refno, studentNo}, gNetSave);
+    if (dues.isEmpty())
+        return;
+    executeLogged(db,
+                  QStringLiteral("update StudentFeesDetail as d set FeesAmount = ? "
+                                 "from unnest(?::int[], ?::bigint[]) as r(refno, sno) "
+                                 "where d.FeesRefno = r.refno and d.StudentNo = r.sno"),
+                  QVariantList{amount.toVariant()} + columnArrays(dues, 2), gNetSave);
 }
 
+// The row's dues go to the server in one statement: the procedure runs once per student there,
+// in student-number order.
 void applyRow(QSqlDatabase db, const StructureRow& row, const FeeApplication& a, FeeApplicationResult& result)
 {
     // the row's new numbers drawn at once, given out in student-number order
@@ -109,19 +116,23 @@ void applyRow(QSqlDatabase db, const StructureRow& row, const FeeApplication& a,
     for (const MatchedStudent& s : row.students)
         missing += s.existingRefno ? 0 : 1;
     qint64 next = missing > 0 ? drawCounter(db, kDueCounter, missing) : 0;
+    ProcedureRows dues(db, QStringLiteral("sp_InsertStudentFeesDetail"));
+    QList<QVariantList> amounts;
     for (const MatchedStudent& s : row.students) {
         ++result.matched;
         if (!s.existingRefno) {
-            writeDue(db, row, s.studentNo, next++, a);
+            addDue(dues, row, s.studentNo, next++, a);
             ++result.created;
         } else if (a.existing == ExistingDue::Rewrite) {
-            writeDue(db, row, s.studentNo, *s.existingRefno, a);
+            addDue(dues, row, s.studentNo, *s.existingRefno, a);
             ++result.rewritten;
         } else if (a.existing == ExistingDue::SetAmount) {
-            setDueAmount(db, s.studentNo, *s.existingRefno, row.amount);
+            amounts << QVariantList{*s.existingRefno, s.studentNo};
             ++result.amountsSet;
         }
     }
+    dues.send();
+    setDueAmounts(db, amounts, row.amount);
 }
 
 // The year's structure rows of the student's concession category (and class), in term name,

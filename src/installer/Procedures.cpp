@@ -26,11 +26,8 @@ void DropProcedureIfExists(QSqlDatabase db, const QString& name)
 
 void createStandingIndexes(QSqlDatabase db)
 {
-    // dues are found by number (receipts) and by student, fee, term and year (every writer)
-    execQuery(db, QStringLiteral("create index if not exists ix_studentfeesdetail_feesrefno "
-                                 "on StudentFeesDetail (FeesRefno)"));
-    execQuery(db, QStringLiteral("create index if not exists ix_studentfeesdetail_due "
-                                 "on StudentFeesDetail (StudentNo, FeesID, FeesTermID, Studyyearid)"));
+    for (const QString& statement : indexStatements())
+        execQuery(db, statement);
 }
 
 void InstallProcedures(QSqlDatabase db)

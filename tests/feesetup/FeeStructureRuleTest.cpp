@@ -344,3 +344,25 @@ TEST_F(FeeStructureRuleTest, TwoWorkstationsApplyingAtOnceGiveOneDuePerStudent)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FeeStructureRuleTest, DuesAreWrittenThroughIndexesAmongOtherYearsRows)
+{
+    // sp_InsertStudentFeesDetail finds the student's placement and his due by index, and so does
+    // the rule's look-up of existing dues
+    const qint64 row = addRow({});
+    addUnrelatedRows(300);
+    FeeApplicationResult created, rewritten;
+    const QStringList readWhole = tablesReadWhole(
+        [&] {
+            runInTransaction(gConn(), [&] { created = applyFeeStructure(gConn(), listed({row})); });
+            runInTransaction(gConn(), [&] { rewritten = applyFeeStructure(gConn(), listed({row}, ExistingDue::Rewrite)); });
+        },
+        300);
+    EXPECT_EQ(readWhole, QStringList());
+    EXPECT_EQ(created.created, 3);
+    EXPECT_EQ(rewritten.rewritten, 3);
+}
+
+} // namespace
