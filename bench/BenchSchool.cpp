@@ -57,6 +57,7 @@ QSqlDatabase openOn(const QString& connection, const QString& database)
     QSqlDatabase db = configureConnection(connection, p);
     if (!db.open())
         throw DbError(QStringLiteral("cannot connect to %1: %2").arg(database, db.lastError().text()));
+    execQuery(db, QStringLiteral("set client_min_messages = warning"));
     return db;
 }
 
@@ -202,11 +203,13 @@ void ensureBase(School school)
     const QString name = baseName(school);
     bool current = false;
     if (databaseExists(name)) {
-        QSqlDatabase db = openOn(kWorkConnection, name);
-        current = infoValue(db, QStringLiteral("generator")) == generatorHash(school);
-        if (current && infoValue(db, QStringLiteral("procedures")) != procedureHash()) {
-            install::InstallProcedures(db);
-            setInfo(db, QStringLiteral("procedures"), procedureHash());
+        {
+            QSqlDatabase db = openOn(kWorkConnection, name);
+            current = infoValue(db, QStringLiteral("generator")) == generatorHash(school);
+            if (current && infoValue(db, QStringLiteral("procedures")) != procedureHash()) {
+                install::InstallProcedures(db);
+                setInfo(db, QStringLiteral("procedures"), procedureHash());
+            }
         }
         closeConnection(kWorkConnection);
     }
@@ -220,18 +223,20 @@ void ensureCopy(School school)
     const QString copy = schoolCopyName(school);
     const QString wanted = session() + QLatin1Char('/') + generatorHash(school);
     if (databaseExists(copy)) {
-        QSqlDatabase db = openOn(kWorkConnection, copy);
-        const bool current = infoValue(db, QStringLiteral("session")) == wanted;
+        bool current = false;
+        {
+            QSqlDatabase db = openOn(kWorkConnection, copy);
+            current = infoValue(db, QStringLiteral("session")) == wanted;
+        }
         closeConnection(kWorkConnection);
         if (current)
             return;
     }
     dropDatabase(copy);
-    QSqlDatabase admin = openOn(kAdminConnection, QStringLiteral("postgres"));
-    execQuery(admin, QStringLiteral("create database %1 template %2 strategy file_copy")
-                         .arg(quoteIdent(copy), quoteIdent(baseName(school))));
-    QSqlDatabase db = openOn(kWorkConnection, copy);
-    setInfo(db, QStringLiteral("session"), wanted);
+    execQuery(openOn(kAdminConnection, QStringLiteral("postgres")),
+              QStringLiteral("create database %1 template %2 strategy file_copy")
+                  .arg(quoteIdent(copy), quoteIdent(baseName(school))));
+    setInfo(openOn(kWorkConnection, copy), QStringLiteral("session"), wanted);
     closeConnection(kWorkConnection);
 }
 

@@ -137,9 +137,9 @@ const QStringList& schoolGeneratorStatements()
         // term and first periods are paid, partly for some.
         QStringLiteral(
             "create temporary table gln as "
-            // school fees: receipt A pays every head of the term, half of the two split heads
+            // school fees: receipt A pays every head of the term, half of the split heads (two or three)
             "select d.s, d.y, 2 as kind, d.t * 10 + 1 as seq, d.entry + 10 + d.s % 30 as dt, d.refno as due, d.f, d.t, "
-            "case when (d.s + d.f) % 5 = 0 then round((d.amount - d.con) / 2, 2) else d.amount - d.con end as amount, "
+            "case when (d.s + d.f) % 4 = 0 then round((d.amount - d.con) / 2, 2) else d.amount - d.con end as amount, "
             "cast(0 as numeric(15,2)) as fine, "
             "cast(case when d.s % 10 = 1 and d.f = 1 then 50 else 0 end as numeric(15,2)) as discount, false as cancelled "
             "from gdue d, gp where gp.history and (d.y < 5 or d.t = 1) "
@@ -147,10 +147,10 @@ const QStringList& schoolGeneratorStatements()
             "union all select d.s, d.y, 2, d.t * 10 + 2, d.entry + 30 + d.s % 30, d.refno, d.f, d.t, "
             "d.amount - d.con - round((d.amount - d.con) / 2, 2), "
             "cast(case when d.s % 20 = 7 and d.f <= 5 then 25 else 0 end as numeric(15,2)), 0, false "
-            "from gdue d, gp where gp.history and (d.s + d.f) % 5 = 0 and (d.y < 5 or (d.t = 1 and d.s % 3 <> 0)) "
+            "from gdue d, gp where gp.history and (d.s + d.f) % 4 = 0 and (d.y < 5 or (d.t = 1 and d.s % 3 <> 0)) "
             // a cancelled first try of receipt A
             "union all select d.s, d.y, 2, 10, d.entry + 9 + d.s % 30, d.refno, d.f, d.t, "
-            "case when (d.s + d.f) % 5 = 0 then round((d.amount - d.con) / 2, 2) else d.amount - d.con end, 0, 0, true "
+            "case when (d.s + d.f) % 4 = 0 then round((d.amount - d.con) / 2, 2) else d.amount - d.con end, 0, 0, true "
             "from gdue d, gp where gp.history and d.t = 1 and d.s % 50 = 13 "
             // arrears: paid in the year they are due, in the working year by some
             "union all select a.s, a.y, 1, 30, a.entry + 45 + a.s % 20, a.refno, a.f, a.t, a.amount, 0, 0, false "
@@ -176,9 +176,9 @@ const QStringList& schoolGeneratorStatements()
             "join ActivityFeesPeriod p on p.ActivityFeesid = c.ActivityFeesid and p.Studyyearid = c.Studyyearid "
             "cross join lateral (select (p.ActivityFeesPeriodid - 1) % 4 + 1 as k) k "
             "where gp.history and (c.Studyyearid < 5 or k.k <= 2) "
-            // other fees: one a year
-            "union all select g.s, g.y, 6, 70, g.d0 + 100 + g.s % 60, 0, 1 + g.s % 5, 0, 200 + 50 * (g.s % 5), 0, 0, false "
-            "from gsy g, gp where gp.history"),
+            // other fees: two a year
+            "union all select g.s, g.y, 6, 70 + k, g.d0 + 100 * k + g.s % 60, 0, 1 + (g.s + k) % 5, 0, "
+            "200 + 50 * ((g.s + k) % 5), 0, 0, false from gsy g, gp, generate_series(1, 2) k where gp.history"),
         // day book vouchers: an expense paid in cash
         QStringLiteral(
             "create temporary table gvo as "

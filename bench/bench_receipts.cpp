@@ -20,8 +20,8 @@ using namespace vx::bench;
 
 namespace {
 
-constexpr int kRounds = 5;       // timed runs of each side (after one warm-up)
-constexpr int kPerRun = 10;      // receipts a timed run saves, prints or cancels
+constexpr int kRounds = 15;      // timed runs of each side (after one warm-up)
+constexpr int kPerRun = 5;       // receipts a timed run saves, prints or cancels
 constexpr int kWorkers = 8;
 constexpr int kPerWorker = 50;
 constexpr int kTogetherRounds = 3;

@@ -18,7 +18,7 @@ using namespace vx::bench;
 
 namespace {
 
-constexpr int kRounds = 7;
+constexpr int kRounds = 11;
 constexpr int kStudents = 20; // read in each timed run
 
 // Working-year students of every kind placed since the first year of the school.

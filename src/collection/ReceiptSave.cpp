@@ -23,20 +23,40 @@ QVariant nullDate()
     return QVariant(QMetaType::fromType<QDate>());
 }
 
-// Runs the procedure; with the statement log on the call is logged in the same transaction.
-void callLogged(QSqlDatabase db, const CollectionContext& context, const QString& name, const QList<ProcArg>& args)
-{
-    callProcedure(db, name, args);
-    if (!context.logStatements)
-        return;
-    QStringList params;
-    QVariantList values;
-    for (const ProcArg& a : args) {
-        params << QStringLiteral("p_%1 => ?").arg(a.name.toLower());
-        values << a.value;
+// The receipt's procedure calls, sent to the server as one statement in the order added; with
+// the statement log on each call is logged after it, in the same transaction.
+class ReceiptCalls {
+public:
+    ReceiptCalls(QSqlDatabase db, const CollectionContext& context) : m_db(db), m_context(context), m_calls(db) {}
+
+    void add(const QString& name, const QList<ProcArg>& args)
+    {
+        m_calls.add(name, args);
+        if (!m_context.logStatements)
+            return;
+        QStringList params;
+        QVariantList values;
+        for (const ProcArg& a : args) {
+            params << QStringLiteral("p_%1 => ?").arg(a.name.toLower());
+            values << a.value;
+        }
+        m_logs.append({QStringLiteral("select %1(%2)").arg(name, params.join(QStringLiteral(", "))), values});
     }
-    logStatement(db, QStringLiteral("select %1(%2)").arg(name, params.join(QStringLiteral(", "))), values);
-}
+
+    void send()
+    {
+        m_calls.send();
+        for (const auto& [sql, values] : m_logs)
+            logStatement(m_db, sql, values);
+        m_logs.clear();
+    }
+
+private:
+    QSqlDatabase m_db;
+    const CollectionContext& m_context;
+    ProcedureCalls m_calls;
+    QList<QPair<QString, QVariantList>> m_logs;
+};
 
 struct PayDetails {
     QString account;
@@ -58,7 +78,7 @@ PayDetails payDetails(QSqlDatabase db, const ReceiptPayment& payment)
     return p;
 }
 
-void insertLine(QSqlDatabase db, const CollectionContext& context, const ReceiptDraft& draft, const ReceiptLine& line,
+void insertLine(ReceiptCalls& calls, const CollectionContext& context, const ReceiptDraft& draft, const ReceiptLine& line,
                 const LineNumber& number, const QString& tranRefno, const PayDetails& pay)
 {
     const QList<ProcArg> payArgs{{QStringLiteral("PayAcctid"), pay.account},
@@ -118,10 +138,10 @@ void insertLine(QSqlDatabase db, const CollectionContext& context, const Receipt
              << ProcArg{QStringLiteral("StudyYearid"), context.studyYearId}
              << ProcArg{QStringLiteral("AccStudyYearid"), context.studyYearId}
              << ProcArg{QStringLiteral("Userid"), context.userId};
-        callLogged(db, context, proc, args + payArgs);
+        calls.add(proc, args + payArgs);
         return;
     }
-    callLogged(db, context, proc, args + payArgs + common);
+    calls.add(proc, args + payArgs + common);
 }
 
 qint64 stockBalance(QSqlDatabase db, qint64 itemId)
@@ -272,12 +292,14 @@ SavedReceipt saveReceipt(QSqlDatabase db, const CollectionContext& context, cons
         saved = SavedReceipt();
         saved.tranRefno = transactionReference(drawCounter(db, QStringLiteral("Tranrefno")));
         saved.numbers = numbers.draw(plan);
+        // the lines and the discount pair go to the server in one statement
+        ReceiptCalls calls(db, context);
         for (int i = 0; i < draft.lines.size(); ++i)
-            insertLine(db, context, draft, draft.lines.at(i), saved.numbers.at(i), saved.tranRefno, pay);
+            insertLine(calls, context, draft, draft.lines.at(i), saved.numbers.at(i), saved.tranRefno, pay);
         if (!saved.numbers.isEmpty())
             saved.lastNumber = saved.numbers.constLast().number;
         if (!draft.discount.isZero())
-            callLogged(db, context, QStringLiteral("sp_InsertAccTran"),
+            calls.add(QStringLiteral("sp_InsertAccTran"),
                        {{QStringLiteral("Tranrefno"), saved.tranRefno},
                         {QStringLiteral("Tranno"), saved.lastNumber},
                         {QStringLiteral("TranDate"), draft.date},
@@ -292,6 +314,7 @@ SavedReceipt saveReceipt(QSqlDatabase db, const CollectionContext& context, cons
                         {QStringLiteral("StudyYearid"), context.studyYearId},
                         {QStringLiteral("Narration"), QStringLiteral("Discount")},
                         {QStringLiteral("Userid"), context.userId}});
+        calls.send();
         saved.stockIssueNo = writeStock(db, context, draft, saved.tranRefno);
     });
     return saved;

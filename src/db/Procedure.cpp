@@ -155,6 +155,23 @@ void ProcedureRows::send()
     execQuery(m_db, sql, values);
 }
 
+void ProcedureCalls::add(const QString& name, const QList<ProcArg>& args)
+{
+    QString call = callStatement(m_db, name, args, m_values);
+    m_calls << call.mid(7); // without "select "
+}
+
+void ProcedureCalls::send()
+{
+    if (m_calls.isEmpty())
+        return;
+    const QString sql = QStringLiteral("select ") + m_calls.join(QStringLiteral(", "));
+    const QVariantList values = m_values;
+    m_calls.clear();
+    m_values.clear();
+    execQuery(m_db, sql, values);
+}
+
 void clearProcedureCache() { cache().clear(); }
 
 } // namespace vx

@@ -40,6 +40,24 @@ private:
     QList<QVariantList> m_rows;
 };
 
+// Calls of several procedures sent as one statement inside the caller's transaction:
+// `select a(p_x => ?, ...), b(...), ...`, the calls made in the order added. A refusal throws
+// DbError with the procedure's message (the calls before it were made; the caller's rollback
+// undoes them).
+class ProcedureCalls {
+public:
+    explicit ProcedureCalls(QSqlDatabase db) : m_db(std::move(db)) {}
+    void add(const QString& name, const QList<ProcArg>& args);
+    bool isEmpty() const { return m_calls.isEmpty(); }
+    // Sends the calls added so far (nothing when there is none) and forgets them.
+    void send();
+
+private:
+    QSqlDatabase m_db;
+    QStringList m_calls;
+    QVariantList m_values;
+};
+
 // Forgets the cached parameter lists (after procedures were re-created).
 void clearProcedureCache();
 

@@ -104,3 +104,31 @@ TEST_F(ProcedureTest, RowsRunInOrderInOneStatementAndRefuseLikeASingleCall)
     EXPECT_THROW(rows.add({{QStringLiteral("@AreaId"), 7}, {QStringLiteral("@AreaName"), QStringLiteral("X")}}), DbError);
     EXPECT_THROW(rows.add({{QStringLiteral("@Nope"), 7}}), DbError);
 }
+
+TEST_F(ProcedureTest, CallsOfSeveralProceduresGoAsOneStatementInOrder)
+{
+    ExecuteSql(QStringLiteral("create function sp_TestRename(p_areaid int, p_areaname cvarchar_50) returns void "
+                              "language plpgsql as $$ begin update AreaMaster set AreaName = p_areaname "
+                              "where AreaID = p_areaid; end $$"));
+    clearProcedureCache();
+    ProcedureCalls calls(gConn());
+    calls.add(QStringLiteral("sp_TestSave"), {{QStringLiteral("@AreaId"), 1}, {QStringLiteral("@AreaName"), QStringLiteral("North")},
+                                              {QStringLiteral("@Amount"), QStringLiteral(" ")}});
+    // the rename sees the save before it, the second save the rename
+    calls.add(QStringLiteral("sp_TestRename"), {{QStringLiteral("@AreaId"), 1}, {QStringLiteral("@AreaName"), QStringLiteral("East")}});
+    calls.add(QStringLiteral("sp_TestSave"), {{QStringLiteral("@AreaId"), 2}, {QStringLiteral("@AreaName"), QStringLiteral("North")},
+                                              {QStringLiteral("@Amount"), 3}});
+    calls.send();
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(queryValue(gConn(), QStringLiteral("select string_agg(AreaID || ':' || AreaName || ':' || AreaAmount, ',' "
+                                                 "order by AreaID) from AreaMaster")).toString(),
+              QStringLiteral("1:East:0.00,2:North:3.00"));
+    calls.add(QStringLiteral("sp_TestSave"), {{QStringLiteral("@AreaId"), 3}, {QStringLiteral("@AreaName"), QStringLiteral("NORTH")},
+                                              {QStringLiteral("@Amount"), 0}});
+    try {
+        calls.send();
+        FAIL() << "no refusal";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Area Name Already Exists"));
+    }
+}
