@@ -16,17 +16,17 @@ declare
     v_con numeric(15,2);
     v_exc numeric(15,2);
 begin
-    select StRefNo into v_strefno from StudentEduDet
-     where StudentNo = p_studentno order by Studyyearid desc nulls last, StRefNo desc limit 1;
+    select (select StRefNo from StudentEduDet
+             where StudentNo = p_studentno order by Studyyearid desc nulls last, StRefNo desc limit 1),
+           (select FeesID from FeesMaster where FeesName = p_feesname order by FeesID desc limit 1),
+           (select FeesTermID from FeesTermMaster where FeesTermName = p_feestermname order by FeesTermID desc limit 1)
+      into v_strefno, v_fees, v_term;
     if v_strefno is null then
         raise exception 'Please Select Valid Student No';
     end if;
-    select FeesID into v_fees from FeesMaster where FeesName = p_feesname order by FeesID desc limit 1;
     if v_fees is null then
         raise exception 'Please Select Valid Fees';
     end if;
-    select FeesTermID into v_term from FeesTermMaster
-     where FeesTermName = p_feestermname order by FeesTermID desc limit 1;
     if v_term is null then
         raise exception 'Please Select Valid Fees Term';
     end if;
@@ -38,9 +38,11 @@ begin
        and FeesID = v_fees and FeesTermID = v_term
      order by LastUpdate desc nulls last limit 1
        for update;
-    delete from StudentFeesDetail
-     where StRefNo = v_strefno and StudentNo = p_studentno and FeesRefno = p_feesrefno
-       and FeesID = v_fees and FeesTermID = v_term;
+    if found then
+        delete from StudentFeesDetail
+         where StRefNo = v_strefno and StudentNo = p_studentno and FeesRefno = p_feesrefno
+           and FeesID = v_fees and FeesTermID = v_term;
+    end if;
     insert into StudentFeesDetail (StRefNo, StudentNo, FeesRefno, FeesID, FeesTermID, FeesAmount, ConAmount,
         ExcAmount, EntryDate, LastDate, Studyyearid, Cancel, Userid, LastUpdate)
     values (v_strefno, p_studentno, p_feesrefno, v_fees, v_term, p_feesamount, v_con,
