@@ -17,27 +17,34 @@ namespace {
 const QString kDueCounter = QStringLiteral("FeesRefno");
 
 // The structure rows in list order (ord), each with its fee and term ids and names (NULL when the
-// head or term is gone) and every matching student, in student-number order, with the lowest
-// number of his existing due of that fee, term and year; a row without students comes once with
-// a NULL student. A row that names a class meets the placements by a hash on the class.
-// Values: ids ('{3,7}'), year (NewJoin), year (placement), student or NULL (twice), year (dues).
+// head or term is gone), the ids those names find (the highest id of the name, as the dues
+// procedure looks them up) and every matching student, in student-number order, with the
+// reference of his newest placement and the lowest number of his existing due of that fee, term
+// and year; a row without students comes once with a NULL student. A row that names a class
+// meets the placements by a hash on the class.
+// Values: ids ('{3,7}'), year (NewJoin), year (placement), student or NULL (twice), year (dues),
+// student or NULL (twice).
 const QString kMatchingStudentsSql = QStringLiteral(
     "with r as (select ids.ord, fs.Feesid, fs.FeesTermid, fs.FeesAmount, fs.EntryDate, fs.LastDate, fs.Sex, "
     "    fs.OldStudent, fs.Yearid, fs.SemesterID, fs.DepartmentID, fs.ClassID, fs.SectionID, fs.Concessid, "
-    "    fm.FeesName, ftm.FeesTermName, ftm.FeesPlanid "
+    "    fm.FeesName, ftm.FeesTermName, ftm.FeesPlanid, "
+    "    (select max(n.FeesID) from FeesMaster as n where n.FeesName = fm.FeesName) as namedfee, "
+    "    (select max(n.FeesTermID) from FeesTermMaster as n where n.FeesTermName = ftm.FeesTermName) as namedterm "
     "  from unnest(cast(? as bigint[])) with ordinality as ids(id, ord) "
     "  join FeesStructure as fs on fs.FeesStructureid = ids.id "
     "  left join FeesMaster as fm on fm.FeesID = fs.Feesid "
     "  left join FeesTermMaster as ftm on ftm.FeesTermID = fs.FeesTermid), "
     "y as (select (select NewJoin from StudyYear where Studyyearid = ? limit 1) as NewJoin), "
     "st as (select e.StudentNo, s.Sex, s.DateOfJoin, e.Yearid, e.SemesterID, e.DepartmentID, e.ClassID, e.SectionID, "
-    "    coalesce(e.FeesPlanID, 0) as plan, coalesce(e.Concessid, 0) as concess "
+    "    coalesce(e.FeesPlanID, 0) as plan, coalesce(e.Concessid, 0) as concess, "
+    "    (select n.StRefNo from StudentEduDet as n where n.StudentNo = e.StudentNo "
+    "     order by n.Studyyearid desc nulls last, n.StRefNo desc limit 1) as placementref "
     "  from StudentEduDet as e join StudentDetail as s on s.StudentNo = e.StudentNo "
     "  where e.Studyyearid = ? and coalesce(e.Active, '') <> 'N' "
     "    and (cast(? as bigint) is null or e.StudentNo = cast(? as bigint))), "
     "c as (select r.ord, st.* from r join st on st.ClassID = r.ClassID "
     "  union all select r.ord, st.* from r cross join st where r.ClassID is null), "
-    "m as (select distinct c.ord, c.StudentNo from c join r on r.ord = c.ord cross join y "
+    "m as (select distinct c.ord, c.StudentNo, c.placementref from c join r on r.ord = c.ord cross join y "
     "  where (coalesce(r.Sex, '') = '' or coalesce(c.Sex, '') = r.Sex) "
     "    and (coalesce(r.OldStudent, '') = '' "
     "         or case when r.OldStudent = 'Y' then c.DateOfJoin < y.NewJoin else c.DateOfJoin >= y.NewJoin end) "
@@ -46,17 +53,21 @@ const QString kMatchingStudentsSql = QStringLiteral(
     "    and (r.DepartmentID is null or c.DepartmentID = r.DepartmentID) "
     "    and (r.SectionID is null or c.SectionID = r.SectionID) "
     "    and (r.FeesPlanid is null or c.plan = r.FeesPlanid) "
-    "    and (r.Concessid is null or c.concess = r.Concessid)) "
+    "    and (r.Concessid is null or c.concess = r.Concessid)), "
+    "d as (select sfd.StudentNo, sfd.FeesID, sfd.FeesTermID, min(sfd.FeesRefno) as FeesRefno "
+    "  from StudentFeesDetail as sfd where sfd.Studyyearid = ? "
+    "    and (cast(? as bigint) is null or sfd.StudentNo = cast(? as bigint)) "
+    "    and exists (select 1 from r where r.Feesid = sfd.FeesID and r.FeesTermid = sfd.FeesTermID) "
+    "  group by sfd.StudentNo, sfd.FeesID, sfd.FeesTermID) "
     "select r.ord, r.FeesName, r.FeesTermName, r.FeesAmount, r.EntryDate, r.LastDate, r.Feesid, r.FeesTermid, "
-    "  m.StudentNo, d.FeesRefno "
+    "  r.namedfee, r.namedterm, m.StudentNo, d.FeesRefno, m.placementref "
     "from r left join m on m.ord = r.ord "
-    "left join lateral (select min(sfd.FeesRefno) as FeesRefno from StudentFeesDetail as sfd "
-    "                   where sfd.StudentNo = m.StudentNo and sfd.FeesID = r.Feesid "
-    "                     and sfd.FeesTermID = r.FeesTermid and sfd.Studyyearid = ?) as d on true "
+    "left join d on d.StudentNo = m.StudentNo and d.FeesID = r.Feesid and d.FeesTermID = r.FeesTermid "
     "order by r.ord, m.StudentNo");
 
 struct MatchedStudent {
     qint64 studentNo = 0;
+    qint64 placementRef = 0; // StRefNo of his newest placement
     std::optional<qint64> existingRefno;
 };
 
@@ -64,6 +75,7 @@ struct StructureRow {
     bool found = false; // the row exists
     QVariant feesName, termName, entryDate, lastDate;
     qint64 feesId = 0, termId = 0;
+    QVariant namedFee, namedTerm; // the ids the names find
     Money amount;
     QList<MatchedStudent> students;
 };
@@ -84,7 +96,7 @@ QList<StructureRow> readStructureRows(QSqlDatabase db, const QList<qint64>& ids,
         return rows;
     const QVariant student = a.studentNo ? QVariant(*a.studentNo) : QVariant(QMetaType::fromType<qint64>());
     QSqlQuery q = execQuery(db, kMatchingStudentsSql,
-                            {idArray(ids), a.studyYearId, a.studyYearId, student, student, a.studyYearId},
+                            {idArray(ids), a.studyYearId, a.studyYearId, student, student, a.studyYearId, student, student},
                             RowFetch::AllAtOnce);
     while (nextRow(q)) {
         StructureRow& row = rows[q.value(0).toInt() - 1];
@@ -97,13 +109,16 @@ QList<StructureRow> readStructureRows(QSqlDatabase db, const QList<qint64>& ids,
             row.lastDate = q.value(5).isNull() ? QVariant() : QVariant(q.value(5).toDate());
             row.feesId = q.value(6).toLongLong();
             row.termId = q.value(7).toLongLong();
+            row.namedFee = q.value(8);
+            row.namedTerm = q.value(9);
         }
-        if (q.value(8).isNull())
+        if (q.value(10).isNull())
             continue;
         MatchedStudent s;
-        s.studentNo = q.value(8).toLongLong();
-        if (!q.value(9).isNull())
-            s.existingRefno = q.value(9).toLongLong();
+        s.studentNo = q.value(10).toLongLong();
+        if (!q.value(11).isNull())
+            s.existingRefno = q.value(11).toLongLong();
+        s.placementRef = q.value(12).toLongLong();
         row.students.append(s);
     }
     return rows;
@@ -176,7 +191,7 @@ FeeApplicationResult applyFeeStructure(QSqlDatabase db, const FeeApplication& ap
     // earlier row of this call counts as existing for a later row of the same fee and term.
     struct Step {
         const StructureRow* row;
-        qint64 studentNo;
+        const MatchedStudent* student;
         ExistingDue what; // Keep: a new due
         qint64 refno;     // the existing due, or the new due's place among the new ones
         bool isNew;
@@ -184,7 +199,7 @@ FeeApplicationResult applyFeeStructure(QSqlDatabase db, const FeeApplication& ap
     QList<Step> steps;
     QHash<QString, qint64> madeHere; // student/fee/term -> place among the new dues
     qint64 newDues = 0;
-    bool changed = false; // a listed row has gone: the calls before it are made, then the refusal
+    bool changed = false; // a listed row has gone
     FeeApplicationResult result;
     for (const StructureRow& row : rows) {
         if (!row.found) {
@@ -200,37 +215,63 @@ FeeApplicationResult applyFeeStructure(QSqlDatabase db, const FeeApplication& ap
             const bool existsHere = !s.existingRefno && made != madeHere.constEnd();
             if (!s.existingRefno && !existsHere) {
                 madeHere.insert(key, newDues);
-                steps.append({&row, s.studentNo, ExistingDue::Keep, newDues++, true});
+                steps.append({&row, &s, ExistingDue::Keep, newDues++, true});
                 ++result.created;
                 continue;
             }
             const qint64 refno = existsHere ? *made : *s.existingRefno;
             if (application.existing == ExistingDue::Rewrite) {
-                steps.append({&row, s.studentNo, ExistingDue::Rewrite, refno, existsHere});
+                steps.append({&row, &s, ExistingDue::Rewrite, refno, existsHere});
                 ++result.rewritten;
             } else if (application.existing == ExistingDue::SetAmount) {
-                steps.append({&row, s.studentNo, ExistingDue::SetAmount, refno, existsHere});
+                steps.append({&row, &s, ExistingDue::SetAmount, refno, existsHere});
                 ++result.amountsSet;
             }
         }
     }
-
-    // The new numbers drawn at once and given out in that order; the procedure runs once per due
-    // on the server (one statement), then the amounts are set (one statement).
-    const qint64 first = newDues > 0 ? drawCounter(db, kDueCounter, newDues) : 0;
-    ProcedureRows dues(db, QStringLiteral("sp_InsertStudentFeesDetail"));
-    QList<QVariantList> amounts;
+    // The dues procedure's own refusals, in the order it would meet them: a matched student has
+    // his placement, so only a head or term that is gone stops a due.
     for (const Step& step : steps) {
-        const qint64 refno = step.isNew ? first + step.refno : step.refno;
         if (step.what == ExistingDue::SetAmount)
-            amounts << QVariantList{refno, step.studentNo, step.row->amount.toVariant()};
-        else
-            addDue(dues, *step.row, step.studentNo, refno, application);
+            continue;
+        if (step.row->feesName.isNull())
+            throw DbError(QStringLiteral("Please Select Valid Fees"));
+        if (step.row->termName.isNull())
+            throw DbError(QStringLiteral("Please Select Valid Fees Term"));
     }
-    dues.send();
-    setDueAmounts(db, amounts);
     if (changed)
         throw DbError(QString::fromLatin1(kStructureChanged));
+
+    // The new numbers drawn at once and given out in that order. New dues are written as the
+    // procedure writes a due it does not find (the newest placement's reference, head and term
+    // by name, no concession), in one statement; existing ones are rewritten through the
+    // procedure, once per due on the server in one statement; then the amounts are set.
+    const qint64 first = newDues > 0 ? drawCounter(db, kDueCounter, newDues) : 0;
+    QList<QVariantList> created, amounts;
+    ProcedureRows rewritten(db, QStringLiteral("sp_InsertStudentFeesDetail"));
+    for (const Step& step : steps) {
+        const qint64 refno = step.isNew ? first + step.refno : step.refno;
+        const StructureRow& row = *step.row;
+        if (step.what == ExistingDue::Keep)
+            created << QVariantList{step.student->placementRef, step.student->studentNo, refno, row.namedFee,
+                                    row.namedTerm, row.amount.toVariant(), row.entryDate, row.lastDate};
+        else if (step.what == ExistingDue::Rewrite)
+            addDue(rewritten, row, step.student->studentNo, refno, application);
+        else
+            amounts << QVariantList{refno, step.student->studentNo, row.amount.toVariant()};
+    }
+    if (!created.isEmpty())
+        execQuery(db,
+                  QStringLiteral("insert into StudentFeesDetail (StRefNo, StudentNo, FeesRefno, FeesID, FeesTermID, "
+                                 "FeesAmount, ConAmount, ExcAmount, EntryDate, LastDate, Studyyearid, Cancel, Userid, "
+                                 "LastUpdate) "
+                                 "select r.ref, r.sno, r.refno, r.fee, r.term, r.amount, null, null, r.entry, r.last, ?, "
+                                 "'', ?, localtimestamp(0) "
+                                 "from unnest(?::bigint[], ?::bigint[], ?::int[], ?::int[], ?::int[], ?::numeric[], "
+                                 "?::timestamp[], ?::timestamp[]) as r(ref, sno, refno, fee, term, amount, entry, last)"),
+                  QVariantList{application.studyYearId, application.userId} + columnArrays(created, 8));
+    rewritten.send();
+    setDueAmounts(db, amounts);
     return result;
 }
 
