@@ -71,11 +71,15 @@ double bestOf(int rounds, const std::function<void()>& work)
 }
 
 std::pair<double, double> bestOfBoth(int rounds, const std::function<void()>& work,
-                                     const std::function<void()>& floor)
+                                     const std::function<void()>& floor, const std::function<void()>& prepare)
 {
     double bestWork = std::numeric_limits<double>::max(), bestFloor = bestWork;
     for (int i = 0; i < rounds; ++i) {
+        if (prepare)
+            prepare();
         bestFloor = std::min(bestFloor, bestOf(1, floor));
+        if (prepare)
+            prepare();
         bestWork = std::min(bestWork, bestOf(1, work));
     }
     return {bestWork, bestFloor};

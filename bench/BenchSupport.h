@@ -35,9 +35,10 @@ bool openBenchConnection(const QString& database);
 double bestOf(int rounds, const std::function<void()>& work);
 
 // The best times of work and of its floor over rounds runs of each, taken in turn so that a slow
-// spell of the machine weighs on both alike.
+// spell of the machine weighs on both alike. prepare, when given, runs untimed before each run.
 std::pair<double, double> bestOfBoth(int rounds, const std::function<void()>& work,
-                                     const std::function<void()>& floor);
+                                     const std::function<void()>& floor,
+                                     const std::function<void()>& prepare = {});
 
 // Prints a figure (see above) and remembers a miss. floorName names the floor ("raw SQL", "new
 // school"). Returns whether the ratio is within the target.

@@ -48,7 +48,7 @@ QString saveAccount(const AccountInput& account)
                 throw DbError(QStringLiteral("Please Select Valid Account"));
             return;
         }
-        id = QString::number(drawCounter(QStringLiteral("Accountid")));
+        id = QString::number(drawCounter(gConn(), QStringLiteral("Accountid"), gNetSave));
         if (queryValue(gConn(), QStringLiteral("select 1 from AccountMaster where %1").arg(sameName(QStringLiteral("Acctid"))),
                        {id})
                 .isValid())

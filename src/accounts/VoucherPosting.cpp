@@ -15,20 +15,12 @@ namespace vx::accounts {
 
 namespace {
 
-const QString kCash = QStringLiteral("CASH");
-
-QString normalisedPay(const QString& pay)
-{
-    const QString p = pay.trimmed().toUpper();
-    return p.isEmpty() ? kCash : p;
-}
-
 // Within the working year and not locked.
 void checkVoucherDate(const QDate& day)
 {
     if (!day.isValid() || !gYearFromDate.isValid() || day < gYearFromDate || day > gYearToDate)
         throw DbError(QStringLiteral("Please Select Valid Year"));
-    if (!shell::IsDateUnlocked(day))
+    if (!shell::IsDateUnlocked(gConn(), workingYear(), day))
         throw DbError(QStringLiteral("Please Select Valid Date"));
 }
 
@@ -51,13 +43,7 @@ VoucherPair voucherPair(const VoucherLine& line)
     if (debitSide == (credit > Money()))
         throw DbError(QStringLiteral("Please Enter Either Credit or Debit"));
 
-    const QString pay = normalisedPay(line.pay);
-    QString payAccount = kCash;
-    if (pay != kCash) {
-        payAccount = accountIdByName(line.contra);
-        if (payAccount.isEmpty())
-            payAccount = QStringLiteral("BANK");
-    }
+    const QString payAccount = GetPayModeAccountId(gConn(), line.pay, line.contra);
     VoucherPair p;
     p.debitAccount = debitSide ? account : payAccount;
     p.creditAccount = debitSide ? payAccount : account;
@@ -67,7 +53,7 @@ VoucherPair voucherPair(const VoucherLine& line)
     else if (!line.chequeNo.trimmed().isEmpty())
         p.paymode = QStringLiteral("Q");
     else
-        p.paymode = pay == kCash ? QStringLiteral("C") : QStringLiteral("J");
+        p.paymode = isCashPayMode(line.pay) ? QStringLiteral("C") : QStringLiteral("J");
     return p;
 }
 
@@ -113,9 +99,9 @@ VoucherSaved saveVoucher(const VoucherInput& input)
                 throw DbError(QStringLiteral("Please Select Valid Transaction"));
             execQuery(gConn(), QStringLiteral("delete from AccTran where TranRefno = ?"), {input.loadedRefno});
         } else {
-            saved.voucherNo = static_cast<int>(drawCounter(QStringLiteral("DBBillNo")));
+            saved.voucherNo = static_cast<int>(drawCounter(gConn(), QStringLiteral("DBBillNo"), gNetSave));
         }
-        saved.tranRefno = transactionReference(drawCounter(QStringLiteral("TranRefno")));
+        saved.tranRefno = transactionReference(drawCounter(gConn(), QStringLiteral("TranRefno"), gNetSave), gNetSave);
 
         for (qsizetype i = 0; i < pairs.size(); ++i) {
             const VoucherLine& l = *lines[i];

@@ -136,6 +136,10 @@ void frmTrialBalanceRpt::openLedger()
         return;
     const QString name = msfView->textMatrix(row, 0).trimmed();
     auto* ledger = qobject_cast<frmAccLedgerRpt*>(shell::openWindowInstance(QStringLiteral("frmAccLedgerRpt")));
+    if (!ledger && !shell::userMayOpen(QStringLiteral("frmAccLedgerRpt"))) {
+        msgInfo(QStringLiteral("Access Denied"));
+        return;
+    }
     if (!ledger)
         ledger = qobject_cast<frmAccLedgerRpt*>(shell::showWindow(QStringLiteral("frmAccLedgerRpt")));
     if (!ledger)

@@ -60,6 +60,7 @@ QString kindCode(ReceiptLineKind kind)
     case ReceiptLineKind::Hostel: return QStringLiteral("HF");
     case ReceiptLineKind::Activity: return QStringLiteral("AF");
     case ReceiptLineKind::OtherFee: return QStringLiteral("OF");
+    case ReceiptLineKind::Advance:
     case ReceiptLineKind::SchoolFee: break;
     }
     return QStringLiteral("SF");

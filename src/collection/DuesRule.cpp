@@ -12,20 +12,20 @@ namespace {
 
 // Values of the shared head p: student, year, all years (1/0), the year's first day, school-fee
 // heads ('{3,7}' or NULL), arrears dated the year's first day (1/0), then one 1/0 per kind
-// FA, SF, BF, HF, AF.
+// FA, SF, BF, HF, AF. Not materialized, so each source reads its student by index.
 const QString kDueParams = QStringLiteral(
-    "with p as (select cast(? as bigint) as sno, cast(? as int) as yr, cast(? as int) = 1 as allyears, "
+    "with p as not materialized (select cast(? as bigint) as sno, cast(? as int) as yr, cast(? as int) = 1 as allyears, "
     "  cast(? as date) as yfrom, cast(? as int[]) as fees, cast(? as int) = 1 as yeardates, "
     "  cast(? as int) = 1 as kfa, cast(? as int) = 1 as ksf, cast(? as int) = 1 as kbf, "
     "  cast(? as int) = 1 as khf, cast(? as int) = 1 as kaf), ");
 
-// Per kind the due amounts (positive) and the valid payments (negative); every source of the
-// student and, unless all years, of the working year.
+// Per kind the due amounts (positive; fee and arrear rows not cancelled) and the valid payments
+// (negative); every source of the student and, unless all years, of the working year.
 const QString kDueSources = QStringLiteral(
     "fa as ("
     "  select d.FeesRefno as refno, d.FeesID as feesid, d.FeesTermID as termid, d.Studyyearid as yr, d.FeesAmount as amt "
     "  from FeesArrearDetail as d cross join p "
-    "  where p.kfa and d.StudentNo = p.sno and (p.allyears or d.Studyyearid = p.yr) "
+    "  where p.kfa and d.StudentNo = p.sno and (p.allyears or d.Studyyearid = p.yr) and coalesce(d.Cancel, '') <> 'Y' "
     "    and (p.fees is null or d.FeesID = any(p.fees)) "
     "  union all "
     "  select d.FeesRefno, d.FeesID, d.FeesTermID, d.Studyyearid, -c.FeesAmount "
@@ -35,7 +35,7 @@ const QString kDueSources = QStringLiteral(
     "  select d.FeesRefno as refno, d.FeesID as feesid, d.FeesTermID as termid, d.Studyyearid as yr, "
     "         d.FeesAmount - coalesce(d.ConAmount, 0) - coalesce(d.ExcAmount, 0) as amt "
     "  from StudentFeesDetail as d cross join p "
-    "  where p.ksf and d.StudentNo = p.sno and (p.allyears or d.Studyyearid = p.yr) "
+    "  where p.ksf and d.StudentNo = p.sno and (p.allyears or d.Studyyearid = p.yr) and coalesce(d.Cancel, '') <> 'Y' "
     "    and (p.fees is null or d.FeesID = any(p.fees)) "
     "  union all "
     "  select c.FeesRefno, c.FeesID, c.FeesTermID, c.Studyyearid, -c.FeesAmount "

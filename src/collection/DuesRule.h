@@ -78,7 +78,8 @@ class DuesRule {
 public:
     DuesRule(QSqlDatabase db, const CollectionContext& context);
 
-    // Every due of the student whose amount less its valid payments (and bus concessions) is
+    // Every due of the student (fee and arrear rows not cancelled) whose amount less its valid
+    // payments (and bus concessions) is
     // above zero, by entry date, kind, term, fee head display order, fee head and year.
     QList<OpenDue> openDues(qint64 studentNo, const DuesOptions& options) const;
 

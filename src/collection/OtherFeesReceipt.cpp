@@ -5,14 +5,6 @@
 
 namespace vx::collection {
 
-namespace {
-// The description as stored: '' rather than NULL.
-QString payerText(const QString& payer)
-{
-    return payer.isEmpty() ? QStringLiteral("") : payer;
-}
-} // namespace
-
 std::optional<qint64> nextOtherFeesReceiptNo(QSqlDatabase db, const CollectionContext& context, bool bookMode)
 {
     return ReceiptNumbering(db, NumberingDesign::otherFees(bookMode), context).preview();
@@ -23,7 +15,7 @@ SavedOtherFeesReceipt saveOtherFeesReceipt(QSqlDatabase db, const CollectionCont
 {
     ReceiptDraft draft;
     draft.studentNo = receipt.studentNo;
-    draft.payer = payerText(receipt.payer);
+    draft.payer = receipt.payer;
     draft.date = receipt.date;
     for (const OtherFeesLine& l : receipt.lines) {
         ReceiptLine line;

@@ -22,7 +22,8 @@ constexpr int kListFitWidth = 14500;
 
 OtherFeesReceiptList::OtherFeesReceiptList(Grid* list, std::function<QDate()> date, QWidget* back,
                                            PrintEntryType entryType, QObject* parent)
-    : QObject(parent), m_list(list), m_date(std::move(date)), m_back(back), m_entryType(entryType)
+    : QObject(parent), m_list(list), m_date(std::move(date)), m_back(back), m_entryType(entryType),
+      m_query(otherFeesReceiptList)
 {
     m_list->hide();
     m_list->view()->installEventFilter(this);
@@ -32,7 +33,7 @@ bool OtherFeesReceiptList::show()
 {
     bool found = false;
     runShowingErrors([&] {
-        const BoundSql q = otherFeesReceiptList(m_date());
+        const BoundSql q = m_query(m_date());
         found = FillGridFromSql(m_list, q.sql, q.values, kListRowHeight, -1, 0, false);
     });
     if (!found)
@@ -60,7 +61,9 @@ bool OtherFeesReceiptList::reprintCurrent()
     if (!ref.isValid())
         return false;
     const qint64 student = m_list->rowValue(r, QStringLiteral("StudentNo")).toLongLong();
-    reprintReceipt(ref.toString(), m_date(), QString::number(student), gStudyYearId.toInt(), m_entryType);
+    const QVariant listed = m_list->rowValue(r, QStringLiteral("TranDate"));
+    const QDate date = listed.isValid() && listed.toDate().isValid() ? listed.toDate() : m_date();
+    reprintReceipt(ref.toString(), date, QString::number(student), gStudyYearId.toInt(), m_entryType);
     return true;
 }
 

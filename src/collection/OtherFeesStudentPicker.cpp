@@ -191,7 +191,7 @@ bool OtherFeesStudentPicker::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (watched == m_list->view()) {
-        if (event->type() == QEvent::KeyPress && m_listServesStudent
+        if (event->type() == QEvent::KeyPress && (m_listServesStudent || m_listOnlyStudent)
             && isEnter(static_cast<QKeyEvent*>(event)->key())) {
             takeListRow();
             return true;

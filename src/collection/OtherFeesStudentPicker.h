@@ -37,6 +37,9 @@ public:
     // Where the focus goes instead when the number box is entered (the other-detail box while
     // "Other Detail" is chosen); nullptr keeps it in the box.
     void setFocusRedirect(std::function<QWidget*()> redirect) { m_redirect = std::move(redirect); }
+    // The list serves only the student box (no entry grid shares it): Enter there takes the row
+    // however the list got the focus.
+    void setListServesOnlyStudent(bool only) { m_listOnlyStudent = only; }
 
     // Empties the boxes and the list, resets the labels and refills the level combos.
     void clear();
@@ -65,6 +68,7 @@ private:
     std::optional<OtherFeesStudent> m_loaded;
     std::function<QWidget*()> m_redirect;
     bool m_listServesStudent = false;
+    bool m_listOnlyStudent = false;
 };
 
 } // namespace vx::collection

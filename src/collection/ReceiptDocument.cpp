@@ -4,6 +4,7 @@
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "output/HtmlReport.h"
+#include "output/PrinterText.h"
 
 #include <QDateTime>
 
@@ -62,6 +63,11 @@ const QString kOtherReceiptRows = QStringLiteral(
     "from OtherFeesCollection as c left join OtherFeesMaster as m on m.OtherFeesID = c.OtherFeesid "
     "where c.TranRefNo = ? "
     "order by 1, length(c.Tranno::text), c.Tranno, 5");
+
+const QString kAdvanceReceiptRows = QStringLiteral(
+    "select 0, c.Tranno::text, c.Trandate, c.StudentNo, 'ADVANCE FEES', '', coalesce(c.FeesAmount, 0), 0, 0, "
+    " coalesce(c.Cancel, '') = 'Y', '' "
+    "from AdvanceFeesDetail as c where c.TranRefNo = ? order by length(c.Tranno::text), c.Tranno, c.AdvFeesid");
 
 QString trimmedText(const QVariant& v) { return v.toString().trimmed(); }
 
@@ -153,6 +159,41 @@ QList<QPair<QString, Money>> summaryLines(const PrintedReceipt& r)
     return out;
 }
 
+// The total in words: "Rupees One Thousand Only", "Rupees Twelve And Paise Fifty Only",
+// "Paise Fifty Only" below a rupee, "Rupees Zero Only".
+QString totalInWords(const Money& total)
+{
+    if (total.isZero())
+        return QStringLiteral("Rupees Zero Only");
+    QString words = AmountInWords(total, false).simplified();
+    if (qAbs(total.cents()) < 100)
+        return words.replace(QStringLiteral("And Paise"), QStringLiteral("Paise")) + QStringLiteral(" Only");
+    return QStringLiteral("Rupees ") + words + QStringLiteral(" Only");
+}
+
+// The text in lines of at most width characters, broken at blanks; a longer word is cut.
+QStringList wrapped(const QString& text, int width)
+{
+    QStringList lines;
+    QString current;
+    for (QString word : text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!current.isEmpty() && current.size() + 1 + word.size() <= width) {
+            current += QLatin1Char(' ') + word;
+            continue;
+        }
+        if (!current.isEmpty())
+            lines << current;
+        while (word.size() > width) {
+            lines << word.left(width);
+            word.remove(0, width);
+        }
+        current = word;
+    }
+    if (!current.isEmpty() || lines.isEmpty())
+        lines << current;
+    return lines;
+}
+
 QString centred(const QString& text, int width)
 {
     const int pad = qMax(0, (width - int(text.size())) / 2);
@@ -186,7 +227,7 @@ bool PrintedReceipt::cancelled() const
 bool hasReceiptDocument(PrintEntryType type)
 {
     return type == PrintEntryType::SF || type == PrintEntryType::BF || type == PrintEntryType::HF
-        || type == PrintEntryType::OF;
+        || type == PrintEntryType::OF || type == PrintEntryType::AR;
 }
 
 QList<PrintedReceipt> receiptsFor(QSqlDatabase db, const PrintRequest& request, const QString& institution)
@@ -195,11 +236,12 @@ QList<PrintedReceipt> receiptsFor(QSqlDatabase db, const PrintRequest& request, 
         throw ReceiptDocumentError(
             QStringLiteral("There is no document for entry type %1").arg(entryTypeCode(request.entryType)));
     // fee receipts (SF, and the bus and hostel screens' BF and HF) read every collection table
-    // of the reference; other fees their own
+    // of the reference; other fees and advances their own
     const bool other = request.entryType == PrintEntryType::OF;
     const QString& ref = request.tranRefno;
     QSqlQuery q = other ? execQuery(db, kOtherReceiptRows, {ref})
-                        : execQuery(db, kFeeReceiptRows, {ref, ref, ref, ref, ref});
+                : request.entryType == PrintEntryType::AR ? execQuery(db, kAdvanceReceiptRows, {ref})
+                                                          : execQuery(db, kFeeReceiptRows, {ref, ref, ref, ref, ref});
 
     QList<PrintedReceipt> receipts;
     while (nextRow(q)) {
@@ -248,36 +290,40 @@ QList<PrintedReceipt> receiptsForRequestFile(QSqlDatabase db, const QString& req
 QString receiptText(const PrintedReceipt& r)
 {
     constexpr int width = 64;
+    constexpr int captionWidth = 45; // after the 3-digit number and two blanks; the amount takes 14
+    const auto ascii = printableAscii;
     const QString rule(width, QLatin1Char('-'));
     QStringList out;
     for (const QString& h : r.heading)
-        out << centred(h, width);
+        out << centred(ascii(h), width);
     if (r.cancelled())
         out << centred(QStringLiteral("*** CANCELLED ***"), width);
     out << rule;
-    const QString number = QStringLiteral("Receipt No : ") + r.tranno;
+    const QString number = QStringLiteral("Receipt No : ") + ascii(r.tranno);
     const QString date = QStringLiteral("Date : ") + dateText(r.tranDate);
     out << number + QString(qMax(1, width - int(number.size() + date.size())), QLatin1Char(' ')) + date;
-    out << payerCaption(r);
+    out << ascii(payerCaption(r));
     if (!r.detail.isEmpty())
-        out << QStringLiteral("Detail : ") + r.detail;
+        out << QStringLiteral("Detail : ") + ascii(r.detail);
     out << rule;
     int n = 0;
     for (const PrintedLine& l : r.lines) {
-        QString text = QStringLiteral("%1  %2").arg(++n, 3).arg(lineCaption(l), -44).left(50);
-        text += QStringLiteral("%1").arg(amountText(l.amount), 14);
+        const QStringList caption = wrapped(ascii(lineCaption(l)), captionWidth);
+        QString text = QString::number(++n).rightJustified(3) + QStringLiteral("  ")
+            + caption.first().leftJustified(captionWidth) + amountText(l.amount).rightJustified(14);
         if (l.cancelled)
             text += QStringLiteral(" CANCELLED");
         out << text;
+        for (qsizetype i = 1; i < caption.size(); ++i)
+            out << QString(5, QLatin1Char(' ')) + caption[i];
     }
     out << rule;
     for (const auto& [caption, amount] : summaryLines(r))
         out << QStringLiteral("%1%2").arg(caption, 50).arg(amountText(amount), 14);
-    out << QStringLiteral("Rupees") + AmountInWords(r.total(), false).trimmed().prepend(QLatin1Char(' '))
-               + QStringLiteral(" Only");
-    out << QStringLiteral("Paid by : ") + payText(r);
+    out << totalInWords(r.total());
+    out << QStringLiteral("Paid by : ") + ascii(payText(r));
     if (!r.remarks.isEmpty())
-        out << QStringLiteral("Remarks : ") + r.remarks;
+        out << QStringLiteral("Remarks : ") + ascii(r.remarks);
     return out.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
@@ -309,8 +355,8 @@ QString receiptsHtml(const QList<PrintedReceipt>& receipts)
         for (const auto& [caption, amount] : summaryLines(r))
             html += QStringLiteral("<tr><td></td><td align=\"right\"><b>%1</b></td><td align=\"right\"><b>%2</b></td></tr>")
                         .arg(caption, amountText(amount));
-        html += QStringLiteral("</table><p>Rupees %1 Only</p><p>Paid by : %2</p>")
-                    .arg(htmlEscaped(AmountInWords(r.total(), false).trimmed()), htmlEscaped(payText(r)));
+        html += QStringLiteral("</table><p>%1</p><p>Paid by : %2</p>")
+                    .arg(htmlEscaped(totalInWords(r.total())), htmlEscaped(payText(r)));
         if (!r.remarks.isEmpty())
             html += QStringLiteral("<p>Remarks : %1</p>").arg(htmlEscaped(r.remarks));
         html += QStringLiteral("</div>");

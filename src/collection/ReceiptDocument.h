@@ -53,7 +53,7 @@ public:
     explicit ReceiptDocumentError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
-// Whether receiptsFor has a document for this entry type (SF, BF, HF and OF).
+// Whether receiptsFor has a document for this entry type (SF, BF, HF, OF and AR).
 bool hasReceiptDocument(PrintEntryType type);
 
 // The receipts of the request's reference in book, then number order. Reads only; DbError on a
@@ -64,7 +64,8 @@ QList<PrintedReceipt> receiptsFor(QSqlDatabase db, const PrintRequest& request, 
 // Reads and checks the request file (PrintRequestError), then its receipts.
 QList<PrintedReceipt> receiptsForRequestFile(QSqlDatabase db, const QString& requestPath, const QString& institution);
 
-// A receipt as plain text for a line printer (80 columns, CR LF lines).
+// A receipt as plain ASCII text for a line printer (64 columns, CR LF lines): characters the
+// printer lacks are transliterated (printableAscii), long fee captions wrap under themselves.
 QString receiptText(const PrintedReceipt& receipt);
 // The receipts as one HTML page, each receipt starting a new page.
 QString receiptsHtml(const QList<PrintedReceipt>& receipts);

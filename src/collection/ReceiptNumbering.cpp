@@ -30,6 +30,11 @@ NumberingDesign NumberingDesign::otherFees(bool bookMode)
     return NumberingDesign{QStringLiteral("OtherRecpno"), bookMode, true};
 }
 
+NumberingDesign NumberingDesign::advances()
+{
+    return NumberingDesign{QStringLiteral("OtherRecpno"), false, true};
+}
+
 ReceiptNumbering::ReceiptNumbering(QSqlDatabase db, const NumberingDesign& design, const CollectionContext& context)
     : m_db(std::move(db)), m_design(design), m_context(context)
 {
@@ -89,7 +94,7 @@ QList<LineNumber> ReceiptNumbering::draw(const NumberingPlan& plan) const
         return out;
     qint64 counter = 0;
     if (std::any_of(plan.bookIds.begin(), plan.bookIds.end(), [](qint64 b) { return b == 0; }))
-        counter = drawCounter(m_db, m_design.counterKey);
+        counter = drawCounter(m_db, m_design.counterKey, m_context.logStatements);
 
     QList<qint64> books;
     for (qint64 b : plan.bookIds)

@@ -42,6 +42,8 @@ struct NumberingDesign {
     // The all-kinds and school-fee screens (FeesRecpno); the other-fees screen (OtherRecpno).
     static NumberingDesign feeReceipts(bool bookMode);
     static NumberingDesign otherFees(bool bookMode);
+    // Advance receipts: always the OtherRecpno counter, shared with the other-fee receipts.
+    static NumberingDesign advances();
 };
 
 // The fee a line is numbered by.

@@ -7,13 +7,13 @@
 #include "output/WorkFiles.h"
 #include "ui/Messages.h"
 
-#include <QDesktopServices>
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QSettings>
 #include <QTextDocument>
-#include <QUrl>
 
 namespace vx::collection {
 
@@ -24,11 +24,18 @@ QString firstReference(const QList<PrintedReceipt>& receipts)
     return receipts.isEmpty() ? QString() : receipts.first().tranRefno;
 }
 
-void printDocument(const QList<PrintedReceipt>& receipts, QPrinter& printer)
+QString settingsHint()
 {
-    QTextDocument doc;
-    doc.setHtml(receiptsHtml(receipts));
-    doc.print(&printer);
+    return QDir::toNativeSeparators(receiptPrintSettingsPath());
+}
+
+// Says so when the program has no document for the request's entry type.
+bool noDocumentFor(const PrintRequest& request)
+{
+    if (hasReceiptDocument(request.entryType))
+        return false;
+    msgInfo(QStringLiteral("There is no document for entry type %1").arg(entryTypeCode(request.entryType)));
+    return true;
 }
 
 } // namespace
@@ -49,64 +56,125 @@ ReceiptPrintSettings readReceiptPrintSettings(const QString& path)
     return s;
 }
 
+QString defaultReceiptFolder() { return userDocumentFolder(); }
+
 QString receiptPdfPath(const ReceiptPrintSettings& settings, const QString& tranRefno)
 {
-    const QString folder = settings.pdfFolder.isEmpty() ? userWorkFolder() : settings.pdfFolder;
+    const QString folder = settings.pdfFolder.isEmpty() ? defaultReceiptFolder() : settings.pdfFolder;
     // the reference was checked to be letters and digits when the request was read
     return QDir(folder).filePath(QStringLiteral("Receipt-%1.pdf").arg(tranRefno));
+}
+
+QString receiptPrinter(const ReceiptPrintSettings& settings)
+{
+    const QList<PrinterDestination> printers = rawPrintBackend().destinations();
+    if (!settings.printer.isEmpty()) {
+        for (const PrinterDestination& p : printers)
+            if (p.name.compare(settings.printer, Qt::CaseInsensitive) == 0)
+                return p.name;
+        throw PrintRequestError(
+            QStringLiteral("The printer %1 is not available. Name an installed printer as Printer= in %2")
+                .arg(settings.printer, settingsHint()));
+    }
+    if (printers.isEmpty())
+        throw PrintRequestError(
+            QStringLiteral("No printer is available. Install a printer, or write receipts to PDF files with "
+                           "Route=pdf in %1")
+                .arg(settingsHint()));
+    for (const PrinterDestination& p : printers)
+        if (p.isDefault)
+            return p.name;
+    throw PrintRequestError(
+        QStringLiteral("No default printer is set. Choose one, or name a printer as Printer= in %1").arg(settingsHint()));
+}
+
+QByteArray rawReceiptBytes(const QList<PrintedReceipt>& receipts)
+{
+    QByteArray bytes;
+    for (const PrintedReceipt& r : receipts)
+        bytes += receiptText(r).toLatin1() + '\f'; // the text is ASCII
+    return bytes;
 }
 
 QString printReceipts(const QList<PrintedReceipt>& receipts, const ReceiptPrintSettings& settings)
 {
     const QString ref = firstReference(receipts);
+    QTextDocument doc;
     switch (settings.route) {
     case ReceiptRoute::Raw: {
-        QStringList pages;
-        for (const PrintedReceipt& r : receipts)
-            pages << receiptText(r);
+        const QString printer = receiptPrinter(settings);
         const QString file = userWorkFolder() + QStringLiteral("/Receipt.txt");
         QString error;
-        if (!replaceFile(file, pages.join(QStringLiteral("\f")).toLatin1(), &error))
+        if (!replaceFile(file, rawReceiptBytes(receipts), &error))
             throw PrintRequestError(QStringLiteral("Cannot write %1: %2").arg(file, error));
-        const QString printer = settings.printer.isEmpty() ? defaultPrinterName() : settings.printer;
-        if (printer.isEmpty())
-            throw PrintRequestError(QStringLiteral("No printer is available"));
-        PrintFileRaw(file, printer, QStringLiteral("Receipt ") + ref);
+        if (!PrintFileRaw(file, printer, QStringLiteral("Receipt ") + ref))
+            throw PrintRequestError(QStringLiteral("The receipt could not be sent to the printer %1").arg(printer));
         return QString();
     }
     case ReceiptRoute::Pdf: {
         const QString path = receiptPdfPath(settings, ref);
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        printDocument(receipts, printer);
-        if (!QFileInfo::exists(path))
-            throw PrintRequestError(QStringLiteral("Cannot write %1").arg(path));
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter pdf(&buffer);
+            pdf.setTitle(QStringLiteral("Receipt ") + ref);
+            doc.setHtml(receiptsHtml(receipts));
+            doc.print(&pdf);
+        }
+        if (buffer.data().isEmpty())
+            throw PrintRequestError(QStringLiteral("The receipt could not be laid out as a PDF file"));
+        QDir().mkpath(QFileInfo(path).absolutePath()); // a folder that cannot be made fails the write
+        QString error;
+        if (!replaceFile(path, buffer.data(), &error))
+            throw PrintRequestError(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), error));
         return path;
     }
     case ReceiptRoute::Html:
         break;
     }
+    const QString name = receiptPrinter(settings);
     QPrinter printer(QPrinter::HighResolution);
-    if (!settings.printer.isEmpty())
-        printer.setPrinterName(settings.printer);
-    if (!printer.isValid())
-        throw PrintRequestError(settings.printer.isEmpty()
-                                    ? QStringLiteral("No printer is available")
-                                    : QStringLiteral("The printer %1 is not available").arg(settings.printer));
+    printer.setPrinterName(name);
+    // Qt falls back to a nameless PDF file when it does not know the printer
+    if (printer.outputFormat() != QPrinter::NativeFormat || printer.printerName() != name || !printer.isValid())
+        throw PrintRequestError(QStringLiteral("The printer %1 is not available").arg(name));
     printer.setDocName(QStringLiteral("Receipt ") + ref);
-    printDocument(receipts, printer);
+    doc.setHtml(receiptsHtml(receipts));
+    doc.print(&printer);
+    if (printer.printerState() == QPrinter::Error)
+        throw PrintRequestError(QStringLiteral("The receipt could not be printed on %1").arg(name));
     return QString();
+}
+
+int printRequestedReceipts(QSqlDatabase db, const PrintRequest& request, const QString& institution,
+                           const ReceiptPrintSettings& settings)
+{
+    try {
+        if (noDocumentFor(request))
+            return 1;
+        const QList<PrintedReceipt> receipts = receiptsFor(db, request, institution);
+        if (receipts.isEmpty()) {
+            msgInfo(QStringLiteral("No receipt found for reference %1").arg(request.tranRefno));
+            return 1;
+        }
+        const QString pdf = printReceipts(receipts, settings);
+        if (!pdf.isEmpty())
+            openWrittenFile(pdf, QStringLiteral("The receipt"));
+        return 0;
+    } catch (const DbError& e) {
+        msgError(e.message());
+    } catch (const std::exception& e) {
+        msgError(QString::fromUtf8(e.what()));
+    }
+    return 1;
 }
 
 int runPrintProgram(const QString& requestPath)
 {
     try {
         const PrintRequest request = readPrintRequest(requestPath);
-        if (!hasReceiptDocument(request.entryType)) {
-            msgInfo(QStringLiteral("There is no document for entry type %1").arg(entryTypeCode(request.entryType)));
-            return 0;
-        }
+        if (noDocumentFor(request))
+            return 1;
         if (!readMainSettings()) {
             msgError(QStringLiteral("The Installation is not Proper"));
             return 1;
@@ -114,15 +182,7 @@ int runPrintProgram(const QString& requestPath)
         openMainConnection();
         // this program only reads
         execQuery(gConn(), QStringLiteral("set session characteristics as transaction read only"));
-        const QList<PrintedReceipt> receipts = receiptsFor(gConn(), request, gCompanyName);
-        if (receipts.isEmpty()) {
-            msgInfo(QStringLiteral("No receipt found for reference %1").arg(request.tranRefno));
-            return 0;
-        }
-        const QString pdf = printReceipts(receipts, readReceiptPrintSettings());
-        if (!pdf.isEmpty())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(pdf));
-        return 0;
+        return printRequestedReceipts(gConn(), request, gCompanyName, readReceiptPrintSettings());
     } catch (const DbError& e) {
         msgError(e.message());
     } catch (const std::exception& e) {

@@ -1,7 +1,7 @@
 #pragma once
 // The print program's routes: HTML through Qt to a printer (the default), raw text to a line
-// printer, or a PDF file. Each user of the workstation chooses his own in VexaroPrint.ini of
-// his work folder.
+// printer, or a PDF file. Each user chooses his own in VexaroPrint.ini of his work folder, the
+// one VexaroEdu writes its print requests into.
 #include "collection/ReceiptDocument.h"
 
 #include <QString>
@@ -13,23 +13,37 @@ enum class ReceiptRoute { Html, Raw, Pdf };
 struct ReceiptPrintSettings {
     ReceiptRoute route = ReceiptRoute::Html;
     QString printer;   // empty: the default printer
-    QString pdfFolder; // empty: the user's work folder
+    QString pdfFolder; // empty: defaultReceiptFolder()
 };
 
-// VexaroPrint.ini in the user's work folder: Route=html|raw|pdf, Printer=name, PdfFolder=folder.
+// VexaroPrint.ini in userWorkFolder(): Route=html|raw|pdf, Printer=name, PdfFolder=folder.
 // A missing file or an unknown route gives the defaults.
 QString receiptPrintSettingsPath();
 ReceiptPrintSettings readReceiptPrintSettings(const QString& path = receiptPrintSettingsPath());
 
+// Where PDF receipts go when PdfFolder is not set: userDocumentFolder() (~/Documents/VexaroEdu).
+QString defaultReceiptFolder();
 // The PDF a receipt reference is written to: <folder>/Receipt-<reference>.pdf.
 QString receiptPdfPath(const ReceiptPrintSettings& settings, const QString& tranRefno);
 
+// The printer the HTML and raw routes print on: the one named in the settings, else the default
+// printer. PrintRequestError, saying why, when there is none.
+QString receiptPrinter(const ReceiptPrintSettings& settings);
+
+// The bytes the raw route sends: each receipt's text followed by a form feed.
+QByteArray rawReceiptBytes(const QList<PrintedReceipt>& receipts);
+
 // Prints the receipts of one reference by the chosen route. Returns the PDF's path on the PDF
-// route, else an empty text. Throws PrintRequestError when a printer or file cannot be used.
+// route, else an empty text. Throws PrintRequestError, saying why, when nothing was produced.
 QString printReceipts(const QList<PrintedReceipt>& receipts, const ReceiptPrintSettings& settings);
 
-// The whole program for one request file: settings, request, receipts, printing. Failures are
-// shown through the message service; the result is the program's exit code.
+// The program's work once the database is open: the request's receipts printed by the user's
+// route, a PDF then opened (or its place said). Every failure is shown; the result is the exit
+// code: 0 when something was printed or written, 1 when nothing was.
+int printRequestedReceipts(QSqlDatabase db, const PrintRequest& request, const QString& institution,
+                           const ReceiptPrintSettings& settings);
+
+// The whole program for one request file: settings, request, connection, printing.
 int runPrintProgram(const QString& requestPath);
 
 } // namespace vx::collection

@@ -1,17 +1,28 @@
 #include "collection/ReceiptSave.h"
 
+#include "core/TypedNumber.h"
 #include "db/AccessSettings.h"
+#include "db/LookupQueries.h"
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "shell/DateLock.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
 #include <algorithm>
+#include <optional>
+#include <tuple>
 
 namespace vx::collection {
 
 namespace {
 
 const QString kPendingStudent = QStringLiteral("Please Select Pending Student No");
+const QString kInvalidAmount = QStringLiteral("Invalid Amount");
+const QString kAboveBalance = QStringLiteral("Please Enter Valid Fees Amount");
 
 QVariant nullText()
 {
@@ -21,6 +32,12 @@ QVariant nullText()
 QVariant nullDate()
 {
     return QVariant(QMetaType::fromType<QDate>());
+}
+
+// A text column's value: at most length characters, '' rather than NULL.
+QString storedText(const QString& text, int length)
+{
+    return text.isNull() ? QStringLiteral("") : text.left(length);
 }
 
 // The receipt's procedure calls, sent to the server as one statement in the order added; with
@@ -69,12 +86,12 @@ struct PayDetails {
 PayDetails payDetails(QSqlDatabase db, const ReceiptPayment& payment)
 {
     PayDetails p;
-    p.account = payAccountId(db, payment);
+    p.account = GetPayModeAccountId(db, payment.payMode, payment.bankName);
     const bool cheque = payment.payMode.trimmed().toUpper() == QLatin1String("CHEQUE");
     p.mode = cheque ? QStringLiteral("Q") : QStringLiteral("C");
     p.chequeNo = cheque ? QVariant(payment.chequeNo.left(20)) : nullText();
     p.chequeDate = cheque && payment.chequeDate.isValid() ? QVariant(payment.chequeDate) : nullDate();
-    p.narration = payment.remarks.left(50);
+    p.narration = storedText(payment.remarks, 50);
     return p;
 }
 
@@ -104,7 +121,7 @@ void insertLine(ReceiptCalls& calls, const CollectionContext& context, const Rec
              << ProcArg{QStringLiteral("Trandate"), draft.date}
              << ProcArg{QStringLiteral("Narration"), pay.narration};
         if (line.kind == ReceiptLineKind::SchoolFee)
-            args << ProcArg{QStringLiteral("FeesNarration"), draft.feeNarration.left(50)}
+            args << ProcArg{QStringLiteral("FeesNarration"), storedText(draft.feeNarration, 50)}
                  << ProcArg{QStringLiteral("RecpType"), QStringLiteral("F")};
         break;
     case ReceiptLineKind::Bus:
@@ -126,10 +143,19 @@ void insertLine(ReceiptCalls& calls, const CollectionContext& context, const Rec
              << ProcArg{QStringLiteral("ActivityTrandate"), draft.date}
              << ProcArg{QStringLiteral("Narration"), pay.narration};
         break;
+    case ReceiptLineKind::Advance:
+        // cash towards later fees: one row and its pair crediting the advance account
+        args << ProcArg{QStringLiteral("Tranno"), number.number} << ProcArg{QStringLiteral("Trandate"), draft.date}
+             << ProcArg{QStringLiteral("FeesAmount"), line.amount.toVariant()}
+             << ProcArg{QStringLiteral("Narration"), pay.narration}
+             << ProcArg{QStringLiteral("StudyYearid"), context.studyYearId}
+             << ProcArg{QStringLiteral("Userid"), context.userId};
+        calls.add(QStringLiteral("sp_InsertAdvanceFeesDetail"), args + payArgs);
+        return;
     case ReceiptLineKind::OtherFee:
         proc = QStringLiteral("sp_InsertOtherFeesCollection");
         args << ProcArg{QStringLiteral("OtherFeesid"), line.feesId}
-             << ProcArg{QStringLiteral("OtherFeesDet"), draft.payer.left(50)}
+             << ProcArg{QStringLiteral("OtherFeesDet"), storedText(draft.payer, 50)}
              << ProcArg{QStringLiteral("FeesBillsid"), number.bookId}
              << ProcArg{QStringLiteral("Acctid"), line.account} << ProcArg{QStringLiteral("Tranno"), number.number}
              << ProcArg{QStringLiteral("Trandate"), draft.date}
@@ -170,7 +196,7 @@ qint64 writeStock(QSqlDatabase db, const CollectionContext& context, const Recei
             insertPending(db, context, draft, ref, item);
         return 0;
     }
-    const qint64 issueNo = drawCounter(db, QStringLiteral("StockIssueNo"));
+    const qint64 issueNo = drawCounter(db, QStringLiteral("StockIssueNo"), context.logStatements);
     // the items' rows are locked in id order, so concurrent issues read each balance in turn
     QList<qint64> ids;
     for (const StockLine& item : draft.stock)
@@ -193,6 +219,109 @@ qint64 writeStock(QSqlDatabase db, const CollectionContext& context, const Recei
                               "userid, LastUpdated) values (?, ?, ?, ?, '', ?, ?, current_date)"),
                   {ref, issueNo, draft.date, draft.studentNo, context.studyYearId, context.userId}, context.logStatements);
     return issueNo;
+}
+
+// The due kind a line settles; other fees settle none.
+std::optional<DueKind> dueKindOf(ReceiptLineKind kind)
+{
+    switch (kind) {
+    case ReceiptLineKind::SchoolFee: return DueKind::SchoolFee;
+    case ReceiptLineKind::Arrear: return DueKind::Arrear;
+    case ReceiptLineKind::Bus: return DueKind::Bus;
+    case ReceiptLineKind::Hostel: return DueKind::Hostel;
+    case ReceiptLineKind::Activity: return DueKind::Activity;
+    case ReceiptLineKind::OtherFee:
+    case ReceiptLineKind::Advance: break;
+    }
+    return std::nullopt;
+}
+
+// The first line (its index in the JSON list) whose due is not there: SF and FA a fee row of
+// the student and the line's year, not cancelled, of the head and term that the line's names
+// give (as the insert procedures look them up); BF, HF and AF a period of the line's year on a
+// bus and area, room or activity the student is enrolled in that year; OF an existing head.
+// Values: the lines as JSON, then the student.
+const QString kMissingDueSql = QStringLiteral(
+    "select l.i from json_to_recordset(cast(? as json)) as l(i int, kind text, refno bigint, yr int, fees text, "
+    "  term text) "
+    "cross join (select cast(? as bigint) as sno) as p "
+    "where not case "
+    "  when l.kind in ('SF', 'FA') then exists (select 1 from "
+    "    (select FeesRefno, StudentNo, Studyyearid, Cancel, FeesID, FeesTermID from StudentFeesDetail "
+    "     where l.kind = 'SF' "
+    "     union all select FeesRefno, StudentNo, Studyyearid, Cancel, FeesID, FeesTermID from FeesArrearDetail "
+    "     where l.kind = 'FA') as d "
+    "    where d.FeesRefno = l.refno and d.StudentNo = p.sno and d.Studyyearid = l.yr and coalesce(d.Cancel, '') <> 'Y' "
+    "    and d.FeesID = (select FeesID from FeesMaster where FeesName = cast(l.fees as citext) "
+    "                    order by FeesID desc limit 1) "
+    "    and d.FeesTermID = (select FeesTermID from FeesTermMaster where FeesTermName = cast(l.term as citext) "
+    "                        order by FeesTermID desc limit 1)) "
+    "  when l.kind = 'BF' then exists (select 1 from BusFeesPeriod as b join BusComer as c on c.Busid = b.Busid "
+    "    and c.Areaid = b.Areaid and c.Studyyearid = b.Studyyearid "
+    "    where b.BusFeesid = l.refno and b.Studyyearid = l.yr and c.StudentNo = p.sno) "
+    "  when l.kind = 'HF' then exists (select 1 from HostelFeesPeriod as b join HostelComers as c on c.Roomid = b.Roomid "
+    "    and c.Studyyearid = b.Studyyearid "
+    "    where b.HostelFeesid = l.refno and b.Studyyearid = l.yr and c.StudentNo = cast(cast(p.sno as text) as citext)) "
+    "  when l.kind = 'AF' then exists (select 1 from ActivityFeesPeriod as b join ActivityFeesDetail as c "
+    "    on c.ActivityFeesid = b.ActivityFeesid and c.Studyyearid = b.Studyyearid "
+    "    where b.ActivityFeesPeriodid = l.refno and b.Studyyearid = l.yr and c.StudentNo = p.sno) "
+    "  else exists (select 1 from OtherFeesMaster where OtherFeesID = l.refno) end "
+    "order by l.i limit 1");
+
+void checkDuesExist(QSqlDatabase db, const ReceiptDraft& draft)
+{
+    QJsonArray lines;
+    for (int i = 0; i < draft.lines.size(); ++i) {
+        const ReceiptLine& line = draft.lines.at(i);
+        if (line.kind == ReceiptLineKind::Advance)
+            continue; // paid towards no due
+        const std::optional<DueKind> kind = dueKindOf(line.kind);
+        lines.append(QJsonObject{{QStringLiteral("i"), i},
+                                 {QStringLiteral("kind"), kind ? dueKindCode(*kind) : QStringLiteral("OF")},
+                                 {QStringLiteral("refno"), kind ? line.dueKey : line.feesId},
+                                 {QStringLiteral("yr"), line.studyYearId},
+                                 {QStringLiteral("fees"), line.fees},
+                                 {QStringLiteral("term"), line.term}});
+    }
+    const QString json = QString::fromUtf8(QJsonDocument(lines).toJson(QJsonDocument::Compact));
+    if (queryValue(db, kMissingDueSql, {json, draft.studentNo}).isValid())
+        throw DbError(QString::fromLatin1(kDuesChanged));
+}
+
+// Under the student's lock: every line's due is there and no due is settled beyond its open
+// balance, as the screen's rule (by default DuesRule) gives it.
+void checkLinesAgainstDues(QSqlDatabase db, const CollectionContext& context, const ReceiptRules& rules,
+                           const ReceiptDraft& draft)
+{
+    if (draft.lines.isEmpty())
+        return;
+    DuesOptions options = DuesOptions::receipt(YearScope::AllYears, FeeFilter());
+    options.arrears = options.schoolFees = options.bus = options.hostel = options.activity = false;
+    QMap<std::tuple<DueKind, qint64, int>, Money> settled;
+    for (const ReceiptLine& line : draft.lines) {
+        const std::optional<DueKind> kind = dueKindOf(line.kind);
+        if (!kind)
+            continue;
+        settled[{*kind, line.dueKey, line.studyYearId}] += line.amount;
+        bool* wanted[] = {&options.arrears, &options.schoolFees, &options.bus, &options.hostel, &options.activity};
+        *wanted[static_cast<int>(*kind)] = true;
+    }
+    if (!settled.isEmpty())
+        execQuery(db, QStringLiteral("select 1 from StudentDetail where StudentNo = ? for update"), {draft.studentNo});
+    checkDuesExist(db, draft);
+    if (settled.isEmpty())
+        return;
+    const QList<OpenDue> open = rules.openDues ? rules.openDues(db, context, draft.studentNo)
+                                               : DuesRule(db, context).openDues(draft.studentNo, options);
+    for (auto it = settled.cbegin(); it != settled.cend(); ++it) {
+        const auto& [kind, refno, year] = it.key();
+        Money balance;
+        for (const OpenDue& d : open)
+            if (d.kind == kind && d.refno == refno && d.studyYearId == year)
+                balance += d.balance;
+        if (it.value() > balance)
+            throw DbError(kAboveBalance);
+    }
 }
 
 } // namespace
@@ -223,30 +352,11 @@ NumberingLine numberingLine(const ReceiptLine& line)
     case ReceiptLineKind::Hostel: return {BookFeeKind::Hostel, kHostelBookFeeId};
     case ReceiptLineKind::Activity: return {BookFeeKind::Activity, kActivityBookFeeId};
     case ReceiptLineKind::OtherFee: return {BookFeeKind::Other, line.feesId};
+    case ReceiptLineKind::Advance: return {BookFeeKind::Other, 0}; // no book: the counter
     case ReceiptLineKind::SchoolFee:
     case ReceiptLineKind::Arrear: break;
     }
     return {BookFeeKind::School, line.feesId};
-}
-
-QString payAccountId(QSqlDatabase db, const ReceiptPayment& payment)
-{
-    const QString mode = payment.payMode.trimmed().toUpper();
-    if (mode.isEmpty() || mode == QLatin1String("CASH"))
-        return QStringLiteral("CASH");
-    const QVariant id = queryValue(db,
-        QStringLiteral("select Acctid from AccountMaster where rtrim(AcctName)::citext = rtrim(?::text)::citext order by Acctid limit 1"),
-        {payment.bankName});
-    return id.isValid() && !id.isNull() ? id.toString() : QStringLiteral("BANK");
-}
-
-bool dateUnlocked(QSqlDatabase db, int studyYearId, const QDate& date)
-{
-    const QVariant locked = queryValue(db,
-        QStringLiteral("select 1 from LockDetail where LockStatus = 'Y' and StudyYearid = ? having "
-                       "count(*) > 0 and count(*) filter (where LockDate < ?) = 0"),
-        {studyYearId, date});
-    return !locked.isValid();
 }
 
 void checkReceipt(QSqlDatabase db, const CollectionContext& context, const ReceiptRules& rules,
@@ -255,24 +365,29 @@ void checkReceipt(QSqlDatabase db, const CollectionContext& context, const Recei
     if (rules.checkYearAndLock) {
         if (!draft.date.isValid() || draft.date < context.yearFrom || draft.date > context.yearTo)
             throw DbError(QStringLiteral("Please Select Valid Year"));
-        if (!dateUnlocked(db, context.studyYearId, draft.date))
+        if (!shell::IsDateUnlocked(db, context.studyYearId, draft.date))
             throw DbError(QStringLiteral("Please Select Valid Date"));
     }
     if (rules.studentRequired && (draft.studentNo <= 0 || draft.lines.isEmpty()))
         throw DbError(kPendingStudent);
+    auto storable = [](Money m) { return m >= Money() && m <= kLargestStoredAmount; };
+    if (!storable(draft.discount))
+        throw DbError(kInvalidAmount);
     Money paid;
     bool anyDiscount = !draft.discount.isZero();
     for (const ReceiptLine& line : draft.lines) {
+        if (!storable(line.amount) || !storable(line.fine) || !storable(line.discount))
+            throw DbError(kInvalidAmount);
         paid += line.amount;
         anyDiscount = anyDiscount || !line.discount.isZero();
     }
     if (anyDiscount && !rules.discountRight)
         throw DbError(QStringLiteral("Access Denied"));
     const QString badDiscount = QStringLiteral("Please Enter Valid Discount");
-    if (draft.discount < Money() || draft.discount > paid)
+    if (draft.discount > paid)
         throw DbError(badDiscount);
     for (const ReceiptLine& line : draft.lines)
-        if (line.discount < Money() || line.discount > line.amount)
+        if (line.discount > line.amount)
             throw DbError(badDiscount);
 }
 
@@ -290,8 +405,11 @@ SavedReceipt saveReceipt(QSqlDatabase db, const CollectionContext& context, cons
     SavedReceipt saved;
     runInTransaction(db, [&] {
         saved = SavedReceipt();
-        saved.tranRefno = transactionReference(drawCounter(db, QStringLiteral("Tranrefno")));
+        saved.tranRefno = transactionReference(drawCounter(db, QStringLiteral("Tranrefno"), context.logStatements),
+                                               context.logStatements);
         saved.numbers = numbers.draw(plan);
+        // after the counters, so two saves take their locks in one order
+        checkLinesAgainstDues(db, context, rules, draft);
         // the lines and the discount pair go to the server in one statement
         ReceiptCalls calls(db, context);
         for (int i = 0; i < draft.lines.size(); ++i)

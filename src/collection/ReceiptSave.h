@@ -12,7 +12,8 @@
 //   if (!runShowingErrors([&] { saved = saveReceipt(gConn(), sessionContext(), design, rules, draft); }))
 //       return;                          // refused or rolled back: nothing written, window kept
 //
-// Refusals are DbErrors with the exact message, thrown before anything is written.
+// Refusals are DbErrors with the exact message; nothing of a refused receipt stays, its counter
+// draws included.
 #include "collection/CollectionContext.h"
 #include "collection/DuesRule.h"
 #include "collection/ReceiptNumbering.h"
@@ -22,14 +23,15 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 
 namespace vx::collection {
 
-enum class ReceiptLineKind { SchoolFee, Arrear, Bus, Hostel, Activity, OtherFee };
+enum class ReceiptLineKind { SchoolFee, Arrear, Bus, Hostel, Activity, OtherFee, Advance };
 
 struct ReceiptLine {
     ReceiptLineKind kind = ReceiptLineKind::SchoolFee;
-    qint64 dueKey = 0;   // SF, FA: FeesRefno; BF, HF, AF: the period id; other fees: unused
+    qint64 dueKey = 0;   // SF, FA: FeesRefno; BF, HF, AF: the period id; other fees, advances: unused
     qint64 feesId = 0;   // SF, FA: fee head; other fees: the head (OtherFeesID); numbering looks it up
     QString fees, term;  // SF, FA: the names the procedures look up
     int studyYearId = 0; // the due's year (other fees: the working year)
@@ -76,12 +78,21 @@ struct ReceiptDraft {
     QList<StockLine> stock;
 };
 
-// The screen's checks, made before the transaction.
+// The open dues of a student with their balances, as a screen lists them. The save reads them
+// under the student's lock, so a line can settle at most what is still open.
+using OpenDuesSource = std::function<QList<OpenDue>(QSqlDatabase db, const CollectionContext& context,
+                                                    qint64 studentNo)>;
+
+// The screen's checks.
 struct ReceiptRules {
     bool studentRequired = true;   // no student or no line: "Please Select Pending Student No"
     bool checkYearAndLock = true;  // "Please Select Valid Year", "Please Select Valid Date"
     bool discountRight = false;    // any discount without it: "Access Denied"
+    // The screen's own dues rule; empty: DuesRule, every kind and year, no fee filter.
+    OpenDuesSource openDues;
 };
+
+inline constexpr const char* kDuesChanged = "The dues have changed, load the student again";
 
 struct SavedReceipt {
     QString tranRefno;
@@ -90,18 +101,15 @@ struct SavedReceipt {
     qint64 stockIssueNo = 0;   // issue mode: the StockIssue number, else 0
 };
 
-// 'CASH' for cash; for a cheque the account whose name is the bank's (blanks at the end
-// ignored), else 'BANK'.
-QString payAccountId(QSqlDatabase db, const ReceiptPayment& payment);
-
 SavedReceipt saveReceipt(QSqlDatabase db, const CollectionContext& context, const NumberingDesign& design,
                          const ReceiptRules& rules, const ReceiptDraft& draft);
 
-// The checks alone (what saveReceipt refuses before writing); throws DbError.
+// The checks made before the transaction (year, lock, student, amounts, discount); throws
+// DbError. Inside its transaction, after the counters, saveReceipt locks the student's
+// StudentDetail row and refuses a line whose due is gone, cancelled, another student's or of
+// another year (kDuesChanged; an other-fee head that does not exist too), and lines that settle
+// more of a due than is open ("Please Enter Valid Fees Amount").
 void checkReceipt(QSqlDatabase db, const CollectionContext& context, const ReceiptRules& rules,
                   const ReceiptDraft& draft);
-
-// True when the working year's entry lock lets an entry carry this date.
-bool dateUnlocked(QSqlDatabase db, int studyYearId, const QDate& date);
 
 } // namespace vx::collection

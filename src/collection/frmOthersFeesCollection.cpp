@@ -24,7 +24,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace vx::collection {
@@ -117,14 +116,8 @@ frmOthersFeesCollection::frmOthersFeesCollection(QWidget* parent) : QWidget(pare
     connect(cmdReceipt, &QPushButton::clicked, this, [this] { cmdReceipt_Click(); });
     connect(cmdExcel, &QPushButton::clicked, this, [this] { cmdExcel_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { close(); });
-    const std::pair<Qt::Key, QPushButton*> keys[] = {
-        {Qt::Key_F2, cmdSave}, {Qt::Key_F3, cmdCancel}, {Qt::Key_F5, cmdReceipt},
-        {Qt::Key_F11, cmdExcel}, {Qt::Key_F12, cmdExit}};
-    for (const auto& [key, button] : keys) {
-        auto* shortcut = new QShortcut(QKeySequence(key), this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
-    }
+    bindKeys(this, {{Qt::Key_F2, cmdSave}, {Qt::Key_F3, cmdCancel}, {Qt::Key_F5, cmdReceipt},
+                    {Qt::Key_F11, cmdExcel}, {Qt::Key_F12, cmdExit}});
     txtOtherFeeDet->installEventFilter(this);
 
     ApplyFormStyle(this, StyleAll & ~StyleParts(StyleFont));

@@ -6,7 +6,7 @@ namespace vx {
 
 namespace {
 constexpr int kMaxWholeDigits = 18;
-constexpr int kMaxMoneyDigits = 15;
+constexpr int kMaxMoneyDigits = 13; // numeric(15,2)
 
 QString withoutLeadingZeros(const QString& digits)
 {

@@ -29,7 +29,11 @@ struct TypedNumber {
 // A plain number with an optional leading minus (a setting's value); nullopt otherwise.
 std::optional<TypedNumber> parseTypedNumber(const QString& text);
 
-// An amount to be stored: a plain number, not negative, at most two decimals and 15 whole digits.
+// The largest amount the money columns (numeric(15,2)) hold.
+inline constexpr Money kLargestStoredAmount = Money::fromCents(999'999'999'999'999);
+
+// An amount to be stored: a plain number, not negative, at most two decimals and 13 whole digits
+// (what a numeric(15,2) column holds).
 std::optional<Money> parseTypedMoney(const QString& text);
 
 // A quantity to be stored: a plain whole number, not negative, at most 18 digits; a fraction of

@@ -1,5 +1,4 @@
 #include "db/AccessSettings.h"
-#include "core/Globals.h"
 #include "db/Connection.h"
 #include "core/Program.h"
 #include "db/QueryRows.h"
@@ -40,17 +39,7 @@ void UpdateAccessSetting(const QString& accessId, const QString& accessName, con
                {accessName, newValue, accessId}, settingLogPolicy(accessId));
 }
 
-qint64 drawCounter(const QString& accessId)
-{
-    return drawCounter(gConn(), accessId);
-}
-
-qint64 drawCounter(QSqlDatabase db, const QString& accessId)
-{
-    return drawCounter(db, accessId, 1);
-}
-
-qint64 drawCounter(QSqlDatabase db, const QString& accessId, qint64 count)
+qint64 drawCounter(QSqlDatabase db, const QString& accessId, bool logStatements, qint64 count)
 {
     const QString update = QStringLiteral(
         "update AccessControl set Value = cast(cast(cast(Value as text) as bigint) + ? as text) "
@@ -58,7 +47,7 @@ qint64 drawCounter(QSqlDatabase db, const QString& accessId, qint64 count)
     QSqlQuery q = execQuery(db, update + QStringLiteral(" returning Value"), {count, accessId});
     if (nextRow(q)) {
         const qint64 last = q.value(0).toString().toLongLong();
-        if (gNetSave)
+        if (logStatements)
             logStatement(db, update, {count, accessId});
         return last - count + 1;
     }
@@ -68,10 +57,10 @@ qint64 drawCounter(QSqlDatabase db, const QString& accessId, qint64 count)
     throw DbError(QStringLiteral("The counter %1 does not hold a number; correct it in the settings.").arg(accessId));
 }
 
-QString transactionReference(qint64 number)
+QString transactionReference(qint64 number, bool netSave)
 {
     const QString n = QString::number(number);
-    return gNetSave ? workstationTag() + n : n;
+    return netSave ? workstationTag() + n : n;
 }
 
 } // namespace vx

@@ -17,14 +17,16 @@ bool isSecretSetting(const QString& accessId);
 
 // Draws the next number of a counter inside the caller's transaction: the stored value plus
 // one is written back in one statement whose row lock holds until commit, so two workstations
-// never draw the same number. A missing or non-numeric counter throws DbError.
-qint64 drawCounter(const QString& accessId);
-qint64 drawCounter(QSqlDatabase db, const QString& accessId);
-// Draws count numbers at once (count >= 1) and returns the first of them; the others follow it.
-qint64 drawCounter(QSqlDatabase db, const QString& accessId, qint64 count);
+// never draw the same number. With logStatements (the caller's NetSave) the update goes to the
+// statement log in the same transaction. A missing or non-numeric counter throws DbError.
+// count > 1 draws that many numbers at once and returns the first; the others follow it.
+qint64 drawCounter(QSqlDatabase db, const QString& accessId, bool logStatements, qint64 count = 1);
+// A count where the log flag belongs does not compile.
+qint64 drawCounter(QSqlDatabase db, const QString& accessId, int count) = delete;
+qint64 drawCounter(QSqlDatabase db, const QString& accessId, qint64 count) = delete;
 
-// The transaction reference for a drawn TranRefno number: with NetSave on, the workstation
-// tag goes in front of it.
-QString transactionReference(qint64 number);
+// The transaction reference for a drawn TranRefno number: with the caller's NetSave on, the
+// workstation tag goes in front of it.
+QString transactionReference(qint64 number, bool netSave);
 
 } // namespace vx

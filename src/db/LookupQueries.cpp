@@ -33,16 +33,21 @@ QString GetAccountId(const QString& accountName)
     return rs.value(0).toString();
 }
 
-QString GetPayModeAccountId(QString& payMode, const QString& accountName)
+bool isCashPayMode(const QString& payMode)
 {
-    if (payMode.isEmpty())
-        payMode = QStringLiteral("CASH");
-    if (payMode == QLatin1String("CASH"))
+    const QString mode = payMode.trimmed();
+    return mode.isEmpty() || mode.compare(QLatin1String("CASH"), Qt::CaseInsensitive) == 0;
+}
+
+QString GetPayModeAccountId(QSqlDatabase db, const QString& payMode, const QString& accountName)
+{
+    if (isCashPayMode(payMode))
         return QStringLiteral("CASH");
-    QSqlQuery rs = runQuery(QStringLiteral("select Acctid from Accountmaster where AcctName = ?"), {accountName});
-    if (!nextRow(rs))
-        return QStringLiteral("BANK");
-    return rs.value(0).isNull() ? QString() : rs.value(0).toString();
+    const QVariant id = queryValue(db,
+        QStringLiteral("select Acctid from AccountMaster where rtrim(AcctName)::citext = rtrim(?::text)::citext "
+                       "order by Acctid limit 1"),
+        {accountName});
+    return id.isValid() && !id.isNull() ? id.toString() : QStringLiteral("BANK");
 }
 
 QString escapeLike(const QString& text)

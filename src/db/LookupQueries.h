@@ -3,6 +3,7 @@
 #include "core/NumberWords.h" // InitOrdinalWords
 #include "db/Procedure.h"
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
 
@@ -12,9 +13,11 @@ namespace vx {
 // Flags are only ever set, never cleared.
 void LoadGroupLevelFlags();
 
-// The account a payment goes to: "CASH" for cash (an empty payMode becomes "CASH"), else the
-// id of the account named accountName, or "BANK" when there is none.
-QString GetPayModeAccountId(QString& payMode, const QString& accountName);
+// True for the cash pay mode: empty or "CASH", blanks around it and letter case ignored.
+bool isCashPayMode(const QString& payMode);
+// The account a payment goes to: "CASH" for the cash pay mode; else the id of the account named
+// accountName (letter case and blanks at the end ignored; of two, the lowest id), or "BANK".
+QString GetPayModeAccountId(QSqlDatabase db, const QString& payMode, const QString& accountName);
 // The id of the account with that name, or empty text.
 QString GetAccountId(const QString& accountName);
 

@@ -109,6 +109,40 @@ void callProcedure(QSqlDatabase db, const QString& name, const QList<ProcArg>& a
     execQuery(db, sql, values);
 }
 
+void callProcedureLogged(QSqlDatabase db, const QString& name, const QList<ProcArg>& args, bool log)
+{
+    QVariantList values;
+    const QString sql = callStatement(db, name, args, values);
+    execQuery(db, sql, values);
+    if (log)
+        logStatement(db, sql, values);
+}
+
+ProcedureBatch::ProcedureBatch(QSqlDatabase db, const QString& name)
+    : m_db(db), m_name(name), m_query(db)
+{
+    m_query.setForwardOnly(true);
+    m_query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+}
+
+void ProcedureBatch::call(const QList<ProcArg>& args, bool log)
+{
+    QVariantList values;
+    const QString sql = callStatement(m_db, m_name, args, values);
+    if (sql != m_sql) {
+        m_sql.clear();
+        if (!m_query.prepare(sql))
+            throw DbError::from(m_query.lastError());
+        m_sql = sql;
+    }
+    for (int i = 0; i < values.size(); ++i)
+        m_query.bindValue(i, values[i]);
+    if (!m_query.exec())
+        throw DbError::from(m_query.lastError());
+    if (log)
+        logStatement(m_db, sql, values);
+}
+
 ProcedureRows::ProcedureRows(QSqlDatabase db, const QString& name)
     : m_db(std::move(db)), m_name(name)
 {
@@ -138,8 +172,8 @@ void ProcedureRows::send()
     if (m_rows.isEmpty())
         return;
     const ParamKinds kinds = parameterKinds(m_db, m_name);
-    // select count(name(p_a => r.c0, ...)) from unnest(?::type[], ...) as r(c0, ...): the scan
-    // gives the rows in array order and the procedure runs once per row as it reads them
+    // select count(*) from (select name(p_a => r.c0, ...) from unnest(?::type[], ...) as r(c0, ...)):
+    // the scan gives the rows in array order and the procedure runs once per row as it reads them
     QStringList args, arrays, columns;
     for (int i = 0; i < m_params.size(); ++i) {
         const QString column = QStringLiteral("c%1").arg(i);

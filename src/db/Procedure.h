@@ -19,6 +19,8 @@ struct ProcArg {
 // A refusal throws DbError with exactly the procedure's message.
 void callProcedure(const QString& name, const QList<ProcArg>& args);
 void callProcedure(QSqlDatabase db, const QString& name, const QList<ProcArg>& args);
+// The same, also recorded in the statement log (TempNetAdminQry) when log is set.
+void callProcedureLogged(QSqlDatabase db, const QString& name, const QList<ProcArg>& args, bool log);
 
 // One procedure called for many rows in one statement, inside the caller's transaction: add()
 // collects the rows, send() sends them once and the server calls the procedure for each row in
@@ -38,6 +40,22 @@ private:
     QString m_name;
     QStringList m_params; // parameter names of the first row, p_ form
     QList<QVariantList> m_rows;
+};
+
+// One procedure called for many rows on one connection, one round trip a row (a batch inside a
+// transaction): the statement is prepared once and run again for each call with the same
+// parameter names.
+class ProcedureBatch {
+public:
+    ProcedureBatch(QSqlDatabase db, const QString& name);
+    // log: also record the call in the statement log.
+    void call(const QList<ProcArg>& args, bool log = false);
+
+private:
+    QSqlDatabase m_db;
+    QString m_name;
+    QString m_sql;
+    QSqlQuery m_query;
 };
 
 // Calls of several procedures sent as one statement inside the caller's transaction:

@@ -65,6 +65,26 @@ QSqlQuery execQuery(QSqlDatabase db, const QString& sql, const QVariantList& val
     return q;
 }
 
+PreparedQuery::PreparedQuery(QSqlDatabase db, const QString& sql) : m_query(db), m_sql(sql)
+{
+    m_query.setForwardOnly(true);
+    m_query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+}
+
+QSqlQuery& PreparedQuery::run(const QVariantList& values)
+{
+    if (!m_prepared) {
+        if (!m_query.prepare(m_sql))
+            throw DbError::from(m_query.lastError());
+        m_prepared = true;
+    }
+    for (int i = 0; i < values.size(); ++i)
+        m_query.bindValue(i, values[i]);
+    if (!m_query.exec())
+        throw DbError::from(m_query.lastError());
+    return m_query;
+}
+
 QSqlQuery runQuery(const QString& sql, const QVariantList& values)
 {
     return execQuery(gConn(), sql, values);

@@ -71,6 +71,22 @@ void logStatement(QSqlDatabase db, const QString& sql, const QVariantList& value
 // The highest value of a numeric key column plus one (1 for an empty table).
 int GetMaxId(QSqlDatabase cn, const QString& tableName, const QString& fieldName);
 
+// A statement prepared once on db and run again with other values (many rows inside one
+// transaction): the server parses and plans it once.
+class PreparedQuery {
+public:
+    PreparedQuery(QSqlDatabase db, const QString& sql);
+    // Runs with the values; the result's rows are read from the returned query (nextRow) before
+    // the next run. Throws DbError.
+    QSqlQuery& run(const QVariantList& values);
+    const QString& sql() const { return m_sql; }
+
+private:
+    QSqlQuery m_query;
+    QString m_sql;
+    bool m_prepared = false;
+};
+
 // One transaction on db: begin, gInTrans, body, commit. Any exception rolls back, clears
 // gInTrans and is thrown on.
 void runInTransaction(QSqlDatabase db, const std::function<void()>& body);

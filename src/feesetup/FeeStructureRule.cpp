@@ -1,5 +1,4 @@
 #include "feesetup/FeeStructureRule.h"
-#include "core/Globals.h"
 #include "core/Money.h"
 #include "db/AccessSettings.h"
 #include "db/Procedure.h"
@@ -19,7 +18,7 @@ const QString kDueCounter = QStringLiteral("FeesRefno");
 // The structure rows in list order (ord), each with its fee and term ids and names (NULL when the
 // head or term is gone), the ids those names find (the highest id of the name, as the dues
 // procedure looks them up) and every matching student, in student-number order, with the
-// reference of his newest placement and the lowest number of his existing due of that fee, term
+// reference of his placement of the year and the lowest number of his existing due of that fee, term
 // and year; a row without students comes once with a NULL student. A row that names a class
 // meets the placements by a hash on the class.
 // Values: ids ('{3,7}'), year (NewJoin), year (placement), student or NULL (twice), year (dues),
@@ -38,7 +37,7 @@ const QString kMatchingStudentsSql = QStringLiteral(
     "st as (select e.StudentNo, s.Sex, s.DateOfJoin, e.Yearid, e.SemesterID, e.DepartmentID, e.ClassID, e.SectionID, "
     "    coalesce(e.FeesPlanID, 0) as plan, coalesce(e.Concessid, 0) as concess, "
     "    (select n.StRefNo from StudentEduDet as n where n.StudentNo = e.StudentNo "
-    "     order by n.Studyyearid desc nulls last, n.StRefNo desc limit 1) as placementref "
+    "     and n.Studyyearid = e.Studyyearid order by n.StRefNo desc limit 1) as placementref "
     "  from StudentEduDet as e join StudentDetail as s on s.StudentNo = e.StudentNo "
     "  where e.Studyyearid = ? and coalesce(e.Active, '') <> 'N' "
     "    and (cast(? as bigint) is null or e.StudentNo = cast(? as bigint))), "
@@ -67,7 +66,7 @@ const QString kMatchingStudentsSql = QStringLiteral(
 
 struct MatchedStudent {
     qint64 studentNo = 0;
-    qint64 placementRef = 0; // StRefNo of his newest placement
+    QVariant placementRef; // StRefNo of his placement of the year (may be NULL)
     std::optional<qint64> existingRefno;
 };
 
@@ -118,7 +117,7 @@ QList<StructureRow> readStructureRows(QSqlDatabase db, const QList<qint64>& ids,
         s.studentNo = q.value(10).toLongLong();
         if (!q.value(11).isNull())
             s.existingRefno = q.value(11).toLongLong();
-        s.placementRef = q.value(12).toLongLong();
+        s.placementRef = q.value(12);
         row.students.append(s);
     }
     return rows;
@@ -139,7 +138,7 @@ void addDue(ProcedureRows& dues, const StructureRow& row, qint64 studentNo, qint
 }
 
 // Existing dues (number, student) and the FeesAmount each gets, in one statement.
-void setDueAmounts(QSqlDatabase db, const QList<QVariantList>& dues)
+void setDueAmounts(QSqlDatabase db, const QList<QVariantList>& dues, bool log)
 {
     if (dues.isEmpty())
         return;
@@ -147,7 +146,7 @@ void setDueAmounts(QSqlDatabase db, const QList<QVariantList>& dues)
                   QStringLiteral("update StudentFeesDetail as d set FeesAmount = r.amount "
                                  "from unnest(?::int[], ?::bigint[], ?::numeric[]) as r(refno, sno, amount) "
                                  "where d.FeesRefno = r.refno and d.StudentNo = r.sno"),
-                  columnArrays(dues, 3), gNetSave);
+                  columnArrays(dues, 3), log);
 }
 
 // The year's structure rows of the student's concession category (and class), in term name,
@@ -229,11 +228,13 @@ FeeApplicationResult applyFeeStructure(QSqlDatabase db, const FeeApplication& ap
             }
         }
     }
-    // The dues procedure's own refusals, in the order it would meet them: a matched student has
-    // his placement, so only a head or term that is gone stops a due.
+    // The dues procedure's own refusals, in the order it would meet them: a placement without a
+    // reference, a head or a term that is gone.
     for (const Step& step : steps) {
         if (step.what == ExistingDue::SetAmount)
             continue;
+        if (step.student->placementRef.isNull())
+            throw DbError(QStringLiteral("Please Select Valid Student No"));
         if (step.row->feesName.isNull())
             throw DbError(QStringLiteral("Please Select Valid Fees"));
         if (step.row->termName.isNull())
@@ -243,10 +244,10 @@ FeeApplicationResult applyFeeStructure(QSqlDatabase db, const FeeApplication& ap
         throw DbError(QString::fromLatin1(kStructureChanged));
 
     // The new numbers drawn at once and given out in that order. New dues are written as the
-    // procedure writes a due it does not find (the newest placement's reference, head and term
-    // by name, no concession), in one statement; existing ones are rewritten through the
+    // procedure writes a due it does not find (the reference of the year's placement, head and
+    // term by name, no concession), in one statement; existing ones are rewritten through the
     // procedure, once per due on the server in one statement; then the amounts are set.
-    const qint64 first = newDues > 0 ? drawCounter(db, kDueCounter, newDues) : 0;
+    const qint64 first = newDues > 0 ? drawCounter(db, kDueCounter, application.logStatements, newDues) : 0;
     QList<QVariantList> created, amounts;
     ProcedureRows rewritten(db, QStringLiteral("sp_InsertStudentFeesDetail"));
     for (const Step& step : steps) {
@@ -271,12 +272,12 @@ FeeApplicationResult applyFeeStructure(QSqlDatabase db, const FeeApplication& ap
                                  "?::timestamp[], ?::timestamp[]) as r(ref, sno, refno, fee, term, amount, entry, last)"),
                   QVariantList{application.studyYearId, application.userId} + columnArrays(created, 8));
     rewritten.send();
-    setDueAmounts(db, amounts);
+    setDueAmounts(db, amounts, application.logStatements);
     return result;
 }
 
 FeeApplicationResult addStudentFeeDues(QSqlDatabase db, qint64 studentNo, std::optional<qint64> classId,
-                                       int studyYearId, int userId)
+                                       int studyYearId, int userId, bool logStatements)
 {
     FeeApplication a;
     a.rows = RowsForStudent{studentNo, classId};
@@ -284,6 +285,7 @@ FeeApplicationResult addStudentFeeDues(QSqlDatabase db, qint64 studentNo, std::o
     a.existing = ExistingDue::Keep;
     a.studyYearId = studyYearId;
     a.userId = userId;
+    a.logStatements = logStatements;
     return applyFeeStructure(db, a);
 }
 

@@ -34,6 +34,7 @@ struct FeeApplication {
     ExistingDue existing = ExistingDue::Keep;
     int studyYearId = 0;
     int userId = 0;
+    bool logStatements = false; // the caller's NetSave: counter draws and updates go to the statement log
 };
 
 struct FeeApplicationResult {
@@ -58,7 +59,7 @@ FeeApplicationResult applyFeeStructure(QSqlDatabase db, const FeeApplication& ap
 // The student master's save, after the student's placement row: adds the dues of the year's
 // structure rows that the student lacks; existing dues are left as they are.
 FeeApplicationResult addStudentFeeDues(QSqlDatabase db, qint64 studentNo, std::optional<qint64> classId,
-                                       int studyYearId, int userId);
+                                       int studyYearId, int userId, bool logStatements = false);
 
 // The refusal of listed rows of which one has gone meanwhile.
 inline constexpr const char* kStructureChanged = "The Fees Structure has changed, press View";

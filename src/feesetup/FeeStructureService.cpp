@@ -156,6 +156,7 @@ FeeApplicationResult applyListedStructureRows(const QList<qint64>& ids, Existing
     a.existing = existing;
     a.studyYearId = studyYearId;
     a.userId = userId;
+    a.logStatements = gNetSave;
     FeeApplicationResult result;
     runInTransaction(gConn(), [&] { result = applyFeeStructure(gConn(), a); });
     return result;

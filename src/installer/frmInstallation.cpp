@@ -18,6 +18,10 @@
 
 namespace vx::install {
 
+namespace {
+const QString kInstallFirst = QStringLiteral("Please Install the Database First: press Install on the Installation page");
+} // namespace
+
 frmInstallation::frmInstallation(QWidget* parent)
     : QWidget(parent)
 {
@@ -118,9 +122,28 @@ void frmInstallation::Form_Activate()
     pb1->setVisible(false);
 }
 
+bool frmInstallation::schoolDatabaseInstalled()
+{
+    if (!cmdInstall->isEnabled())
+        return false; // no settings file: nothing can have been installed
+    try {
+        m_install.connectMaster();
+        return m_install.databaseExists(m_install.schoolDbName());
+    } catch (const DbError& e) {
+        msgError(errorText(e));
+        return false;
+    }
+}
+
 void frmInstallation::cmdNext_Click()
 {
     const int page = SSTInstall->currentIndex();
+    // The levels page and the end come only after the database exists.
+    if (page >= 1 && !schoolDatabaseInstalled()) {
+        msgInfo(kInstallFirst);
+        SSTInstall->setCurrentIndex(1);
+        return;
+    }
     if (page >= 2)
         endProgram(0);
     SSTInstall->setCurrentIndex(page + 1);
@@ -142,6 +165,12 @@ void frmInstallation::LoadPlacementLevels()
     QCheckBox* boxes[] = {chkYear, chkSem, chkDepartment, chkClass, chkSection};
     for (QCheckBox* box : boxes)
         box->setChecked(false);
+    cmdAccessUpdate->setEnabled(false);
+    if (!schoolDatabaseInstalled()) {
+        msgInfo(kInstallFirst);
+        SSTInstall->setCurrentIndex(1);
+        return;
+    }
     try {
         m_install.ConnectToDatabase(m_install.schoolDbName());
         const QList<int> active = m_install.ActiveStGroupids();

@@ -27,8 +27,11 @@ public:
     void cmdInstall_Click();
     void cmdAccessUpdate_Click();
     // Ticks the boxes of the levels in use, read from the school database whenever the
-    // placement-level page is shown; Update stays off when they cannot be read.
+    // placement-level page is shown; Update stays off when they cannot be read. Before the
+    // school database exists it says it must be installed first and goes back to Install.
     void LoadPlacementLevels();
+    // True when the school database exists on the server (a connection failure is shown).
+    bool schoolDatabaseInstalled();
 
     QTabWidget* SSTInstall = nullptr;
     QListWidget* lstTermsandCondtions = nullptr;

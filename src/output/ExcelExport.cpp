@@ -1,14 +1,16 @@
 #include "output/ExcelExport.h"
 
+#include "core/Money.h"
+#include "output/WorkFiles.h"
 #include "ui/Grid.h"
+#include "ui/Messages.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QHash>
 #include <QStandardPaths>
 #include <QTemporaryFile>
-#include <QUrl>
+#include <cmath>
 #include <xlsxwriter.h>
 
 namespace vx {
@@ -18,14 +20,48 @@ namespace {
 // The copied columns stop at ZZ.
 const int kMaxColumns = 702;
 
+// How a cell's number is shown: as text, an amount with two decimals, or a plain number.
+enum class NumberShape { Text, Amount, Plain };
+
 struct FormatKey {
     QString family;
     int size;
     bool centred;
-    bool operator==(const FormatKey& o) const { return family == o.family && size == o.size && centred == o.centred; }
+    NumberShape shape;
+    bool operator==(const FormatKey& o) const
+    {
+        return family == o.family && size == o.size && centred == o.centred && shape == o.shape;
+    }
 };
 
-size_t qHash(const FormatKey& k, size_t seed = 0) { return ::qHash(k.family, seed) ^ size_t(k.size * 2 + k.centred); }
+size_t qHash(const FormatKey& k, size_t seed = 0)
+{
+    return ::qHash(k.family, seed) ^ size_t(k.size * 8 + int(k.centred) * 4 + int(k.shape));
+}
+
+// Whole numbers beyond this lose digits in a spreadsheet; they stay text.
+constexpr qint64 kExactWhole = 999999999999999;
+
+// The number a cell's typed value holds, with its shape; Text for a cell without one.
+std::pair<NumberShape, double> cellNumber(const QVariant& v)
+{
+    const int type = v.typeId();
+    if (type == QMetaType::fromType<Money>().id()) {
+        const Money m = v.value<Money>();
+        if (std::abs(m.cents() / 100) <= kExactWhole)
+            return {NumberShape::Amount, m.toString().toDouble()};
+    } else if (type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::UInt
+               || type == QMetaType::ULongLong) {
+        const qint64 n = v.toLongLong();
+        if (std::abs(n) <= kExactWhole)
+            return {NumberShape::Plain, double(n)};
+    } else if (type == QMetaType::Double || type == QMetaType::Float) {
+        const double d = v.toDouble();
+        if (std::isfinite(d))
+            return {NumberShape::Plain, d};
+    }
+    return {NumberShape::Text, 0};
+}
 
 class Sheet {
 public:
@@ -51,9 +87,9 @@ public:
         return error == LXW_NO_ERROR;
     }
 
-    lxw_format* format(const QString& family, int size, bool centred)
+    lxw_format* format(const QString& family, int size, bool centred, NumberShape shape = NumberShape::Text)
     {
-        const FormatKey key{family, size, centred};
+        const FormatKey key{family, size, centred, shape};
         auto it = m_formats.find(key);
         if (it != m_formats.end())
             return it.value();
@@ -64,6 +100,8 @@ public:
         format_set_text_wrap(f);
         if (centred)
             format_set_align(f, LXW_ALIGN_CENTER);
+        if (shape == NumberShape::Amount)
+            format_set_num_format(f, "0.00");
         m_formats.insert(key, f);
         return f;
     }
@@ -117,16 +155,17 @@ QString WriteGridToExcel(Grid* grid, const QString& title)
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString path = newWorkbookPath();
-    if (path.isEmpty()) {
-        qWarning("Spreadsheet export: no temporary file");
+    const auto notWritten = [&] {
         QApplication::restoreOverrideCursor();
+        msgError(QStringLiteral("The spreadsheet could not be written to %1")
+                     .arg(QDir::toNativeSeparators(path.isEmpty() ? QDir::tempPath() : path)));
         return QString();
-    }
+    };
+    if (path.isEmpty())
+        return notWritten();
     Sheet book(path);
-    if (!book.ok()) {
-        QApplication::restoreOverrideCursor();
-        return QString();
-    }
+    if (!book.ok())
+        return notWritten();
     lxw_worksheet* ws = book.sheet();
 
     int sheetRow = 0;
@@ -178,9 +217,16 @@ QString WriteGridToExcel(Grid* grid, const QString& title)
                 continue;
             }
             closeRun(count - 1);
-            book.check(worksheet_write_string(ws, lxw_row_t(sheetRow), lxw_col_t(count), text.toUtf8().constData(),
-                                              book.format(font.family(), size, false)),
-                       "cell");
+            // amounts and numbers as numbers, so the sheet sums and sorts them
+            const auto [shape, number] = cellNumber(grid->cellValue(r, c));
+            if (shape == NumberShape::Text)
+                book.check(worksheet_write_string(ws, lxw_row_t(sheetRow), lxw_col_t(count),
+                                                  text.toUtf8().constData(), book.format(font.family(), size, false)),
+                           "cell");
+            else
+                book.check(worksheet_write_number(ws, lxw_row_t(sheetRow), lxw_col_t(count), number,
+                                                  book.format(font.family(), size, false, shape)),
+                           "cell");
             runStart = count;
             runText = text;
             ++count;
@@ -189,11 +235,10 @@ QString WriteGridToExcel(Grid* grid, const QString& title)
         ++sheetRow;
     }
 
-    const bool written = book.close();
+    if (!book.close())
+        return notWritten();
     QApplication::restoreOverrideCursor();
-    if (!written)
-        return QString();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    openWrittenFile(path, QStringLiteral("The spreadsheet"));
     return path;
 }
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace vx {
@@ -75,6 +76,18 @@ QString htmlEscaped(const QString& text)
         }
     }
     return out;
+}
+
+QString htmlForDisplay(const QString& page)
+{
+    static const QRegularExpression headAndBody(QStringLiteral("<title>.*?</title>|</?(head|body)\\s*>"),
+                                                QRegularExpression::CaseInsensitiveOption
+                                                    | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression bareSpace(QStringLiteral("&nbsp(?!;)"), QRegularExpression::CaseInsensitiveOption);
+    QString text = page;
+    text.remove(headAndBody);
+    text.replace(bareSpace, QStringLiteral("&nbsp;"));
+    return text;
 }
 
 QString BuildHtmlCell(const QString& align, const QString& text, double height, double widthPercent,

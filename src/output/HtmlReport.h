@@ -14,6 +14,12 @@ QString htmlPictureFolder();
 // Texts of the page are HTML-escaped; characters outside Latin-1 become numeric references.
 QString htmlEscaped(const QString& text);
 
+// The page as a browser shows it, for the preview and its print-out: QTextDocument drops what
+// stands in <head> (the heading tables and the table tag of the grid) and takes "&nbsp" without
+// its semicolon for text, so the head and body tags are left out and the entity is completed.
+// The file itself stays as written.
+QString htmlForDisplay(const QString& page);
+
 // The HTML text of one cell. align "L", "R" or anything else (centred).
 QString BuildHtmlCell(const QString& align, const QString& text, double height, double widthPercent,
                       const QString& bgColor, const QString& fontSize, const QString& fontFace, bool bold,

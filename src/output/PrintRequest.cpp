@@ -167,6 +167,18 @@ QString printRequestPath()
     return ownerOnlyFolder(userWorkFolder()) + QStringLiteral("/QDPrint.qdx");
 }
 
+bool changeableByOthers(const QString& program)
+{
+    // The program as called and, behind a link, as found: neither it nor its folder may be
+    // writable by others.
+    const QFileInfo info(program);
+    const QFileInfo target(info.canonicalFilePath());
+    for (const QFileInfo& checked : {info, QFileInfo(info.absolutePath()), target, QFileInfo(target.absolutePath())})
+        if (writableByOthers(checked))
+            return true;
+    return false;
+}
+
 QString printProgramPath() { return programFolder() + QStringLiteral("/VexaroPrint"); }
 
 void submitPrintRequest(const PrintRequest& request)
@@ -178,16 +190,10 @@ void submitPrintRequest(const PrintRequest& request)
         throw PrintRequestError(QStringLiteral("Cannot write the print request %1: %2").arg(path, error));
 
     const QString program = printProgramPath();
-    const QFileInfo info(program);
-    if (!info.exists())
+    if (!QFileInfo::exists(program))
         return;
-    // The program as called and, behind a link, as found: neither it nor its folder may be
-    // writable by others.
-    const QFileInfo target(info.canonicalFilePath());
-    for (const QFileInfo& checked : {info, QFileInfo(info.absolutePath()), target, QFileInfo(target.absolutePath())})
-        if (writableByOthers(checked))
-            throw PrintRequestError(
-                QStringLiteral("The print program %1 was not started: other users can change it").arg(program));
+    if (changeableByOthers(program))
+        throw PrintRequestError(QStringLiteral("The print program %1 was not started: other users can change it").arg(program));
     if (!rawPrintBackend().startDetached(program, {path}, programFolder()))
         throw PrintRequestError(QStringLiteral("Cannot start the print program %1").arg(program));
 }

@@ -56,6 +56,9 @@ PrintRequest readPrintRequest(const QString& path);
 QString printRequestPath();
 // VexaroPrint beside the running program.
 QString printProgramPath();
+// True when other users could change an outside program: it or its folder, as called or behind
+// a link, is group- or world-writable. Such a program is never started.
+bool changeableByOthers(const QString& program);
 
 // Replaces the request file with this request, then starts the print program with the file's
 // path as its only argument, without waiting. A missing program is passed over in silence; one

@@ -181,11 +181,11 @@ QString printWorkFile()
     return folder + QStringLiteral("/CTR") + workstationTag();
 }
 
-void PrintFileRaw(const QString& file, const QString& printer, const QString& title)
+bool PrintFileRaw(const QString& file, const QString& printer, const QString& title)
 {
     if (file.isEmpty()) {
         msgInfo(QStringLiteral(" Pls Check ! DEFAULT_PRINTER_FILE_OBJECT "));
-        return;
+        return false;
     }
     QString documentName = QFileInfo(file).fileName();
     if (!title.isEmpty())
@@ -200,32 +200,31 @@ void PrintFileRaw(const QString& file, const QString& printer, const QString& ti
         if (!local)
             args << QStringLiteral("-d") << printer;
         args << QStringLiteral("--") << file;
-        attempt([&] { return backend.startDetached(QStringLiteral("lp"), args, programFolder()); });
-        return;
+        return attempt([&] { return backend.startDetached(QStringLiteral("lp"), args, programFolder()); });
     }
 
     QFile in(file);
     if (!attempt([&] { return in.open(QIODevice::ReadOnly); }))
-        return;
+        return false;
     if (!attempt([&] { return backend.startDocument(documentName); }))
-        return;
+        return false;
     std::vector<char> block(kRawBlockSize);
     for (;;) {
         const qint64 n = in.read(block.data(), kRawBlockSize);
         if (n < 0) {
             msgInfo(QStringLiteral("UnConditional Parameter Error "));
             backend.abortDocument();
-            return;
+            return false;
         }
         if (n == 0)
             break;
         if (!attempt([&] { return backend.writeData(block.data(), n); })) {
             backend.abortDocument();
-            return;
+            return false;
         }
     }
     in.close();
-    attempt([&] { return backend.endDocument(); });
+    return attempt([&] { return backend.endDocument(); });
 }
 
 } // namespace vx

@@ -52,7 +52,8 @@ QString printWorkFile();
 // Sends the file unchanged to the printer as one raw document in 16384-byte writes. When the
 // printer cannot be opened it asks "Local Printer => Yes , Network Printer => No" and hands the
 // file to lp (the default printer on Yes, this printer on No). A failing step shows
-// "UnConditional Parameter Error " and is tried again, at most three times.
-void PrintFileRaw(const QString& file, const QString& printer, const QString& title);
+// "UnConditional Parameter Error " and is tried again, at most three times. True when the
+// document went out (or was handed to lp); false when nothing did.
+bool PrintFileRaw(const QString& file, const QString& printer, const QString& title);
 
 } // namespace vx

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "ui/Grid.h"
 
+#include "output/PrinterText.h"
 #include "output/WorkFiles.h"
 
 #include <cmath>
@@ -41,6 +42,8 @@ public:
 
 private:
     bool printed(int c) const { return m_grid->colWidth(c) > 0; }
+    // what the printer can print, so widths count the characters printed
+    QString cell(int row, int col) const { return printableAscii(m_grid->textMatrix(row, col)); }
     void line(const QString& text)
     {
         m_out += text.toLatin1();
@@ -67,7 +70,7 @@ QString TextWriter::ordinaryLine(int row)
     for (int c = 0; c < m_grid->cols(); ++c) {
         if (!printed(c))
             continue;
-        text += m_sep + fitted(m_grid->textMatrix(row, c), m_widths[c] + 3, rightBottomAligned(m_grid->colAlignment(c)));
+        text += m_sep + fitted(cell(row, c), m_widths[c] + 3, rightBottomAligned(m_grid->colAlignment(c)));
     }
     return text;
 }
@@ -79,13 +82,13 @@ QString TextWriter::mergedLine(int row)
     for (int c = cols - 1; c >= 0; --c) {
         if (!printed(c))
             continue;
-        const QString cell = m_grid->textMatrix(row, c);
+        const QString text = cell(row, c);
         const int length = m_widths[c] + 3;
-        if (c != cols - 1 && cell.trimmed() == cells[c + 1].trimmed()) {
+        if (c != cols - 1 && text.trimmed() == cells[c + 1].trimmed()) {
             cells[c] = fitted(cells[c + 1].trimmed(), length, false);
             cells[c + 1] = QString(cells[c + 1].size(), QLatin1Char(' '));
         } else {
-            cells[c] = fitted(cell, length, rightBottomAligned(m_grid->colAlignment(c)));
+            cells[c] = fitted(text, length, rightBottomAligned(m_grid->colAlignment(c)));
         }
     }
     QString text;
@@ -98,16 +101,17 @@ void TextWriter::pageHeader()
 {
     line(QString(kCondensed));
     ++m_lineCount;
-    const double half = (gTextLineWidth / 2.0 - gCompanyName.size()) / 2.0;
+    const QString company = printableAscii(gCompanyName);
+    const double half = (gTextLineWidth / 2.0 - company.size()) / 2.0;
     const int x = static_cast<int>(std::nearbyint(half)); // a half to the even neighbour
-    line(kDoubleWidth + QString(std::max(0, x), QLatin1Char(' ')) + gCompanyName);
+    line(kDoubleWidth + QString(std::max(0, x), QLatin1Char(' ')) + company);
     ++m_lineCount;
     if (!m_title.isEmpty()) {
-        line(kCondensedOff + m_title + kCondensed);
+        line(kCondensedOff + printableAscii(m_title) + kCondensed);
         ++m_lineCount;
     }
     if (!m_subTitle.isEmpty()) {
-        line(kCondensed + m_subTitle);
+        line(kCondensed + printableAscii(m_subTitle));
         ++m_lineCount;
     }
     line(kCondensed + QString(std::max(0, gTextLineWidth - 8), QLatin1Char(' ')) + QStringLiteral("Pg No:")
@@ -146,7 +150,7 @@ QByteArray TextWriter::build()
             continue;
         for (int c = 0; c < cols; ++c) {
             if (printed(c))
-                m_widths[c] = std::max<int>(m_widths[c], m_grid->textMatrix(r, c).size());
+                m_widths[c] = std::max<int>(m_widths[c], cell(r, c).size());
         }
     }
     for (int c = 0; c < cols; ++c) {
@@ -191,10 +195,11 @@ QByteArray TextWriter::build()
 
     line(rule());
     const QDateTime now = m_options.printedAt.isValid() ? m_options.printedAt : QDateTime::currentDateTime();
-    const int sum = gUserId.size() + gUserName.size() + 40;
+    const QString user = printableAscii(gUserName);
+    const int sum = gUserId.size() + user.size() + 40;
     const int indent = gTextLineWidth > sum ? gTextLineWidth - sum : 1;
-    line(kCondensed + QString(indent, QLatin1Char(' ')) + QStringLiteral("Report By: ") + gUserId
-         + QLatin1Char('/') + gUserName + QStringLiteral(" Date:") + now.toString(QStringLiteral("dd/MM/yyyy"))
+    line(kCondensed + QString(indent, QLatin1Char(' ')) + QStringLiteral("Report By: ") + printableAscii(gUserId)
+         + QLatin1Char('/') + user + QStringLiteral(" Date:") + now.toString(QStringLiteral("dd/MM/yyyy"))
          + QLatin1Char(':') + now.toString(QStringLiteral("hh:mm:ss")));
     line(QString(kFormFeed));
     return m_out;

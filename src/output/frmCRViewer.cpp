@@ -6,6 +6,7 @@
 #include "core/Program.h"
 #include "db/ReportFile.h"
 #include "db/Sql.h"
+#include "output/PrintRequest.h"
 #include "output/WorkFiles.h"
 #include "ui/Controls.h"
 
@@ -138,8 +139,9 @@ void frmCRViewer::handToOutsideViewer()
     } else {
         // The viewer reads crvFile.ini from its working folder.
         const QString program = crvProgramPath();
-        if (!QFileInfo(program).isExecutable()
-            || !QProcess::startDetached(program, {}, userWorkFolder()))
+        if (QFileInfo(program).isExecutable() && changeableByOthers(program))
+            msgError(QStringLiteral("The outside report viewer %1 was not started: other users can change it").arg(program));
+        else if (!QFileInfo(program).isExecutable() || !QProcess::startDetached(program, {}, userWorkFolder()))
             msgError(QStringLiteral("Cannot start the outside report viewer %1").arg(program));
     }
     hide();

@@ -61,7 +61,7 @@ void frmHtmlPreview::showPage(const QString& file)
         return;
     // Pictures are named relative to the StudentImg folder, wherever the page lies.
     WebBrowser1->document()->setBaseUrl(QUrl::fromLocalFile(htmlPictureFolder() + QLatin1Char('/')));
-    WebBrowser1->setHtml(QString::fromLatin1(in.readAll()));
+    WebBrowser1->setHtml(htmlForDisplay(QString::fromLatin1(in.readAll())));
 }
 
 void frmHtmlPreview::cmdPrint_Click()

@@ -33,6 +33,10 @@ bool rowExistsLocked(const QString& sql, const QVariant& id)
 
 bool saveStudyYear(const StudyYearInput& year)
 {
+    // Every date of the year is checked against its range: a year that ends before it starts
+    // would refuse them all.
+    if (!year.from.isValid() || !year.to.isValid() || year.to < year.from)
+        throw DbError(QStringLiteral("Please Select Valid Date"));
     bool changed = true;
     runInTransaction(gConn(), [&] {
         const QDate today = QDate::currentDate();

@@ -18,6 +18,7 @@ struct StudyYearInput {
     int user = 0;
 };
 // A new year takes the next id under a table lock. False when the edited year is gone.
+// A year that ends before it starts is refused ("Please Select Valid Date").
 bool saveStudyYear(const StudyYearInput& year);
 
 // A new unit takes the next id under a table lock; an edited one (editId) keeps its id.

@@ -26,16 +26,14 @@ void lockEntryDate(const QDate& today)
     });
 }
 
-bool IsDateUnlocked(const QDate& entryDate)
+bool IsDateUnlocked(QSqlDatabase db, int studyYearId, const QDate& entryDate)
 {
-    if (!queryValue(gConn(), QStringLiteral("select 1 from LockDetail where LockStatus = 'Y' and StudyYearid = ?"),
-                    {workingYear()})
-             .isValid())
-        return true;
-    return queryValue(gConn(),
-                      QStringLiteral("select 1 from LockDetail where LockDate < ? and LockStatus = 'Y' and StudyYearid = ?"),
-                      {entryDate, workingYear()})
-        .isValid();
+    // locked: a lock of the year in force and none of them dated before the entry
+    const QVariant locked = queryValue(db,
+        QStringLiteral("select 1 from LockDetail where LockStatus = 'Y' and StudyYearid = ? having "
+                       "count(*) > 0 and count(*) filter (where LockDate < ?) = 0"),
+        {studyYearId, entryDate});
+    return !locked.isValid();
 }
 
 } // namespace vx::shell

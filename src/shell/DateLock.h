@@ -1,6 +1,7 @@
 #pragma once
 // The entry-date lock of the working study year (LockDetail, one row per year).
 #include <QDate>
+#include <QSqlDatabase>
 
 namespace vx::shell {
 
@@ -8,8 +9,8 @@ namespace vx::shell {
 // a year inserts its row, in force.
 void lockEntryDate(const QDate& today);
 
-// True when an entry of the working year may carry this date: no lock in force, or a lock in
-// force dated before it. The time of day plays no part.
-bool IsDateUnlocked(const QDate& entryDate);
+// True when an entry of the study year may carry this date: no lock of the year in force, or a
+// lock in force dated before it. The time of day plays no part.
+bool IsDateUnlocked(QSqlDatabase db, int studyYearId, const QDate& entryDate);
 
 } // namespace vx::shell

@@ -18,17 +18,23 @@
 #include "shell/frmLogin.h"
 #include "shell/frmYearSelect.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QDate>
 #include <QDateTime>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPainter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -90,6 +96,99 @@ const ToolbarButton* toolbarButton(const QString& name)
     return nullptr;
 }
 
+// The heading: a long title is cut short with "..." on screen (text() keeps all of it) and
+// never makes the main window wider.
+class HeadingLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRect room = contentsRect();
+        painter.setFont(font());
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(room, static_cast<int>(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
+    }
+};
+
+// A control of a child window that an Alt+letter reaches: a button, a label's buddy, a group
+// box or a tab.
+struct MnemonicTarget {
+    QWidget* widget;
+    int tab;
+};
+
+bool takesKeys(const QWidget* w) { return w && w->isVisible() && w->isEnabled(); }
+
+QList<MnemonicTarget> mnemonicTargets(QWidget* root, const QKeySequence& key)
+{
+    QList<MnemonicTarget> out;
+    for (QWidget* c : root->findChildren<QWidget*>()) {
+        if (c->isWindow() || !takesKeys(c))
+            continue;
+        if (auto* b = qobject_cast<QAbstractButton*>(c)) {
+            if (QKeySequence::mnemonic(b->text()) == key)
+                out.append({b, -1});
+        } else if (auto* l = qobject_cast<QLabel*>(c)) {
+            if (takesKeys(l->buddy()) && QKeySequence::mnemonic(l->text()) == key)
+                out.append({l->buddy(), -1});
+        } else if (auto* g = qobject_cast<QGroupBox*>(c)) {
+            if (QKeySequence::mnemonic(g->title()) == key)
+                out.append({g, -1});
+        } else if (auto* t = qobject_cast<QTabBar*>(c)) {
+            for (int i = 0; i < t->count(); ++i) {
+                if (t->isTabEnabled(i) && t->isTabVisible(i) && QKeySequence::mnemonic(t->tabText(i)) == key)
+                    out.append({t, i});
+            }
+        }
+    }
+    return out;
+}
+
+void focusWithin(QWidget* w)
+{
+    if (w->focusPolicy() != Qt::NoFocus) {
+        w->setFocus(Qt::ShortcutFocusReason);
+        return;
+    }
+    for (QWidget* next = w->nextInFocusChain(); next && w->isAncestorOf(next); next = next->nextInFocusChain()) {
+        if (takesKeys(next) && (next->focusPolicy() & Qt::TabFocus)) {
+            next->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
+    }
+}
+
+// One target is acted on as Qt acts on a mnemonic; several only take the focus in turn.
+void activateMnemonic(const QList<MnemonicTarget>& targets)
+{
+    if (targets.size() > 1) {
+        const QWidget* focus = QApplication::focusWidget();
+        qsizetype next = 0;
+        for (qsizetype i = 0; i < targets.size(); ++i) {
+            if (targets[i].widget == focus || targets[i].widget->isAncestorOf(focus))
+                next = (i + 1) % targets.size();
+        }
+        focusWithin(targets[next].widget);
+        return;
+    }
+    const MnemonicTarget& t = targets.first();
+    if (auto* tabs = qobject_cast<QTabBar*>(t.widget)) {
+        tabs->setCurrentIndex(t.tab);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(t.widget)) {
+        if (b->focusPolicy() != Qt::NoFocus)
+            b->setFocus(Qt::ShortcutFocusReason);
+        b->click();
+    } else if (auto* g = qobject_cast<QGroupBox*>(t.widget); g && g->isCheckable()) {
+        g->setChecked(!g->isChecked());
+    } else {
+        focusWithin(t.widget);
+    }
+}
+
 } // namespace
 
 MDIVexaroEdu::MDIVexaroEdu(QWidget* parent)
@@ -142,6 +241,7 @@ MDIVexaroEdu::MDIVexaroEdu(QWidget* parent)
         else
             unsetCursor();
     });
+    qApp->installEventFilter(this);
 }
 
 MDIVexaroEdu::~MDIVexaroEdu()
@@ -218,7 +318,8 @@ void MDIVexaroEdu::buildToolbar()
 
     QFont labelFont(QStringLiteral("Calibri"), 14);
     labelFont.setBold(true);
-    lblHeading = new QLabel(strip);
+    lblHeading = new HeadingLabel(strip);
+    lblHeading->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     lblHeading->setObjectName(QStringLiteral("lblHeading"));
     lblHeading->setFont(labelFont);
     lblHeading->setAlignment(Qt::AlignCenter);
@@ -378,21 +479,27 @@ void MDIVexaroEdu::MDIForm_Load()
     }
 }
 
+namespace {
+bool anyStudyYear() { return queryValue(gConn(), QStringLiteral("select 1 from StudyYear limit 1")).isValid(); }
+} // namespace
+
 void MDIVexaroEdu::chooseWorkingYear(bool atStartUp)
 {
     if (atStartUp) {
         gStudyYearId.clear();
         gStudyYearName.clear();
     }
-    showYearWindow();
+    // Without any year the list would be an empty box: the user is told at once instead.
+    if (!atStartUp || anyStudyYear())
+        showYearWindow();
     if (!atStartUp || !gStudyYearId.isEmpty())
         return;
     // No working year: the program does not go on without one. A user with the study-year
-    // entry may create one here (a fresh installation has no year yet).
+    // entry may create one here (a fresh installation has no year yet), then choose it.
     msgInfo(QStringLiteral("Please Create the Study Year"));
     const bool mayCreate = isAuthenticatedAdministrator()
         || userMenusInclude(gUserId.trimmed().toInt(), QStringLiteral("mnuStudyYear"));
-    if (mayCreate && runWindowModal(QStringLiteral("frmStudyYear"))) {
+    if (mayCreate && runWindowModal(QStringLiteral("frmStudyYear"), WindowAccess::CheckedByCaller) && anyStudyYear()) {
         showYearWindow();
         if (!gStudyYearId.isEmpty())
             return;
@@ -432,7 +539,7 @@ void MDIVexaroEdu::runEntry(const QString& name)
     }
     if (item->heading)
         setMainHeading(QString::fromLatin1(item->heading));
-    showWindow(QString::fromLatin1(item->window));
+    showWindow(QString::fromLatin1(item->window), WindowAccess::CheckedByCaller);
 }
 
 void MDIVexaroEdu::mnuStudentFeesCollection_Click()
@@ -446,7 +553,7 @@ void MDIVexaroEdu::mnuStudentFeesCollection_Click()
         msgError(e.message());
         return;
     }
-    showWindow(window);
+    showWindow(window, WindowAccess::CheckedByCaller);
 }
 
 void MDIVexaroEdu::mnuExit_Click()
@@ -499,6 +606,35 @@ void MDIVexaroEdu::closeEvent(QCloseEvent* event)
     MDIForm_Unload();
 }
 
+bool MDIVexaroEdu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return QMainWindow::eventFilter(watched, event);
+    auto* keyEvent = static_cast<QKeyEvent*>(event);
+    const int k = keyEvent->key();
+    const bool letter = (k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9);
+    auto* w = qobject_cast<QWidget*>(watched);
+    QMdiSubWindow* sub = m_mdi->activeSubWindow();
+    if (!letter || (keyEvent->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier || !w || w->window() != this
+        || !sub || (sub != w && !sub->isAncestorOf(w)))
+        return QMainWindow::eventFilter(watched, event);
+    const QKeySequence key(QKeyCombination(Qt::AltModifier, Qt::Key(k)));
+    bool menuUsesIt = false;
+    for (QAction* a : menuBar()->actions())
+        menuUsesIt = menuUsesIt || (a->isVisible() && a->isEnabled() && QKeySequence::mnemonic(a->text()) == key);
+    QWidget* window = windowOf(sub);
+    if (!menuUsesIt || !window)
+        return QMainWindow::eventFilter(watched, event);
+    const QList<MnemonicTarget> targets = mnemonicTargets(window, key);
+    if (targets.isEmpty())
+        return QMainWindow::eventFilter(watched, event);
+    // The override keeps the key from the menu's shortcut; the key press then acts here.
+    event->accept();
+    if (event->type() == QEvent::KeyPress)
+        activateMnemonic(targets);
+    return true;
+}
+
 void MDIVexaroEdu::MDIForm_Unload() { QCoreApplication::quit(); }
 
 // ---- Toolbar -----------------------------------------------------------------------------
@@ -524,7 +660,7 @@ void MDIVexaroEdu::runToolbarEntry(const QString& button, const QStringList& men
 void MDIVexaroEdu::cmdQuickRpt_Click()
 {
     if (allVisible(toolbarButton(QStringLiteral("cmdQuickRpt"))->menus))
-        showWindow(QStringLiteral("frmStudentIndFeesDet"));
+        showWindow(QStringLiteral("frmStudentIndFeesDet"), WindowAccess::CheckedByCaller);
 }
 
 void MDIVexaroEdu::CmdChangeyear_Click()

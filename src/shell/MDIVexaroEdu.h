@@ -86,6 +86,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Alt+letter inside the active child window: a letter that a top-level menu item shares
+    // with a control of the child goes to the child's control.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();

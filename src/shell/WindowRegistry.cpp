@@ -3,12 +3,19 @@
 #include "ui/Messages.h"
 #include "db/Sql.h"
 #include "shell/MDIVexaroEdu.h"
+#include "shell/MenuTable.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QHash>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vx::shell {
@@ -49,7 +56,126 @@ QWidget* createWindow(const QString& name, QWidget* parent)
     return nullptr;
 }
 
+// What a child frame holds: the window inside a scroll area, so a window larger than the
+// main window's area scrolls instead of being cut off. Closing the frame closes the window
+// first, with the window's own closing step; a window that refuses keeps its frame open.
+class SubWindowContent : public QScrollArea {
+public:
+    explicit SubWindowContent(QWidget* window)
+        : m_window(window)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus);
+        setWidgetResizable(true);
+        setWidget(window);
+        setWindowTitle(window->windowTitle());
+        setWindowIcon(window->windowIcon());
+        connect(window, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
+        connect(window, &QWidget::windowIconChanged, this, &QWidget::setWindowIcon);
+    }
+    QWidget* window() const { return m_window; }
+    void windowGone() { m_gone = true; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (!m_gone && m_window && m_window->isVisible() && !m_window->close()) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    bool m_gone = false;
+};
+
+// Room for a window that is not in the main window's area: the screen's free part.
+QSize screenRoom(const QWidget* near)
+{
+    const QScreen* screen = near && near->screen() ? near->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().size() : QSize(1024, 768);
+}
+
+QMdiSubWindow* placeInArea(QMdiArea* area, QWidget* w)
+{
+    const QSize designed = designedWindowSize(w);
+    // A window of fixed positions keeps them: it scrolls rather than shrinks.
+    if (!w->layout())
+        w->setMinimumSize(designed);
+    auto* content = new SubWindowContent(w);
+    QMdiSubWindow* sub = area->addSubWindow(content);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A window that closes itself takes its frame with it.
+    QObject::connect(w, &QObject::destroyed, sub, [sub, content] {
+        content->windowGone();
+        sub->close();
+    });
+    // The frame: title bar and borders around the window's own size, within the area.
+    const QMargins m = sub->contentsMargins();
+    const QSize room = area->isVisible() ? area->viewport()->size() : screenRoom(area);
+    sub->resize((designed + QSize(m.left() + m.right(), m.top() + m.bottom())).boundedTo(room));
+    return sub;
+}
+
+// The area places a new frame where it overlaps least, which may reach past its edge: the frame
+// is moved back inside.
+void keepInArea(QMdiArea* area, QMdiSubWindow* sub)
+{
+    if (!area->isVisible())
+        return;
+    const QSize room = area->viewport()->size();
+    const QRect g = sub->geometry();
+    const QPoint inside(std::max(0, std::min(g.x(), room.width() - g.width())),
+                        std::max(0, std::min(g.y(), room.height() - g.height())));
+    if (inside != g.topLeft())
+        sub->move(inside);
+}
+
+// The control the window chose for the focus, else its first one that takes it.
+void focusInto(QWidget* w)
+{
+    QWidget* target = w->focusWidget();
+    for (QWidget* next = w->nextInFocusChain(); !target && next && next != w; next = next->nextInFocusChain()) {
+        if (w->isAncestorOf(next) && next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus))
+            target = next;
+    }
+    if (target)
+        target->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace
+
+QSize designedWindowSize(QWidget* w)
+{
+    QSize size = w->testAttribute(Qt::WA_Resized) ? w->size() : w->sizeHint();
+    if (w->layout()) {
+        size = size.expandedTo(w->minimumSizeHint());
+    } else {
+        const QRect children = w->childrenRect();
+        size = size.expandedTo(QSize(children.right() + 1, children.bottom() + 1));
+    }
+    return size;
+}
+
+QMdiSubWindow* subWindowOf(const QWidget* window)
+{
+    for (QWidget* p = window ? window->parentWidget() : nullptr; p; p = p->parentWidget()) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(p))
+            return sub;
+    }
+    return nullptr;
+}
+
+QWidget* windowOf(const QMdiSubWindow* sub)
+{
+    if (!sub)
+        return nullptr;
+    if (auto* content = dynamic_cast<SubWindowContent*>(sub->widget()))
+        return content->window();
+    return sub->widget();
+}
 
 void registerWindow(const QString& name, WindowFactory factory, WindowPlacement placement)
 {
@@ -58,20 +184,53 @@ void registerWindow(const QString& name, WindowFactory factory, WindowPlacement 
 
 bool isWindowRegistered(const QString& name) { return registrations().contains(name); }
 
+QStringList registeredWindowNames()
+{
+    QStringList names = registrations().keys();
+    names.sort();
+    return names;
+}
+
 QWidget* openWindowInstance(const QString& name) { return instances().value(name).data(); }
 
-QWidget* showWindow(const QString& name)
+bool userMayOpen(const QString& name)
+{
+    const MDIVexaroEdu* main = MDIVexaroEdu::instance();
+    if (!main)
+        return true;
+    for (const MenuItem& item : menuTable()) {
+        if (item.kind != MenuKind::Entry)
+            continue;
+        // The fees collection entry opens the school-fee screen in place of the all-kinds one.
+        const bool opens = name == QLatin1String(item.window)
+            || (name == QLatin1String(kSchoolFeesWindow) && qstrcmp(item.name, "mnuStudentFeesCollection") == 0);
+        if (opens && main->isReachable(item.nameText()))
+            return true;
+    }
+    return false;
+}
+
+namespace {
+bool mayOpen(const QString& name, WindowAccess access)
+{
+    return access == WindowAccess::CheckedByCaller || userMayOpen(name);
+}
+} // namespace
+
+QWidget* showWindow(const QString& name, WindowAccess access)
 {
     if (!isWindowRegistered(name)) {
         msgInfo(kWindowNotAvailable);
         return nullptr;
     }
+    if (!mayOpen(name, access))
+        return nullptr;
     MDIVexaroEdu* main = MDIVexaroEdu::instance();
     QWidget* unseen = nullptr;
     if (QWidget* open = openWindowInstance(name); open && !open->isVisible() && !open->parentWidget()) {
         unseen = open; // created by windowInstance: shown now
     } else if (open) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget())) {
+        if (QMdiSubWindow* sub = subWindowOf(open)) {
             sub->mdiArea()->setActiveSubWindow(sub);
             sub->raise();
         } else {
@@ -87,14 +246,20 @@ QWidget* showWindow(const QString& name)
     w->setAttribute(Qt::WA_DeleteOnClose);
     instances().insert(name, w);
     if (child) {
-        QMdiSubWindow* sub = main->mdiArea()->addSubWindow(w);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        // A window that closes itself takes its frame with it.
-        QObject::connect(w, &QObject::destroyed, sub, [sub] { sub->close(); });
+        QMdiSubWindow* sub = placeInArea(main->mdiArea(), w);
         sub->show();
+        keepInArea(main->mdiArea(), sub);
         main->mdiArea()->setActiveSubWindow(sub);
+        // The keys go to the new window, whatever had the focus before.
+        if (QWidget* focus = QApplication::focusWidget(); main->isActiveWindow() && !sub->isAncestorOf(focus))
+            focusInto(w);
     } else {
         w->setParent(main, Qt::Window);
+        // Over the middle of the main window, at its designed size.
+        if (main && !w->testAttribute(Qt::WA_Moved)) {
+            w->resize(designedWindowSize(w).boundedTo(screenRoom(main)));
+            w->move(main->geometry().center() - w->rect().center());
+        }
         w->show();
         w->raise();
         w->activateWindow();
@@ -102,14 +267,16 @@ QWidget* showWindow(const QString& name)
     return w;
 }
 
-QWidget* windowInstance(const QString& name)
+QWidget* windowInstance(const QString& name, WindowAccess access)
 {
-    if (QWidget* open = openWindowInstance(name))
-        return open;
     if (!isWindowRegistered(name)) {
         msgInfo(kWindowNotAvailable);
         return nullptr;
     }
+    if (!mayOpen(name, access))
+        return nullptr;
+    if (QWidget* open = openWindowInstance(name))
+        return open;
     QWidget* w = createWindow(name, nullptr);
     if (!w)
         return nullptr;
@@ -118,12 +285,14 @@ QWidget* windowInstance(const QString& name)
     return w;
 }
 
-bool runWindowModal(const QString& name)
+bool runWindowModal(const QString& name, WindowAccess access)
 {
     if (!isWindowRegistered(name)) {
         msgInfo(kWindowNotAvailable);
         return false;
     }
+    if (!mayOpen(name, access))
+        return false;
     QDialog frame(MDIVexaroEdu::instance());
     frame.setObjectName(name + QStringLiteral("Frame"));
     auto* layout = new QVBoxLayout(&frame);
@@ -135,6 +304,7 @@ bool runWindowModal(const QString& name)
     w->setAttribute(Qt::WA_DeleteOnClose);
     layout->addWidget(w);
     frame.setWindowTitle(w->windowTitle());
+    frame.resize(designedWindowSize(w).boundedTo(screenRoom(MDIVexaroEdu::instance())));
     instances().insert(name, w);
     const QMetaObject::Connection closed =
         QObject::connect(w, &QObject::destroyed, &frame, [&frame] { frame.accept(); });

@@ -11,6 +11,7 @@
 #include "shell/MDIVexaroEdu.h"
 
 #include <QKeyEvent>
+#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -135,6 +136,9 @@ bool frmYearSelect::eventFilter(QObject* watched, QEvent* event)
 void showYearWindow()
 {
     frmYearSelect window(MDIVexaroEdu::instance());
+    // In the middle of the screen, whether the main window is shown yet or not.
+    if (const QScreen* screen = window.screen())
+        window.move(screen->availableGeometry().center() - window.rect().center());
     execModal(&window);
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/TypedNumber.h"
 #include "db/AccessSettings.h"
+#include "core/Globals.h"
 #include "db/Connection.h"
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
@@ -92,10 +93,10 @@ SavedApplication saveApplication(const ApplicationInput& in, bool bookMode, int 
     if (in.studentName.trimmed().isEmpty())
         throw DbError(QStringLiteral("Please Enter Student Name"));
     runInTransaction(gConn(), [&] {
-        qint64 appNo = drawCounter(QStringLiteral("ApplicationNo"));
+        qint64 appNo = drawCounter(gConn(), QStringLiteral("ApplicationNo"), gNetSave);
         // a number held by an application already (typed in by hand, restored) is passed over
         while (applicationNoTaken(appNo))
-            appNo = drawCounter(QStringLiteral("ApplicationNo"));
+            appNo = drawCounter(gConn(), QStringLiteral("ApplicationNo"), gNetSave);
         saved.applicationNo = QString::number(appNo);
         saved.receiptNo = appNo;
         if (bookMode && saved.fee > Money()) {
@@ -111,7 +112,7 @@ SavedApplication saveApplication(const ApplicationInput& in, bool bookMode, int 
                 saved.feesBillsId = book;
             }
         }
-        saved.tranRefno = transactionReference(drawCounter(QStringLiteral("Tranrefno")));
+        saved.tranRefno = transactionReference(drawCounter(gConn(), QStringLiteral("Tranrefno"), gNetSave), gNetSave);
         callProcedure(QStringLiteral("sp_InsertStudentApplication"),
                       {{QStringLiteral("ApplicationNo"), saved.applicationNo},
                        {QStringLiteral("ApplicationFee"), saved.fee.toVariant()},

@@ -1,6 +1,7 @@
 #include "students/StudentSave.h"
 
 #include "db/AccessSettings.h"
+#include "core/Globals.h"
 #include "db/Connection.h"
 #include "db/Levels.h"
 #include "db/Procedure.h"
@@ -31,7 +32,7 @@ qint64 drawStudentNo()
 {
     qint64 n = 0;
     do {
-        n = drawCounter(kStudentCounter);
+        n = drawCounter(gConn(), kStudentCounter, gNetSave);
     } while (numberTaken(n));
     return n;
 }
@@ -237,7 +238,7 @@ qint64 saveStudent(const StudentInput& in, int studyYearId, int userId)
         ExecuteSql(QStringLiteral("update StudentDetail set RelieveClass = ? where StudentNo = ?"),
                    {in.relieveClass, studentNo});
         if (in.updateFees)
-            feesetup::addStudentFeeDues(gConn(), studentNo, classFilter(in), studyYearId, userId);
+            feesetup::addStudentFeeDues(gConn(), studentNo, classFilter(in), studyYearId, userId, gNetSave);
     });
     return studentNo;
 }

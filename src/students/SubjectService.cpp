@@ -3,6 +3,7 @@
 #include "students/TextValues.h"
 
 #include "db/AccessSettings.h"
+#include "core/Globals.h"
 #include "db/Connection.h"
 #include "db/Levels.h"
 #include "db/Procedure.h"
@@ -23,7 +24,7 @@ int saveSubjects(const SubjectBatch& batch, int userId)
         return 0;
     runInTransaction(gConn(), [&] {
         // the counter row stays locked to the commit: references are consecutive, in row order
-        qint64 ref = drawCounter(gConn(), QStringLiteral("SubRefno"), rows.size());
+        qint64 ref = drawCounter(gConn(), QStringLiteral("SubRefno"), gNetSave, rows.size());
         ProcedureRows proc(gConn(), QStringLiteral("sp_insertSubjectMaster"));
         for (const SubjectRow& r : rows) {
             proc.add({{QStringLiteral("SubRefid"), ref++},

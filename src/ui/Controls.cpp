@@ -1,5 +1,7 @@
 #include "ui/Controls.h"
 
+#include <QShortcut>
+
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -40,6 +42,15 @@ QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons)
     for (QPushButton* b : buttons)
         row->addWidget(b);
     return row;
+}
+
+void bindKeys(QWidget* window, std::initializer_list<std::pair<Qt::Key, QPushButton*>> keys)
+{
+    for (const auto& [key, button] : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(key), window);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
+    }
 }
 
 QDateEdit* makeDate(QWidget* owner, const char* name)

@@ -4,6 +4,7 @@
 #include <QDateEdit>
 #include <QString>
 #include <initializer_list>
+#include <utility>
 
 class QCheckBox;
 class QHBoxLayout;
@@ -28,6 +29,9 @@ QCheckBox* makeCheck(QWidget* owner, const char* name, const char* text);
 QPushButton* makeButton(QWidget* owner, const char* name, const char* text);
 // A row with the buttons at its right end, in the given order.
 QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons);
+// Keys that press the window's buttons wherever the focus is inside it:
+// bindKeys(this, {{Qt::Key_F2, cmdSave}, {Qt::Key_F12, cmdExit}}).
+void bindKeys(QWidget* window, std::initializer_list<std::pair<Qt::Key, QPushButton*>> keys);
 // A date box shown dd/MM/yyyy with a calendar.
 QDateEdit* makeDate(QWidget* owner, const char* name);
 

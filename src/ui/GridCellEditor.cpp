@@ -6,6 +6,7 @@
 #include "ui/Session.h"
 
 #include <QAbstractItemModel>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -36,6 +37,11 @@ GridCellEditor::GridCellEditor(Grid* grid, QLineEdit* editor, Config config, QOb
     QTableView* view = m_grid->view();
     connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { place(); });
     connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { place(); });
+    // The cell moves with the grid: laid out, resized or its columns widened after the editor opened.
+    connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { place(); });
+    connect(view->verticalHeader(), &QHeaderView::sectionResized, this, [this] { place(); });
+    m_grid->installEventFilter(this);
+    view->viewport()->installEventFilter(this);
     connect(m_editor, &QLineEdit::textEdited, this, [this] { textEdited(); });
     if (m_cfg.pickList) {
         m_cfg.pickList->view()->installEventFilter(this);
@@ -272,6 +278,8 @@ void GridCellEditor::fillPickList()
             return; // no rows: the empty state
         pick->setColWidth(0, kPickFirstColWidth);
         FitGridColumns(pick, kPickFitWidth);
+        if (m_cfg.pickFilled)
+            m_cfg.pickFilled(m_col);
     });
 }
 
@@ -292,6 +300,13 @@ void GridCellEditor::pick()
 
 bool GridCellEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show) {
+        // the grid itself, or its view's viewport (grid > view > viewport)
+        const QObject* up = watched->parent();
+        if (watched == m_grid || (up && up->parent() == m_grid))
+            place();
+        return false;
+    }
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);

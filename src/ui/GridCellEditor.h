@@ -84,6 +84,8 @@ public:
         std::function<void(int row, int col)> leaveHook;
         Grid* pickList = nullptr; // optional; column 0 of its row is what a pick copies
         PickQueryFn pickQuery;
+        // Runs after the pick list was filled with rows for a column (captions, widths).
+        std::function<void(int col)> pickFilled;
         // Per column, all optional: the Enter route (else the Enter rule), the commit format,
         // the pick action (else column 0 is copied) and the text an empty cell opens with.
         QHash<int, EnterRoute> enterRoutes;

@@ -9,6 +9,7 @@
 #include "accounts/frmStatementWindows.h"
 #include "accounts/frmTrialBalanceRpt.h"
 #include "db/ReportFile.h"
+#include "shell/MDIVexaroEdu.h"
 #include "shell/WindowRegistry.h"
 #include "ui/Grid.h"
 
@@ -49,6 +50,26 @@ protected:
 };
 
 } // namespace
+
+// Opened from its menu entry in the main window, its own size shows the amounts of the default
+// view without scrolling sideways.
+TEST_F(ReportWindowsTest, TrialBalanceOpensWideEnoughForItsDebitColumn)
+{
+    shell::MDIVexaroEdu main;
+    main.resize(1280, 800);
+    main.show();
+    main.runEntry(QStringLiteral("mnuTrialBalanceRpt"));
+    auto* w = qobject_cast<frmTrialBalanceRpt*>(shell::openWindowInstance(QStringLiteral("frmTrialBalanceRpt")));
+    ASSERT_NE(w, nullptr);
+    w->dtpToDate->setDate(QDate(2024, 12, 31));
+    ASSERT_TRUE(w->cmdView_Click());
+    QCoreApplication::processEvents();
+    QTableView* view = w->msfView->view();
+    ASSERT_EQ(w->msfView->textMatrix(0, 4), QStringLiteral("Debit"));
+    const QRect debit = view->visualRect(view->model()->index(1, 4));
+    EXPECT_TRUE(view->viewport()->rect().contains(debit))
+        << "Debit at " << debit.x() << ".." << debit.right() << " in a list " << view->viewport()->width() << " wide";
+}
 
 TEST_F(ReportWindowsTest, TrialBalanceShowsTheViewAndDrillsIntoTheLedger)
 {

@@ -220,8 +220,8 @@ TEST_F(VoucherPostingTest, TwoWorkstationsNeverShareANumberOrSaveOneVoucherTwice
     EXPECT_EQ(shelltest::raceAnotherWorkstation(
                   tdb,
                   [](QSqlDatabase& db) {
-                      drawCounter(db, QStringLiteral("DBBillNo"));
-                      drawCounter(db, QStringLiteral("TranRefno"));
+                      drawCounter(db, QStringLiteral("DBBillNo"), false);
+                      drawCounter(db, QStringLiteral("TranRefno"), false);
                   },
                   [&] { saved = saveVoucher(in); }),
               QString());

@@ -10,16 +10,20 @@
 
 namespace vx::test {
 
-// Records the print program's start instead of starting it.
+// Records the print program's start instead of starting it, and what is printed.
 class PrintProgramRecorder : public RawPrintBackend {
 public:
     QStringList started;
     QByteArray data;
-    QList<PrinterDestination> destinations() override { return {{QStringLiteral("LX300"), {}, true}}; }
+    QList<PrinterDestination> printers{{QStringLiteral("LX300"), {}, true}};
+    bool writes = true;
+    QList<PrinterDestination> destinations() override { return printers; }
     bool openPrinter(const QString&) override { return true; }
     bool startDocument(const QString&) override { return true; }
     bool writeData(const char* bytes, qint64 size) override
     {
+        if (!writes)
+            return false;
         data.append(bytes, size);
         return true;
     }
@@ -32,8 +36,9 @@ public:
     }
 };
 
-// The work folder (XDG_CACHE_HOME) and program folder in a temporary folder, the recorder as
-// the print backend; everything is put back at the end.
+// The work folder (XDG_CACHE_HOME), the documents folder (XDG_CONFIG_HOME's user-dirs.dirs) and
+// the program folder in a temporary folder, the recorder as the print backend; everything is put
+// back at the end.
 class PrivateFolders {
 public:
     QTemporaryDir dir;
@@ -43,6 +48,13 @@ public:
     {
         m_oldCache = qgetenv("XDG_CACHE_HOME");
         qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("cache"))));
+        m_oldConfig = qgetenv("XDG_CONFIG_HOME");
+        QDir().mkpath(dir.filePath(QStringLiteral("config")));
+        QFile dirs(dir.filePath(QStringLiteral("config/user-dirs.dirs")));
+        if (dirs.open(QIODevice::WriteOnly))
+            dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(documentsPath()) + "\"\n");
+        dirs.close();
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
         QDir().mkpath(programPath());
         QFile::setPermissions(programPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         setProgramFolder(programPath());
@@ -52,12 +64,15 @@ public:
     {
         setRawPrintBackend(nullptr);
         setProgramFolder(QString());
-        if (m_oldCache.isNull())
-            qunsetenv("XDG_CACHE_HOME");
-        else
-            qputenv("XDG_CACHE_HOME", m_oldCache);
+        for (const auto& [name, old] : {std::pair{"XDG_CACHE_HOME", m_oldCache}, std::pair{"XDG_CONFIG_HOME", m_oldConfig}}) {
+            if (old.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, old);
+        }
     }
     QString programPath() const { return dir.filePath(QStringLiteral("program")); }
+    QString documentsPath() const { return dir.filePath(QStringLiteral("Documents")); }
     // An executable print program in the program folder.
     void installPrintProgram() const
     {
@@ -70,6 +85,7 @@ public:
 
 private:
     QByteArray m_oldCache;
+    QByteArray m_oldConfig;
 };
 
 } // namespace vx::test

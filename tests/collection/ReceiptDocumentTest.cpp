@@ -2,9 +2,13 @@
 #include "collection/ReceiptPrinter.h"
 #include "installer/ProcTestSupport.h"
 #include "PrintFolders.h"
+#include "output/WorkFiles.h"
 #include "ui/Messages.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace vx;
@@ -165,15 +169,15 @@ TEST_F(ReceiptDocumentTest, RefusesMalformedRequestsAndTypesWithoutDocument)
             << MessageService::instance().lastShown().toStdString();
     }
 
-    EXPECT_THROW(receipts(QStringLiteral("T100"), PrintEntryType::AR), ReceiptDocumentError);
-    const QString path = dir.filePath(QStringLiteral("advance.qdx"));
+    EXPECT_THROW(receipts(QStringLiteral("T100"), PrintEntryType::BI), ReceiptDocumentError);
+    const QString path = dir.filePath(QStringLiteral("issue.qdx"));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(printRequestBytes(receiptRequest(QStringLiteral("T100"), PrintEntryType::AR)));
+    f.write(printRequestBytes(receiptRequest(QStringLiteral("T100"), PrintEntryType::BI)));
     f.close();
     MessageService::instance().clearShown();
-    EXPECT_EQ(runPrintProgram(path), 0);
-    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("There is no document for entry type AR"));
+    EXPECT_EQ(runPrintProgram(path), 1);
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("There is no document for entry type BI"));
 }
 
 TEST_F(ReceiptDocumentTest, RoutesWritePdfAndRawText)
@@ -199,10 +203,174 @@ TEST_F(ReceiptDocumentTest, RoutesWritePdfAndRawText)
     raw.route = ReceiptRoute::Raw;
     raw.printer = QStringLiteral("LX300");
     EXPECT_NO_THROW(printReceipts(rs, raw));
+    // every receipt, the last one too, ends with a form feed
     const QList<QByteArray> pages = folders.recorder.data.split('\f');
-    ASSERT_EQ(pages.size(), 2);
+    ASSERT_EQ(pages.size(), 3);
     EXPECT_TRUE(pages[0].contains("Receipt No : 5"));
     EXPECT_TRUE(pages[1].contains("Receipt No : 9"));
+    EXPECT_TRUE(pages[2].isEmpty());
+}
+
+TEST_F(ReceiptDocumentTest, EveryRouteThatPrintsNothingSaysWhyAndFails)
+{
+    const QList<PrintedReceipt> rs = receipts(QStringLiteral("T100"), PrintEntryType::SF);
+    PrivateFolders folders;
+    QFile blocker(folders.dir.filePath(QStringLiteral("not-a-folder")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const PrinterDestination lx300{QStringLiteral("LX300"), {}, true};
+    const struct {
+        const char* what;
+        QList<PrinterDestination> printers;
+        ReceiptRoute route;
+        QString printer;
+        bool writes;
+        QString pdfFolder;
+        QString message;
+    } cases[] = {
+        {"no printer at all", {}, ReceiptRoute::Html, {}, true, {}, QStringLiteral("No printer is available")},
+        {"no default printer", {{QStringLiteral("LX300"), {}, false}}, ReceiptRoute::Html, {}, true, {},
+         QStringLiteral("No default printer is set")},
+        {"unknown printer", {lx300}, ReceiptRoute::Html, QStringLiteral("Missing"), true, {},
+         QStringLiteral("The printer Missing is not available")},
+        {"raw, no printer", {}, ReceiptRoute::Raw, {}, true, {}, QStringLiteral("No printer is available")},
+        {"raw, unknown printer", {lx300}, ReceiptRoute::Raw, QStringLiteral("Missing"), true, {},
+         QStringLiteral("The printer Missing is not available")},
+        {"raw, printer refuses the data", {lx300}, ReceiptRoute::Raw, {}, false, {},
+         QStringLiteral("The receipt could not be sent to the printer LX300")},
+        {"pdf folder cannot be made", {}, ReceiptRoute::Pdf, {}, true, blocker.fileName() + QStringLiteral("/sub"),
+         QStringLiteral("Cannot write ") + blocker.fileName() + QStringLiteral("/sub/Receipt-T100.pdf")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        folders.recorder.printers = c.printers;
+        folders.recorder.writes = c.writes;
+        ReceiptPrintSettings settings;
+        settings.route = c.route;
+        settings.printer = c.printer;
+        settings.pdfFolder = c.pdfFolder;
+        try {
+            printReceipts(rs, settings);
+            ADD_FAILURE() << "printed";
+        } catch (const PrintRequestError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(c.message)) << e.what();
+        }
+        MessageService::instance().clearShown();
+        EXPECT_EQ(printRequestedReceipts(gConn(), receiptRequest(QStringLiteral("T100"), PrintEntryType::SF),
+                                         QStringLiteral("Model Institution"), settings),
+                  1);
+        EXPECT_TRUE(MessageService::instance().lastShown().startsWith(c.message))
+            << MessageService::instance().lastShown().toStdString();
+    }
+    EXPECT_TRUE(folders.recorder.data.isEmpty());
+
+    MessageService::instance().clearShown();
+    EXPECT_EQ(printRequestedReceipts(gConn(), receiptRequest(QStringLiteral("T999"), PrintEntryType::SF), QString(),
+                                     ReceiptPrintSettings{}),
+              1);
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("No receipt found for reference T999"));
+}
+
+TEST_F(ReceiptDocumentTest, PdfGoesToTheDocumentsFolderAndIsNamedWhenItCannotBeOpened)
+{
+    PrivateFolders folders;
+    QStringList opened;
+    setFileOpener([&](const QString& path) {
+        opened << path;
+        return false;
+    });
+    ReceiptPrintSettings pdf;
+    pdf.route = ReceiptRoute::Pdf;
+    MessageService::instance().clearShown();
+    const int code = printRequestedReceipts(gConn(), receiptRequest(QStringLiteral("T100"), PrintEntryType::SF),
+                                            QStringLiteral("Model Institution"), pdf);
+    setFileOpener([](const QString&) { return true; });
+
+    const QString path = folders.documentsPath() + QStringLiteral("/VexaroEdu/Receipt-T100.pdf");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(opened, QStringList{path});
+    EXPECT_EQ(MessageService::instance().lastShown(),
+              QStringLiteral("The receipt could not be opened. It was written to ") + path);
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(out.read(4) == "%PDF");
+}
+
+// VexaroPrint reads its settings from the folder VexaroEdu writes the request into, whatever
+// each program is called.
+TEST(PrintProgramFolderTest, BothProgramsShareOneWorkFolder)
+{
+    PrivateFolders folders;
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("VexaroEdu"));
+    const QString request = printRequestPath();
+    QCoreApplication::setApplicationName(QStringLiteral("VexaroPrint"));
+    const QString ini = receiptPrintSettingsPath();
+    QCoreApplication::setApplicationName(name);
+    EXPECT_EQ(QFileInfo(request).absolutePath(), QFileInfo(ini).absolutePath());
+    EXPECT_EQ(QFileInfo(ini).absolutePath(), folders.dir.filePath(QStringLiteral("cache/VexaroEdu")));
+}
+
+PrintedReceipt handMadeReceipt(const QString& fees, const QString& term, qint64 cents)
+{
+    PrintedReceipt r;
+    r.tranRefno = QStringLiteral("T1");
+    r.tranno = QStringLiteral("7");
+    r.tranDate = QDate(2024, 6, 15);
+    r.heading = {QStringLiteral("Model School")};
+    r.payer = QStringLiteral("Lions Club");
+    r.payMode = QStringLiteral("CASH");
+    PrintedLine line;
+    line.fees = fees;
+    line.term = term;
+    line.amount = Money::fromCents(cents);
+    r.lines = {line};
+    return r;
+}
+
+TEST(ReceiptTextTest, CharactersTheLinePrinterLacksAreSpelledInAscii)
+{
+    PrintedReceipt r = handMadeReceipt(QStringLiteral("Parents \u2013 Caf\u00e9 Fund"), {}, 150000);
+    r.payer = QStringLiteral("Zo\u00eb \u00d1\u00fa\u00f1ez");
+    r.remarks = QStringLiteral("\u201cJune\u201d \u20b9500 notes \u20ac5");
+    const QString text = receiptText(r);
+    for (const QChar c : text)
+        EXPECT_TRUE(c.unicode() < 0x7f && (c.unicode() >= 0x20 || c == u'\r' || c == u'\n')) << int(c.unicode());
+    EXPECT_FALSE(text.contains(QLatin1Char('?'))) << text.toStdString();
+    for (const char* piece : {"Parents - Cafe Fund", "Received from : Zoe Nunez", "Remarks : \"June\" Rs500 notes EUR5"})
+        EXPECT_TRUE(text.contains(QLatin1String(piece))) << piece << "\n" << text.toStdString();
+}
+
+TEST(ReceiptTextTest, LongFeeCaptionWrapsUnderItself)
+{
+    const QString fees = QStringLiteral("DEVELOPMENT AND INFRASTRUCTURE MAINTENANCE FUND FOR THE SCIENCE LABORATORIES");
+    const QStringList lines = receiptText(handMadeReceipt(fees, QStringLiteral("TERM I"), 100000)).split(QStringLiteral("\r\n"));
+    const qsizetype first = lines.indexOf(QRegularExpression(QStringLiteral("^  1  .*")));
+    ASSERT_GE(first, 0);
+    EXPECT_TRUE(lines[first].endsWith(QStringLiteral(" 1000.00"))) << lines[first].toStdString();
+    QString caption = lines[first].chopped(14).mid(5);
+    for (qsizetype i = first + 1; !lines[i].startsWith(QLatin1Char('-')); ++i)
+        caption += QLatin1Char(' ') + lines[i];
+    EXPECT_EQ(caption.simplified(), fees + QStringLiteral(" - TERM I"));
+    for (const QString& l : lines)
+        EXPECT_LE(l.size(), 64) << l.toStdString();
+}
+
+TEST(ReceiptTextTest, TotalInWords)
+{
+    const std::pair<qint64, const char*> cases[] = {{0, "Rupees Zero Only"},
+                                                    {50, "Paise Fifty Only"},
+                                                    {1250, "Rupees Twelve And Paise Fifty Only"},
+                                                    {100000, "Rupees One Thousand Only"},
+                                                    {12345650, "Rupees One Lakh Twenty-Three Thousand Four Hundred and "
+                                                               "Fifty-Six And Paise Fifty Only"}};
+    for (const auto& [cents, words] : cases) {
+        SCOPED_TRACE(words);
+        const PrintedReceipt r = handMadeReceipt(QStringLiteral("TUITION FEES"), {}, cents);
+        EXPECT_TRUE(receiptText(r).split(QStringLiteral("\r\n")).contains(QLatin1String(words)))
+            << receiptText(r).toStdString();
+        EXPECT_TRUE(receiptsHtml({r}).contains(QStringLiteral("<p>%1</p>").arg(QLatin1String(words))));
+    }
 }
 
 } // namespace

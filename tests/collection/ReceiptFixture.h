@@ -116,8 +116,9 @@ public:
             "union all select HostelTranno, FeesAmount, FineAmount, Studyyearid from HostelFeesCollection where TranRefNo = ? "
             "union all select ActivityTranno, FeesAmount, FineAmount, Studyyearid from ActivityFeesCollection "
             "where TranRefNo = ? union all select Tranno, FeesAmount, 0, Studyyearid from OtherFeesCollection "
+            "where TranRefNo = ? union all select Tranno, FeesAmount, 0, Studyyearid from AdvanceFeesDetail "
             "where TranRefNo = ?");
-        const QVariantList refs{ref, ref, ref, ref, ref, ref};
+        const QVariantList refs{ref, ref, ref, ref, ref, ref, ref};
         // debit equals credit, pair by pair
         EXPECT_SAME(one(QStringLiteral("select count(*) from (select Tranno, TranMode, Amount, least(AcctID, Contra), "
                                        "greatest(AcctID, Contra), sum(case Trantype when 'D' then 1 else -1 end) s "

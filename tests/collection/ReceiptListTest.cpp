@@ -23,6 +23,9 @@ protected:
 TEST_F(ReceiptListTest, OneRowPerReferenceAndNumberWithoutFines)
 {
     feeRow(41, 1, 1, QStringLiteral("1000.00"));
+    busJoin(QStringLiteral("2024-05-01"));
+    exec(QStringLiteral("insert into BusComer (Busid, Areaid, StudentNo, DateofJoin, Studyyearid) "
+                        "values (1, 1, 1002, '2024-05-01', 3)"));
     ReceiptDraft d = draft({sfLine(41, QStringLiteral("1000.00"), QStringLiteral("20.00"), QStringLiteral("100.00")),
                             periodLine(ReceiptLineKind::Bus, 501, QStringLiteral("500.00"))},
                            QStringLiteral("100.00"));
@@ -32,7 +35,7 @@ TEST_F(ReceiptListTest, OneRowPerReferenceAndNumberWithoutFines)
     d.lines = {periodLine(ReceiptLineKind::Bus, 502, QStringLiteral("100.01"))};
     d.discount = Money();
     save(d);
-    d.lines = {periodLine(ReceiptLineKind::Bus, 502, QStringLiteral("50.00"))};
+    d.lines = {periodLine(ReceiptLineKind::Bus, 501, QStringLiteral("50.00"))};
     const QString cancelled = save(d).tranRefno;
     exec(QStringLiteral("update BusFeesCollection set Cancel = 'Y' where TranRefNo = ?"), {cancelled});
 

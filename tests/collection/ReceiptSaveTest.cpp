@@ -17,6 +17,8 @@ protected:
         feeRow(41, 1, 1, QStringLiteral("1000.00"));
         feeRow(42, 2, 1, QStringLiteral("500.00"), QVariant(), QVariant(), 2);
         arrearRow(81, 2, 2, QStringLiteral("300.00"));
+        busJoin(QStringLiteral("2024-05-01"));
+        activityJoin(QStringLiteral("2024-05-01"));
     }
 };
 
@@ -73,9 +75,8 @@ TEST_F(ReceiptSaveTest, RefusalsLeaveNothingBehind)
          QStringLiteral("Please Select Valid Year")},
         {"date on the lock", [](ReceiptDraft& d, ReceiptRules&, bool&) { d.date = QDate(2024, 7, 10); },
          QStringLiteral("Please Select Valid Date")},
-        {"third line refused by its procedure",
-         [](ReceiptDraft& d, ReceiptRules&, bool&) { d.lines[2].term = QStringLiteral("NO SUCH TERM"); },
-         QStringLiteral("Please Select Valid Fees Term")},
+        {"third line refused by its procedure", [](ReceiptDraft& d, ReceiptRules&, bool&) { d.lines[2].amount = Money(); },
+         QStringLiteral("Please Enter FeesAmount")},
         {"no line", [](ReceiptDraft& d, ReceiptRules&, bool&) { d.lines.clear(); d.discount = Money(); },
          QStringLiteral("Please Select Pending Student No")},
         {"no student", [](ReceiptDraft& d, ReceiptRules&, bool&) { d.studentNo = 0; },
@@ -83,7 +84,17 @@ TEST_F(ReceiptSaveTest, RefusalsLeaveNothingBehind)
         {"discount without the right", [](ReceiptDraft&, ReceiptRules& r, bool&) { r.discountRight = false; },
          QStringLiteral("Access Denied")},
         {"negative discount", [](ReceiptDraft& d, ReceiptRules&, bool&) { d.discount = Money::fromCents(-100); },
-         QStringLiteral("Please Enter Valid Discount")},
+         QStringLiteral("Invalid Amount")},
+        {"negative line amount", [](ReceiptDraft& d, ReceiptRules&, bool&) { d.lines[1].amount = Money::fromCents(-100); },
+         QStringLiteral("Invalid Amount")},
+        {"negative fine", [](ReceiptDraft& d, ReceiptRules&, bool&) { d.lines[0].fine = Money::fromCents(-1000); },
+         QStringLiteral("Invalid Amount")},
+        {"negative line discount",
+         [](ReceiptDraft& d, ReceiptRules&, bool&) { d.lines[0].discount = Money::fromCents(-1); },
+         QStringLiteral("Invalid Amount")},
+        {"fine beyond what the column holds",
+         [](ReceiptDraft& d, ReceiptRules&, bool&) { d.lines[0].fine = Money::fromText(QStringLiteral("10000000000000")); },
+         QStringLiteral("Invalid Amount")},
         {"discount above the paid amounts",
          [](ReceiptDraft& d, ReceiptRules&, bool&) { d.discount = Money::fromText(QStringLiteral("1800.01")); },
          QStringLiteral("Please Enter Valid Discount")},
@@ -115,6 +126,25 @@ TEST_F(ReceiptSaveTest, RefusalsLeaveNothingBehind)
         }
         EXPECT_SAME(footprint(), before);
     }
+}
+
+// A screen that fills no narration stores '' as the column's default does, and so does any other
+// caller of the procedure.
+TEST_F(ReceiptSaveTest, EmptyNarrationsAreStoredAsEmptyText)
+{
+    ReceiptDraft d = draft({sfLine(41, QStringLiteral("100.00"))});
+    d.payment.remarks = QString();
+    save(d);
+    call(QStringLiteral("sp_InsertStudentFeesCollection"),
+         argsFor(QStringLiteral("sp_InsertStudentFeesCollection"),
+                 {{QStringLiteral("@StudentNo"), kDuesStudent}, {QStringLiteral("@FeesName"), QStringLiteral("TUITION FEES")},
+                  {QStringLiteral("@FeesTermName"), QStringLiteral("TERM I")}, {QStringLiteral("@FeesRefno"), 41},
+                  {QStringLiteral("@TranRefno"), QStringLiteral("99")}, {QStringLiteral("@FeesAmount"), 5},
+                  {QStringLiteral("@FeesNarration"), QVariant(QMetaType::fromType<QString>())}}));
+    EXPECT_SAME(rows(QStringLiteral("select TranRefno, Narration from StudentFeesCollection order by TranRefno")),
+                (QStringList{QStringLiteral("21|"), QStringLiteral("99|")}));
+    EXPECT_SAME(one(QStringLiteral("select count(*) from AccTran where TranRefno = '21' and Narration is null")),
+                QStringLiteral("0"));
 }
 
 TEST_F(ReceiptSaveTest, DatesAtTheYearsEdgesAndAfterTheLockAreTaken)
@@ -157,7 +187,8 @@ TEST_F(ReceiptSaveTest, StatementLogRecordsEveryCallInTheTransaction)
     const int before = count(QStringLiteral("TempNetAdminQry"));
     saveReceipt(gConn(), c, NumberingDesign::feeReceipts(false), rules(),
                 draft({sfLine(41, QStringLiteral("100.00"))}, QStringLiteral("1.00")));
-    EXPECT_EQ(count(QStringLiteral("TempNetAdminQry")) - before, 2); // the line and the discount pair
+    // the two counter draws, the line and the discount pair, by the context's flag alone
+    EXPECT_EQ(count(QStringLiteral("TempNetAdminQry")) - before, 4);
     EXPECT_EQ(count(QStringLiteral("TempNetAdminQry"), QStringLiteral("cast(Qry as text) ilike '%sp_insertacctran%'")), 1);
 }
 
@@ -167,8 +198,8 @@ TEST_F(ReceiptSaveTest, OverlappingSavesTakeDifferentNumbers)
     const QString otherError = shelltest::raceAnotherWorkstation(
         tdb,
         [](QSqlDatabase& db) { // another save's first draws, held until it commits
-            drawCounter(db, QStringLiteral("Tranrefno"));
-            drawCounter(db, QStringLiteral("FeesRecpno"));
+            drawCounter(db, QStringLiteral("Tranrefno"), false);
+            drawCounter(db, QStringLiteral("FeesRecpno"), false);
         },
         [&] { mine = save(draft({sfLine(41, QStringLiteral("200.00"))})).tranRefno; });
     EXPECT_SAME(otherError, QString());

@@ -58,9 +58,13 @@ TEST(TypedNumber, StoredNumbersArePlainSelectorsReadTheLeadingNumber)
         {"", kRefused, kRefused, 0},
         {"   ", kRefused, kRefused, 0},
         {".", kRefused, kRefused, 0},
-        // beyond the range
+        // beyond the range: money holds 13 whole digits (numeric(15,2))
+        {"9999999999999.99", 999999999999999, kRefused, 9999999999999},
+        {"9,999,999,999,999", 999999999999900, 9999999999999, 9},
+        {"99999999999999", kRefused, 99999999999999, 99999999999999},
+        {"00099999999999.5", 9999999999950, kRefused, 99999999999},
         {"1000000000000000", kRefused, 1000000000000000, 1000000000000000},
-        {"999999999999999.99", 99999999999999999, kRefused, 999999999999999},
+        {"999999999999999.99", kRefused, kRefused, 999999999999999},
         {"1234567890123456789", kRefused, kRefused, 0},
     };
     for (const Case& c : cases) {

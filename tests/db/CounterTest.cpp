@@ -45,24 +45,31 @@ TEST_F(CounterTest, MissingKeyGivesTheDefaultAndSetChangesNothing)
     EXPECT_EQ(GetAccessSetting(QStringLiteral("StudentNo"), QStringLiteral("dflt")), QString());
 }
 
-TEST_F(CounterTest, DrawTakesTheNextNumberAndTagsTheReference)
+// The caller's NetSave flag, not the session's, tags the reference and logs the draw.
+TEST_F(CounterTest, DrawTakesTheNextNumberAndTagsTheReferenceByTheCallersFlag)
 {
     ExecuteSql(QStringLiteral("update AccessControl set Value = '41' where Accessid = 'TranRefno'"));
-    gNetSave = true;
     qputenv("node-id", "LAB-07");
-    const qint64 n = drawCounter(QStringLiteral("tranrefno"));
-    EXPECT_EQ(n, 42);
-    EXPECT_EQ(transactionReference(n), QStringLiteral("0742"));
-    EXPECT_EQ(GetAccessSetting(QStringLiteral("TranRefno"), QString()), QStringLiteral("42"));
+    auto logged = [] { return queryValue(gConn(), QStringLiteral("select count(*) from TempNetAdminQry")).toInt(); };
+    const int before = logged();
     gNetSave = false;
-    EXPECT_EQ(transactionReference(n), QStringLiteral("42"));
+    const qint64 n = drawCounter(gConn(), QStringLiteral("tranrefno"), true);
+    EXPECT_EQ(n, 42);
+    EXPECT_EQ(logged(), before + 1);
+    EXPECT_EQ(transactionReference(n, true), QStringLiteral("0742"));
+    EXPECT_EQ(GetAccessSetting(QStringLiteral("TranRefno"), QString()), QStringLiteral("42"));
+    gNetSave = true;
+    EXPECT_EQ(drawCounter(gConn(), QStringLiteral("tranrefno"), false), 43);
+    EXPECT_EQ(logged(), before + 1);
+    EXPECT_EQ(transactionReference(n, false), QStringLiteral("42"));
+    gNetSave = false;
 }
 
 TEST_F(CounterTest, BlockDrawGivesTheFirstOfConsecutiveNumbers)
 {
     ExecuteSql(QStringLiteral("update AccessControl set Value = '41' where Accessid = 'TranRefno'"));
-    EXPECT_EQ(drawCounter(gConn(), QStringLiteral("TranRefno"), 3), 42);
-    EXPECT_EQ(drawCounter(gConn(), QStringLiteral("TranRefno")), 45);
+    EXPECT_EQ(drawCounter(gConn(), QStringLiteral("TranRefno"), false, 3), 42);
+    EXPECT_EQ(drawCounter(gConn(), QStringLiteral("TranRefno"), false), 45);
     EXPECT_EQ(GetAccessSetting(QStringLiteral("TranRefno"), QString()), QStringLiteral("45"));
 }
 
@@ -84,7 +91,7 @@ TEST_F(CounterTest, BrokenCountersFailInsteadOfReusingNumbers)
         else
             ExecuteSql(QStringLiteral("delete from AccessControl where Accessid = 'FeesRecpno'"));
         try {
-            drawCounter(QStringLiteral("FeesRecpno"));
+            drawCounter(gConn(), QStringLiteral("FeesRecpno"), false);
             ADD_FAILURE() << "no error for " << (c.value ? c.value : "missing row");
         } catch (const DbError& e) {
             EXPECT_EQ(e.message(), QString::fromLatin1(c.message));
@@ -107,7 +114,7 @@ TEST_F(CounterTest, ConcurrentDrawsNeverRepeat)
             QSqlDatabase first = tdb.openSecondConnection(QStringLiteral("counter-first"));
             const int firstPid = queryValue(first, QStringLiteral("select pg_backend_pid()")).toInt();
             ASSERT_TRUE(first.transaction());
-            EXPECT_EQ(drawCounter(first, QStringLiteral("TranRefno")), 42);
+            EXPECT_EQ(drawCounter(first, QStringLiteral("TranRefno"), false), 42);
 
             std::atomic<int> secondPid{0};
             std::atomic<bool> secondDone{false};
@@ -121,7 +128,7 @@ TEST_F(CounterTest, ConcurrentDrawsNeverRepeat)
                         secondPid = queryValue(db, QStringLiteral("select pg_backend_pid()")).toInt();
                         if (!db.transaction())
                             throw DbError::from(db.lastError());
-                        second = drawCounter(db, QStringLiteral("TranRefno"));
+                        second = drawCounter(db, QStringLiteral("TranRefno"), false);
                         if (!db.commit())
                             throw DbError::from(db.lastError());
                     } catch (const DbError& e) {

@@ -125,7 +125,7 @@ TEST_F(SqlTest, FailedSaveRollsBackAndShowsTheMessage)
     test::ensureSetting(QStringLiteral("TranRefno"), QStringLiteral("0"));
     const QString before = GetAccessSetting(QStringLiteral("TranRefno"), QStringLiteral("?"));
     const bool ok = runSave([] {
-        drawCounter(QStringLiteral("TranRefno"));
+        drawCounter(gConn(), QStringLiteral("TranRefno"), false);
         ExecuteSql(QStringLiteral("insert into AreaMaster (AreaID, AreaName) values (1, 'A')"));
         ExecuteSql(QStringLiteral("select * from NoSuchTable"));
     });

@@ -198,6 +198,29 @@ TEST_F(FeeStructureRuleTest, ExistingDuesGetWhatTheModeSays)
     }
 }
 
+// A student placed in the next year too, under another placement reference (as older data has
+// it): applying the structure of his earlier year again leaves one due per fee and term.
+TEST_F(FeeStructureRuleTest, ApplyingAgainForAStudentPlacedLaterKeepsOneDue)
+{
+    const qint64 id = addRow({});
+    runInTransaction(gConn(), [&] { applyFeeStructure(gConn(), listed({id}, ExistingDue::Keep, 1001)); });
+    exec(QStringLiteral("insert into StudentEduDet (StRefNo, StudentNo, StudentName, Studyyearid, ClassID, SectionID, "
+                        "Concessid, Active) values (21, 1001, 'S', 4, 41, 51, 0, 'Y')"));
+    const struct Case {
+        const char* name;
+        ExistingDue existing;
+        const char* amount;
+    } cases[] = {{"U, answered Yes", ExistingDue::Rewrite, "1200.00"}, {"A", ExistingDue::SetAmount, "1300.00"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("update FeesStructure set FeesAmount = ? where FeesStructureid = ?"),
+             {QString::fromLatin1(c.amount), id});
+        runInTransaction(gConn(), [&] { applyFeeStructure(gConn(), listed({id}, c.existing, 1001)); });
+        EXPECT_SAME(rows(QStringLiteral("select StRefNo, FeesRefno, Studyyearid, FeesAmount from StudentFeesDetail")),
+                    QStringList{QStringLiteral("11|41|3|%1").arg(QString::fromLatin1(c.amount))});
+    }
+}
+
 TEST_F(FeeStructureRuleTest, RefusalPartWayLeavesNoDueAndTheCounterAsItWas)
 {
     const qint64 good = addRow({});

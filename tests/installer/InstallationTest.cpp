@@ -182,9 +182,11 @@ TEST_F(InstallationTest, WindowWithoutSettingsFile)
     EXPECT_EQ(w.SSTInstall->currentIndex(), 0);
     w.cmdNext->click();
     EXPECT_EQ(w.SSTInstall->currentIndex(), 1);
+    // nothing can be installed: Next stays on the Install page, Cancel ends
     w.cmdNext->click();
-    EXPECT_EQ(w.SSTInstall->currentIndex(), 2);
-    EXPECT_THROW(w.cmdNext_Click(), ProgramEnded);
+    EXPECT_EQ(w.SSTInstall->currentIndex(), 1);
+    EXPECT_TRUE(MessageService::instance().lastShown().startsWith(QStringLiteral("Please Install the Database First")));
+    EXPECT_THROW(w.cmdCancel_Click(), ProgramEnded);
 }
 
 TEST_F(InstallationTest, WindowInstallsAndShowsAndSavesPlacementLevels)
@@ -234,18 +236,41 @@ TEST_F(InstallationTest, WindowInstallsAndShowsAndSavesPlacementLevels)
     EXPECT_EQ(flags(), QStringLiteral("1:Y,2:N,3:N,4:N,5:Y"));
 }
 
-TEST_F(InstallationTest, SettingsPageWithoutSchoolDatabaseOffersNoUpdate)
+// Before Install: no raw connection error, no closing with nothing installed.
+TEST_F(InstallationTest, LevelsPageAndTheEndWaitForTheInstallation)
 {
     QTemporaryDir dir;
     setProgramFolder(dir.path());
     writeSettingsFile(dir.path(), test::testSettings(prefix));
+    const QString installFirst = QStringLiteral("Please Install the Database First: press Install on the Installation page");
     frmInstallation w;
     w.Form_Activate();
+    w.cmdNext->click();
+    ASSERT_EQ(w.SSTInstall->currentIndex(), 1);
+    for (int press = 0; press < 2; ++press) {
+        MessageService::instance().reset();
+        EXPECT_NO_THROW(w.cmdNext_Click());
+        EXPECT_EQ(MessageService::instance().shown(), QStringList{installFirst});
+        EXPECT_EQ(w.SSTInstall->currentIndex(), 1);
+    }
+    // the levels tab chosen directly
+    MessageService::instance().reset();
     w.SSTInstall->setCurrentIndex(2);
-    EXPECT_TRUE(MessageService::instance().lastShown().startsWith(QStringLiteral("The placement levels could not be read:")))
-        << MessageService::instance().lastShown().toStdString();
+    EXPECT_EQ(MessageService::instance().shown(), QStringList{installFirst});
+    EXPECT_EQ(w.SSTInstall->currentIndex(), 1);
     EXPECT_FALSE(w.cmdAccessUpdate->isEnabled());
     EXPECT_FALSE(w.chkYear->isChecked());
+    EXPECT_FALSE(databaseOnServer(w.installation().schoolDbName()));
+
+    // once installed (here: a copy of the installed template), Next goes on to the end
+    execQuery(test::adminConnection(), QStringLiteral("create database %1 template %2")
+                                           .arg(quoteIdent(serverDbName(w.installation().schoolDbName())),
+                                                quoteIdent(test::templateDbName())));
+    w.cmdNext->click();
+    ASSERT_EQ(w.SSTInstall->currentIndex(), 2);
+    EXPECT_TRUE(w.cmdAccessUpdate->isEnabled());
+    EXPECT_TRUE(w.chkYear->isChecked());
+    EXPECT_THROW(w.cmdNext_Click(), ProgramEnded);
 }
 
 TEST_F(InstallationTest, UpgradeRunsKeepUserDataAndRebuildTheComparisonDatabase)

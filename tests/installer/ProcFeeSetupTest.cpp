@@ -146,6 +146,29 @@ TEST_F(ProcFeeSetupTest, DueIsReplacedKeepingItsConcession)
               QStringList{QStringLiteral("2500.25|100.00|0.00")});
 }
 
+// The due of the call's student, fee, term and year is the one rewritten, whatever placement is
+// the student's newest and whichever number the caller passes: it keeps its own number.
+TEST_F(ProcFeeSetupTest, DueOfTheYearIsRewrittenWhateverPlacementIsNewest)
+{
+    exec(QStringLiteral("insert into StudentEduDet (StRefNo, StudentNo, StudentName, Studyyearid) values (9, 1001, 'Meena', 4)"));
+    auto due = [&](int refno, int year, const QString& amount) {
+        call(QStringLiteral("sp_InsertStudentFeesDetail"),
+             argsFor(QStringLiteral("sp_InsertStudentFeesDetail"),
+                     {{QStringLiteral("@StudentNo"), 1001}, {QStringLiteral("@FeesRefno"), refno},
+                      {QStringLiteral("@FeesName"), QStringLiteral("TUITION FEES")},
+                      {QStringLiteral("@FeesTermname"), QStringLiteral("TERM I")}, {QStringLiteral("@FeesAmount"), amount},
+                      {QStringLiteral("@StudyYearid"), year}, {QStringLiteral("@Userid"), 7}}));
+    };
+    due(70, 3, QStringLiteral("1000.00"));
+    exec(QStringLiteral("update StudentFeesDetail set ConAmount = 100"));
+    due(70, 3, QStringLiteral("1200.00"));
+    due(71, 3, QStringLiteral("1300.00")); // a fresh number for a due that exists
+    due(72, 4, QStringLiteral("900.00"));  // the next year's due is its own
+    EXPECT_SAME(rows(QStringLiteral("select StRefNo, FeesRefno, Studyyearid, FeesAmount, ConAmount from StudentFeesDetail "
+                                    "order by FeesRefno")),
+                (QStringList{QStringLiteral("5|70|3|1300.00|100.00"), QStringLiteral("9|72|4|900.00|~")}));
+}
+
 TEST_F(ProcFeeSetupTest, ArrearTakesLastYearsTermDatesAndIsReplaced)
 {
     exec(QStringLiteral("insert into FeesTermSetting (FeesTermid, EntryDate, LastDate, Studyyearid) "

@@ -1,6 +1,10 @@
+#include "core/Money.h"
 #include "output/ExcelExport.h"
+#include "output/WorkFiles.h"
 #include "ui/Grid.h"
+#include "ui/GridTotals.h"
 #include "ui/Lookups.h"
+#include "ui/Messages.h"
 #include "output/PrintEntry.h"
 
 #include <QFile>
@@ -71,6 +75,52 @@ QMap<QString, QString> sheetCells(const QMap<QString, QByteArray>& zip)
     }
     return cells;
 }
+
+// Number cells: address -> (value, style index).
+QMap<QString, std::pair<QString, int>> numberCells(const QMap<QString, QByteArray>& zip)
+{
+    QMap<QString, std::pair<QString, int>> cells;
+    const QRegularExpression cell(QStringLiteral("<c r=\"([A-Z]+[0-9]+)\"(?: s=\"([0-9]+)\")?><v>([^<]*)</v></c>"));
+    for (auto it = cell.globalMatch(QString::fromUtf8(zip.value(QStringLiteral("xl/worksheets/sheet1.xml"))));
+         it.hasNext();) {
+        const auto m = it.next();
+        cells.insert(m.captured(1), {m.captured(3), m.captured(2).toInt()});
+    }
+    return cells;
+}
+
+// The number format code of each cell style, in style order ("General" for the default).
+QStringList styleNumberFormats(const QMap<QString, QByteArray>& zip)
+{
+    const QString styles = QString::fromUtf8(zip.value(QStringLiteral("xl/styles.xml")));
+    QMap<QString, QString> codes{{QStringLiteral("0"), QStringLiteral("General")}, {QStringLiteral("2"), QStringLiteral("0.00")}};
+    const QRegularExpression numFmt(QStringLiteral("<numFmt numFmtId=\"([0-9]+)\" formatCode=\"([^\"]*)\""));
+    for (auto it = numFmt.globalMatch(styles); it.hasNext();) {
+        const auto m = it.next();
+        codes.insert(m.captured(1), m.captured(2));
+    }
+    const int start = styles.indexOf(QStringLiteral("<cellXfs"));
+    const QString xfs = styles.mid(start, styles.indexOf(QStringLiteral("</cellXfs>")) - start);
+    QStringList formats;
+    const QRegularExpression xf(QStringLiteral("<xf numFmtId=\"([0-9]+)\""));
+    for (auto it = xf.globalMatch(xfs); it.hasNext();)
+        formats << codes.value(it.next().captured(1));
+    return formats;
+}
+
+// Records what would have been opened; opening fails when told to.
+struct OpenerRecorder {
+    QStringList opened;
+    bool opens = true;
+    OpenerRecorder()
+    {
+        setFileOpener([this](const QString& path) {
+            opened << path;
+            return opens;
+        });
+    }
+    ~OpenerRecorder() { setFileOpener([](const QString&) { return true; }); }
+};
 
 TEST(ExcelExportTest, ColumnNames)
 {
@@ -149,6 +199,82 @@ TEST(ExcelExportTest, NoTitleStartsDataInRowOne)
     QFile::remove(path);
     EXPECT_EQ(cells.value(QStringLiteral("A1")), QStringLiteral("SNo"));
     EXPECT_EQ(cells.value(QStringLiteral("B1")), QStringLiteral("Name"));
+}
+
+// Amounts (with their totals) and numbers go in as numbers, amounts shown with two decimals;
+// text that merely looks like a number stays text.
+TEST(ExcelExportTest, AmountsAndNumbersAreNumbers)
+{
+    Grid grid;
+    grid.setCols(4);
+    grid.setRows(3);
+    const char* captions[] = {"StudentNo", "Name", "Phone", "Balance"};
+    for (int c = 0; c < 4; ++c)
+        grid.setTextMatrix(0, c, QLatin1String(captions[c]));
+    const struct {
+        qint64 studentNo;
+        const char* name;
+        const char* phone;
+        qint64 cents;
+    } rows[] = {{1001, "Ravi", "0094430", 150050}, {1002, "Anu", "1200", 25}};
+    for (int r = 1; r <= 2; ++r) {
+        const auto& row = rows[r - 1];
+        grid.setTextMatrix(r, 0, QString::number(row.studentNo));
+        grid.setCellValue(r, 0, row.studentNo);
+        grid.setTextMatrix(r, 1, QLatin1String(row.name));
+        grid.setTextMatrix(r, 2, QLatin1String(row.phone));
+        const Money m = Money::fromCents(row.cents);
+        grid.setTextMatrix(r, 3, m.toString());
+        grid.setCellValue(r, 3, QVariant::fromValue(m));
+    }
+    AddGridTotalRow(&grid, {3}, 1);
+
+    OpenerRecorder opener;
+    const QString path = WriteGridToExcel(&grid, QString());
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(opener.opened, QStringList{path});
+    const auto zip = readZip(path);
+    QFile::remove(path);
+    const auto text = sheetCells(zip);
+    const auto numbers = numberCells(zip);
+    const QStringList formats = styleNumberFormats(zip);
+    const int total = grid.rows(); // the total row, sheet rows counted from 1
+
+    EXPECT_EQ(text.value(QStringLiteral("B2")), QStringLiteral("Ravi"));
+    EXPECT_EQ(text.value(QStringLiteral("C2")), QStringLiteral("0094430"));
+    EXPECT_EQ(text.value(QStringLiteral("C3")), QStringLiteral("1200"));
+    EXPECT_FALSE(numbers.contains(QStringLiteral("C3")));
+    const struct {
+        QString cell;
+        const char* value;
+        const char* format;
+    } expected[] = {{QStringLiteral("A2"), "1001", "General"},
+                    {QStringLiteral("D2"), "1500.5", "0.00"},
+                    {QStringLiteral("D3"), "0.25", "0.00"},
+                    {QStringLiteral("D%1").arg(total), "1500.75", "0.00"}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.cell.toStdString());
+        ASSERT_TRUE(numbers.contains(e.cell)) << text.value(e.cell).toStdString();
+        EXPECT_EQ(numbers.value(e.cell).first, QLatin1String(e.value));
+        EXPECT_EQ(formats.value(numbers.value(e.cell).second), QLatin1String(e.format));
+    }
+}
+
+TEST(ExcelExportTest, AFileThatCannotBeOpenedIsNamed)
+{
+    Grid grid;
+    grid.setCols(2);
+    grid.setRows(2);
+    grid.setTextMatrix(0, 1, QStringLiteral("Name"));
+    OpenerRecorder opener;
+    opener.opens = false;
+    MessageService::instance().reset();
+    const QString path = WriteGridToExcel(&grid, QStringLiteral("List"));
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(MessageService::instance().lastShown(),
+              QStringLiteral("The spreadsheet could not be opened. It was written to ") + path);
+    QFile::remove(path);
 }
 
 } // namespace

@@ -21,6 +21,8 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -275,6 +277,33 @@ TEST_F(PrintDialogTest, PrintToChosenFileWritesTheReportThere)
     EXPECT_EQ(gPrintFile, chosen);
     EXPECT_TRUE(QFile::exists(chosen));
     EXPECT_TRUE(m_printers.opened.isEmpty());
+}
+
+// The file keeps its head tables and bare "&nbsp"; the preview (and so its print-out, which
+// prints the same document) shows them as a browser does.
+TEST_F(PrintDialogTest, PreviewShowsTheHeadingAndBlankCellsAsABrowserDoes)
+{
+    grid.setTextMatrix(1, 1, QStringLiteral("  "));
+    ASSERT_TRUE(WriteGridHtml(&grid, QStringLiteral("Fee List"), QStringLiteral("2"), true,
+                              QStringLiteral("Term I"), QStringLiteral("Arial"), {}, {}, {}, {}, 100));
+    QFile in(htmlReportFile());
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QString file = QString::fromLatin1(in.readAll());
+    EXPECT_TRUE(file.contains(QStringLiteral("<head>\r\n<table border=\"0\"")));
+    EXPECT_TRUE(file.contains(QStringLiteral(">&nbsp</Font>")));
+
+    frmHtmlPreview preview;
+    preview.showPage(htmlReportFile());
+    const QString shown = preview.WebBrowser1->document()->toPlainText();
+    EXPECT_FALSE(shown.contains(QStringLiteral("&nbsp"))) << shown.toStdString();
+    QStringList order;
+    for (const char* piece : {"ABC", "Fee List", "Term I", "SNo", "Amount", "1500", "Grand Total"}) {
+        EXPECT_TRUE(shown.contains(QLatin1String(piece))) << piece << "\n" << shown.toStdString();
+        order << QString::number(shown.indexOf(QLatin1String(piece))).rightJustified(6, QLatin1Char('0'));
+    }
+    QStringList sorted = order;
+    sorted.sort();
+    EXPECT_EQ(order, sorted) << shown.toStdString();
 }
 
 TEST_F(PrintDialogTest, PreviewSavesCopyAndAsksBeforeOverwriting)

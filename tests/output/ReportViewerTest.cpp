@@ -295,6 +295,34 @@ TEST_F(ReportViewerTest, OutsideViewerGetsCrvFileIniAndTheWindowGoes)
               QStringList{QStringLiteral("Cannot start the outside report viewer %1").arg(frmCRViewer::crvProgramPath())});
 }
 
+// The outside viewer is started under the check the print program has.
+TEST_F(ReportViewerTest, OutsideViewerThatOthersCanChangeIsNotStarted)
+{
+    const QString program = frmCRViewer::crvProgramPath();
+    const QString marker = m_dir.filePath(QStringLiteral("crv-ran"));
+    writeFile(program, "#!/bin/sh\ntouch '" + QFile::encodeName(marker) + "'\n");
+    switchOutsideViewer(QStringLiteral("Y"));
+    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const auto everybody = ownerOnly | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+        | QFile::WriteOther | QFile::ExeOther;
+    struct Case {
+        QFileDevice::Permissions programMode, folderMode;
+    } cases[] = {{everybody, ownerOnly}, {ownerOnly, everybody}};
+    for (const Case& c : cases) {
+        MessageService::instance().reset();
+        QFile::setPermissions(program, c.programMode);
+        QFile::setPermissions(m_dir.path(), c.folderMode);
+        EXPECT_EQ(frmCRViewer::ShowReportViewer(), nullptr);
+        flushDeletes();
+        EXPECT_EQ(MessageService::instance().shown(),
+                  QStringList{QStringLiteral("The outside report viewer %1 was not started: other users can change it")
+                                  .arg(program)});
+        EXPECT_EQ(readAll(frmCRViewer::crvIniPath()), QByteArray("FeeList.rpt\r\n"));
+    }
+    QFile::setPermissions(m_dir.path(), ownerOnly);
+    EXPECT_FALSE(QFile::exists(marker));
+}
+
 TEST_F(ReportViewerTest, SwitchIsReadAgainAtActivation)
 {
     fillWorkTable();

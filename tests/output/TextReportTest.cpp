@@ -68,6 +68,19 @@ TEST_F(TextReportTest, SmallGridGivesExactBytes)
     EXPECT_EQ(print(), expected);
 }
 
+// The printer gets ASCII, and the columns are measured in what it prints.
+TEST_F(TextReportTest, CharactersThePrinterLacksAreSpelledInAscii)
+{
+    fillFeeGrid();
+    grid.setTextMatrix(1, 1, QStringLiteral("Stra\u00dfe \u2013 Caf\u00e9"));
+    m_options.separateColumns = true;
+    const QByteArray bytes = print(QStringLiteral("Fee List \u2013 June"));
+    for (const char c : bytes)
+        EXPECT_TRUE(uchar(c) < 0x7f) << int(uchar(c));
+    EXPECT_TRUE(bytes.contains("Fee List - June"));
+    EXPECT_TRUE(bytes.contains("|1     |Strasse - Cafe   |     1500\r\n")) << bytes.toStdString();
+}
+
 TEST_F(TextReportTest, UntickedColumnIsLeftOutAndWidthsComeBack)
 {
     fillFeeGrid();

@@ -332,7 +332,7 @@ TEST_F(CompanyMasterTest, MenuEntryOpensItInsideTheMainWindow)
     main.runEntry(QStringLiteral("mnuManagementAccount"));
     auto* w = qobject_cast<frmCompanyMaster*>(openWindowInstance(QStringLiteral("frmCompanyMaster")));
     ASSERT_NE(w, nullptr);
-    EXPECT_NE(qobject_cast<QMdiSubWindow*>(w->parentWidget()), nullptr);
+    EXPECT_NE(shell::subWindowOf(w), nullptr);
     EXPECT_EQ(main.lblHeading->text(), QStringLiteral("Management Account Setting"));
     closeOpenWindows();
 }

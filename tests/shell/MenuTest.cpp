@@ -99,7 +99,7 @@ TEST_F(MenuEntryTest, EntryWritesItsHeadingAndOpensItsWindowOnce)
     QWidget* first = openWindowInstance(QStringLiteral("frmAccessControl"));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(loadCount(QStringLiteral("frmAccessControl")), 1);
-    EXPECT_NE(qobject_cast<QMdiSubWindow*>(first->parentWidget()), nullptr);
+    EXPECT_NE(subWindowOf(first), nullptr);
 
     // An entry that leaves the heading alone.
     main.runEntry(QStringLiteral("mnuExcelImport"));
@@ -112,10 +112,10 @@ TEST_F(MenuEntryTest, EntryWritesItsHeadingAndOpensItsWindowOnce)
     EXPECT_EQ(loadCount(QStringLiteral("frmAccessControl")), 1);
     EXPECT_EQ(openWindowInstance(QStringLiteral("frmAccessControl")), first);
     EXPECT_EQ(main.lblHeading->text(), QStringLiteral(" Access Control"));
-    EXPECT_EQ(main.mdiArea()->activeSubWindow(), first->parentWidget());
+    EXPECT_EQ(main.mdiArea()->activeSubWindow(), subWindowOf(first));
 
     // Closed, it is loaded afresh next time.
-    first->parentWidget()->close();
+    subWindowOf(first)->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(openWindowInstance(QStringLiteral("frmAccessControl")), nullptr);
     main.runEntry(QStringLiteral("mnuAccesscontrol"));

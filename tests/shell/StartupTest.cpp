@@ -266,7 +266,8 @@ TEST_F(StartupTest, NoWorkingYearDoesNotGoOn)
         if (c.emptyTable)
             runQuery(QStringLiteral("delete from StudyYear"));
         loginAs(QString::fromLatin1(c.user), QString::fromLatin1(c.password));
-        pressOnYear(c.emptyTable ? Qt::Key_Return : Qt::Key_Escape);
+        if (!c.emptyTable)
+            pressOnYear(Qt::Key_Escape);
         MDIVexaroEdu main;
         EXPECT_EQ(programEndCode([&] { main.MDIForm_Load(); }), 1);
         EXPECT_TRUE(gStudyYearId.isEmpty());
@@ -284,8 +285,10 @@ TEST_F(StartupTest, FirstYearIsCreatedByAnyUserWithTheStudyYearEntry)
         resetWindowRegistry();
         registerProbe(QStringLiteral("frmStudyYear"));
         loginAs(QString::fromLatin1(user), QString::fromLatin1(password));
-        pressOnYear();
+        // No empty year list first: the message, then the study-year window, then the new year.
         MessageService::instance().queueDialog([](QDialog* frame) {
+            EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Please Create the Study Year"));
+            EXPECT_EQ(frame->objectName(), QStringLiteral("frmStudyYearFrame"));
             putStudyYear(7, QStringLiteral("2025-26"), QDate(2025, 6, 1), QDate(2026, 3, 31));
             frame->accept();
             return static_cast<int>(QDialog::Accepted);
@@ -297,6 +300,28 @@ TEST_F(StartupTest, FirstYearIsCreatedByAnyUserWithTheStudyYearEntry)
         EXPECT_EQ(gStudyYearId, QStringLiteral("7"));
         EXPECT_EQ(main.panelText(4), QStringLiteral("2025-26"));
     }
+}
+
+TEST_F(StartupTest, StudyYearWindowLeftWithoutAYearEndsTheProgram)
+{
+    runQuery(QStringLiteral("delete from StudyYear"));
+    registerProbe(QStringLiteral("frmStudyYear"));
+    loginAs(QStringLiteral("ADMINISTRATOR"), QStringLiteral("secret9"));
+    int dialogs = 0;
+    MessageService::instance().queueDialog([&dialogs](QDialog* frame) {
+        ++dialogs;
+        frame->accept();
+        return static_cast<int>(QDialog::Accepted);
+    });
+    // A year list would come next: it must not be shown without a year.
+    MessageService::instance().queueDialog([&dialogs](QDialog*) {
+        ++dialogs;
+        return static_cast<int>(QDialog::Rejected);
+    });
+    MDIVexaroEdu main;
+    EXPECT_EQ(programEndCode([&] { main.MDIForm_Load(); }), 1);
+    EXPECT_EQ(dialogs, 1);
+    MessageService::instance().reset();
 }
 
 TEST_F(StartupTest, ExitAsksAboutTheBackup)

@@ -44,8 +44,7 @@ TEST_F(StudyYearTest, ProposesIdsAndSavesNewYearsWithTheirDates)
     EXPECT_EQ(w.dtpFromDate->date(), QDate::currentDate());
     EXPECT_EQ(w.dtpFromDate->displayFormat(), QStringLiteral("dd/MM/yyyy"));
 
-    // to before from is accepted as it is
-    fill(w, QStringLiteral("2026-27"), QDate(2026, 6, 1), QDate(2026, 5, 31), QDate(2026, 7, 15));
+    fill(w, QStringLiteral("2026-27"), QDate(2026, 6, 1), QDate(2027, 5, 31), QDate(2026, 7, 15));
     ASSERT_TRUE(w.cmdSave_Click());
     EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Insert Successfully"));
     EXPECT_EQ(w.txtStudyYearID->text(), QStringLiteral("2"));
@@ -57,7 +56,7 @@ TEST_F(StudyYearTest, ProposesIdsAndSavesNewYearsWithTheirDates)
     EXPECT_EQ(q.value(0).toInt(), 1);
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("2026-27"));
     EXPECT_EQ(q.value(2).toDate(), QDate(2026, 6, 1));
-    EXPECT_EQ(q.value(3).toDate(), QDate(2026, 5, 31));
+    EXPECT_EQ(q.value(3).toDate(), QDate(2027, 5, 31));
     EXPECT_EQ(q.value(4).toDate(), QDate(2026, 7, 15));
     EXPECT_EQ(q.value(5).toInt(), 7);
     EXPECT_EQ(q.value(6).toDateTime(), QDateTime(QDate::currentDate(), QTime(0, 0)));
@@ -69,7 +68,7 @@ TEST_F(StudyYearTest, ProposesIdsAndSavesNewYearsWithTheirDates)
     EXPECT_EQ(w.msfView->textMatrix(0, 3), QStringLiteral("EndDate"));
     EXPECT_EQ(w.msfView->textMatrix(1, 1), QStringLiteral("2026-27"));
     EXPECT_EQ(w.msfView->textMatrix(1, 2), QStringLiteral("01/06/2026"));
-    EXPECT_EQ(w.msfView->textMatrix(1, 3), QStringLiteral("31/05/2026"));
+    EXPECT_EQ(w.msfView->textMatrix(1, 3), QStringLiteral("31/05/2027"));
 
     fill(w, QStringLiteral("2027-28"), QDate(2027, 6, 1), QDate(2028, 5, 31), QDate(2027, 6, 1));
     ASSERT_TRUE(w.cmdSave_Click());
@@ -85,6 +84,34 @@ TEST_F(StudyYearTest, EmptyNameSavesNothingAndKeepsTheBoxes)
     EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Enter Year Name"));
     EXPECT_EQ(count(), 0);
     EXPECT_EQ(w.dtpFromDate->date(), QDate(2020, 1, 1));
+}
+
+// A year that ends before it starts would refuse every receipt and voucher date of it.
+TEST_F(StudyYearTest, YearEndingBeforeItStartsIsRefusedNewOrEdited)
+{
+    putStudyYear(4, QStringLiteral("Old"), QDate(2024, 6, 1), QDate(2025, 5, 31));
+    for (const bool edit : {false, true}) {
+        MessageService::instance().clearShown();
+        const int before = count();
+        frmStudyYear w;
+        if (edit) {
+            selectYear(w, QStringLiteral("4"));
+            w.cmdEdit_Click();
+            ASSERT_TRUE(w.editMode());
+        }
+        fill(w, QStringLiteral("Backwards"), QDate(2026, 6, 1), QDate(2026, 5, 31), QDate(2026, 6, 1));
+        EXPECT_FALSE(w.cmdSave_Click()) << edit;
+        EXPECT_EQ(MessageService::instance().shown(), QStringList{QStringLiteral("Please Select Valid Date")}) << edit;
+        EXPECT_EQ(w.txtStudyYearName->text(), QStringLiteral("Backwards")) << edit;
+        EXPECT_EQ(w.editMode(), edit);
+        EXPECT_EQ(count(), before);
+        EXPECT_EQ(queryValue(gConn(), QStringLiteral("select StudyYearName from StudyYear where Studyyearid = 4")).toString(),
+                  QStringLiteral("Old"));
+
+        // one day is a year that can be worked in
+        w.dtpToDate->setDate(QDate(2026, 6, 1));
+        EXPECT_TRUE(w.cmdSave_Click()) << edit;
+    }
 }
 
 TEST_F(StudyYearTest, EditChangesTheRowAndTheNextSaveInsertsAgain)

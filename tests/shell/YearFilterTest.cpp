@@ -249,7 +249,7 @@ TEST_F(DateLockTest, LockMovesForwardOnly)
     gStudyYearId = QStringLiteral("5");
     lockEntryDate(QDate(2024, 7, 1));
     EXPECT_EQ(lockRows(), (QStringList{QStringLiteral("2024-06-20 Y 4"), QStringLiteral("2024-07-01 N 5")}));
-    EXPECT_TRUE(IsDateUnlocked(QDate(2024, 1, 1)));
+    EXPECT_TRUE(IsDateUnlocked(gConn(), 5, QDate(2024, 1, 1)));
 }
 
 TEST_F(DateLockTest, TwoWorkstationsLockingAtOnceLeaveOneRow)
@@ -282,13 +282,13 @@ TEST_F(DateLockTest, LockButtonAsksFirst)
 
 TEST_F(DateLockTest, IsDateUnlockedBeforeOnAndAfterTheLock)
 {
+    EXPECT_TRUE(IsDateUnlocked(gConn(), 4, QDate(2000, 1, 1))); // no lock at all
     gStudyYearId = QStringLiteral("4");
-    EXPECT_TRUE(IsDateUnlocked(QDate(2000, 1, 1))); // no lock at all
     lockEntryDate(QDate(2024, 6, 15));
+    gStudyYearId = QStringLiteral("9"); // the year asked about counts, not the session's
     const std::pair<QDate, bool> cases[] = {
         {QDate(2024, 6, 14), false}, {QDate(2024, 6, 15), false}, {QDate(2024, 6, 16), true}, {QDate(2025, 1, 1), true}};
     for (const auto& [date, unlocked] : cases)
-        EXPECT_EQ(IsDateUnlocked(date), unlocked) << date.toString(Qt::ISODate).toStdString();
-    gStudyYearId = QStringLiteral("9"); // the lock belongs to its own year
-    EXPECT_TRUE(IsDateUnlocked(QDate(2024, 6, 1)));
+        EXPECT_EQ(IsDateUnlocked(gConn(), 4, date), unlocked) << date.toString(Qt::ISODate).toStdString();
+    EXPECT_TRUE(IsDateUnlocked(gConn(), 9, QDate(2024, 6, 1))); // the lock belongs to its own year
 }

@@ -157,7 +157,7 @@ TEST_F(StudentSaveTest, AnotherWorkstationSavingAtOnceGetsAnotherNumber)
     const QString other = shelltest::raceAnotherWorkstation(
         tdb,
         [](QSqlDatabase& db) {
-            const qint64 n = drawCounter(db, QStringLiteral("StudentNo"));
+            const qint64 n = drawCounter(db, QStringLiteral("StudentNo"), false);
             execQuery(db, QStringLiteral("insert into StudentDetail (StRefNo, StudentNo, StudentName) values (900, ?, 'Other')"),
                       {n});
         },

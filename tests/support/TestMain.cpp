@@ -2,6 +2,7 @@
 // throws instead of exiting.
 #include "ui/Messages.h"
 #include "core/Program.h"
+#include "output/WorkFiles.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     vx::MessageService::instance().setScripted(true);
     vx::setEndProgramHook([](int code) { throw vx::ProgramEnded{code}; });
+    // written files are never handed to the desktop
+    vx::setFileOpener([](const QString&) { return true; });
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

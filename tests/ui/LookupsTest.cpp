@@ -4,6 +4,7 @@
 #include "ui/GridFill.h"
 #include "ui/Lookups.h"
 #include "ui/Messages.h"
+#include "db/Connection.h"
 #include "db/Procedure.h"
 #include "db/Sql.h"
 #include "support/TestDb.h"
@@ -129,19 +130,20 @@ TEST_F(LookupsTest, StudentSearchBindsTheTypedTextAndFilters)
 
 TEST_F(LookupsTest, AccountLookups)
 {
-    ExecuteSql(QStringLiteral("insert into AccountMaster (Acctid, AcctName, AcctGroupid) values ('A101', 'State Bank', 2)"));
+    ExecuteSql(QStringLiteral("insert into AccountMaster (Acctid, AcctName, AcctGroupid) values ('A101', 'State Bank', 2), "
+                              "('A100', 'STATE BANK  ', 2)"));
     struct Case {
-        QString payMode, account, result, payModeAfter;
+        QString payMode, account, result;
     } cases[] = {
-        {QString(), QStringLiteral("State Bank"), QStringLiteral("CASH"), QStringLiteral("CASH")},
-        {QStringLiteral("CASH"), QStringLiteral("State Bank"), QStringLiteral("CASH"), QStringLiteral("CASH")},
-        {QStringLiteral("Cash"), QStringLiteral("Nowhere"), QStringLiteral("BANK"), QStringLiteral("Cash")},
-        {QStringLiteral("CHEQUE"), QStringLiteral("state bank"), QStringLiteral("A101"), QStringLiteral("CHEQUE")},
+        {QString(), QStringLiteral("State Bank"), QStringLiteral("CASH")},
+        {QStringLiteral("CASH"), QStringLiteral("State Bank"), QStringLiteral("CASH")},
+        {QStringLiteral(" Cash "), QStringLiteral("State Bank"), QStringLiteral("CASH")},
+        {QStringLiteral("CHEQUE"), QStringLiteral("Nowhere"), QStringLiteral("BANK")},
+        // letter case and blanks at the end ignored; of two, the lowest id
+        {QStringLiteral("cheque"), QStringLiteral("state bank "), QStringLiteral("A100")},
     };
-    for (Case c : cases) {
-        EXPECT_EQ(GetPayModeAccountId(c.payMode, c.account), c.result) << c.account.toStdString();
-        EXPECT_EQ(c.payMode, c.payModeAfter);
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(GetPayModeAccountId(gConn(), c.payMode, c.account), c.result) << c.payMode.toStdString();
     EXPECT_EQ(GetAccountId(QStringLiteral("STATE BANK")), QStringLiteral("A101"));
     EXPECT_EQ(GetAccountId(QStringLiteral("It's")), QString());
 }

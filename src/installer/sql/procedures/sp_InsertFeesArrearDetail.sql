@@ -56,10 +56,9 @@ begin
         v_last := v_last - interval '1 year';
     end if;
 
+    -- the arrear of this number, student and year is replaced, whatever else the save names
     delete from FeesArrearDetail
-     where StudentNo = p_studentno and FeesRefno = p_feesrefno and FeesID = v_fees and FeesTermID = v_term
-       and Studyyearid = p_studyyearid
-       and coalesce(Classid, 0) = coalesce(v_class, 0) and coalesce(Sectionid, 0) = coalesce(v_section, 0);
+     where StudentNo = p_studentno and FeesRefno = p_feesrefno and Studyyearid = p_studyyearid;
     insert into FeesArrearDetail (StudentNo, FeesRefno, FeesID, FeesTermID, EntryDate, LastDate, FeesAmount,
         Classid, Sectionid, Studyyearid, Cancel, Userid, LastUpdated)
     values (p_studentno, p_feesrefno, v_fees, v_term, v_entry, v_last, p_feesamount,

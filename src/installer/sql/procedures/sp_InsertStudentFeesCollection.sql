@@ -50,7 +50,7 @@ begin
         Narration, TranDate, FeesAmount, FineAmount, Discount, FeesBillsid, RecpType, Studyyearid, Cancel,
         Userid, LastUpdate)
     values (v_strefno, p_studentno, p_feesrefno, v_fees, v_term, p_tranrefno, cast(p_tranno as text),
-        p_feesnarration, p_trandate, p_feesamount, p_fineamount, p_discount, p_feesbillsid, p_recptype,
+        coalesce(p_feesnarration, ''), p_trandate, p_feesamount, p_fineamount, p_discount, p_feesbillsid, p_recptype,
         p_studyyearid, 'N', p_userid, localtimestamp(0));
 
     perform sp_InsertAccTran(p_tranrefno => p_tranrefno, p_tranno => p_tranno, p_trandate => p_trandate,

@@ -1,0 +1,25 @@
+#include "AllWindows.h"
+
+#include "accounts/AccountWindows.h"
+#include "collection/CollectionWindows.h"
+#include "feeadjust/FeeAdjustWindows.h"
+#include "feereports/FeeReportWindows.h"
+#include "feesetup/FeeSetupWindows.h"
+#include "shell/WindowRegistry.h"
+#include "students/StudentWindows.h"
+
+namespace vx::app {
+
+// Every area registers its windows here.
+void registerAllWindows()
+{
+    vx::shell::registerShellWindows();
+    vx::students::registerWindows();
+    vx::feesetup::registerWindows();
+    vx::collection::registerWindows();
+    vx::feereports::registerWindows();
+    vx::accounts::registerWindows();
+    vx::feeadjust::registerWindows();
+}
+
+} // namespace vx::app

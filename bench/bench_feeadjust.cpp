@@ -1,0 +1,300 @@
+// Fee adjustments on the school with history: an arrears save of 3,000 working-year students
+// against the same procedure calls sent by hand in one statement, and a conversion over cohorts
+// of 200 students with two lines each (one cut, one cancelled) against hand-written updates and
+// calls. Fails when a receipt's live fee total changes or a journal pair is left unbalanced.
+#include "BenchSchool.h"
+#include "BenchSupport.h"
+
+#include "core/Globals.h"
+#include "db/Connection.h"
+#include "db/Procedure.h"
+#include "db/QueryRows.h"
+#include "db/Sql.h"
+#include "feeadjust/ArrearEntry.h"
+#include "feeadjust/FeeConversion.h"
+
+#include <cstdio>
+
+using namespace vx;
+using namespace vx::bench;
+using namespace vx::feeadjust;
+
+namespace {
+
+constexpr int kArrears = 3000;
+constexpr int kCohort = 200;   // students of one conversion
+constexpr int kRounds = 3;     // each round converts one cohort and hand-writes another
+constexpr qint64 kConvertFirst = 9000001;
+const double kArrearTarget = 1.5;
+const double kConversionTarget = 2.0;
+
+void exec(const QString& sql, const QVariantList& values = {})
+{
+    execQuery(gConn(), sql, values);
+}
+
+// The conversion students in cohorts of 200, each a class of its own in the working year, with
+// fee head 1's first term of 1000 paid by two cash receipts (700, then 300) and its second term open.
+void addCohorts()
+{
+    const int converting = 2 * kRounds * kCohort;
+    exec(QStringLiteral("insert into StGroupDet (StGroupDetId, StGroupDetName, StGroupid, Active) "
+                        "select 200 + g, 'COHORT ' || g, 4, 'Y' from generate_series(1, ?) g"),
+         {2 * kRounds});
+    exec(QStringLiteral("insert into StudentDetail (StRefNo, StudentNo, StudentName, Active) "
+                        "select ? + g, ? + g, 'PUPIL ' || g, 'Y' from generate_series(0, cast(? as int) - 1) g"),
+         {kConvertFirst, kConvertFirst, converting});
+    exec(QStringLiteral("insert into StudentEduDet (StRefNo, StudentNo, StudentName, Studyyearid, ClassID, Active) "
+                        "select ? + g, ? + g, 'PUPIL ' || g, ?, 201 + g / ?, 'Y' from generate_series(0, cast(? as int) - 1) g"),
+         {kConvertFirst, kConvertFirst, kWorkingYear, kCohort, converting});
+    // student s: fee rows 2s (first term) and 2s + 1 (second term); receipts 'A<n>' and 'B<n>'
+    exec(QStringLiteral("insert into StudentFeesDetail (StRefNo, StudentNo, FeesRefno, FeesID, FeesTermID, FeesAmount, "
+                        "EntryDate, LastDate, Studyyearid) "
+                        "select s, s, 2 * s + t - 1, 1, t, 1000.00, '2024-06-01', '2024-06-30', ? "
+                        "from generate_series(cast(? as bigint), cast(? as bigint) + cast(? as bigint) - 1) s, generate_series(1, 2) t"),
+         {kWorkingYear, kConvertFirst, kConvertFirst, converting});
+    exec(QStringLiteral("insert into StudentFeesCollection (StRefNo, StudentNo, FeesRefno, FeesID, FeesTermID, TranRefno, "
+                        "Tranno, TranDate, FeesAmount, FineAmount, Discount, FeesBillsid, Narration, Studyyearid, RecpType, "
+                        "Userid, Cancel) "
+                        "select s, s, 2 * s, 1, 1, r.p || (s - ?), (2 * (s - ?) + r.n)::text, r.d, r.a, 0, 0, 1, '', ?, "
+                        "'F', 1, 'N' from generate_series(cast(? as bigint), cast(? as bigint) + cast(? as bigint) - 1) s, "
+                        "(values ('A', 1, date '2024-06-10', 700.00), ('B', 2, date '2024-06-11', 300.00)) as r(p, n, d, a)"),
+         {kConvertFirst, kConvertFirst, kWorkingYear, kConvertFirst, kConvertFirst, converting});
+    exec(QStringLiteral("insert into AccTran (TranRefno, Tranno, Trandate, StudentNo, AcctID, Contra, Amount, TranMode, "
+                        "Paymode, Trantype, Narration, StudyYearid, AcctranNo, Userid, Cancel) "
+                        "select c.TranRefno, c.Tranno::int, c.TranDate, c.StudentNo, x.a, x.b, c.FeesAmount, 'FR', 'C', "
+                        "x.t, '', ?, x.n, 1, '' from StudentFeesCollection c, "
+                        "(values ('CASH', 'FEE01', 'D', 0), ('FEE01', 'CASH', 'C', 1)) as x(a, b, t, n) "
+                        "where c.StudentNo >= ?"),
+         {kWorkingYear, kConvertFirst});
+    exec(QStringLiteral("analyze StudentDetail; analyze StudentEduDet; analyze StudentFeesDetail; "
+                        "analyze StudentFeesCollection; analyze AccTran"));
+}
+
+qint64 counterValue(const QString& key)
+{
+    return queryValue(gConn(), QStringLiteral("select Value from AccessControl where Accessid = ?"), {key}).toLongLong();
+}
+
+// ---- arrears
+
+QList<qint64> arrearStudents()
+{
+    QList<qint64> students;
+    QSqlQuery q = execQuery(gConn(), QStringLiteral("select StudentNo from StudentEduDet where Studyyearid = ? "
+                                                    "and StudentNo < ? order by StudentNo limit ?"),
+                            {kWorkingYear, kConvertFirst, kArrears});
+    while (nextRow(q))
+        students << q.value(0).toLongLong();
+    return students;
+}
+
+ArrearSave arrearRows(const QList<qint64>& students)
+{
+    ArrearSave save;
+    for (qint64 s : students)
+        save.rows.append({QString::number(s), QStringLiteral("TERM I"), QStringLiteral("FEE HEAD 1"), QStringLiteral("500"), 0});
+    return save;
+}
+
+// The same work by hand: the counter drawn, then the procedure once per row in one statement.
+const char* const kArrearCalls =
+    "with c as (update AccessControl set Value = cast(cast(cast(Value as text) as bigint) + ? as text) "
+    "  where Accessid = 'FeesRefno' returning cast(cast(Value as text) as bigint) - ? as base) "
+    "select count(*) from (select sp_InsertFeesArrearDetail(p_studentno => r.s, p_feesrefno => cast(c.base + r.n as int), "
+    "  p_feesname => 'FEE HEAD 1', p_feestermname => 'TERM I', p_feesamount => 500, p_class => '', p_section => '', "
+    "  p_oldyear => 'N', p_studyyearid => ?, p_userid => 1) "
+    "  from c, unnest(cast(? as bigint[])) with ordinality as r(s, n)) as calls";
+
+bool benchArrears(double& workMs, double& floorMs)
+{
+    const QList<qint64> students = arrearStudents();
+    if (students.size() != kArrears) {
+        fail(QStringLiteral("%1 working-year students for the arrears, %2 wanted").arg(students.size()).arg(kArrears));
+        return false;
+    }
+    QStringList numbers;
+    for (qint64 s : students)
+        numbers << QString::number(s);
+    const QString studentArray = QLatin1Char('{') + numbers.join(QLatin1Char(',')) + QLatin1Char('}');
+    const ArrearSave rows = arrearRows(students);
+    // what either side added is removed before the next run
+    const qint64 first = counterValue(QStringLiteral("FeesRefno")) + 1;
+    const auto clear = [&] {
+        exec(QStringLiteral("delete from FeesArrearDetail where FeesRefno >= ? and Studyyearid = ?"), {first, kWorkingYear});
+    };
+    int saved = 0, written = 0;
+    std::tie(workMs, floorMs) = bestOfBoth(
+        kRounds,
+        [&] {
+            saveArrears(gConn(), workingYearContext(), rows);
+            saved = queryValue(gConn(), QStringLiteral("select count(*) from FeesArrearDetail where FeesRefno >= ?"), {first})
+                        .toInt();
+        },
+        [&] {
+            runInTransaction(gConn(), [&] {
+                execQuery(gConn(), QString::fromLatin1(kArrearCalls), {kArrears, kArrears, kWorkingYear, studentArray});
+            });
+            written = queryValue(gConn(), QStringLiteral("select count(*) from FeesArrearDetail where FeesRefno >= ?"), {first})
+                          .toInt();
+        },
+        clear);
+    clear();
+    if (saved != kArrears || written != kArrears) {
+        fail(QStringLiteral("%1 arrears saved and %2 written by hand of %3").arg(saved).arg(written).arg(kArrears));
+        return false;
+    }
+    return true;
+}
+
+// ---- conversion
+
+ConversionSearch cohort(int k)
+{
+    ConversionSearch s;
+    s.className = QStringLiteral("COHORT %1").arg(k);
+    s.feesName = QStringLiteral("FEE HEAD 1");
+    s.termName = QStringLiteral("TERM I");
+    return s;
+}
+
+QList<ConversionTarget> targets()
+{
+    return {{QStringLiteral("TERM II"), QStringLiteral("FEE HEAD 1"), Money::fromText(QStringLiteral("1000"))}};
+}
+
+// What the conversion does, written by hand for the students of one cohort.
+void convertByHand(int k)
+{
+    const qint64 first = kConvertFirst + (k - 1) * kCohort;
+    runInTransaction(gConn(), [&] {
+        PreparedQuery fee(gConn(), QStringLiteral("update StudentFeesDetail set FeesAmount = 600 where FeesRefno = ?"));
+        PreparedQuery cut(gConn(), QStringLiteral("update StudentFeesCollection set FeesAmount = 600 where TranRefno = ? "
+                                                  "and FeesRefno = ? and FeesAmount = 700"));
+        PreparedQuery cutCredit(gConn(), QStringLiteral("update AccTran set Amount = 600 where TranRefno = ? "
+                                                        "and Amount = 700 and AcctID = 'FEE01'"));
+        PreparedQuery cutDebit(gConn(), QStringLiteral("update AccTran set Amount = 600 where TranRefno = ? "
+                                                       "and Amount = 700 and Contra = 'FEE01'"));
+        PreparedQuery cancel(gConn(), QStringLiteral("update StudentFeesCollection set Cancel = 'Y' where TranRefno = ? "
+                                                     "and FeesRefno = ? and FeesAmount = 300"));
+        PreparedQuery cancelCredit(gConn(), QStringLiteral("update AccTran set Cancel = 'Y' where TranRefno = ? "
+                                                           "and Amount = 300 and AcctID = 'FEE01'"));
+        PreparedQuery cancelDebit(gConn(), QStringLiteral("update AccTran set Cancel = 'Y' where TranRefno = ? "
+                                                          "and Amount = 300 and Contra = 'FEE01'"));
+        ProcedureBatch insert(gConn(), QStringLiteral("sp_InsertStudentFeesCollection"));
+        for (qint64 s = first; s < first + kCohort; ++s) {
+            const QString a = QStringLiteral("A%1").arg(s - kConvertFirst);
+            const QString b = QStringLiteral("B%1").arg(s - kConvertFirst);
+            fee.run({2 * s});
+            cut.run({a, 2 * s});
+            cutCredit.run({a});
+            cutDebit.run({a});
+            cancel.run({b, 2 * s});
+            cancelCredit.run({b});
+            cancelDebit.run({b});
+            const struct {
+                const QString& ref;
+                qint64 tranno;
+                QDate date;
+                int amount;
+            } lines[] = {{a, 2 * (s - kConvertFirst) + 1, QDate(2024, 6, 10), 100},
+                         {b, 2 * (s - kConvertFirst) + 2, QDate(2024, 6, 11), 300}};
+            for (const auto& l : lines)
+                insert.call({{QStringLiteral("StudentNo"), s}, {QStringLiteral("Feesname"), QStringLiteral("FEE HEAD 1")},
+                             {QStringLiteral("FeesTermName"), QStringLiteral("TERM II")},
+                             {QStringLiteral("TranRefno"), l.ref}, {QStringLiteral("FeesRefno"), 2 * s + 1},
+                             {QStringLiteral("Tranno"), l.tranno}, {QStringLiteral("Trandate"), l.date},
+                             {QStringLiteral("FeesAmount"), l.amount}, {QStringLiteral("FineAmount"), 0},
+                             {QStringLiteral("Discount"), 0}, {QStringLiteral("FeesBillsid"), 1},
+                             {QStringLiteral("FeesNarration"), QString()}, {QStringLiteral("RecpType"), QStringLiteral("F")},
+                             {QStringLiteral("PayAcctid"), QStringLiteral("CASH")},
+                             {QStringLiteral("paymode"), QStringLiteral("C")},
+                             {QStringLiteral("ChequeNo"), QVariant(QMetaType::fromType<QString>())},
+                             {QStringLiteral("ChqDate"), QVariant(QMetaType::fromType<QDate>())},
+                             {QStringLiteral("Narration"), QString()}, {QStringLiteral("StudyYearid"), kWorkingYear},
+                             {QStringLiteral("AccStudyYearid"), kWorkingYear}, {QStringLiteral("Userid"), 1}});
+        }
+    });
+}
+
+// Per receipt of the cohorts its live fee total, to compare before and after.
+QStringList receiptTotals()
+{
+    QStringList out;
+    QSqlQuery q = execQuery(gConn(), QStringLiteral("select TranRefno, sum(FeesAmount) from StudentFeesCollection "
+                                                    "where StudentNo >= ? and coalesce(Cancel, '') <> 'Y' "
+                                                    "group by TranRefno order by 1"),
+                            {kConvertFirst});
+    while (nextRow(q))
+        out << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString();
+    return out;
+}
+
+int unbalancedPairs()
+{
+    return queryValue(gConn(),
+                      QStringLiteral("select count(*) from (select TranRefno, Tranno, TranMode, Amount, least(AcctID, Contra), "
+                                     "greatest(AcctID, Contra), sum(case Trantype when 'D' then 1 else -1 end) as s "
+                                     "from AccTran where coalesce(Cancel, '') <> 'Y' and TranRefno in "
+                                     "(select TranRefno from StudentFeesCollection where StudentNo >= ?) "
+                                     "group by 1, 2, 3, 4, 5, 6) x where s <> 0"),
+                      {kConvertFirst})
+        .toInt();
+}
+
+bool benchConversion(double& workMs, double& floorMs, double& proposeMs)
+{
+    const QStringList before = receiptTotals();
+    proposeMs = 1e300;
+    bool ok = true;
+    // runs alternate: an odd cohort by hand, the next one through the conversion, proposed untimed
+    int next = 0;
+    ConversionProposal proposal;
+    std::tie(workMs, floorMs) = bestOfBoth(
+        kRounds, [&] { saveConversion(gConn(), workingYearContext(), proposal); }, [&] { convertByHand(next); },
+        [&] {
+            if (++next % 2 == 1)
+                return;
+            proposeMs = std::min(proposeMs, bestOf(1, [&] {
+                proposal = proposeConversion(gConn(), workingYearContext(), cohort(next),
+                                             Money::fromText(QStringLiteral("600")), targets());
+            }));
+            if (proposal.cuts.size() != 2 * kCohort || proposal.newLines.size() != 2 * kCohort) {
+                fail(QStringLiteral("cohort %1: %2 cut lines and %3 new lines")
+                         .arg(next)
+                         .arg(proposal.cuts.size())
+                         .arg(proposal.newLines.size()));
+                ok = false;
+            }
+        });
+    if (receiptTotals() != before) {
+        fail(QStringLiteral("a receipt's live fee total changed"));
+        ok = false;
+    }
+    if (const int unbalanced = unbalancedPairs()) {
+        fail(QStringLiteral("%1 journal pairs unbalanced").arg(unbalanced));
+        ok = false;
+    }
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    BenchApplication app(argc, argv);
+    if (!openSchool(School::History))
+        return 1;
+    try {
+        addLayer(QStringLiteral("conversion cohorts"), 1, addCohorts);
+        double arrearsMs = 0, arrearsFloor = 0, convertMs = 0, convertFloor = 0, proposeMs = 0;
+        if (benchArrears(arrearsMs, arrearsFloor))
+            report(QStringLiteral("arrears save (%1 rows)").arg(kArrears), arrearsMs, arrearsFloor, kArrearTarget);
+        if (benchConversion(convertMs, convertFloor, proposeMs))
+            report(QStringLiteral("conversion (%1 students)").arg(kCohort), convertMs, convertFloor, kConversionTarget);
+        std::printf("%-40s %10.2f ms\n", "conversion proposal (reads)", proposeMs);
+    } catch (const DbError& e) {
+        fail(e.message());
+    }
+    return exitCode();
+}

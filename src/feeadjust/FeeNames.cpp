@@ -1,0 +1,32 @@
+#include "feeadjust/FeeNames.h"
+
+#include <QStringList>
+
+namespace vx::feeadjust {
+
+bool hasText(const QString& text)
+{
+    return !text.trimmed().isEmpty();
+}
+
+QString idArray(const QList<qint64>& ids)
+{
+    QStringList parts;
+    for (qint64 id : ids)
+        parts << QString::number(id);
+    return QStringLiteral("{%1}").arg(parts.join(QLatin1Char(',')));
+}
+
+QString feeIdByNameSql()
+{
+    return QStringLiteral("(select FeesID from FeesMaster where rtrim(FeesName)::citext = rtrim(?::text)::citext "
+                          "order by FeesID limit 1)");
+}
+
+QString termIdByNameSql()
+{
+    return QStringLiteral("(select FeesTermID from FeesTermMaster where rtrim(FeesTermName)::citext = "
+                          "rtrim(?::text)::citext order by FeesTermID limit 1)");
+}
+
+} // namespace vx::feeadjust

@@ -1,0 +1,192 @@
+#include "feeadjust/OldBillEntry.h"
+
+#include "collection/DuesRule.h"
+#include "core/TypedNumber.h"
+#include "db/AccessSettings.h"
+#include "db/Levels.h"
+#include "db/Procedure.h"
+#include "db/QueryRows.h"
+#include "db/Sql.h"
+#include "feeadjust/FeeNames.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <algorithm>
+#include <limits>
+
+namespace vx::feeadjust {
+
+using namespace vx::collection;
+
+namespace {
+
+// The open school-fee dues of the student in the working year, by fee row.
+QHash<qint64, const OpenDue*> duesByRefno(const QList<OpenDue>& dues)
+{
+    QHash<qint64, const OpenDue*> out;
+    for (const OpenDue& d : dues)
+        out.insert(d.refno, &d);
+    return out;
+}
+
+QList<OpenDue> openSchoolFees(QSqlDatabase db, const CollectionContext& context, qint64 studentNo)
+{
+    return DuesRule(db, context).openDues(studentNo, DuesOptions::schoolFeesOnly(YearScope::WorkingYear, FeeFilter()));
+}
+
+std::optional<qint64> billNumber(const QString& text)
+{
+    const std::optional<qint64> n = parseTypedQuantity(text);
+    if (!n || *n <= 0 || *n > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return n;
+}
+
+} // namespace
+
+std::optional<OldBillStudent> findOldBillStudent(QSqlDatabase db, const CollectionContext& context, qint64 studentNo,
+                                                 qint64 feesId, qint64 termId)
+{
+    QSqlQuery q = execQuery(db,
+                            QStringLiteral("select e.StudentNo, coalesce(e.StudentName, ''), coalesce(%1, ''), "
+                                           "coalesce(%2, '') from StudentEduDet as e join StudentDetail as sd "
+                                           "on e.StudentNo = sd.StudentNo and coalesce(e.Active, '') <> 'N' "
+                                           "and e.StudyYearid = ? where e.StudentNo = ? limit 1")
+                                .arg(levelNameByIdSql(QStringLiteral("e.ClassID")),
+                                     levelNameByIdSql(QStringLiteral("e.SectionID"))),
+                            {context.studyYearId, studentNo});
+    if (!nextRow(q))
+        return std::nullopt;
+    OldBillStudent s;
+    s.studentNo = q.value(0).toLongLong();
+    s.name = q.value(1).toString();
+    if (levelShown(LevelClass))
+        s.className = q.value(2).toString();
+    if (levelShown(LevelSection))
+        s.sectionName = q.value(3).toString();
+    // the fee row of the head and term: the lowest number when there are several
+    const QList<OpenDue> dues = openSchoolFees(db, context, studentNo);
+    const OpenDue* due = nullptr;
+    for (const OpenDue& d : dues)
+        if (d.feesId == feesId && d.feesTermId == termId && (!due || d.refno < due->refno))
+            due = &d;
+    if (!due)
+        return std::nullopt;
+    s.feesRefno = due->refno;
+    s.balance = due->balance;
+    return s;
+}
+
+SavedOldBills saveOldBills(QSqlDatabase db, const CollectionContext& context, const OldBillSave& save)
+{
+    if (save.rows.isEmpty())
+        throw DbError(QStringLiteral("Nothing to save"));
+    struct Line {
+        const OldBillRow* row;
+        qint64 billNo;
+        Money paid;
+    };
+    QList<Line> lines;
+    QList<qint64> students;
+    for (const OldBillRow& r : save.rows) {
+        if (r.studentNo <= 0 || r.feesRefno <= 0)
+            throw DbError(QStringLiteral("Please Select Valid Student No"));
+        const std::optional<qint64> bill = billNumber(r.billNoText);
+        if (!bill)
+            throw DbError(QStringLiteral("Please Enter Valid Bill No"));
+        const std::optional<Money> paid = parseTypedMoney(r.paidText);
+        if (!paid || paid->isZero())
+            throw DbError(QStringLiteral("Please Enter FeesAmount"));
+        lines.append({&r, *bill, *paid});
+        if (!students.contains(r.studentNo))
+            students << r.studentNo;
+    }
+    std::sort(students.begin(), students.end());
+
+    SavedOldBills saved;
+    ProcedureBatch proc(db, QStringLiteral("sp_InsertStudentFeesCollection")); // outlives the transaction
+    runInTransaction(db, [&] {
+        saved = SavedOldBills();
+        // the lock a receipt save takes on the students it pays for, in one order, before the
+        // counters as every receipt save takes them
+        execQuery(db, QStringLiteral("select 1 from StudentDetail where StudentNo = any(cast(? as bigint[])) "
+                                     "order by StudentNo for update"),
+                  {idArray(students)});
+        saved.tranRefno = transactionReference(drawCounter(db, QStringLiteral("Tranrefno"), context.logStatements),
+                                                context.logStatements);
+        for (qint64 student : students) {
+            const QList<OpenDue> dues = openSchoolFees(db, context, student);
+            const QHash<qint64, const OpenDue*> open = duesByRefno(dues);
+            QHash<qint64, Money> paid;
+            for (const Line& l : lines)
+                if (l.row->studentNo == student)
+                    paid[l.row->feesRefno] += l.paid;
+            for (auto it = paid.cbegin(); it != paid.cend(); ++it) {
+                const OpenDue* due = open.value(it.key());
+                if (!due || it.value() > due->balance)
+                    throw DbError(QStringLiteral("Please Enter Valid Fees Amount"));
+            }
+        }
+        for (const Line& l : lines) {
+            proc.call({{QStringLiteral("StudentNo"), l.row->studentNo},
+                       {QStringLiteral("Feesname"), save.feesName},
+                       {QStringLiteral("FeesTermName"), save.termName},
+                       {QStringLiteral("TranRefno"), saved.tranRefno},
+                       {QStringLiteral("FeesRefno"), l.row->feesRefno},
+                       {QStringLiteral("Tranno"), l.billNo},
+                       {QStringLiteral("Trandate"), save.date},
+                       {QStringLiteral("FeesAmount"), l.paid.toVariant()},
+                       {QStringLiteral("FineAmount"), 0},
+                       {QStringLiteral("Discount"), 0},
+                       {QStringLiteral("FeesBillsid"), 0},
+                       {QStringLiteral("FeesNarration"), QStringLiteral("")},
+                       {QStringLiteral("RecpType"), QStringLiteral("F")},
+                       {QStringLiteral("PayAcctid"), QStringLiteral("CASH")},
+                       {QStringLiteral("paymode"), QStringLiteral("C")},
+                       {QStringLiteral("ChequeNo"), QVariant(QMetaType::fromType<QString>())},
+                       {QStringLiteral("ChqDate"), QVariant(QMetaType::fromType<QDate>())},
+                       {QStringLiteral("Narration"), QStringLiteral("")},
+                       {QStringLiteral("StudyYearid"), context.studyYearId},
+                       {QStringLiteral("AccStudyYearid"), context.studyYearId},
+                       {QStringLiteral("Userid"), context.userId}},
+                      context.logStatements);
+            saved.billNos << l.billNo;
+        }
+    });
+    return saved;
+}
+
+QList<qint64> feeIdList(const QString& list)
+{
+    QList<qint64> ids;
+    for (const QString& part : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qint64 id = part.trimmed().toLongLong(&ok);
+        if (!ok)
+            throw DbError(QStringLiteral("The fee list of the receipt books holds \"%1\", which is no fee id.")
+                              .arg(part.trimmed()));
+        ids << id;
+    }
+    return ids;
+}
+
+BoundSql oldBillReceiptList(const QDate& date, const QList<qint64>& otherFeeIds)
+{
+    const QVariant ids = otherFeeIds.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(idArray(otherFeeIds));
+    return {QStringLiteral(
+                "select x.tranrefno as \"#key\", x.studentno as \"#StudentNo\", x.trandate as \"#TranDate\", "
+                " x.tranno as \"TranNo\", x.studentno as \"StudentNo\", x.studentname as \"StudentName\", "
+                " sum(x.amount) as \"Amount\" "
+                "from (select sf.TranRefNo as tranrefno, sf.Tranno as tranno, sf.StudentNo as studentno, "
+                "  cast(sf.Trandate as date) as trandate, sd.StudentName as studentname, sum(sf.FeesAmount) as amount "
+                " from OtherFeesCollection as sf join StudentDetail as sd on sd.StudentNo = sf.StudentNo "
+                " where sf.Trandate >= ? and sf.Trandate < cast(? as date) + 1 and coalesce(sd.Active, '') <> 'N' "
+                "  and (cast(? as int[]) is null or sf.OtherFeesid = any(cast(? as int[]))) "
+                " group by sf.TranRefNo, sf.Tranno, sf.StudentNo, cast(sf.Trandate as date), sd.StudentName) as x "
+                "group by x.tranrefno, x.tranno, x.studentno, x.trandate, x.studentname "
+                "order by x.tranrefno desc, x.tranno"),
+            {date, date, ids, ids}};
+}
+
+} // namespace vx::feeadjust

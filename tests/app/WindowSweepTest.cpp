@@ -1,0 +1,251 @@
+// Every registered window, opened through the registry in the main window at 1280x800: a usable
+// size, every control where the user can see it, no entry control under another widget, and no
+// button access key taken by the main menu.
+#include "AppTestSupport.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTest>
+#include <QTextEdit>
+
+using namespace vx;
+using namespace vx::shell;
+using namespace vx::shelltest;
+
+namespace {
+
+// Parts of a compound control (a combo's line edit, a list's viewport, a tab bar's arrows) are
+// not looked at on their own.
+bool insideCompound(const QWidget* w, const QWidget* root)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != root; p = p->parentWidget()) {
+        if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p)
+            || qobject_cast<const QTabBar*>(p)
+            || (qobject_cast<const QAbstractScrollArea*>(p) && !qobject_cast<const QScrollArea*>(p)))
+            return true;
+    }
+    return false;
+}
+
+bool isInput(const QWidget* w)
+{
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w)
+        || qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
+        || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w)
+        || qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTabBar*>(w);
+}
+
+bool isControl(const QWidget* w)
+{
+    if (isInput(w))
+        return true;
+    const auto* label = qobject_cast<const QLabel*>(w);
+    return label && !label->text().trimmed().isEmpty();
+}
+
+QString describe(const QWidget* w)
+{
+    const QString name = w->objectName().isEmpty() ? QStringLiteral("(unnamed)") : w->objectName();
+    return QStringLiteral("%1 %2").arg(QString::fromLatin1(w->metaObject()->className()), name);
+}
+
+bool isScrollViewport(const QWidget* w)
+{
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(w ? w->parentWidget() : nullptr);
+    return area && area->viewport() == w;
+}
+
+// Empty when the control lies within each of its parents up to the window (a scroll area's
+// viewport may hold more than it shows); else where it is cut off.
+QString cutOff(const QWidget* c, const QWidget* root)
+{
+    for (const QWidget* x = c; x != root; x = x->parentWidget()) {
+        const QWidget* p = x->parentWidget();
+        if (isScrollViewport(p))
+            return {};
+        if (!p->rect().adjusted(-1, -1, 1, 1).contains(x->geometry()))
+            return QStringLiteral("%1 at %2,%3 %4x%5 is cut off by %6 of %7x%8")
+                .arg(describe(c))
+                .arg(x->x())
+                .arg(x->y())
+                .arg(x->width())
+                .arg(x->height())
+                .arg(describe(p))
+                .arg(p->width())
+                .arg(p->height());
+    }
+    return {};
+}
+
+// Empty when no sibling above the control or above one of its parents hides part of it.
+QString coveredBy(const QWidget* c, const QWidget* root)
+{
+    QRect mine = c->rect();
+    for (const QWidget* x = c; x != root; x = x->parentWidget()) {
+        const QWidget* p = x->parentWidget();
+        mine = QRect(x->mapToParent(mine.topLeft()), mine.size()).intersected(p->rect());
+        const QObjectList& siblings = p->children();
+        for (qsizetype i = siblings.indexOf(x) + 1; i < siblings.size(); ++i) {
+            const auto* s = qobject_cast<const QWidget*>(siblings[i]);
+            if (!s || s->isWindow() || !s->isVisible())
+                continue;
+            // a cell's editor sits over its list
+            if (qobject_cast<const QAbstractItemView*>(c) && qobject_cast<const QLineEdit*>(s) && mine.contains(s->geometry()))
+                continue;
+            const QRect overlap = mine.intersected(s->geometry());
+            if (overlap.width() > 2 && overlap.height() > 2)
+                return QStringLiteral("%1 is under %2").arg(describe(c), describe(s));
+        }
+        if (isScrollViewport(p))
+            break;
+    }
+    return {};
+}
+
+// How many visible controls of the window a key reaches: buttons, tabs, labels' buddies.
+int accessKeyCount(const QWidget* root, const QKeySequence& key)
+{
+    int n = 0;
+    for (const QWidget* c : root->findChildren<QWidget*>()) {
+        if (!c->isVisible() || !c->isEnabled())
+            continue;
+        if (const auto* b = qobject_cast<const QAbstractButton*>(c))
+            n += QKeySequence::mnemonic(b->text()) == key;
+        else if (const auto* l = qobject_cast<const QLabel*>(c))
+            n += l->buddy() && QKeySequence::mnemonic(l->text()) == key;
+        else if (const auto* t = qobject_cast<const QTabBar*>(c))
+            for (int i = 0; i < t->count(); ++i)
+                n += t->isTabEnabled(i) && QKeySequence::mnemonic(t->tabText(i)) == key;
+    }
+    return n;
+}
+
+// Takes every Shortcut event the menu bar would act on, and counts it.
+class MenuBarSpy : public QObject {
+public:
+    int taken = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::Shortcut)
+            return false;
+        ++taken;
+        return true;
+    }
+};
+
+class WindowSweepTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        const QDate today = QDate::currentDate();
+        const QDate from(today.month() >= 6 ? today.year() : today.year() - 1, 6, 1);
+        putStudyYear(1, QStringLiteral("This Year"), from, from.addYears(1).addDays(-1));
+        gStudyYearId = QStringLiteral("1");
+        gStudyYearName = QStringLiteral("This Year");
+        gYearFromDate = from;
+        gYearToDate = from.addYears(1).addDays(-1);
+        gUserId = QStringLiteral("999");
+        gUserName = QStringLiteral("ADMINISTRATOR");
+        gCanAdd = gCanEdit = gCanView = gCanDelete = gCanPrint = gCanDiscount = gCanLockDates = true;
+        setUserAuthenticated(true);
+        // the fee windows open only once a fee head exists
+        runQuery(QStringLiteral("insert into FeesMaster (FeesID, FeesName, Active) values (1, 'TUITION FEES', 'Y')"));
+        app::registerAllWindows();
+    }
+};
+
+} // namespace
+
+TEST_F(WindowSweepTest, EveryWindowOpensUsableWithItsControlsInSightAndItsKeys)
+{
+    MDIVexaroEdu main;
+    ASSERT_TRUE(apptest::showActive(main));
+    QMenuBar* menu = main.menuBar();
+    QList<QKeySequence> menuKeys;
+    for (QAction* a : menu->actions())
+        menuKeys << QKeySequence::mnemonic(a->text());
+    MenuBarSpy spy;
+    menu->installEventFilter(&spy);
+
+    const QStringList names = registeredWindowNames();
+    ASSERT_GT(names.size(), 30);
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        closeOpenWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        main.activateWindow(); // a separate window took it
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        MessageService::instance().clearShown();
+        QWidget* w = showWindow(name, WindowAccess::CheckedByCaller);
+        EXPECT_NE(w, nullptr) << qPrintable(MessageService::instance().shown().join(QStringLiteral(" / ")));
+        if (!w)
+            continue;
+        QCoreApplication::processEvents();
+
+        // A usable size: a child's frame lies in the main window's area with room for its work.
+        QMdiSubWindow* sub = subWindowOf(w);
+        if (sub) {
+            const QRect area = main.mdiArea()->viewport()->rect();
+            EXPECT_TRUE(area.contains(sub->geometry()))
+                << "frame " << sub->width() << "x" << sub->height() << " in an area of " << area.width() << "x"
+                << area.height();
+            const QSize room = sub->widget()->size();
+            EXPECT_GE(room.width(), 300) << "room " << room.width() << "x" << room.height();
+            EXPECT_GE(room.height(), 150) << "room " << room.width() << "x" << room.height();
+        } else {
+            EXPECT_TRUE(w->isWindow());
+            EXPECT_GE(w->width(), 300);
+            EXPECT_GE(w->height(), 120);
+        }
+
+        QList<QAbstractButton*> keyed;
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            if (!c->isVisible() || c->isWindow() || !isControl(c) || insideCompound(c, w))
+                continue;
+            const QString cut = cutOff(c, w);
+            EXPECT_TRUE(cut.isEmpty()) << qPrintable(cut);
+            if (isInput(c)) {
+                const QString under = coveredBy(c, w);
+                EXPECT_TRUE(under.isEmpty()) << qPrintable(under);
+            }
+            auto* b = qobject_cast<QAbstractButton*>(c);
+            if (b && b->isEnabled() && menuKeys.contains(QKeySequence::mnemonic(b->text())))
+                keyed << b;
+        }
+
+        // Each button whose access key a top-level menu item also has gets that key, not the menu.
+        if (!sub)
+            continue;
+        for (QAbstractButton* b : keyed) {
+            const QKeySequence key = QKeySequence::mnemonic(b->text());
+            if (accessKeyCount(w, key) > 1)
+                continue; // several in the window: the key moves between them
+            const QSignalBlocker quiet(b);
+            sub->setFocus();
+            spy.taken = 0;
+            QTest::keyClick(sub, Qt::Key(key[0].key()), Qt::AltModifier);
+            EXPECT_EQ(spy.taken, 0) << qPrintable(b->text()) << " went to the main menu";
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << qPrintable(b->text()) << " opened a menu";
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+            if (b->focusPolicy() != Qt::NoFocus)
+                EXPECT_EQ(QApplication::focusWidget(), b) << qPrintable(b->text()) << " did not reach its button"
+                    << " but to " << qPrintable(QApplication::focusWidget() ? describe(QApplication::focusWidget()) : QStringLiteral("nothing"));
+        }
+    }
+    closeOpenWindows();
+}
