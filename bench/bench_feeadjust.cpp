@@ -113,10 +113,10 @@ bool benchArrears(double& workMs, double& floorMs)
         fail(QStringLiteral("%1 working-year students for the arrears, %2 wanted").arg(students.size()).arg(kArrears));
         return false;
     }
-    QStringList numbers;
+    QVariantList numbers;
     for (qint64 s : students)
-        numbers << QString::number(s);
-    const QString studentArray = QLatin1Char('{') + numbers.join(QLatin1Char(',')) + QLatin1Char('}');
+        numbers << s;
+    const QString studentArray = arrayText(numbers);
     const ArrearSave rows = arrearRows(students);
     // what either side added is removed before the next run
     const qint64 first = counterValue(QStringLiteral("FeesRefno")) + 1;

@@ -167,7 +167,7 @@ void ProcedureRows::add(const QList<ProcArg>& args)
     m_rows << row;
 }
 
-void ProcedureRows::send()
+void ProcedureRows::send(bool log)
 {
     if (m_rows.isEmpty())
         return;
@@ -186,7 +186,7 @@ void ProcedureRows::send()
                                  columns.join(QStringLiteral(", ")));
     const QVariantList values = columnArrays(m_rows, int(m_params.size()));
     m_rows.clear();
-    execQuery(m_db, sql, values);
+    executeLogged(m_db, sql, values, log);
 }
 
 void ProcedureCalls::add(const QString& name, const QList<ProcArg>& args)

@@ -32,8 +32,9 @@ public:
     ProcedureRows(QSqlDatabase db, const QString& name);
     void add(const QList<ProcArg>& args);
     qsizetype size() const { return m_rows.size(); }
-    // Sends the rows collected so far (nothing when there is none) and forgets them.
-    void send();
+    // Sends the rows collected so far (nothing when there is none) and forgets them; with log set
+    // the statement is also recorded in the statement log.
+    void send(bool log = false);
 
 private:
     QSqlDatabase m_db;
