@@ -1,5 +1,6 @@
-// Saving the placement of the working year's students of the school with history (5,000 at
-// scale 1) through the placement save against the same procedure calls sent as one script.
+// On the school with history (5,000 students a year at scale 1): the working year's placement
+// save, the promotion of every class into the next year and a 3,000-row student list import, each
+// against the same procedure calls sent as one script.
 #include "BenchSchool.h"
 #include "BenchSupport.h"
 
@@ -7,6 +8,8 @@
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "students/PlacementService.h"
+#include "studentmaint/PromotionService.h"
+#include "studentmaint/StudentImport.h"
 
 #include <QStringList>
 #include <cstdio>
@@ -17,6 +20,9 @@ using namespace vx::bench;
 namespace {
 
 constexpr int kRounds = 5;
+constexpr int kNextYear = kWorkingYear + 1;
+constexpr int kImported = 3000;
+constexpr qint64 kImportFrom = 8000000;
 
 // The working year's placements as the grid would hold them.
 QList<students::PlacementRow> placementRows()
@@ -26,7 +32,8 @@ QList<students::PlacementRow> placementRows()
                             QStringLiteral("select e.StudentNo, e.StudentName, e.RollNo, c.StGroupDetName, s.StGroupDetName "
                                            "from StudentEduDet e join StGroupDet c on c.StGroupDetId = e.ClassID "
                                            "join StGroupDet s on s.StGroupDetId = e.SectionID "
-                                           "where e.Studyyearid = ? order by e.ClassID, e.SectionID, e.StudentNo"),
+                                           "where e.Studyyearid = ? and c.StGroupDetName like 'CLASS %' "
+                                           "order by e.ClassID, e.SectionID, e.StudentNo"),
                             {kWorkingYear});
     while (nextRow(q)) {
         students::PlacementRow r;
@@ -40,17 +47,115 @@ QList<students::PlacementRow> placementRows()
     return rows;
 }
 
+QString placementCall(const QString& studentNo, const QString& rollNo, const QString& className,
+                      const QString& section, int year)
+{
+    return QStringLiteral("select SP_InsertStudentEduDet(p_studentno => %1, p_rollno => %2, p_yearname => '', "
+                          "p_semester => '', p_department => '', p_class => '%3', p_section => '%4', "
+                          "p_feesplanname => '', p_concessname => '', p_studyyearid => %5, p_userid => 1);\n")
+        .arg(studentNo, rollNo.isEmpty() ? QStringLiteral("null") : rollNo, className, section)
+        .arg(year);
+}
+
 // The same calls as one script of literal values (generated here from the school's own rows).
 QString placementScript(const QList<students::PlacementRow>& rows)
 {
     QString sql = QStringLiteral("begin;\n");
     for (const students::PlacementRow& r : rows)
-        sql += QStringLiteral("select SP_InsertStudentEduDet(p_studentno => %1, p_rollno => %2, p_yearname => '', "
-                              "p_semester => '', p_department => '', p_class => '%3', p_section => '%4', "
-                              "p_feesplanname => '', p_concessname => '', p_studyyearid => %5, p_userid => 1);\n")
-                   .arg(r.studentNo, r.rollNo, r.levels[3], r.levels[4])
-                   .arg(kWorkingYear);
+        sql += placementCall(r.studentNo, r.rollNo, r.levels[3], r.levels[4], kWorkingYear);
     return sql + QStringLiteral("commit;\n");
+}
+
+void addNextYear()
+{
+    execQuery(gConn(), QStringLiteral("insert into StudyYear (Studyyearid, StudyYearName, FromDate, ToDate, NewJoin) "
+                                      "values (?, '2025-26', '2025-04-01', '2026-03-31', '2025-06-01')"),
+              {kNextYear});
+}
+
+// Every class to the next one (the last stays).
+QList<studentmaint::ClassPair> classPairs()
+{
+    QList<studentmaint::ClassPair> pairs;
+    for (int c = 1; c <= 12; ++c)
+        pairs.append({QStringLiteral("CLASS %1").arg(c), QStringLiteral("CLASS %1").arg(std::min(c + 1, 12))});
+    return pairs;
+}
+
+// The promotion's calls as one script: each student of the working year, his section, to the next class.
+QString promotionScript(const QList<students::PlacementRow>& rows)
+{
+    QString sql = QStringLiteral("begin;\n");
+    for (const students::PlacementRow& r : rows) {
+        const int next = std::min(r.levels[3].mid(6).toInt() + 1, 12);
+        sql += placementCall(r.studentNo, QString(), QStringLiteral("CLASS %1").arg(next), r.levels[4], kNextYear);
+    }
+    return sql + QStringLiteral("commit;\n");
+}
+
+// A student list of 3,000 rows, numbers after kImportFrom.
+studentmaint::Sheet importSheet()
+{
+    studentmaint::Sheet sheet;
+    sheet.columns = studentmaint::kImportColumns;
+    for (int c = 0; c < sheet.columns; ++c)
+        sheet.titles << QStringLiteral("Col%1").arg(c);
+    for (int i = 1; i <= kImported; ++i) {
+        QList<studentmaint::SheetCell> row(sheet.columns);
+        row[0].text = QString::number(kImportFrom + i);
+        row[1].text = QStringLiteral("AD%1").arg(i);
+        row[2].text = QStringLiteral("Imported %1").arg(i);
+        row[3].text = QStringLiteral("%1 Main Road").arg(i);
+        row[6].text = QStringLiteral("Salem");
+        row[9].text = QStringLiteral("Father %1").arg(i);
+        row[11].text = QStringLiteral("98400%1").arg(i, 5, 10, QLatin1Char('0'));
+        row[14].date = QDate(2012, 1, 1).addDays(i % 700);
+        row[14].text = row[14].date.toString(QStringLiteral("dd/MM/yyyy"));
+        row[15].text = i % 2 ? QStringLiteral("M") : QStringLiteral("F");
+        row[26].text = QString::number(i);
+        row[31].text = QStringLiteral("CLASS %1").arg(i % 12 + 1);
+        row[32].text = QString(QChar(u'A' + i % 4));
+        sheet.rows << row;
+        sheet.rowNumbers << i + 1;
+    }
+    return sheet;
+}
+
+// The import's calls as one script: per row the register row, then the placement.
+QString importScript(const studentmaint::Sheet& sheet)
+{
+    QString sql = QStringLiteral("begin;\n");
+    for (const QList<studentmaint::SheetCell>& r : sheet.rows) {
+        sql += QStringLiteral(
+                   "select SP_InsertStudentDetail(p_studentno => %1, p_applicationno => '%2', p_refappno => '', "
+                   "p_studentname => '%3', p_tamstudentname => '', p_address1 => '%4', p_address2 => '', p_address3 => '', "
+                   "p_city => '%5', p_state => '', p_pincode => '', p_fathername => '%6', p_fathertamname => '', "
+                   "p_mothername => '', p_occupation => '', p_contactno1 => '%7', p_contactno2 => '', p_bloodgroup => '', "
+                   "p_sex => '%8', p_dob => '%9', p_doj => '2024-06-01', p_caste => '', p_community => '', "
+                   "p_religion => '', p_nationality => '', p_groupname => '', p_medium => '', p_markind1 => '', "
+                   "p_markind2 => '', p_classjoin => '', p_regno => %10, p_addno => '', p_laststudied => '', "
+                   "p_lastschool => '', p_percentage => 0, p_worddob => '', p_classdet => '', p_conductdet => '', "
+                   "p_edit => 'N', p_fromyear => '', p_toyear => '', p_ht => '', p_wt => '', p_worddoj => '', "
+                   "p_rtestudent => 'N', p_studentquota => '', p_msno => '', p_aadharno => '', p_gsno => '', "
+                   "p_emisno => '', p_comcno => '', p_comcdate => null, p_rcard => '', p_bankacname => '', "
+                   "p_ifsccode => '', p_bankacno => '', p_userid => 1);\n")
+                   .arg(r[0].text, r[1].text, r[2].text, r[3].text, r[6].text, r[9].text, r[11].text, r[15].text,
+                        r[14].date.toString(Qt::ISODate))
+                   .arg(r[26].text);
+        sql += QStringLiteral("select SP_InsertStudentEduDet(p_studentno => %1, p_rollno => null, p_yearname => '', "
+                              "p_semester => '', p_department => '', p_class => '%2', p_section => '%3', "
+                              "p_feesplanname => '', p_concessname => '', p_studyyearid => %4, p_userid => 1);\n")
+                   .arg(r[0].text, r[31].text, r[32].text)
+                   .arg(kWorkingYear);
+    }
+    return sql + QStringLiteral("commit;\n");
+}
+
+void runScript(const QString& script)
+{
+    QSqlQuery q(gConn());
+    if (!q.exec(script))
+        throw DbError::from(q.lastError());
 }
 
 } // namespace
@@ -61,17 +166,35 @@ int main(int argc, char** argv)
     if (!openSchool(School::History))
         return 1;
     try {
+        addLayer(QStringLiteral("next year"), 1, addNextYear);
         const QList<students::PlacementRow> rows = placementRows();
         const QString script = placementScript(rows);
         const auto [saveMs, scriptMs] = bestOfBoth(
-            kRounds, [&] { students::savePlacements(rows, kWorkingYear, 1); },
-            [&] {
-                QSqlQuery q(gConn());
-                if (!q.exec(script))
-                    throw DbError::from(q.lastError());
-            });
+            kRounds, [&] { students::savePlacements(rows, kWorkingYear, 1); }, [&] { runScript(script); });
         std::printf("%lld students placed\n", static_cast<long long>(rows.size()));
         report(QStringLiteral("placement save"), saveMs, scriptMs, 1.2, QStringLiteral("script"));
+
+        const QString promotion = promotionScript(rows);
+        const QList<studentmaint::ClassPair> pairs = classPairs();
+        const auto [promoteMs, promoteScriptMs] = bestOfBoth(
+            kRounds, [&] { studentmaint::promoteAllClasses(kWorkingYear, kNextYear, pairs, 1, false); },
+            [&] { runScript(promotion); });
+        report(QStringLiteral("promotion of every class"), promoteMs, promoteScriptMs, 1.5, QStringLiteral("script"));
+
+        const studentmaint::Sheet sheet = importSheet();
+        const QString import = importScript(sheet);
+        const auto clearImport = [] {
+            const QVariantList range{kImportFrom, kImportFrom + kImported};
+            execQuery(gConn(), QStringLiteral("delete from StudentEduDet where StudentNo > ? and StudentNo <= ?"), range);
+            execQuery(gConn(), QStringLiteral("delete from StudentDetail where StudentNo > ? and StudentNo <= ?"), range);
+        };
+        const auto [importMs, importScriptMs] = bestOfBoth(
+            kRounds, [&] { studentmaint::importStudents(sheet, kWorkingYear, false, 1, false); },
+            [&] { runScript(import); }, clearImport);
+        report(QStringLiteral("student list import (%1 rows)").arg(kImported), importMs, importScriptMs, 2.0,
+               QStringLiteral("script"));
+        clearImport();
+        execQuery(gConn(), QStringLiteral("delete from StudentEduDet where Studyyearid = ?"), {kNextYear});
     } catch (const DbError& e) {
         fail(e.message());
     }

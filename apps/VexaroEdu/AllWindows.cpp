@@ -7,6 +7,7 @@
 #include "feesetup/FeeSetupWindows.h"
 #include "shell/WindowRegistry.h"
 #include "students/StudentWindows.h"
+#include "studentmaint/StudentMaintWindows.h"
 
 namespace vx::app {
 
@@ -20,6 +21,7 @@ void registerAllWindows()
     vx::feereports::registerWindows();
     vx::accounts::registerWindows();
     vx::feeadjust::registerWindows();
+    vx::studentmaint::registerWindows();
 }
 
 } // namespace vx::app

@@ -3,6 +3,7 @@
 // Cancel is not 'Y' (NULL counts as live). Each fragment is a parenthesised select with one
 // bound value, the study year; callers give it an alias.
 #include "core/Money.h"
+#include "db/Sql.h"
 
 #include <QDate>
 #include <QString>
@@ -37,5 +38,9 @@ std::optional<QString> accountNameById(const QString& id, QString* storedId = nu
 // A typed amount to be stored: empty is 0, a plain number is its value, anything else is
 // refused with "Invalid Amount".
 Money typedStoredAmount(const QString& text);
+
+// Bound array texts for insert ... from unnest(?::type[], ...): db/Sql.h.
+using vx::arrayText;
+using vx::columnArrays;
 
 } // namespace vx::accounts

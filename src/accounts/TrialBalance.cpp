@@ -20,16 +20,24 @@ MoneyPair MoneyPair::net() const
     return {};
 }
 
-QList<AccountFigures> accountFigures(QSqlDatabase db, const QDate& from, const QDate& to, int studyYearId)
+QList<AccountFigures> accountFigures(QSqlDatabase db, const QDate& from, const QDate& to, int studyYearId,
+                                     const FigureOptions& options)
 {
+    const QString outOfTb = QStringLiteral("exists (select 1 from AccountMaster as n where n.InTB = 'N' and ");
+    const QString journalTb = options.trialBalanceOnly
+        ? QStringLiteral(" and not ") + outOfTb + QStringLiteral("(n.Acctid = lj.AcctID or n.Acctid = lj.Contra))")
+        : QString();
+    const QString openingTb = options.trialBalanceOnly
+        ? QStringLiteral(" where not ") + outOfTb + QStringLiteral("n.Acctid = lo.Acctid)")
+        : QString();
     const QString sql = QStringLiteral(
         "with j as (select AcctID as acct, "
         "sum(case when Trandate < ? and Trantype = 'C' then Amount else 0 end) as oc, "
         "sum(case when Trandate < ? and Trantype = 'D' then Amount else 0 end) as od, "
         "sum(case when Trandate >= ? and Trandate < ? and Trantype = 'C' then Amount else 0 end) as rc, "
         "sum(case when Trandate >= ? and Trandate < ? and Trantype = 'D' then Amount else 0 end) as rd "
-        "from %1 as lj where Trandate < ? group by AcctID), "
-        "o as (select Acctid as acct, sum(Credit) as c, sum(Debit) as d from %2 as lo group by Acctid), "
+        "from %1 as lj where Trandate < ?%3 group by AcctID), "
+        "o as (select Acctid as acct, sum(Credit) as c, sum(Debit) as d from %2 as lo%4 group by Acctid), "
         "a as (select coalesce(j.acct, o.acct) as acct, coalesce(j.oc, 0) + coalesce(o.c, 0) as oc, "
         "coalesce(j.od, 0) + coalesce(o.d, 0) as od, coalesce(j.rc, 0) as rc, coalesce(j.rd, 0) as rd "
         "from j full join o on o.acct = j.acct) "
@@ -38,7 +46,7 @@ QList<AccountFigures> accountFigures(QSqlDatabase db, const QDate& from, const Q
         "left join (select distinct on (Acctid) Acctid, AcctName, AcctGroupid from AccountMaster "
         "order by Acctid, AcctGroupid) m on m.Acctid = a.acct "
         "left join AccountGroup g on g.AcctGroupid = m.AcctGroupid")
-                            .arg(liveJournal(), liveOpenings());
+                            .arg(liveJournal(), liveOpenings(), journalTb, openingTb);
     // dates compare the stored timestamps: before From, From up to the day after To
     const QDate after = to.addDays(1);
     QSqlQuery q = execQuery(db, sql, {from, from, from, after, from, after, studyYearId, std::max(from, after), studyYearId});

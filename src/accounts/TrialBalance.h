@@ -36,7 +36,14 @@ struct AccountFigures {
     bool hasGroup() const { return displayOrder.has_value(); }
 };
 
-QList<AccountFigures> accountFigures(QSqlDatabase db, const QDate& from, const QDate& to, int studyYearId);
+// Which rows count. trialBalanceOnly: postings of which either account is marked InTB 'N', and
+// the openings of such accounts, are left out.
+struct FigureOptions {
+    bool trialBalanceOnly = false;
+};
+
+QList<AccountFigures> accountFigures(QSqlDatabase db, const QDate& from, const QDate& to, int studyYearId,
+                                     const FigureOptions& options = {});
 
 enum class TrialView { All, OnlyTransaction, AsOnDate };
 

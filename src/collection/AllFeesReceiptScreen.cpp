@@ -61,6 +61,7 @@ QString kindCode(ReceiptLineKind kind)
     case ReceiptLineKind::Activity: return QStringLiteral("AF");
     case ReceiptLineKind::OtherFee: return QStringLiteral("OF");
     case ReceiptLineKind::Advance:
+    case ReceiptLineKind::Certificate:
     case ReceiptLineKind::SchoolFee: break;
     }
     return QStringLiteral("SF");

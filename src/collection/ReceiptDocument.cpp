@@ -69,6 +69,11 @@ const QString kAdvanceReceiptRows = QStringLiteral(
     " coalesce(c.Cancel, '') = 'Y', '' "
     "from AdvanceFeesDetail as c where c.TranRefNo = ? order by length(c.Tranno::text), c.Tranno, c.AdvFeesid");
 
+// A transfer certificate's receipt: its relieve row, both fees as lines.
+const QString kCertificateReceiptRows = QStringLiteral(
+    "select coalesce(FeesBillsid, 0), RecpNo::text, RecpDate, StudentNo, coalesce(TCFee, 0), coalesce(OtherFee, 0), "
+    "coalesce(Relieved, '') = 'N' from StudentRelieve where Tranrefno = ? order by 1, 2");
+
 QString trimmedText(const QVariant& v) { return v.toString().trimmed(); }
 
 QStringList bookHeading(QSqlDatabase db, qint64 billsId, const QString& institution)
@@ -227,8 +232,36 @@ bool PrintedReceipt::cancelled() const
 bool hasReceiptDocument(PrintEntryType type)
 {
     return type == PrintEntryType::SF || type == PrintEntryType::BF || type == PrintEntryType::HF
-        || type == PrintEntryType::OF || type == PrintEntryType::AR;
+        || type == PrintEntryType::OF || type == PrintEntryType::AR || type == PrintEntryType::TC;
 }
+
+namespace {
+
+QList<PrintedReceipt> certificateReceipts(QSqlDatabase db, const QString& ref, const QString& institution)
+{
+    QList<PrintedReceipt> receipts;
+    QSqlQuery q = execQuery(db, kCertificateReceiptRows, {ref});
+    while (nextRow(q)) {
+        PrintedReceipt r;
+        r.tranRefno = ref;
+        r.billsId = q.value(0).toLongLong();
+        r.tranno = trimmedText(q.value(1));
+        r.tranDate = q.value(2).toDateTime().date();
+        r.studentNo = q.value(3).toLongLong();
+        const bool cancelled = q.value(6).toBool();
+        r.lines.append({QStringLiteral("TC FEES"), QString(), Money::fromVariant(q.value(4)), Money(), Money(), cancelled});
+        r.lines.append({QStringLiteral("OTHER FEES"), QString(), Money::fromVariant(q.value(5)), Money(), Money(), cancelled});
+        r.payMode = QStringLiteral("CASH");
+        receipts.append(r);
+    }
+    for (PrintedReceipt& r : receipts) {
+        r.heading = bookHeading(db, r.billsId, institution);
+        r.payer = studentName(db, r.studentNo);
+    }
+    return receipts;
+}
+
+} // namespace
 
 QList<PrintedReceipt> receiptsFor(QSqlDatabase db, const PrintRequest& request, const QString& institution)
 {
@@ -237,8 +270,10 @@ QList<PrintedReceipt> receiptsFor(QSqlDatabase db, const PrintRequest& request, 
             QStringLiteral("There is no document for entry type %1").arg(entryTypeCode(request.entryType)));
     // fee receipts (SF, and the bus and hostel screens' BF and HF) read every collection table
     // of the reference; other fees and advances their own
-    const bool other = request.entryType == PrintEntryType::OF;
     const QString& ref = request.tranRefno;
+    if (request.entryType == PrintEntryType::TC)
+        return certificateReceipts(db, ref, institution);
+    const bool other = request.entryType == PrintEntryType::OF;
     QSqlQuery q = other ? execQuery(db, kOtherReceiptRows, {ref})
                 : request.entryType == PrintEntryType::AR ? execQuery(db, kAdvanceReceiptRows, {ref})
                                                           : execQuery(db, kFeeReceiptRows, {ref, ref, ref, ref, ref});

@@ -53,7 +53,7 @@ public:
     explicit ReceiptDocumentError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
-// Whether receiptsFor has a document for this entry type (SF, BF, HF, OF and AR).
+// Whether receiptsFor has a document for this entry type (SF, BF, HF, OF, AR and TC).
 bool hasReceiptDocument(PrintEntryType type);
 
 // The receipts of the request's reference in book, then number order. Reads only; DbError on a

@@ -35,14 +35,35 @@ NumberingDesign NumberingDesign::advances()
     return NumberingDesign{QStringLiteral("OtherRecpno"), false, true};
 }
 
+NumberingDesign NumberingDesign::certificates(bool bookMode)
+{
+    return NumberingDesign{QStringLiteral("TCRecpNo"), bookMode, false, kCertificateBookFeeId};
+}
+
 ReceiptNumbering::ReceiptNumbering(QSqlDatabase db, const NumberingDesign& design, const CollectionContext& context)
     : m_db(std::move(db)), m_design(design), m_context(context)
 {
 }
 
+qint64 ReceiptNumbering::onlyFeeBook() const
+{
+    const QVariant book = queryValue(m_db,
+        QStringLiteral("select g.FeesBillsid from FeesBillsGroup g where g.Feesid = ? and exists "
+                       "(select 1 from FeesBillsNum n where n.FeesBillsid = g.FeesBillsid and n.StudyYearid = ?) "
+                       "order by g.FeesBillsid limit 1"),
+        {m_design.onlyFeeId, m_context.studyYearId});
+    return book.isValid() ? book.toLongLong() : 0;
+}
+
 std::optional<qint64> ReceiptNumbering::preview() const
 {
-    if (!m_design.bookMode) {
+    const qint64 feeBook = m_design.bookMode && m_design.onlyFeeId != 0 ? onlyFeeBook() : 0;
+    if (feeBook != 0)
+        return queryValue(m_db, QStringLiteral("select coalesce(max(FeesBillNo), 0) + 1 from FeesBillsNum "
+                                               "where FeesBillsid = ? and StudyYearid = ?"),
+                          {feeBook, m_context.studyYearId})
+            .toLongLong();
+    if (!m_design.bookMode || m_design.onlyFeeId != 0) {
         const QVariant v = queryValue(m_db, QStringLiteral("select Value from AccessControl where Accessid = ?"),
                                       {m_design.counterKey});
         return v.toString().trimmed().toLongLong() + 1;
@@ -66,6 +87,10 @@ NumberingPlan ReceiptNumbering::plan(const QList<NumberingLine>& lines) const
     NumberingPlan out;
     if (!m_design.bookMode) {
         out.bookIds = QList<qint64>(lines.size(), 0);
+        return out;
+    }
+    if (m_design.onlyFeeId != 0) {
+        out.bookIds = QList<qint64>(lines.size(), onlyFeeBook());
         return out;
     }
     if (!preview())

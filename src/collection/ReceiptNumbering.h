@@ -31,6 +31,7 @@ enum class BookFeeKind : char {
 inline constexpr qint64 kBusBookFeeId = 101;
 inline constexpr qint64 kHostelBookFeeId = 102;
 inline constexpr qint64 kActivityBookFeeId = 103;
+inline constexpr qint64 kCertificateBookFeeId = 105;
 
 struct NumberingDesign {
     QString counterKey = QStringLiteral("FeesRecpno"); // counter mode, and fees in no book
@@ -38,12 +39,17 @@ struct NumberingDesign {
     // Books that count as "the screen's books" for the preview and the no-book refusal:
     // those holding kind 'O' fees (other-fees screen), else every book with a year row.
     bool otherFeeBooksOnly = false;
+    // Non-zero: only the books holding this fee id, of any kind, and of them the lowest with a
+    // number row for the year; without such a book the counter numbers the receipt (no refusal).
+    qint64 onlyFeeId = 0;
 
     // The all-kinds and school-fee screens (FeesRecpno); the other-fees screen (OtherRecpno).
     static NumberingDesign feeReceipts(bool bookMode);
     static NumberingDesign otherFees(bool bookMode);
     // Advance receipts: always the OtherRecpno counter, shared with the other-fee receipts.
     static NumberingDesign advances();
+    // Transfer-certificate receipts: the books of fee 105, else TCRecpNo.
+    static NumberingDesign certificates(bool bookMode);
 };
 
 // The fee a line is numbered by.
@@ -81,6 +87,9 @@ public:
     QList<LineNumber> draw(const NumberingPlan& plan) const;
 
 private:
+    // onlyFeeId: the lowest of its books with a number row for the year, else 0.
+    qint64 onlyFeeBook() const;
+
     QSqlDatabase m_db;
     NumberingDesign m_design;
     CollectionContext m_context;

@@ -152,6 +152,24 @@ void insertLine(ReceiptCalls& calls, const CollectionContext& context, const Rec
              << ProcArg{QStringLiteral("Userid"), context.userId};
         calls.add(QStringLiteral("sp_InsertAdvanceFeesDetail"), args + payArgs);
         return;
+    case ReceiptLineKind::Certificate:
+        // a fee of a transfer certificate: one pair from the pay account to the fee's account
+        calls.add(QStringLiteral("sp_InsertAccTran"),
+                  {{QStringLiteral("Tranrefno"), tranRefno},
+                   {QStringLiteral("Tranno"), number.number},
+                   {QStringLiteral("TranDate"), draft.date},
+                   {QStringLiteral("StudentNo"), draft.studentNo},
+                   {QStringLiteral("DebAccid"), pay.account},
+                   {QStringLiteral("CrdAccid"), line.account},
+                   {QStringLiteral("Paymode"), pay.mode},
+                   {QStringLiteral("Tranmode"), QStringLiteral("TC")},
+                   {QStringLiteral("Amount"), line.amount.toVariant()},
+                   {QStringLiteral("ChequeNo"), pay.chequeNo},
+                   {QStringLiteral("ChqDate"), pay.chequeDate},
+                   {QStringLiteral("StudyYearid"), context.studyYearId},
+                   {QStringLiteral("Narration"), storedText(draft.payer, 100)},
+                   {QStringLiteral("Userid"), context.userId}});
+        return;
     case ReceiptLineKind::OtherFee:
         proc = QStringLiteral("sp_InsertOtherFeesCollection");
         args << ProcArg{QStringLiteral("OtherFeesid"), line.feesId}
@@ -231,7 +249,8 @@ std::optional<DueKind> dueKindOf(ReceiptLineKind kind)
     case ReceiptLineKind::Hostel: return DueKind::Hostel;
     case ReceiptLineKind::Activity: return DueKind::Activity;
     case ReceiptLineKind::OtherFee:
-    case ReceiptLineKind::Advance: break;
+    case ReceiptLineKind::Advance:
+    case ReceiptLineKind::Certificate: break;
     }
     return std::nullopt;
 }
@@ -273,7 +292,7 @@ void checkDuesExist(QSqlDatabase db, const ReceiptDraft& draft)
     QJsonArray lines;
     for (int i = 0; i < draft.lines.size(); ++i) {
         const ReceiptLine& line = draft.lines.at(i);
-        if (line.kind == ReceiptLineKind::Advance)
+        if (line.kind == ReceiptLineKind::Advance || line.kind == ReceiptLineKind::Certificate)
             continue; // paid towards no due
         const std::optional<DueKind> kind = dueKindOf(line.kind);
         lines.append(QJsonObject{{QStringLiteral("i"), i},
@@ -353,6 +372,7 @@ NumberingLine numberingLine(const ReceiptLine& line)
     case ReceiptLineKind::Activity: return {BookFeeKind::Activity, kActivityBookFeeId};
     case ReceiptLineKind::OtherFee: return {BookFeeKind::Other, line.feesId};
     case ReceiptLineKind::Advance: return {BookFeeKind::Other, 0}; // no book: the counter
+    case ReceiptLineKind::Certificate: return {BookFeeKind::School, kCertificateBookFeeId};
     case ReceiptLineKind::SchoolFee:
     case ReceiptLineKind::Arrear: break;
     }
@@ -434,6 +454,8 @@ SavedReceipt saveReceipt(QSqlDatabase db, const CollectionContext& context, cons
                         {QStringLiteral("Userid"), context.userId}});
         calls.send();
         saved.stockIssueNo = writeStock(db, context, draft, saved.tranRefno);
+        if (draft.alsoWrite)
+            draft.alsoWrite(db, saved);
     });
     return saved;
 }

@@ -27,7 +27,7 @@
 
 namespace vx::collection {
 
-enum class ReceiptLineKind { SchoolFee, Arrear, Bus, Hostel, Activity, OtherFee, Advance };
+enum class ReceiptLineKind { SchoolFee, Arrear, Bus, Hostel, Activity, OtherFee, Advance, Certificate };
 
 struct ReceiptLine {
     ReceiptLineKind kind = ReceiptLineKind::SchoolFee;
@@ -38,13 +38,14 @@ struct ReceiptLine {
     Money amount;        // what the line settles
     Money fine;
     Money discount;      // part of amount given up (stored on the row)
-    QString account;     // other fees: the head's account
+    QString account;     // other fees: the head's account; certificate fees: the account credited
 };
 
 // A line paying amount of an open due (its kind, key, fee, names and year).
 ReceiptLine lineForDue(const OpenDue& due, Money amount);
 
-// The numbering fee of a line: SF and FA by head, bus 101, hostel 102, activity 103, other fees by head.
+// The numbering fee of a line: SF and FA by head, bus 101, hostel 102, activity 103, other fees by
+// head, certificate fees 105.
 NumberingLine numberingLine(const ReceiptLine& line);
 
 struct ReceiptPayment {
@@ -66,9 +67,11 @@ struct StockLine {
     bool operator==(const StockLine&) const = default;
 };
 
+struct SavedReceipt;
+
 struct ReceiptDraft {
     qint64 studentNo = 0;  // 0: a payer who is no student (other fees)
-    QString payer;         // other fees: OtherFeesDet, also the journal narration
+    QString payer;         // other fees: OtherFeesDet, also the journal narration; certificate fees: the narration
     QDate date;
     QList<ReceiptLine> lines;
     ReceiptPayment payment;
@@ -76,6 +79,8 @@ struct ReceiptDraft {
     Money discount;        // the receipt's discount, posted once as the 'FD' pair
     StockMode stockMode = StockMode::None;
     QList<StockLine> stock;
+    // The screen's own rows, written last in the same transaction; a throw rolls all back.
+    std::function<void(QSqlDatabase db, const SavedReceipt& saved)> alsoWrite;
 };
 
 // The open dues of a student with their balances, as a screen lists them. The save reads them

@@ -206,6 +206,19 @@ void ProcedureCalls::send()
     execQuery(m_db, sql, values);
 }
 
+void callProcedureForRows(QSqlDatabase db, const QString& name, const QStringList& params,
+                          const QList<QVariantList>& rows, bool log)
+{
+    ProcedureRows calls(db, name);
+    for (const QVariantList& row : rows) {
+        QList<ProcArg> args;
+        for (int i = 0; i < params.size(); ++i)
+            args.append({params[i], row.value(i)});
+        calls.add(args);
+    }
+    calls.send(log);
+}
+
 void clearProcedureCache() { cache().clear(); }
 
 } // namespace vx

@@ -77,6 +77,12 @@ private:
     QVariantList m_values;
 };
 
+// ProcedureRows for rows given at once: params names the parameters as callProcedure does; each
+// row holds one value per parameter (an invalid QVariant is NULL). Logged as one statement when
+// log is set.
+void callProcedureForRows(QSqlDatabase db, const QString& name, const QStringList& params,
+                          const QList<QVariantList>& rows, bool log = false);
+
 // Forgets the cached parameter lists (after procedures were re-created).
 void clearProcedureCache();
 

@@ -190,7 +190,6 @@ void runInTransaction(QSqlDatabase db, const std::function<void()>& body)
     }
 }
 
-// A PostgreSQL array literal of the values (invalid ones NULL), every element quoted.
 QString arrayText(const QVariantList& values)
 {
     QString out = QStringLiteral("{");

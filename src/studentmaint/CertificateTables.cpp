@@ -1,0 +1,159 @@
+#include "studentmaint/CertificateTables.h"
+
+#include "core/StudentPhoto.h"
+#include "db/Connection.h"
+#include "db/Levels.h"
+#include "db/QueryRows.h"
+#include "db/Sql.h"
+#include "db/WorkTable.h"
+
+#include <optional>
+
+namespace vx::studentmaint {
+
+namespace {
+
+const QString kRelieveJoin = QStringLiteral(
+    " from StudentRelieve as S join StudentEduDet as E on S.StudentNo = E.StudentNo and S.StudyYearid = E.StudyYearid"
+    " join StudentDetail as SD on E.StudentNo = SD.StudentNo");
+
+const QString kSex = QStringLiteral("cast(case when SD.Sex = 'M' then 'MALE' else 'FEMALE' end as citext) as sex");
+
+QString className(const char* idColumn)
+{
+    return QStringLiteral("cast(%1 as cvarchar_60)").arg(levelNameByIdSql(QLatin1String(idColumn)));
+}
+
+QString tcIssueColumns()
+{
+    return QStringLiteral(
+               "S.StudentNo as STUDENTNO, SD.StudentName as STUDENTNAME, S.TCApplDate as TCAPPLDATE, "
+               "S.TcIssueDate as TCISSUEDATE, S.RecpDate as RECPDATE, S.DOR as DOR, S.woRelive as woRelive, "
+               "S.Reason as REASON, SD.FatherName as FATHERNAME, SD.DateofBirth as DATEOFBIRTH, "
+               "SD.DateOfJoin as DATEOFJOIN, SD.WordDOB as WORDDOB, SD.WordDOJ as WORDDOJ, SD.MarkInd1 as MARKIND1, "
+               "SD.MarkInd2 as MARKIND2, SD.Caste as CASTE, SD.Community as COMMUNITY, SD.Religion as RELIGION, "
+               "SD.Nationality as NATIONALITY, SD.ConductDet as CONDUCTDET, SD.ClassDet as CLASSDET, "
+               "SD.ApplicationNo as APPLICATIONNO, %1, S.RecpNo as RECPNO, SD.FROMYEAR as FromYear, "
+               "SD.TOYEAR as Toyear, SD.Medium as Medium, E.ClassID as Classid, %2 as CLASSNAME, %3 as SECTIONNAME, "
+               "S.TCNo as TCNo, S.RelieveClass as RelieveClass, cast(null as bytea) as STUDENTIMG")
+        .arg(kSex, className("E.ClassID"), className("E.SectionID"));
+}
+
+QString conductColumns()
+{
+    return QStringLiteral(
+               "S.StudentNo as STUDENTNO, SD.StudentName as STUDENTNAME, S.TCApplDate as TCAPPLDATE, "
+               "S.TcIssueDate as TCISSUEDATE, S.RecpDate as RECPDATE, S.DOR as DOR, S.Reason as REASON, "
+               "SD.FatherName as FATHERNAME, SD.DateofBirth as DATEOFBIRTH, SD.DateOfJoin as DATEOFJOIN, "
+               "SD.WordDOB as WORDDOB, SD.MarkInd1 as MARKIND1, SD.MarkInd2 as MARKIND2, SD.Caste as CASTE, "
+               "SD.Community as COMMUNITY, SD.Religion as RELIGION, SD.Nationality as NATIONALITY, "
+               "SD.ConductDet as CONDUCTDET, SD.ClassDet as CLASSDET, SD.ApplicationNo as APPLICATIONNO, %1, "
+               "S.RecpNo as RECPNO, %2 as CLASSNAME, %3 as SECTIONNAME, cast(null as bytea) as STUDENTIMG, "
+               "SD.FROMYEAR as Fromyear, SD.TOYEAR as Toyear")
+        .arg(kSex, className("E.ClassID"), className("E.SectionID"));
+}
+
+// Drops and fills the work table with one select per reference, in the list's order.
+void buildFor(const QString& table, const QString& columns, const QStringList& tranRefnos)
+{
+    const QString select = QStringLiteral("select ") + columns + kRelieveJoin;
+    createWorkTableAs(table, select + QStringLiteral(" where false"));
+    for (const QString& ref : tranRefnos)
+        ExecuteSql(QStringLiteral("insert into %1 %2 where S.Tranrefno = ?").arg(table, select), {ref});
+}
+
+// The photo of each student goes into the first of his rows.
+void loadPhotos(const QString& table)
+{
+    QList<qint64> students;
+    QSqlQuery q = runQuery(QStringLiteral("select distinct StudentNo from ") + table);
+    while (nextRow(q))
+        students << q.value(0).toLongLong();
+    for (qint64 no : students) {
+        const QVariant photo = studentPhotoValue(no);
+        if (photo.isNull())
+            continue;
+        execQuery(gConn(),
+                  QStringLiteral("update %1 set STUDENTIMG = ? where ctid = (select ctid from %1 where StudentNo = ? "
+                                 "limit 1)")
+                      .arg(table),
+                  {photo, no});
+    }
+}
+
+std::optional<int> yearNumber(const QVariant& v)
+{
+    bool ok = false;
+    const int n = v.toString().trimmed().toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+} // namespace
+
+QString certificateReportFile(Certificate certificate, bool firstFormat)
+{
+    switch (certificate) {
+    case Certificate::Transfer:
+        return firstFormat ? QStringLiteral("StudentTCIssue.rpt") : QStringLiteral("StudentTCIssueFormat2.rpt");
+    case Certificate::Conduct:
+        return QStringLiteral("Conduct.rpt");
+    case Certificate::CourseCompleted:
+        break;
+    }
+    return QStringLiteral("coursecompleted.rpt");
+}
+
+void buildTransferCertificateTables(const QStringList& tranRefnos)
+{
+    buildFor(QStringLiteral("TempTCIssue"), tcIssueColumns(), tranRefnos);
+    buildStudyCourse();
+    loadPhotos(QStringLiteral("TempTCIssue"));
+}
+
+void buildConductTable(const QStringList& tranRefnos)
+{
+    buildFor(QStringLiteral("TempConduct"), conductColumns(), tranRefnos);
+    loadPhotos(QStringLiteral("TempConduct"));
+}
+
+void buildStudyCourse()
+{
+    createWorkTable(QStringLiteral("TempStudyCourse"),
+                    QStringLiteral("FromYear int, ToYear cvarchar_20, ClassName cvarchar_60, Classid int, "
+                                   "FirstL cvarchar_20, Medium cvarchar_20, StudentNo bigint, SNo int"));
+    struct Student {
+        qint64 no = 0;
+        int toYear = 0;
+        std::optional<int> fromYear;
+        QVariant classId;
+        QVariant medium;
+    };
+    QList<Student> students;
+    QSqlQuery q = runQuery(QStringLiteral("select StudentNo, FromYear, Toyear, Classid, Medium from TempTCIssue"));
+    while (nextRow(q)) {
+        const std::optional<int> to = yearNumber(q.value(2));
+        if (!to)
+            continue;
+        students.append({q.value(0).toLongLong(), *to, yearNumber(q.value(1)), q.value(3), q.value(4)});
+    }
+    const QString insert = QStringLiteral("insert into TempStudyCourse values (?, ?, %1, ?, ?, ?, ?, ?)")
+                               .arg(levelNameByIdSql(QStringLiteral("cast(? as int)")));
+    int sno = 0;
+    const auto add = [&](const Student& s, int toYear, const QVariant& classId) {
+        execQuery(gConn(), insert,
+                  {toYear - 1, QString::number(toYear), classId, classId, s.medium, s.medium, s.no, ++sno});
+    };
+    for (const Student& s : students)
+        add(s, s.toYear, s.classId);
+    for (const Student& s : students) {
+        if (!s.fromYear)
+            continue;
+        QVariant classId = s.classId;
+        for (int y = s.toYear - 1; y > *s.fromYear; --y) {
+            classId = classId.isNull() ? QVariant() : QVariant(classId.toInt() - 1);
+            add(s, y, classId);
+        }
+    }
+}
+
+} // namespace vx::studentmaint

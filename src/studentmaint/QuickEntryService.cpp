@@ -1,0 +1,112 @@
+#include "studentmaint/QuickEntryService.h"
+
+#include "studentmaint/NewStudents.h"
+#include "studentmaint/PromotionService.h"
+
+#include "db/Connection.h"
+#include "db/Levels.h"
+#include "db/Sql.h"
+#include "feesetup/FeeStructureRule.h"
+#include "students/StudentSave.h"
+
+#include <QSet>
+
+namespace vx::studentmaint {
+
+namespace {
+
+const QString kAdmissionNoTaken = QStringLiteral("Admission No is Already Exists");
+
+QString admissionKey(const QString& text)
+{
+    return text.trimmed().toCaseFolded();
+}
+
+} // namespace
+
+qint64 firstQuickEntryNo()
+{
+    return students::proposeStudentNo();
+}
+
+qint64 nextQuickEntryNo(qint64 above)
+{
+    return nextFreeStudentNo(above + 1);
+}
+
+bool admissionNoTaken(const QString& admissionNo)
+{
+    return queryValue(gConn(),
+                      QStringLiteral("select 1 from StudentDetail where btrim(ApplicationNo)::citext = btrim(?::text)::citext "
+                                     "limit 1"),
+                      {admissionNo})
+        .isValid();
+}
+
+int saveQuickEntry(const QuickEntry& entry, int studyYearId, int userId, bool log)
+{
+    if (!entry.sex)
+        throw DbError(QStringLiteral("Select Male or Female"));
+    QList<NewStudent> students;
+    QList<int> gridRows;
+    QSet<QString> admissions;
+    const QDate joined = batchJoinDate(studyYearId, entry.oldStudents);
+    for (int i = 0; i < entry.rows.size(); ++i) {
+        const QuickEntryRow& r = entry.rows[i];
+        if (r.name.trimmed().isEmpty() || r.studentNo.trimmed().isEmpty())
+            continue;
+        const std::optional<qint64> no = students::studentNumber(r.studentNo);
+        if (!no)
+            throw RowError(i, QStringLiteral("Please Enter Student No"));
+        const QString admission = admissionKey(r.admissionNo);
+        if (!admission.isEmpty()) {
+            if (admissions.contains(admission) || admissionNoTaken(r.admissionNo))
+                throw RowError(i, kAdmissionNoTaken);
+            admissions.insert(admission);
+        }
+        NewStudent s;
+        s.studentNo = *no;
+        s.detail.insert(QStringLiteral("ApplicationNo"), r.admissionNo.trimmed());
+        s.detail.insert(QStringLiteral("Studentname"), r.name.trimmed());
+        s.detail.insert(QStringLiteral("Sex"), QString(*entry.sex));
+        s.detail.insert(QStringLiteral("DOB"), QDate::currentDate());
+        s.detail.insert(QStringLiteral("DOJ"), joined.isValid() ? QVariant(joined) : QVariant());
+        s.levels = entry.levels;
+        students << s;
+        gridRows << i;
+    }
+    if (students.isEmpty())
+        throw DbError(kNothingToSave);
+
+    runInTransaction(gConn(), [&] {
+        std::optional<qint64> classId;
+        if (!entry.levels[3].trimmed().isEmpty()) {
+            const QVariant id = queryValue(gConn(), QStringLiteral("select ") + levelIdByNameSql(LevelClass),
+                                           {entry.levels[3]});
+            if (!id.isNull())
+                classId = id.toLongLong();
+        }
+        const auto dues = [&](qint64 studentNo) {
+            if (entry.updateFees)
+                feesetup::addStudentFeeDues(gConn(), studentNo, classId, studyYearId, userId);
+        };
+        try {
+            insertNewStudents(students, studyYearId, userId, log, dues);
+        } catch (const RowError& e) {
+            throw RowError(gridRows.value(e.row()), e.message());
+        }
+        qint64 highest = 0;
+        for (const NewStudent& s : students)
+            highest = std::max(highest, s.studentNo);
+        const QString raise = QStringLiteral("update AccessControl set Value = ? where Accessid = 'StudentNo' "
+                                             "and btrim(cast(Value as text)) ~ '^[0-9]{1,18}$' "
+                                             "and cast(btrim(cast(Value as text)) as bigint) < ?");
+        const QVariantList values{QString::number(highest), highest};
+        execQuery(gConn(), raise, values);
+        if (log)
+            logStatement(gConn(), raise, values);
+    });
+    return int(students.size());
+}
+
+} // namespace vx::studentmaint

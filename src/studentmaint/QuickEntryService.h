@@ -1,0 +1,42 @@
+#pragma once
+// New students entered in a batch with number, admission number and name, placed together in
+// one class of the working year, optionally with the fee structure's dues. No widgets.
+#include "students/PlacementService.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace vx::studentmaint {
+
+struct QuickEntryRow {
+    QString studentNo;   // the number shown
+    QString admissionNo;
+    QString name;
+};
+
+struct QuickEntry {
+    QList<QuickEntryRow> rows;   // grid order; rows without number or name are passed over
+    students::LevelNames levels; // the batch's placement
+    std::optional<QChar> sex;    // 'M' or 'F'
+    bool oldStudents = false;
+    bool updateFees = false;
+};
+
+// The number the first row proposes: the StudentNo counter plus one, past numbers the register holds.
+qint64 firstQuickEntryNo();
+// The number a new row proposes after the row above.
+qint64 nextQuickEntryNo(qint64 above);
+
+// "Select Male or Female" without a sex; "Nothing to save" without a row to save; "Admission No
+// is Already Exists" (a RowError naming the row) for an admission number that the register or
+// an earlier row of the batch holds (trimmed, any case). Then one transaction: each row's
+// register row (born on the save day, joined on the batch's join date) and placement, with
+// updateFees the dues of the year's structure rows of his concession category and class, and the
+// counter StudentNo raised to the highest number saved. Returns the students saved.
+int saveQuickEntry(const QuickEntry& entry, int studyYearId, int userId, bool log);
+
+// Whether the register holds that admission number (trimmed, any case).
+bool admissionNoTaken(const QString& admissionNo);
+
+} // namespace vx::studentmaint

@@ -1,0 +1,39 @@
+#pragma once
+// A student list sheet taken into the register: columns A to AH by position, checked row by
+// row, then every row written as a student placed in the working year. No widgets.
+#include "studentmaint/XlsSheet.h"
+
+#include "db/Sql.h"
+
+namespace vx::studentmaint {
+
+inline constexpr int kImportColumns = 34; // A to AH
+inline const QString kImportSheetName = QStringLiteral("Sheet1");
+
+// The first bad cell of a sheet: its row (index into Sheet::rows) and column.
+class ImportCheckError : public DbError {
+public:
+    ImportCheckError(int row, int column)
+        : DbError(QStringLiteral("Invalid Data")), m_row(row), m_column(column) {}
+    int row() const { return m_row; }
+    int column() const { return m_column; }
+
+private:
+    int m_row, m_column;
+};
+
+// Reads Sheet1 of the workbook and checks it: SheetError for an unreadable file or a missing
+// sheet ("Cannot read Sheet1 of this file") or one with fewer than 34 columns ("Sheet1 needs 34
+// columns (A to AH)"); ImportCheckError at the first bad row, in sheet order: a whole student
+// number above 0, a name, a whole RegNo or none, each text within its parameter, no number twice
+// in the sheet, a birth date (date cell, dd/MM/yyyy or yyyy-MM-dd) or none.
+Sheet loadImportSheet(const QString& path);
+void checkImportSheet(const Sheet& sheet);
+
+// Writes every row in one transaction: the register row (joined on the year's NewJoin, a year
+// earlier for old students; sex the first character of its cell, 'M' when empty) and the
+// placement by class, section and concession category. The first refusal rolls everything back
+// and is thrown with its sheet row: "<message> (Sheet1 row <n>)". Returns the students written.
+int importStudents(const Sheet& sheet, int studyYearId, bool oldStudents, int userId, bool log);
+
+} // namespace vx::studentmaint

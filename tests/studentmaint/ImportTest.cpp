@@ -1,0 +1,207 @@
+// The student list import: the sheet read from an .xls workbook, the row checks, the students
+// written all or none, and the window that loads before it imports.
+#include "MaintFixture.h"
+#include "SheetWriter.h"
+
+#include "studentmaint/StudentImport.h"
+#include "studentmaint/frmExcelImport.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace vx;
+using namespace vx::maint;
+using namespace vx::studentmaint;
+
+namespace {
+
+// Titles A to AH; one quoted.
+QVariantList titles()
+{
+    QVariantList t;
+    for (int c = 0; c < kImportColumns; ++c)
+        t << QStringLiteral("Col%1").arg(c);
+    t[0] = QStringLiteral("StudentNo");
+    t[2] = QStringLiteral("Name");
+    t[9] = QStringLiteral("Father's Name");
+    return t;
+}
+
+// A good row: number, admission number, name, the birth date, sex, the class and section.
+QVariantList student(const QVariant& number, const QString& name)
+{
+    QVariantList r(kImportColumns);
+    r[0] = number;
+    r[1] = QStringLiteral("AD-") + name.left(3);
+    r[2] = name;
+    r[3] = QStringLiteral("12, O'Neil Street");
+    r[9] = QStringLiteral("D'Souza");
+    r[14] = QDate(2014, 3, 5);
+    r[15] = QStringLiteral("female");
+    r[26] = 55;
+    r[31] = QStringLiteral("VI");
+    r[32] = QStringLiteral("A");
+    r[33] = QStringLiteral("Staff Ward");
+    return r;
+}
+
+QVariantList with(QVariantList row, int col, const QVariant& v)
+{
+    row[col] = v;
+    return row;
+}
+
+class ImportTest : public MaintTest {
+protected:
+    QTemporaryDir dir;
+
+    void SetUp() override
+    {
+        MaintTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        exec(QStringLiteral("insert into concessMaster (concessid, concessName) values (2, 'Staff Ward')"));
+    }
+
+    QString book(const SheetRows& rows, const QString& file = QStringLiteral("list.xls"))
+    {
+        SheetRows all{titles()};
+        all += rows;
+        return writeWorkbook(dir, file, {{QStringLiteral("Notes"), {{QStringLiteral("ignored")}}},
+                                         {QStringLiteral("Sheet1"), all}});
+    }
+
+    static QStringList imported()
+    {
+        return rowsOf(QStringLiteral(
+            "select s.StudentNo, s.ApplicationNo, s.StudentName, s.Address1, s.FatherName, coalesce(s.DateofBirth::date::text, "
+            "'null'), s.Sex, s.RegNo, s.DateOfJoin::date, coalesce(s.ComCDate::text, 'null'), e.ClassID, e.SectionID, "
+            "e.Concessid from StudentDetail as s join StudentEduDet as e on e.StudentNo = s.StudentNo "
+            "where s.StudentNo > 2000 order by s.StudentNo"));
+    }
+};
+
+TEST_F(ImportTest, SheetOneIsReadWithItsCellsAndImported)
+{
+    const QVariantList noDate = with(with(student(QStringLiteral("2002"), QStringLiteral("Bhavani")), 14, QVariant()), 15,
+                                     QVariant());
+    const Sheet sheet = loadImportSheet(book({student(2001, QStringLiteral("Anand O'Brien")), noDate,
+                                              with(student(2003, QStringLiteral("Charu")), 14, QStringLiteral("2013-01-31"))}));
+    EXPECT_EQ(sheet.titles.value(9), QStringLiteral("Father's Name"));
+    ASSERT_EQ(sheet.rows.size(), 3);
+    EXPECT_EQ(sheet.rows[0][0].text, QStringLiteral("2001")); // a whole number without decimals
+    EXPECT_EQ(sheet.rows[0][14].text, QStringLiteral("05/03/2014"));
+    EXPECT_EQ(sheet.rows[0][14].date, QDate(2014, 3, 5));
+    EXPECT_EQ(sheet.rowNumbers, (QList<int>{2, 3, 4}));
+    EXPECT_EQ(importStudents(sheet, kYear, false, kClerk, false), 3);
+    EXPECT_SAME(imported(),
+                (QStringList{QStringLiteral("2001|AD-Ana|Anand O'Brien|12, O'Neil Street|D'Souza|2014-03-05|f|55|2024-06-01|null|41|51|2"),
+                             QStringLiteral("2002|AD-Bha|Bhavani|12, O'Neil Street|D'Souza|null|M|55|2024-06-01|null|41|51|2"),
+                             QStringLiteral("2003|AD-Cha|Charu|12, O'Neil Street|D'Souza|2013-01-31|f|55|2024-06-01|null|41|51|2")}));
+    // the number counter stays; a second import is refused at its first row and changes nothing
+    EXPECT_SAME(settingOf(QStringLiteral("StudentNo")), QStringLiteral("1003"));
+    try {
+        importStudents(sheet, kYear, true, kClerk, false);
+        ADD_FAILURE() << "imported twice";
+    } catch (const DbError& e) {
+        EXPECT_SAME(e.message(), QStringLiteral("This Student No is Already Exists (Sheet1 row 2)"));
+    }
+    EXPECT_EQ(imported().size(), 3);
+}
+
+TEST_F(ImportTest, FirstBadRowIsNamedWithItsColumn)
+{
+    const QVariantList good = student(2001, QStringLiteral("Anand"));
+    const QVariantList next = student(2002, QStringLiteral("Bala"));
+    struct Case {
+        const char* name;
+        QVariantList bad;
+        int column;
+    };
+    const Case cases[] = {
+        {"number zero", with(next, 0, 0), 0},
+        {"number with letters", with(next, 0, QStringLiteral("20a")), 0},
+        {"number repeated in the sheet", with(next, 0, 2001), 0},
+        {"no name", with(next, 2, QStringLiteral("  ")), 2},
+        {"admission number too long", with(next, 1, QString(21, QLatin1Char('9'))), 1},
+        {"registration number with letters", with(next, 26, QStringLiteral("55b")), 26},
+        {"birth date that is no date", with(next, 14, QStringLiteral("31/02/2014")), 14},
+        {"class name too long", with(next, 31, QString(61, QLatin1Char('V'))), 31},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Sheet sheet = loadImportSheet(book({good, c.bad}, QStringLiteral("bad%1.xls").arg(++n)));
+        try {
+            checkImportSheet(sheet);
+            ADD_FAILURE() << "passed";
+        } catch (const ImportCheckError& e) {
+            EXPECT_SAME(e.message(), QStringLiteral("Invalid Data"));
+            EXPECT_EQ(e.row(), 1);
+            EXPECT_EQ(e.column(), c.column);
+        }
+    }
+    // text dates in either order pass
+    for (const char* date : {"05/03/2014", "2014-03-05"})
+        EXPECT_NO_THROW(checkImportSheet(loadImportSheet(book({with(next, 14, QString::fromLatin1(date))},
+                                                              QStringLiteral("date%1.xls").arg(++n)))));
+}
+
+TEST_F(ImportTest, UnreadableAndShortSheetsAreRefused)
+{
+    QFile junk(dir.filePath(QStringLiteral("junk.xls")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a workbook");
+    junk.close();
+    SheetRows narrow{{QStringLiteral("StudentNo"), QStringLiteral("Name")}, {2001, QStringLiteral("Anand")}};
+    const std::pair<QString, QString> cases[] = {
+        {junk.fileName(), QStringLiteral("Cannot read Sheet1 of this file")},
+        {dir.filePath(QStringLiteral("missing.xls")), QStringLiteral("Cannot read Sheet1 of this file")},
+        {writeWorkbook(dir, QStringLiteral("other.xls"), {{QStringLiteral("Data"), narrow}}),
+         QStringLiteral("Cannot read Sheet1 of this file")},
+        {writeWorkbook(dir, QStringLiteral("narrow.xls"), {{QStringLiteral("Sheet1"), narrow}}),
+         QStringLiteral("Sheet1 needs 34 columns (A to AH)")},
+    };
+    for (const auto& [path, message] : cases) {
+        SCOPED_TRACE(path.toStdString());
+        try {
+            loadImportSheet(path);
+            ADD_FAILURE() << "read";
+        } catch (const SheetError& e) {
+            EXPECT_SAME(e.message(), message);
+        }
+    }
+}
+
+TEST_F(ImportTest, WindowImportsOnlyALoadThatPassed)
+{
+    exec(QStringLiteral("update StGroup set Active = 'Y' where StGroupId = 1"));
+    frmExcelImport w;
+    EXPECT_FALSE(w.cmdImport->isEnabled());
+    w.txtFileName->setText(book({student(2001, QStringLiteral("Anand")), with(student(2002, QString()), 2, QString())},
+                                QStringLiteral("one.xls")));
+    EXPECT_FALSE(w.cmdLoad_Click());
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Invalid Data"));
+    EXPECT_EQ(w.msfDataLoad->row(), 2);
+    EXPECT_EQ(w.msfDataLoad->col(), 2);
+    EXPECT_FALSE(w.cmdImport->isEnabled());
+    EXPECT_EQ(w.lstStudentCol->count(), kImportColumns);
+
+    w.txtFileName->setText(book({student(2001, QStringLiteral("Anand"))}, QStringLiteral("two.xls")));
+    ASSERT_TRUE(w.cmdLoad_Click());
+    EXPECT_TRUE(w.cmdImport->isEnabled());
+    EXPECT_EQ(w.msfView->textMatrix(1, 2), QStringLiteral("Anand"));
+    // the year level is in use and the sheet names none: refused with its row, nothing kept
+    EXPECT_FALSE(w.cmdImport_Click());
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Please Select Valid Year (Sheet1 row 2)"));
+    exec(QStringLiteral("update StGroup set Active = 'N' where StGroupId = 1"));
+    w.OptOldStudent->setChecked(true);
+    ASSERT_TRUE(w.cmdImport_Click());
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Updated"));
+    EXPECT_SAME(valueOf(QStringLiteral("select DateOfJoin::date from StudentDetail where StudentNo = 2001")),
+                QStringLiteral("2023-06-02"));
+    EXPECT_FALSE(w.cmdImport->isEnabled());
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+// Promotion into another study year (marked students, mapped classes), the bus enrolment copy
+// and the promotion window's keys.
+#include "MaintFixture.h"
+
+#include "collection/DuesRule.h"
+#include "studentmaint/PromotionService.h"
+#include "studentmaint/TcService.h"
+#include "studentmaint/frmStudentUpdateMaster.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QTableView>
+
+using namespace vx;
+using namespace vx::maint;
+using namespace vx::studentmaint;
+
+namespace {
+
+
+class PromotionTest : public MaintTest {
+protected:
+    void SetUp() override
+    {
+        MaintTest::SetUp();
+        exec(QStringLiteral("insert into StudyYear (Studyyearid, StudyYearName, FromDate, ToDate, NewJoin) values "
+                            "(4, '2025-26', '2025-04-01', '2026-03-31', '2025-06-01')"));
+        exec(QStringLiteral("insert into FeesPlan (FeesPlanId, FeesPlanName) values (1, 'Monthly')"));
+        exec(QStringLiteral("insert into concessMaster (concessid, concessName) values (2, 'Staff Ward')"));
+        exec(QStringLiteral("update StudentEduDet set FeesPlanID = 1, Concessid = 2, SectionID = 52 where StudentNo = 1002"));
+        exec(QStringLiteral("insert into StudentDetail (StRefNo, StudentNo, StudentName, Active) values (4, 1004, 'Devi', 'Y')"));
+        place(1004, kVII, kA);
+    }
+
+    static QStringList placements(int year)
+    {
+        return rowsOf(QStringLiteral("select StudentNo, coalesce(Yearid, 0), ClassID, SectionID, FeesPlanID, Concessid, "
+                                     "coalesce(Active, '') from StudentEduDet where Studyyearid = ? order by StudentNo"),
+                      {year});
+    }
+
+    static QString refusalOf(const std::function<void()>& run)
+    {
+        try {
+            run();
+        } catch (const DbError& e) {
+            return e.message();
+        }
+        return QString();
+    }
+};
+
+TEST_F(PromotionTest, MarkedStudentsMoveWithTheirEntriesPlanAndConcession)
+{
+    SelectedPromotion p;
+    p.listedClass = QStringLiteral("VI");
+    p.listedSection = QStringLiteral("A");
+    p.sourceYearId = kYear;
+    p.targetYearId = kNextYear;
+    p.changeClass = QStringLiteral("VII");
+    p.marked = {1002, 1001};
+    const PromotionResult r = promoteSelected(p, kClerk, false);
+    EXPECT_EQ(r.moved, 2);
+    EXPECT_TRUE(r.skipped.isEmpty());
+    EXPECT_SAME(placements(kNextYear),
+                (QStringList{QStringLiteral("1001|0|42|51|0|0|Y"), QStringLiteral("1002|0|42|52|1|2|Y")}));
+    // the source year stays as it was
+    EXPECT_SAME(placements(kYear).value(1), QStringLiteral("1002|0|41|52|1|2|Y"));
+}
+
+TEST_F(PromotionTest, RefusalsBeforeAnythingIsWritten)
+{
+    SelectedPromotion p;
+    p.listedClass = QStringLiteral("VI");
+    p.listedSection = QStringLiteral("A");
+    p.sourceYearId = kYear;
+    p.targetYearId = kNextYear;
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"Select Class", [p]() mutable { p.listedClass.clear(); p.marked = {1001}; promoteSelected(p, kClerk, false); }},
+        {"Select Section", [p]() mutable { p.listedSection.clear(); p.marked = {1001}; promoteSelected(p, kClerk, false); }},
+        {"Please Select Valid Year", [p]() mutable { p.targetYearId.reset(); p.marked = {1001}; promoteSelected(p, kClerk, false); }},
+        {"Please Select Valid Year", [p]() mutable { p.targetYearId = 99; p.marked = {1001}; promoteSelected(p, kClerk, false); }},
+        {"Nothing to save", [p] { promoteSelected(p, kClerk, false); }},
+        {"Nothing to save", [] { promoteAllClasses(kYear, kNextYear, {}, kClerk, false); }},
+        {"Please Select Valid Year", [] { promoteAllClasses(kYear, std::nullopt, {{"VI", "VII"}}, kClerk, false); }},
+        {"Please Select Valid Year", [] { copyBusEnrolments(kYear, kYear, false); }},
+        {"Please Select Valid Year", [] { copyBusEnrolments(std::nullopt, kNextYear, false); }},
+    };
+    for (const auto& [message, run] : cases) {
+        SCOPED_TRACE(message);
+        EXPECT_SAME(refusalOf(run), QString::fromLatin1(message));
+    }
+    EXPECT_TRUE(placements(kNextYear).isEmpty());
+}
+
+TEST_F(PromotionTest, YearLevelInUsePassesTheSourceEntries)
+{
+    exec(QStringLiteral("update StGroup set Active = 'Y' where StGroupId = 1"));
+    exec(QStringLiteral("update StudentEduDet set Yearid = 11"));
+    const PromotionResult r = promoteAllClasses(kYear, kNextYear, {{"VI", "VII"}, {"VII", "VIII"}}, kClerk, false);
+    EXPECT_EQ(r.moved, 4);
+    EXPECT_SAME(placements(kNextYear),
+                (QStringList{QStringLiteral("1001|11|42|51|0|0|Y"), QStringLiteral("1002|11|42|52|1|2|Y"),
+                             QStringLiteral("1003|11|42|51|0|0|Y"), QStringLiteral("1004|11|43|51|0|0|Y")}));
+}
+
+TEST_F(PromotionTest, StudentRelievedInTheTargetYearIsLeftOutAndNamed)
+{
+    place(1002, kVII, kB, kNextYear, QStringLiteral("N"));
+    const PromotionResult r = promoteAllClasses(kYear, kNextYear, {{"VI", "VII"}}, kClerk, false);
+    EXPECT_EQ(r.moved, 2);
+    EXPECT_SAME(r.skipped, QStringList{QStringLiteral("1002 Bala")});
+    EXPECT_SAME(placements(kNextYear).value(1), QStringLiteral("1002|0|42|52|-|0|N"));
+}
+
+TEST_F(PromotionTest, SameYearChainMovesEachStudentOnce)
+{
+    const PromotionResult r = promoteAllClasses(kYear, kYear, {{"VI", "VII"}, {"VII", "VIII"}}, kClerk, false);
+    EXPECT_EQ(r.moved, 4);
+    EXPECT_SAME(placements(kYear),
+                (QStringList{QStringLiteral("1001|0|42|51|0|0|Y"), QStringLiteral("1002|0|42|52|1|2|Y"),
+                             QStringLiteral("1003|0|42|51|0|0|Y"), QStringLiteral("1004|0|43|51|0|0|Y")}));
+    // of two pairs with one from-class the later decides
+    promoteAllClasses(kYear, kNextYear, {{"VII", "VIII"}, {"VII", "VI"}}, kClerk, false);
+    EXPECT_SAME(placements(kNextYear).value(0), QStringLiteral("1001|0|41|51|0|0|Y"));
+}
+
+TEST_F(PromotionTest, BusCopyOnceWithEachPeriodOwedOnce)
+{
+    // 1001: two enrolments of year 3, the later one copied; 1002: cancelled; 1003: relieved;
+    // 1004: already on a bus of year 4
+    exec(QStringLiteral("insert into BusComer (Busid, Areaid, StudentNo, DateofJoin, SingleTrip, Cancel, Studyyearid) values "
+                        "(1, 1, 1001, '2024-06-01', 'N', 'Y', 3), (2, 1, 1001, '2024-09-01', 'Y', null, 3), "
+                        "(1, 1, 1002, '2024-06-01', 'N', 'Y', 3), (1, 1, 1003, '2024-06-01', 'N', null, 3), "
+                        "(1, 1, 1004, '2024-06-01', 'N', null, 3), (1, 1, 1004, '2025-04-01', 'N', null, 4)"));
+    exec(QStringLiteral("update StudentEduDet set Active = 'N' where StudentNo = 1003"));
+    EXPECT_EQ(copyBusEnrolments(kYear, kNextYear, false), 1);
+    EXPECT_EQ(copyBusEnrolments(kYear, kNextYear, false), 0);
+    EXPECT_SAME(rowsOf(QStringLiteral("select StudentNo, Busid, Areaid, DateofJoin::date, SingleTrip, coalesce(Cancel, '-') "
+                                      "from BusComer where Studyyearid = 4 order by StudentNo")),
+                (QStringList{QStringLiteral("1001|2|1|2025-04-01|Y|-"), QStringLiteral("1004|1|1|2025-04-01|N|-")}));
+
+    // each period of year 4 is owed once, by the screens' rule and the certificate's dues
+    place(1001, kVII, kA, kNextYear);
+    exec(QStringLiteral("insert into BusFeesPeriod (Busid, Areaid, BusFeesid, BusFeesName, EntryDate, LastDate, FeesAmount, "
+                        "Studyyearid) values (2, 1, 801, 'April bus', '2025-04-10', '2025-04-20', 600, 4), "
+                        "(2, 1, 802, 'May bus', '2025-05-10', '2025-05-20', 600, 4)"));
+    collection::CollectionContext c = context();
+    c.studyYearId = kNextYear;
+    const collection::DuesRule rule(gConn(), c);
+    for (const collection::DuesOptions& options :
+         {collection::DuesOptions::receipt(collection::YearScope::WorkingYear, {}), tcDuesOptions({})}) {
+        QStringList periods;
+        for (const collection::OpenDue& d : rule.openDues(1001, options))
+            if (d.kind == collection::DueKind::Bus)
+                periods << QStringLiteral("%1 %2").arg(d.refno).arg(d.balance.toString());
+        EXPECT_SAME(periods, (QStringList{QStringLiteral("801 300.00"), QStringLiteral("802 300.00")}));
+    }
+}
+
+TEST_F(PromotionTest, WindowMarksWithSpaceAndMapsWithEnter)
+{
+    frmStudentUpdateMaster w;
+    w.cboStudyYear->setCurrentIndex(w.cboStudyYear->findData(kYear));
+    w.cboClass->setCurrentIndex(w.cboClass->findText(QStringLiteral("VI")));
+    w.cboSection->setCurrentIndex(w.cboSection->findText(QStringLiteral("A")));
+    w.ViewGrid();
+    EXPECT_SAME(gridRows(w.msfEntry, 0),
+                (QStringList{QStringLiteral("SNo,Class,Section,StudentNo,StudentName,FeesPlan,ConcessName,Transfer"),
+                             QStringLiteral("1,VI,A,1001,Arun"), QStringLiteral("2,VI,A,1003,Chitra"), QString()}));
+    const auto key = [&](QWidget* to, int k) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(to, &e);
+    };
+    w.msfEntry->setCurrentCell(2, 1);
+    key(w.msfEntry->view(), Qt::Key_Space);
+    w.msfEntry->setCurrentCell(1, 1);
+    key(w.msfEntry->view(), Qt::Key_Space);
+    key(w.msfEntry->view(), Qt::Key_Space); // unmarked again
+    w.msfEntry->setCurrentCell(3, 1);
+    key(w.msfEntry->view(), Qt::Key_Space); // the empty line takes no mark
+    EXPECT_SAME(gridRows(w.msfEntry).join(QLatin1Char(';')), QStringLiteral("1,VI,A,1001,Arun;2,VI,A,1003,Chitra,,,Y;"));
+    w.cboChangeStudyYear->setCurrentIndex(w.cboChangeStudyYear->findData(kNextYear));
+    w.cmdSave_Click();
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Insert Successfully"));
+    EXPECT_SAME(placements(kNextYear), QStringList{QStringLiteral("1003|0|41|51|0|0|Y")});
+
+    // the mapping: Enter in the to-class adds the pair, nothing without both choices
+    w.cboToClass->setCurrentIndex(-1);
+    key(w.cboToClass, Qt::Key_Return);
+    EXPECT_EQ(w.msfAllClass->rows(), 1);
+    w.cboFromClass->setCurrentIndex(w.cboFromClass->findText(QStringLiteral("VII")));
+    w.cboToClass->setCurrentIndex(w.cboToClass->findText(QStringLiteral("VIII")));
+    key(w.cboToClass, Qt::Key_Return);
+    EXPECT_SAME(gridRows(w.msfAllClass, 0), (QStringList{QStringLiteral(" From Class, To Class"), QStringLiteral("VII,VIII")}));
+    w.cboFromYear->setCurrentIndex(w.cboFromYear->findData(kYear));
+    w.cboToYear->setCurrentIndex(w.cboToYear->findData(kNextYear));
+    w.cmdAllSave_Click();
+    EXPECT_SAME(placements(kNextYear).value(1), QStringLiteral("1004|0|43|51|0|0|Y"));
+}
+
+} // namespace
