@@ -105,6 +105,21 @@ TEST_F(ProcedureTest, RowsRunInOrderInOneStatementAndRefuseLikeASingleCall)
     EXPECT_THROW(rows.add({{QStringLiteral("@Nope"), 7}}), DbError);
 }
 
+TEST_F(ProcedureTest, LoggedRowsReplayAsTheStatementThatRan)
+{
+    ProcedureRows rows(gConn(), QStringLiteral("sp_TestSave"));
+    for (const auto& [id, name] : {std::pair{1, QStringLiteral("North")}, std::pair{2, QStringLiteral("it's {a,b}")}})
+        rows.add({{QStringLiteral("@AreaId"), id}, {QStringLiteral("@AreaName"), name}, {QStringLiteral("@Amount"), id * 5}});
+    rows.send(true);
+    EXPECT_EQ(queryValue(gConn(), QStringLiteral("select count(*) from TempNetAdminQry")).toInt(), 1);
+    const QString logged = queryValue(gConn(), QStringLiteral("select Qry from TempNetAdminQry")).toString();
+    execQuery(gConn(), QStringLiteral("delete from AreaMaster"));
+    execQuery(gConn(), logged);
+    EXPECT_EQ(queryValue(gConn(), QStringLiteral("select string_agg(AreaID || ':' || AreaName || ':' || AreaAmount, '|' "
+                                                 "order by AreaID) from AreaMaster")).toString(),
+              QStringLiteral("1:North:5.00|2:it's {a,b}:10.00"));
+}
+
 TEST_F(ProcedureTest, CallsOfSeveralProceduresGoAsOneStatementInOrder)
 {
     ExecuteSql(QStringLiteral("create function sp_TestRename(p_areaid int, p_areaname cvarchar_50) returns void "
