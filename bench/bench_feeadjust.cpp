@@ -33,6 +33,11 @@ void exec(const QString& sql, const QVariantList& values = {})
     execQuery(gConn(), sql, values);
 }
 
+qint64 counterValue(const QString& key)
+{
+    return queryValue(gConn(), QStringLiteral("select Value from AccessControl where Accessid = ?"), {key}).toLongLong();
+}
+
 // The conversion students in cohorts of 200, each a class of its own in the working year, with
 // fee head 1's first term of 1000 paid by two cash receipts (700, then 300) and its second term open.
 void addCohorts()
@@ -47,7 +52,11 @@ void addCohorts()
     exec(QStringLiteral("insert into StudentEduDet (StRefNo, StudentNo, StudentName, Studyyearid, ClassID, Active) "
                         "select ? + g, ? + g, 'PUPIL ' || g, ?, 201 + g / ?, 'Y' from generate_series(0, cast(? as int) - 1) g"),
          {kConvertFirst, kConvertFirst, kWorkingYear, kCohort, converting});
-    // student s: fee rows 2s (first term) and 2s + 1 (second term); receipts 'A<n>' and 'B<n>'
+    // student s: fee rows 2s (first term) and 2s + 1 (second term); the n-th student's receipts
+    // are references base + 2n + 1 and base + 2n + 2, drawn from the counter
+    const qint64 base = counterValue(QStringLiteral("TranRefno"));
+    exec(QStringLiteral("update AccessControl set Value = ? where Accessid = 'TranRefno'"),
+         {QString::number(base + 2 * converting)});
     exec(QStringLiteral("insert into StudentFeesDetail (StRefNo, StudentNo, FeesRefno, FeesID, FeesTermID, FeesAmount, "
                         "EntryDate, LastDate, Studyyearid) "
                         "select s, s, 2 * s + t - 1, 1, t, 1000.00, '2024-06-01', '2024-06-30', ? "
@@ -56,10 +65,10 @@ void addCohorts()
     exec(QStringLiteral("insert into StudentFeesCollection (StRefNo, StudentNo, FeesRefno, FeesID, FeesTermID, TranRefno, "
                         "Tranno, TranDate, FeesAmount, FineAmount, Discount, FeesBillsid, Narration, Studyyearid, RecpType, "
                         "Userid, Cancel) "
-                        "select s, s, 2 * s, 1, 1, r.p || (s - ?), (2 * (s - ?) + r.n)::text, r.d, r.a, 0, 0, 1, '', ?, "
-                        "'F', 1, 'N' from generate_series(cast(? as bigint), cast(? as bigint) + cast(? as bigint) - 1) s, "
-                        "(values ('A', 1, date '2024-06-10', 700.00), ('B', 2, date '2024-06-11', 300.00)) as r(p, n, d, a)"),
-         {kConvertFirst, kConvertFirst, kWorkingYear, kConvertFirst, kConvertFirst, converting});
+                        "select s, s, 2 * s, 1, 1, (? + 2 * (s - ?) + r.n)::text, (2 * (s - ?) + r.n)::text, r.d, r.a, 0, 0, "
+                        "1, '', ?, 'F', 1, 'N' from generate_series(cast(? as bigint), cast(? as bigint) + cast(? as bigint) - 1) s, "
+                        "(values (1, date '2024-06-10', 700.00), (2, date '2024-06-11', 300.00)) as r(n, d, a)"),
+         {base, kConvertFirst, kConvertFirst, kWorkingYear, kConvertFirst, kConvertFirst, converting});
     exec(QStringLiteral("insert into AccTran (TranRefno, Tranno, Trandate, StudentNo, AcctID, Contra, Amount, TranMode, "
                         "Paymode, Trantype, Narration, StudyYearid, AcctranNo, Userid, Cancel) "
                         "select c.TranRefno, c.Tranno::int, c.TranDate, c.StudentNo, x.a, x.b, c.FeesAmount, 'FR', 'C', "
@@ -69,11 +78,6 @@ void addCohorts()
          {kWorkingYear, kConvertFirst});
     exec(QStringLiteral("analyze StudentDetail; analyze StudentEduDet; analyze StudentFeesDetail; "
                         "analyze StudentFeesCollection; analyze AccTran"));
-}
-
-qint64 counterValue(const QString& key)
-{
-    return queryValue(gConn(), QStringLiteral("select Value from AccessControl where Accessid = ?"), {key}).toLongLong();
 }
 
 // ---- arrears
@@ -163,8 +167,8 @@ QList<ConversionTarget> targets()
     return {{QStringLiteral("TERM II"), QStringLiteral("FEE HEAD 1"), Money::fromText(QStringLiteral("1000"))}};
 }
 
-// What the conversion does, written by hand for the students of one cohort.
-void convertByHand(int k)
+// What the conversion does, written by hand for the students of one cohort (base: see addCohorts).
+void convertByHand(int k, qint64 base)
 {
     const qint64 first = kConvertFirst + (k - 1) * kCohort;
     runInTransaction(gConn(), [&] {
@@ -183,8 +187,8 @@ void convertByHand(int k)
                                                           "and Amount = 300 and Contra = 'FEE01'"));
         ProcedureBatch insert(gConn(), QStringLiteral("sp_InsertStudentFeesCollection"));
         for (qint64 s = first; s < first + kCohort; ++s) {
-            const QString a = QStringLiteral("A%1").arg(s - kConvertFirst);
-            const QString b = QStringLiteral("B%1").arg(s - kConvertFirst);
+            const QString a = QString::number(base + 2 * (s - kConvertFirst) + 1);
+            const QString b = QString::number(base + 2 * (s - kConvertFirst) + 2);
             fee.run({2 * s});
             cut.run({a, 2 * s});
             cutCredit.run({a});
@@ -250,8 +254,13 @@ bool benchConversion(double& workMs, double& floorMs, double& proposeMs)
     // runs alternate: an odd cohort by hand, the next one through the conversion, proposed untimed
     int next = 0;
     ConversionProposal proposal;
+    // the cohorts' first receipt reference less one
+    const qint64 base = queryValue(gConn(), QStringLiteral("select min(cast(cast(TranRefno as text) as bigint)) - 1 "
+                                                           "from StudentFeesCollection where StudentNo >= ?"),
+                                   {kConvertFirst})
+                            .toLongLong();
     std::tie(workMs, floorMs) = bestOfBoth(
-        kRounds, [&] { saveConversion(gConn(), workingYearContext(), proposal); }, [&] { convertByHand(next); },
+        kRounds, [&] { saveConversion(gConn(), workingYearContext(), proposal); }, [&] { convertByHand(next, base); },
         [&] {
             if (++next % 2 == 1)
                 return;
@@ -286,7 +295,7 @@ int main(int argc, char** argv)
     if (!openSchool(School::History))
         return 1;
     try {
-        addLayer(QStringLiteral("conversion cohorts"), 1, addCohorts);
+        addLayer(QStringLiteral("conversion cohorts"), 2, addCohorts);
         double arrearsMs = 0, arrearsFloor = 0, convertMs = 0, convertFloor = 0, proposeMs = 0;
         if (benchArrears(arrearsMs, arrearsFloor))
             report(QStringLiteral("arrears save (%1 rows)").arg(kArrears), arrearsMs, arrearsFloor, kArrearTarget);
