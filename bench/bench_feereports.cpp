@@ -1,6 +1,8 @@
-// The all-fees pending window's own build (gatherers, cross-tab, offscreen fill, finishing) for the
-// working year of the school with history, every kind ticked (school fees, arrears, bus, hostel,
-// activities), against one hand-written query giving the same total per student.
+// The all-fees pending window's own build (gatherers, cross-tab, offscreen fill, finishing) for
+// section A of the working year of the school with history (a quarter of the students, so the
+// grid stays within the window's cell limit at every scale), every kind ticked (school fees,
+// arrears, bus, hostel, activities), against one hand-written query giving the same total per
+// student.
 #include "BenchSchool.h"
 #include "BenchSupport.h"
 
@@ -9,6 +11,8 @@
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "feereports/FrmAllFeesPending.h"
+#include "db/Levels.h"
+#include "output/LevelFilterBar.h"
 #include "ui/Messages.h"
 #include "ui/Grid.h"
 #include "ui/GridTotals.h"
@@ -33,7 +37,8 @@ constexpr int kRounds = 5;
 const char* const kRawTotals =
     "with p as (select cast(? as int) as y, cast(? as date) as d, cast(? as date) as d1), "
     "st as (select e.StudentNo from StudentEduDet e join StudentDetail sd on sd.StudentNo = e.StudentNo, p "
-    "  where e.Studyyearid = p.y and coalesce(sd.Active, '') <> 'N' and coalesce(e.Active, '') <> 'N'), "
+    "  where e.Studyyearid = p.y and e.SectionID = 101 and coalesce(sd.Active, '') <> 'N' "
+    "  and coalesce(e.Active, '') <> 'N'), "
     "sf as (select s.StudentNo as sno, s.FeesID as k1, s.FeesTermID as k2, "
     "  s.FeesAmount - coalesce(s.ConAmount, 0) - coalesce(s.ExcAmount, 0) as amt from StudentFeesDetail s, p "
     "  where coalesce(s.Cancel, '') <> 'Y' and s.Studyyearid = p.y and s.EntryDate < p.d "
@@ -128,6 +133,7 @@ int main(int argc, char** argv)
         w.dtpEntryDate->setDate(asOf);
         w.cboStudyYear->setCurrentIndex(w.cboStudyYear->findData(kWorkingYear));
         w.optStudentWise->setChecked(true);
+        w.levels->combo(LevelSection)->setEditText(QStringLiteral("A"));
         for (QCheckBox* c : {w.chkFeesDetail, w.chkOldFeesDetail, w.chkBusFeesDetail, w.chkHostelFees, w.chkActivityFees})
             c->setChecked(true);
         std::printf("%d students a year, working year with every kind of due\n", studentsPerYear());
@@ -136,7 +142,7 @@ int main(int argc, char** argv)
             fail(QStringLiteral("the window said: %1").arg(MessageService::instance().lastShown()));
         if (!same(gridTotals(w.msfView), rawTotals(asOf)))
             fail(QStringLiteral("the pending totals differ from the raw SQL"));
-        report(QStringLiteral("all-fees pending, working year"), viewMs, rawMs, 1.5);
+        report(QStringLiteral("all-fees pending, section A"), viewMs, rawMs, 1.5);
     } catch (const DbError& e) {
         fail(e.message());
     }
