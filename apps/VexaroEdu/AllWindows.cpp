@@ -8,6 +8,7 @@
 #include "shell/WindowRegistry.h"
 #include "students/StudentWindows.h"
 #include "studentmaint/StudentMaintWindows.h"
+#include "transport/TransportWindows.h"
 
 namespace vx::app {
 
@@ -20,6 +21,7 @@ void registerAllWindows()
     vx::collection::registerWindows();
     vx::feereports::registerWindows();
     vx::accounts::registerWindows();
+    vx::transport::registerWindows();
     vx::feeadjust::registerWindows();
     vx::studentmaint::registerWindows();
 }

@@ -67,17 +67,17 @@ QString kindCode(ReceiptLineKind kind)
     return QStringLiteral("SF");
 }
 
-void layLineGrid(Grid* g, const char* fineCaption)
+void layLineGrid(Grid* g, const char* fineCaption, const QString& amountCaption)
 {
     GridUpdate update(g);
     g->clear();
     g->setRows(2);
     g->setCols(LcCount);
-    const char* captions[] = {"S.No", "Fees Refno", "Fees", "Term", "Fees Amount", "Fees Type", fineCaption, "Discount",
+    const char* captions[] = {"S.No", "Fees Refno", "Fees", "Term", "", "Fees Type", fineCaption, "Discount",
                               "StudyYearid"};
     const int widths[] = {500, 0, 2500, 2500, 1500, 0, 1500, 1500, 0};
     for (int c = 0; c < LcCount; ++c) {
-        g->setTextMatrix(0, c, QString::fromLatin1(captions[c]));
+        g->setTextMatrix(0, c, c == LcAmount ? amountCaption : QString::fromLatin1(captions[c]));
         g->setColWidth(c, widths[c]);
     }
     g->setRowHeight(0, 400);
@@ -220,13 +220,15 @@ void AllFeesReceiptScreen::buildLayout()
     for (int i = 1; i <= kLevelCount; ++i)
         placement->addWidget(lblClassDet[i]);
     student->addLayout(placement, 1, 0, 1, 4);
-    auto* amounts = new QGridLayout;
+    auto* amounts = m_amounts = new QGridLayout;
+    // each caption is named after its box: lbl + the box's name without its txt/cbo
     const std::pair<const char*, QWidget*> boxes[] = {
         {"Fees Amount", txtFeesAmount}, {"Fine", txtFineAmount}, {"%", txtDiscPer}, {"Discount", txtDiscount},
         {"Total", txtTotal}, {"Narration", txtNarration}, {"Balance", txtBalance}, {"Pay Mode", cboPayMode}};
     int col = 0;
     for (const auto& [label, box] : boxes) {
-        amounts->addWidget(new QLabel(QString::fromLatin1(label), this), 0, col);
+        const QByteArray name = "lbl" + box->objectName().mid(3).toLatin1();
+        amounts->addWidget(makeLabel(this, name.constData(), label), 0, col);
         amounts->addWidget(box, 1, col++);
     }
     auto* select = new QGridLayout(fraFeesSelect);
@@ -314,10 +316,16 @@ void AllFeesReceiptScreen::ClearForm()
     m_stock.clear();
     m_allottedStamp.clear();
     fraFeesSelect->setVisible(false);
-    layLineGrid(msfFeesDetail, "Fees Fine");
-    layLineGrid(msfFees, "Fees fine");
+    layLineGrid(msfFeesDetail, "Fees Fine", m_amountCaption);
+    layLineGrid(msfFees, "Fees fine", m_amountCaption);
+    // the payments list's empty layout; a student's look-up fills it with his payments
     msfCollectionDet->clear();
     msfCollectionDet->setRows(1);
+    const char* paidCaptions[] = {"S.No", "Recp No", "Recp Date", "Fees", "Term", "Fees Amount"};
+    msfCollectionDet->setCols(6);
+    for (int c = 0; c < 6; ++c)
+        msfCollectionDet->setTextMatrix(0, c, QString::fromLatin1(paidCaptions[c]));
+    FitGridColumns(msfCollectionDet, 14500);
     msfBookEntry->clear();
     msfBookEntry->setRows(1);
     resetPayment(cboPayMode, bank);
@@ -340,6 +348,20 @@ void AllFeesReceiptScreen::changeEvent(QEvent* event)
     if (event->type() == QEvent::ActivationChange && isActiveWindow()
         && GetAccessSetting(QStringLiteral("FeesStNoFocus"), QStringLiteral("N")) == QLatin1String("Y"))
         txtStudentNo->setFocus();
+}
+
+bool AllFeesReceiptScreen::lineDiscountAllowed() const
+{
+    return gCanDiscount;
+}
+
+void AllFeesReceiptScreen::setAmountCaption(const QString& caption)
+{
+    m_amountCaption = caption;
+    if (auto* label = findChild<QLabel*>(QStringLiteral("lblFeesAmount")))
+        label->setText(caption);
+    msfFeesDetail->setTextMatrix(0, LcAmount, caption);
+    msfFees->setTextMatrix(0, LcAmount, caption);
 }
 
 void AllFeesReceiptScreen::focusAfterClear()
@@ -381,6 +403,7 @@ void AllFeesReceiptScreen::searchStudents(bool typing)
     input.longLeave = chkLongLeave->isChecked();
     input.typing = typing;
     input.levelNames = levelFilterTexts(levels);
+    input.busUsers = m_busUsersOnly;
     if (showStudentSearch(msfSearch, m_context, input, 450))
         SSTFeesDetail->setCurrentWidget(msfSearch);
 }
@@ -536,7 +559,7 @@ bool AllFeesReceiptScreen::takeMarkedDues()
         m_lines << l;
         numbers << i + 1;
     }
-    layLineGrid(msfFeesDetail, "Fees Fine");
+    layLineGrid(msfFeesDetail, "Fees Fine", m_amountCaption);
     writeLines(msfFeesDetail, m_lines, numbers);
     AddGridTotalRow(msfFeesDetail, {LcAmount}, 1);
     FitGridColumns(msfFeesDetail, 14500);
@@ -544,7 +567,14 @@ bool AllFeesReceiptScreen::takeMarkedDues()
     Money total;
     for (const ReceiptLine& l : m_lines)
         total += l.amount;
-    txtFeesAmount->setText(total.toString());
+    QString text = total.toString();
+    if (m_plainAmount) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    txtFeesAmount->setText(text);
     txtFeesAmount->setFocus();
     SSTFeesDetail->setCurrentIndex(0);
     return true;
@@ -565,7 +595,7 @@ void AllFeesReceiptScreen::setLineAmount(int line, Money amount)
 
 void AllFeesReceiptScreen::setLineDiscount(int line, Money discount)
 {
-    if (line < 0 || line >= m_lines.size() || !gCanDiscount)
+    if (line < 0 || line >= m_lines.size() || !lineDiscountAllowed())
         return;
     m_lines[line].discount = discount;
     setMoneyCell(msfFeesDetail, line + 1, LcDiscount, discount);
@@ -642,7 +672,7 @@ bool AllFeesReceiptScreen::allotAmount()
 
 void AllFeesReceiptScreen::showPaid()
 {
-    layLineGrid(msfFees, "Fees fine");
+    layLineGrid(msfFees, "Fees fine", m_amountCaption);
     QList<int> numbers;
     for (const ReceiptLine& p : m_paid) {
         int n = 0;
@@ -852,14 +882,19 @@ bool AllFeesReceiptScreen::eventFilter(QObject* watched, QEvent* event)
             if (enter) {
                 txtFeesAmount->setFocus();
                 handled = true;
-            } else if ((col == LcAmount || (col == LcDiscount && gCanDiscount)) && line >= 0 && line < m_lines.size()
-                       && ((k >= Qt::Key_0 && k <= Qt::Key_9) || k == Qt::Key_Backspace)) {
+            } else if ((col == LcAmount || (col == LcDiscount && lineDiscountAllowed())) && line >= 0
+                       && line < m_lines.size() && ((k >= Qt::Key_0 && k <= Qt::Key_9) || k == Qt::Key_Backspace)) {
                 QString text = msfFeesDetail->textMatrix(line + 1, col);
                 if (k == Qt::Key_Backspace)
                     text.chop(1);
                 else
                     text += QChar(u'0' + (k - Qt::Key_0));
-                const Money value = parseTypedMoney(text).value_or(Money());
+                // a cell holds a plain amount: a digit that would make 300.005 is refused
+                const std::optional<Money> typed = text.isEmpty() ? std::optional<Money>(Money()) : parseTypedMoney(text);
+                handled = true;
+                if (!typed)
+                    return;
+                const Money value = *typed;
                 if (col == LcAmount)
                     setLineAmount(line, value);
                 else

@@ -15,6 +15,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -99,15 +100,29 @@ public:
     void setLineDiscount(int line, Money discount);
 
     const std::optional<PickedStudent>& loadedStudent() const { return m_student; }
+    const QList<OpenDue>& listedDues() const { return m_dues; }
     const QList<ReceiptLine>& receiptLines() const { return m_lines; }
     const QList<ReceiptLine>& paidLines() const { return m_paid; }
 
 protected:
     // Hooks for screens built on this one.
     virtual DuesOptions duesOptions() const;
-    virtual QString amountCaption() const { return QStringLiteral("Fees Amount"); }
     virtual SavedReceipt saveDraft(const ReceiptDraft& draft);
     virtual BoundSql dayListSql() const;
+    // After the commit: SMS, print request, clear.
+    virtual void afterSave(const SavedReceipt& saved, Money total);
+    // Whether the user may type a discount on a line.
+    virtual bool lineDiscountAllowed() const;
+    // The caption of the amount box and of the lines' amount column ("Fees Amount").
+    void setAmountCaption(const QString& caption);
+    void focusAfterClear();
+    clsEventHandler* eventHandler() const { return m_handler; }
+
+    CollectionContext m_context;
+    bool m_allYears = false;
+    bool m_busUsersOnly = false; // the student search lists bus users only
+    bool m_plainAmount = false;  // the marked total shows as a plain number (1250.5)
+    QGridLayout* m_amounts = nullptr; // the amount boxes with their captions above them
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     // FeesStNoFocus 'Y': the student box takes the focus whenever the window becomes active.
@@ -120,15 +135,12 @@ private:
     void showPaid();
     void refreshTotal();
     void refreshMarkedTotal();
-    void afterSave(const SavedReceipt& saved, Money total);
     bool allotmentCurrent() const;
     QString allotmentStamp() const;
-    void focusAfterClear();
 
-    CollectionContext m_context;
     FeeFilter m_filter;
-    bool m_allYears = false;
     bool m_bookMode = false;
+    QString m_amountCaption = QStringLiteral("Fees Amount");
     std::optional<PickedStudent> m_student;
     QList<OpenDue> m_dues;
     QList<bool> m_marks;

@@ -1,4 +1,5 @@
 #include "collection/DuesRule.h"
+#include "collection/BusDues.h"
 #include "core/Globals.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
@@ -41,22 +42,26 @@ const QString kDueSources = QStringLiteral(
     "  select c.FeesRefno, c.FeesID, c.FeesTermID, c.Studyyearid, -c.FeesAmount "
     "  from StudentFeesCollection as c cross join p "
     "  where p.ksf and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr) "
-    "    and (p.fees is null or c.FeesID = any(p.fees))), "
-    // a single trip costs half the period, rounded to cents
-    "bf as ("
-    "  select b.BusFeesid as refno, c.Studyyearid as yr, "
-    "         case when coalesce(c.SingleTrip, '') = 'Y' then round(b.FeesAmount / 2, 2) else b.FeesAmount end as amt "
-    "  from BusFeesPeriod as b "
-    "  join BusComer as c on c.Busid = b.Busid and c.Areaid = b.Areaid and c.Studyyearid = b.Studyyearid "
-    "  cross join p "
-    "  where p.kbf and c.StudentNo = p.sno and (p.allyears or c.Studyyearid = p.yr) "
-    "    and c.DateofJoin <= b.EntryDate and (c.CancelDate > b.EntryDate or c.CancelDate is null) "
-    "  union all "
-    "  select c.BusFeesid, c.Studyyearid, -c.FeesAmount from BusFeesCollection as c cross join p "
-    "  where p.kbf and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr) "
-    "  union all "
-    "  select c.BusFeesid, c.Studyyearid, -c.FeesAmount from BusFeesConcession as c cross join p "
-    "  where p.kbf and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr)), "
+    "    and (p.fees is null or c.FeesID = any(p.fees))), ");
+
+// Bus periods owed once each (the latest join covering the entry date sets the fare), less
+// valid payments and concessions.
+QString busDueSource()
+{
+    return QStringLiteral("bf as (select o.pid as refno, o.yr, o.amt from (")
+         + busOwedSql(true, QStringLiteral("cross join p"),
+                      QStringLiteral("p.kbf and c.StudentNo = p.sno and (p.allyears or c.Studyyearid = p.yr)"))
+         + QStringLiteral(
+               ") as o "
+               "  union all "
+               "  select c.BusFeesid, c.Studyyearid, -c.FeesAmount from BusFeesCollection as c cross join p "
+               "  where p.kbf and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr) "
+               "  union all "
+               "  select c.BusFeesid, c.Studyyearid, -c.FeesAmount from BusFeesConcession as c cross join p "
+               "  where p.kbf and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr)), ");
+}
+
+const QString kOtherDueSources = QStringLiteral(
     // HostelComers keeps the student number as text
     "hf as ("
     "  select b.HostelFeesid as refno, c.Studyyearid as yr, b.FeesAmount as amt "
@@ -241,7 +246,7 @@ DuesRule::DuesRule(QSqlDatabase db, const CollectionContext& context)
 QList<OpenDue> DuesRule::openDues(qint64 studentNo, const DuesOptions& o) const
 {
     const FeeFilter& f = o.filter;
-    QSqlQuery q = execQuery(m_db, kDueParams + kDueSources + kDueRows,
+    QSqlQuery q = execQuery(m_db, kDueParams + kDueSources + busDueSource() + kOtherDueSources + kDueRows,
                             {studentNo, m_context.studyYearId, flag(o.scope == YearScope::AllYears),
                              m_context.yearFrom, feeIdArray(f), flag(o.arrearDates == ArrearDates::YearStart),
                              flag(o.arrears), flag(o.schoolFees), flag(o.bus && f.bus), flag(o.hostel && f.hostel),

@@ -57,6 +57,15 @@ const QString kFeeReceiptRows = QStringLiteral(
     " where c.TranRefNo = ? "
     ") as x order by x.billsid, length(x.tranno), x.tranno, x.kind, x.fees, x.term");
 
+// A bus fee concession's rows, read when the reference has no collection rows.
+const QString kConcessionRows = QStringLiteral(
+    "select 0, c.BusTranno::text, c.BusTrandate, c.StudentNo, 'BUS FEES', upper(coalesce(p.BusFeesName, '')), "
+    " coalesce(c.FeesAmount, 0), 0, coalesce(c.Discount, 0), coalesce(c.Cancel, '') = 'Y', '' "
+    "from BusFeesConcession as c "
+    "left join lateral (select BusFeesName from BusFeesPeriod where BusFeesid = c.BusFeesid limit 1) as p on true "
+    "where c.TranRefNo = ? "
+    "order by c.BusTrandate, c.BusFeesid");
+
 const QString kOtherReceiptRows = QStringLiteral(
     "select coalesce(c.FeesBillsid, 0), c.Tranno::text, c.Trandate, c.StudentNo, upper(coalesce(m.OtherFeesName, '')), '', "
     " coalesce(c.FeesAmount, 0), 0, 0, coalesce(c.Cancel, '') = 'Y', coalesce(c.OtherFeesDet, '') "
@@ -75,6 +84,35 @@ const QString kCertificateReceiptRows = QStringLiteral(
     "coalesce(Relieved, '') = 'N' from StudentRelieve where Tranrefno = ? order by 1, 2");
 
 QString trimmedText(const QVariant& v) { return v.toString().trimmed(); }
+
+// One receipt per book and number, its lines in the statement's order.
+QList<PrintedReceipt> readReceipts(QSqlQuery& q, const QString& ref)
+{
+    QList<PrintedReceipt> receipts;
+    while (nextRow(q)) {
+        const qint64 billsId = q.value(0).toLongLong();
+        const QString tranno = trimmedText(q.value(1));
+        if (receipts.isEmpty() || receipts.last().billsId != billsId || receipts.last().tranno != tranno) {
+            PrintedReceipt r;
+            r.tranRefno = ref;
+            r.billsId = billsId;
+            r.tranno = tranno;
+            r.tranDate = q.value(2).toDateTime().date();
+            r.studentNo = q.value(3).toLongLong();
+            r.detail = trimmedText(q.value(10));
+            receipts.append(r);
+        }
+        PrintedLine line;
+        line.fees = trimmedText(q.value(4));
+        line.term = trimmedText(q.value(5));
+        line.amount = Money::fromVariant(q.value(6));
+        line.fine = Money::fromVariant(q.value(7));
+        line.discount = Money::fromVariant(q.value(8));
+        line.cancelled = q.value(9).toBool();
+        receipts.last().lines.append(line);
+    }
+    return receipts;
+}
 
 QStringList bookHeading(QSqlDatabase db, qint64 billsId, const QString& institution)
 {
@@ -278,28 +316,11 @@ QList<PrintedReceipt> receiptsFor(QSqlDatabase db, const PrintRequest& request, 
                 : request.entryType == PrintEntryType::AR ? execQuery(db, kAdvanceReceiptRows, {ref})
                                                           : execQuery(db, kFeeReceiptRows, {ref, ref, ref, ref, ref});
 
-    QList<PrintedReceipt> receipts;
-    while (nextRow(q)) {
-        const qint64 billsId = q.value(0).toLongLong();
-        const QString tranno = trimmedText(q.value(1));
-        if (receipts.isEmpty() || receipts.last().billsId != billsId || receipts.last().tranno != tranno) {
-            PrintedReceipt r;
-            r.tranRefno = ref;
-            r.billsId = billsId;
-            r.tranno = tranno;
-            r.tranDate = q.value(2).toDateTime().date();
-            r.studentNo = q.value(3).toLongLong();
-            r.detail = trimmedText(q.value(10));
-            receipts.append(r);
-        }
-        PrintedLine line;
-        line.fees = trimmedText(q.value(4));
-        line.term = trimmedText(q.value(5));
-        line.amount = Money::fromVariant(q.value(6));
-        line.fine = Money::fromVariant(q.value(7));
-        line.discount = Money::fromVariant(q.value(8));
-        line.cancelled = q.value(9).toBool();
-        receipts.last().lines.append(line);
+    QList<PrintedReceipt> receipts = readReceipts(q, ref);
+    const bool concession = receipts.isEmpty() && !other;
+    if (concession) {
+        QSqlQuery c = execQuery(db, kConcessionRows, {ref});
+        receipts = readReceipts(c, ref);
     }
 
     for (PrintedReceipt& r : receipts) {
@@ -309,7 +330,8 @@ QList<PrintedReceipt> receiptsFor(QSqlDatabase db, const PrintRequest& request, 
             r.payer = r.detail;
             r.detail.clear();
         }
-        if (other)
+        r.concession = concession;
+        if (other || concession)
             r.payMode = QStringLiteral("CASH"); // other-fee receipts are cash; their narration is the payer
         else
             readPayDetails(db, r);
@@ -333,6 +355,8 @@ QString receiptText(const PrintedReceipt& r)
         out << centred(ascii(h), width);
     if (r.cancelled())
         out << centred(QStringLiteral("*** CANCELLED ***"), width);
+    if (r.concession)
+        out << centred(QStringLiteral("BUS FEES CONCESSION"), width);
     out << rule;
     const QString number = QStringLiteral("Receipt No : ") + ascii(r.tranno);
     const QString date = QStringLiteral("Date : ") + dateText(r.tranDate);
@@ -356,7 +380,8 @@ QString receiptText(const PrintedReceipt& r)
     for (const auto& [caption, amount] : summaryLines(r))
         out << QStringLiteral("%1%2").arg(caption, 50).arg(amountText(amount), 14);
     out << totalInWords(r.total());
-    out << QStringLiteral("Paid by : ") + ascii(payText(r));
+    if (!r.concession)
+        out << QStringLiteral("Paid by : ") + ascii(payText(r));
     if (!r.remarks.isEmpty())
         out << QStringLiteral("Remarks : ") + ascii(r.remarks);
     return out.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
@@ -374,6 +399,8 @@ QString receiptsHtml(const QList<PrintedReceipt>& receipts)
                         .arg(i == 0 ? QStringLiteral(" style=\"font-size: 14pt\"") : QString(), htmlEscaped(r.heading[i]));
         if (r.cancelled())
             html += QStringLiteral("<p align=\"center\"><b style=\"color: #c00000\">CANCELLED</b></p>");
+        if (r.concession)
+            html += QStringLiteral("<p align=\"center\"><b>BUS FEES CONCESSION</b></p>");
         html += QStringLiteral("<table width=\"100%\"><tr><td>Receipt No : %1</td><td align=\"right\">Date : %2</td></tr>"
                                "<tr><td colspan=\"2\">%3</td></tr>")
                     .arg(htmlEscaped(r.tranno), dateText(r.tranDate), htmlEscaped(payerCaption(r)));
@@ -390,8 +417,9 @@ QString receiptsHtml(const QList<PrintedReceipt>& receipts)
         for (const auto& [caption, amount] : summaryLines(r))
             html += QStringLiteral("<tr><td></td><td align=\"right\"><b>%1</b></td><td align=\"right\"><b>%2</b></td></tr>")
                         .arg(caption, amountText(amount));
-        html += QStringLiteral("</table><p>%1</p><p>Paid by : %2</p>")
-                    .arg(htmlEscaped(totalInWords(r.total())), htmlEscaped(payText(r)));
+        html += QStringLiteral("</table><p>%1</p>").arg(htmlEscaped(totalInWords(r.total())));
+        if (!r.concession)
+            html += QStringLiteral("<p>Paid by : %1</p>").arg(htmlEscaped(payText(r)));
         if (!r.remarks.isEmpty())
             html += QStringLiteral("<p>Remarks : %1</p>").arg(htmlEscaped(r.remarks));
         html += QStringLiteral("</div>");

@@ -38,6 +38,7 @@ struct PrintedReceipt {
     QDate chequeDate;
     QString bank;            // the debited account's name for a cheque
     QString remarks;         // the posting narration of fee receipts
+    bool concession = false; // a bus fee concession (no money moved)
 
     Money fees() const;
     Money fine() const;

@@ -327,7 +327,9 @@ void checkLinesAgainstDues(QSqlDatabase db, const CollectionContext& context, co
     }
     if (!settled.isEmpty())
         execQuery(db, QStringLiteral("select 1 from StudentDetail where StudentNo = ? for update"), {draft.studentNo});
-    checkDuesExist(db, draft);
+    // a screen's own rule decides alone: a due it does not list settles nothing
+    if (!rules.openDues)
+        checkDuesExist(db, draft);
     if (settled.isEmpty())
         return;
     const QList<OpenDue> open = rules.openDues ? rules.openDues(db, context, draft.studentNo)

@@ -129,6 +129,8 @@ SingleFeeReceiptScreen::SingleFeeReceiptScreen(QWidget* parent, const SingleFeeD
     connect(cmdCancel, &QPushButton::clicked, this, [this] { runShowingErrors([&] { ClearForm(); }); });
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
 
+    setTabOrder(txtFineAmount, cboPayMode); // amount, fine, pay mode, then Save
+
     ApplyFormStyle(this);
     ClearForm();
     auto* handler = new clsEventHandler(this);
@@ -217,32 +219,47 @@ bool SingleFeeReceiptScreen::loadStudent()
     m_rows.clear();
     m_spreadFor.clear();
     txtStudentName->setText(found->name);
-    const DuesRule rule(gConn(), m_context);
-    m_dues = rule.openDues(found->studentNo, duesOptions());
-    if (m_design.kind == ReceiptLineKind::SchoolFee)
-        sortByDisplayOrder(m_dues);
-    setCaptions(msfFeesDetail, {QStringLiteral("Sno"), QStringLiteral("FeesRefno"), QStringLiteral("Fees"),
-                                QStringLiteral("Term"), QStringLiteral("EntryDate"), QStringLiteral("LastDate"),
-                                QStringLiteral("Balance")},
-                m_dues.size() + 2);
+    m_dues = pendingDues(found->studentNo);
+    const bool periods = !m_design.periodIdCaption.isEmpty();
+    const QStringList captions = periods ? QStringList{QStringLiteral("Sno"), m_design.periodIdCaption,
+                                                       QStringLiteral("EntryDate"), QStringLiteral("LastDate"),
+                                                       QStringLiteral("Balance")}
+                                         : QStringList{QStringLiteral("Sno"), QStringLiteral("FeesRefno"),
+                                                       QStringLiteral("Fees"), QStringLiteral("Term"),
+                                                       QStringLiteral("EntryDate"), QStringLiteral("LastDate"),
+                                                       QStringLiteral("Balance")};
+    setCaptions(msfFeesDetail, captions, m_dues.size() + 2);
     for (int i = 0; i < m_dues.size(); ++i) {
         const OpenDue& d = m_dues.at(i);
-        msfFeesDetail->setTextMatrix(i + 1, 0, QString::number(i + 1));
-        msfFeesDetail->setTextMatrix(i + 1, 1, QString::number(d.refno));
-        msfFeesDetail->setTextMatrix(i + 1, 2, d.fees);
-        msfFeesDetail->setTextMatrix(i + 1, 3, d.term);
-        msfFeesDetail->setTextMatrix(i + 1, 4, d.entryDate.toString(QStringLiteral("dd/MM/yyyy")));
-        msfFeesDetail->setTextMatrix(i + 1, 5, d.lastDate.toString(QStringLiteral("dd/MM/yyyy")));
-        setMoneyCell(msfFeesDetail, i + 1, 6, d.balance);
+        QStringList cells{QString::number(i + 1), QString::number(d.refno)};
+        if (!periods)
+            cells << d.fees << d.term;
+        cells << d.entryDate.toString(QStringLiteral("dd/MM/yyyy")) << d.lastDate.toString(QStringLiteral("dd/MM/yyyy"));
+        for (int c = 0; c < cells.size(); ++c)
+            msfFeesDetail->setTextMatrix(i + 1, c, cells.at(c));
+        setMoneyCell(msfFeesDetail, i + 1, int(cells.size()), d.balance);
     }
+    const int balanceCol = int(captions.size()) - 1;
     if (!m_dues.isEmpty())
-        AddGridTotalRow(msfFeesDetail, {6}, 1);
+        AddGridTotalRow(msfFeesDetail, {balanceCol}, 1);
     FitGridColumns(msfFeesDetail, 8000);
-    if (m_design.kind == ReceiptLineKind::SchoolFee) {
-        showPaidFees(msfCollectionDet, rule.paidFees(found->studentNo, m_filter));
-    }
+    showHistory(found->studentNo);
     txtFeesAmount->setFocus();
     return true;
+}
+
+QList<OpenDue> SingleFeeReceiptScreen::pendingDues(qint64 studentNo) const
+{
+    QList<OpenDue> dues = DuesRule(gConn(), m_context).openDues(studentNo, duesOptions());
+    if (m_design.kind == ReceiptLineKind::SchoolFee)
+        sortByDisplayOrder(dues);
+    return dues;
+}
+
+void SingleFeeReceiptScreen::showHistory(qint64 studentNo)
+{
+    if (m_design.kind == ReceiptLineKind::SchoolFee)
+        showPaidFees(msfCollectionDet, DuesRule(gConn(), m_context).paidFees(studentNo, m_filter));
 }
 
 bool SingleFeeReceiptScreen::spreadAmount()
@@ -260,8 +277,11 @@ bool SingleFeeReceiptScreen::spreadAmount()
         lines << AllotLine{d.balance, Money(), Money()};
     const Allotment a = allot(lines, *typed);
     m_rows.clear();
-    setCaptions(msfFees, {QStringLiteral("S.No"), QStringLiteral("Fees Refno"), QStringLiteral("Fees"), QStringLiteral("Term"),
-                          QStringLiteral("Fees Amount")},
+    const bool periods = !m_design.lineIdCaption.isEmpty();
+    setCaptions(msfFees,
+                periods ? QStringList{QStringLiteral("S.No"), m_design.lineIdCaption, QStringLiteral("Fees Amount")}
+                        : QStringList{QStringLiteral("S.No"), QStringLiteral("Fees Refno"), QStringLiteral("Fees"),
+                                      QStringLiteral("Term"), QStringLiteral("Fees Amount")},
                 a.paid.size() + 1);
     for (int i = 0; i < a.paid.size(); ++i) {
         const OpenDue& d = m_dues.at(a.paid.at(i).line);
@@ -276,9 +296,11 @@ bool SingleFeeReceiptScreen::spreadAmount()
         m_rows << l;
         msfFees->setTextMatrix(i + 1, 0, QString::number(a.paid.at(i).line + 1));
         msfFees->setTextMatrix(i + 1, 1, QString::number(d.refno));
-        msfFees->setTextMatrix(i + 1, 2, d.fees);
-        msfFees->setTextMatrix(i + 1, 3, d.term);
-        setMoneyCell(msfFees, i + 1, 4, l.amount);
+        if (!periods) {
+            msfFees->setTextMatrix(i + 1, 2, d.fees);
+            msfFees->setTextMatrix(i + 1, 3, d.term);
+        }
+        setMoneyCell(msfFees, i + 1, periods ? 2 : 4, l.amount);
     }
     FitGridColumns(msfFees, 8000);
     if (!a.ok()) {
@@ -315,11 +337,12 @@ bool SingleFeeReceiptScreen::cmdSave_Click()
     if (!draft.lines.isEmpty())
         draft.lines[0].fine = *fine; // the fine posts with the first row, so the total shown is saved
     draft.payment = paymentOf(cboPayMode, bank);
+    ReceiptRules rules;
+    rules.openDues = duesSource();
     OpenConnection();
     SavedReceipt saved;
     if (!runShowingErrors([&] {
-            saved = saveReceipt(gConn(), m_context, NumberingDesign{m_design.counterKey, false, false}, ReceiptRules{},
-                                draft);
+            saved = saveReceipt(gConn(), m_context, NumberingDesign{m_design.counterKey, false, false}, rules, draft);
         }))
         return false;
     ReceiptNotice notice;

@@ -30,6 +30,10 @@ struct SingleFeeDesign {
     ReceiptLineKind kind = ReceiptLineKind::SchoolFee;
     QString counterKey = QStringLiteral("FeesRecpno");
     PrintEntryType entryType = PrintEntryType::SF;
+    // Period dues (bus, hostel): the dues list shows Sno, the period id under this caption,
+    // EntryDate, LastDate and Balance, the lines S.No, lineIdCaption and Fees Amount.
+    QString periodIdCaption;
+    QString lineIdCaption;
 
     static SingleFeeDesign schoolFees() { return {}; }
 };
@@ -70,6 +74,16 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The student's pending dues in the order the amount is spread over them.
+    virtual QList<OpenDue> pendingDues(qint64 studentNo) const;
+    // The earlier payments beside the dues.
+    virtual void showHistory(qint64 studentNo);
+    // The rule the save checks each line's balance against under the student's lock (empty:
+    // the open dues rule); the one pendingDues lists.
+    virtual OpenDuesSource duesSource() const { return {}; }
+
+    CollectionContext m_context;
+    FeeFilter m_filter;
 
 private:
     void refreshTotal();
@@ -78,8 +92,6 @@ private:
     QWidget* firstField() const;
 
     SingleFeeDesign m_design;
-    CollectionContext m_context;
-    FeeFilter m_filter;
     std::optional<PickedStudent> m_student;
     QList<OpenDue> m_dues;
     QList<ReceiptLine> m_rows;

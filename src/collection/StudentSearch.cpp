@@ -48,6 +48,9 @@ BoundSql studentSearchSql(const CollectionContext& context, const StudentSearchI
         sql += QStringLiteral(" where (s.StudentName like ? or cast(s.StudentNo as text) like ?)");
         out.values << pattern << pattern;
     }
+    if (input.busUsers)
+        sql += QStringLiteral(" and exists (select 1 from BusComer as b where b.StudentNo = s.StudentNo "
+                              "and b.Studyyearid = s.Studyyearid)");
     for (int level = LevelYear; level <= LevelSection; ++level) {
         const QString name = input.levelNames.value(level - 1).trimmed();
         if (name.isEmpty())

@@ -15,6 +15,7 @@ struct StudentSearchInput {
     bool longLeave = false; // students of the year on long leave instead of current ones
     bool typing = true;     // false: the search on entering the box (current students, name and number only)
     QStringList levelNames; // per level 1..5 the filter typed in its combo, empty for none
+    bool busUsers = false;  // only students with a bus enrolment of the year
 };
 
 // Keyed by student number ("#key"), captions StudentNo, StudentName, AdmnNo, Regno, the levels

@@ -78,7 +78,7 @@ BoundSql BuildStudentSearchSql(const QString& searchText, const QString& classNa
     };
     BoundSql out;
     QString& sql = out.sql;
-    sql = QStringLiteral("select s.StudentNo as \"StudentNo\",s.StudentName as \"StudentName\",s.RollNo as \"RollNo\" ");
+    sql = QStringLiteral("select s.StudentNo as \"#key\",s.StudentNo as \"StudentNo\",s.StudentName as \"StudentName\",s.RollNo as \"RollNo\" ");
     for (const Level& l : levels)
         if (l.shown)
             sql += QStringLiteral(" ,(select StGroupDetName From StGroupDet where StGroupDetid = s.%1) as \"%2\"")

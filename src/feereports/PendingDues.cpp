@@ -1,4 +1,5 @@
 #include "feereports/PendingDues.h"
+#include "collection/BusDues.h"
 #include "feereports/FeeReportSql.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
@@ -209,9 +210,11 @@ QList<PendingRow> pendingArrears(const PendingRequest& r)
 QList<PendingRow> pendingBus(const PendingRequest& r)
 {
     QVariantList v{r.studyYearId};
-    QString due = QStringLiteral("c.Studyyearid = ? and ") + placementFilter(r, QStringLiteral("c.StudentNo"), v)
-                + QStringLiteral(" and c.DateofJoin <= b.EntryDate and b.EntryDate < ? "
-                                 "and (c.CancelDate > b.EntryDate or c.CancelDate is null)");
+    // periods owed once each, the latest join covering the entry date setting the fare
+    const QString due = collection::busOwedSql(
+        true, QString(),
+        QStringLiteral("c.Studyyearid = ? and ") + placementFilter(r, QStringLiteral("c.StudentNo"), v)
+            + QStringLiteral(" and b.EntryDate < ?"));
     v << r.asOf;
     // payments and concessions of the year on periods dated before the as-of date
     auto less = [&](const QString& table, bool dated) {
@@ -229,10 +232,7 @@ QList<PendingRow> pendingBus(const PendingRequest& r)
     const QString conceded = less(QStringLiteral("BusFeesConcession"), false);
     const QString sql = QStringLiteral(
         "select x.sno, 0, x.pid, 0, n.name, n.name, cast(sum(x.amt) as text) "
-        "from (select c.StudentNo as sno, b.BusFeesid as pid, "
-        "             case when coalesce(c.SingleTrip, '') = 'Y' then round(b.FeesAmount / 2, 2) else b.FeesAmount end as amt "
-        "      from BusFeesPeriod as b join BusComer as c on c.Busid = b.Busid and c.Areaid = b.Areaid "
-        "        and c.Studyyearid = b.Studyyearid where %1 "
+        "from (select o.sno, o.pid, o.amt from (%1) as o "
         "      union all %2 union all %3) as x "
         "cross join lateral (select coalesce(min(BusFeesName), '') as name from BusFeesPeriod where BusFeesid = x.pid) as n "
         "group by x.sno, x.pid, n.name having sum(x.amt) > 0")

@@ -192,6 +192,8 @@ BoundSql GroupedReport::statement(const QList<int>& ticked, const QList<ReportKe
     BoundSql inner = innerQuery(levelSql, levelValues);
     QString sql = QStringLiteral("select ") + select.join(QStringLiteral(", ")) + QStringLiteral("\nfrom (") + inner.sql
                 + QStringLiteral("\n) as y\ngroup by ") + group.join(QStringLiteral(", "));
+    if (!m_having.isEmpty())
+        sql += QStringLiteral("\nhaving ") + m_having;
     QStringList order;
     for (const ReportKey& k : keys)
         order << keyOrder(k);

@@ -88,6 +88,8 @@ protected:
     // Declarations of the member, before finishLoad.
     void setFields(const QList<ReportField>& fields, const QString& defaultAlias);
     void setValues(const QList<ReportValue>& values);
+    // A condition on the groups (e.g. "sum(y.balance) <> 0"); empty keeps every group.
+    void setHaving(const QString& having) { m_having = having; }
     // Ends the load: captions, style, handler, ClearForm, SetSearchOption.
     void finishLoad();
 
@@ -120,6 +122,7 @@ private:
     QList<ReportField> m_fields;
     QString m_defaultAlias;
     QList<ReportValue> m_values;
+    QString m_having;
     QList<ReportKey> m_keys;         // at most two, first key first
     QList<ReportKey> m_gridColumns;  // what each column of the last built list shows
 

@@ -119,10 +119,12 @@ TEST(ProcInstall, EveryRunCreatesTheLookupIndexesOnce)
     }
     expected.sort();
     EXPECT_SAME(indexes(), expected);
-    // an older database without them, or with the due index under its old name, gets them once
+    // an older database without them, or with an index under its old name, gets them once
     exec(QStringLiteral("drop index ix_acctran_tranrefno"));
     exec(QStringLiteral("alter index ix_studentfeesdetail_studentno_feesid_feestermid_studyyearid "
                         "rename to ix_studentfeesdetail_due"));
+    exec(QStringLiteral("alter index ix_busfeescollection_studentno_busfeesid rename to ix_busfeescollection_student"));
+    exec(QStringLiteral("create index ix_busfeesperiod_busarea on BusFeesPeriod (Busid, Areaid)"));
     install::InstallProcedures(gConn());
     install::InstallProcedures(gConn());
     EXPECT_SAME(indexes(), expected);

@@ -1,6 +1,10 @@
 -- Lookup indexes of the transaction tables, created when missing on every installation run.
 -- One statement per line; docs/architecture.md names the statements each one serves.
 alter index if exists ix_studentfeesdetail_due rename to ix_studentfeesdetail_studentno_feesid_feestermid_studyyearid;
+alter index if exists ix_buscomer_student rename to ix_buscomer_studentno_studyyearid;
+alter index if exists ix_busfeescollection_student rename to ix_busfeescollection_studentno_busfeesid;
+alter index if exists ix_busfeesconcession_student rename to ix_busfeesconcession_studentno_busfeesid;
+drop index if exists ix_busfeesperiod_busarea;
 
 -- placement
 create index if not exists ix_studentedudet_studentno_studyyearid on StudentEduDet (StudentNo, Studyyearid);
@@ -34,9 +38,11 @@ create index if not exists ix_busfeesperiod_busid_areaid_studyyearid on BusFeesP
 create index if not exists ix_busfeescollection_studentno_studyyearid on BusFeesCollection (StudentNo, Studyyearid);
 create index if not exists ix_busfeescollection_tranrefno on BusFeesCollection (TranRefNo);
 create index if not exists ix_busfeescollection_busfeesid on BusFeesCollection (BusFeesid);
+create index if not exists ix_busfeescollection_studentno_busfeesid on BusFeesCollection (StudentNo, BusFeesid);
 create index if not exists ix_busfeescollection_bustrandate on BusFeesCollection (BusTrandate);
 create index if not exists ix_busfeesconcession_studentno_studyyearid on BusFeesConcession (StudentNo, Studyyearid);
 create index if not exists ix_busfeesconcession_busfeesid on BusFeesConcession (BusFeesid);
+create index if not exists ix_busfeesconcession_studentno_busfeesid on BusFeesConcession (StudentNo, BusFeesid);
 
 -- hostel and activities
 create index if not exists ix_hostelcomers_studentno_studyyearid on HostelComers (StudentNo, Studyyearid);

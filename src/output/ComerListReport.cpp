@@ -1,0 +1,141 @@
+#include "output/ComerListReport.h"
+#include "output/LevelFilterBar.h"
+
+#include "core/Globals.h"
+#include "db/Levels.h"
+#include "ui/Controls.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+
+namespace vx {
+
+namespace {
+
+GroupedReport::Options listOptions()
+{
+    GroupedReport::Options o;
+    o.runningNumbers = true;
+    o.fieldListWidth = 6400;
+    return o;
+}
+
+// " and <a>.<x1> = <b>.<y1> and ..." over paired column lists.
+QString pairs(const QString& a, const QStringList& left, const QString& b, const QStringList& right)
+{
+    QString out;
+    for (int i = 0; i < left.size(); ++i)
+        out += QStringLiteral(" and %1.%2 = %3.%4").arg(a, left.at(i), b, right.at(i));
+    return out;
+}
+
+QString listOf(const QString& alias, const QStringList& columns, const QString& prefix = QString())
+{
+    QStringList out;
+    for (int i = 0; i < columns.size(); ++i)
+        out << (prefix.isEmpty() ? QStringLiteral("%1.%2").arg(alias, columns.at(i))
+                                 : QStringLiteral("%1.%2 as %3%4").arg(alias, columns.at(i), prefix).arg(i + 1));
+    return out.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+ComerListReport::ComerListReport(QWidget* parent, const char* name, const char* title, const ComerListSource& source)
+    : GroupedReport(parent, name, title, listOptions()), m_source(source)
+{
+    Frame2 = named(new QGroupBox(Frame1), "Frame2");
+    placeTwips(Frame2, 6480, 840, 4320, 1425);
+    m_filters = new QGridLayout(Frame2);
+    m_filters->setContentsMargins(6, 4, 6, 4);
+    chkRelieveStudent = makeCheck(Frame1, "chkRelieveStudent", "Relieve Student");
+    placeTwips(chkRelieveStudent, 10875, 930, 2000, 400);
+    chkCurrentPending = makeCheck(Frame1, "chkCurrentPending", "Current Pending");
+    placeTwips(chkCurrentPending, 12900, 930, 2000, 400);
+}
+
+void ComerListReport::addFilter(const char* caption, QWidget* field)
+{
+    const int row = m_filters->rowCount();
+    m_filters->addWidget(new QLabel(QLatin1String(caption), Frame2), row, 0);
+    m_filters->addWidget(field, row, 1);
+}
+
+BoundSql ComerListReport::enrolmentRows(const QString& levelSql, const QVariantList& levelValues) const
+{
+    const ComerListSource& s = m_source;
+    const int year = gStudyYearId.toInt();
+    const bool pending = chkCurrentPending->isChecked();
+    const bool relieved = chkRelieveStudent->isChecked();
+    QVariantList v{year, pending ? 1 : 0, QDate::currentDate().addDays(1)};
+    const QString sno = s.studentNo;
+    const QString single = s.singleTrip.isEmpty() ? QStringLiteral("false")
+                                                  : QStringLiteral("coalesce(b.%1, '') = 'Y'").arg(s.singleTrip);
+    QStringList perKeys{QStringLiteral("h.sno"), QStringLiteral("h.joined")};
+    QString perJoin = QStringLiteral("per.sno = %1 and per.joined = b.%2").arg(sno, s.joined);
+    for (int i = 0; i < s.masters.size(); ++i) {
+        perKeys << QStringLiteral("h.m%1").arg(i + 1);
+        perJoin += QStringLiteral(" and per.m%1 = b.%2").arg(i + 1).arg(s.masters.at(i));
+    }
+    const QString conceded = s.conceded.isEmpty()
+        ? QStringLiteral("con as (select cast(null as bigint) as sno, cast(null as int) as pid, "
+                         "cast(0 as numeric) as con where false)")
+        : QStringLiteral("con as (select c.StudentNo as sno, c.%1 as pid, sum(c.FeesAmount) as con from %2 as c "
+                         "where coalesce(c.Cancel, '') <> 'Y' group by 1, 2)")
+              .arg(s.concededPeriodId, s.conceded);
+
+    // the enrolment each of a student's periods belongs to: the one whose span holds its entry
+    // date (of two the latest join), else the latest join of that master
+    QString sql = QStringLiteral(
+        "with home as ("
+        "  select distinct on (%1, p.%2) %1 as sno, p.%2 as pid, b.%3 as joined, %4, p.FeesAmount as amt, "
+        "    (b.%3 <= p.EntryDate and (b.%5 is null or b.%5 > p.EntryDate)) as owed "
+        "  from %6 as b join %7 as p on p.Studyyearid = b.Studyyearid %8 "
+        "  where b.Studyyearid = ? and (cast(? as int) = 0 or p.EntryDate < ?) "
+        "  order by %1, p.%2, (b.%3 <= p.EntryDate and (b.%5 is null or b.%5 > p.EntryDate)) desc, b.%3 desc), "
+        "paid as (select c.StudentNo as sno, c.%9 as pid, sum(c.FeesAmount) as paid, "
+        "    sum(coalesce(c.Discount, 0)) as disc from %10 as c where coalesce(c.Cancel, '') <> 'Y' group by 1, 2), ")
+                      .arg(sno, s.periodId, s.joined, listOf(QStringLiteral("b"), s.masters, QStringLiteral("m")),
+                           s.relieveDate, s.enrolments, s.periods,
+                           pairs(QStringLiteral("p"), s.periodMasters, QStringLiteral("b"), s.masters), s.paidPeriodId)
+                      .arg(s.paid);
+    sql += conceded;
+    sql += QStringLiteral(
+        ", per as ("
+        "  select %1, sum(case when h.owed then h.amt else 0 end) as due, sum(coalesce(pd.paid, 0)) as paid, "
+        "    sum(coalesce(pd.disc, 0)) as disc, sum(coalesce(cn.con, 0)) as con "
+        "  from home as h left join paid as pd on pd.sno = h.sno and pd.pid = h.pid "
+        "  left join con as cn on cn.sno = h.sno and cn.pid = h.pid "
+        "  group by %1) ")
+               .arg(perKeys.join(QStringLiteral(", ")));
+    sql += QStringLiteral(
+        "select %1 as studentno, sd.StudentName as studentname, sd.ContactNo1 as contactno1, %2 "
+        "  b.%3 as joined, b.%4 as relieved, case when %5 then 'YES' else '' end as single, "
+        "  gc.StGroupDetName as classname, gs.StGroupDetName as sectionname, "
+        "  case when %5 then round(coalesce(per.due, 0) / 2, 2) else coalesce(per.due, 0) end as feesamount, "
+        "  coalesce(per.paid, 0) as feespaid, coalesce(per.disc, 0) as discount, coalesce(per.con, 0) as feesconcession "
+        "from %6 as b "
+        "join StudentEduDet as e on e.StudentNo = %1 and e.Studyyearid = b.Studyyearid and coalesce(e.Active, '') <> 'N' "
+        "join StudentDetail as sd on sd.StudentNo = e.StudentNo %7 %8 %9 "
+        "left join per on %10 "
+        "where b.Studyyearid = ? ")
+               .arg(sno, s.nameColumns.isEmpty() ? QString() : s.nameColumns + QLatin1Char(','), s.joined,
+                    s.relieveDate, single, s.enrolments, levelNameJoinSql(QStringLiteral("gc"), QStringLiteral("e.ClassID")),
+                    levelNameJoinSql(QStringLiteral("gs"), QStringLiteral("e.SectionID")), s.nameJoins)
+               .arg(perJoin);
+    v << year;
+    if (!relieved)
+        sql += QStringLiteral("and coalesce(b.%1, '') <> 'Y' ").arg(s.relievedFlag);
+    sql += masterFilter(v);
+    sql += levelSql;
+    return {sql, v + levelValues};
+}
+
+BoundSql ComerListReport::innerQuery(const QString& levelSql, const QVariantList& levelValues) const
+{
+    return enrolmentRows(levelSql, levelValues);
+}
+
+} // namespace vx

@@ -1,0 +1,106 @@
+#include "transport/BusConcession.h"
+
+#include "collection/ReceiptSave.h"
+#include "db/AccessSettings.h"
+#include "db/Procedure.h"
+#include "db/Sql.h"
+
+#include <QHash>
+
+namespace vx::transport {
+
+using namespace collection;
+
+DuesOptions concessionDues(YearScope scope)
+{
+    DuesOptions o;
+    o.arrears = o.schoolFees = o.hostel = o.activity = false;
+    o.bus = true;
+    o.scope = scope;
+    return o;
+}
+
+QString saveBusConcession(QSqlDatabase db, const CollectionContext& context, YearScope scope,
+                          const ConcessionDraft& draft)
+{
+    ReceiptDraft receipt;
+    receipt.studentNo = draft.studentNo;
+    receipt.date = draft.date;
+    for (const ConcessionLine& l : draft.lines) {
+        ReceiptLine r;
+        r.kind = ReceiptLineKind::Bus;
+        r.dueKey = l.periodId;
+        r.amount = l.amount;
+        r.discount = l.discount;
+        receipt.lines << r;
+    }
+    ReceiptRules rules;
+    rules.discountRight = true; // every user may give a line discount here
+    checkReceipt(db, context, rules, receipt);
+    for (const ConcessionLine& l : draft.lines)
+        if (l.amount <= Money())
+            throw DbError(QStringLiteral("Please Enter FeesAmount"));
+
+    QString ref;
+    runInTransaction(db, [&] {
+        // receipts and concessions of one student are checked one after the other
+        execQuery(db, QStringLiteral("select 1 from StudentDetail where StudentNo = ? for update"), {draft.studentNo});
+        QHash<QPair<qint64, int>, Money> open;
+        for (const OpenDue& d : DuesRule(db, context).openDues(draft.studentNo, concessionDues(scope)))
+            open[{d.refno, d.studyYearId}] += d.balance;
+        for (const ConcessionLine& l : draft.lines) {
+            Money& left = open[{l.periodId, l.studyYearId}];
+            if (l.amount > left)
+                throw DbError(QStringLiteral("Please Enter Valid Fees Amount"));
+            left -= l.amount;
+        }
+        ref = transactionReference(drawCounter(db, QStringLiteral("Tranrefno"), context.logStatements), context.logStatements);
+        for (const ConcessionLine& l : draft.lines)
+            callProcedureLogged(db, QStringLiteral("sp_InsertBusFeesConcession"),
+                                {{QStringLiteral("StudentNo"), draft.studentNo},
+                                 {QStringLiteral("BusFeesid"), l.periodId},
+                                 {QStringLiteral("TranRefno"), ref},
+                                 {QStringLiteral("BusTranno"), draft.receiptNo},
+                                 {QStringLiteral("BusTrandate"), draft.date},
+                                 {QStringLiteral("FeesAmount"), l.amount.toVariant()},
+                                 {QStringLiteral("FineAmount"), Money().toVariant()},
+                                 {QStringLiteral("Discount"), l.discount.toVariant()},
+                                 {QStringLiteral("FeesBillsid"), 0},
+                                 {QStringLiteral("PayAcctid"), QStringLiteral("CASH")},
+                                 {QStringLiteral("paymode"), QStringLiteral("C")},
+                                 {QStringLiteral("ChequeNo"), QVariant(QMetaType::fromType<QString>())},
+                                 {QStringLiteral("ChqDate"), QVariant(QMetaType::fromType<QDate>())},
+                                 {QStringLiteral("Narration"), draft.remarks.left(50)},
+                                 {QStringLiteral("StudyYearid"), l.studyYearId},
+                                 {QStringLiteral("AccStudyYearid"), context.studyYearId},
+                                 {QStringLiteral("Userid"), context.userId}},
+                                context.logStatements);
+    });
+    return ref;
+}
+
+BoundSql concessionListSql()
+{
+    // references compare by their number (a workstation tag in front is text)
+    return {QStringLiteral(
+                "select c.TranRefNo as \"#key\", c.StudentNo as \"#StudentNo\", c.BusTranno as \"BusTranNo\", "
+                "  c.StudentNo as \"StudentNo\", max(sd.StudentName) as \"StudentName\", "
+                "  sum(c.FeesAmount - coalesce(c.Discount, 0)) as \"Amount\" "
+                "from BusFeesConcession as c "
+                "join StudentDetail as sd on sd.StudentNo = c.StudentNo and coalesce(sd.Active, '') <> 'N' "
+                "where coalesce(c.Cancel, '') <> 'Y' "
+                "group by c.TranRefNo, c.BusTranno, c.StudentNo "
+                "order by cast(nullif(substring(c.TranRefNo from '[0-9]+$'), '') as numeric) desc nulls last, "
+                "  c.TranRefNo desc, c.BusTranno"),
+            {}};
+}
+
+void deleteBusConcession(QSqlDatabase db, const CollectionContext& context, const QString& tranRefno)
+{
+    runInTransaction(db, [&] {
+        executeLogged(db, QStringLiteral("delete from BusFeesConcession where TranRefNo = ?"), {tranRefno},
+                      context.logStatements);
+    });
+}
+
+} // namespace vx::transport

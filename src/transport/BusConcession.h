@@ -1,0 +1,46 @@
+#pragma once
+// Bus fee concessions: one reference (Tranrefno) over one row per conceded period, no journal
+// rows. The list of saved concessions and their removal, one reference at a time.
+#include "collection/CollectionContext.h"
+#include "collection/DuesRule.h"
+#include "core/Money.h"
+#include "db/LookupQueries.h"
+
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+
+namespace vx::transport {
+
+struct ConcessionLine {
+    qint64 periodId = 0;
+    int studyYearId = 0; // the due's year
+    Money amount;
+    Money discount;
+};
+
+struct ConcessionDraft {
+    qint64 studentNo = 0;
+    QDate date;
+    qint64 receiptNo = 0; // the number the window showed
+    QString remarks;
+    QList<ConcessionLine> lines;
+};
+
+// The bus dues a concession may waive: the bus kind of the open dues rule, the screen's year
+// scope, no bill-book filter.
+collection::DuesOptions concessionDues(collection::YearScope scope);
+
+// The checks of a receipt (year, entry lock, a student and a line), each line above 0 with a
+// discount between 0 and its amount and within its period's open balance, read under the
+// student's row lock; then the reference and one row per line, all in one transaction.
+// Returns the reference.
+QString saveBusConcession(QSqlDatabase db, const collection::CollectionContext& context,
+                          collection::YearScope scope, const ConcessionDraft& draft);
+
+// Every saved concession, newest reference first: keyed by reference, with "#StudentNo".
+BoundSql concessionListSql();
+// Removes the rows of one reference.
+void deleteBusConcession(QSqlDatabase db, const collection::CollectionContext& context, const QString& tranRefno);
+
+} // namespace vx::transport

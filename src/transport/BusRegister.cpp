@@ -1,0 +1,174 @@
+#include "transport/BusRegister.h"
+
+#include "db/Levels.h"
+#include "db/Procedure.h"
+#include "db/QueryRows.h"
+#include "db/Sql.h"
+
+namespace vx::transport {
+
+namespace {
+
+// The list's columns and joins; class and section only for the levels in use.
+struct BusListParts {
+    QString select;
+    QString joins;
+    QList<QPair<int, QString>> captions;
+    QList<int> levelCols;
+};
+
+BusListParts listParts(int firstLevelCol)
+{
+    BusListParts p;
+    int col = firstLevelCol;
+    if (levelShown(LevelClass)) {
+        p.select += QStringLiteral(", gc.StGroupDetName as \"Class\"");
+        p.captions.append({col, levelCaption(LevelClass)});
+        p.levelCols << col++;
+    }
+    if (levelShown(LevelSection)) {
+        p.select += QStringLiteral(", gs.StGroupDetName as \"Section\"");
+        p.captions.append({col, levelCaption(LevelSection)});
+        p.levelCols << col++;
+    }
+    p.joins = levelNameJoinSql(QStringLiteral("gc"), QStringLiteral("e.ClassID"))
+            + levelNameJoinSql(QStringLiteral("gs"), QStringLiteral("e.SectionID")) + QLatin1Char(' ');
+    return p;
+}
+
+const QString kListKeys = QStringLiteral(
+    ", b.StudentNo as \"#key\", b.Studyyearid as \"#Year\", cast(b.DateofJoin as date) as \"#Joined\", "
+    "b.Busid as \"#Master1\", b.Areaid as \"#Master2\", sd.StudentName as \"#Name\", am.AreaName as \"#MasterName\" ");
+
+const QString kListFrom = QStringLiteral(
+    "from BusComer as b "
+    "join StudentEduDet as e on e.StudentNo = b.StudentNo and e.Studyyearid = b.Studyyearid "
+    "  and coalesce(e.Active, '') <> 'N' "
+    "join StudentDetail as sd on sd.StudentNo = b.StudentNo "
+    "left join BusMaster as bm on bm.Busid = b.Busid "
+    "left join AreaMaster as am on am.Areaid = b.Areaid ");
+
+QString listOrder(bool classOrder)
+{
+    return classOrder ? QStringLiteral(" order by gc.StGroupDetName, gs.StGroupDetName, sd.StudentName, b.DateofJoin")
+                      : QStringLiteral(" order by bm.BusName, am.AreaName, sd.StudentName, b.DateofJoin");
+}
+
+QString enrolmentWhere()
+{
+    return QStringLiteral("StudentNo = ? and Studyyearid = ? and Busid = ? and Areaid = ? "
+                          "and cast(DateofJoin as date) = ?");
+}
+
+QVariantList keyValues(const EnrolmentKey& key)
+{
+    return {key.studentNo, key.studyYearId, key.masters.value(0), key.masters.value(1), key.joined};
+}
+
+} // namespace
+
+BoundSql BusRegister::masterSearchSql(const QString& prefix) const
+{
+    return {QStringLiteral("select AreaName as \"AreaName\" from AreaMaster "
+                           "where AreaName like ? and coalesce(Active, '') <> 'N' order by AreaName, Areaid"),
+            {escapeLike(prefix) + QLatin1Char('%')}};
+}
+
+QStringList BusRegister::dependentChoices(const QString& area) const
+{
+    QSqlQuery q = execQuery(db(),
+                            QStringLiteral("select bm.BusName from BusTravelArea as t join BusMaster as bm on bm.Busid = t.Busid "
+                                           "where t.AreaId in (select Areaid from AreaMaster where AreaName = ?) "
+                                           "order by bm.BusName, bm.Busid"),
+                            {area});
+    QStringList out;
+    while (nextRow(q))
+        out << q.value(0).toString();
+    return out;
+}
+
+std::optional<qint64> BusRegister::freePlaces(const QString&, const QString& bus) const
+{
+    // the bus a join by this name takes (the procedure's pick)
+    const QVariant places = queryValue(db(),
+        QStringLiteral("with m as (select Busid, BusSeat from BusMaster where BusName = ? order by Busid desc limit 1) "
+                       "select coalesce((select BusSeat from m), 0) - (select count(*) from BusComer as c "
+                       "  where c.Busid = (select Busid from m) and c.Studyyearid = ? "
+                       "    and coalesce(c.Cancel, '') <> 'Y' and c.CancelDate is null)"),
+        {bus, context().studyYearId});
+    return places.toLongLong();
+}
+
+void BusRegister::join(const JoinRequest& request)
+{
+    runInTransaction(db(), [&] {
+        callProcedureLogged(db(), QStringLiteral("sp_InsertBusComer"),
+                            {{QStringLiteral("BusName"), request.dependent},
+                             {QStringLiteral("AreaName"), request.master},
+                             {QStringLiteral("StudentNo"), request.studentNo},
+                             {QStringLiteral("DateofJoin"), request.joined},
+                             {QStringLiteral("SingleTrip"), request.option ? QStringLiteral("Y") : QStringLiteral("N")},
+                             {QStringLiteral("StudyYearid"), context().studyYearId},
+                             {QStringLiteral("Userid"), context().userId}},
+                            context().logStatements);
+    });
+}
+
+EnrolmentListSpec BusRegister::listSpec(bool classOrder, const QString& nameFilter) const
+{
+    const BusListParts parts = listParts(7);
+    EnrolmentListSpec spec;
+    spec.sql.sql = QStringLiteral(
+        "select bm.BusName as \"BusName\", am.AreaName as \"AreaName\", b.StudentNo as \"StudentNo\", "
+        "  sd.StudentName as \"StudentName\", to_char(b.DateofJoin, 'DD/MM/YYYY') as \"DateofJoin\", "
+        "  to_char(b.CancelDate, 'DD/MM/YYYY') as \"DateofRelieve\", "
+        "  case when coalesce(b.SingleTrip, '') = 'Y' then 'YES' else '' end as \"Single\"")
+                 + parts.select + kListKeys + kListFrom + parts.joins + QStringLiteral(" where b.Studyyearid = ?");
+    spec.sql.values << context().studyYearId;
+    if (!nameFilter.isEmpty()) {
+        spec.sql.sql += QStringLiteral(" and sd.StudentName like ?");
+        spec.sql.values << escapeLike(nameFilter) + QLatin1Char('%');
+    }
+    spec.sql.sql += listOrder(classOrder && !parts.levelCols.isEmpty());
+    spec.groupCols = classOrder && !parts.levelCols.isEmpty() ? parts.levelCols : QList<int>{0, 1};
+    spec.labelCol = 0;
+    spec.hiddenCols = {2};
+    spec.captions = parts.captions;
+    spec.rowHeight = 400;
+    spec.fitWidth = 8000;
+    return spec;
+}
+
+EnrolmentListSpec BusRegister::batchSpec(bool classOrder) const
+{
+    const BusListParts parts = listParts(7);
+    EnrolmentListSpec spec;
+    spec.sql.sql = QStringLiteral(
+        "select bm.BusName as \"BusName\", am.AreaName as \"AreaName\", b.StudentNo as \"StudentNo\", "
+        "  sd.StudentName as \"StudentName\", to_char(b.DateofJoin, 'DD/MM/YYYY') as \"DateofJoin\", "
+        "  cast(b.DateofJoin as date) as \"Doj\", "
+        "  case when coalesce(b.SingleTrip, '') = 'Y' then 'YES' else '' end as \"Single\"")
+                 + parts.select + QStringLiteral(", '' as \"Relieve\"") + kListKeys + kListFrom + parts.joins
+                 + QStringLiteral(" where b.Studyyearid = ? and b.CancelDate is null")
+                 + listOrder(classOrder && !parts.levelCols.isEmpty());
+    spec.sql.values << context().studyYearId;
+    spec.hiddenCols = {4};
+    spec.captions = parts.captions;
+    spec.rowHeight = 400;
+    spec.fitWidth = 14500;
+    return spec;
+}
+
+int BusRegister::deleteEnrolment(const EnrolmentKey& key)
+{
+    return execute(QStringLiteral("delete from BusComer where ") + enrolmentWhere(), keyValues(key));
+}
+
+int BusRegister::markRelieved(const EnrolmentKey& key, const QDate& date, const QString& reason)
+{
+    return execute(QStringLiteral("update BusComer set Cancel = 'Y', CancelDate = ?, CancelReason = ? where ")
+                       + enrolmentWhere(),
+                   QVariantList{date, reason} + keyValues(key));
+}
+
+} // namespace vx::transport

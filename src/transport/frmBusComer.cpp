@@ -1,0 +1,55 @@
+#include "transport/frmBusComer.h"
+#include "transport/BusRegister.h"
+
+#include "db/Connection.h"
+#include "output/PrintEntry.h"
+
+namespace vx::transport {
+
+namespace {
+
+ComerScreenDesign comerDesign()
+{
+    ComerScreenDesign d;
+    d.name = "frmBusComer";
+    d.caption = "Bus Comer Details";
+    d.masterBox = "txtAreaName";
+    d.masterLabel = "Area Name";
+    d.dependentBox = "cboBus";
+    d.dependentLabel = "Bus";
+    d.optionBox = "ChkSingleTrip";
+    d.optionLabel = "Single Trip";
+    d.placesBox = "txtSeats";
+    d.placesLabel = "Available Seats";
+    d.classFilters = true;
+    d.nameFilter = true;
+    d.alternateOrder = true;
+    d.hint = "Press F5 Change Class or Area Wise";
+    d.relieveCaption = "Relieve From Transportion";
+    d.relieveDateLabel = "Relieve Date";
+    d.relieveQuestion = "Do you Want to Relieve this Student?";
+    d.batch = true;
+    d.batchCaption = "Multiple Releave";
+    d.batchDateLabel = "Releave Date";
+    d.batchQuestion = "Do You Want Multi Delete?";
+    return d;
+}
+
+} // namespace
+
+frmBusComer::frmBusComer(QWidget* parent)
+    : ComerEntryScreen(parent, comerDesign(), std::make_unique<BusRegister>(gConn(), sessionEnrolmentContext()))
+{
+}
+
+void frmBusComer::cmdPrint_Click()
+{
+    ShowPrintDialog(msfView);
+}
+
+void frmBusComer::cmdExcel_Click()
+{
+    ExportGridToExcel(msfView);
+}
+
+} // namespace vx::transport

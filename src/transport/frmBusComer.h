@@ -1,0 +1,17 @@
+#pragma once
+// Bus users of the working year: join a student to an area and its bus, relieve one or many.
+#include "ui/ComerEntryScreen.h"
+
+namespace vx::transport {
+
+class frmBusComer : public ComerEntryScreen {
+    Q_OBJECT
+public:
+    explicit frmBusComer(QWidget* parent = nullptr);
+
+protected:
+    void cmdPrint_Click() override;
+    void cmdExcel_Click() override;
+};
+
+} // namespace vx::transport

@@ -1,0 +1,27 @@
+#pragma once
+// The bus user list: the year's bus enrolments with their dues, payments, concessions and
+// balance, grouped by the ticked fields; narrowed by bus and area.
+#include "output/ComerListReport.h"
+
+class QComboBox;
+
+namespace vx::transport {
+
+class frmBusComerRpt : public ComerListReport {
+    Q_OBJECT
+public:
+    explicit frmBusComerRpt(QWidget* parent = nullptr);
+
+    QComboBox* cboBus = nullptr;
+    QComboBox* cboArea = nullptr;
+
+protected:
+    QString masterFilter(QVariantList& values) const override;
+    QString heading() const override;
+    void clearMember() override;
+};
+
+// The bus register as the enrolment list reads it.
+ComerListSource busComerSource();
+
+} // namespace vx::transport

@@ -1,0 +1,91 @@
+#pragma once
+// The transport masters in five tabs over one list: areas, buses, bus fee periods, the areas
+// each bus serves and the period sets of the year.
+#include "transport/BusMasterService.h"
+#include "ui/MasterWindow.h"
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QTabWidget;
+
+namespace vx {
+class OptionalDateEdit;
+}
+
+namespace vx::transport {
+
+class frmBusMaster : public MasterWindow {
+    Q_OBJECT
+public:
+    explicit frmBusMaster(QWidget* parent = nullptr);
+
+    QTabWidget* SSTBus = nullptr;
+    // area tab
+    QLineEdit* txtAreaID = nullptr;
+    QLineEdit* txtAreaName = nullptr;
+    QLineEdit* txtAreaAmount = nullptr;
+    QCheckBox* ChkAreaActive = nullptr;
+    // bus tab
+    QLineEdit* txtBusName = nullptr;
+    QLineEdit* txtNoOfSeats = nullptr;
+    QComboBox* cboAcctName = nullptr;
+    QLineEdit* txtBusAcctID = nullptr;
+    // DtpInsurDt, DtpFCDate, dtpLiftTaxDate, DtpRoadTaxDate, DtpGreenTax, DtpPermit, DtpEmission, DtpServiceDate
+    std::array<OptionalDateEdit*, 8> busDates{};
+    // period tab
+    QListWidget* lstBusFeesSetting = nullptr;
+    QListWidget* lstAreaName = nullptr;
+    QListWidget* lstBusName = nullptr;
+    QLineEdit* txtBusFeesName = nullptr;
+    QLineEdit* txtFeesAmt = nullptr;
+    QDateEdit* dtpEntryDate = nullptr;
+    QDateEdit* dtpLastDate = nullptr;
+    // travel tab
+    QComboBox* cboBusName = nullptr;
+    QListWidget* LstTravelArea = nullptr;
+    // fee-set tab
+    QLineEdit* txtBusSetName = nullptr;
+    QDateEdit* dtpSetEntryDate = nullptr;
+    QDateEdit* DtpSetLastDate = nullptr;
+
+    MasterTab currentTab() const;
+    bool editMode() const { return m_edit; }
+
+    void ClearForm() override;
+    bool cmdSave_Click() override;
+    void cmdEdit_Click() override;
+    void cmdCancel_Click() override;
+    void cmdPrint_Click() override;
+    void cmdExcel_Click() override;
+    void ViewGrid();
+    // Delete on the list (periods, links, sets).
+    void deleteCurrentRow();
+    // Insert on the area list: the current row's fare cell becomes the area's fare.
+    bool saveFareOfCurrentRow();
+    // Digits and Backspace on the area list's fare column.
+    void editFareCell(int key);
+    // Leaving the bus name and the account name.
+    void proposeAccountName();
+    void showAccountId();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void tabChanged();
+    void fillLists(bool everyArea);
+    QWidget* firstFieldOfTab() const;
+    bool saveCurrentTab();
+
+    bool m_edit = false;
+    int m_editAreaId = 0;
+    int m_editBusId = 0;
+};
+
+} // namespace vx::transport
