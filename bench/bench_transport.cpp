@@ -214,10 +214,7 @@ bool compare(const char* name, const QHash<qint64, QString>& grid, const QHash<q
 
 bool report(const char* name, double ms, double floorMs)
 {
-    bench::printRatio(QString::fromLatin1(name), ms, floorMs);
-    const bool ok = floorMs > 0 && ms / floorMs <= kTarget;
-    std::printf("%s: target %.1f %s\n", name, kTarget, ok ? "ok" : "MISS");
-    return ok;
+    return bench::report(QString::fromLatin1(name), ms, floorMs, kTarget);
 }
 
 } // namespace
@@ -274,5 +271,5 @@ int main(int argc, char** argv)
     // VX_BENCH_KEEP keeps the school for looking at the plans
     if (qEnvironmentVariableIsEmpty("VX_BENCH_KEEP") && reopen(adminDb))
         execQuery(gConn(), QStringLiteral("drop database if exists ") + quoteIdent(kBenchDb));
-    return code;
+    return code ? code : bench::exitCode();
 }
