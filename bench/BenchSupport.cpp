@@ -1,6 +1,11 @@
 #include "BenchSupport.h"
 #include "BenchSchool.h"
 #include "db/Connection.h"
+#include "db/Sql.h"
+#include "installer/Procedures.h"
+#include "installer/SchemaTexts.h"
+#include "ui/Grid.h"
+#include "ui/GridTotals.h"
 #include "ui/Messages.h"
 
 #include <QElapsedTimer>
@@ -240,6 +245,79 @@ void waitForGo()
     std::printf("ready\n");
     std::fflush(stdout);
     readStdinLine();
+}
+
+bool printTarget(const QString& name, double ms, double floorMs, double target)
+{
+    return report(name, ms, floorMs, target);
+}
+
+QHash<qint64, QString> rowTotals(const Grid* g, int keyCol, int firstValue, bool numberedOnly)
+{
+    QHash<qint64, QString> out;
+    for (int r = 1; r < g->rows(); ++r) {
+        bool numbered = true, keyed = false;
+        if (numberedOnly)
+            g->textMatrix(r, 0).toInt(&numbered);
+        const qint64 key = g->textMatrix(r, keyCol).toLongLong(&keyed);
+        // a group's heading row shows its key in every cell
+        if (!numbered || !keyed || g->textMatrix(r, firstValue) == g->textMatrix(r, keyCol))
+            continue;
+        QStringList values;
+        for (int c = firstValue; c < g->cols(); ++c)
+            values << cellMoney(g, r, c).toString();
+        out.insert(key, values.join(QLatin1Char('|')));
+    }
+    return out;
+}
+
+bool sameTotals(const char* name, const QHash<qint64, QString>& grid, const QHash<qint64, QString>& raw)
+{
+    const bool same = grid == raw;
+    std::printf("%s: %lld rows (raw SQL %lld)%s\n", name, qint64(grid.size()), qint64(raw.size()),
+                same ? "" : "  DIFFERENT");
+    return same;
+}
+
+namespace {
+
+bool reopenOn(const QString& database)
+{
+    gConn().close();
+    qputenv("VX_BENCH_DB", database.toUtf8());
+    return openBenchConnection();
+}
+
+} // namespace
+
+int runOnOwnDatabase(const QString& database, const std::function<int()>& work)
+{
+    const QString adminDb = qEnvironmentVariable("VX_BENCH_DB", QStringLiteral("postgres"));
+    if (!openBenchConnection())
+        return 1;
+    int code = 1;
+    try {
+        execQuery(gConn(), QStringLiteral("drop database if exists ") + quoteIdent(database));
+        execQuery(gConn(), QStringLiteral("create database ") + quoteIdent(database));
+        if (reopenOn(database)) {
+            QSqlDatabase db = gConn();
+            execQuery(db, QStringLiteral("create extension if not exists citext"));
+            QStringList texts;
+            for (const install::TableText& t : install::tableTexts())
+                texts << t.sql;
+            install::ensureTextTypes(db, texts);
+            for (const install::TableText& t : install::tableTexts())
+                execQuery(db, t.sql);
+            install::InstallProcedures(db);
+            code = work();
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        code = 1;
+    }
+    if (reopenOn(adminDb))
+        execQuery(gConn(), QStringLiteral("drop database if exists ") + quoteIdent(database));
+    return code;
 }
 
 } // namespace vx::bench

@@ -7,12 +7,17 @@
 // same work, or the same work on the new school for a growth figure), their ratio, the target and
 // "ok" or "MISS"; it returns exitCode(), which is non-zero once a figure missed or a check failed.
 #include <QApplication>
+#include <QHash>
 #include <QMap>
 #include <QStringList>
 #include <QString>
 #include <functional>
 #include <initializer_list>
 #include <utility>
+
+namespace vx {
+class Grid;
+}
 
 namespace vx::bench {
 
@@ -79,5 +84,16 @@ void reportGrowth(const char* program, std::initializer_list<GrowthFigure> figur
 // last one ended; negative when one failed. A worker calls waitForGo() when it is ready.
 double runTogether(const char* program, const QStringList& args, int count);
 void waitForGo();
+
+// report() with the raw-SQL floor; true when the ratio is within the target.
+bool printTarget(const QString& name, double ms, double floorMs, double target);
+// Per grid row whose keyCol holds a whole number (and, with numberedOnly, whose column 0 does
+// too): the amounts from firstValue to the last column, "a|b|c" (a blank cell is zero).
+QHash<qint64, QString> rowTotals(const Grid* g, int keyCol, int firstValue, bool numberedOnly);
+// Prints how many rows each side has, and DIFFERENT unless they are equal; true when equal.
+bool sameTotals(const char* name, const QHash<qint64, QString>& grid, const QHash<qint64, QString>& raw);
+// Runs work on a new database of that name holding the school's tables and procedures, then
+// drops it. Returns work's code, or 1 when the server cannot be reached or something is thrown.
+int runOnOwnDatabase(const QString& database, const std::function<int()>& work);
 
 } // namespace vx::bench

@@ -5,6 +5,7 @@
 #include "feeadjust/FeeAdjustWindows.h"
 #include "feereports/FeeReportWindows.h"
 #include "feesetup/FeeSetupWindows.h"
+#include "hostel/HostelWindows.h"
 #include "shell/WindowRegistry.h"
 #include "students/StudentWindows.h"
 #include "studentmaint/StudentMaintWindows.h"
@@ -23,6 +24,8 @@ void registerAllWindows()
     vx::accounts::registerWindows();
     vx::transport::registerWindows();
     vx::feeadjust::registerWindows();
+    vx::transport::registerWindows();
+    vx::hostel::registerWindows();
     vx::studentmaint::registerWindows();
 }
 

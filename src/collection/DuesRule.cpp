@@ -1,6 +1,7 @@
 #include "collection/DuesRule.h"
 #include "collection/BusDues.h"
 #include "core/Globals.h"
+#include "db/HostelStudents.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 
@@ -67,7 +68,7 @@ const QString kOtherDueSources = QStringLiteral(
     "  select b.HostelFeesid as refno, c.Studyyearid as yr, b.FeesAmount as amt "
     "  from HostelFeesPeriod as b join HostelComers as c on c.Roomid = b.Roomid and c.Studyyearid = b.Studyyearid "
     "  cross join p "
-    "  where p.khf and c.StudentNo = cast(cast(p.sno as text) as citext) and (p.allyears or c.Studyyearid = p.yr) "
+    "  where p.khf and %1 = p.sno and (p.allyears or c.Studyyearid = p.yr) "
     "    and c.DOJ <= b.EntryDate and (c.DOR > b.EntryDate or c.DOR is null) "
     "  union all "
     "  select c.HostelFeesid, c.Studyyearid, -c.FeesAmount from HostelFeesCollection as c cross join p "
@@ -81,7 +82,8 @@ const QString kOtherDueSources = QStringLiteral(
     "    and c.DateOfJoin <= b.EntryDate and (c.DOR > b.EntryDate or c.DOR is null) "
     "  union all "
     "  select c.ActivityFeesPeriodID, c.Studyyearid, -c.FeesAmount from ActivityFeesCollection as c cross join p "
-    "  where p.kaf and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr)), ");
+    "  where p.kaf and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr)), ")
+    .arg(hostelComerStudentNoSql(QStringLiteral("c")));
 
 // The open dues with names and dates; BF, HF and AF take theirs from the first period row.
 const QString kDueRows = QStringLiteral(

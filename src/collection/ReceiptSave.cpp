@@ -2,6 +2,7 @@
 
 #include "core/TypedNumber.h"
 #include "db/AccessSettings.h"
+#include "db/HostelStudents.h"
 #include "db/LookupQueries.h"
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
@@ -280,12 +281,13 @@ const QString kMissingDueSql = QStringLiteral(
     "    where b.BusFeesid = l.refno and b.Studyyearid = l.yr and c.StudentNo = p.sno) "
     "  when l.kind = 'HF' then exists (select 1 from HostelFeesPeriod as b join HostelComers as c on c.Roomid = b.Roomid "
     "    and c.Studyyearid = b.Studyyearid "
-    "    where b.HostelFeesid = l.refno and b.Studyyearid = l.yr and c.StudentNo = cast(cast(p.sno as text) as citext)) "
+    "    where b.HostelFeesid = l.refno and b.Studyyearid = l.yr and %1 = p.sno) "
     "  when l.kind = 'AF' then exists (select 1 from ActivityFeesPeriod as b join ActivityFeesDetail as c "
     "    on c.ActivityFeesid = b.ActivityFeesid and c.Studyyearid = b.Studyyearid "
     "    where b.ActivityFeesPeriodid = l.refno and b.Studyyearid = l.yr and c.StudentNo = p.sno) "
     "  else exists (select 1 from OtherFeesMaster where OtherFeesID = l.refno) end "
-    "order by l.i limit 1");
+    "order by l.i limit 1")
+    .arg(hostelComerStudentNoSql(QStringLiteral("c")));
 
 void checkDuesExist(QSqlDatabase db, const ReceiptDraft& draft)
 {

@@ -80,8 +80,10 @@ SingleFeeReceiptScreen::SingleFeeReceiptScreen(QWidget* parent, const SingleFeeD
     txtTotal = makeEdit(this, "txtTotal");
     bank = makeBankFields(this);
     msfSearch = named(new Grid(this), "msfSearch");
-    msfFeesDetail = named(new Grid(this), "msfFeesDetail");
-    msfFees = named(new Grid(this), "msfFees");
+    msfFeesDetail = new Grid(this);
+    msfFeesDetail->setObjectName(design.duesGridName);
+    msfFees = new Grid(this);
+    msfFees->setObjectName(design.linesGridName);
     msfCollectionDet = named(new Grid(this), "msfCollectionDet");
     cmdSave = makeButton(this, "cmdSave", "Save");
     cmdCancel = makeButton(this, "cmdCancel", "&Cancel");
@@ -99,8 +101,8 @@ SingleFeeReceiptScreen::SingleFeeReceiptScreen(QWidget* parent, const SingleFeeD
     student->addWidget(makeLabel(this, "lblStudentName", "Student Name"));
     student->addWidget(txtStudentName, 1);
     auto* fees = new QHBoxLayout;
-    const std::pair<const char*, QWidget*> boxes[] = {{"Pay Mode", cboPayMode}, {"Fees Amount", txtFeesAmount},
-                                                      {"Fine Amount", txtFineAmount}, {"Total", txtTotal}};
+    const std::pair<const char*, QWidget*> boxes[] = {{"Fees Amount", txtFeesAmount}, {"Fine Amount", txtFineAmount},
+                                                      {"Total", txtTotal}, {"Pay Mode", cboPayMode}};
     for (const auto& [label, box] : boxes) {
         fees->addWidget(new QLabel(QString::fromLatin1(label), this));
         fees->addWidget(box);
@@ -118,9 +120,15 @@ SingleFeeReceiptScreen::SingleFeeReceiptScreen(QWidget* parent, const SingleFeeD
     grid->addLayout(buttons, 6, 0, 1, 2);
     grid->setRowStretch(4, 1);
     grid->setRowStretch(5, 1);
+    // Enter walks amount, fine, total, pay mode, the cheque's fields, then Save
+    const QList<QWidget*> order{txtFeesAmount, txtFineAmount, txtTotal, cboPayMode, bank.cboBank,
+                                bank.txtChequeNo, bank.dtpChequeDt, bank.txtRemarks, cmdSave};
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     for (QWidget* w : {static_cast<QWidget*>(txtStudentNo), static_cast<QWidget*>(txtFeesAmount),
-                       static_cast<QWidget*>(cboPayMode), static_cast<QWidget*>(msfSearch->view())})
+                       static_cast<QWidget*>(cboPayMode), static_cast<QWidget*>(msfSearch->view()),
+                       static_cast<QWidget*>(bank.txtRemarks)})
         w->installEventFilter(this);
     connect(txtStudentNo, &QLineEdit::textEdited, this, [this] { runShowingErrors([&] { searchStudents(); }); });
     connect(txtFeesAmount, &QLineEdit::textChanged, this, [this] { refreshTotal(); });
@@ -136,7 +144,7 @@ SingleFeeReceiptScreen::SingleFeeReceiptScreen(QWidget* parent, const SingleFeeD
     auto* handler = new clsEventHandler(this);
     handler->ClassInit(this, firstField());
     for (QWidget* w : {static_cast<QWidget*>(txtStudentNo), static_cast<QWidget*>(txtFeesAmount),
-                       static_cast<QWidget*>(cboPayMode)})
+                       static_cast<QWidget*>(cboPayMode), static_cast<QWidget*>(bank.txtRemarks)})
         handler->keepEnterKey(w);
     dtpRecpDate->setEnabled(gCanLockDates);
     resize(980, 640);
@@ -158,8 +166,6 @@ DuesOptions SingleFeeReceiptScreen::duesOptions() const
     o.bus = m_design.kind == ReceiptLineKind::Bus;
     o.hostel = m_design.kind == ReceiptLineKind::Hostel;
     o.activity = m_design.kind == ReceiptLineKind::Activity;
-    if (m_design.kind != ReceiptLineKind::SchoolFee)
-        o.scope = YearScope::WorkingYear;
     return o;
 }
 
@@ -183,13 +189,21 @@ void SingleFeeReceiptScreen::ClearForm()
     refillLevelFilters(levels);
 }
 
+void SingleFeeReceiptScreen::clearSpread()
+{
+    m_rows.clear();
+    m_spreadFor.clear();
+    msfFees->clear();
+    msfFees->setRows(1);
+    msfFees->setCols(1);
+}
+
 void SingleFeeReceiptScreen::searchStudents()
 {
     // a changed number drops the loaded student's dues
     m_student.reset();
     m_dues.clear();
-    m_rows.clear();
-    m_spreadFor.clear();
+    clearSpread();
     if (txtStudentNo->text().isEmpty()) {
         msfSearch->clear();
         msfSearch->setRows(2);
@@ -199,6 +213,7 @@ void SingleFeeReceiptScreen::searchStudents()
     StudentSearchInput input;
     input.text = txtStudentNo->text();
     input.levelNames = levelFilterTexts(levels);
+    input.hostelResidents = m_design.hostelResidents;
     showStudentSearch(msfSearch, m_context, input, 350);
 }
 
@@ -216,8 +231,7 @@ bool SingleFeeReceiptScreen::loadStudent()
         return false;
     }
     m_student = found;
-    m_rows.clear();
-    m_spreadFor.clear();
+    clearSpread();
     txtStudentName->setText(found->name);
     m_dues = pendingDues(found->studentNo);
     const bool periods = !m_design.periodIdCaption.isEmpty();
@@ -372,6 +386,8 @@ bool SingleFeeReceiptScreen::eventFilter(QObject* watched, QEvent* event)
             loadStudent();
             handled = true;
         } else if (watched == txtStudentNo && k == Qt::Key_Down && msfSearch->cols() > 1) {
+            if (msfSearch->row() < 1)
+                msfSearch->setCurrentCell(1, 0);
             msfSearch->view()->setFocus();
             handled = true;
         } else if (watched == msfSearch->view() && enter) {
@@ -383,6 +399,9 @@ bool SingleFeeReceiptScreen::eventFilter(QObject* watched, QEvent* event)
             handled = true;
         } else if (watched == cboPayMode && enter) {
             payModeEntered(cboPayMode, bank, cmdSave);
+            handled = true;
+        } else if (watched == bank.txtRemarks && enter) {
+            cmdSave->setFocus();
             handled = true;
         }
     });

@@ -34,6 +34,10 @@ struct SingleFeeDesign {
     // EntryDate, LastDate and Balance, the lines S.No, lineIdCaption and Fees Amount.
     QString periodIdCaption;
     QString lineIdCaption;
+    QString duesGridName = QStringLiteral("msfFeesDetail");
+    QString linesGridName = QStringLiteral("msfFees");
+    // The picker offers only students who lived in the hostel (any year).
+    bool hostelResidents = false;
 
     static SingleFeeDesign schoolFees() { return {}; }
 };
@@ -87,6 +91,8 @@ protected:
 
 private:
     void refreshTotal();
+    // A changed student drops the lines spread for the one before.
+    void clearSpread();
     DuesOptions duesOptions() const;
     // The first level combo in use, else the student box.
     QWidget* firstField() const;

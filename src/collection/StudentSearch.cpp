@@ -1,5 +1,6 @@
 #include "collection/StudentSearch.h"
 
+#include "db/HostelStudents.h"
 #include "db/Levels.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
@@ -51,6 +52,9 @@ BoundSql studentSearchSql(const CollectionContext& context, const StudentSearchI
     if (input.busUsers)
         sql += QStringLiteral(" and exists (select 1 from BusComer as b where b.StudentNo = s.StudentNo "
                               "and b.Studyyearid = s.Studyyearid)");
+    if (input.hostelResidents)
+        sql += QStringLiteral(" and exists (select 1 from HostelComers as hc where %1 = s.StudentNo)")
+                   .arg(hostelComerStudentNoSql(QStringLiteral("hc")));
     for (int level = LevelYear; level <= LevelSection; ++level) {
         const QString name = input.levelNames.value(level - 1).trimmed();
         if (name.isEmpty())

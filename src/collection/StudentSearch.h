@@ -16,6 +16,7 @@ struct StudentSearchInput {
     bool typing = true;     // false: the search on entering the box (current students, name and number only)
     QStringList levelNames; // per level 1..5 the filter typed in its combo, empty for none
     bool busUsers = false;  // only students with a bus enrolment of the year
+    bool hostelResidents = false; // only students with a hostel stay (any year)
 };
 
 // Keyed by student number ("#key"), captions StudentNo, StudentName, AdmnNo, Regno, the levels

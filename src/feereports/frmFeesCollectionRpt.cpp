@@ -30,12 +30,7 @@ GroupedReport::Options collectionOptions()
 frmFeesCollectionRpt::frmFeesCollectionRpt(QWidget* parent)
     : GroupedReport(parent, "frmFeesCollectionRpt", "Student Fees Collection Report", collectionOptions())
 {
-    placeTwips(makeLabel(Frame1, "Label6", "From Date"), 7650, 975, 1400, 300);
-    placeTwips(makeLabel(Frame1, "Label7", "To Date"), 7665, 1455, 1400, 300);
-    dtpFromDate = makeDate(Frame1, "dtpFromDate");
-    placeTwips(dtpFromDate, 9060, 945, 1755, 345);
-    dtpToDate = makeDate(Frame1, "dtpToDate");
-    placeTwips(dtpToDate, 9060, 1455, 1755, 345);
+    addDateRange(dtpFromDate, dtpToDate);
     chkFeesDetaiReport = makeCheck(Frame1, "chkFeesDetaiReport", "Fees Detail Report");
     placeTwips(chkFeesDetaiReport, 11265, 645, 2520, 375);
     chkPendingDet = makeCheck(Frame1, "chkPendingDet", "View Pending Detail");

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "db/AccessSettings.h"
 #include "db/Connection.h"
+#include "db/IncomeAccounts.h"
 #include "db/Procedure.h"
 #include "db/Sql.h"
 
@@ -77,13 +78,7 @@ QString defaultAccountName(const QString& feesName)
 
 QString proposedAccountId(const QString& accountName)
 {
-    const QVariant id = accountIdByName(accountName.trimmed());
-    if (id.isValid())
-        return id.toString();
-    const QString counter = GetAccessSetting(QStringLiteral("Accountid"), QStringLiteral("0")).trimmed();
-    bool ok = false;
-    const qint64 n = counter.toLongLong(&ok);
-    return QString::number((ok ? n : 0) + 1);
+    return vx::proposedAccountId(gConn(), accountName);
 }
 
 QString saveFeeHead(const FeeHeadInput& head)

@@ -6,6 +6,7 @@
 #include "ui/Controls.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDate>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -63,6 +64,23 @@ void ComerListReport::addFilter(const char* caption, QWidget* field)
     m_filters->addWidget(field, row, 1);
 }
 
+QString ComerListReport::idFilter(const QComboBox* combo, const QString& column, const QString& byName,
+                                  QVariantList& values)
+{
+    const QString text = combo->currentText();
+    if (text.isEmpty())
+        return QString();
+    int index = combo->currentIndex();
+    if (index < 0 || combo->itemText(index) != text)
+        index = combo->findText(text, Qt::MatchExactly);
+    if (index >= 0) {
+        values << combo->itemData(index).toLongLong();
+        return QStringLiteral(" and b.%1 = ?").arg(column);
+    }
+    values << text;
+    return QStringLiteral(" and b.%1 in (%2)").arg(column, byName);
+}
+
 BoundSql ComerListReport::enrolmentRows(const QString& levelSql, const QVariantList& levelValues) const
 {
     const ComerListSource& s = m_source;
@@ -74,42 +92,43 @@ BoundSql ComerListReport::enrolmentRows(const QString& levelSql, const QVariantL
     const QString single = s.singleTrip.isEmpty() ? QStringLiteral("false")
                                                   : QStringLiteral("coalesce(b.%1, '') = 'Y'").arg(s.singleTrip);
     QStringList perKeys{QStringLiteral("h.sno"), QStringLiteral("h.joined")};
+    QStringList keyNames{QStringLiteral("sno"), QStringLiteral("joined")};
     QString perJoin = QStringLiteral("per.sno = %1 and per.joined = b.%2").arg(sno, s.joined);
     for (int i = 0; i < s.masters.size(); ++i) {
         perKeys << QStringLiteral("h.m%1").arg(i + 1);
+        keyNames << QStringLiteral("m%1").arg(i + 1);
         perJoin += QStringLiteral(" and per.m%1 = b.%2").arg(i + 1).arg(s.masters.at(i));
     }
+    const QString keys = perKeys.join(QStringLiteral(", "));
+    // payments and concessions summed straight into each enrolment's total
+    const QString sums = QStringLiteral("select %1, %2 from home as h join %3 as c on c.StudentNo = h.sno and c.%4 = h.pid "
+                                        "where coalesce(c.Cancel, '') <> 'Y' group by %1");
     const QString conceded = s.conceded.isEmpty()
-        ? QStringLiteral("con as (select cast(null as bigint) as sno, cast(null as int) as pid, "
-                         "cast(0 as numeric) as con where false)")
-        : QStringLiteral("con as (select c.StudentNo as sno, c.%1 as pid, sum(c.FeesAmount) as con from %2 as c "
-                         "where coalesce(c.Cancel, '') <> 'Y' group by 1, 2)")
-              .arg(s.concededPeriodId, s.conceded);
+        ? QStringLiteral("select %1, cast(0 as numeric) as con from home as h where false").arg(keys)
+        : sums.arg(keys, QStringLiteral("sum(c.FeesAmount) as con"), s.conceded, s.concededPeriodId);
 
     // the enrolment each of a student's periods belongs to: the one whose span holds its entry
-    // date (of two the latest join), else the latest join of that master
+    // date (of two the latest join), else the latest join of that master; the student numbers of
+    // the year's enrolments are read once
     QString sql = QStringLiteral(
-        "with home as ("
-        "  select distinct on (%1, p.%2) %1 as sno, p.%2 as pid, b.%3 as joined, %4, p.FeesAmount as amt, "
+        "with enrolled as materialized (select %1 as sno, b.* from %6 as b where b.Studyyearid = ?), "
+        "home as ("
+        "  select distinct on (b.sno, p.%2) b.sno, p.%2 as pid, b.%3 as joined, %4, p.FeesAmount as amt, "
         "    (b.%3 <= p.EntryDate and (b.%5 is null or b.%5 > p.EntryDate)) as owed "
-        "  from %6 as b join %7 as p on p.Studyyearid = b.Studyyearid %8 "
-        "  where b.Studyyearid = ? and (cast(? as int) = 0 or p.EntryDate < ?) "
-        "  order by %1, p.%2, (b.%3 <= p.EntryDate and (b.%5 is null or b.%5 > p.EntryDate)) desc, b.%3 desc), "
-        "paid as (select c.StudentNo as sno, c.%9 as pid, sum(c.FeesAmount) as paid, "
-        "    sum(coalesce(c.Discount, 0)) as disc from %10 as c where coalesce(c.Cancel, '') <> 'Y' group by 1, 2), ")
+        "  from enrolled as b join %7 as p on p.Studyyearid = b.Studyyearid %8 "
+        "  where cast(? as int) = 0 or p.EntryDate < ? "
+        "  order by b.sno, p.%2, (b.%3 <= p.EntryDate and (b.%5 is null or b.%5 > p.EntryDate)) desc, b.%3 desc), ")
                       .arg(sno, s.periodId, s.joined, listOf(QStringLiteral("b"), s.masters, QStringLiteral("m")),
                            s.relieveDate, s.enrolments, s.periods,
-                           pairs(QStringLiteral("p"), s.periodMasters, QStringLiteral("b"), s.masters), s.paidPeriodId)
-                      .arg(s.paid);
-    sql += conceded;
-    sql += QStringLiteral(
-        ", per as ("
-        "  select %1, sum(case when h.owed then h.amt else 0 end) as due, sum(coalesce(pd.paid, 0)) as paid, "
-        "    sum(coalesce(pd.disc, 0)) as disc, sum(coalesce(cn.con, 0)) as con "
-        "  from home as h left join paid as pd on pd.sno = h.sno and pd.pid = h.pid "
-        "  left join con as cn on cn.sno = h.sno and cn.pid = h.pid "
-        "  group by %1) ")
-               .arg(perKeys.join(QStringLiteral(", ")));
+                           pairs(QStringLiteral("p"), s.periodMasters, QStringLiteral("b"), s.masters));
+    sql += QStringLiteral("paid as (%1), con as (%2), due as (select %3, sum(case when h.owed then h.amt else 0 end) "
+                          "as due from home as h group by %3), "
+                          "per as (select d.*, coalesce(pd.paid, 0) as paid, coalesce(pd.disc, 0) as disc, "
+                          "coalesce(cn.con, 0) as con from due as d left join paid as pd using (%4) "
+                          "left join con as cn using (%4)) ")
+               .arg(sums.arg(keys, QStringLiteral("sum(c.FeesAmount) as paid, sum(coalesce(c.Discount, 0)) as disc"),
+                             s.paid, s.paidPeriodId),
+                    conceded, keys, keyNames.join(QStringLiteral(", ")));
     sql += QStringLiteral(
         "select %1 as studentno, sd.StudentName as studentname, sd.ContactNo1 as contactno1, %2 "
         "  b.%3 as joined, b.%4 as relieved, case when %5 then 'YES' else '' end as single, "

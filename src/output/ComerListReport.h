@@ -11,6 +11,7 @@
 #include "output/GroupedReport.h"
 
 class QCheckBox;
+class QComboBox;
 class QGridLayout;
 class QGroupBox;
 
@@ -57,6 +58,9 @@ protected:
     virtual QString masterFilter(QVariantList& values) const = 0;
     // Lays a filter of the register into Frame2 (a caption and its combo).
     void addFilter(const char* caption, QWidget* field);
+    // A combo's filter on the enrolment column: the listed entry's id (item data), else every
+    // row of the typed name (byName: a fixed select with one bound value).
+    static QString idFilter(const QComboBox* combo, const QString& column, const QString& byName, QVariantList& values);
 
     BoundSql innerQuery(const QString& levelSql, const QVariantList& levelValues) const override;
 

@@ -14,6 +14,7 @@
 #include "ui/Session.h"
 #include "ui/Styling.h"
 
+#include <QDateEdit>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
@@ -79,6 +80,16 @@ void GroupedReport::setFields(const QList<ReportField>& fields, const QString& d
 void GroupedReport::setValues(const QList<ReportValue>& values)
 {
     m_values = values;
+}
+
+void GroupedReport::addDateRange(QDateEdit*& from, QDateEdit*& to)
+{
+    placeTwips(makeLabel(Frame1, "Label6", "From Date"), 7650, 975, 1400, 300);
+    placeTwips(makeLabel(Frame1, "Label7", "To Date"), 7665, 1455, 1400, 300);
+    from = makeDate(Frame1, "dtpFromDate");
+    placeTwips(from, 9060, 945, 1755, 345);
+    to = makeDate(Frame1, "dtpToDate");
+    placeTwips(to, 9060, 1455, 1755, 345);
 }
 
 void GroupedReport::finishLoad()

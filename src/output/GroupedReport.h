@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class QDateEdit;
 class QListWidget;
 class QPushButton;
 
@@ -92,6 +93,8 @@ protected:
     void setHaving(const QString& having) { m_having = having; }
     // Ends the load: captions, style, handler, ClearForm, SetSearchOption.
     void finishLoad();
+    // "From Date" dtpFromDate and "To Date" dtpToDate, one above the other beside the field list.
+    void addDateRange(QDateEdit*& from, QDateEdit*& to);
 
     // The member's rows as y: the level conditions (on the placement row e) go after its
     // " where 1 = 1"; their values come after the member's own values up to that point.

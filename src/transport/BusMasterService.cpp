@@ -1,4 +1,5 @@
 #include "transport/BusMasterService.h"
+#include "db/IncomeAccounts.h"
 
 #include "core/Globals.h"
 #include "core/TypedNumber.h"
@@ -104,12 +105,7 @@ void updateAreaAmount(int areaId, const QString& amount)
 
 QString proposeAccountId(const QString& accountName)
 {
-    const QVariant found = queryValue(gConn(),
-                                      QStringLiteral("select Acctid from AccountMaster where AcctName = ? order by Acctid limit 1"),
-                                      {accountName.trimmed()});
-    if (found.isValid())
-        return found.toString();
-    return QString::number(leadingNumber(GetAccessSetting(QStringLiteral("Accountid"), QStringLiteral("0"))) + 1);
+    return proposedAccountId(gConn(), accountName);
 }
 
 QString saveBus(const BusInput& bus)
@@ -129,19 +125,7 @@ QString saveBus(const BusInput& bus)
     }
     QString accountId;
     runInTransaction(gConn(), [&] {
-        // accounts are found by name: one workstation at a time makes a missing one
-        execQuery(gConn(), QStringLiteral("lock table AccountMaster in share row exclusive mode"));
-        const QVariant found = queryValue(gConn(),
-            QStringLiteral("select Acctid from AccountMaster where rtrim(AcctName)::citext = rtrim(?::text)::citext "
-                           "order by Acctid limit 1"),
-            {account});
-        if (found.isValid()) {
-            accountId = found.toString();
-        } else {
-            accountId = QString::number(drawCounter(gConn(), QStringLiteral("Accountid"), gNetSave));
-            ExecuteSql(QStringLiteral("insert into AccountMaster (Acctid, AcctName, AcctGroupid) values (?, ?, 20)"),
-                       {accountId, account});
-        }
+        accountId = accountForName(gConn(), account, gNetSave);
         if (bus.editId == 0) {
             QList<ProcArg> args{{QStringLiteral("BusName"), name},
                                 {QStringLiteral("BusSeat"), seats},

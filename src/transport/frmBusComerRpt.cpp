@@ -10,27 +10,6 @@
 
 namespace vx::transport {
 
-namespace {
-
-// The chosen entry's id, else every row of the typed name: " and b.<column> in (...)".
-QString comboFilter(const QComboBox* combo, const QString& column, const QString& byName, QVariantList& values)
-{
-    const QString text = combo->currentText();
-    if (text.isEmpty())
-        return QString();
-    int index = combo->currentIndex();
-    if (index < 0 || combo->itemText(index) != text)
-        index = combo->findText(text, Qt::MatchExactly);
-    if (index >= 0) {
-        values << combo->itemData(index).toLongLong();
-        return QStringLiteral(" and b.%1 = ?").arg(column);
-    }
-    values << text;
-    return QStringLiteral(" and b.%1 in (%2)").arg(column, byName);
-}
-
-} // namespace
-
 ComerListSource busComerSource()
 {
     ComerListSource s;
@@ -91,9 +70,9 @@ void frmBusComerRpt::clearMember()
 
 QString frmBusComerRpt::masterFilter(QVariantList& values) const
 {
-    return comboFilter(cboBus, QStringLiteral("Busid"), QStringLiteral("select Busid from BusMaster where BusName = ?"),
+    return idFilter(cboBus, QStringLiteral("Busid"), QStringLiteral("select Busid from BusMaster where BusName = ?"),
                        values)
-         + comboFilter(cboArea, QStringLiteral("Areaid"),
+         + idFilter(cboArea, QStringLiteral("Areaid"),
                        QStringLiteral("select Areaid from AreaMaster where AreaName = ?"), values);
 }
 

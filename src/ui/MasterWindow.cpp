@@ -30,8 +30,9 @@ QHBoxLayout* MasterWindow::addListAndButtons(std::initializer_list<MasterButtonD
         connect(slot, &QPushButton::clicked, this, [handler] { runShowingErrors(handler); });
         row->addWidget(slot);
     }
-    if (!cmdSave || !cmdEdit || !cmdCancel || !cmdPrint || !cmdExcel || !cmdExit || row->count() != 6)
-        throw std::logic_error("a master window has each of its six buttons once");
+    // Edit may be left out (a master that only adds)
+    if (!cmdSave || !cmdCancel || !cmdPrint || !cmdExcel || !cmdExit || row->count() != (cmdEdit ? 6 : 5))
+        throw std::logic_error("a master window has each of its buttons once");
     return row;
 }
 

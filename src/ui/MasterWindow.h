@@ -64,8 +64,9 @@ public:
 protected:
     MasterWindow(QWidget* parent, const char* name, const char* title);
 
-    // Creates msfView and the six buttons, in the given order with the given captions (every
-    // button once), wired to their handlers. Returns the row of buttons for the window's layout.
+    // Creates msfView and the buttons, in the given order with the given captions (every button
+    // once; Edit may be left out, cmdEdit stays null), wired to their handlers. Returns the row
+    // of buttons for the window's layout.
     QHBoxLayout* addListAndButtons(std::initializer_list<MasterButtonDef> buttons);
     // Ends the load once every control exists: ApplyFormStyle, the focus handler bound to
     // firstControl, ClearForm and the size. entryControl gets the focus after Cancel and a save.

@@ -1,0 +1,58 @@
+#include "hostel/EnrolmentWindows.h"
+#include "hostel/HostelRegisters.h"
+
+#include "db/Connection.h"
+#include "output/PrintEntry.h"
+
+namespace vx::hostel {
+
+namespace {
+
+ComerScreenDesign enrolmentDesign(bool hostel)
+{
+    ComerScreenDesign d;
+    d.relieveQuestion = "Do you Want to Releave this Student?";
+    if (hostel) {
+        d.name = "frmHostelComer";
+        d.caption = "Hostel Comer Details";
+        d.masterBox = "txtRoomNo";
+        d.masterLabel = "Room No";
+        d.placesBox = "txtMembers";
+        d.placesLabel = "Available";
+        d.relieveCaption = "Relieve From Hostel";
+        d.relieveDateLabel = "Releave Date";
+    } else {
+        d.name = "frmActivityDetail";
+        d.caption = "Activity New Comers Detail";
+        d.masterBox = "txtActivityFeesName";
+        d.masterLabel = "Activity Name";
+        d.relieveCaption = "Relieve From Activities";
+        d.relieveDateLabel = "Relieve Date";
+        d.relieveMasterBox = "txtRelActivity";
+        d.relieveMasterLabel = "Activity";
+    }
+    return d;
+}
+
+} // namespace
+
+frmHostelComer::frmHostelComer(QWidget* parent)
+    : ComerEntryScreen(parent, enrolmentDesign(true), std::make_unique<HostelRegister>(gConn(), sessionEnrolmentContext()))
+{
+}
+
+void frmHostelComer::cmdPrint_Click() { ShowPrintDialog(msfView); }
+
+void frmHostelComer::cmdExcel_Click() { ExportGridToExcel(msfView); }
+
+frmActivityDetail::frmActivityDetail(QWidget* parent)
+    : ComerEntryScreen(parent, enrolmentDesign(false),
+                       std::make_unique<ActivityRegister>(gConn(), sessionEnrolmentContext()))
+{
+}
+
+void frmActivityDetail::cmdPrint_Click() { ShowPrintDialog(msfView); }
+
+void frmActivityDetail::cmdExcel_Click() { ExportGridToExcel(msfView); }
+
+} // namespace vx::hostel

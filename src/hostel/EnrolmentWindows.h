@@ -1,0 +1,28 @@
+#pragma once
+// Residents of the hostel rooms and participants of the activities in the working year: join a
+// student, relieve one from the list.
+#include "ui/ComerEntryScreen.h"
+
+namespace vx::hostel {
+
+class frmHostelComer : public ComerEntryScreen {
+    Q_OBJECT
+public:
+    explicit frmHostelComer(QWidget* parent = nullptr);
+
+protected:
+    void cmdPrint_Click() override;
+    void cmdExcel_Click() override;
+};
+
+class frmActivityDetail : public ComerEntryScreen {
+    Q_OBJECT
+public:
+    explicit frmActivityDetail(QWidget* parent = nullptr);
+
+protected:
+    void cmdPrint_Click() override;
+    void cmdExcel_Click() override;
+};
+
+} // namespace vx::hostel
