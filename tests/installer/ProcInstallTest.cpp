@@ -112,6 +112,15 @@ TEST(ProcInstall, EveryRunCreatesTheLookupIndexesOnce)
         if (!statement.startsWith(QLatin1String("create index")))
             continue;
         const QString name = statement.section(QLatin1Char(' '), 5, 5);
+        if (statement.contains(QLatin1String("(("))) { // an expression: the catalogue writes it its own way
+            const QString def = queryValue(gConn(), QStringLiteral("select regexp_replace(indexdef, '^.* USING btree ', '') "
+                                                                   "from pg_indexes where indexname = ?"),
+                                           {name})
+                                    .toString();
+            EXPECT_FALSE(def.isEmpty()) << name.toStdString();
+            expected << name + QLatin1Char(' ') + def;
+            continue;
+        }
         const QString columns = statement.mid(statement.indexOf(QLatin1Char('('))).toLower().remove(QLatin1Char(' '));
         EXPECT_SAME(name, QStringLiteral("ix_") + statement.section(QLatin1Char(' '), 7, 7).toLower() + QLatin1Char('_')
                               + QString(columns).remove(QLatin1Char('(')).remove(QLatin1Char(')')).replace(QLatin1Char(','), QLatin1Char('_')));

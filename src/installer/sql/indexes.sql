@@ -47,6 +47,8 @@ create index if not exists ix_busfeesconcession_studentno_busfeesid on BusFeesCo
 -- hostel and activities
 create index if not exists ix_hostelcomers_studentno_studyyearid on HostelComers (StudentNo, Studyyearid);
 create index if not exists ix_hostelcomers_roomid_studyyearid on HostelComers (Roomid, Studyyearid);
+-- the number as every reader compares it (db/HostelStudents.h)
+create index if not exists ix_hostelcomers_studentnumber_studyyearid on HostelComers ((case when btrim(cast(StudentNo as text)) ~ '^[0-9]{1,18}$' then cast(btrim(cast(StudentNo as text)) as bigint) end), Studyyearid);
 create index if not exists ix_hostelfeesperiod_hostelfeesid on HostelFeesPeriod (HostelFeesid);
 create index if not exists ix_hostelfeesperiod_roomid_studyyearid on HostelFeesPeriod (Roomid, Studyyearid);
 create index if not exists ix_hostelfeescollection_studentno_studyyearid on HostelFeesCollection (StudentNo, Studyyearid);
