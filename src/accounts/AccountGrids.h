@@ -19,6 +19,11 @@ class clsEventHandler;
 
 namespace vx::accounts {
 
+// Column lengths of what the account windows type: Acctid, AcctName, a journal Narration.
+inline constexpr int kAccountIdLength = 7;
+inline constexpr int kAccountNameLength = 50;
+inline constexpr int kNarrationLength = 100;
+
 // Appends the total row over the Credit and Debit columns (labelled "Total" in labelCol, 500
 // twips high) and a "Net Balance" row whose one amount is the difference of the totals.
 void addTotalAndNetRows(Grid* grid, int labelCol, int netLabelCol, int creditCol, int debitCol);

@@ -1,6 +1,7 @@
 #include "accounts/frmAccLedgerRpt.h"
 
 #include "accounts/AccountGrids.h"
+#include <QLineEdit>
 #include "accounts/CashBook.h"
 #include "accounts/LiveRows.h"
 #include "db/Connection.h"
@@ -29,6 +30,7 @@ frmAccLedgerRpt::frmAccLedgerRpt(QWidget* parent)
 {
     cboAccountName = named(new QComboBox(this), "cboAccountName");
     cboAccountName->setEditable(true);
+    cboAccountName->lineEdit()->setMaxLength(kAccountNameLength);
     cboAccountName->setInsertPolicy(QComboBox::NoInsert);
     dtpFromDate = makeDate(this, "dtpFromDate");
     dtpToDate = makeDate(this, "dtpToDate");

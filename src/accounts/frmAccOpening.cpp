@@ -43,6 +43,7 @@ frmAccOpening::frmAccOpening(QWidget* parent)
     setWindowTitle(QStringLiteral("Account Opening"));
     cboCompany = named(new QComboBox(this), "cboCompany");
     cboCompany->setEditable(true);
+    cboCompany->lineEdit()->setMaxLength(50); // CompanyName
     cboCompany->setInsertPolicy(QComboBox::NoInsert);
     View = makeButton(this, "View", "View");
     msfEntry = named(new Grid(this), "msfEntry");
@@ -70,6 +71,7 @@ frmAccOpening::frmAccOpening(QWidget* parent)
 
     GridCellEditor::Config cfg;
     cfg.editableCols = {kOpAcct, kOpCredit, kOpDebit, kOpNarration};
+    cfg.maxLengths = {{kOpAcct, kAccountIdLength}, {kOpNarration, kNarrationLength}};
     cfg.saveButton = cmdSave;
     cfg.escape = GridCellEditor::EscapeKind::SaveOnly;
     cfg.rebuild = [this] { SetEntryGrid(); };

@@ -28,6 +28,7 @@ frmAccountGroup::frmAccountGroup(QWidget* parent)
     txtAcctGroupName->setMaxLength(50);
     cboGroupUnder = named(new QComboBox(this), "cboGroupUnder");
     cboGroupUnder->setEditable(true);
+    cboGroupUnder->lineEdit()->setMaxLength(50); // AcctGroupName
     cboGroupUnder->setInsertPolicy(QComboBox::NoInsert);
     cboGroupLedger = named(new QComboBox(this), "cboGroupLedger");
     cboGroupType = named(new QComboBox(this), "cboGroupType");

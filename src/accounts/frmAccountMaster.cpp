@@ -1,4 +1,5 @@
 #include "accounts/frmAccountMaster.h"
+#include "accounts/AccountGrids.h"
 
 #include "accounts/AccountMasterService.h"
 #include "db/Connection.h"
@@ -49,10 +50,12 @@ frmAccountMaster::frmAccountMaster(QWidget* parent)
     SSTAccount->addTab(groupPage, QStringLiteral("Account Group"));
 
     txtAccountID = makeEdit(accountPage, "txtAccountID");
+    txtAccountID->setMaxLength(kAccountIdLength);
     txtAccountName = makeEdit(accountPage, "txtAccountName");
     txtAccountName->setMaxLength(50);
     CboGroup = named(new QComboBox(accountPage), "CboGroup");
     CboGroup->setEditable(true);
+    CboGroup->lineEdit()->setMaxLength(50); // AcctGroupName
     CboGroup->setInsertPolicy(QComboBox::NoInsert);
     chkTrialBalance = makeCheck(accountPage, "chkTrialBalance", "Trial Balance");
     msfGroupView = named(new Grid(groupPage), "msfGroupView");

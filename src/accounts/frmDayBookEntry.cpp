@@ -73,6 +73,7 @@ frmDayBookEntry::frmDayBookEntry(QWidget* parent)
     cboPaymentMode = named(new QComboBox(this), "cboPaymentMode");
     cboBank = named(new QComboBox(this), "cboBank");
     cboBank->setEditable(true);
+    cboBank->lineEdit()->setMaxLength(kAccountNameLength);
     cboBank->setInsertPolicy(QComboBox::NoInsert);
     fraEntry = named(new QFrame(this), "fraEntry");
     msfEntry = named(new Grid(fraEntry), "msfEntry");
@@ -82,6 +83,7 @@ frmDayBookEntry::frmDayBookEntry(QWidget* parent)
     fraBank->setAutoFillBackground(true);
     cboContraBank = named(new QComboBox(fraBank), "cboContraBank");
     cboContraBank->setEditable(true);
+    cboContraBank->lineEdit()->setMaxLength(kAccountNameLength);
     cboContraBank->setInsertPolicy(QComboBox::NoInsert);
     txtChqNo = makeEdit(fraBank, "txtChqNo");
     txtChqNo->setMaxLength(20);
@@ -151,6 +153,8 @@ frmDayBookEntry::frmDayBookEntry(QWidget* parent)
 
     GridCellEditor::Config cfg;
     cfg.editableCols = {kAcct, kCredit, kDebit, kNarration, kPay, kContra};
+    cfg.maxLengths = {{kAcct, kAccountIdLength}, {kNarration, kNarrationLength}, {kPay, kAccountIdLength},
+                      {kContra, kAccountNameLength}};
     cfg.saveButton = cmdSave;
     cfg.escape = GridCellEditor::EscapeKind::SaveOnly;
     cfg.rebuild = [this] { SetEntryGridLayout(); };

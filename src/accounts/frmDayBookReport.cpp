@@ -1,6 +1,7 @@
 #include "accounts/frmDayBookReport.h"
 
 #include "accounts/AccountGrids.h"
+#include <QLineEdit>
 #include "accounts/CashBook.h"
 #include "accounts/LiveRows.h"
 #include "db/Connection.h"
@@ -34,6 +35,7 @@ frmDayBookReport::frmDayBookReport(QWidget* parent)
     OptSummary = named(new QRadioButton(QStringLiteral("Summary"), this), "OptSummary");
     cboCompany = named(new QComboBox(this), "cboCompany");
     cboCompany->setEditable(true);
+    cboCompany->lineEdit()->setMaxLength(50); // CompanyName
     cboCompany->setInsertPolicy(QComboBox::NoInsert);
     chkTrialBalance = makeCheck(this, "chkTrialBalance", "Trial Balance");
     auto* top = new QGridLayout;

@@ -35,6 +35,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStackedLayout>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -113,9 +114,22 @@ void writeLines(Grid* g, const QList<ReceiptLine>& lines, const QList<int>& numb
     }
 }
 
+// Opens a combo's list once the focus has settled on it.
+void dropDownOnFocus(QComboBox* combo)
+{
+    QMetaObject::invokeMethod(
+        combo,
+        [combo] {
+            if (combo->hasFocus() && combo->isVisible())
+                combo->showPopup();
+        },
+        Qt::QueuedConnection);
+}
+
+// What an amount box holds so far (its text keeps to the typed-number rule while typed).
 Money boxMoney(const QLineEdit* box)
 {
-    return parseTypedMoney(box->text()).value_or(Money());
+    return typedAmountSoFar(box->text()).value_or(Money());
 }
 
 
@@ -155,6 +169,7 @@ void AllFeesReceiptScreen::buildLayout()
     levels = makeLevelFilters(this);
     txtStudentNo = makeEdit(this, "txtStudentNo");
     txtStudentName = makeEdit(this, "txtStudentName");
+    txtStudentName->setMaxLength(60);
     ImgStudentImg = makeLabel(this, "ImgStudentImg", "");
     ImgStudentImg->setFixedSize(100, 110);
     ImgStudentImg->setScaledContents(true);
@@ -181,16 +196,19 @@ void AllFeesReceiptScreen::buildLayout()
     cmdExcel = makeButton(this, "cmdExcel", "&Excel-F11");
     cmdExit = makeButton(this, "cmdExit", "E&xit-F12");
     fraFeesSelect = named(new QFrame(this), "fraFeesSelect");
+    fraFeesSelect->setFrameShape(QFrame::Box);
     msfSelectGrid = named(new Grid(fraFeesSelect), "msfSelectGrid");
     txtSelectTotFees = makeEdit(fraFeesSelect, "txtSelectTotFees");
     txtSelectFee = makeEdit(fraFeesSelect, "txtSelectFee");
+    txtSelectTotFees->setReadOnly(true);
+    txtSelectFee->setReadOnly(true);
     SSTFeesDetail = named(new QTabWidget(this), "SSTFeesDetail");
     auto* tab0 = new QWidget;
     msfFeesBills = named(new Grid(tab0), "msfFeesBills");
     msfFeesDetail = named(new Grid(tab0), "msfFeesDetail");
     auto* tab0Layout = new QVBoxLayout(tab0);
     tab0Layout->addWidget(msfFeesBills);
-    tab0Layout->addWidget(msfFeesDetail, 1);
+    tab0Layout->addWidget(msfFeesDetail, 3);
     msfFeesBills->setVisible(false);
     msfCollectionDet = named(new Grid, "msfCollectionDet");
     msfFees = named(new Grid, "msfFees");
@@ -207,6 +225,7 @@ void AllFeesReceiptScreen::buildLayout()
     auto* top = new QHBoxLayout;
     top->addWidget(makeLabel(this, "lblRecpNo", "Receipt No"));
     top->addWidget(txtRecpNo);
+    txtRecpNo->setMaximumWidth(140);
     top->addWidget(makeLabel(this, "lblRecpDate", "Date"));
     top->addWidget(dtpRecpDate);
     top->addLayout(levels.layout, 1);
@@ -249,8 +268,11 @@ void AllFeesReceiptScreen::buildLayout()
     grid->addWidget(ImgStudentImg, 1, 1, 2, 1);
     grid->addLayout(amounts, 2, 0);
     grid->addWidget(bank.fraBank, 3, 0, 1, 2);
-    grid->addWidget(SSTFeesDetail, 4, 0, 1, 2);
-    grid->addWidget(fraFeesSelect, 4, 0, 1, 2);
+    // the dues panel stands in place of the tabs while it is shown
+    m_duesArea = new QStackedLayout;
+    m_duesArea->addWidget(SSTFeesDetail);
+    m_duesArea->addWidget(fraFeesSelect);
+    grid->addLayout(m_duesArea, 4, 0, 1, 2);
     grid->addLayout(buttons, 5, 0, 1, 2);
     grid->setRowStretch(4, 1);
 
@@ -258,8 +280,11 @@ void AllFeesReceiptScreen::buildLayout()
         g->view()->installEventFilter(this);
     for (QWidget* w : {static_cast<QWidget*>(txtStudentNo), static_cast<QWidget*>(txtFeesAmount),
                        static_cast<QWidget*>(txtFineAmount), static_cast<QWidget*>(txtDiscount),
-                       static_cast<QWidget*>(cboPayMode)})
+                       static_cast<QWidget*>(cboPayMode), static_cast<QWidget*>(levels.combos[LevelClass - 1]),
+                       static_cast<QWidget*>(levels.combos[LevelSection - 1])})
         w->installEventFilter(this);
+    for (QLineEdit* box : {txtFeesAmount, txtFineAmount, txtDiscPer, txtDiscount})
+        keepTypedAmount(box);
     connect(msfSelectGrid, &Grid::cellDoubleClicked, this,
             [this](int row, int col) { runShowingErrors([&] { flipDue(row, col == DcTerm); }); });
     connect(txtStudentNo, &QLineEdit::textEdited, this, [this] { runShowingErrors([&] { searchStudents(true); }); });
@@ -312,10 +337,11 @@ void AllFeesReceiptScreen::ClearForm()
     m_dues.clear();
     m_marks.clear();
     m_lines.clear();
+    m_lineBalances.clear();
     m_paid.clear();
     m_stock.clear();
     m_allottedStamp.clear();
-    fraFeesSelect->setVisible(false);
+    showDuesPanel(false);
     layLineGrid(msfFeesDetail, "Fees Fine", m_amountCaption);
     layLineGrid(msfFees, "Fees fine", m_amountCaption);
     // the payments list's empty layout; a student's look-up fills it with his payments
@@ -339,7 +365,67 @@ void AllFeesReceiptScreen::ClearForm()
         txtRecpNo->setText(QString::number(*next));
     else
         msgInfo(QStringLiteral("Please Select Fees Bills"));
+    showBooks();
     refillLevelFilters(levels);
+}
+
+void AllFeesReceiptScreen::showBooks()
+{
+    // book mode only: the year's books with their last numbers
+    msfFeesBills->setVisible(m_bookMode);
+    msfFeesBills->clear();
+    msfFeesBills->setRows(1);
+    msfFeesBills->setCols(1);
+    if (!m_bookMode)
+        return;
+    FillGridFromSql(msfFeesBills,
+                    QStringLiteral("select b.FeesBillsid as \"#key\", b.FeesBillsid as \"FeesBillsid\", "
+                                   "b.FeesBillsName as \"FeesBillsName\", coalesce(n.FeesBillNo, 0) as \"FeesBillNo\", "
+                                   "'' as \"Updated\" from FeesBills b join FeesBillsNum n on n.FeesBillsid = b.FeesBillsid "
+                                   "and n.StudyYearid = ? order by b.FeesBillsid"),
+                    {m_context.studyYearId}, 350, -1, 0, false);
+}
+
+void AllFeesReceiptScreen::markReceiptBooks()
+{
+    if (!m_bookMode)
+        return;
+    // the books the paid lines will number from, each once with its next number
+    QList<NumberingLine> lines;
+    for (const ReceiptLine& p : m_paid)
+        lines << numberingLine(p);
+    NumberingPlan plan;
+    try {
+        plan = ReceiptNumbering(gConn(), NumberingDesign::feeReceipts(true), m_context).plan(lines);
+    } catch (const DbError&) {
+        return; // the save says why
+    }
+    for (int r = 1; r < msfFeesBills->rows(); ++r) {
+        const QVariant book = msfFeesBills->rowKey(r);
+        if (!book.isValid())
+            continue;
+        const bool used = plan.bookIds.contains(book.toLongLong());
+        const qint64 last = msfFeesBills->cellValue(r, 2).toLongLong();
+        msfFeesBills->setTextMatrix(r, 2, QString::number(used ? last + 1 : last));
+        msfFeesBills->setCellValue(r, 2, last);
+        msfFeesBills->setTextMatrix(r, 3, used ? QStringLiteral("Y") : QString());
+    }
+}
+
+void AllFeesReceiptScreen::showDuesPanel(bool show)
+{
+    m_duesArea->setCurrentWidget(show ? static_cast<QWidget*>(fraFeesSelect) : SSTFeesDetail);
+}
+
+void AllFeesReceiptScreen::showTab(QWidget* page)
+{
+    showDuesPanel(false);
+    SSTFeesDetail->setCurrentWidget(page);
+}
+
+bool AllFeesReceiptScreen::duesPanelShown() const
+{
+    return m_duesArea->currentWidget() == fraFeesSelect;
 }
 
 void AllFeesReceiptScreen::changeEvent(QEvent* event)
@@ -396,6 +482,7 @@ void AllFeesReceiptScreen::searchStudents(bool typing)
     m_student.reset();
     m_dues.clear();
     m_lines.clear();
+    m_lineBalances.clear();
     m_paid.clear();
     m_allottedStamp.clear();
     StudentSearchInput input;
@@ -405,13 +492,15 @@ void AllFeesReceiptScreen::searchStudents(bool typing)
     input.levelNames = levelFilterTexts(levels);
     input.busUsers = m_busUsersOnly;
     if (showStudentSearch(msfSearch, m_context, input, 450))
-        SSTFeesDetail->setCurrentWidget(msfSearch);
+        showTab(msfSearch);
 }
 
 void AllFeesReceiptScreen::takeSearchRow()
 {
-    if (takeListedStudent(msfSearch, txtStudentNo, txtStudentName))
-        loadStudent();
+    if (!takeListedStudent(msfSearch, txtStudentNo, txtStudentName))
+        return;
+    searchStudents(true); // the list searched again with the full number
+    loadStudent();
 }
 
 bool AllFeesReceiptScreen::loadStudent()
@@ -445,8 +534,7 @@ bool AllFeesReceiptScreen::loadStudent()
         return false;
     }
     showDues();
-    fraFeesSelect->setVisible(true);
-    msfSelectGrid->setVisible(true);
+    showDuesPanel(true);
     msfSelectGrid->setCurrentCell(1, 0);
     msfSelectGrid->view()->setFocus();
     return true;
@@ -549,6 +637,7 @@ bool AllFeesReceiptScreen::takeMarkedDues()
     }
     DuesRule rule(gConn(), m_context);
     m_lines.clear();
+    m_lineBalances.clear();
     QList<int> numbers;
     for (int i = 0; i < m_dues.size(); ++i) {
         if (!m_marks.at(i))
@@ -557,13 +646,14 @@ bool AllFeesReceiptScreen::takeMarkedDues()
         ReceiptLine l = lineForDue(d, d.balance);
         l.fine = rule.lateFine(d.kind, d.refno, dtpRecpDate->date(), m_filter).value_or(Money());
         m_lines << l;
+        m_lineBalances << d.balance;
         numbers << i + 1;
     }
     layLineGrid(msfFeesDetail, "Fees Fine", m_amountCaption);
     writeLines(msfFeesDetail, m_lines, numbers);
     AddGridTotalRow(msfFeesDetail, {LcAmount}, 1);
     FitGridColumns(msfFeesDetail, 14500);
-    fraFeesSelect->setVisible(false);
+    showDuesPanel(false);
     Money total;
     for (const ReceiptLine& l : m_lines)
         total += l.amount;
@@ -576,7 +666,7 @@ bool AllFeesReceiptScreen::takeMarkedDues()
     }
     txtFeesAmount->setText(text);
     txtFeesAmount->setFocus();
-    SSTFeesDetail->setCurrentIndex(0);
+    showTab(SSTFeesDetail->widget(0));
     return true;
 }
 
@@ -591,6 +681,35 @@ void AllFeesReceiptScreen::setLineAmount(int line, Money amount)
         total += l.amount;
     setMoneyCell(msfFeesDetail, msfFeesDetail->rows() - 1, LcAmount, total);
     txtFeesAmount->setText(total.toString());
+}
+
+bool AllFeesReceiptScreen::typeOnLine(int line, int col, int key)
+{
+    if (line < 0 || line >= m_lines.size() || (col != LcAmount && (col != LcDiscount || !lineDiscountAllowed())))
+        return false;
+    QString text = msfFeesDetail->textMatrix(line + 1, col);
+    if (key == Qt::Key_Backspace)
+        text.chop(1);
+    else if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        text += QChar(u'0' + (key - Qt::Key_0));
+    else
+        return false;
+    const std::optional<Money> typed = text.isEmpty() ? std::optional<Money>(Money()) : parseTypedMoney(text);
+    if (!typed) {
+        msgInfo(QStringLiteral("Invalid Amount")); // the cell keeps what it held
+        return false;
+    }
+    if (col == LcDiscount) {
+        setLineDiscount(line, *typed);
+        msfFeesDetail->setTextMatrix(line + 1, col, text);
+        return true;
+    }
+    // a typed line pays at most what its due still owes
+    const Money amount = qMin(*typed, m_lineBalances.at(line));
+    setLineAmount(line, amount);
+    if (amount == *typed)
+        msfFeesDetail->setTextMatrix(line + 1, col, text);
+    return true;
 }
 
 void AllFeesReceiptScreen::setLineDiscount(int line, Money discount)
@@ -665,8 +784,9 @@ bool AllFeesReceiptScreen::allotAmount()
         return false;
     }
     m_allottedStamp = allotmentStamp();
+    markReceiptBooks();
     FitGridColumns(msfFees, 14500);
-    SSTFeesDetail->setCurrentWidget(msfFees);
+    showTab(msfFees);
     return true;
 }
 
@@ -802,7 +922,7 @@ void AllFeesReceiptScreen::cmdReceipt_Click()
     FitGridColumns(msfView, 14500);
     AddGridTotalRow(msfView, {msfView->cols() - 1}, 1);
     msfView->setCurrentCell(1, 0);
-    SSTFeesDetail->setCurrentWidget(msfView);
+    showTab(msfView);
     msfView->view()->setFocus();
     msfView->setToolTip(QStringLiteral("Press P - Make a Receipt Print"));
     SetStatusText(QStringLiteral("Press P - Make a Receipt Print"));
@@ -831,8 +951,12 @@ bool AllFeesReceiptScreen::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (watched == cboPayMode && cboPayMode->currentText().isEmpty())
             cboPayMode->setCurrentIndex(0);
+        else if ((watched == levels.combos[LevelClass - 1] || watched == levels.combos[LevelSection - 1])
+                 && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            dropDownOnFocus(static_cast<QComboBox*>(watched));
         else if (watched == txtStudentNo)
             SetStatusText(QStringLiteral("Press Down Arrow Key - To Select the Student"));
         else if (watched == msfSelectGrid->view())
@@ -872,7 +996,7 @@ bool AllFeesReceiptScreen::eventFilter(QObject* watched, QEvent* event)
             else if (enter)
                 takeMarkedDues();
             else if (k == Qt::Key_Escape) {
-                fraFeesSelect->setVisible(false);
+                showDuesPanel(false);
                 txtStudentNo->setFocus();
             } else
                 handled = false;
@@ -882,24 +1006,8 @@ bool AllFeesReceiptScreen::eventFilter(QObject* watched, QEvent* event)
             if (enter) {
                 txtFeesAmount->setFocus();
                 handled = true;
-            } else if ((col == LcAmount || (col == LcDiscount && lineDiscountAllowed())) && line >= 0
-                       && line < m_lines.size() && ((k >= Qt::Key_0 && k <= Qt::Key_9) || k == Qt::Key_Backspace)) {
-                QString text = msfFeesDetail->textMatrix(line + 1, col);
-                if (k == Qt::Key_Backspace)
-                    text.chop(1);
-                else
-                    text += QChar(u'0' + (k - Qt::Key_0));
-                // a cell holds a plain amount: a digit that would make 300.005 is refused
-                const std::optional<Money> typed = text.isEmpty() ? std::optional<Money>(Money()) : parseTypedMoney(text);
-                handled = true;
-                if (!typed)
-                    return;
-                const Money value = *typed;
-                if (col == LcAmount)
-                    setLineAmount(line, value);
-                else
-                    setLineDiscount(line, value);
-                msfFeesDetail->setTextMatrix(line + 1, col, text);
+            } else if (k == Qt::Key_Backspace || (k >= Qt::Key_0 && k <= Qt::Key_9)) {
+                typeOnLine(line, col, k);
                 handled = true;
             }
         } else if (watched == txtFeesAmount) {
@@ -908,7 +1016,7 @@ bool AllFeesReceiptScreen::eventFilter(QObject* watched, QEvent* event)
                     SendKeysEx(QStringLiteral("{tab}"));
                 handled = true;
             } else if (k == Qt::Key_Escape) {
-                SSTFeesDetail->setCurrentIndex(0);
+                showTab(SSTFeesDetail->widget(0));
                 msfFeesDetail->setCurrentCell(1, LcAmount);
                 msfFeesDetail->view()->setFocus();
                 handled = true;

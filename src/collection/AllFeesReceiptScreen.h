@@ -19,6 +19,7 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QStackedLayout;
 class QTabWidget;
 
 namespace vx {
@@ -98,6 +99,12 @@ public:
     // The receipt lines' amounts as the cashier left them (one per line).
     void setLineAmount(int line, Money amount);
     void setLineDiscount(int line, Money discount);
+    // A digit or BackSpace typed on the current receipt line's "Fees Amount" or "Discount" cell;
+    // text that is no plain amount is refused ("Invalid Amount") and the cell keeps its text.
+    bool typeOnLine(int line, int col, int key);
+
+    // The dues panel stands in place of the tabs while a student's dues are being marked.
+    bool duesPanelShown() const;
 
     const std::optional<PickedStudent>& loadedStudent() const { return m_student; }
     const QList<OpenDue>& listedDues() const { return m_dues; }
@@ -130,6 +137,13 @@ protected:
 
 private:
     void buildLayout();
+    void showDuesPanel(bool show);
+    // msfFeesBills (book mode): the year's receipt books; after an allotment the books the
+    // receipt will number from are marked "Updated" with their next number.
+    void showBooks();
+    void markReceiptBooks();
+    // A tab of SSTFeesDetail to the front, the dues panel put away.
+    void showTab(QWidget* page);
     void showDues();
     void showLines();
     void showPaid();
@@ -145,10 +159,12 @@ private:
     QList<OpenDue> m_dues;
     QList<bool> m_marks;
     QList<ReceiptLine> m_lines;
+    QList<Money> m_lineBalances; // each line's open balance when it was taken
     QList<ReceiptLine> m_paid;
     QList<StockLine> m_stock;
     QString m_allottedStamp; // lines and amount of the last successful allotment
     clsEventHandler* m_handler = nullptr;
+    QStackedLayout* m_duesArea = nullptr;
 };
 
 } // namespace vx::collection

@@ -4,6 +4,7 @@
 #include "core/TypedNumber.h"
 #include "db/Connection.h"
 #include "ui/Grid.h"
+#include "ui/FormUtils.h"
 #include "ui/GridCellEditor.h"
 #include "ui/GridUtils.h"
 #include "ui/Messages.h"
@@ -40,6 +41,13 @@ OtherFeesEntryGrid::OtherFeesEntryGrid(Grid* entry, QLineEdit* editor, Grid* sea
     cfg.escape = GridCellEditor::EscapeKind::SaveOnly;
     cfg.saveButton = saveButton;
     cfg.enterHooks[ColFeesId] = [this](const QString& text) { return confirmHead(text); };
+    // an amount cell holds a plain amount while it is typed; anything else is taken back
+    cfg.textHooks[ColAmount] = [](int, const QString& text) {
+        if (typedAmountSoFar(text))
+            return true;
+        msgInfo(QStringLiteral("Invalid Amount"));
+        return false;
+    };
     cfg.pickList = searchList;
     cfg.pickQuery = [](int col, const QString& text) -> std::optional<GridCellEditor::PickQuery> {
         if (col != ColFeesId || text.isEmpty())

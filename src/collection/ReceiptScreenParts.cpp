@@ -10,9 +10,11 @@
 #include "ui/GridTotals.h"
 #include "ui/Lookups.h"
 #include "ui/Messages.h"
+#include "ui/Session.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,6 +25,33 @@ namespace vx::collection {
 
 namespace {
 const char* const kFilterNames[] = {"Year", "Semester", "Department", "Class", "Section"};
+
+// Fills the bank list again each time the focus enters it.
+class BankListRefill : public QObject {
+public:
+    explicit BankListRefill(QComboBox* bank) : QObject(bank), m_bank(bank) { bank->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_bank && event->type() == QEvent::FocusIn
+            && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            runShowingErrors([this] { refillBankList(m_bank); });
+        return false;
+    }
+
+private:
+    QComboBox* m_bank;
+};
+} // namespace
+
+void refillBankList(QComboBox* bank)
+{
+    RefillComboKeepingText(bank, [bank] {
+        QSqlQuery rs =
+            runQuery(QStringLiteral("select AcctName from AccountMaster where AcctGroupid = 2 order by AcctName"));
+        FillComboFromRecordset(bank, rs, 0, -1);
+    });
 }
 
 LevelFilters makeLevelFilters(QWidget* owner)
@@ -33,6 +62,7 @@ LevelFilters makeLevelFilters(QWidget* owner)
         l.frames[i] = named(new QFrame(owner), (QByteArray("fra") + kFilterNames[i]).constData());
         l.combos[i] = named(new QComboBox(l.frames[i]), (QByteArray("cbo") + kFilterNames[i]).constData());
         l.combos[i]->setEditable(true);
+        l.combos[i]->lineEdit()->setMaxLength(kLevelNameLength);
         auto* box = new QVBoxLayout(l.frames[i]);
         QLabel* caption = i == 3 ? (l.lblClass = makeLabel(l.frames[i], "lblClass", "Class"))
                         : i == 4 ? (l.lblSection = makeLabel(l.frames[i], "lblSection", "Section"))
@@ -41,6 +71,7 @@ LevelFilters makeLevelFilters(QWidget* owner)
         box->addWidget(l.combos[i]);
         l.layout->addWidget(l.frames[i]);
         l.frames[i]->setVisible(levelShown(i + 1));
+        followLevelEntries(l.combos[i], i + 1);
     }
     l.lblClass->setText(levelCaption(LevelClass));
     l.lblSection->setText(levelCaption(LevelSection));
@@ -67,6 +98,8 @@ BankFields makeBankFields(QWidget* owner)
     b.fraBank = named(new QFrame(owner), "fraBank");
     b.cboBank = named(new QComboBox(b.fraBank), "cboBank");
     b.cboBank->setEditable(true);
+    b.cboBank->lineEdit()->setMaxLength(50); // AcctName
+    new BankListRefill(b.cboBank);
     b.txtChequeNo = makeEdit(b.fraBank, "txtChequeNo");
     b.txtChequeNo->setMaxLength(20);
     b.txtRemarks = makeEdit(b.fraBank, "txtRemarks");
@@ -102,9 +135,7 @@ void payModeEntered(QComboBox* payMode, const BankFields& bank, QWidget* next)
         next->setFocus();
         return;
     }
-    QSqlQuery rs = runQuery(QStringLiteral("select AcctName from AccountMaster where AcctGroupid = 2 order by AcctName"));
-    FillComboFromRecordset(bank.cboBank, rs, 0, -1);
-    bank.cboBank->setFocus();
+    bank.cboBank->setFocus(); // entering the box fills its list
 }
 
 ReceiptPayment paymentOf(const QComboBox* payMode, const BankFields& bank)

@@ -40,6 +40,8 @@ QStringList levelFilterTexts(const LevelFilters& levels);
 void refillLevelFilters(const LevelFilters& levels);
 
 // fraBank with cboBank, txtChequeNo (20 characters), txtRemarks (50) and dtpChequeDt; hidden.
+// The bank list is filled with the bank accounts each time the focus enters it; the bank chosen
+// stays.
 struct BankFields {
     QFrame* fraBank = nullptr;
     QComboBox* cboBank = nullptr;
@@ -48,11 +50,12 @@ struct BankFields {
     QDateEdit* dtpChequeDt = nullptr;
 };
 BankFields makeBankFields(QWidget* owner);
+void refillBankList(QComboBox* bank);
 
 // "CASH" and "CHEQUE", none chosen; the bank frame hidden, the cheque date today.
 void resetPayment(QComboBox* payMode, const BankFields& bank);
-// Enter in the pay mode: a cheque shows the bank frame with the bank accounts and moves there,
-// anything else hides it and moves to next.
+// Enter in the pay mode: a cheque shows the bank frame and moves into the bank list, anything
+// else hides it and moves to next.
 void payModeEntered(QComboBox* payMode, const BankFields& bank, QWidget* next);
 ReceiptPayment paymentOf(const QComboBox* payMode, const BankFields& bank);
 

@@ -73,6 +73,7 @@ SingleFeeReceiptScreen::SingleFeeReceiptScreen(QWidget* parent, const SingleFeeD
     levels = makeLevelFilters(this);
     txtStudentNo = makeEdit(this, "txtStudentNo");
     txtStudentName = makeEdit(this, "txtStudentName");
+    txtStudentName->setMaxLength(60);
     cboPayMode = named(new QComboBox(this), "cboPayMode");
     cboPayMode->setEditable(true);
     txtFeesAmount = makeEdit(this, "txtFeesAmount");
@@ -131,6 +132,8 @@ SingleFeeReceiptScreen::SingleFeeReceiptScreen(QWidget* parent, const SingleFeeD
                        static_cast<QWidget*>(bank.txtRemarks)})
         w->installEventFilter(this);
     connect(txtStudentNo, &QLineEdit::textEdited, this, [this] { runShowingErrors([&] { searchStudents(); }); });
+    keepTypedAmount(txtFeesAmount);
+    keepTypedAmount(txtFineAmount);
     connect(txtFeesAmount, &QLineEdit::textChanged, this, [this] { refreshTotal(); });
     connect(txtFineAmount, &QLineEdit::textChanged, this, [this] { refreshTotal(); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
@@ -328,8 +331,9 @@ bool SingleFeeReceiptScreen::spreadAmount()
 
 void SingleFeeReceiptScreen::refreshTotal()
 {
-    const Money fees = parseTypedMoney(txtFeesAmount->text()).value_or(Money());
-    const Money fine = parseTypedMoney(txtFineAmount->text()).value_or(Money());
+    // the boxes keep to the typed-number rule while typed
+    const Money fees = typedAmountSoFar(txtFeesAmount->text()).value_or(Money());
+    const Money fine = typedAmountSoFar(txtFineAmount->text()).value_or(Money());
     txtTotal->setText((fees + fine).toString());
 }
 
@@ -351,6 +355,7 @@ bool SingleFeeReceiptScreen::cmdSave_Click()
     if (!draft.lines.isEmpty())
         draft.lines[0].fine = *fine; // the fine posts with the first row, so the total shown is saved
     draft.payment = paymentOf(cboPayMode, bank);
+    draft.feeNarration = QStringLiteral(""); // the rows' narration is empty, never NULL
     ReceiptRules rules;
     rules.openDues = duesSource();
     OpenConnection();

@@ -8,6 +8,8 @@ namespace vx {
 
 enum Level : int { LevelYear = 1, LevelSemester, LevelDepartment, LevelClass, LevelSection };
 inline constexpr int kLevelCount = 5;
+// The longest entry name (StGroupDetName).
+inline constexpr int kLevelNameLength = 60;
 
 // gShowYear .. gShowSection (placement) and gSubYear .. gSubSection (subjects).
 bool levelShown(int level);

@@ -43,7 +43,7 @@ const QString kArrearStudent = QStringLiteral("StudentNo");
 
 QComboBox* arrearCombo(QWidget* owner, const char* name)
 {
-    QComboBox* combo = feesetup::makeEditableCombo(owner, name);
+    QComboBox* combo = feesetup::makeEditableCombo(owner, name, 60); // level, fee, term and student names
     combo->setMinimumWidth(120);
     return combo;
 }

@@ -38,7 +38,7 @@ const QString kCapValue = QStringLiteral("Cap");
 
 QComboBox* convertCombo(QWidget* owner, const char* name)
 {
-    QComboBox* combo = feesetup::makeEditableCombo(owner, name);
+    QComboBox* combo = feesetup::makeEditableCombo(owner, name, 60); // level, fee, term and student names
     combo->setMinimumWidth(110);
     return combo;
 }

@@ -25,9 +25,10 @@ namespace vx::feesetup {
 
 namespace {
 
+// Level entries, student, fee and term names: 60 characters each.
 QComboBox* makeFilterCombo(QWidget* owner, const char* name)
 {
-    QComboBox* combo = makeEditableCombo(owner, name);
+    QComboBox* combo = makeEditableCombo(owner, name, 60);
     combo->setMinimumWidth(110);
     return combo;
 }
@@ -69,6 +70,8 @@ FeeRowFilterPanel::FeeRowFilterPanel(QWidget* parent)
     fraDepartment = makeFilterFrame(this, "fraDepartment", makeLabel(this, "lblDepartment", "Department"), cboDepartment);
     fraClass = makeFilterFrame(this, "fraClass", lblClass, cboClass);
     fraSection = makeFilterFrame(this, "fraSection", lblSection, cboSection);
+    for (int level = 1; level <= kLevelCount; ++level)
+        followLevelEntries(levelCombo(level), level);
 
     txtStudentNo = makeEdit(this, "txtStudentNo");
     cboStudentName = makeFilterCombo(this, "cboStudentName");
@@ -184,11 +187,12 @@ bool FeeRowFilterPanel::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-QComboBox* makeEditableCombo(QWidget* owner, const char* name)
+QComboBox* makeEditableCombo(QWidget* owner, const char* name, int maxLength)
 {
     auto* combo = named(new QComboBox(owner), name);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->lineEdit()->setMaxLength(maxLength);
     return combo;
 }
 

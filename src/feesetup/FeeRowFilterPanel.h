@@ -69,8 +69,9 @@ private:
     QComboBox* levelCombo(int level) const;
 };
 
-// An editable combo box that adds nothing to its list when Enter is pressed.
-QComboBox* makeEditableCombo(QWidget* owner, const char* name);
+// An editable combo box that adds nothing to its list when Enter is pressed and takes at most
+// maxLength characters (the column its names come from).
+QComboBox* makeEditableCombo(QWidget* owner, const char* name, int maxLength);
 
 // Bands the rows of a filled grid by the student of column studentCol: the first student's rows
 // tinted RGB(201, 239, 232) with black text in columns 0 .. lastTintedCol, the next student's

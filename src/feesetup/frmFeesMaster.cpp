@@ -9,6 +9,7 @@
 #include "feesetup/FeeRowFilterPanel.h"
 #include "output/PrintEntry.h"
 #include "ui/Controls.h"
+#include "ui/EventHandler.h"
 #include "ui/FormUtils.h"
 #include "ui/Grid.h"
 #include "ui/GridFill.h"
@@ -40,6 +41,13 @@ std::optional<Money> typedAmount(const QLineEdit* box)
 {
     const QString text = box->text().trimmed();
     return text.isEmpty() ? std::optional<Money>(Money()) : parseTypedMoney(text);
+}
+
+// A number of days: empty is 0, otherwise a plain whole number or nothing.
+std::optional<qint64> typedDays(const QLineEdit* box)
+{
+    const QString text = box->text().trimmed();
+    return text.isEmpty() ? std::optional<qint64>(0) : parseTypedQuantity(text);
 }
 
 QWidget* page(QTabWidget* tabs, const char* caption, std::initializer_list<std::pair<const char*, QWidget*>> fields)
@@ -79,7 +87,7 @@ frmFeesMaster::frmFeesMaster(QWidget* parent)
     SSTFees = named(new QTabWidget(this), "SSTFees");
     txtFeesTermName = makeEdit(this, "txtFeesTermName");
     txtFeesTermName->setMaxLength(50);
-    cboFeesPlan = makeEditableCombo(this, "cboFeesPlan");
+    cboFeesPlan = makeEditableCombo(this, "cboFeesPlan", 50);
     chkFeesTermActive = makeCheck(this, "chkFeesTermActive", "Active");
     txtFeesName = makeEdit(this, "txtFeesName");
     txtFeesName->setMaxLength(50);
@@ -87,17 +95,17 @@ frmFeesMaster::frmFeesMaster(QWidget* parent)
     txtShortName = makeEdit(this, "txtShortName");
     txtShortName->setMaxLength(10);
     txtDispOrder = makeEdit(this, "txtDispOrder");
-    cboAcctName = makeEditableCombo(this, "cboAcctName");
-    cboAcctName->lineEdit()->setMaxLength(50);
+    cboAcctName = makeEditableCombo(this, "cboAcctName", 50);
     txtBusAcctID = makeEdit(this, "txtBusAcctID");
+    txtBusAcctID->setMaxLength(7); // Acctid
     chkTrialBalance = makeCheck(this, "chkTrialBalance", "Trial Balance");
     chkFeesMasterActive = makeCheck(this, "chkFeesMasterActive", "Active");
-    cboFeesName = makeEditableCombo(this, "cboFeesName");
+    cboFeesName = makeEditableCombo(this, "cboFeesName", 60);
     txtFromDay = makeEdit(this, "txtFromDay");
     txtToDay = makeEdit(this, "txtToDay");
     txtFinePer = makeEdit(this, "txtFinePer");
     txtFineAmt = makeEdit(this, "txtFineAmt");
-    cboFeesTerm = makeEditableCombo(this, "cboFeesTerm");
+    cboFeesTerm = makeEditableCombo(this, "cboFeesTerm", 50);
     dtpEntryDate = makeDate(this, "dtpEntryDate");
     dtpLastDate = makeDate(this, "dtpLastDate");
     txtFeesPlanName = makeEdit(this, "txtFeesPlanName");
@@ -140,6 +148,15 @@ frmFeesMaster::frmFeesMaster(QWidget* parent)
     });
 
     finishLoad(SSTFees, txtFeesTermName, {900, 620});
+    for (QWidget* last : lastFields()) {
+        last->installEventFilter(this);
+        eventHandler()->keepEnterKey(last);
+    }
+}
+
+QList<QWidget*> frmFeesMaster::lastFields() const
+{
+    return {chkFeesTermActive, chkFeesMasterActive, txtFineAmt, dtpLastDate, txtFeesPlanName, txtConcessName};
 }
 
 QWidget* frmFeesMaster::firstField(int tab) const
@@ -229,9 +246,10 @@ void frmFeesMaster::saveCurrentTab()
         head.editId = m_editHeadId;
         head.name = txtFeesName->text();
         head.shortName = txtShortName->text();
-        // the default amount only proposes: an unreadable one keeps its leading number
-        const std::optional<Money> amount = parseTypedMoney(txtFeesAmt->text());
-        head.defAmount = amount ? *amount : Money::fromCents(leadingNumber(txtFeesAmt->text()) * 100);
+        const std::optional<Money> amount = typedAmount(txtFeesAmt);
+        if (!amount)
+            throw DbError(QStringLiteral("Invalid Amount"));
+        head.defAmount = *amount;
         head.inTrialBalance = chkTrialBalance->isChecked();
         head.dispOrder = leadingNumber(txtDispOrder->text());
         head.accountName = cboAcctName->currentText();
@@ -243,10 +261,12 @@ void frmFeesMaster::saveCurrentTab()
     case TabFine: {
         const std::optional<Money> percent = typedAmount(txtFinePer);
         const std::optional<Money> amount = typedAmount(txtFineAmt);
-        if (!cboFeesName->currentText().trimmed().isEmpty() && (!percent || !amount))
+        const std::optional<qint64> fromDay = typedDays(txtFromDay);
+        const std::optional<qint64> toDay = typedDays(txtToDay);
+        if (!cboFeesName->currentText().trimmed().isEmpty() && (!percent || !amount || !fromDay || !toDay))
             throw DbError(QStringLiteral("Invalid Amount"));
-        saveFineSlab({cboFeesName->currentText(), leadingNumber(txtFromDay->text()), leadingNumber(txtToDay->text()),
-                      percent.value_or(Money()), amount.value_or(Money()), user});
+        saveFineSlab({cboFeesName->currentText(), fromDay.value_or(0), toDay.value_or(0), percent.value_or(Money()),
+                      amount.value_or(Money()), user});
         break;
     }
     case TabTermDates:
@@ -288,6 +308,11 @@ void frmFeesMaster::cmdExcel_Click() { ExportGridToExcel(msfView); }
 
 bool frmFeesMaster::eventFilter(QObject* watched, QEvent* event)
 {
+    // Enter on a tab's last field goes to Save
+    if (isPlainEnterKey(event) && lastFields().contains(static_cast<QWidget*>(watched))) {
+        cmdSave->setFocus(Qt::TabFocusReason);
+        return true;
+    }
     if (event->type() == QEvent::FocusIn) {
         if (watched == cboFeesName)
             runShowingErrors([this] {

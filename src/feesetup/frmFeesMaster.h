@@ -3,6 +3,8 @@
 // concession categories over one list grid; saves go through FeeMasterService.
 #include "ui/MasterWindow.h"
 
+#include <QList>
+
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -58,6 +60,8 @@ protected:
 
 private:
     QWidget* firstField(int tab) const;
+    // The field of each tab whose Enter moves to Save.
+    QList<QWidget*> lastFields() const;
     void saveCurrentTab();
     qint64 m_editTermId = 0;
     qint64 m_editHeadId = 0;

@@ -27,11 +27,40 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QApplication>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace vx::feesetup {
 
 namespace {
+
+// Tick boxes drawn light (white box, black tick) whatever the list's own colours, so they stand
+// out on the theme's dark lists as the window's other tick boxes do.
+class LightTickDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        QStyleOptionViewItem tick = option;
+        initStyleOption(&tick, index);
+        if (!(tick.features & QStyleOptionViewItem::HasCheckIndicator))
+            return;
+        const QWidget* view = option.widget;
+        QStyle* style = view ? view->style() : QApplication::style();
+        tick.rect = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &tick, view);
+        tick.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange);
+        tick.state |= tick.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+        tick.palette.setColor(QPalette::Base, Qt::white);
+        tick.palette.setColor(QPalette::Window, Qt::white);
+        tick.palette.setColor(QPalette::Text, Qt::black);
+        tick.palette.setColor(QPalette::WindowText, Qt::black);
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &tick, painter, view);
+    }
+};
 
 // A frame with a select-all box over its check list.
 QFrame* makeListFrame(QWidget* owner, const char* name, QWidget* head, QListWidget* list)
@@ -48,6 +77,7 @@ QListWidget* makeList(QWidget* owner, const char* name)
 {
     auto* list = named(new QListWidget(owner), name);
     list->setMinimumWidth(110);
+    list->setItemDelegate(new LightTickDelegate(list));
     return list;
 }
 
@@ -119,6 +149,9 @@ frmFeesStructureNew::frmFeesStructureNew(QWidget* parent)
     lblSection = makeLabel(this, "lblSection", "Section");
     lblClass->setText(chkClass->text());
     lblSection->setText(chkSection->text());
+    // they only carry the captions of the list's class and section columns
+    lblClass->hide();
+    lblSection->hide();
     lstConcess = makeList(this, "lstConcess");
     chkConcess = makeCheck(this, "chkConcess", "Concession");
     lstFeesTerm = makeList(this, "lstFeesTerm");
@@ -195,6 +228,15 @@ frmFeesStructureNew::frmFeesStructureNew(QWidget* parent)
             break;
         }
     finishLoad(first, chkClass, {1100, 700});
+    // new or renamed level entries show at once; the ticks of those still listed stay
+    onLevelEntriesChanged(this, [this] {
+        QListWidget* const levels[] = {lstYear, lstSemester, lstDepartment, lstClass, LstSection};
+        for (int level = 1; level <= kLevelCount; ++level) {
+            const QStringList ticked = tickedNames(levels[level - 1]);
+            fillList(levels[level - 1], kLevelEntries, {level});
+            tick(levels[level - 1], ticked);
+        }
+    });
     SetStatusText(QStringLiteral("U - Update Particular Fees, A - Update All Fees , Del - Delete Fees Structure"));
 }
 

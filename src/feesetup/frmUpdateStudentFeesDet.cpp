@@ -73,14 +73,15 @@ frmUpdateStudentFeesDet::frmUpdateStudentFeesDet(QWidget* parent)
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] {
         runShowingErrors([this] {
-            ClearForm();
-            SetFocusFunc();
+            if (ClearForm())
+                SetFocusFunc();
         });
     });
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
 
     ApplyFormStyle(this);
-    ClearForm();
+    ClearForm(); // without a fee head the window does not open
+    m_loaded = true;
     m_handler = new clsEventHandler(this);
     m_handler->keepEnterKey(txtAdd);
     filters->SetSearchOption();
@@ -88,19 +89,25 @@ frmUpdateStudentFeesDet::frmUpdateStudentFeesDet(QWidget* parent)
     resize(1000, 600);
 }
 
-void frmUpdateStudentFeesDet::ClearForm()
+bool frmUpdateStudentFeesDet::ClearForm()
 {
     m_editor->discard();
     msfEntry->clear();
     msfEntry->setRows(2);
     filters->clear();
-    setGrid();
+    return setGrid();
 }
 
-void frmUpdateStudentFeesDet::setGrid()
+bool frmUpdateStudentFeesDet::setGrid()
 {
-    if (!queryValue(gConn(), QStringLiteral("select 1 from FeesMaster limit 1")).isValid())
-        throw DbError(QStringLiteral("Please Enter Fees Master"));
+    if (!queryValue(gConn(), QStringLiteral("select 1 from FeesMaster limit 1")).isValid()) {
+        const QString noFeeHead = QStringLiteral("Please Enter Fees Master");
+        if (!m_loaded)
+            throw DbError(noFeeHead);
+        msgInfo(noFeeHead);
+        close();
+        return false;
+    }
     static const char* const captions[] = {"S.No", "Student No", "Student Name", "FeesRefno", "Fees Name",
                                            "Fees Term", "Entry Date", "Last Date", "FeesAmount"};
     const bool empty = !msfEntry->rowKey(1).isValid();
@@ -121,6 +128,7 @@ void frmUpdateStudentFeesDet::setGrid()
     if (msfEntry->textMatrix(1, ColSNo).isEmpty())
         msfEntry->setTextMatrix(1, ColSNo, QStringLiteral("1"));
     FitGridColumns(msfEntry, 14500);
+    return true;
 }
 
 void frmUpdateStudentFeesDet::SetFocusFunc()
@@ -144,7 +152,8 @@ void frmUpdateStudentFeesDet::cmdSearch_Click()
         msfEntry->clear();
         msfEntry->setRows(2);
     }
-    setGrid();
+    if (!setGrid())
+        return;
     m_editor->moveTo(1, ColAmount);
 }
 
@@ -179,8 +188,8 @@ bool frmUpdateStudentFeesDet::cmdSave_Click()
         return false;
     msgInfo(QStringLiteral("Insert Successfully"));
     runShowingErrors([this] {
-        ClearForm();
-        SetFocusFunc();
+        if (ClearForm())
+            SetFocusFunc();
     });
     return true;
 }

@@ -30,14 +30,16 @@ public:
     QPushButton* cmdExit = nullptr;
     GridCellEditor* editor() const { return m_editor; }
 
-    void ClearForm();
+    // False when no fee head is left: the message is shown and the window closes.
+    bool ClearForm();
     void SetFocusFunc();
     void cmdSearch_Click();
     // True when the rows were written.
     bool cmdSave_Click();
 
 private:
-    void setGrid();
+    bool setGrid();
+    bool m_loaded = false;
     GridCellEditor* m_editor = nullptr;
     clsEventHandler* m_handler = nullptr;
 };

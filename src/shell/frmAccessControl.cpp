@@ -62,6 +62,10 @@ frmAccessControl::frmAccessControl(QWidget* parent)
     cmbCType = new QComboBox(addPage);
     cmbCType->setObjectName(QStringLiteral("cmbCType"));
     txtCtext = makeEdit(addPage, "txtCtext");
+    // Accessid, AccessName, Value
+    txtCID->setMaxLength(20);
+    txtCName->setMaxLength(60);
+    txtCtext->setMaxLength(100);
     DtpDate = new QDateEdit(addPage);
     DtpDate->setObjectName(QStringLiteral("DtpDate"));
     DtpDate->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));

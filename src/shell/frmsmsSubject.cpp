@@ -34,6 +34,7 @@ frmsmsSubject::frmsmsSubject(QWidget* parent)
     txtSubjectid = makeEdit(this, "txtSubjectid");
     txtSubjectid->setEnabled(false);
     txtSubjectName = makeEdit(this, "txtSubjectName");
+    txtSubjectName->setMaxLength(50); // SmsSubName
     QHBoxLayout* buttons = addListAndButtons({{MasterButton::Edit, "&Edit"}, {MasterButton::Save, "Save"},
                                               {MasterButton::Cancel, "&Cancel"}, {MasterButton::Print, "&Print"},
                                               {MasterButton::Excel, "E&xcel"}, {MasterButton::Exit, "E&xit"}});

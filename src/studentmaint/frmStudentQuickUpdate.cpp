@@ -155,7 +155,7 @@ void frmStudentQuickUpdate::cmdView_Click()
     }
     msfEntry->setRows(msfEntry->rows() - 1); // the fill's empty last row
     m_column = column;
-    txtAdd->setMaxLength(column->maxLength);
+    m_editor->setMaxLength(UpdValue, column->maxLength);
     m_editor->moveTo(1, UpdValue);
 }
 

@@ -172,6 +172,8 @@ frmApplicationEntry::frmApplicationEntry(QWidget* parent)
     connect(cmdExcel, &QPushButton::clicked, this, [this] { runShowingErrors([this] { ExportGridToExcel(msfView); }); });
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
 
+    for (int level = 1; level <= kLevelCount; ++level)
+        followLevelEntries(levelCombos()[level - 1], level);
     ApplyFormStyle(this);
     auto* handler = new clsEventHandler(this);
     handler->ClassInit(this, dtpRecpDate);

@@ -2,6 +2,7 @@
 #include "students/LevelService.h"
 
 #include "core/Globals.h"
+#include "db/Levels.h"
 #include "db/Connection.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
@@ -31,6 +32,7 @@ frmStGroupDet::frmStGroupDet(QWidget* parent)
     cboStGroupName = named(new QComboBox(this), "cboStGroupName");
     cboStGroupName->setEditable(true);
     cboStGroupName->setInsertPolicy(QComboBox::NoInsert);
+    cboStGroupName->lineEdit()->setMaxLength(kLevelNameLength);
     cboStGroupName->installEventFilter(this);
     txtStGroupDet = makeEdit(this, "txtStGroupDet");
     txtStGroupDet->setMaxLength(60);
@@ -90,6 +92,7 @@ bool frmStGroupDet::cmdSave_Click()
         return false;
     if (!runShowingErrors([&] { saveLevelEntry(entry, gUserId.toInt()); }))
         return false;
+    notifyLevelEntriesChanged();
     msgInfo(QStringLiteral("Insert Successfully"));
     clearForEntry();
     return true;
@@ -130,8 +133,10 @@ void frmStGroupDet::deleteCurrentEntry()
     }
     if (msgAsk(QStringLiteral("Do You Want to Delete?")) != QMessageBox::Yes)
         return;
-    if (runShowingErrors([&] { deleteLevelEntry(id); }))
-        ClearForm();
+    if (!runShowingErrors([&] { deleteLevelEntry(id); }))
+        return;
+    notifyLevelEntriesChanged();
+    ClearForm();
 }
 
 void frmStGroupDet::cmdPrint_Click()

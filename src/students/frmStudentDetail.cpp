@@ -65,11 +65,14 @@ const FieldAutoComplete& registerSuggestions()
 
 int workingYear() { return gStudyYearId.toInt(); }
 
-QComboBox* makeCombo(QWidget* owner, const char* name, bool editable = true)
+// Names of levels, plans, concessions and buses take at most 60 characters.
+QComboBox* makeCombo(QWidget* owner, const char* name, bool editable = true, int maxLength = kLevelNameLength)
 {
     auto* c = named(new QComboBox(owner), name);
     c->setEditable(editable);
     c->setInsertPolicy(QComboBox::NoInsert);
+    if (editable)
+        c->lineEdit()->setMaxLength(maxLength);
     return c;
 }
 
@@ -135,6 +138,12 @@ frmStudentDetail::frmStudentDetail(QWidget* parent)
     txtAreaName->setMaxLength(50);
     txtRoomNo->setMaxLength(10);
     txtSearchStudentName->setMaxLength(60);
+    // the boxes above and beside the tabs keep a readable width however narrow the window
+    for (QWidget* box : std::initializer_list<QWidget*>{txtRefAppNo, txtApplicationNo, txtStudentNo, txtStudentName,
+                                                        txtSearchStudentName})
+        box->setMinimumWidth(fontMetrics().averageCharWidth() * 16);
+    for (QComboBox* combo : {cboClassView, cboSectionView})
+        combo->setMinimumWidth(fontMetrics().averageCharWidth() * 10);
 
     QHBoxLayout* buttons = addListAndButtons({{MasterButton::Edit, "Edit-F3"}, {MasterButton::Save, "&Save-F2"},
                                               {MasterButton::Cancel, "&Cancel"}, {MasterButton::Print, "&Print"},
@@ -187,6 +196,10 @@ frmStudentDetail::frmStudentDetail(QWidget* parent)
     lblSection->setText(levelCaption(LevelSection));
     for (int l = 0; l < kLevelCount; ++l)
         levelFrames[l]->setVisible(levelShown(l + 1));
+    for (int l = 0; l < kLevelCount; ++l)
+        followLevelEntries(levelCombos[l], l + 1);
+    followLevelEntries(cboClassView, LevelClass);
+    followLevelEntries(cboSectionView, LevelSection);
 
     connect(cmdView, &QPushButton::clicked, this, [this] { runShowingErrors([this] { GridView(); }); });
     connect(txtSearchStudentName, &QLineEdit::textChanged, this, [this](const QString& t) {
@@ -241,7 +254,9 @@ QLineEdit* frmStudentDetail::field(const QString& controlName) const { return m_
 QLineEdit* frmStudentDetail::addText(QWidget* page, QFormLayout* form, const char* control, const char* label)
 {
     QLineEdit* box = makeEdit(page, control);
-    form->addRow(makeLabel(page, (QByteArray("lbl") + QByteArray(control).mid(3)).constData(), label), box);
+    QLabel* caption = makeLabel(page, (QByteArray("lbl") + QByteArray(control).mid(3)).constData(), label);
+    caption->setBuddy(box); // "&&" in a caption shows one ampersand
+    form->addRow(caption, box);
     m_fields.insert(QLatin1String(control), box);
     return box;
 }
@@ -325,9 +340,9 @@ void frmStudentDetail::buildTabs()
     f->addRow(makeLabel(p, "lblComCdate", "Cert. Date"), dtpComCdate);
 
     p = page("&Edu", f);
-    cboFeesPlan = makeCombo(p, "cboFeesPlan");
+    cboFeesPlan = makeCombo(p, "cboFeesPlan", true, 50);
     f->addRow(makeLabel(p, "lblFeesPlan", "Fees Plan"), cboFeesPlan);
-    cboConcess = makeCombo(p, "cboConcess");
+    cboConcess = makeCombo(p, "cboConcess", true, 50);
     f->addRow(makeLabel(p, "lblConcess", "Concession"), cboConcess);
     auto* levels = new QVBoxLayout;
     for (int l = 0; l < kLevelCount; ++l) {
@@ -350,7 +365,7 @@ void frmStudentDetail::buildTabs()
     p = page("&Others", f);
     chkBusComer = makeCheck(p, "chkBusComer", "Bus Comer");
     f->addRow(chkBusComer);
-    cboBus = makeCombo(p, "cboBus");
+    cboBus = makeCombo(p, "cboBus", true, 50);
     f->addRow(makeLabel(p, "lblBus", "Bus"), cboBus);
     txtAreaName = makeEdit(p, "txtAreaName");
     f->addRow(makeLabel(p, "lblAreaName", "Area"), txtAreaName);

@@ -95,6 +95,8 @@ frmStudentEduDet::frmStudentEduDet(QWidget* parent)
     cfg.rebuild = [this] { setGrid(); };
     cfg.renumberOnLeave = true;
     cfg.saveButton = cmdSave;
+    for (int c = ColFirstLevel; c < ColFirstLevel + kLevelCount; ++c)
+        cfg.maxLengths[c] = kLevelNameLength;
     cfg.enterHooks[ColStudentNo] = [this](const QString& text) { return lookUpRow(text); };
     cfg.pickList = msfSearch;
     cfg.pickQuery = [](int col, const QString& text) -> std::optional<GridCellEditor::PickQuery> {
@@ -120,6 +122,8 @@ frmStudentEduDet::frmStudentEduDet(QWidget* parent)
     });
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
 
+    for (int level = 1; level <= kLevelCount; ++level)
+        followLevelEntries(levelCombos()[level - 1], level);
     ApplyFormStyle(this);
     ClearForm();
     m_handler = new clsEventHandler(this);

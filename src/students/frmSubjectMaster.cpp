@@ -107,6 +107,7 @@ frmSubjectMaster::frmSubjectMaster(QWidget* parent)
     cfg.escape = GridCellEditor::EscapeKind::SaveOnly;
     cfg.saveButton = cmdSave;
     cfg.filters[3] = GridCellEditor::acceptOnly(QStringLiteral("YN"));
+    cfg.maxLengths = {{1, 10}, {2, 50}, {3, 1}}; // SubjectId, subjectName, ExamPaper
     m_editor = new GridCellEditor(msfEntry, txtAdd, cfg, this);
     msfEntry->view()->installEventFilter(this);
 
@@ -119,6 +120,8 @@ frmSubjectMaster::frmSubjectMaster(QWidget* parent)
     connect(cmdExcel, &QPushButton::clicked, this, [this] { runShowingErrors([this] { ExportGridToExcel(msfView); }); });
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
 
+    for (int level = 1; level <= kLevelCount; ++level)
+        followLevelEntries(levelCombos()[level - 1], level);
     ApplyFormStyle(this);
     auto* handler = new clsEventHandler(this);
     handler->ClassInit(this, cboYear);

@@ -1,6 +1,8 @@
 #include "ui/FormUtils.h"
+#include "core/TypedNumber.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "ui/Messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,6 +42,44 @@ void FillComboFromRecordset(QComboBox* combo, QSqlQuery& rs, int textCol, int da
         if (dataCol != -1)
             combo->setItemData(combo->count() - 1, itemData(rs, dataCol));
     }
+}
+
+void RefillComboKeepingText(QComboBox* combo, const std::function<void()>& fill)
+{
+    const QString text = combo->currentText();
+    fill();
+    const int index = combo->findText(text);
+    combo->setCurrentIndex(index);
+    if (combo->isEditable())
+        combo->setEditText(text);
+}
+
+std::optional<Money> typedAmountSoFar(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return Money();
+    if (const std::optional<Money> m = parseTypedMoney(text))
+        return m;
+    QString plain = text;
+    plain.remove(QLatin1Char(','));
+    return plain != text ? parseTypedMoney(plain) : std::nullopt;
+}
+
+void keepTypedAmount(QLineEdit* box, const QString& refusal)
+{
+    // the last text that stood, kept on the box
+    static const char* const kAccepted = "vxTypedAmount";
+    box->setProperty(kAccepted, box->text());
+    QObject::connect(box, &QLineEdit::textChanged, box, [box](const QString& text) {
+        if (typedAmountSoFar(text))
+            box->setProperty(kAccepted, text);
+    });
+    QObject::connect(box, &QLineEdit::textEdited, box, [box, refusal](const QString& text) {
+        if (typedAmountSoFar(text))
+            return;
+        msgInfo(refusal);
+        box->setText(box->property(kAccepted).toString());
+    });
 }
 
 void FillComboItems(QComboBox* combo, const QStringList& texts)

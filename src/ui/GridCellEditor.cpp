@@ -18,6 +18,7 @@ namespace {
 constexpr int kEntryRowHeight = 350; // twips
 constexpr int kPickFirstColWidth = 1500;
 constexpr int kPickFitWidth = 14500;
+constexpr int kNoLimit = 32767; // QLineEdit's own default
 
 bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 } // namespace
@@ -33,6 +34,11 @@ GridCellEditor::GridCellEditor(Grid* grid, QLineEdit* editor, Config config, QOb
             return;
         leaveCell();
         enterCell();
+    });
+    // a click on the cell that is already current moves nothing, but still opens the editor
+    connect(m_grid, &Grid::cellClicked, this, [this](int row, int col) {
+        if (!m_open && !m_moving && row == m_grid->row() && col == m_grid->col())
+            enterCell();
     });
     QTableView* view = m_grid->view();
     connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { place(); });
@@ -93,6 +99,16 @@ void GridCellEditor::textEdited()
     fillPickList();
 }
 
+void GridCellEditor::setMaxLength(int col, int length)
+{
+    if (length > 0)
+        m_cfg.maxLengths.insert(col, length);
+    else
+        m_cfg.maxLengths.remove(col);
+    if (m_open && m_col == col)
+        m_editor->setMaxLength(m_cfg.maxLengths.value(col, kNoLimit));
+}
+
 void GridCellEditor::enterCell()
 {
     clearPickList();
@@ -102,6 +118,7 @@ void GridCellEditor::enterCell()
     m_col = m_grid->col();
     m_open = true;
     const QString cellText = m_grid->textMatrix(m_row, m_col);
+    m_editor->setMaxLength(m_cfg.maxLengths.value(m_col, kNoLimit));
     m_editor->setText(cellText.isEmpty() ? m_cfg.emptyCellTexts.value(m_col) : cellText);
     m_accepted = m_editor->text();
     place();

@@ -12,7 +12,8 @@
 //     ...
 //     void cmdSave_Click() { m_editor->commit(); /* read the grid */ }
 //
-// Moves made by the window go through moveTo() (the grid reports only the user's moves).
+// Moves made by the window go through moveTo() (the grid reports only the user's moves); a click
+// on the current cell opens the editor there when it is closed.
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -92,6 +93,8 @@ public:
         QHash<int, CommitFormat> commitFormats;
         QHash<int, PickAction> pickActions;
         QHash<int, QString> emptyCellTexts;
+        // The most characters a column's cell takes (its database column); none: no limit.
+        QHash<int, int> maxLengths;
     };
 
     GridCellEditor(Grid* grid, QLineEdit* editor, Config config, QObject* parent = nullptr);
@@ -115,6 +118,8 @@ public:
     void enterCell();
     // Hides and empties the editor without writing (the window's clear action).
     void discard();
+    // The length of a column's text, for windows whose columns change (0: no limit).
+    void setMaxLength(int col, int length);
 
     // The keys of the editor, also callable by the window.
     void pressEnter();

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "ui/Session.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -75,6 +76,39 @@ void FillComboFromGroup(int groupId, QListWidget* list)
 {
     QSqlQuery rs = runQuery(kGroupEntries, {groupId});
     FillComboFromRecordset(list, rs, 0, -1);
+}
+
+namespace {
+struct LevelListener {
+    QPointer<QObject> owner;
+    std::function<void()> refill;
+};
+QList<LevelListener>& levelListeners()
+{
+    static QList<LevelListener> listeners;
+    return listeners;
+}
+} // namespace
+
+void onLevelEntriesChanged(QObject* owner, std::function<void()> refill)
+{
+    levelListeners().removeIf([](const LevelListener& l) { return l.owner.isNull(); });
+    levelListeners().append({owner, std::move(refill)});
+}
+
+void followLevelEntries(QComboBox* combo, int groupId)
+{
+    onLevelEntriesChanged(combo, [combo, groupId] {
+        RefillComboKeepingText(combo, [&] { FillComboFromGroup(groupId, combo); });
+    });
+}
+
+void notifyLevelEntriesChanged()
+{
+    const QList<LevelListener> listeners = levelListeners(); // a refill may add listeners
+    for (const LevelListener& l : listeners)
+        if (!l.owner.isNull())
+            runShowingErrors(l.refill);
 }
 
 void FillCompanyCombo(QComboBox* combo)

@@ -4,8 +4,10 @@
 
 #include <QString>
 #include <QVariantList>
+#include <functional>
 
 class QComboBox;
+class QObject;
 class QLabel;
 class QListWidget;
 
@@ -27,6 +29,14 @@ void SetStatusText(const QString& text);
 // The entry names of a placement level (1 YEAR .. 5 SECTION), in id order.
 void FillComboFromGroup(int groupId, QComboBox* combo);
 void FillComboFromGroup(int groupId, QListWidget* list);
+// Open windows keep their level lists current: refill runs whenever level entries were added,
+// changed or deleted, as long as owner lives.
+void onLevelEntriesChanged(QObject* owner, std::function<void()> refill);
+// The combo's list is filled again with the level's entries (its text kept) whenever they change.
+void followLevelEntries(QComboBox* combo, int groupId);
+// Said by the level window after it saved or deleted an entry.
+void notifyLevelEntriesChanged();
+
 // The names of the management accounts; without any the combo is left as it was.
 void FillCompanyCombo(QComboBox* combo);
 

@@ -135,3 +135,42 @@ TEST_F(EntryWindowsTest, OpeningsViewedPerUnitAndSavedBack)
               QStringLiteral("CASH:0.00:1000.00,105:1000.00:0.00"));
     EXPECT_EQ(queryValue(gConn(), QStringLiteral("select count(*) from AccountOpening where Companyid is null")).toInt(), 1);
 }
+
+TEST_F(EntryWindowsTest, TypedCellsAndBoxesStopAtTheirColumnLength)
+{
+    frmDayBookEntry voucher;
+    frmAccOpening openings;
+    struct Cell {
+        QWidget* window;
+        GridCellEditor* editor;
+        int col;
+        const char* table;
+        const char* column;
+    };
+    const Cell cells[] = {
+        {&voucher, voucher.editor(), 1, "AccountMaster", "Acctid"},
+        {&voucher, voucher.editor(), 6, "AccTran", "Narration"},
+        {&voucher, voucher.editor(), 7, "AccTran", "Contra"},
+        {&voucher, voucher.editor(), 8, "AccountMaster", "AcctName"},
+        {&openings, openings.editor(), 1, "AccountMaster", "Acctid"},
+        {&openings, openings.editor(), 5, "AccountOpening", "Narration"},
+    };
+    for (const Cell& c : cells) {
+        SCOPED_TRACE(c.window->objectName().toStdString() + " column " + std::to_string(c.col));
+        const int length = test::textColumnLength(QLatin1String(c.table), QLatin1String(c.column));
+        ASSERT_GT(length, 0);
+        c.window->show();
+        QApplication::setActiveWindow(c.window);
+        c.editor->moveTo(1, c.col);
+        c.editor->editor()->clear();
+        test::typeText(QString(length + 5, QLatin1Char('W')));
+        c.editor->commit();
+        EXPECT_EQ(c.editor->grid()->textMatrix(1, c.col).size(), length);
+    }
+    // the bank box of the head takes an account name
+    const int nameLength = test::textColumnLength(QStringLiteral("AccountMaster"), QStringLiteral("AcctName"));
+    QApplication::setActiveWindow(&voucher);
+    voucher.cboBank->setFocus();
+    test::typeText(QString(nameLength + 5, QLatin1Char('W')));
+    EXPECT_EQ(voucher.cboBank->currentText().size(), nameLength);
+}

@@ -178,6 +178,18 @@ TEST_F(OtherFeesWindowTest, AmountsMustBePlainNumbers)
     QString refusal;
     EXPECT_FALSE(w->entry()->lines(&refusal).has_value());
     EXPECT_EQ(refusal, QStringLiteral("Please Select Valid Product"));
+
+    // typed by keys: a key leaving no plain amount is taken back at once
+    w->entry()->openFeesId();
+    typeText(QStringLiteral("11"));
+    pressKey(Qt::Key_Return);
+    ASSERT_EQ(w->entry()->cellEditor()->openCol(), OtherFeesEntryGrid::ColAmount);
+    MessageService::instance().clearShown();
+    typeText(QStringLiteral("12a5"));
+    EXPECT_EQ(w->txtAdd->text(), QStringLiteral("125"));
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Invalid Amount")});
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(w->txtTotal->text(), QStringLiteral("125.00"));
 }
 
 TEST_F(OtherFeesWindowTest, ReceiptListShowsOutsidersAndCancelledAndReprints)

@@ -4,9 +4,11 @@
 #include "feesetup/FeeMasterService.h"
 #include "feesetup/frmFeesMaster.h"
 #include "ui/Grid.h"
+#include "ui/KeyInput.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -194,6 +196,12 @@ TEST_F(FeeMasterTest, WindowSavesAFeeHeadWithItsProposedAccount)
     w.cboAcctName->setFocus(); // leaving the name proposes the account
     QApplication::processEvents();
     EXPECT_SAME(w.cboAcctName->currentText(), QStringLiteral("GAMES FEES A/C"));
+    // the default amount is stored: no number, nothing saved
+    const QStringList before = masters();
+    w.cmdSave->click();
+    EXPECT_SAME(MessageService::instance().lastShown(), QStringLiteral("Invalid Amount"));
+    EXPECT_SAME(masters(), before);
+    w.txtFeesAmt->setText(QStringLiteral("250"));
     w.cmdSave->click();
     EXPECT_SAME(MessageService::instance().lastShown(), QStringLiteral("Insert Successfully"));
     EXPECT_SAME(one(QStringLiteral("select FeesName, DefAmount, DispOrder, Acctid, InTB, Active from FeesMaster where FeesID = 3")),
@@ -211,10 +219,53 @@ TEST_F(FeeMasterTest, WindowSavesAFeeHeadWithItsProposedAccount)
 
     w.SSTFees->setCurrentIndex(frmFeesMaster::TabFine);
     w.cboFeesName->setEditText(QStringLiteral("GAMES"));
-    w.txtFineAmt->setText(QStringLiteral("10x"));
-    w.cmdSave->click();
-    EXPECT_SAME(MessageService::instance().lastShown(), QStringLiteral("Invalid Amount"));
-    EXPECT_EQ(count(QStringLiteral("FeesFineMaster")), 0);
+    for (QLineEdit* typed : {w.txtFineAmt, w.txtFromDay}) {
+        w.txtFineAmt->setText(QStringLiteral("10"));
+        w.txtFromDay->setText(QStringLiteral("1"));
+        typed->setText(QStringLiteral("10x"));
+        w.cmdSave->click();
+        EXPECT_SAME(MessageService::instance().lastShown(), QStringLiteral("Invalid Amount"));
+        EXPECT_EQ(count(QStringLiteral("FeesFineMaster")), 0);
+    }
+}
+
+TEST_F(FeeMasterTest, EnterOnTheLastFieldOfATabGoesToSave)
+{
+    frmFeesMaster w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    const std::pair<int, QWidget*> lastFields[] = {
+        {frmFeesMaster::TabTerms, w.chkFeesTermActive}, {frmFeesMaster::TabHeads, w.chkFeesMasterActive},
+        {frmFeesMaster::TabFine, w.txtFineAmt},         {frmFeesMaster::TabTermDates, w.dtpLastDate},
+        {frmFeesMaster::TabPlans, w.txtFeesPlanName},   {frmFeesMaster::TabConcessions, w.txtConcessName}};
+    for (const auto& [tab, field] : lastFields) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        w.SSTFees->setCurrentIndex(tab);
+        field->setFocus();
+        QApplication::processEvents();
+        pressKey(Qt::Key_Return, QStringLiteral("\r"));
+        EXPECT_EQ(QApplication::focusWidget(), w.cmdSave);
+    }
+    EXPECT_EQ(count(QStringLiteral("concessMaster")), 1) << "Enter moves to Save, it does not save";
+    // other fields move on to the next one
+    w.SSTFees->setCurrentIndex(frmFeesMaster::TabFine);
+    w.txtFinePer->setFocus();
+    pressKey(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(QApplication::focusWidget(), w.txtFineAmt);
+}
+
+TEST_F(FeeMasterTest, NameBoxesStopAtTheirColumnLength)
+{
+    frmFeesMaster w;
+    const std::tuple<QLineEdit*, const char*, const char*> boxes[] = {
+        {w.cboFeesName->lineEdit(), "FeesMaster", "FeesName"},
+        {w.cboFeesPlan->lineEdit(), "FeesPlan", "FeesPlanName"},
+        {w.txtBusAcctID, "AccountMaster", "Acctid"}};
+    for (const auto& [box, table, column] : boxes) {
+        const int length = textColumnLength(QLatin1String(table), QLatin1String(column));
+        box->setText(QString(length + 5, QLatin1Char('W')));
+        EXPECT_EQ(box->text().size(), length) << column;
+    }
 }
 
 } // namespace

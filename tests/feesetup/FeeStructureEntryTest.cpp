@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 
 using namespace vx;
@@ -271,3 +273,30 @@ TEST_F(FeeStructureKeysTest, WindowSavesTheTickedCombinationsAndListsThemByTicke
 }
 
 } // namespace
+
+TEST_F(FeeStructureKeysTest, TickBoxesOfTheListsStandOutOfTheDarkLists)
+{
+    frmFeesStructureNew w;
+    w.resize(1100, 700);
+    w.show();
+    QApplication::processEvents();
+    QListWidget* list = w.lstFeesName;
+    ASSERT_GT(list->count(), 1);
+    list->item(1)->setCheckState(Qt::Checked);
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.rect = list->visualItemRect(list->item(0));
+    option.features = QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+    const QImage picture = list->viewport()->grab().toImage();
+    const QColor listColour = picture.pixelColor(list->viewport()->rect().bottomLeft() + QPoint(2, -2));
+    // an empty box is light inside on the list's dark ground; a ticked one shows its dark tick
+    const QColor emptyBox = picture.pixelColor(box.center());
+    EXPECT_GT(emptyBox.lightness() - listColour.lightness(), 100) << emptyBox.name().toStdString();
+    const QRect ticked = box.translated(0, list->visualItemRect(list->item(1)).top() - option.rect.top());
+    int darkInside = 0;
+    for (int x = ticked.left() + 2; x < ticked.right() - 1; ++x)
+        for (int y = ticked.top() + 2; y < ticked.bottom() - 1; ++y)
+            darkInside += picture.pixelColor(x, y).lightness() < 100 ? 1 : 0;
+    EXPECT_GT(darkInside, 3);
+}

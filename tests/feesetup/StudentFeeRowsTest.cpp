@@ -211,3 +211,31 @@ TEST_F(StudentFeeRowsWindowTest, StudentThatNamesNobodyListsNothing)
 }
 
 } // namespace
+
+TEST_F(StudentFeeRowsWindowTest, WindowClosesAfterItsMessageWhenNoFeeHeadIsLeft)
+{
+    auto w = open();
+    exec(QStringLiteral("delete from FeesMaster"));
+    MessageService::instance().clearShown();
+    w->cmdCancel->click();
+    EXPECT_SAME(MessageService::instance().shown(), QStringList{QStringLiteral("Please Enter Fees Master")});
+    EXPECT_FALSE(w->isVisible());
+    // and it does not open again while there is none
+    EXPECT_THROW(frmUpdateStudentFeesDet(), DbError);
+}
+
+TEST_F(StudentFeeRowsWindowTest, FilterListsStopAtTheirColumnLength)
+{
+    auto w = open();
+    const std::tuple<QComboBox*, const char*, const char*> lists[] = {
+        {w->filters->cboClass, "StGroupDet", "StGroupDetName"},
+        {w->filters->cboStudentName, "StudentEduDet", "StudentName"},
+        {w->filters->cboFees, "FeesMaster", "FeesName"},
+        {w->filters->cboTerm, "FeesTermMaster", "FeesTermName"}};
+    for (const auto& [combo, table, column] : lists) {
+        const int length = textColumnLength(QLatin1String(table), QLatin1String(column));
+        ASSERT_GT(length, 0) << column;
+        combo->setEditText(QString(length + 5, QLatin1Char('W')));
+        EXPECT_EQ(combo->currentText().size(), length) << combo->objectName().toStdString();
+    }
+}

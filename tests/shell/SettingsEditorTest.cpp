@@ -224,3 +224,24 @@ TEST_F(SettingsEditorTest, DownLeavesTheSearchBoxForTheListAndEscGoesBack)
     EXPECT_EQ(QApplication::focusWidget(), w.txtSearch);
     EXPECT_TRUE(w.isVisible());
 }
+
+TEST_F(SettingsEditorTest, BoxesStopAtTheirColumnLengthSoTheRowSaves)
+{
+    signInAs("999");
+    frmAccessControl w;
+    w.sstCtrl->setCurrentIndex(1);
+    selectKey(w, QStringLiteral("ZOpenKey"));
+    w.cmdEdit_Click();
+    const QString tooLong(300, QLatin1Char('x'));
+    w.txtCName->setText(tooLong);
+    w.txtCtext->setText(tooLong);
+    ASSERT_TRUE(w.cmdSave_Click()) << MessageService::instance().lastShown().toStdString();
+    EXPECT_EQ(queryValue(gConn(), QStringLiteral("select length(AccessName) || '|' || length(Value) from AccessControl "
+                                                 "where Accessid = 'ZOpenKey'")).toString(),
+              QStringLiteral("%1|%2")
+                  .arg(test::textColumnLength(QStringLiteral("AccessControl"), QStringLiteral("AccessName")))
+                  .arg(test::textColumnLength(QStringLiteral("AccessControl"), QStringLiteral("Value"))));
+    w.txtCID->setReadOnly(false);
+    w.txtCID->setText(tooLong);
+    EXPECT_EQ(w.txtCID->text().size(), test::textColumnLength(QStringLiteral("AccessControl"), QStringLiteral("Accessid")));
+}

@@ -118,6 +118,16 @@ TEST_F(SmsSubjectTest, FirstSubjectGetsIdOneAndTheListGroupsByClass)
             EXPECT_EQ(w.msfView->textMatrix(r, c), expected[r][c]) << r << "," << c;
 }
 
+TEST_F(SmsSubjectTest, LongNameStopsAtItsColumnLengthAndSaves)
+{
+    const int length = test::textColumnLength(QStringLiteral("SmsSubject"), QStringLiteral("SmsSubName"));
+    frmsmsSubject w;
+    fill(w, QStringLiteral("I STD"), QString(length + 10, QLatin1Char('S')));
+    ASSERT_TRUE(w.cmdSave_Click()) << MessageService::instance().lastShown().toStdString();
+    ASSERT_EQ(subjects().size(), 1);
+    EXPECT_EQ(subjects().at(0).name.size(), length);
+}
+
 TEST_F(SmsSubjectTest, EditKeepsTheIdAndChangesClassAndNameInPlace)
 {
     putSubject(7, QStringLiteral("Science"), 41);
@@ -159,8 +169,9 @@ TEST_F(SmsSubjectTest, EditedSubjectThatWentAwayOrFailsKeepsWhatWasThere)
     putSubject(3, QStringLiteral("Science"), 41);
     frmsmsSubject w;
 
-    // too long a name: the delete goes back with the refused insert
+    // a name the database refuses (the box's limit lifted): the delete goes back with the insert
     edit(w, QStringLiteral("3"));
+    w.txtSubjectName->setMaxLength(32767);
     w.txtSubjectName->setText(QString(51, QLatin1Char('x')));
     EXPECT_FALSE(w.cmdSave_Click());
     EXPECT_FALSE(shown().contains(QStringLiteral("Insert Successfully")));

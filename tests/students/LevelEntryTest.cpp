@@ -3,9 +3,15 @@
 
 #include "students/LevelService.h"
 #include "students/frmStGroupDet.h"
+#include "collection/AllFeesReceiptScreen.h"
+#include "feesetup/frmFeesStructureNew.h"
+#include "students/frmStudentDetail.h"
+#include "ui/Grid.h"
+#include "ui/Messages.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTableView>
 
 using namespace vx;
@@ -137,4 +143,40 @@ TEST_F(StudentsTest, LevelWindowListsFiltersSavesEditsAndDeletes)
     w.deleteCurrentEntry();
     EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Do You Want to Delete?"));
     EXPECT_EQ(entries().size(), 5);
+}
+
+TEST_F(StudentsTest, OpenWindowsListNewEntriesAtOnceAndKeepWhatWasChosen)
+{
+    frmStudentDetail student;
+    collection::AllFeesReceiptScreen receipt;
+    feesetup::frmFeesStructureNew structure;
+    student.levelCombos[3]->setEditText(QStringLiteral("VI"));
+    receipt.levels.combos[3]->setEditText(QStringLiteral("VII"));
+    feesetup::frmFeesStructureNew::tick(structure.lstClass, {QStringLiteral("VI")});
+    const auto lists = [&](const char* entry) {
+        const QString name = QString::fromLatin1(entry);
+        return QStringList{QString::number(student.levelCombos[3]->findText(name) >= 0),
+                           QString::number(student.cboClassView->findText(name) >= 0),
+                           QString::number(receipt.levels.combos[3]->findText(name) >= 0),
+                           QString::number(!structure.lstClass->findItems(name, Qt::MatchExactly).isEmpty())};
+    };
+    ASSERT_EQ(lists("VIII"), (QStringList{"0", "0", "0", "0"}));
+
+    frmStGroupDet levels;
+    levels.cboStGroupName->setEditText(QStringLiteral("CLASS"));
+    levels.txtStGroupDet->setText(QStringLiteral("VIII"));
+    ASSERT_TRUE(levels.cmdSave_Click());
+    EXPECT_EQ(lists("VIII"), (QStringList{"1", "1", "1", "1"}));
+    EXPECT_EQ(student.levelCombos[3]->currentText(), QStringLiteral("VI"));
+    EXPECT_EQ(receipt.levels.combos[3]->currentText(), QStringLiteral("VII"));
+    const QList<QListWidgetItem*> vi = structure.lstClass->findItems(QStringLiteral("VI"), Qt::MatchExactly);
+    ASSERT_EQ(vi.size(), 1);
+    EXPECT_EQ(vi.first()->checkState(), Qt::Checked);
+
+    // a deleted entry leaves the lists the same way
+    levels.msfView->setRow(levels.msfView->rows() - 2);
+    ASSERT_EQ(levels.msfView->textMatrix(levels.msfView->row(), 1), QStringLiteral("VIII"));
+    MessageService::instance().queueAnswer(QMessageBox::Yes);
+    levels.deleteCurrentEntry();
+    EXPECT_EQ(lists("VIII"), (QStringList{"0", "0", "0", "0"}));
 }

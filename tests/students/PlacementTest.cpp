@@ -215,3 +215,17 @@ TEST_F(StudentsTest, PlacementWindowTypesLooksUpSavesAndSearches)
     EXPECT_FALSE(w.cmdSave_Click());
     EXPECT_EQ(MessageService::instance().lastShown(), kNothingToSave);
 }
+
+TEST_F(StudentsTest, PlacementLevelCellsStopAtTheEntryNameLength)
+{
+    const int length = test::textColumnLength(QStringLiteral("StGroupDet"), QStringLiteral("StGroupDetName"));
+    frmStudentEduDet w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    for (int col : {7, 8}) { // class and section, the levels in use
+        w.cellEditor()->moveTo(1, col);
+        test::typeText(QString(length + 5, QLatin1Char('L')));
+        w.cellEditor()->commit();
+        EXPECT_EQ(w.msfEntry->textMatrix(1, col).size(), length) << col;
+    }
+}

@@ -335,3 +335,35 @@ TEST_F(StudentDetailWindowTest, ApplicationFillAdmissionLookUpAndDuplicateWarnin
 }
 
 } // namespace
+
+TEST_F(StudentDetailWindowTest, NarrowWindowKeepsItsBoxesReadableAndCaptionsShowOneAmpersand)
+{
+    frmStudentDetail w;
+    w.show();
+    w.resize(w.minimumSizeHint());
+    QApplication::processEvents();
+    // every box of the search strip and above the tabs shows some ten characters at least
+    const int tenCharacters = w.fontMetrics().averageCharWidth() * 10;
+    for (QWidget* box : std::initializer_list<QWidget*>{w.txtRefAppNo, w.txtApplicationNo, w.txtStudentName,
+                                                        w.txtSearchStudentName, w.cboClassView, w.cboSectionView})
+        EXPECT_GE(box->width(), tenCharacters) << box->objectName().toStdString();
+    // a caption with "&&" shows one "&" only when it has a buddy; without one it shows both
+    for (const QLabel* label : w.findChildren<QLabel*>())
+        if (label->text().contains(QLatin1Char('&')))
+            EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+}
+
+TEST_F(StudentDetailWindowTest, NameListsStopAtTheirColumnLength)
+{
+    frmStudentDetail w;
+    const std::tuple<QComboBox*, const char*, const char*> lists[] = {
+        {w.levelCombos[3], "StGroupDet", "StGroupDetName"}, {w.levelCombos[4], "StGroupDet", "StGroupDetName"},
+        {w.cboClassView, "StGroupDet", "StGroupDetName"},   {w.cboFeesPlan, "FeesPlan", "FeesPlanName"},
+        {w.cboConcess, "concessMaster", "concessName"},     {w.cboBus, "BusMaster", "BusName"}};
+    for (const auto& [combo, table, column] : lists) {
+        const int length = textColumnLength(QLatin1String(table), QLatin1String(column));
+        ASSERT_GT(length, 0) << column;
+        combo->setEditText(QString(length + 5, QLatin1Char('W')));
+        EXPECT_EQ(combo->currentText().size(), length) << combo->objectName().toStdString();
+    }
+}

@@ -120,3 +120,23 @@ TEST_F(StudentsTest, SubjectWindowTypesRowsSavesAndLists)
     EXPECT_FALSE(w.cmdSave_Click());
     EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral(" select Class Name"));
 }
+
+TEST_F(StudentsTest, SubjectCellsStopAtTheirColumnLengthSoTheRowSaves)
+{
+    const int codeLength = test::textColumnLength(QStringLiteral("subjectMaster"), QStringLiteral("SubjectId"));
+    const int nameLength = test::textColumnLength(QStringLiteral("subjectMaster"), QStringLiteral("subjectName"));
+    frmSubjectMaster w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.cboClass->setEditText(QStringLiteral("VI"));
+    w.cboSection->setEditText(QStringLiteral("A"));
+    w.cboSubject->setEditText(QStringLiteral("Science"));
+    w.cellEditor()->moveTo(1, 1);
+    test::typeText(QString(codeLength + 3, QLatin1Char('C')));
+    test::pressKey(Qt::Key_Return, QStringLiteral("\r"));
+    test::typeText(QString(nameLength + 3, QLatin1Char('N')));
+    test::pressKey(Qt::Key_Return, QStringLiteral("\r"));
+    ASSERT_TRUE(w.cmdSave_Click()) << MessageService::instance().lastShown().toStdString();
+    EXPECT_EQ(rowsOf(QStringLiteral("select length(SubjectId) || '|' || length(subjectName) from subjectMaster")),
+              QStringList{QStringLiteral("%1|%2").arg(codeLength).arg(nameLength)});
+}

@@ -77,6 +77,16 @@ QString templateDbName()
     return serverDbName(kTemplatePrefix + QStringLiteral("Education"));
 }
 
+int textColumnLength(const QString& table, const QString& column)
+{
+    const QString type = queryValue(gConn(),
+        QStringLiteral("select t.typname from pg_attribute a join pg_class c on c.oid = a.attrelid "
+                       "join pg_type t on t.oid = a.atttypid where c.relname = lower(?) and a.attname = lower(?) "
+                       "and c.relkind = 'r' and pg_table_is_visible(c.oid)"),
+        {table, column}).toString();
+    return type.startsWith(QLatin1String("cvarchar_")) ? type.mid(9).toInt() : 0;
+}
+
 void ensureSetting(const QString& key, const QString& value)
 {
     if (!queryValue(gConn(), QStringLiteral("select 1 from AccessControl where Accessid = ?"), {key}).isValid())

@@ -69,6 +69,10 @@ void addUnrelatedRows(int count);
 // addUnrelatedRows(atLeast) a table listed was read whole: no index serves one of its statements.
 QStringList tablesReadWhole(const std::function<void()>& fn, int atLeast);
 
+// The declared length of a text column of the main connection's school (its cvarchar_N type);
+// 0 when the column is not of such a type.
+int textColumnLength(const QString& table, const QString& column);
+
 // A unique name for a throw-away database or prefix.
 QString uniqueName(const QString& stem);
 

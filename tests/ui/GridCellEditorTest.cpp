@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -64,6 +65,7 @@ struct EditorWindow {
             cfg.editableCols = {1, 2, 3};
             cfg.escape = GridCellEditor::EscapeKind::SaveOnly;
             cfg.filters[3] = GridCellEditor::acceptOnly(QStringLiteral("YN"));
+            cfg.maxLengths[1] = 5;
             break;
         case Variant::FeeRows:
             headings = {"SNo", "No", "Name", "Class", "Sec", "Fee", "Term", "Due", "Amount"};
@@ -261,6 +263,10 @@ const KeyCase kKeyCases[] = {
     {"YesNoColumnTakesBackspace", Variant::Subjects, {}, 1, 3, "YN<Bs>", {"1"}, "1,3:Y", "editor"},
     {"OtherColumnsTakeAnyText", Variant::Subjects, {}, 1, 2, "yaY1", {"1"}, "1,2:yaY1", "editor"},
     {"ApostropheIsRefused", Variant::Subjects, {}, 1, 1, "a'b", {"1"}, "1,1:ab", "editor"},
+    // column lengths
+    {"CellStopsAtItsColumnLength", Variant::Subjects, {}, 1, 1, "abcdefg<Enter>", {"1,abcde"}, "1,2:", "editor"},
+    {"LongerTextLoadsCutToTheLength", Variant::Subjects, {"1,abcdefg"}, 1, 1, "<Enter>", {"1,abcde"}, "1,2:", "editor"},
+    {"OtherColumnsHaveNoLength", Variant::Subjects, {}, 1, 2, "abcdefg", {"1"}, "1,2:abcdefg", "editor"},
     // down the column
     {"DownColumnMovesToNextRow", Variant::FeeRows, {"1,,,,,,,,100", "2,,,,,,,,200"}, 1, 8, "150<Enter>",
      {"1,,,,,,,,150", "2,,,,,,,,200"}, "2,8:200", "editor"},
@@ -311,6 +317,25 @@ TEST(GridCellEditor, UserMoveCommitsToTheCellOpenedOn)
     QApplication::processEvents();
     EXPECT_EQ(win.dataRows(), QStringList({"1,12,,r"}));
     EXPECT_EQ(win.editorState(), QStringLiteral("hidden 1,2"));
+}
+
+TEST(GridCellEditor, ClickOnTheCurrentCellOpensTheClosedEditor)
+{
+    EditorWindow win(Variant::Subjects);
+    win.editor->moveTo(1, 1);
+    win.editor->discard(); // closed while its cell stays current
+    ASSERT_EQ(win.editorState(), QStringLiteral("hidden 1,1"));
+    QTableView* view = win.grid->view();
+    const QPoint at = view->visualRect(view->model()->index(1, 1)).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, at, view->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &click);
+    }
+    QApplication::processEvents();
+    typeKeys(QStringLiteral("Eng"));
+    EXPECT_EQ(win.editorState(), QStringLiteral("1,1:Eng"));
+    EXPECT_EQ(win.focus(), QStringLiteral("editor"));
 }
 
 TEST(GridCellEditor, ButtonThatReadsTheGridCommitsFirst)
