@@ -315,7 +315,8 @@ int runOnOwnDatabase(const QString& database, const std::function<int()>& work)
         std::fprintf(stderr, "%s\n", e.what());
         code = 1;
     }
-    if (reopenOn(adminDb))
+    // VX_BENCH_KEEP keeps the school for looking at the plans
+    if (qEnvironmentVariableIsEmpty("VX_BENCH_KEEP") && reopenOn(adminDb))
         execQuery(gConn(), QStringLiteral("drop database if exists ") + quoteIdent(database));
     return code;
 }

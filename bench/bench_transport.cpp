@@ -7,8 +7,6 @@
 #include "db/Connection.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
-#include "installer/Procedures.h"
-#include "installer/SchemaTexts.h"
 #include "transport/BusReports.h"
 #include "transport/frmBusComerRpt.h"
 #include "ui/Grid.h"
@@ -30,13 +28,6 @@ constexpr int kStudents = 5000;
 constexpr int kYear = 3;
 constexpr double kTarget = 1.5;
 
-bool reopen(const QString& database)
-{
-    gConn().close();
-    qputenv("VX_BENCH_DB", database.toUtf8());
-    return bench::openBenchConnection();
-}
-
 void sql(const char* text)
 {
     execQuery(gConn(), QLatin1String(text));
@@ -44,15 +35,6 @@ void sql(const char* text)
 
 void createSchool()
 {
-    QSqlDatabase db = gConn();
-    execQuery(db, QStringLiteral("create extension if not exists citext"));
-    QStringList texts;
-    for (const install::TableText& t : install::tableTexts())
-        texts << t.sql;
-    install::ensureTextTypes(db, texts);
-    for (const install::TableText& t : install::tableTexts())
-        execQuery(db, t.sql);
-    install::InstallProcedures(db);
     sql("insert into StudyYear (Studyyearid, StudyYearName, FromDate, ToDate) values "
         "(1, '2022-23', '2022-04-01', '2023-03-31'), (2, '2023-24', '2023-04-01', '2024-03-31'), "
         "(3, '2024-25', '2024-04-01', '2025-03-31')");
@@ -191,30 +173,7 @@ QHash<qint64, QString> rawUserList()
 // The grid's student number (column 1) and value columns from firstValue on, per data row.
 QHash<qint64, QString> gridRows(const Grid* g, int firstValue)
 {
-    QHash<qint64, QString> out;
-    for (int r = 1; r < g->rows(); ++r) {
-        bool ok = false;
-        const qint64 sno = g->textMatrix(r, 1).toLongLong(&ok);
-        if (!ok)
-            continue;
-        QStringList values;
-        for (int c = firstValue; c < g->cols(); ++c)
-            values << cellMoney(g, r, c).toString();
-        out.insert(sno, values.join(QLatin1Char('|')));
-    }
-    return out;
-}
-
-bool compare(const char* name, const QHash<qint64, QString>& grid, const QHash<qint64, QString>& raw)
-{
-    const bool same = grid == raw;
-    std::printf("%s: %lld rows (raw %lld)%s\n", name, qint64(grid.size()), qint64(raw.size()), same ? "" : "  DIFFERENT");
-    return same;
-}
-
-bool report(const char* name, double ms, double floorMs)
-{
-    return bench::report(QString::fromLatin1(name), ms, floorMs, kTarget);
+    return bench::rowTotals(g, 1, firstValue, false);
 }
 
 } // namespace
@@ -224,15 +183,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     MessageService::instance().setScripted(true);
-    const QString adminDb = qEnvironmentVariable("VX_BENCH_DB", QStringLiteral("postgres"));
-    if (!bench::openBenchConnection())
-        return 1;
-    int code = 0;
-    try {
-        execQuery(gConn(), QStringLiteral("drop database if exists ") + quoteIdent(kBenchDb));
-        execQuery(gConn(), QStringLiteral("create database ") + quoteIdent(kBenchDb));
-        if (!reopen(kBenchDb))
-            return 1;
+    return bench::runOnOwnDatabase(kBenchDb, [] {
         createSchool();
         gStudyYearId = QString::number(kYear);
         gShowClass = gShowSection = true;
@@ -250,26 +201,19 @@ int main(int argc, char** argv)
         const QHash<qint64, Money> raw = rawPending(asOf);
         for (auto it = raw.cbegin(); it != raw.cend(); ++it)
             rawBalances.insert(it.key(), it.value().toString());
-        bool same = compare("Pending report", gridRows(pending.msfView, pending.msfView->cols() - 1), rawBalances);
-        bool fast = report("Pending report", pendingMs, pendingFloor);
+        bool same = bench::sameTotals("Pending report", gridRows(pending.msfView, pending.msfView->cols() - 1), rawBalances);
+        bool fast = bench::printTarget(QStringLiteral("Pending report"), pendingMs, pendingFloor, kTarget);
 
         transport::frmBusComerRpt users;
         users.tickFields({QStringLiteral("StudentNo")});
         users.chkRelieveStudent->setChecked(true);
         const auto [usersMs, usersFloor] = bench::bestOfBoth(7, [&] { users.cmdView_Click(); }, [&] { rawUserList(); });
-        same = compare("Bus user list", gridRows(users.msfView, users.msfView->cols() - 4), rawUserList()) && same;
-        fast = report("Bus user list", usersMs, usersFloor) && fast;
+        same = bench::sameTotals("Bus user list", gridRows(users.msfView, users.msfView->cols() - 4), rawUserList()) && same;
+        fast = bench::printTarget(QStringLiteral("Bus user list"), usersMs, usersFloor, kTarget) && fast;
         if (!MessageService::instance().shown().isEmpty())
             std::printf("message: %s\n", qPrintable(MessageService::instance().lastShown()));
-        // a missed target is reported (MISS) for the work list; a differing total fails
-        code = same ? 0 : 2;
         std::printf("transport: %s\n", fast ? "ok" : "MISS");
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        code = 1;
-    }
-    // VX_BENCH_KEEP keeps the school for looking at the plans
-    if (qEnvironmentVariableIsEmpty("VX_BENCH_KEEP") && reopen(adminDb))
-        execQuery(gConn(), QStringLiteral("drop database if exists ") + quoteIdent(kBenchDb));
-    return code ? code : bench::exitCode();
+        // a missed target is reported (MISS) for the work list; a differing total fails
+        return same ? bench::exitCode() : 2;
+    });
 }

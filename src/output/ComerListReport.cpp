@@ -87,48 +87,56 @@ BoundSql ComerListReport::enrolmentRows(const QString& levelSql, const QVariantL
     const int year = gStudyYearId.toInt();
     const bool pending = chkCurrentPending->isChecked();
     const bool relieved = chkRelieveStudent->isChecked();
-    QVariantList v{year, pending ? 1 : 0, QDate::currentDate().addDays(1)};
     const QString sno = s.studentNo;
     const QString single = s.singleTrip.isEmpty() ? QStringLiteral("false")
                                                   : QStringLiteral("coalesce(b.%1, '') = 'Y'").arg(s.singleTrip);
-    QStringList perKeys{QStringLiteral("h.sno"), QStringLiteral("h.joined")};
-    QStringList keyNames{QStringLiteral("sno"), QStringLiteral("joined")};
+    QStringList keys{QStringLiteral("h.sno"), QStringLiteral("h.joined")};
     QString perJoin = QStringLiteral("per.sno = %1 and per.joined = b.%2").arg(sno, s.joined);
     for (int i = 0; i < s.masters.size(); ++i) {
-        perKeys << QStringLiteral("h.m%1").arg(i + 1);
-        keyNames << QStringLiteral("m%1").arg(i + 1);
+        keys << QStringLiteral("h.m%1").arg(i + 1);
         perJoin += QStringLiteral(" and per.m%1 = b.%2").arg(i + 1).arg(s.masters.at(i));
     }
-    const QString keys = perKeys.join(QStringLiteral(", "));
-    // payments and concessions summed straight into each enrolment's total
-    const QString sums = QStringLiteral("select %1, %2 from home as h join %3 as c on c.StudentNo = h.sno and c.%4 = h.pid "
-                                        "where coalesce(c.Cancel, '') <> 'Y' group by %1");
+    // a student's payments and concessions per period of the year
+    const QString sums = QStringLiteral("select c.StudentNo as sno, c.%1 as pid, %2 from %3 as c "
+                                        "where coalesce(c.Cancel, '') <> 'Y' and c.%1 in "
+                                        "(select %4 from %5 where Studyyearid = ?) group by c.StudentNo, c.%1");
+    const QString paid = sums.arg(s.paidPeriodId, QStringLiteral("sum(c.FeesAmount) as paid, sum(coalesce(c.Discount, 0)) as disc"),
+                                  s.paid, s.periodId, s.periods);
     const QString conceded = s.conceded.isEmpty()
-        ? QStringLiteral("select %1, cast(0 as numeric) as con from home as h where false").arg(keys)
-        : sums.arg(keys, QStringLiteral("sum(c.FeesAmount) as con"), s.conceded, s.concededPeriodId);
+        ? QStringLiteral("select null::bigint as sno, null::bigint as pid, cast(0 as numeric) as con where false")
+        : sums.arg(s.concededPeriodId, QStringLiteral("sum(c.FeesAmount) as con"), s.conceded, s.periodId, s.periods);
+    const auto owed = [&](const QString& e) {
+        return QStringLiteral("(%1.%2 <= p.EntryDate and (%1.%3 is null or %1.%3 > p.EntryDate))").arg(e, s.joined, s.relieveDate);
+    };
+    // an enrolment's claim on a period, highest first (nulls rank first, as in a descending sort)
+    const auto rank = [&](const QString& e) {
+        return QStringLiteral("coalesce(cast(%1 as int), 2), coalesce(%2.%3, 'infinity')").arg(owed(e), e, s.joined);
+    };
+    // the year's enrolments with their student numbers, each read once
+    const QString enrolled = QStringLiteral("(select %1 as sno, b.ctid as rid, b.* from %2 as b where b.Studyyearid = ? offset 0)")
+                                 .arg(sno, s.enrolments);
 
-    // the enrolment each of a student's periods belongs to: the one whose span holds its entry
-    // date (of two the latest join), else the latest join of that master; the student numbers of
-    // the year's enrolments are read once
+    // Each of a student's periods belongs to one enrolment: the one whose span holds its entry
+    // date (of two the latest join), else the latest join of that master.
     QString sql = QStringLiteral(
-        "with enrolled as materialized (select %1 as sno, b.* from %6 as b where b.Studyyearid = ?), "
-        "home as ("
-        "  select distinct on (b.sno, p.%2) b.sno, p.%2 as pid, b.%3 as joined, %4, p.FeesAmount as amt, "
-        "    (b.%3 <= p.EntryDate and (b.%5 is null or b.%5 > p.EntryDate)) as owed "
-        "  from enrolled as b join %7 as p on p.Studyyearid = b.Studyyearid %8 "
-        "  where cast(? as int) = 0 or p.EntryDate < ? "
-        "  order by b.sno, p.%2, (b.%3 <= p.EntryDate and (b.%5 is null or b.%5 > p.EntryDate)) desc, b.%3 desc), ")
-                      .arg(sno, s.periodId, s.joined, listOf(QStringLiteral("b"), s.masters, QStringLiteral("m")),
-                           s.relieveDate, s.enrolments, s.periods,
-                           pairs(QStringLiteral("p"), s.periodMasters, QStringLiteral("b"), s.masters));
-    sql += QStringLiteral("paid as (%1), con as (%2), due as (select %3, sum(case when h.owed then h.amt else 0 end) "
-                          "as due from home as h group by %3), "
-                          "per as (select d.*, coalesce(pd.paid, 0) as paid, coalesce(pd.disc, 0) as disc, "
-                          "coalesce(cn.con, 0) as con from due as d left join paid as pd using (%4) "
-                          "left join con as cn using (%4)) ")
-               .arg(sums.arg(keys, QStringLiteral("sum(c.FeesAmount) as paid, sum(coalesce(c.Discount, 0)) as disc"),
-                             s.paid, s.paidPeriodId),
-                    conceded, keys, keyNames.join(QStringLiteral(", ")));
+        "with home as ("
+        "  select b.sno, p.%1 as pid, b.%2 as joined, %3, p.FeesAmount as amt, %4 as owed "
+        "  from %5 as b join %6 as p on p.Studyyearid = b.Studyyearid %7 "
+        "  where (cast(? as int) = 0 or p.EntryDate < ?) and not exists (select from %5 as x "
+        "    where x.sno = b.sno and x.rid <> b.rid %8 and (%9, x.rid) > (%10, b.rid))), ")
+                      .arg(s.periodId, s.joined, listOf(QStringLiteral("b"), s.masters, QStringLiteral("m")), owed(QStringLiteral("b")),
+                           enrolled, s.periods, pairs(QStringLiteral("p"), s.periodMasters, QStringLiteral("b"), s.masters),
+                           pairs(QStringLiteral("p"), s.periodMasters, QStringLiteral("x"), s.masters), rank(QStringLiteral("x")))
+                      .arg(rank(QStringLiteral("b")));
+    QVariantList v{year, pending ? 1 : 0, QDate::currentDate().addDays(1), year, year};
+    if (!s.conceded.isEmpty())
+        v << year;
+    sql += QStringLiteral("paid as (%1), con as (%2), "
+                          "per as (select %3, sum(case when h.owed then h.amt else 0 end) as due, "
+                          "coalesce(sum(pd.paid), 0) as paid, coalesce(sum(pd.disc), 0) as disc, coalesce(sum(cn.con), 0) as con "
+                          "from home as h left join paid as pd on pd.sno = h.sno and pd.pid = h.pid "
+                          "left join con as cn on cn.sno = h.sno and cn.pid = h.pid group by %4) ")
+               .arg(paid, conceded, keys.join(QStringLiteral(", ")), keys.join(QStringLiteral(", ")));
     sql += QStringLiteral(
         "select %1 as studentno, sd.StudentName as studentname, sd.ContactNo1 as contactno1, %2 "
         "  b.%3 as joined, b.%4 as relieved, case when %5 then 'YES' else '' end as single, "

@@ -424,9 +424,7 @@ void Grid::setCols(int n)
     if (!updating()) {
         for (int c = old; c < n; ++c)
             applyColumn(c);
-        for (int r = 0; r < rows(); ++r)
-            if (m_model->rows[r].merge)
-                applySpans(r);
+        respanAll();
         if (n < old)
             syncCurrent();
     }
@@ -455,9 +453,7 @@ void Grid::setFixedCols(int n)
     m_fixedCols = n;
     m_model->allChanged();
     if (!updating())
-        for (int r = 0; r < rows(); ++r)
-            if (m_model->rows[r].merge)
-                applySpans(r);
+        respanAll();
 }
 
 QString Grid::textMatrix(int row, int col) const
@@ -492,9 +488,7 @@ void Grid::clear()
     }
     m_model->allChanged();
     if (!updating())
-        for (int r = 0; r < rows(); ++r)
-            if (m_model->rows[r].merge)
-                applySpans(r);
+        respanAll();
 }
 
 void Grid::removeRow(int row)
@@ -919,9 +913,7 @@ void Grid::applyColumn(int col)
             v->setColumnWidth(col, qMax(1, twipsToPixelsX(w < 0 ? kDefaultColWidth : w)));
     }
     if (wasHidden != hidden)
-        for (int r = 0; r < rows(); ++r)
-            if (m_model->rows[r].merge)
-                applySpans(r);
+        respanAll();
 }
 
 void Grid::applySpans(int row)
@@ -934,9 +926,27 @@ void Grid::applySpans(int row)
             if (t->columnSpan(row, c) > 1)
                 t->setSpan(row, c, 1, 1);
     }
+    addSpans(row);
+}
+
+// Removing one span costs Qt a walk over all of them, so whole-grid changes clear every span
+// at once and set the merged rows' spans afresh.
+void Grid::respanAll()
+{
+    for (QTableView* v : {static_cast<QTableView*>(m_view), m_frozen, m_frozenCols, m_corner})
+        v->clearSpans();
+    for (int r = 0; r < rows(); ++r)
+        if (m_model->rows[r].merge)
+            addSpans(r);
+}
+
+void Grid::addSpans(int row)
+{
     const RowData& r = m_model->rows[row];
     if (!r.merge)
         return;
+    QTableView* v = row < m_fixedRows ? m_frozen : static_cast<QTableView*>(m_view);
+    const int n = cols();
     // fixed and scrolling columns are merged separately
     const int fixedCols = qMin(m_fixedCols, n);
     int c = 0;
@@ -1001,7 +1011,7 @@ void Grid::applyAll()
             }
         }
         if (m_model->rows[r].merge)
-            applySpans(r);
+            addSpans(r);
     }
     for (int c = 0; c < cols(); ++c) {
         const int w = m_model->cols[c].width;

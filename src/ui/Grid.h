@@ -163,6 +163,8 @@ private:
     void applyRow(int row);
     void applyColumn(int col);
     void applySpans(int row);
+    void addSpans(int row);
+    void respanAll();
     void applyPalette();
     void layoutFrozen();
     int effectiveRowHeight(int row) const;
