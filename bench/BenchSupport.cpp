@@ -1,25 +1,60 @@
 #include "BenchSupport.h"
+#include "BenchSchool.h"
 #include "db/Connection.h"
 #include "db/Sql.h"
 #include "installer/Procedures.h"
 #include "installer/SchemaTexts.h"
 #include "ui/Grid.h"
 #include "ui/GridTotals.h"
+#include "ui/Messages.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QSqlError>
 #include <cstdio>
+#include <iostream>
 #include <limits>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace vx::bench {
 
-bool openBenchConnection()
+namespace {
+bool gFailed = false;
+} // namespace
+
+namespace {
+int& withPlatform(int& argc)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return argc;
+}
+} // namespace
+
+BenchApplication::BenchApplication(int& argc, char** argv) : QApplication(withPlatform(argc), argv)
+{
+    MessageService::instance().setScripted(true);
+}
+
+QString benchServer()
 {
     const QString host = qEnvironmentVariable("VX_PGHOST");
     const QString port = qEnvironmentVariable("VX_PGPORT");
+    return port.isEmpty() ? host : host + QLatin1Char(',') + port;
+}
+
+bool openBenchConnection()
+{
+    return openBenchConnection(qEnvironmentVariable("VX_BENCH_DB", QStringLiteral("postgres")));
+}
+
+bool openBenchConnection(const QString& database)
+{
     ConnectionParams p;
-    p.server = port.isEmpty() ? host : host + QLatin1Char(',') + port;
-    p.database = qEnvironmentVariable("VX_BENCH_DB", QStringLiteral("postgres"));
+    p.server = benchServer();
+    p.database = database;
     QSqlDatabase db = configureConnection(kMainConnection, p);
     if (!db.open()) {
         std::fprintf(stderr, "cannot connect: %s\n", qPrintable(db.lastError().text()));
@@ -41,28 +76,180 @@ double bestOf(int rounds, const std::function<void()>& work)
 }
 
 std::pair<double, double> bestOfBoth(int rounds, const std::function<void()>& work,
-                                     const std::function<void()>& floor)
+                                     const std::function<void()>& floor, const std::function<void()>& prepare)
 {
     double bestWork = std::numeric_limits<double>::max(), bestFloor = bestWork;
     for (int i = 0; i < rounds; ++i) {
+        if (prepare)
+            prepare();
         bestFloor = std::min(bestFloor, bestOf(1, floor));
+        if (prepare)
+            prepare();
         bestWork = std::min(bestWork, bestOf(1, work));
     }
     return {bestWork, bestFloor};
 }
 
-void printRatio(const QString& name, double ms, double floorMs)
+bool report(const QString& name, double ms, double floorMs, double target, const QString& floorName)
 {
-    std::printf("%-32s %10.2f ms   raw SQL %10.2f ms   ratio %6.2f\n", qPrintable(name), ms, floorMs,
-                floorMs > 0 ? ms / floorMs : 0.0);
+    const bool measured = ms >= 0 && floorMs > 0;
+    const double ratio = measured ? ms / floorMs : 0.0;
+    const bool ok = measured && ratio <= target;
+    std::printf("%-40s %10.2f ms   %-10s %10.2f ms   ratio %6.2f   target %4.2f   %s   (scale %d)\n",
+                qPrintable(name), ms, qPrintable(floorName), floorMs, ratio, target, ok ? "ok" : "MISS", benchScale());
+    std::fflush(stdout);
+    if (!ok)
+        gFailed = true;
+    return ok;
+}
+
+void fail(const QString& what)
+{
+    std::printf("FAILED: %s\n", qPrintable(what));
+    std::fflush(stdout);
+    gFailed = true;
+}
+
+int exitCode() { return gFailed ? 1 : 0; }
+
+namespace {
+
+// A line written by a child, or an empty string when it ended first.
+QString readLine(QProcess& p)
+{
+    while (!p.canReadLine()) {
+        if (p.state() == QProcess::NotRunning || !p.waitForReadyRead(-1)) {
+            if (!p.canReadLine())
+                return QString();
+        }
+    }
+    return QString::fromUtf8(p.readLine()).trimmed();
+}
+
+std::string readStdinLine()
+{
+    std::string line;
+    std::getline(std::cin, line);
+    return line;
+}
+
+} // namespace
+
+bool runSideIfAsked(int argc, char** argv, const Sides& sides, int& code)
+{
+    if (argc != 4 || qstrcmp(argv[1], "--side") != 0)
+        return false;
+    code = 1;
+    const QString name = QString::fromLocal8Bit(argv[2]);
+    const School school = qstrcmp(argv[3], "history") == 0 ? School::History : School::New;
+    if (!sides.contains(name) || !openSchool(school))
+        return true;
+    const Side& side = sides[name];
+    try {
+        if (side.setup)
+            side.setup();
+        std::printf("ready\n");
+        std::fflush(stdout);
+        while (readStdinLine() == "go") {
+            const double ms = bestOf(1, side.work);
+            std::printf("ms %.4f\n", ms);
+            std::fflush(stdout);
+        }
+        code = 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s side %s: %s\n", argv[3], argv[2], e.what());
+    }
+    return true;
+}
+
+std::pair<double, double> growth(const char* program, const QString& name, int rounds)
+{
+    struct Child {
+        std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
+        double best = std::numeric_limits<double>::max();
+    };
+    Child history, fresh;
+    bool ok = true;
+    for (auto [child, school] : {std::pair{&fresh, "new"}, std::pair{&history, "history"}}) {
+        child->process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child->process->start(QString::fromLocal8Bit(program), {QStringLiteral("--side"), name, QString::fromLatin1(school)});
+        ok = ok && readLine(*child->process) == QLatin1String("ready");
+    }
+    const auto runOnce = [&](Child& c) {
+        if (!ok)
+            return;
+        c.process->write("go\n");
+        c.process->waitForBytesWritten(-1);
+        const QString line = readLine(*c.process);
+        if (!line.startsWith(QLatin1String("ms "))) {
+            ok = false;
+            return;
+        }
+        c.best = std::min(c.best, line.mid(3).toDouble());
+    };
+    for (int i = 0; i <= rounds && ok; ++i) {
+        runOnce(fresh);
+        runOnce(history);
+        if (i == 0) // the first run of each is a warm-up
+            fresh.best = history.best = std::numeric_limits<double>::max();
+    }
+    for (Child* c : {&fresh, &history}) {
+        c->process->write("end\n");
+        c->process->closeWriteChannel();
+        c->process->waitForFinished(-1);
+        ok = ok && c->process->exitStatus() == QProcess::NormalExit && c->process->exitCode() == 0;
+    }
+    if (!ok) {
+        fail(QStringLiteral("%1: a side failed").arg(name));
+        return {-1, -1};
+    }
+    return {history.best, fresh.best};
+}
+
+void reportGrowth(const char* program, std::initializer_list<GrowthFigure> figures, int rounds)
+{
+    for (const GrowthFigure& f : figures) {
+        const auto [historyMs, newMs] = growth(program, QString::fromLatin1(f.side), rounds);
+        report(QString::fromLatin1(f.name), historyMs, newMs, 1.5, QStringLiteral("new school"));
+    }
+}
+
+double runTogether(const char* program, const QStringList& args, int count)
+{
+    std::vector<std::unique_ptr<QProcess>> workers;
+    bool ok = true;
+    for (int i = 0; i < count; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(QString::fromLocal8Bit(program), args + QStringList{QString::number(i)});
+        workers.push_back(std::move(p));
+    }
+    for (auto& p : workers)
+        ok = ok && readLine(*p) == QLatin1String("ready");
+    QElapsedTimer t;
+    t.start();
+    for (auto& p : workers) {
+        p->write("go\n");
+        p->waitForBytesWritten(-1);
+    }
+    for (auto& p : workers) {
+        p->waitForFinished(-1);
+        ok = ok && p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    return ok ? ms : -1;
+}
+
+void waitForGo()
+{
+    std::printf("ready\n");
+    std::fflush(stdout);
+    readStdinLine();
 }
 
 bool printTarget(const QString& name, double ms, double floorMs, double target)
 {
-    printRatio(name, ms, floorMs);
-    const bool met = floorMs > 0 && ms / floorMs <= target;
-    std::printf("  target %.1f: %s\n", target, met ? "ok" : "MISS");
-    return met;
+    return report(name, ms, floorMs, target);
 }
 
 QHash<qint64, QString> rowTotals(const Grid* g, int keyCol, int firstValue, bool numberedOnly)

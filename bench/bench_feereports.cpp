@@ -1,182 +1,150 @@
 // The all-fees pending window's own build (gatherers, cross-tab, offscreen fill, finishing) for
-// the latest year and for all years, against one hand-written query giving the same totals.
-// 5,000 students x 3 years x 10 fee heads (each in one of two terms), part payments, discounts,
-// cancellations.
+// section A of the working year of the school with history (a quarter of the students, so the
+// grid stays within the window's cell limit at every scale), every kind ticked (school fees,
+// arrears, bus, hostel, activities), against one hand-written query giving the same total per
+// student.
+#include "BenchSchool.h"
 #include "BenchSupport.h"
+
 #include "core/Globals.h"
 #include "db/Connection.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "feereports/FrmAllFeesPending.h"
+#include "db/Levels.h"
+#include "output/LevelFilterBar.h"
+#include "ui/Messages.h"
 #include "ui/Grid.h"
 #include "ui/GridTotals.h"
-#include "ui/Messages.h"
 
-#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QHash>
 #include <QRadioButton>
 #include <cstdio>
 
 using namespace vx;
+using namespace vx::bench;
 
 namespace {
 
-constexpr int kStudents = 5000;
+constexpr int kRounds = 5;
 
-void sql(const char* text)
-{
-    execQuery(gConn(), QLatin1String(text));
-}
+// Per student: the open balance of every fee and term (school fees, arrears) and of every period
+// (bus, hostel) that is above 0, and of every activity period; payments up to the day, dues
+// dated before it. Values: year, as-of day, the day after it.
+const char* const kRawTotals =
+    "with p as (select cast(? as int) as y, cast(? as date) as d, cast(? as date) as d1), "
+    "st as (select e.StudentNo from StudentEduDet e join StudentDetail sd on sd.StudentNo = e.StudentNo, p "
+    "  where e.Studyyearid = p.y and e.SectionID = 101 and coalesce(sd.Active, '') <> 'N' "
+    "  and coalesce(e.Active, '') <> 'N'), "
+    "sf as (select s.StudentNo as sno, s.FeesID as k1, s.FeesTermID as k2, "
+    "  s.FeesAmount - coalesce(s.ConAmount, 0) - coalesce(s.ExcAmount, 0) as amt from StudentFeesDetail s, p "
+    "  where coalesce(s.Cancel, '') <> 'Y' and s.Studyyearid = p.y and s.EntryDate < p.d "
+    "  and s.StudentNo in (select StudentNo from st) "
+    "  union all select c.StudentNo, c.FeesID, c.FeesTermID, -c.FeesAmount from StudentFeesCollection c, p "
+    "  where coalesce(c.Cancel, '') <> 'Y' and c.StudentNo in (select StudentNo from st) and c.TranDate < p.d1 "
+    "  and c.FeesRefno in (select FeesRefno from StudentFeesDetail, p where EntryDate < p.d "
+    "  and coalesce(Cancel, '') <> 'Y' and Studyyearid = p.y)), "
+    "fa as (select d.StudentNo as sno, d.FeesID as k1, d.FeesTermID as k2, d.FeesAmount as amt from FeesArrearDetail d, p "
+    "  where d.Studyyearid = p.y and d.StudentNo in (select StudentNo from st) "
+    "  union all select c.StudentNo, d.FeesID, d.FeesTermID, -c.FeesAmount from FeesArrearCollection c "
+    "  join FeesArrearDetail d on d.FeesRefno = c.FeesRefno, p where coalesce(c.Cancel, '') <> 'Y' "
+    "  and c.StudentNo in (select StudentNo from st) and c.TranDate < p.d1 and d.Studyyearid = p.y), "
+    "bf as (select c.StudentNo as sno, b.BusFeesid as k1, "
+    "  case when coalesce(c.SingleTrip, '') = 'Y' then round(b.FeesAmount / 2, 2) else b.FeesAmount end as amt "
+    "  from BusFeesPeriod b join BusComer c on c.Busid = b.Busid and c.Areaid = b.Areaid and c.Studyyearid = b.Studyyearid, p "
+    "  where c.Studyyearid = p.y and c.StudentNo in (select StudentNo from st) and c.DateofJoin <= b.EntryDate "
+    "  and b.EntryDate < p.d and (c.CancelDate > b.EntryDate or c.CancelDate is null) "
+    "  union all select x.StudentNo, x.BusFeesid, -x.FeesAmount from BusFeesCollection x, p "
+    "  where coalesce(x.Cancel, '') <> 'Y' and x.StudentNo in (select StudentNo from st) and x.Studyyearid = p.y "
+    "  and x.BusTrandate < p.d1 and x.BusFeesid in (select BusFeesid from BusFeesPeriod, p where EntryDate < p.d) "
+    "  union all select x.StudentNo, x.BusFeesid, -x.FeesAmount from BusFeesConcession x, p "
+    "  where coalesce(x.Cancel, '') <> 'Y' and x.StudentNo in (select StudentNo from st) and x.Studyyearid = p.y "
+    "  and x.BusFeesid in (select BusFeesid from BusFeesPeriod, p where EntryDate < p.d)), "
+    "hf as (select cast(cast(c.StudentNo as text) as bigint) as sno, b.HostelFeesid as k1, b.FeesAmount as amt "
+    "  from HostelFeesPeriod b join HostelComers c on c.Roomid = b.Roomid and c.Studyyearid = b.Studyyearid, p "
+    "  where c.Studyyearid = p.y and cast(cast(c.StudentNo as text) as bigint) in (select StudentNo from st) "
+    "  and b.EntryDate < p.d and c.DOJ <= b.EntryDate and (c.DOR > b.EntryDate or c.DOR is null) "
+    "  union all select x.StudentNo, x.HostelFeesid, -x.FeesAmount from HostelFeesCollection x, p "
+    "  where coalesce(x.Cancel, '') <> 'Y' and x.StudentNo in (select StudentNo from st) and x.Studyyearid = p.y "
+    "  and x.HostelTrandate < p.d1 and x.HostelFeesid in (select HostelFeesid from HostelFeesPeriod, p where EntryDate < p.d)), "
+    "af as (select c.StudentNo as sno, b.ActivityFeesPeriodid as k1, b.FeesAmount as amt "
+    "  from ActivityFeesPeriod b join ActivityFeesDetail c on c.ActivityFeesid = b.ActivityFeesid "
+    "  and c.Studyyearid = b.Studyyearid, p "
+    "  where c.Studyyearid = p.y and c.StudentNo in (select StudentNo from st) and b.EntryDate < p.d "
+    "  and c.DateOfJoin <= b.EntryDate and (c.DOR > b.EntryDate or c.DOR is null) "
+    "  union all select x.StudentNo, x.ActivityFeesPeriodID, -x.FeesAmount from ActivityFeesCollection x, p "
+    "  where coalesce(x.Cancel, '') <> 'Y' and x.StudentNo in (select StudentNo from st) and x.Studyyearid = p.y "
+    "  and x.ActivityTrandate < p.d1 and x.ActivityFeesPeriodID in (select ActivityFeesPeriodid "
+    "  from ActivityFeesPeriod, p where Studyyearid = p.y and EntryDate < p.d)), "
+    "g as (select sno, bal from (select sno, sum(amt) as bal from sf group by sno, k1, k2) x where bal > 0 "
+    "  union all select sno, bal from (select sno, sum(amt) as bal from fa group by sno, k1, k2) x where bal > 0 "
+    "  union all select sno, bal from (select sno, sum(amt) as bal from bf group by sno, k1) x where bal > 0 "
+    "  union all select sno, bal from (select sno, sum(amt) as bal from hf group by sno, k1) x where bal > 0 "
+    "  union all select sno, sum(amt) from af group by sno, k1) "
+    "select sno, cast(sum(bal) as text) from g group by sno having sum(bal) <> 0";
 
-// The tables the report reads, as temporary tables of the connection, with their rows.
-void makeSchool()
+QHash<qint64, Money> rawTotals(const QDate& asOf)
 {
-    sql("create temporary table AccessControl (Accessid text, AccessName text, AccessType text, Value text)");
-    sql("create temporary table StudyYear (Studyyearid int, StudyYearName text, FromDate timestamp, ToDate timestamp)");
-    sql("insert into StudyYear values (1, '2022-23', '2022-04-01', '2023-03-31'), (2, '2023-24', '2023-04-01', "
-        "'2024-03-31'), (3, '2024-25', '2024-04-01', '2025-03-31')");
-    sql("create temporary table StGroupDet (StGroupDetId int primary key, StGroupDetName text, StGroupid int)");
-    sql("insert into StGroupDet select 100 + g, 'Class ' || g, 4 from generate_series(1, 12) g");
-    sql("insert into StGroupDet select 200 + g, 'Sec ' || g, 5 from generate_series(1, 4) g");
-    sql("create temporary table FeesMaster (FeesID int, FeesName text, ShortName text)");
-    sql("insert into FeesMaster select g, 'Fee ' || g, 'F' || g from generate_series(1, 10) g");
-    sql("create temporary table FeesTermMaster (FeesTermID int, FeesTermName text)");
-    sql("insert into FeesTermMaster values (1, 'Term I'), (2, 'Term II')");
-    sql("create temporary table StudentDetail (StudentNo bigint primary key, StudentName text, ApplicationNo text, "
-        "ContactNo1 text, RegNo bigint, Active text)");
-    sql("insert into StudentDetail select g, 'Student ' || g, 'AD' || g, '98' || lpad(g::text, 8, '0'), g, "
-        "case when g % 97 = 0 then 'N' else 'Y' end from generate_series(1, 5000) g");
-    sql("create temporary table StudentEduDet (StudentNo bigint, StudentName text, Yearid int, SemesterID int, "
-        "DepartmentID int, ClassID int, SectionID int, Studyyearid int, Active text)");
-    sql("insert into StudentEduDet select g, 'Student ' || g, 0, 0, 0, 101 + (g + y) % 12, 201 + g % 4, y, "
-        "case when g % 89 = 0 then 'N' else 'Y' end from generate_series(1, 5000) g, generate_series(1, 3) y");
-    sql("create temporary table StudentFeesDetail (StRefNo bigint, StudentNo bigint, FeesRefno int, FeesID int, "
-        "FeesTermID int, FeesAmount numeric(15,2), ConAmount numeric(15,2), ExcAmount numeric(15,2), EntryDate timestamp, "
-        "LastDate timestamp, Studyyearid int, Cancel text)");
-    sql("insert into StudentFeesDetail select n, s, n, f, t, 500 + f * 10 + t, case when s % 7 = 0 then 50 end, 0, "
-        "date '2022-06-01' + (y - 1) * 365 + t * 90, null, y, case when n % 53 = 0 then 'Y' else 'N' end "
-        "from (select row_number() over () as n, s, y, f, t from generate_series(1, 5000) s, generate_series(1, 3) y, "
-        "generate_series(1, 10) f, lateral (select 1 + f % 2 as t) as tt) as x");
-    sql("create index on StudentFeesDetail (FeesRefno)");
-    sql("create temporary table StudentFeesCollection (StudentNo bigint, FeesRefno int, FeesID int, FeesTermID int, "
-        "Tranno text, TranDate timestamp, FeesAmount numeric(15,2), FineAmount numeric(15,2), Discount numeric(15,2), "
-        "Studyyearid int, Cancel text)");
-    // a part payment on two dues in three, a discount on some, some cancelled
-    sql("insert into StudentFeesCollection select StudentNo, FeesRefno, FeesID, FeesTermID, 'R' || FeesRefno, "
-        "EntryDate + interval '5 days', case when FeesRefno % 5 = 0 then FeesAmount else FeesAmount / 2 end, 0, "
-        "case when FeesRefno % 11 = 0 then 10 else 0 end, Studyyearid, case when FeesRefno % 17 = 0 then 'Y' else 'N' end "
-        "from StudentFeesDetail where FeesRefno % 3 <> 0");
-    sql("create temporary table FeesArrearDetail (StudentNo bigint, FeesRefno int, FeesID int, FeesTermID int, "
-        "FeesAmount numeric(15,2), EntryDate timestamp, LastDate timestamp, Studyyearid int)");
-    sql("create temporary table FeesArrearCollection (StudentNo bigint, FeesRefno int, TranDate timestamp, "
-        "FeesAmount numeric(15,2), Discount numeric(15,2), Studyyearid int, Cancel text)");
-    sql("create temporary table StudentRelieve (StudentNo bigint, DOR timestamp, LongLeave text, StudyYearid int)");
-    sql("create temporary table BusComer (Busid int, Areaid int, StudentNo bigint, DateofJoin timestamp, "
-        "SingleTrip text, CancelDate timestamp, Cancel text, Studyyearid int)");
-    sql("create temporary table BusFeesPeriod (Busid int, Areaid int, BusFeesid int, BusFeesName text, "
-        "EntryDate timestamp, FeesAmount numeric(15,2), Studyyearid int)");
-    sql("create temporary table BusFeesCollection (BusFeesid int, StudentNo bigint, BusTrandate timestamp, "
-        "FeesAmount numeric(15,2), Discount numeric(15,2), Studyyearid int, Cancel text)");
-    sql("create temporary table BusFeesConcession (like BusFeesCollection)");
-    sql("create temporary table HostelComers (Roomid int, StudentNo text, DOJ timestamp, DOR timestamp, Studyyearid int)");
-    sql("create temporary table HostelFeesPeriod (Roomid int, HostelFeesid int, HostelFeesName text, "
-        "EntryDate timestamp, FeesAmount numeric(15,2), Studyyearid int)");
-    sql("create temporary table HostelFeesCollection (HostelFeesid int, StudentNo bigint, HostelTrandate timestamp, "
-        "FeesAmount numeric(15,2), Discount numeric(15,2), Studyyearid int, Cancel text)");
-    sql("create temporary table ActivityFees (ActivityFeesid int, ActivityFeesName text)");
-    sql("create temporary table ActivityFeesPeriod (ActivityFeesid int, ActivityFeesPeriodid int, ActivityFeesName text, "
-        "EntryDate timestamp, FeesAmount numeric(15,2), Studyyearid int)");
-    sql("create temporary table ActivityFeesDetail (StudentNo bigint, ActivityFeesid int, DateOfJoin timestamp, "
-        "DOR timestamp, Studyyearid int)");
-    sql("create temporary table ActivityFeesCollection (ActivityFeesPeriodID int, StudentNo bigint, "
-        "ActivityTrandate timestamp, FeesAmount numeric(15,2), Discount numeric(15,2), Studyyearid int, Cancel text)");
-    sql("analyze");
-}
-
-// Per student (and year with allYears) the open school fees as one query: dues of rows dated
-// before the day less valid payments up to it, per fee and term when above 0.
-QHash<QString, Money> rawTotals(bool allYears, const QDate& asOf)
-{
-    const QString sqlText = QStringLiteral(
-        "with st as (select e.StudentNo from StudentEduDet e join StudentDetail sd on sd.StudentNo = e.StudentNo "
-        "            where e.Studyyearid = 3 and coalesce(sd.Active, '') <> 'N' and coalesce(e.Active, '') <> 'N'), "
-        "x as (select s.StudentNo as sno, %1 as yr, s.FeesID as f, s.FeesTermID as t, "
-        "             s.FeesAmount - coalesce(s.ConAmount, 0) - coalesce(s.ExcAmount, 0) as amt "
-        "      from StudentFeesDetail s where coalesce(s.Cancel, '') <> 'Y' %2 and s.EntryDate < ? "
-        "        and s.StudentNo in (select StudentNo from st) "
-        "      union all select c.StudentNo, %3, c.FeesID, c.FeesTermID, -c.FeesAmount from StudentFeesCollection c "
-        "      where coalesce(c.Cancel, '') <> 'Y' and c.StudentNo in (select StudentNo from st) and c.TranDate < ? "
-        "        and c.FeesRefno in (select FeesRefno from StudentFeesDetail where EntryDate < ? "
-        "          and coalesce(Cancel, '') <> 'Y' %2)), "
-        "g as (select sno, yr, sum(amt) as bal from x group by sno, yr, f, t having sum(amt) > 0) "
-        "select g.sno || '|' || g.yr, sum(g.bal)::text from g "
-        "join StudentEduDet e on e.StudentNo = g.sno and e.Studyyearid = %4 and coalesce(e.Active, '') <> 'N' "
-        "group by g.sno, g.yr")
-                                .arg(allYears ? "s.Studyyearid" : "0", allYears ? "" : "and Studyyearid = 3",
-                                     allYears ? "c.Studyyearid" : "0", allYears ? "g.yr" : "3");
-    QSqlQuery q = execQuery(gConn(), sqlText, {asOf, asOf.addDays(1), asOf});
-    QHash<QString, Money> out;
+    QSqlQuery q = execQuery(gConn(), QString::fromLatin1(kRawTotals), {kWorkingYear, asOf, asOf.addDays(1)},
+                            RowFetch::AllAtOnce);
+    QHash<qint64, Money> out;
     while (nextRow(q))
-        out.insert(q.value(0).toString(), Money::fromText(q.value(1).toString()));
+        out.insert(q.value(0).toLongLong(), Money::fromText(q.value(1).toString()));
     return out;
 }
 
-// The grid's totals per student (all years: per student and year), read back from the cells.
-QHash<QString, Money> gridTotals(const Grid* g, bool allYears)
+// The grid's total per student (column 1 the student, the last column the total).
+QHash<qint64, Money> gridTotals(const Grid* g)
 {
-    QHash<QString, Money> out;
-    QHash<QString, int> yearOf{{"2022-23", 1}, {"2023-24", 2}, {"2024-25", 3}};
-    for (int r = 2; r < g->rows() - 2; ++r) {
-        const QString key = g->textMatrix(r, 1) + '|'
-                          + (allYears ? QString::number(yearOf.value(g->textMatrix(r, 6))) : QStringLiteral("0"));
-        out[key] += cellMoney(g, r, g->cols() - 1);
-    }
+    QHash<qint64, Money> out;
+    for (int r = 2; r < g->rows() - 2; ++r)
+        out[g->textMatrix(r, 1).toLongLong()] += cellMoney(g, r, g->cols() - 1);
     return out;
 }
 
-bool compare(const char* name, const QHash<QString, Money>& grid, const QHash<QString, Money>& raw)
+bool same(const QHash<qint64, Money>& grid, const QHash<qint64, Money>& raw)
 {
     Money a, b;
     for (const Money& m : grid)
         a += m;
     for (const Money& m : raw)
         b += m;
-    const bool same = grid == raw;
-    std::printf("%s: %lld rows, grand total %s (raw %lld rows, %s)%s\n", name, qint64(grid.size()),
-                qPrintable(a.toString()), qint64(raw.size()), qPrintable(b.toString()), same ? "" : "  DIFFERENT");
-    return same;
+    std::printf("%lld students owe %s (raw SQL: %lld students, %s)\n", qint64(grid.size()), qPrintable(a.toString()),
+                qint64(raw.size()), qPrintable(b.toString()));
+    return grid == raw;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    MessageService::instance().setScripted(true);
-    if (!bench::openBenchConnection())
+    BenchApplication app(argc, argv);
+    if (!openSchool(School::History))
         return 1;
-    gStudyYearId = QStringLiteral("3");
+    gStudyYearId = QString::number(kWorkingYear);
     gShowClass = gShowSection = true;
-    makeSchool();
-
-    feereports::FrmAllFeesPending w;
-    const QDate asOf(2025, 3, 1);
-    w.dtpEntryDate->setDate(asOf);
-    std::printf("%d students x 3 years x 10 fee heads\n", kStudents);
-    bool same = true;
-    for (bool allYears : {false, true}) {
-        w.optAllyear->setChecked(allYears);
-        w.optStudentWise->setChecked(!allYears);
-        const auto [viewMs, floorMs] =
-            bench::bestOfBoth(7, [&] { w.cmdView_Click(); }, [&] { rawTotals(allYears, asOf); });
-        if (!MessageService::instance().shown().isEmpty()) {
-            std::printf("message: %s\n", qPrintable(MessageService::instance().lastShown()));
-            return 1;
-        }
-        const char* name = allYears ? "All Year" : "Latest year";
-        same = compare(name, gridTotals(w.msfView, allYears), rawTotals(allYears, asOf)) && same;
-        bench::printRatio(QString::fromLatin1(name), viewMs, floorMs);
+    gAllowBusFees = gAllowHostelFees = gAllowActivityFees = true;
+    try {
+        feereports::FrmAllFeesPending w;
+        const QDate asOf(2025, 3, 1);
+        w.dtpEntryDate->setDate(asOf);
+        w.cboStudyYear->setCurrentIndex(w.cboStudyYear->findData(kWorkingYear));
+        w.optStudentWise->setChecked(true);
+        w.levels->combo(LevelSection)->setEditText(QStringLiteral("A"));
+        for (QCheckBox* c : {w.chkFeesDetail, w.chkOldFeesDetail, w.chkBusFeesDetail, w.chkHostelFees, w.chkActivityFees})
+            c->setChecked(true);
+        std::printf("%d students a year, working year with every kind of due\n", studentsPerYear());
+        const auto [viewMs, rawMs] = bestOfBoth(kRounds, [&] { w.cmdView_Click(); }, [&] { rawTotals(asOf); });
+        if (!MessageService::instance().shown().isEmpty())
+            fail(QStringLiteral("the window said: %1").arg(MessageService::instance().lastShown()));
+        if (!same(gridTotals(w.msfView), rawTotals(asOf)))
+            fail(QStringLiteral("the pending totals differ from the raw SQL"));
+        report(QStringLiteral("all-fees pending, section A"), viewMs, rawMs, 1.5);
+    } catch (const DbError& e) {
+        fail(e.message());
     }
-    return same ? 0 : 2;
+    return exitCode();
 }

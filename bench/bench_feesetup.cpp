@@ -1,178 +1,122 @@
-// Creating a year's dues from the fee structure (3,000 students in 60 sections) against a psql
-// script of the same procedure calls in one transaction.
+// Applying a year's new fee structure (ten new heads in two terms for every class: 100,000 dues at
+// scale 1) to the working year's students of the school with history, through the fee dues rule,
+// against one set-based insert of the same dues under the same numbers. Both are rolled back.
+#include "BenchSchool.h"
 #include "BenchSupport.h"
-#include "core/Globals.h"
-#include "core/Program.h"
+
 #include "db/Connection.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "feesetup/FeeStructureRule.h"
-#include "installer/Installation.h"
-#include "ui/Messages.h"
 
-#include <QApplication>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <cstdio>
 
 using namespace vx;
+using namespace vx::bench;
 
 namespace {
 
-constexpr int kYear = 1;
-constexpr int kStudents = 3000;
-constexpr int kClasses = 10;
-constexpr int kSections = 6;
+constexpr int kRounds = 3;
 
-QString server()
+// Fee heads 11 to 20 and their structure rows of the working year.
+void addNewHeads()
 {
-    const QString host = qEnvironmentVariable("VX_PGHOST");
-    const QString port = qEnvironmentVariable("VX_PGPORT");
-    return port.isEmpty() ? host : host + QLatin1Char(',') + port;
+    execQuery(gConn(), QStringLiteral("insert into FeesMaster (FeesID, Acctid, FeesName, ShortName, InTB, Active, DispOrder) "
+                                      "select f, 'FEE' || lpad(f::text, 2, '0'), 'FEE HEAD ' || f, 'F' || f, 'Y', 'Y', f "
+                                      "from generate_series(11, 20) f"));
+    execQuery(gConn(), QStringLiteral("insert into FeesStructure (FeesTermid, Feesid, FeesAmount, EntryDate, LastDate, Sex, "
+                                      "OldStudent, Concessid, ClassID, StudyYearid) "
+                                      "select t, f, 300 + 10 * f + c, date '2024-12-01' + 30 * t, date '2024-12-15' + 30 * t, "
+                                      "'', '', 0, c, ? from generate_series(11, 20) f, generate_series(1, 12) c, "
+                                      "generate_series(1, 2) t"),
+              {kWorkingYear});
+    execQuery(gConn(), QStringLiteral("analyze FeesMaster; analyze FeesStructure"));
 }
 
-// A school database made by the installer, dropped first when an earlier run left it.
-bool createSchool(const QString& prefix)
-{
-    SettingsFile s;
-    s.exists = true;
-    s.prefix = prefix;
-    s.companyName = QStringLiteral("Bench School");
-    s.server = server();
-    s.folder = QStringLiteral("/tmp");
-    s.kind = QStringLiteral("W");
-    install::Installation inst;
-    inst.setSettings(s);
-    inst.connectMaster();
-    execQuery(inst.conn(), QStringLiteral("drop database if exists ") + quoteIdent(serverDbName(inst.schoolDbName()))
-                               + QStringLiteral(" with (force)"));
-    if (!inst.run())
-        return false;
-    ConnectionParams p;
-    p.server = s.server;
-    p.database = inst.schoolDbName();
-    QSqlDatabase db = configureConnection(kMainConnection, p);
-    return db.open();
-}
-
-void fillSchool()
-{
-    execQuery(gConn(), QStringLiteral("insert into StudyYear (Studyyearid, StudyYearName, FromDate, ToDate, NewJoin) "
-                                      "values (1, '2026-27', '2026-04-01', '2027-03-31', '2026-06-01')"));
-    execQuery(gConn(), QStringLiteral("insert into StGroupDet (StGroupDetId, StGroupDetName, StGroupid, Active) "
-                                      "select g, 'CLASS ' || g, 4, 'Y' from generate_series(1, ?) g "
-                                      "union all select 100 + g, 'SECTION ' || g, 5, 'Y' from generate_series(1, ?) g"),
-              {kClasses, kSections});
-    execQuery(gConn(), QStringLiteral("insert into FeesMaster (FeesID, FeesName, Active) values "
-                                      "(1, 'TUITION FEES', 'Y'), (2, 'LAB FEES', 'Y')"));
-    execQuery(gConn(), QStringLiteral("insert into FeesTermMaster (FeesTermID, FeesTermName, Active) values "
-                                      "(1, 'TERM I', 'Y'), (2, 'TERM II', 'Y')"));
-    execQuery(gConn(), QStringLiteral("insert into StudentDetail (StRefNo, StudentNo, StudentName, Sex, DateOfJoin) "
-                                      "select g, 10000 + g, 'STUDENT ' || g, case when g % 2 = 0 then 'M' else 'F' end, "
-                                      "date '2020-06-01' from generate_series(1, ?) g"),
-              {kStudents});
-    execQuery(gConn(), QStringLiteral("insert into StudentEduDet (StRefNo, StudentNo, StudentName, Studyyearid, ClassID, "
-                                      "SectionID, Concessid, Active) "
-                                      "select g, 10000 + g, 'STUDENT ' || g, 1, 1 + (g - 1) % ?, "
-                                      "101 + ((g - 1) / ?) % ?, 0, 'Y' from generate_series(1, ?) g"),
-              {kClasses, kClasses, kSections, kStudents});
-    // the year's structure: every fee head in every term for every class
-    execQuery(gConn(), QStringLiteral("insert into FeesStructure (FeesTermid, Feesid, FeesAmount, EntryDate, LastDate, "
-                                      "OldStudent, Sex, ClassID, Concessid, StudyYearid) "
-                                      "select t, f, 1000 + 10 * c + f, date '2026-06-10' + 120 * (t - 1), "
-                                      "date '2026-07-10' + 120 * (t - 1), '', '', c, 0, 1 "
-                                      "from generate_series(1, 2) t, generate_series(1, 2) f, generate_series(1, ?) c"),
-              {kClasses});
-    execQuery(gConn(), QStringLiteral("analyze"));
-}
-
-QList<qint64> structureIds()
+QList<qint64> newRows()
 {
     QList<qint64> ids;
-    QSqlQuery q = execQuery(gConn(), QStringLiteral("select FeesStructureid from FeesStructure order by FeesStructureid"));
+    QSqlQuery q = execQuery(gConn(), QStringLiteral("select FeesStructureid from FeesStructure where Feesid > 10 "
+                                                    "and StudyYearid = ? order by FeesStructureid"),
+                            {kWorkingYear});
     while (nextRow(q))
         ids << q.value(0).toLongLong();
     return ids;
 }
 
-// The same calls as one psql script: one transaction, numbers written out, rolled back.
-QString callScript()
+QString idArray(const QList<qint64>& ids)
 {
-    QString script = QStringLiteral("begin;\n");
-    QSqlQuery q = execQuery(gConn(), QStringLiteral(
-        "select e.StudentNo, fm.FeesName, ftm.FeesTermName, fs.FeesAmount, fs.EntryDate::date, fs.LastDate::date "
-        "from FeesStructure fs join FeesMaster fm on fm.FeesID = fs.Feesid "
-        "join FeesTermMaster ftm on ftm.FeesTermID = fs.FeesTermid "
-        "join StudentEduDet e on e.ClassID = fs.ClassID and e.Studyyearid = fs.StudyYearid "
-        "order by fs.FeesStructureid, e.StudentNo"));
-    int n = 0;
-    while (nextRow(q))
-        script += QStringLiteral("select sp_InsertStudentFeesDetail(p_studentno => %1, p_feesrefno => %2, "
-                                 "p_feesname => '%3', p_feestermname => '%4', p_feesamount => %5, "
-                                 "p_entrydate => '%6', p_lastdate => '%7', p_studyyearid => 1, p_userid => 1);\n")
-                      .arg(q.value(0).toString())
-                      .arg(++n)
-                      .arg(q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                           q.value(4).toDate().toString(Qt::ISODate), q.value(5).toDate().toString(Qt::ISODate));
-    return script + QStringLiteral("rollback;\n");
+    QStringList parts;
+    for (qint64 id : ids)
+        parts << QString::number(id);
+    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+// The dues every matching student lacks, numbered from the counter in list order and student
+// number, in one statement. Values: ids, ids, year.
+const char* const kSetBasedDues =
+    "with m as (select fs.Feesid, fs.FeesTermid, fs.FeesAmount, fs.EntryDate, fs.LastDate, e.StudentNo, e.StRefNo, "
+    "  row_number() over (order by array_position(cast(? as int[]), fs.FeesStructureid), e.StudentNo) as n "
+    "  from FeesStructure fs join StudentEduDet e on e.Studyyearid = fs.StudyYearid and e.ClassID = fs.ClassID "
+    "  and coalesce(e.Active, '') <> 'N' "
+    "  where fs.FeesStructureid = any(cast(? as int[])) and not exists (select 1 from StudentFeesDetail d "
+    "  where d.StudentNo = e.StudentNo and d.FeesID = fs.Feesid and d.FeesTermID = fs.FeesTermid "
+    "  and d.Studyyearid = fs.StudyYearid)), "
+    "c as (update AccessControl set Value = cast(cast(cast(Value as text) as bigint) + (select count(*) from m) as text) "
+    "  where Accessid = 'FeesRefno' returning cast(cast(Value as text) as bigint) - (select count(*) from m) as base) "
+    "insert into StudentFeesDetail (StRefNo, StudentNo, FeesRefno, FeesID, FeesTermID, FeesAmount, ConAmount, ExcAmount, "
+    "  EntryDate, LastDate, Studyyearid, Cancel, Userid, LastUpdate) "
+    "select m.StRefNo, m.StudentNo, c.base + m.n, m.Feesid, m.FeesTermid, m.FeesAmount, null, null, m.EntryDate, m.LastDate, ?, "
+    "  '', 1, localtimestamp(0) from m, c";
+
+// A fingerprint of the new dues (count, amounts, numbers, students), read before the rollback.
+QString newDues()
+{
+    return queryValue(gConn(), QStringLiteral("select count(*) || ' ' || sum(FeesAmount) || ' ' || sum(FeesRefno) || ' ' || "
+                                              "sum(StudentNo * FeesID) || ' ' || sum(FeesRefno * FeesTermID) "
+                                              "from StudentFeesDetail where FeesID > 10"))
+        .toString();
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    MessageService::instance().setScripted(true);
-    setEndProgramHook([](int code) { throw ProgramEnded{code}; });
-    const QString prefix = QStringLiteral("VxBenchFees");
+    BenchApplication app(argc, argv);
+    if (!openSchool(School::History))
+        return 1;
     try {
-        if (!createSchool(prefix)) {
-            std::fprintf(stderr, "cannot create the bench school\n");
-            return 1;
-        }
-        fillSchool();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-
-    QTemporaryDir dir;
-    const QString scriptPath = dir.filePath(QStringLiteral("dues.sql"));
-    QFile script(scriptPath);
-    if (!script.open(QIODevice::WriteOnly) || script.write(callScript().toUtf8()) < 0)
-        return 1;
-    script.close();
-    const QStringList psqlArgs{QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                               QStringLiteral("-h"), qEnvironmentVariable("VX_PGHOST"), QStringLiteral("-p"),
-                               qEnvironmentVariable("VX_PGPORT"), QStringLiteral("-d"), gConn().databaseName(),
-                               QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-f"), scriptPath};
-    bool psqlOk = true;
-    const double floorMs = bench::bestOf(3, [&] {
-        QProcess psql;
-        psql.start(QStringLiteral("psql"), psqlArgs);
-        psqlOk = psql.waitForFinished(-1) && psql.exitCode() == 0;
-        if (!psqlOk)
-            std::fprintf(stderr, "%s\n", psql.readAllStandardError().constData());
-    });
-
-    const QList<qint64> ids = structureIds();
-    feesetup::FeeApplicationResult result;
-    const double applyMs = bench::bestOf(3, [&] {
-        gConn().transaction();
-        feesetup::FeeApplication a;
-        a.rows = feesetup::ListedRows{ids};
-        a.existing = feesetup::ExistingDue::Keep;
-        a.studyYearId = kYear;
-        a.userId = 1;
-        result = feesetup::applyFeeStructure(gConn(), a);
+        addLayer(QStringLiteral("new fee heads"), 1, addNewHeads);
+        const QList<qint64> ids = newRows();
+        feesetup::FeeApplicationResult result;
+        QString applied, inserted;
+        const auto [applyMs, insertMs] = bestOfBoth(
+            kRounds,
+            [&] {
+                gConn().transaction();
+                feesetup::FeeApplication a;
+                a.rows = feesetup::ListedRows{ids};
+                a.existing = feesetup::ExistingDue::Keep;
+                a.studyYearId = kWorkingYear;
+                a.userId = 1;
+                result = feesetup::applyFeeStructure(gConn(), a);
+                applied = newDues();
+                gConn().rollback();
+            },
+            [&] {
+                gConn().transaction();
+                execQuery(gConn(), QString::fromLatin1(kSetBasedDues), {idArray(ids), idArray(ids), kWorkingYear});
+                inserted = newDues();
+                gConn().rollback();
+            });
+        std::printf("%lld structure rows, %d dues created\n", static_cast<long long>(ids.size()), result.created);
+        if (applied != inserted)
+            fail(QStringLiteral("the applied dues (%1) differ from the set-based ones (%2)").arg(applied, inserted));
+        report(QStringLiteral("fee structure apply (%1 dues)").arg(result.created), applyMs, insertMs, 2.0,
+               QStringLiteral("insert"));
+    } catch (const DbError& e) {
         gConn().rollback();
-    });
-    std::printf("%d students, %lld structure rows, %d dues created\n", kStudents, static_cast<long long>(ids.size()),
-                result.created);
-    if (!psqlOk)
-        return 1;
-    bench::printRatio(QStringLiteral("A: applying all dues"), applyMs, floorMs);
-    return 0;
+        fail(e.message());
+    }
+    return exitCode();
 }

@@ -214,6 +214,6 @@ int main(int argc, char** argv)
             std::printf("message: %s\n", qPrintable(MessageService::instance().lastShown()));
         std::printf("transport: %s\n", fast ? "ok" : "MISS");
         // a missed target is reported (MISS) for the work list; a differing total fails
-        return same ? 0 : 2;
+        return same ? bench::exitCode() : 2;
     });
 }

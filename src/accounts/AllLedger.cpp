@@ -22,8 +22,8 @@ AllLedger allLedger(QSqlDatabase db, int studyYearId)
                        "a as (select coalesce(j.acct, o.acct) as acct, coalesce(j.amt, 0) + coalesce(o.amt, 0) as amt, "
                        "o.c, o.d from j full join o on o.acct = j.acct) "
                        "select a.acct, m.AcctName, g.displayOrder, m.AcctGroupid, g.AcctGroupName, a.amt, a.c, a.d from a "
-                       "left join lateral (select AcctName, AcctGroupid from AccountMaster am where am.Acctid = a.acct "
-                       "order by am.AcctGroupid limit 1) m on true "
+                       "left join (select distinct on (Acctid) Acctid, AcctName, AcctGroupid from AccountMaster "
+                       "order by Acctid, AcctGroupid) m on m.Acctid = a.acct "
                        "left join AccountGroup g on g.AcctGroupid = m.AcctGroupid where a.acct is distinct from 'CASH'")
             .arg(liveJournal(), liveOpenings()),
         {studyYearId, studyYearId});

@@ -88,18 +88,18 @@ BoundStatement cashSummaryStatement(const QDate& from, const QDate& to, const Ca
                 "select sum(d) as d, sum(c) as c from (%1 union all "
                 "select coalesce(sum(case when j.Trantype = 'D' then j.Amount end), 0), "
                 "coalesce(sum(case when j.Trantype = 'C' then j.Amount end), 0) from %2 as j "
-                "where j.AcctID = 'CASH' and j.TranDay < ?%3) as x) as b "
+                "where j.AcctID = 'CASH' and j.Trandate < ?%3) as x) as b "
                 "union all "
                 "select 1, case when sum(case when j.Trantype = 'C' then j.Amount else -j.Amount end) > 0 then 'Cr' else 'Dr' end, "
                 "j.TranMode, (select m.AcctGroupid from AccountMaster m where m.Acctid = j.AcctID order by m.AcctGroupid limit 1), "
                 "%4, coalesce(sum(case when j.Trantype = 'C' then j.Amount end), 0), "
                 "coalesce(sum(case when j.Trantype = 'D' then j.Amount end), 0) from %2 as j "
-                "where j.AcctID is distinct from 'CASH' and j.TranDay >= ? and j.TranDay <= ?%5 "
+                "where j.AcctID is distinct from 'CASH' and j.Trandate >= ? and j.Trandate < ?%5 "
                 "group by j.AcctID, j.Narration, j.ChequeNo, j.ChqDate, j.TranMode "
                 "order by 1, 3, 4 nulls first, 5")
                 .arg(cashOpeningSql(f), liveJournal(), f.cash, particularsSql(QStringLiteral("j.AcctID")), f.line);
-    s.values << studyYearId << f.openingValues << studyYearId << from << f.cashValues << studyYearId << from << to
-             << f.lineValues;
+    s.values << studyYearId << f.openingValues << studyYearId << from << f.cashValues << studyYearId << from
+             << to.addDays(1) << f.lineValues;
     return s;
 }
 
@@ -114,7 +114,7 @@ QList<DayBookRow> dayBook(QSqlDatabase db, const QDate& from, const QDate& to, D
                                 QStringLiteral("select sum(d) - sum(c) from (%1 union all "
                                                "select coalesce(sum(case when j.Trantype = 'D' then j.Amount end), 0), "
                                                "coalesce(sum(case when j.Trantype = 'C' then j.Amount end), 0) from %2 as j "
-                                               "where j.AcctID = 'CASH' and j.TranDay < ?%3) as x")
+                                               "where j.AcctID = 'CASH' and j.Trandate < ?%3) as x")
                                     .arg(cashOpeningSql(f), liveJournal(), f.cash),
                                 QVariantList{studyYearId} + f.openingValues + QVariantList{studyYearId, from} + f.cashValues);
         if (nextRow(q))
@@ -124,10 +124,10 @@ QList<DayBookRow> dayBook(QSqlDatabase db, const QDate& from, const QDate& to, D
     {
         QSqlQuery q = execQuery(db,
                                 QStringLiteral("select j.TranDay, sum(case when j.Trantype = 'D' then j.Amount else -j.Amount end) "
-                                               "from %1 as j where j.AcctID = 'CASH' and j.TranDay >= ? and j.TranDay <= ?%2 "
+                                               "from %1 as j where j.AcctID = 'CASH' and j.Trandate >= ? and j.Trandate < ?%2 "
                                                "group by j.TranDay")
                                     .arg(liveJournal(), f.cash),
-                                QVariantList{studyYearId, from, to} + f.cashValues);
+                                QVariantList{studyYearId, from, to.addDays(1)} + f.cashValues);
         while (nextRow(q))
             movement.insert(q.value(0).toDate(), moneyAt(q, 1));
     }
@@ -142,7 +142,7 @@ QList<DayBookRow> dayBook(QSqlDatabase db, const QDate& from, const QDate& to, D
         linesSql = QStringLiteral("select j.TranDay, case when j.Trantype = 'C' and j.Amount > 0 then 'Cr' else 'Dr' end, "
                                   "j.TranMode, %1, %2 as p, case when j.Trantype = 'C' then j.Amount else 0 end, "
                                   "case when j.Trantype = 'D' then j.Amount else 0 end, coalesce(j.Tranno, 0) from %3 as j "
-                                  "where j.AcctID is distinct from 'CASH' and j.TranDay >= ? and j.TranDay <= ?%4 "
+                                  "where j.AcctID is distinct from 'CASH' and j.Trandate >= ? and j.Trandate < ?%4 "
                                   "order by 1, 3, 8, 4, 5")
                        .arg(groupOf, particulars, liveJournal(), f.line);
         values << studyYearId;
@@ -151,11 +151,11 @@ QList<DayBookRow> dayBook(QSqlDatabase db, const QDate& from, const QDate& to, D
                                   "select j.TranDay, case when j.Trantype = 'C' and j.Amount > 0 then 'Cr' else 'Dr' end as dc, "
                                   "j.TranMode, %1 as g, %2 as p, case when j.Trantype = 'C' then j.Amount else 0 end as cr, "
                                   "case when j.Trantype = 'D' then j.Amount else 0 end as dr from %3 as j "
-                                  "where j.AcctID is distinct from 'CASH' and j.TranDay >= ? and j.TranDay <= ?%4) as l "
+                                  "where j.AcctID is distinct from 'CASH' and j.Trandate >= ? and j.Trandate < ?%4) as l "
                                   "group by TranDay, dc, TranMode, g, p order by 1, 3, 4, 5")
                        .arg(groupOf, particulars, liveJournal(), f.line);
     }
-    values << studyYearId << from << to << f.lineValues;
+    values << studyYearId << from << to.addDays(1) << f.lineValues;
     QSqlQuery q = execQuery(db, linesSql, values);
 
     QList<DayBookRow> rows;
@@ -267,16 +267,16 @@ BoundStatement ledgerStatement(const QString& acctId, const QDate& from, const Q
                 "select coalesce(sum(d), 0) as d, coalesce(sum(c), 0) as c from ("
                 "select o.Debit as d, o.Credit as c from %1 as o where o.Acctid = ? union all "
                 "select case when j.Trantype = 'D' then j.Amount else 0 end, case when j.Trantype = 'C' then j.Amount else 0 end "
-                "from %2 as j where j.AcctID = ? and j.TranDay < ?) as x) as b "
+                "from %2 as j where j.AcctID = ? and j.Trandate < ?) as x) as b "
                 "union all "
                 "select 1, j.TranMode::text, j.Tranno, to_char(j.TranDay, 'DD/MM/YYYY'), j.TranDay, %3, "
                 "coalesce(sum(case when j.Trantype = 'C' then j.Amount end), 0), "
                 "coalesce(sum(case when j.Trantype = 'D' then j.Amount end), 0) from %2 as j "
-                "where j.AcctID = ? and j.TranDay >= ? and j.TranDay <= ? "
+                "where j.AcctID = ? and j.Trandate >= ? and j.Trandate < ? "
                 "group by j.AcctID, j.Contra, j.Tranno, j.TranDay, j.Narration, j.ChequeNo, j.ChqDate, j.TranMode "
                 "order by 1, 5, 3, 2, 6")
                 .arg(liveOpenings(), liveJournal(), particularsSql(QStringLiteral("j.Contra")));
-    s.values = {studyYearId, acctId, studyYearId, acctId, from, studyYearId, acctId, from, to};
+    s.values = {studyYearId, acctId, studyYearId, acctId, from, studyYearId, acctId, from, to.addDays(1)};
     return s;
 }
 

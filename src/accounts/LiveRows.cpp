@@ -11,7 +11,7 @@ namespace vx::accounts {
 QString liveJournal()
 {
     return QStringLiteral(
-        "(select TranRefno, Tranno, cast(Trandate as date) as TranDay, StudentNo, AcctID, Contra, Amount, "
+        "(select TranRefno, Tranno, Trandate, cast(Trandate as date) as TranDay, StudentNo, AcctID, Contra, Amount, "
         "TranMode, Paymode, Trantype, ChequeNo, ChqDate, Narration, AcctranNo from AccTran "
         "where StudyYearid = ? and coalesce(Cancel, '') <> 'Y')");
 }
@@ -36,9 +36,9 @@ Money accountBalance(const QString& acctId, const QDate& day, int studyYearId)
         QStringLiteral("select coalesce(sum(b), 0) from ("
                        "select o.Debit - o.Credit as b from %1 as o where o.Acctid = ? "
                        "union all select case when j.Trantype = 'D' then j.Amount else -j.Amount end "
-                       "from %2 as j where j.AcctID = ? and j.TranDay <= ?) as x")
+                       "from %2 as j where j.AcctID = ? and j.Trandate < ?) as x")
             .arg(liveOpenings(), liveJournal());
-    return Money::fromVariant(queryValue(gConn(), sql, {studyYearId, acctId, studyYearId, acctId, day}));
+    return Money::fromVariant(queryValue(gConn(), sql, {studyYearId, acctId, studyYearId, acctId, day.addDays(1)}));
 }
 
 QString accountIdByName(const QString& name)
@@ -61,7 +61,6 @@ std::optional<QString> accountNameById(const QString& id, QString* storedId)
     return q.value(1).toString();
 }
 
-// A PostgreSQL array literal of the values (invalid ones NULL), every element quoted.
 Money typedStoredAmount(const QString& text)
 {
     if (text.trimmed().isEmpty())

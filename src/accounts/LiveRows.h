@@ -12,8 +12,10 @@
 
 namespace vx::accounts {
 
-// AccTran rows: TranRefno, Tranno, TranDay (the date without time), StudentNo, AcctID, Contra,
-// Amount, TranMode, Paymode, Trantype, ChequeNo, ChqDate, Narration, AcctranNo.
+// AccTran rows: TranRefno, Tranno, Trandate, TranDay (the date without time), StudentNo, AcctID,
+// Contra, Amount, TranMode, Paymode, Trantype, ChequeNo, ChqDate, Narration, AcctranNo. Date
+// ranges compare Trandate (j.Trandate >= first day and j.Trandate < the day after the last), so
+// an index on the date serves them.
 QString liveJournal();
 // AccountOpening rows: Acctid, Debit and Credit (NULL as 0), Narration, Entryorder, Companyid.
 QString liveOpenings();

@@ -32,22 +32,24 @@ QList<AccountFigures> accountFigures(QSqlDatabase db, const QDate& from, const Q
         : QString();
     const QString sql = QStringLiteral(
         "with j as (select AcctID as acct, "
-        "sum(case when TranDay < ? and Trantype = 'C' then Amount else 0 end) as oc, "
-        "sum(case when TranDay < ? and Trantype = 'D' then Amount else 0 end) as od, "
-        "sum(case when TranDay >= ? and TranDay <= ? and Trantype = 'C' then Amount else 0 end) as rc, "
-        "sum(case when TranDay >= ? and TranDay <= ? and Trantype = 'D' then Amount else 0 end) as rd "
-        "from %1 as lj where (TranDay < ? or TranDay <= ?)%3 group by AcctID), "
+        "sum(case when Trandate < ? and Trantype = 'C' then Amount else 0 end) as oc, "
+        "sum(case when Trandate < ? and Trantype = 'D' then Amount else 0 end) as od, "
+        "sum(case when Trandate >= ? and Trandate < ? and Trantype = 'C' then Amount else 0 end) as rc, "
+        "sum(case when Trandate >= ? and Trandate < ? and Trantype = 'D' then Amount else 0 end) as rd "
+        "from %1 as lj where Trandate < ?%3 group by AcctID), "
         "o as (select Acctid as acct, sum(Credit) as c, sum(Debit) as d from %2 as lo%4 group by Acctid), "
         "a as (select coalesce(j.acct, o.acct) as acct, coalesce(j.oc, 0) + coalesce(o.c, 0) as oc, "
         "coalesce(j.od, 0) + coalesce(o.d, 0) as od, coalesce(j.rc, 0) as rc, coalesce(j.rd, 0) as rd "
         "from j full join o on o.acct = j.acct) "
         "select a.acct, m.AcctName, m.AcctGroupid, g.AcctGroupName, g.displayOrder, upper(g.GroupLedger), "
         "a.oc, a.od, a.rc, a.rd from a "
-        "left join lateral (select AcctName, AcctGroupid from AccountMaster am where am.Acctid = a.acct "
-        "order by am.AcctGroupid limit 1) m on true "
+        "left join (select distinct on (Acctid) Acctid, AcctName, AcctGroupid from AccountMaster "
+        "order by Acctid, AcctGroupid) m on m.Acctid = a.acct "
         "left join AccountGroup g on g.AcctGroupid = m.AcctGroupid")
                             .arg(liveJournal(), liveOpenings(), journalTb, openingTb);
-    QSqlQuery q = execQuery(db, sql, {from, from, from, to, from, to, studyYearId, from, to, studyYearId});
+    // dates compare the stored timestamps: before From, From up to the day after To
+    const QDate after = to.addDays(1);
+    QSqlQuery q = execQuery(db, sql, {from, from, from, after, from, after, studyYearId, std::max(from, after), studyYearId});
     QList<AccountFigures> out;
     while (nextRow(q)) {
         AccountFigures f;

@@ -369,11 +369,11 @@ void frmDayBookEntry::cmdEdit_Click()
         "|| coalesce(to_char(j.ChqDate, 'DD/MM/YYYY'), '') as \"Particulars\", "
         "case when j.Trantype = 'C' then to_char(j.Amount, 'FM999999999990.00') else '' end as \"Credit\", "
         "case when j.Trantype = 'D' then to_char(j.Amount, 'FM999999999990.00') else '' end as \"Debit\" "
-        "from %1 as j where j.TranDay = ? and j.TranMode = 'DB' "
+        "from %1 as j where j.Trandate >= ? and j.Trandate < ? and j.TranMode = 'DB' "
         "and j.AcctID not in (select Acctid from AccountMaster where AcctGroupid = 1) "
         "order by j.Tranno, 6")
                             .arg(liveJournal());
-    if (!FillGridFromSql(msfDBView, sql, {workingYear(), dtpDBDate->date()}, 1000, -1, 0, false))
+    if (!FillGridFromSql(msfDBView, sql, {workingYear(), dtpDBDate->date(), dtpDBDate->date().addDays(1)}, 1000, -1, 0, false))
         return;
     const int widths[] = {0, 500, 1500, 0, 7000, 1500, 1500};
     for (int c = 0; c < 7; ++c)

@@ -53,18 +53,6 @@ enum LineCol { LcNo, LcRefno, LcFees, LcTerm, LcAmount, LcType, LcFine, LcDiscou
 // Dues list: SNo, Studyyearid, FeesType, FeesRefno, Fees, Term, Entry Date, Last Date, Balance, Add.
 enum DueCol { DcNo, DcYear, DcType, DcRefno, DcFees, DcTerm, DcEntry, DcLast, DcBalance, DcAdd, DcCount };
 
-ReceiptLineKind lineKind(DueKind kind)
-{
-    switch (kind) {
-    case DueKind::Arrear: return ReceiptLineKind::Arrear;
-    case DueKind::Bus: return ReceiptLineKind::Bus;
-    case DueKind::Hostel: return ReceiptLineKind::Hostel;
-    case DueKind::Activity: return ReceiptLineKind::Activity;
-    case DueKind::SchoolFee: break;
-    }
-    return ReceiptLineKind::SchoolFee;
-}
-
 QString kindCode(ReceiptLineKind kind)
 {
     switch (kind) {
@@ -655,14 +643,7 @@ bool AllFeesReceiptScreen::takeMarkedDues()
         if (!m_marks.at(i))
             continue;
         const OpenDue& d = m_dues.at(i);
-        ReceiptLine l;
-        l.kind = lineKind(d.kind);
-        l.dueKey = d.refno;
-        l.feesId = d.feesId;
-        l.fees = d.fees;
-        l.term = d.term;
-        l.studyYearId = d.studyYearId;
-        l.amount = d.balance;
+        ReceiptLine l = lineForDue(d, d.balance);
         l.fine = rule.lateFine(d.kind, d.refno, dtpRecpDate->date(), m_filter).value_or(Money());
         m_lines << l;
         m_lineBalances << d.balance;

@@ -41,11 +41,40 @@ QString storedText(const QString& text, int length)
     return text.isNull() ? QStringLiteral("") : text.left(length);
 }
 
-// Runs the procedure; with the statement log on the call is logged in the same transaction.
-void callLogged(QSqlDatabase db, const CollectionContext& context, const QString& name, const QList<ProcArg>& args)
-{
-    callProcedureLogged(db, name, args, context.logStatements);
-}
+// The receipt's procedure calls, sent to the server as one statement in the order added; with
+// the statement log on each call is logged after it, in the same transaction.
+class ReceiptCalls {
+public:
+    ReceiptCalls(QSqlDatabase db, const CollectionContext& context) : m_db(db), m_context(context), m_calls(db) {}
+
+    void add(const QString& name, const QList<ProcArg>& args)
+    {
+        m_calls.add(name, args);
+        if (!m_context.logStatements)
+            return;
+        QStringList params;
+        QVariantList values;
+        for (const ProcArg& a : args) {
+            params << QStringLiteral("p_%1 => ?").arg(a.name.toLower());
+            values << a.value;
+        }
+        m_logs.append({QStringLiteral("select %1(%2)").arg(name, params.join(QStringLiteral(", "))), values});
+    }
+
+    void send()
+    {
+        m_calls.send();
+        for (const auto& [sql, values] : m_logs)
+            logStatement(m_db, sql, values);
+        m_logs.clear();
+    }
+
+private:
+    QSqlDatabase m_db;
+    const CollectionContext& m_context;
+    ProcedureCalls m_calls;
+    QList<QPair<QString, QVariantList>> m_logs;
+};
 
 struct PayDetails {
     QString account;
@@ -67,7 +96,7 @@ PayDetails payDetails(QSqlDatabase db, const ReceiptPayment& payment)
     return p;
 }
 
-void insertLine(QSqlDatabase db, const CollectionContext& context, const ReceiptDraft& draft, const ReceiptLine& line,
+void insertLine(ReceiptCalls& calls, const CollectionContext& context, const ReceiptDraft& draft, const ReceiptLine& line,
                 const LineNumber& number, const QString& tranRefno, const PayDetails& pay)
 {
     const QList<ProcArg> payArgs{{QStringLiteral("PayAcctid"), pay.account},
@@ -122,25 +151,25 @@ void insertLine(QSqlDatabase db, const CollectionContext& context, const Receipt
              << ProcArg{QStringLiteral("Narration"), pay.narration}
              << ProcArg{QStringLiteral("StudyYearid"), context.studyYearId}
              << ProcArg{QStringLiteral("Userid"), context.userId};
-        callLogged(db, context, QStringLiteral("sp_InsertAdvanceFeesDetail"), args + payArgs);
+        calls.add(QStringLiteral("sp_InsertAdvanceFeesDetail"), args + payArgs);
         return;
     case ReceiptLineKind::Certificate:
         // a fee of a transfer certificate: one pair from the pay account to the fee's account
-        callLogged(db, context, QStringLiteral("sp_InsertAccTran"),
-                   {{QStringLiteral("Tranrefno"), tranRefno},
-                    {QStringLiteral("Tranno"), number.number},
-                    {QStringLiteral("TranDate"), draft.date},
-                    {QStringLiteral("StudentNo"), draft.studentNo},
-                    {QStringLiteral("DebAccid"), pay.account},
-                    {QStringLiteral("CrdAccid"), line.account},
-                    {QStringLiteral("Paymode"), pay.mode},
-                    {QStringLiteral("Tranmode"), QStringLiteral("TC")},
-                    {QStringLiteral("Amount"), line.amount.toVariant()},
-                    {QStringLiteral("ChequeNo"), pay.chequeNo},
-                    {QStringLiteral("ChqDate"), pay.chequeDate},
-                    {QStringLiteral("StudyYearid"), context.studyYearId},
-                    {QStringLiteral("Narration"), storedText(draft.payer, 100)},
-                    {QStringLiteral("Userid"), context.userId}});
+        calls.add(QStringLiteral("sp_InsertAccTran"),
+                  {{QStringLiteral("Tranrefno"), tranRefno},
+                   {QStringLiteral("Tranno"), number.number},
+                   {QStringLiteral("TranDate"), draft.date},
+                   {QStringLiteral("StudentNo"), draft.studentNo},
+                   {QStringLiteral("DebAccid"), pay.account},
+                   {QStringLiteral("CrdAccid"), line.account},
+                   {QStringLiteral("Paymode"), pay.mode},
+                   {QStringLiteral("Tranmode"), QStringLiteral("TC")},
+                   {QStringLiteral("Amount"), line.amount.toVariant()},
+                   {QStringLiteral("ChequeNo"), pay.chequeNo},
+                   {QStringLiteral("ChqDate"), pay.chequeDate},
+                   {QStringLiteral("StudyYearid"), context.studyYearId},
+                   {QStringLiteral("Narration"), storedText(draft.payer, 100)},
+                   {QStringLiteral("Userid"), context.userId}});
         return;
     case ReceiptLineKind::OtherFee:
         proc = QStringLiteral("sp_InsertOtherFeesCollection");
@@ -154,10 +183,10 @@ void insertLine(QSqlDatabase db, const CollectionContext& context, const Receipt
              << ProcArg{QStringLiteral("StudyYearid"), context.studyYearId}
              << ProcArg{QStringLiteral("AccStudyYearid"), context.studyYearId}
              << ProcArg{QStringLiteral("Userid"), context.userId};
-        callLogged(db, context, proc, args + payArgs);
+        calls.add(proc, args + payArgs);
         return;
     }
-    callLogged(db, context, proc, args + payArgs + common);
+    calls.add(proc, args + payArgs + common);
 }
 
 qint64 stockBalance(QSqlDatabase db, qint64 itemId)
@@ -320,6 +349,25 @@ void checkLinesAgainstDues(QSqlDatabase db, const CollectionContext& context, co
 
 } // namespace
 
+ReceiptLine lineForDue(const OpenDue& due, Money amount)
+{
+    ReceiptLine l;
+    switch (due.kind) {
+    case DueKind::Arrear: l.kind = ReceiptLineKind::Arrear; break;
+    case DueKind::SchoolFee: l.kind = ReceiptLineKind::SchoolFee; break;
+    case DueKind::Bus: l.kind = ReceiptLineKind::Bus; break;
+    case DueKind::Hostel: l.kind = ReceiptLineKind::Hostel; break;
+    case DueKind::Activity: l.kind = ReceiptLineKind::Activity; break;
+    }
+    l.dueKey = due.refno;
+    l.feesId = due.feesId;
+    l.fees = due.fees;
+    l.term = due.term;
+    l.studyYearId = due.studyYearId;
+    l.amount = amount;
+    return l;
+}
+
 NumberingLine numberingLine(const ReceiptLine& line)
 {
     switch (line.kind) {
@@ -386,12 +434,14 @@ SavedReceipt saveReceipt(QSqlDatabase db, const CollectionContext& context, cons
         saved.numbers = numbers.draw(plan);
         // after the counters, so two saves take their locks in one order
         checkLinesAgainstDues(db, context, rules, draft);
+        // the lines and the discount pair go to the server in one statement
+        ReceiptCalls calls(db, context);
         for (int i = 0; i < draft.lines.size(); ++i)
-            insertLine(db, context, draft, draft.lines.at(i), saved.numbers.at(i), saved.tranRefno, pay);
+            insertLine(calls, context, draft, draft.lines.at(i), saved.numbers.at(i), saved.tranRefno, pay);
         if (!saved.numbers.isEmpty())
             saved.lastNumber = saved.numbers.constLast().number;
         if (!draft.discount.isZero())
-            callLogged(db, context, QStringLiteral("sp_InsertAccTran"),
+            calls.add(QStringLiteral("sp_InsertAccTran"),
                        {{QStringLiteral("Tranrefno"), saved.tranRefno},
                         {QStringLiteral("Tranno"), saved.lastNumber},
                         {QStringLiteral("TranDate"), draft.date},
@@ -406,6 +456,7 @@ SavedReceipt saveReceipt(QSqlDatabase db, const CollectionContext& context, cons
                         {QStringLiteral("StudyYearid"), context.studyYearId},
                         {QStringLiteral("Narration"), QStringLiteral("Discount")},
                         {QStringLiteral("Userid"), context.userId}});
+        calls.send();
         saved.stockIssueNo = writeStock(db, context, draft, saved.tranRefno);
         if (draft.alsoWrite)
             draft.alsoWrite(db, saved);

@@ -41,6 +41,9 @@ struct ReceiptLine {
     QString account;     // other fees: the head's account; certificate fees: the account credited
 };
 
+// A line paying amount of an open due (its kind, key, fee, names and year).
+ReceiptLine lineForDue(const OpenDue& due, Money amount);
+
 // The numbering fee of a line: SF and FA by head, bus 101, hostel 102, activity 103, other fees by
 // head, certificate fees 105.
 NumberingLine numberingLine(const ReceiptLine& line);

@@ -9,18 +9,15 @@
 namespace vx {
 
 namespace {
-// connection name + procedure -> parameter name -> true when numeric
-using ParamKinds = QHash<QString, bool>;
+struct ParamKind {
+    bool numeric = false;
+    QString type; // the declared type, as the catalogue writes it
+};
+// connection name + procedure -> parameter name -> its kind
+using ParamKinds = QHash<QString, ParamKind>;
 QHash<QString, ParamKinds>& cache()
 {
     static QHash<QString, ParamKinds> c;
-    return c;
-}
-// connection name + procedure -> parameter name -> its type as SQL writes it
-using ParamTypes = QHash<QString, QString>;
-QHash<QString, ParamTypes>& typeCache()
-{
-    static QHash<QString, ParamTypes> c;
     return c;
 }
 
@@ -31,7 +28,8 @@ ParamKinds parameterKinds(QSqlDatabase db, const QString& name)
     if (it != cache().constEnd())
         return *it;
     QSqlQuery q = execQuery(db,
-        QStringLiteral("select lower(a.argname), coalesce(bt.typcategory, t.typcategory) = 'N' "
+        QStringLiteral("select lower(a.argname), coalesce(bt.typcategory, t.typcategory) = 'N', "
+                       "format_type(a.argtype, null) "
                        "from pg_proc p "
                        "cross join lateral unnest(p.proargnames, p.proargtypes::oid[]) as a(argname, argtype) "
                        "join pg_type t on t.oid = a.argtype "
@@ -42,7 +40,7 @@ ParamKinds parameterKinds(QSqlDatabase db, const QString& name)
     bool found = false;
     while (nextRow(q)) {
         found = true;
-        kinds.insert(q.value(0).toString(), q.value(1).toBool());
+        kinds.insert(q.value(0).toString(), {q.value(1).toBool(), q.value(2).toString()});
     }
     if (!found)
         throw DbError(QStringLiteral("Could not find stored procedure '%1'.").arg(name));
@@ -66,24 +64,37 @@ void callProcedure(const QString& name, const QList<ProcArg>& args)
 
 namespace {
 
-// The call's statement and its values, numeric parameters given as empty text passed as 0.
+// The parameter's kind; an unknown name is refused.
+ParamKind kindOf(const ParamKinds& kinds, const QString& procedure, const ProcArg& arg, QString& param)
+{
+    param = parameterName(arg.name);
+    auto kind = kinds.constFind(param);
+    if (kind == kinds.constEnd())
+        throw DbError(QStringLiteral("Procedure or function %1 has no parameter %2.").arg(procedure, arg.name));
+    return *kind;
+}
+
+// A numeric parameter given as empty text is passed as 0.
+QVariant boundValue(const ParamKind& kind, const QVariant& value)
+{
+    if (kind.numeric && value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty())
+        return 0;
+    return value;
+}
+
+// The call's statement and its values.
 QString callStatement(QSqlDatabase db, const QString& name, const QList<ProcArg>& args, QVariantList& values)
 {
     quoteIdent(name); // refuses anything but a plain name
     const ParamKinds kinds = parameterKinds(db, name);
     QString sql = QStringLiteral("select ") + name + QLatin1Char('(');
     for (int i = 0; i < args.size(); ++i) {
-        const QString param = parameterName(args[i].name);
-        auto kind = kinds.constFind(param);
-        if (kind == kinds.constEnd())
-            throw DbError(QStringLiteral("Procedure or function %1 has no parameter %2.").arg(name, args[i].name));
+        QString param;
+        const ParamKind kind = kindOf(kinds, name, args[i], param);
         if (i)
             sql += QStringLiteral(", ");
         sql += param + QStringLiteral(" => ?");
-        QVariant v = args[i].value;
-        if (*kind && v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())
-            v = 0;
-        values.append(v);
+        values.append(boundValue(kind, args[i].value));
     }
     sql += QLatin1Char(')');
     return sql;
@@ -132,60 +143,82 @@ void ProcedureBatch::call(const QList<ProcArg>& args, bool log)
         logStatement(m_db, sql, values);
 }
 
-namespace {
-
-ParamTypes parameterTypes(QSqlDatabase db, const QString& name)
+ProcedureRows::ProcedureRows(QSqlDatabase db, const QString& name)
+    : m_db(std::move(db)), m_name(name)
 {
-    const QString key = db.connectionName() + QLatin1Char('/') + name.toLower();
-    auto it = typeCache().constFind(key);
-    if (it != typeCache().constEnd())
-        return *it;
-    QSqlQuery q = execQuery(db,
-        QStringLiteral("select lower(a.argname), format_type(a.argtype, null) from pg_proc p "
-                       "cross join lateral unnest(p.proargnames, p.proargtypes::oid[]) as a(argname, argtype) "
-                       "where p.proname = lower(?) and pg_function_is_visible(p.oid)"),
-        {name});
-    ParamTypes types;
-    while (nextRow(q))
-        types.insert(q.value(0).toString(), q.value(1).toString());
-    if (types.isEmpty())
-        throw DbError(QStringLiteral("Could not find stored procedure '%1'.").arg(name));
-    typeCache().insert(key, types);
-    return types;
+    quoteIdent(name);
 }
 
-} // namespace
+void ProcedureRows::add(const QList<ProcArg>& args)
+{
+    const ParamKinds kinds = parameterKinds(m_db, m_name);
+    QStringList params;
+    QVariantList row;
+    for (const ProcArg& a : args) {
+        QString param;
+        const ParamKind kind = kindOf(kinds, m_name, a, param);
+        params << param;
+        row << boundValue(kind, a.value);
+    }
+    if (m_rows.isEmpty())
+        m_params = params;
+    else if (params != m_params)
+        throw DbError(QStringLiteral("Procedure %1 called with other parameters in one batch.").arg(m_name));
+    m_rows << row;
+}
+
+void ProcedureRows::send(bool log)
+{
+    if (m_rows.isEmpty())
+        return;
+    const ParamKinds kinds = parameterKinds(m_db, m_name);
+    // select count(*) from (select name(p_a => r.c0, ...) from unnest(?::type[], ...) as r(c0, ...)):
+    // the scan gives the rows in array order and the procedure runs once per row as it reads them
+    QStringList args, arrays, columns;
+    for (int i = 0; i < m_params.size(); ++i) {
+        const QString column = QStringLiteral("c%1").arg(i);
+        args << m_params[i] + QStringLiteral(" => r.") + column;
+        arrays << QStringLiteral("?::%1[]").arg(kinds.value(m_params[i]).type);
+        columns << column;
+    }
+    const QString sql = QStringLiteral("select count(*) from (select %1(%2) from unnest(%3) as r(%4)) as calls")
+                            .arg(m_name, args.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")),
+                                 columns.join(QStringLiteral(", ")));
+    const QVariantList values = columnArrays(m_rows, int(m_params.size()));
+    m_rows.clear();
+    executeLogged(m_db, sql, values, log);
+}
+
+void ProcedureCalls::add(const QString& name, const QList<ProcArg>& args)
+{
+    QString call = callStatement(m_db, name, args, m_values);
+    m_calls << call.mid(7); // without "select "
+}
+
+void ProcedureCalls::send()
+{
+    if (m_calls.isEmpty())
+        return;
+    const QString sql = QStringLiteral("select ") + m_calls.join(QStringLiteral(", "));
+    const QVariantList values = m_values;
+    m_calls.clear();
+    m_values.clear();
+    execQuery(m_db, sql, values);
+}
 
 void callProcedureForRows(QSqlDatabase db, const QString& name, const QStringList& params,
                           const QList<QVariantList>& rows, bool log)
 {
-    if (rows.isEmpty())
-        return;
-    quoteIdent(name); // refuses anything but a plain name
-    const ParamTypes types = parameterTypes(db, name);
-    QStringList arrays, columns, args;
-    for (int i = 0; i < params.size(); ++i) {
-        const QString param = parameterName(params[i]);
-        const auto type = types.constFind(param);
-        if (type == types.constEnd())
-            throw DbError(QStringLiteral("Procedure or function %1 has no parameter %2.").arg(name, params[i]));
-        arrays << QStringLiteral("?::%1[]").arg(*type);
-        columns << QStringLiteral("c%1").arg(i);
-        args << QStringLiteral("%1 => m.c%2").arg(param).arg(i);
+    ProcedureRows calls(db, name);
+    for (const QVariantList& row : rows) {
+        QList<ProcArg> args;
+        for (int i = 0; i < params.size(); ++i)
+            args.append({params[i], row.value(i)});
+        calls.add(args);
     }
-    const QString sql = QStringLiteral("select %1(%2) from unnest(%3) as m(%4)")
-                            .arg(name, args.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")),
-                                 columns.join(QStringLiteral(", ")));
-    const QVariantList values = columnArrays(rows, int(params.size()));
-    execQuery(db, sql, values, RowFetch::AllAtOnce);
-    if (log)
-        logStatement(db, sql, values);
+    calls.send(log);
 }
 
-void clearProcedureCache()
-{
-    cache().clear();
-    typeCache().clear();
-}
+void clearProcedureCache() { cache().clear(); }
 
 } // namespace vx

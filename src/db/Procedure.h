@@ -22,8 +22,30 @@ void callProcedure(QSqlDatabase db, const QString& name, const QList<ProcArg>& a
 // The same, also recorded in the statement log (TempNetAdminQry) when log is set.
 void callProcedureLogged(QSqlDatabase db, const QString& name, const QList<ProcArg>& args, bool log);
 
-// One procedure called for many rows on one connection (a batch inside a transaction): the
-// statement is prepared once and run again for each call with the same parameter names.
+// One procedure called for many rows in one statement, inside the caller's transaction: add()
+// collects the rows, send() sends them once and the server calls the procedure for each row in
+// the order added. Each parameter's values travel as one bound array. Every row names the same
+// parameters in the same order. A refusal throws DbError with the procedure's message (the rows
+// before it were called; the caller's rollback undoes them).
+class ProcedureRows {
+public:
+    ProcedureRows(QSqlDatabase db, const QString& name);
+    void add(const QList<ProcArg>& args);
+    qsizetype size() const { return m_rows.size(); }
+    // Sends the rows collected so far (nothing when there is none) and forgets them; with log set
+    // the statement is also recorded in the statement log.
+    void send(bool log = false);
+
+private:
+    QSqlDatabase m_db;
+    QString m_name;
+    QStringList m_params; // parameter names of the first row, p_ form
+    QList<QVariantList> m_rows;
+};
+
+// One procedure called for many rows on one connection, one round trip a row (a batch inside a
+// transaction): the statement is prepared once and run again for each call with the same
+// parameter names.
 class ProcedureBatch {
 public:
     ProcedureBatch(QSqlDatabase db, const QString& name);
@@ -37,10 +59,27 @@ private:
     QSqlQuery m_query;
 };
 
-// One procedure called once for each row in one statement, row after row in the order given
-// (inside the caller's transaction: a refusal at any row fails the whole call with the
-// procedure's message). params names the parameters as callProcedure does; each row holds one
-// value per parameter (an invalid QVariant is NULL). Logged as one statement when log is set.
+// Calls of several procedures sent as one statement inside the caller's transaction:
+// `select a(p_x => ?, ...), b(...), ...`, the calls made in the order added. A refusal throws
+// DbError with the procedure's message (the calls before it were made; the caller's rollback
+// undoes them).
+class ProcedureCalls {
+public:
+    explicit ProcedureCalls(QSqlDatabase db) : m_db(std::move(db)) {}
+    void add(const QString& name, const QList<ProcArg>& args);
+    bool isEmpty() const { return m_calls.isEmpty(); }
+    // Sends the calls added so far (nothing when there is none) and forgets them.
+    void send();
+
+private:
+    QSqlDatabase m_db;
+    QStringList m_calls;
+    QVariantList m_values;
+};
+
+// ProcedureRows for rows given at once: params names the parameters as callProcedure does; each
+// row holds one value per parameter (an invalid QVariant is NULL). Logged as one statement when
+// log is set.
 void callProcedureForRows(QSqlDatabase db, const QString& name, const QStringList& params,
                           const QList<QVariantList>& rows, bool log = false);
 

@@ -46,6 +46,13 @@ QSqlQuery runQuery(const QString& sql, const QVariantList& values = {});
 // The first column of the first row, or an invalid QVariant when there is no row.
 QVariant queryValue(QSqlDatabase db, const QString& sql, const QVariantList& values = {});
 
+// A PostgreSQL array literal of the values (invalid or null ones NULL, every element quoted),
+// for binding a column of many rows as one value ("?::numeric[]").
+QString arrayText(const QVariantList& values);
+// Rows of values turned into one bound array text per column, for a statement over
+// unnest(?::type[], ...).
+QVariantList columnArrays(const QList<QVariantList>& rows, int columns);
+
 // The statement with its bound values written in as SQL literals (for the statement log).
 QString renderStatement(const QString& sql, const QVariantList& values);
 
@@ -60,13 +67,6 @@ void executeLogged(QSqlDatabase db, const QString& sql, const QVariantList& valu
 
 // Writes a row of the statement log (TempNetAdminQry) for a statement that has run.
 void logStatement(QSqlDatabase db, const QString& sql, const QVariantList& values);
-
-// A PostgreSQL array literal of the values (invalid or null ones NULL), for binding a column of
-// many rows as one value ("?::numeric[]").
-QString arrayText(const QVariantList& values);
-// Rows of values turned into one bound array text per column, for a statement over
-// unnest(?::type[], ...).
-QVariantList columnArrays(const QList<QVariantList>& rows, int columns);
 
 // The highest value of a numeric key column plus one (1 for an empty table).
 int GetMaxId(QSqlDatabase cn, const QString& tableName, const QString& fieldName);

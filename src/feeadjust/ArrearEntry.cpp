@@ -126,28 +126,29 @@ SavedArrears saveArrears(QSqlDatabase db, const collection::CollectionContext& c
         throw DbError(QStringLiteral("Nothing to save"));
 
     SavedArrears saved;
-    ProcedureBatch proc(db, QStringLiteral("sp_InsertFeesArrearDetail")); // outlives the transaction
     runInTransaction(db, [&] {
         saved = SavedArrears();
+        // the rows go to the server in one statement, the procedure called once per row in order
+        ProcedureRows proc(db, QStringLiteral("sp_InsertFeesArrearDetail"));
         // every writer of dues holds the counter row before it writes
         feesetup::lockDueNumbering(db);
         qint64 next = fresh > 0 ? drawCounter(db, QStringLiteral("FeesRefno"), context.logStatements, qint64(fresh)) : 0;
         saved.numbersDrawn = fresh;
         for (const Row& r : rows) {
             const qint64 refno = r.row->feesRefno != 0 ? r.row->feesRefno : next++;
-            proc.call({{QStringLiteral("StudentNo"), leadingNumber(r.row->studentText)},
-                       {QStringLiteral("FeesRefno"), refno},
-                       {QStringLiteral("FeesName"), r.row->feesName.trimmed()},
-                       {QStringLiteral("FeesTermname"), r.row->termName.trimmed()},
-                       {QStringLiteral("FeesAmount"), r.amount.toVariant()},
-                       {QStringLiteral("Class"), save.className.trimmed()},
-                       {QStringLiteral("Section"), save.sectionName.trimmed()},
-                       {QStringLiteral("Oldyear"), save.oldYear ? QStringLiteral("Y") : QStringLiteral("N")},
-                       {QStringLiteral("StudyYearid"), context.studyYearId},
-                       {QStringLiteral("Userid"), context.userId}},
-                      context.logStatements);
+            proc.add({{QStringLiteral("StudentNo"), leadingNumber(r.row->studentText)},
+                      {QStringLiteral("FeesRefno"), refno},
+                      {QStringLiteral("FeesName"), r.row->feesName.trimmed()},
+                      {QStringLiteral("FeesTermname"), r.row->termName.trimmed()},
+                      {QStringLiteral("FeesAmount"), r.amount.toVariant()},
+                      {QStringLiteral("Class"), save.className.trimmed()},
+                      {QStringLiteral("Section"), save.sectionName.trimmed()},
+                      {QStringLiteral("Oldyear"), save.oldYear ? QStringLiteral("Y") : QStringLiteral("N")},
+                      {QStringLiteral("StudyYearid"), context.studyYearId},
+                      {QStringLiteral("Userid"), context.userId}});
             ++saved.written;
         }
+        proc.send(context.logStatements);
     });
     return saved;
 }

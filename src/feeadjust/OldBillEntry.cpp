@@ -108,12 +108,13 @@ SavedOldBills saveOldBills(QSqlDatabase db, const CollectionContext& context, co
     ProcedureBatch proc(db, QStringLiteral("sp_InsertStudentFeesCollection")); // outlives the transaction
     runInTransaction(db, [&] {
         saved = SavedOldBills();
-        saved.tranRefno = transactionReference(drawCounter(db, QStringLiteral("Tranrefno"), context.logStatements),
-                                                context.logStatements);
-        // the lock a receipt save takes on the students it pays for, in one order
+        // the lock a receipt save takes on the students it pays for, in one order, before the
+        // counters as every receipt save takes them
         execQuery(db, QStringLiteral("select 1 from StudentDetail where StudentNo = any(cast(? as bigint[])) "
                                      "order by StudentNo for update"),
                   {idArray(students)});
+        saved.tranRefno = transactionReference(drawCounter(db, QStringLiteral("Tranrefno"), context.logStatements),
+                                                context.logStatements);
         for (qint64 student : students) {
             const QList<OpenDue> dues = openSchoolFees(db, context, student);
             const QHash<qint64, const OpenDue*> open = duesByRefno(dues);

@@ -5,6 +5,8 @@
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 
+#include <QHash>
+#include <QStringList>
 #include <QVariant>
 
 namespace vx::feesetup {
@@ -13,114 +15,138 @@ namespace {
 
 const QString kDueCounter = QStringLiteral("FeesRefno");
 
-// One structure row with its fee and term names (NULL when the head or term is gone) and every
-// matching student with the lowest number of his existing due of that fee, term and year.
-// Values: year (NewJoin), year (placement), student or NULL, year (existing due), row id.
+// The structure rows in list order (ord), each with its fee and term ids and names (NULL when the
+// head or term is gone), the ids those names find (the highest id of the name, as the dues
+// procedure looks them up) and every matching student, in student-number order, with the
+// reference of his placement of the year and the lowest number of his existing due of that fee, term
+// and year; a row without students comes once with a NULL student. A row that names a class
+// meets the placements by a hash on the class.
+// Values: ids ('{3,7}'), year (NewJoin), year (placement), student or NULL (twice), year (dues),
+// student or NULL (twice).
 const QString kMatchingStudentsSql = QStringLiteral(
-    "select fm.FeesName, ftm.FeesTermName, fs.FeesAmount, fs.EntryDate, fs.LastDate, m.StudentNo, d.FeesRefno "
-    "from FeesStructure as fs "
-    "left join FeesMaster as fm on fm.FeesID = fs.Feesid "
-    "left join FeesTermMaster as ftm on ftm.FeesTermID = fs.FeesTermid "
-    "left join lateral (select NewJoin from StudyYear where Studyyearid = ? limit 1) as y on true "
-    "left join lateral (select distinct s.StudentNo from StudentDetail as s "
-    "                   join StudentEduDet as e on e.StudentNo = s.StudentNo "
-    "                    and e.Studyyearid = ? and coalesce(e.Active, '') <> 'N' "
-    "                   where s.StudentNo = coalesce(cast(? as bigint), s.StudentNo) "
-    "                     and (coalesce(fs.Sex, '') = '' or coalesce(s.Sex, '') = fs.Sex) "
-    "                     and (coalesce(fs.OldStudent, '') = '' "
-    "                          or case when fs.OldStudent = 'Y' then s.DateOfJoin < y.NewJoin "
-    "                                  else s.DateOfJoin >= y.NewJoin end) "
-    "                     and (fs.Yearid is null or e.Yearid = fs.Yearid) "
-    "                     and (fs.SemesterID is null or e.SemesterID = fs.SemesterID) "
-    "                     and (fs.DepartmentID is null or e.DepartmentID = fs.DepartmentID) "
-    "                     and (fs.ClassID is null or e.ClassID = fs.ClassID) "
-    "                     and (fs.SectionID is null or e.SectionID = fs.SectionID) "
-    "                     and (ftm.FeesPlanid is null or coalesce(e.FeesPlanID, 0) = ftm.FeesPlanid) "
-    "                     and (fs.Concessid is null or coalesce(e.Concessid, 0) = fs.Concessid)) as m on true "
-    "left join lateral (select min(sfd.FeesRefno) as FeesRefno from StudentFeesDetail as sfd "
-    "                   where sfd.StudentNo = m.StudentNo and sfd.FeesID = fs.Feesid "
-    "                     and sfd.FeesTermID = fs.FeesTermid and sfd.Studyyearid = ?) as d on true "
-    "where fs.FeesStructureid = ? "
-    "order by m.StudentNo");
+    "with r as (select ids.ord, fs.Feesid, fs.FeesTermid, fs.FeesAmount, fs.EntryDate, fs.LastDate, fs.Sex, "
+    "    fs.OldStudent, fs.Yearid, fs.SemesterID, fs.DepartmentID, fs.ClassID, fs.SectionID, fs.Concessid, "
+    "    fm.FeesName, ftm.FeesTermName, ftm.FeesPlanid, "
+    "    (select max(n.FeesID) from FeesMaster as n where n.FeesName = fm.FeesName) as namedfee, "
+    "    (select max(n.FeesTermID) from FeesTermMaster as n where n.FeesTermName = ftm.FeesTermName) as namedterm "
+    "  from unnest(cast(? as bigint[])) with ordinality as ids(id, ord) "
+    "  join FeesStructure as fs on fs.FeesStructureid = ids.id "
+    "  left join FeesMaster as fm on fm.FeesID = fs.Feesid "
+    "  left join FeesTermMaster as ftm on ftm.FeesTermID = fs.FeesTermid), "
+    "y as (select (select NewJoin from StudyYear where Studyyearid = ? limit 1) as NewJoin), "
+    "st as (select e.StudentNo, s.Sex, s.DateOfJoin, e.Yearid, e.SemesterID, e.DepartmentID, e.ClassID, e.SectionID, "
+    "    coalesce(e.FeesPlanID, 0) as plan, coalesce(e.Concessid, 0) as concess, "
+    "    (select n.StRefNo from StudentEduDet as n where n.StudentNo = e.StudentNo "
+    "     and n.Studyyearid = e.Studyyearid order by n.StRefNo desc limit 1) as placementref "
+    "  from StudentEduDet as e join StudentDetail as s on s.StudentNo = e.StudentNo "
+    "  where e.Studyyearid = ? and coalesce(e.Active, '') <> 'N' "
+    "    and (cast(? as bigint) is null or e.StudentNo = cast(? as bigint))), "
+    "c as (select r.ord, st.* from r join st on st.ClassID = r.ClassID "
+    "  union all select r.ord, st.* from r cross join st where r.ClassID is null), "
+    "m as (select distinct c.ord, c.StudentNo, c.placementref from c join r on r.ord = c.ord cross join y "
+    "  where (coalesce(r.Sex, '') = '' or coalesce(c.Sex, '') = r.Sex) "
+    "    and (coalesce(r.OldStudent, '') = '' "
+    "         or case when r.OldStudent = 'Y' then c.DateOfJoin < y.NewJoin else c.DateOfJoin >= y.NewJoin end) "
+    "    and (r.Yearid is null or c.Yearid = r.Yearid) "
+    "    and (r.SemesterID is null or c.SemesterID = r.SemesterID) "
+    "    and (r.DepartmentID is null or c.DepartmentID = r.DepartmentID) "
+    "    and (r.SectionID is null or c.SectionID = r.SectionID) "
+    "    and (r.FeesPlanid is null or c.plan = r.FeesPlanid) "
+    "    and (r.Concessid is null or c.concess = r.Concessid)), "
+    "d as (select sfd.StudentNo, sfd.FeesID, sfd.FeesTermID, min(sfd.FeesRefno) as FeesRefno "
+    "  from StudentFeesDetail as sfd where sfd.Studyyearid = ? "
+    "    and (cast(? as bigint) is null or sfd.StudentNo = cast(? as bigint)) "
+    "    and exists (select 1 from r where r.Feesid = sfd.FeesID and r.FeesTermid = sfd.FeesTermID) "
+    "  group by sfd.StudentNo, sfd.FeesID, sfd.FeesTermID) "
+    "select r.ord, r.FeesName, r.FeesTermName, r.FeesAmount, r.EntryDate, r.LastDate, r.Feesid, r.FeesTermid, "
+    "  r.namedfee, r.namedterm, m.StudentNo, d.FeesRefno, m.placementref "
+    "from r left join m on m.ord = r.ord "
+    "left join d on d.StudentNo = m.StudentNo and d.FeesID = r.Feesid and d.FeesTermID = r.FeesTermid "
+    "order by r.ord, m.StudentNo");
 
 struct MatchedStudent {
     qint64 studentNo = 0;
+    QVariant placementRef; // StRefNo of his placement of the year (may be NULL)
     std::optional<qint64> existingRefno;
 };
 
 struct StructureRow {
+    bool found = false; // the row exists
     QVariant feesName, termName, entryDate, lastDate;
+    qint64 feesId = 0, termId = 0;
+    QVariant namedFee, namedTerm; // the ids the names find
     Money amount;
     QList<MatchedStudent> students;
 };
 
-// The row and its students, or nothing when the row is gone.
-std::optional<StructureRow> readStructureRow(QSqlDatabase db, qint64 id, const FeeApplication& a)
+QString idArray(const QList<qint64>& ids)
 {
-    const QVariant student = a.studentNo ? QVariant(*a.studentNo) : QVariant();
-    QSqlQuery q = execQuery(db, kMatchingStudentsSql, {a.studyYearId, a.studyYearId, student, a.studyYearId, id});
-    std::optional<StructureRow> row;
+    QStringList parts;
+    for (qint64 id : ids)
+        parts << QString::number(id);
+    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+// The rows in list order; a row that is gone has found false.
+QList<StructureRow> readStructureRows(QSqlDatabase db, const QList<qint64>& ids, const FeeApplication& a)
+{
+    QList<StructureRow> rows(ids.size());
+    if (ids.isEmpty())
+        return rows;
+    const QVariant student = a.studentNo ? QVariant(*a.studentNo) : QVariant(QMetaType::fromType<qint64>());
+    QSqlQuery q = execQuery(db, kMatchingStudentsSql,
+                            {idArray(ids), a.studyYearId, a.studyYearId, student, student, a.studyYearId, student, student},
+                            RowFetch::AllAtOnce);
     while (nextRow(q)) {
-        if (!row) {
-            row.emplace();
-            row->feesName = q.value(0);
-            row->termName = q.value(1);
-            row->amount = Money::fromVariant(q.value(2));
-            row->entryDate = q.value(3).isNull() ? QVariant() : QVariant(q.value(3).toDate());
-            row->lastDate = q.value(4).isNull() ? QVariant() : QVariant(q.value(4).toDate());
+        StructureRow& row = rows[q.value(0).toInt() - 1];
+        if (!row.found) {
+            row.found = true;
+            row.feesName = q.value(1);
+            row.termName = q.value(2);
+            row.amount = Money::fromVariant(q.value(3));
+            row.entryDate = q.value(4).isNull() ? QVariant() : QVariant(q.value(4).toDate());
+            row.lastDate = q.value(5).isNull() ? QVariant() : QVariant(q.value(5).toDate());
+            row.feesId = q.value(6).toLongLong();
+            row.termId = q.value(7).toLongLong();
+            row.namedFee = q.value(8);
+            row.namedTerm = q.value(9);
         }
-        if (q.value(5).isNull())
+        if (q.value(10).isNull())
             continue;
         MatchedStudent s;
-        s.studentNo = q.value(5).toLongLong();
-        if (!q.value(6).isNull())
-            s.existingRefno = q.value(6).toLongLong();
-        row->students.append(s);
+        s.studentNo = q.value(10).toLongLong();
+        if (!q.value(11).isNull())
+            s.existingRefno = q.value(11).toLongLong();
+        s.placementRef = q.value(12);
+        row.students.append(s);
     }
-    return row;
+    return rows;
 }
 
 // A NULL name makes the procedure refuse with its own message.
-void writeDue(QSqlDatabase db, const StructureRow& row, qint64 studentNo, qint64 refno, const FeeApplication& a)
+void addDue(ProcedureRows& dues, const StructureRow& row, qint64 studentNo, qint64 refno, const FeeApplication& a)
 {
-    callProcedure(db, QStringLiteral("sp_InsertStudentFeesDetail"),
-                  {{QStringLiteral("StudentNo"), studentNo},
-                   {QStringLiteral("FeesRefno"), refno},
-                   {QStringLiteral("FeesName"), row.feesName},
-                   {QStringLiteral("FeesTermname"), row.termName},
-                   {QStringLiteral("FeesAmount"), row.amount.toVariant()},
-                   {QStringLiteral("EntryDate"), row.entryDate},
-                   {QStringLiteral("LastDate"), row.lastDate},
-                   {QStringLiteral("StudyYearid"), a.studyYearId},
-                   {QStringLiteral("Userid"), a.userId}});
+    dues.add({{QStringLiteral("StudentNo"), studentNo},
+              {QStringLiteral("FeesRefno"), refno},
+              {QStringLiteral("FeesName"), row.feesName},
+              {QStringLiteral("FeesTermname"), row.termName},
+              {QStringLiteral("FeesAmount"), row.amount.toVariant()},
+              {QStringLiteral("EntryDate"), row.entryDate},
+              {QStringLiteral("LastDate"), row.lastDate},
+              {QStringLiteral("StudyYearid"), a.studyYearId},
+              {QStringLiteral("Userid"), a.userId}});
 }
 
-void setDueAmount(QSqlDatabase db, qint64 studentNo, qint64 refno, Money amount, bool log)
+// Existing dues (number, student) and the FeesAmount each gets, in one statement.
+void setDueAmounts(QSqlDatabase db, const QList<QVariantList>& dues, bool log)
 {
-    executeLogged(db, QStringLiteral("update StudentFeesDetail set FeesAmount = ? where FeesRefno = ? and StudentNo = ?"),
-                  {amount.toVariant(), refno, studentNo}, log);
-}
-
-void applyRow(QSqlDatabase db, const StructureRow& row, const FeeApplication& a, FeeApplicationResult& result)
-{
-    // the row's new numbers drawn at once, given out in student-number order
-    qint64 missing = 0;
-    for (const MatchedStudent& s : row.students)
-        missing += s.existingRefno ? 0 : 1;
-    qint64 next = missing > 0 ? drawCounter(db, kDueCounter, a.logStatements, missing) : 0;
-    for (const MatchedStudent& s : row.students) {
-        ++result.matched;
-        if (!s.existingRefno) {
-            writeDue(db, row, s.studentNo, next++, a);
-            ++result.created;
-        } else if (a.existing == ExistingDue::Rewrite) {
-            writeDue(db, row, s.studentNo, *s.existingRefno, a);
-            ++result.rewritten;
-        } else if (a.existing == ExistingDue::SetAmount) {
-            setDueAmount(db, s.studentNo, *s.existingRefno, row.amount, a.logStatements);
-            ++result.amountsSet;
-        }
-    }
+    if (dues.isEmpty())
+        return;
+    executeLogged(db,
+                  QStringLiteral("update StudentFeesDetail as d set FeesAmount = r.amount "
+                                 "from unnest(?::int[], ?::bigint[], ?::numeric[]) as r(refno, sno, amount) "
+                                 "where d.FeesRefno = r.refno and d.StudentNo = r.sno"),
+                  columnArrays(dues, 3), log);
 }
 
 // The year's structure rows of the student's concession category (and class), in term name,
@@ -158,17 +184,95 @@ FeeApplicationResult applyFeeStructure(QSqlDatabase db, const FeeApplication& ap
     const QList<qint64> ids = listed ? listed->ids
                                      : structureRowsForStudent(db, std::get<RowsForStudent>(application.rows),
                                                                application.studyYearId);
+    const QList<StructureRow> rows = readStructureRows(db, ids, application);
+
+    // What each student of each row gets, in row and student-number order. A due made by an
+    // earlier row of this call counts as existing for a later row of the same fee and term.
+    struct Step {
+        const StructureRow* row;
+        const MatchedStudent* student;
+        ExistingDue what; // Keep: a new due
+        qint64 refno;     // the existing due, or the new due's place among the new ones
+        bool isNew;
+    };
+    QList<Step> steps;
+    QHash<QString, qint64> madeHere; // student/fee/term -> place among the new dues
+    qint64 newDues = 0;
+    bool changed = false; // a listed row has gone
     FeeApplicationResult result;
-    for (qint64 id : ids) {
-        const std::optional<StructureRow> row = readStructureRow(db, id, application);
-        if (!row) {
-            // A listed row was deleted after the list was filled; a student's row simply went.
-            if (listed)
-                throw DbError(QString::fromLatin1(kStructureChanged));
+    for (const StructureRow& row : rows) {
+        if (!row.found) {
+            changed = listed != nullptr;
+            if (changed)
+                break;
             continue;
         }
-        applyRow(db, *row, application, result);
+        for (const MatchedStudent& s : row.students) {
+            ++result.matched;
+            const QString key = QStringLiteral("%1/%2/%3").arg(s.studentNo).arg(row.feesId).arg(row.termId);
+            const auto made = madeHere.constFind(key);
+            const bool existsHere = !s.existingRefno && made != madeHere.constEnd();
+            if (!s.existingRefno && !existsHere) {
+                madeHere.insert(key, newDues);
+                steps.append({&row, &s, ExistingDue::Keep, newDues++, true});
+                ++result.created;
+                continue;
+            }
+            const qint64 refno = existsHere ? *made : *s.existingRefno;
+            if (application.existing == ExistingDue::Rewrite) {
+                steps.append({&row, &s, ExistingDue::Rewrite, refno, existsHere});
+                ++result.rewritten;
+            } else if (application.existing == ExistingDue::SetAmount) {
+                steps.append({&row, &s, ExistingDue::SetAmount, refno, existsHere});
+                ++result.amountsSet;
+            }
+        }
     }
+    // The dues procedure's own refusals, in the order it would meet them: a placement without a
+    // reference, a head or a term that is gone.
+    for (const Step& step : steps) {
+        if (step.what == ExistingDue::SetAmount)
+            continue;
+        if (step.student->placementRef.isNull())
+            throw DbError(QStringLiteral("Please Select Valid Student No"));
+        if (step.row->feesName.isNull())
+            throw DbError(QStringLiteral("Please Select Valid Fees"));
+        if (step.row->termName.isNull())
+            throw DbError(QStringLiteral("Please Select Valid Fees Term"));
+    }
+    if (changed)
+        throw DbError(QString::fromLatin1(kStructureChanged));
+
+    // The new numbers drawn at once and given out in that order. New dues are written as the
+    // procedure writes a due it does not find (the reference of the year's placement, head and
+    // term by name, no concession), in one statement; existing ones are rewritten through the
+    // procedure, once per due on the server in one statement; then the amounts are set.
+    const qint64 first = newDues > 0 ? drawCounter(db, kDueCounter, application.logStatements, newDues) : 0;
+    QList<QVariantList> created, amounts;
+    ProcedureRows rewritten(db, QStringLiteral("sp_InsertStudentFeesDetail"));
+    for (const Step& step : steps) {
+        const qint64 refno = step.isNew ? first + step.refno : step.refno;
+        const StructureRow& row = *step.row;
+        if (step.what == ExistingDue::Keep)
+            created << QVariantList{step.student->placementRef, step.student->studentNo, refno, row.namedFee,
+                                    row.namedTerm, row.amount.toVariant(), row.entryDate, row.lastDate};
+        else if (step.what == ExistingDue::Rewrite)
+            addDue(rewritten, row, step.student->studentNo, refno, application);
+        else
+            amounts << QVariantList{refno, step.student->studentNo, row.amount.toVariant()};
+    }
+    if (!created.isEmpty())
+        execQuery(db,
+                  QStringLiteral("insert into StudentFeesDetail (StRefNo, StudentNo, FeesRefno, FeesID, FeesTermID, "
+                                 "FeesAmount, ConAmount, ExcAmount, EntryDate, LastDate, Studyyearid, Cancel, Userid, "
+                                 "LastUpdate) "
+                                 "select r.ref, r.sno, r.refno, r.fee, r.term, r.amount, null, null, r.entry, r.last, ?, "
+                                 "'', ?, localtimestamp(0) "
+                                 "from unnest(?::bigint[], ?::bigint[], ?::int[], ?::int[], ?::int[], ?::numeric[], "
+                                 "?::timestamp[], ?::timestamp[]) as r(ref, sno, refno, fee, term, amount, entry, last)"),
+                  QVariantList{application.studyYearId, application.userId} + columnArrays(created, 8));
+    rewritten.send();
+    setDueAmounts(db, amounts, application.logStatements);
     return result;
 }
 

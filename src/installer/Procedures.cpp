@@ -26,18 +26,8 @@ void DropProcedureIfExists(QSqlDatabase db, const QString& name)
 
 void createStandingIndexes(QSqlDatabase db)
 {
-    // dues are found by number (receipts) and by student, fee, term and year (every writer)
-    execQuery(db, QStringLiteral("create index if not exists ix_studentfeesdetail_feesrefno "
-                                 "on StudentFeesDetail (FeesRefno)"));
-    execQuery(db, QStringLiteral("create index if not exists ix_studentfeesdetail_due "
-                                 "on StudentFeesDetail (StudentNo, FeesID, FeesTermID, Studyyearid)"));
-    // bus dues: a student's enrolments, the periods of a bus and area, his payments and concessions
-    execQuery(db, QStringLiteral("create index if not exists ix_buscomer_student on BusComer (StudentNo, Studyyearid)"));
-    execQuery(db, QStringLiteral("create index if not exists ix_busfeesperiod_busarea on BusFeesPeriod (Busid, Areaid)"));
-    execQuery(db, QStringLiteral("create index if not exists ix_busfeescollection_student "
-                                 "on BusFeesCollection (StudentNo, BusFeesid)"));
-    execQuery(db, QStringLiteral("create index if not exists ix_busfeesconcession_student "
-                                 "on BusFeesConcession (StudentNo, BusFeesid)"));
+    for (const QString& statement : indexStatements())
+        execQuery(db, statement);
 }
 
 void InstallProcedures(QSqlDatabase db)

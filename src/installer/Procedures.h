@@ -9,7 +9,8 @@ namespace vx::install {
 // school database's schema; a missing one is no error.
 void DropProcedureIfExists(QSqlDatabase db, const QString& name);
 
-// The plain indexes the procedures rely on, created when missing (every installation run).
+// The lookup indexes of the transaction tables, created when missing (every installation run,
+// new or upgraded database).
 void createStandingIndexes(QSqlDatabase db);
 
 // Drops and re-creates every stored procedure, in order, on the school database, then marks

@@ -60,6 +60,24 @@ const QList<ProcedureText>& procedureTexts()
     return texts;
 }
 
+const QStringList& indexStatements()
+{
+    static const QStringList statements = [] {
+        QStringList list;
+        const QStringList lines = readResource(QStringLiteral(":/sql/indexes.sql")).split(QLatin1Char('\n'));
+        for (const QString& raw : lines) {
+            QString line = raw.trimmed();
+            if (line.isEmpty() || line.startsWith(QStringLiteral("--")))
+                continue;
+            if (line.endsWith(QLatin1Char(';')))
+                line.chop(1);
+            list << line;
+        }
+        return list;
+    }();
+    return statements;
+}
+
 void ensureTextTypes(QSqlDatabase db, const QStringList& texts)
 {
     execQuery(db, QStringLiteral("create extension if not exists citext"));

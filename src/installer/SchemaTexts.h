@@ -24,6 +24,9 @@ struct ProcedureText {
 // Every stored procedure, in installation order.
 const QList<ProcedureText>& procedureTexts();
 
+// The statements that create the lookup indexes (and rename older ones), in order.
+const QStringList& indexStatements();
+
 // Creates the case-insensitive text extension and every cvarchar_N domain that the texts name
 // and the database lacks.
 void ensureTextTypes(QSqlDatabase db, const QStringList& texts);

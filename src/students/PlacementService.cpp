@@ -53,23 +53,23 @@ int savePlacements(const QList<PlacementRow>& rows, int studyYearId, int userId)
     if (send.isEmpty())
         return 0;
     runInTransaction(gConn(), [&] {
-        ProcedureBatch proc(gConn(), QStringLiteral("SP_InsertStudentEduDet"));
+        ProcedureRows proc(gConn(), QStringLiteral("SP_InsertStudentEduDet"));
         for (const PlacementRow& r : send) {
+            // a cell that is no number finds no student: the procedure refuses it in its turn
             const std::optional<qint64> student = studentNumber(r.studentNo);
-            if (!student)
-                throw DbError(QStringLiteral("Please Select Valid Student"));
-            proc.call({{QStringLiteral("StudentNo"), *student},
-                           {QStringLiteral("Rollno"), leadingNumber(r.rollNo)},
-                           {QStringLiteral("yearName"), boxText(r.levels[0])},
-                           {QStringLiteral("Semester"), boxText(r.levels[1])},
-                           {QStringLiteral("Department"), boxText(r.levels[2])},
-                           {QStringLiteral("Class"), boxText(r.levels[3])},
-                           {QStringLiteral("Section"), boxText(r.levels[4])},
-                           {QStringLiteral("FeesPlanName"), QString()},
-                           {QStringLiteral("ConcessName"), QString()},
-                           {QStringLiteral("StudyYearid"), studyYearId},
-                           {QStringLiteral("Userid"), userId}});
+            proc.add({{QStringLiteral("StudentNo"), student ? QVariant(*student) : QVariant(QMetaType::fromType<qint64>())},
+                      {QStringLiteral("Rollno"), leadingNumber(r.rollNo)},
+                      {QStringLiteral("yearName"), boxText(r.levels[0])},
+                      {QStringLiteral("Semester"), boxText(r.levels[1])},
+                      {QStringLiteral("Department"), boxText(r.levels[2])},
+                      {QStringLiteral("Class"), boxText(r.levels[3])},
+                      {QStringLiteral("Section"), boxText(r.levels[4])},
+                      {QStringLiteral("FeesPlanName"), QString()},
+                      {QStringLiteral("ConcessName"), QString()},
+                      {QStringLiteral("StudyYearid"), studyYearId},
+                      {QStringLiteral("Userid"), userId}});
         }
+        proc.send();
     });
     return int(send.size());
 }

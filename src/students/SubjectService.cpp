@@ -23,23 +23,24 @@ int saveSubjects(const SubjectBatch& batch, int userId)
     if (rows.isEmpty())
         return 0;
     runInTransaction(gConn(), [&] {
-        ProcedureBatch proc(gConn(), QStringLiteral("sp_insertSubjectMaster"));
+        // the counter row stays locked to the commit: references are consecutive, in row order
+        qint64 ref = drawCounter(gConn(), QStringLiteral("SubRefno"), gNetSave, rows.size());
+        ProcedureRows proc(gConn(), QStringLiteral("sp_insertSubjectMaster"));
         for (const SubjectRow& r : rows) {
-            // the counter row stays locked to the commit: references are consecutive
-            const qint64 ref = drawCounter(gConn(), QStringLiteral("SubRefno"), gNetSave);
-            proc.call({{QStringLiteral("SubRefid"), ref},
-                           {QStringLiteral("Subjectid"), boxText(r.code)},
-                           {QStringLiteral("SubjectName"), boxText(r.name)},
-                           {QStringLiteral("ExamPaper"), boxText(r.examPaper)},
-                           {QStringLiteral("GroupName"), boxText(batch.group)},
-                           {QStringLiteral("SubGroupName"), boxText(batch.subGroup)},
-                           {QStringLiteral("YearName"), boxText(batch.levels[0])},
-                           {QStringLiteral("Semester"), boxText(batch.levels[1])},
-                           {QStringLiteral("Department"), boxText(batch.levels[2])},
-                           {QStringLiteral("Class"), boxText(batch.levels[3])},
-                           {QStringLiteral("Section"), boxText(batch.levels[4])},
-                           {QStringLiteral("Userid"), userId}});
+            proc.add({{QStringLiteral("SubRefid"), ref++},
+                      {QStringLiteral("Subjectid"), boxText(r.code)},
+                      {QStringLiteral("SubjectName"), boxText(r.name)},
+                      {QStringLiteral("ExamPaper"), boxText(r.examPaper)},
+                      {QStringLiteral("GroupName"), boxText(batch.group)},
+                      {QStringLiteral("SubGroupName"), boxText(batch.subGroup)},
+                      {QStringLiteral("YearName"), boxText(batch.levels[0])},
+                      {QStringLiteral("Semester"), boxText(batch.levels[1])},
+                      {QStringLiteral("Department"), boxText(batch.levels[2])},
+                      {QStringLiteral("Class"), boxText(batch.levels[3])},
+                      {QStringLiteral("Section"), boxText(batch.levels[4])},
+                      {QStringLiteral("Userid"), userId}});
         }
+        proc.send();
     });
     return int(rows.size());
 }

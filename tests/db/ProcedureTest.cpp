@@ -73,25 +73,77 @@ TEST_F(ProcedureTest, UnknownNamesAreRefused)
     EXPECT_THROW(callProcedure(QStringLiteral("sp_TestSave(1);drop"), {}), DbError);
 }
 
-TEST_F(ProcedureTest, BatchRunsEachCallAndRefusesLikeASingleCall)
+TEST_F(ProcedureTest, RowsRunInOrderInOneStatementAndRefuseLikeASingleCall)
 {
-    ProcedureBatch batch(gConn(), QStringLiteral("sp_TestSave"));
-    batch.call({{QStringLiteral("@AreaId"), 1}, {QStringLiteral("@AreaName"), QStringLiteral("North")},
-                {QStringLiteral("@Amount"), QStringLiteral("10.50")}});
-    batch.call({{QStringLiteral("@AreaId"), 2}, {QStringLiteral("@AreaName"), QStringLiteral("South")},
-                {QStringLiteral("@Amount"), QStringLiteral(" ")}});
-    // other parameter names: a statement of its own
-    batch.call({{QStringLiteral("@AreaName"), QStringLiteral("East")}, {QStringLiteral("@AreaId"), 3},
-                {QStringLiteral("@Amount"), 5}});
+    // each call sees the rows of the calls before it: the third row is a repeat of the first
+    const QString odd = QStringLiteral("a,b {c} \"d\" \\e 'f' NULL");
+    const auto add = [](ProcedureRows& rows, const QVariant& id, const QVariant& name, const QVariant& amount) {
+        rows.add({{QStringLiteral("@AreaId"), id}, {QStringLiteral("@AreaName"), name}, {QStringLiteral("@Amount"), amount}});
+    };
+    ProcedureRows rows(gConn(), QStringLiteral("sp_TestSave"));
+    add(rows, 1, QStringLiteral("North"), QStringLiteral("10.50"));
+    add(rows, 2, odd, QStringLiteral(" "));
+    add(rows, QVariant(QMetaType::fromType<int>()), QStringLiteral("East"), 5);
+    rows.send();
+    EXPECT_EQ(rows.size(), 0);
+    QSqlQuery q = runQuery(QStringLiteral("select string_agg(coalesce(AreaID::text, '-') || ':' || AreaName || ':' || "
+                                          "AreaAmount, '|' order by AreaName) from AreaMaster"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("2:") + odd + QStringLiteral(":0.00|-:East:5.00|1:North:10.50"));
+
+    add(rows, 4, QStringLiteral("West"), 0);
+    add(rows, 5, QStringLiteral("WEST"), 0);
     try {
-        batch.call({{QStringLiteral("@AreaId"), 4}, {QStringLiteral("@AreaName"), QStringLiteral("SOUTH")},
-                    {QStringLiteral("@Amount"), 0}});
+        rows.send();
         FAIL() << "no refusal";
     } catch (const DbError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Area Name Already Exists"));
     }
-    QSqlQuery q = runQuery(QStringLiteral("select string_agg(AreaID || ':' || AreaName || ':' || coalesce(AreaAmount::text, '-'), "
-                                          "',' order by AreaID) from AreaMaster"));
-    ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toString(), QStringLiteral("1:North:10.50,2:South:0.00,3:East:5.00"));
+    // the rows of one call name the same parameters
+    add(rows, 6, QStringLiteral("South"), 0);
+    EXPECT_THROW(rows.add({{QStringLiteral("@AreaId"), 7}, {QStringLiteral("@AreaName"), QStringLiteral("X")}}), DbError);
+    EXPECT_THROW(rows.add({{QStringLiteral("@Nope"), 7}}), DbError);
+}
+
+TEST_F(ProcedureTest, LoggedRowsReplayAsTheStatementThatRan)
+{
+    ProcedureRows rows(gConn(), QStringLiteral("sp_TestSave"));
+    for (const auto& [id, name] : {std::pair{1, QStringLiteral("North")}, std::pair{2, QStringLiteral("it's {a,b}")}})
+        rows.add({{QStringLiteral("@AreaId"), id}, {QStringLiteral("@AreaName"), name}, {QStringLiteral("@Amount"), id * 5}});
+    rows.send(true);
+    EXPECT_EQ(queryValue(gConn(), QStringLiteral("select count(*) from TempNetAdminQry")).toInt(), 1);
+    const QString logged = queryValue(gConn(), QStringLiteral("select Qry from TempNetAdminQry")).toString();
+    execQuery(gConn(), QStringLiteral("delete from AreaMaster"));
+    execQuery(gConn(), logged);
+    EXPECT_EQ(queryValue(gConn(), QStringLiteral("select string_agg(AreaID || ':' || AreaName || ':' || AreaAmount, '|' "
+                                                 "order by AreaID) from AreaMaster")).toString(),
+              QStringLiteral("1:North:5.00|2:it's {a,b}:10.00"));
+}
+
+TEST_F(ProcedureTest, CallsOfSeveralProceduresGoAsOneStatementInOrder)
+{
+    ExecuteSql(QStringLiteral("create function sp_TestRename(p_areaid int, p_areaname cvarchar_50) returns void "
+                              "language plpgsql as $$ begin update AreaMaster set AreaName = p_areaname "
+                              "where AreaID = p_areaid; end $$"));
+    clearProcedureCache();
+    ProcedureCalls calls(gConn());
+    calls.add(QStringLiteral("sp_TestSave"), {{QStringLiteral("@AreaId"), 1}, {QStringLiteral("@AreaName"), QStringLiteral("North")},
+                                              {QStringLiteral("@Amount"), QStringLiteral(" ")}});
+    // the rename sees the save before it, the second save the rename
+    calls.add(QStringLiteral("sp_TestRename"), {{QStringLiteral("@AreaId"), 1}, {QStringLiteral("@AreaName"), QStringLiteral("East")}});
+    calls.add(QStringLiteral("sp_TestSave"), {{QStringLiteral("@AreaId"), 2}, {QStringLiteral("@AreaName"), QStringLiteral("North")},
+                                              {QStringLiteral("@Amount"), 3}});
+    calls.send();
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(queryValue(gConn(), QStringLiteral("select string_agg(AreaID || ':' || AreaName || ':' || AreaAmount, ',' "
+                                                 "order by AreaID) from AreaMaster")).toString(),
+              QStringLiteral("1:East:0.00,2:North:3.00"));
+    calls.add(QStringLiteral("sp_TestSave"), {{QStringLiteral("@AreaId"), 3}, {QStringLiteral("@AreaName"), QStringLiteral("NORTH")},
+                                              {QStringLiteral("@Amount"), 0}});
+    try {
+        calls.send();
+        FAIL() << "no refusal";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Area Name Already Exists"));
+    }
 }

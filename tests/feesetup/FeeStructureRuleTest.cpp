@@ -367,3 +367,54 @@ TEST_F(FeeStructureRuleTest, TwoWorkstationsApplyingAtOnceGiveOneDuePerStudent)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FeeStructureRuleTest, DuesAreWrittenThroughIndexesAmongOtherYearsRows)
+{
+    // sp_InsertStudentFeesDetail finds the student's placement and his due by index, and so does
+    // the rule's look-up of existing dues
+    const qint64 row = addRow({});
+    addUnrelatedRows(300);
+    FeeApplicationResult created, rewritten;
+    const QStringList readWhole = tablesReadWhole(
+        [&] {
+            runInTransaction(gConn(), [&] { created = applyFeeStructure(gConn(), listed({row})); });
+            runInTransaction(gConn(), [&] { rewritten = applyFeeStructure(gConn(), listed({row}, ExistingDue::Rewrite)); });
+        },
+        300);
+    EXPECT_EQ(readWhole, QStringList());
+    EXPECT_EQ(created.created, 3);
+    EXPECT_EQ(rewritten.rewritten, 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FeeStructureRuleTest, ALaterRowOfTheSameFeeAndTermFindsTheDueAnEarlierRowMade)
+{
+    const qint64 first = addRow({});
+    const qint64 second = addRow({.amount = QStringLiteral("2000.00")});
+    const struct Case {
+        const char* name;
+        ExistingDue existing;
+        FeeApplicationResult result;
+        QString amount;
+    } cases[] = {
+        {"kept", ExistingDue::Keep, {6, 3, 0, 0}, QStringLiteral("1500.50")},
+        {"rewritten", ExistingDue::Rewrite, {6, 3, 3, 0}, QStringLiteral("2000.00")},
+        {"amount only", ExistingDue::SetAmount, {6, 3, 0, 3}, QStringLiteral("2000.00")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(gConn().transaction());
+        EXPECT_EQ(applyFeeStructure(gConn(), listed({first, second}, c.existing)), c.result);
+        EXPECT_SAME(newDues(), QStringLiteral("1001:41 1002:42 1005:43"));
+        EXPECT_SAME(one(QStringLiteral("select string_agg(distinct FeesAmount::text, ' ') from StudentFeesDetail")), c.amount);
+        EXPECT_SAME(setting(QStringLiteral("FeesRefno")), QStringLiteral("43"));
+        ASSERT_TRUE(gConn().rollback());
+    }
+}
+
+} // namespace

@@ -99,18 +99,41 @@ TEST(ProcInstall, DropFindsTheNameInAnyCase)
     EXPECT_THROW(install::DropProcedureIfExists(gConn(), QStringLiteral("x; drop table AccTran")), DbError);
 }
 
-TEST(ProcInstall, EveryRunCreatesTheDueIndexesOnce)
+TEST(ProcInstall, EveryRunCreatesTheLookupIndexesOnce)
 {
     TestDatabase tdb;
     const auto indexes = [] {
-        return rows(QStringLiteral("select indexname, regexp_replace(indexdef, '^.* USING ', '') from pg_indexes "
-                                   "where tablename = 'studentfeesdetail' order by 1"));
+        return rows(QStringLiteral("select indexname || ' ' || regexp_replace(indexdef, '^.* USING btree ', '') "
+                                   "from pg_indexes where indexname like 'ix\\_%' order by 1"));
     };
-    const QStringList expected{QStringLiteral("ix_studentfeesdetail_due|btree (studentno, feesid, feestermid, studyyearid)"),
-                               QStringLiteral("ix_studentfeesdetail_feesrefno|btree (feesrefno)")};
+    // one index per create statement, named after its table and columns
+    QStringList expected;
+    for (const QString& statement : install::indexStatements()) {
+        if (!statement.startsWith(QLatin1String("create index")))
+            continue;
+        const QString name = statement.section(QLatin1Char(' '), 5, 5);
+        if (statement.contains(QLatin1String("(("))) { // an expression: the catalogue writes it its own way
+            const QString def = queryValue(gConn(), QStringLiteral("select regexp_replace(indexdef, '^.* USING btree ', '') "
+                                                                   "from pg_indexes where indexname = ?"),
+                                           {name})
+                                    .toString();
+            EXPECT_FALSE(def.isEmpty()) << name.toStdString();
+            expected << name + QLatin1Char(' ') + def;
+            continue;
+        }
+        const QString columns = statement.mid(statement.indexOf(QLatin1Char('('))).toLower().remove(QLatin1Char(' '));
+        EXPECT_SAME(name, QStringLiteral("ix_") + statement.section(QLatin1Char(' '), 7, 7).toLower() + QLatin1Char('_')
+                              + QString(columns).remove(QLatin1Char('(')).remove(QLatin1Char(')')).replace(QLatin1Char(','), QLatin1Char('_')));
+        expected << name + QLatin1Char(' ') + QString(columns).replace(QLatin1Char(','), QStringLiteral(", "));
+    }
+    expected.sort();
     EXPECT_SAME(indexes(), expected);
-    // an older database without them gets them; a second run changes nothing
-    exec(QStringLiteral("drop index ix_studentfeesdetail_due"));
+    // an older database without them, or with an index under its old name, gets them once
+    exec(QStringLiteral("drop index ix_acctran_tranrefno"));
+    exec(QStringLiteral("alter index ix_studentfeesdetail_studentno_feesid_feestermid_studyyearid "
+                        "rename to ix_studentfeesdetail_due"));
+    exec(QStringLiteral("alter index ix_busfeescollection_studentno_busfeesid rename to ix_busfeescollection_student"));
+    exec(QStringLiteral("create index ix_busfeesperiod_busarea on BusFeesPeriod (Busid, Areaid)"));
     install::InstallProcedures(gConn());
     install::InstallProcedures(gConn());
     EXPECT_SAME(indexes(), expected);

@@ -1,6 +1,7 @@
 // The student save, load, numbering, withdrawal and admission-number change on a small school.
 #include "StudentFixture.h"
 #include "shell/ShellTestSupport.h"
+#include "students/PlacementService.h"
 
 #include <functional>
 
@@ -214,6 +215,34 @@ TEST_F(StudentSaveTest, AdmissionNumberHeldByAnyOtherStudentIsRefused)
     changeAdmissionNo(71, QStringLiteral("A5")); // his own number again
     EXPECT_SAME(rows(QStringLiteral("select StudentNo, ApplicationNo from StudentDetail order by 1")),
                 (QStringList{QStringLiteral("71|A5"), QStringLiteral("72|O'Neil-1")}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StudentSaveTest, SaveAndLoadFindTheStudentsRowsThroughIndexes)
+{
+    addUnrelatedRows(300);
+    StudentInput in = newStudent();
+    in.bus = {true, QStringLiteral("Bus 1"), QStringLiteral("North"), false, QDate(2024, 6, 10)};
+    in.updateFees = true;
+    qint64 no = 0;
+    const QStringList readWhole = tablesReadWhole(
+        [&] {
+            no = save(in);
+            ASSERT_TRUE(loadStudent(no, kSchoolYear).has_value());
+            ASSERT_TRUE(lookUpStudent(QString::number(no), kSchoolYear).has_value());
+            PlacementRow row;
+            row.studentNo = QString::number(no);
+            row.studentName = QStringLiteral("Asha");
+            row.levels[3] = QStringLiteral("VII");
+            row.levels[4] = QStringLiteral("B");
+            EXPECT_EQ(savePlacements({row}, kSchoolYear, kClerk), 1);
+        },
+        300);
+    EXPECT_EQ(readWhole, QStringList());
+    EXPECT_SAME(one(QStringLiteral("select count(*) from StudentFeesDetail where StudentNo = ?"), {no}), QStringLiteral("1"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "db/Sql.h"
 
 #include <QAtomicInt>
+#include <QHash>
 #include <QCoreApplication>
 #include <QProcess>
 #include <stdexcept>
@@ -116,6 +117,116 @@ SmsDatabase::~SmsDatabase()
     gSmsServer.clear();
     gSmsAccountId.clear();
     dropDatabase(m_name);
+}
+
+namespace {
+
+// One insert per transaction table; g runs over the rows.
+const char* const kUnrelatedRows[] = {
+    "insert into StudentDetail (StRefNo, StudentNo, StudentName) select 900000 + g, 900000 + g, 'OTHER' "
+    "from generate_series(1, ?) g",
+    "insert into StudentEduDet (StRefNo, StudentNo, StudentName, Studyyearid, ClassID, SectionID) "
+    "select 900000 + g, 900000 + g, 'OTHER', 99, 1, 1 from generate_series(1, ?) g",
+    "insert into StudentRelieve (StudentNo, DOR, Tranrefno, StudyYearid, Relieved) "
+    "select 900000 + g, '1990-01-01', 'N' || g, 99, 'Y' from generate_series(1, ?) g",
+    "insert into StudentApplication (ApplicationNo, RecpNo, StudentName, TranRefno, Studyyearid) "
+    "select 'N' || g, g, 'OTHER', 'N' || g, 99 from generate_series(1, ?) g",
+    "insert into StudentFeesDetail (StRefNo, StudentNo, FeesRefno, FeesID, FeesTermID, FeesAmount, EntryDate, Studyyearid) "
+    "select 900000 + g, 900000 + g, 900000 + g, 1, 1, 10, '1990-01-01', 99 from generate_series(1, ?) g",
+    "insert into StudentFeesCollection (StudentNo, FeesRefno, FeesID, FeesTermID, TranRefno, Tranno, TranDate, "
+    "FeesAmount, Studyyearid, Cancel) select 900000 + g, 900000 + g, 1, 1, 'N' || g, g, '1990-01-01', 10, 99, 'N' "
+    "from generate_series(1, ?) g",
+    "insert into FeesArrearDetail (StudentNo, FeesRefno, FeesID, FeesTermID, FeesAmount, Studyyearid) "
+    "select 900000 + g, 900000 + g, 1, 1, 10, 99 from generate_series(1, ?) g",
+    "insert into FeesArrearCollection (StudentNo, FeesRefno, TranRefno, Tranno, TranDate, FeesAmount, Studyyearid, Cancel) "
+    "select 900000 + g, 900000 + g, 'N' || g, g, '1990-01-01', 10, 99, 'N' from generate_series(1, ?) g",
+    "insert into BusComer (Busid, Areaid, StudentNo, DateofJoin, Studyyearid) "
+    "select 99, 99, 900000 + g, '1990-01-01', 99 from generate_series(1, ?) g",
+    "insert into BusFeesPeriod (Busid, Areaid, BusFeesid, EntryDate, FeesAmount, Studyyearid) "
+    "select 99, 99, 900000 + g, '1990-01-01', 10, 99 from generate_series(1, ?) g",
+    "insert into BusFeesCollection (BusFeesid, TranRefNo, StudentNo, BusTranno, BusTrandate, FeesAmount, Studyyearid, "
+    "Cancel) select 900000 + g, 'N' || g, 900000 + g, g, '1990-01-01', 10, 99, 'N' from generate_series(1, ?) g",
+    "insert into BusFeesConcession (BusFeesid, StudentNo, BusTrandate, FeesAmount, Studyyearid, Cancel) "
+    "select 900000 + g, 900000 + g, '1990-01-01', 10, 99, 'N' from generate_series(1, ?) g",
+    "insert into HostelComers (Roomid, StudentNo, DOJ, Studyyearid) "
+    "select 99, (900000 + g)::text, '1990-01-01', 99 from generate_series(1, ?) g",
+    "insert into HostelFeesPeriod (Roomid, HostelFeesid, EntryDate, FeesAmount, Studyyearid) "
+    "select 99, 900000 + g, '1990-01-01', 10, 99 from generate_series(1, ?) g",
+    "insert into HostelFeesCollection (HostelFeesid, TranRefNo, StudentNo, HostelTranno, HostelTrandate, FeesAmount, "
+    "Studyyearid, Cancel) select 900000 + g, 'N' || g, 900000 + g, g, '1990-01-01', 10, 99, 'N' from generate_series(1, ?) g",
+    "insert into ActivityFeesDetail (StudentNo, ActivityFeesid, DateOfJoin, Studyyearid) "
+    "select 900000 + g, 99, '1990-01-01', 99 from generate_series(1, ?) g",
+    "insert into ActivityFeesPeriod (ActivityFeesid, ActivityFeesPeriodid, EntryDate, FeesAmount, Studyyearid) "
+    "select 99, 900000 + g, '1990-01-01', 10, 99 from generate_series(1, ?) g",
+    "insert into ActivityFeesCollection (ActivityFeesPeriodID, TranRefNo, StudentNo, ActivityTranno, ActivityTrandate, "
+    "FeesAmount, Studyyearid, Cancel) select 900000 + g, 'N' || g, 900000 + g, g, '1990-01-01', 10, 99, 'N' "
+    "from generate_series(1, ?) g",
+    "insert into OtherFeesCollection (TranRefNo, StudentNo, OtherFeesid, Tranno, Trandate, FeesAmount, Studyyearid, Cancel) "
+    "select 'N' || g, 900000 + g, 1, g, '1990-01-01', 10, 99, 'N' from generate_series(1, ?) g",
+    "insert into AdvanceFeesDetail (TranRefNo, StudentNo, Tranno, Trandate, FeesAmount, Studyyearid, Cancel) "
+    "select 'N' || g, 900000 + g, g, '1990-01-01', 10, 99, 'N' from generate_series(1, ?) g",
+    "insert into Stock (Tranno, Trandate, itemid, Qty, IssRec, Tranrefno) "
+    "select g, '1990-01-01', 99999, 1, 'R', 'N' || g from generate_series(1, ?) g",
+    "insert into StockIssue (IssueNo, IssueDate, StudentNo, Tranrefno, StudyYearid) "
+    "select 900000 + g, '1990-01-01', 900000 + g, 'N' || g, 99 from generate_series(1, ?) g",
+    "insert into StockIssueDet (Itemid, Qty, Tranrefno, StudyYearid) select 99999, 1, 'N' || g, 99 "
+    "from generate_series(1, ?) g",
+    "insert into StockPendDet (Tranrefno, StudentNo, StudyYearid, Itemid, Qty) "
+    "select 'N' || g, 900000 + g, 99, 99999, 1 from generate_series(1, ?) g",
+    "insert into AccTran (TranRefno, Tranno, Trandate, StudentNo, AcctID, Contra, Amount, TranMode, Trantype, StudyYearid, "
+    "AcctranNo, Cancel) select 'N' || g, g, '1990-01-01', 900000 + g, 'CASH', 'OTHER', 10, 'DB', 'D', 99, 0, '' "
+    "from generate_series(1, ?) g",
+};
+
+QHash<QString, qint64> rowsRead(QSqlDatabase db)
+{
+    // this backend's own counts, flushed once it is idle after this statement
+    execQuery(db, QStringLiteral("select pg_stat_force_next_flush()"));
+    QSqlQuery q = execQuery(db, QStringLiteral("select t.relname::text, coalesce(t.seq_tup_read, 0) + coalesce((select sum(i.idx_tup_read) "
+                                               "from pg_stat_user_indexes i where i.relid = t.relid), 0) "
+                                               "from pg_stat_user_tables t"));
+    QHash<QString, qint64> out;
+    while (q.next())
+        out.insert(q.value(0).toString(), q.value(1).toLongLong());
+    return out;
+}
+
+} // namespace
+
+void addUnrelatedRows(int count)
+{
+    for (const char* insert : kUnrelatedRows)
+        execQuery(gConn(), QString::fromLatin1(insert), {count});
+    execQuery(gConn(), QStringLiteral("analyze"));
+}
+
+QStringList tablesReadWhole(const std::function<void()>& fn, int atLeast)
+{
+    QSqlDatabase db = gConn();
+    execQuery(db, QStringLiteral("set stats_fetch_consistency = none"));
+    const QHash<QString, qint64> before = rowsRead(db);
+    // with sequential scans priced out every plan looks dear: no compiling it
+    execQuery(db, QStringLiteral("set enable_seqscan = off"));
+    execQuery(db, QStringLiteral("set jit = off"));
+    const auto reset = [&] {
+        execQuery(db, QStringLiteral("reset enable_seqscan"));
+        execQuery(db, QStringLiteral("reset jit"));
+    };
+    try {
+        fn();
+    } catch (...) {
+        reset();
+        throw;
+    }
+    reset();
+    const QHash<QString, qint64> after = rowsRead(db);
+    QStringList out;
+    for (const char* insert : kUnrelatedRows) {
+        const QString table = QString::fromLatin1(insert).section(QLatin1Char(' '), 2, 2).toLower();
+        if (after.value(table) - before.value(table) >= atLeast)
+            out << table;
+    }
+    return out;
 }
 
 QString uniqueName(const QString& stem)

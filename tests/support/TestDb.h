@@ -4,6 +4,8 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 namespace vx::test {
 
@@ -57,6 +59,15 @@ private:
 
 // Inserts a settings row on the main connection when the key is missing.
 void ensureSetting(const QString& key, const QString& value);
+
+// Rows of other students, references and years (study year 99, dated 1990) in every transaction
+// table of the main connection's database, count of each; no test looks at them.
+void addUnrelatedRows(int count);
+
+// The transaction tables of which fn read at least atLeast rows (through a sequential or an
+// index scan) on the main connection, with sequential scans switched off while it ran. After
+// addUnrelatedRows(atLeast) a table listed was read whole: no index serves one of its statements.
+QStringList tablesReadWhole(const std::function<void()>& fn, int atLeast);
 
 // The declared length of a text column of the main connection's school (its cvarchar_N type);
 // 0 when the column is not of such a type.

@@ -17,19 +17,19 @@ declare
     v_con numeric(15,2);
     v_exc numeric(15,2);
 begin
-    -- the placement of the due's year, else the newest
-    select StRefNo into v_strefno from StudentEduDet
-     where StudentNo = p_studentno
-     order by Studyyearid = p_studyyearid desc nulls last, Studyyearid desc nulls last, StRefNo desc limit 1;
+    -- the placement of the due's year, else the newest; the head and the term by name
+    select (select StRefNo from StudentEduDet
+             where StudentNo = p_studentno
+             order by Studyyearid = p_studyyearid desc nulls last, Studyyearid desc nulls last, StRefNo desc limit 1),
+           (select FeesID from FeesMaster where FeesName = p_feesname order by FeesID desc limit 1),
+           (select FeesTermID from FeesTermMaster where FeesTermName = p_feestermname order by FeesTermID desc limit 1)
+      into v_strefno, v_fees, v_term;
     if v_strefno is null then
         raise exception 'Please Select Valid Student No';
     end if;
-    select FeesID into v_fees from FeesMaster where FeesName = p_feesname order by FeesID desc limit 1;
     if v_fees is null then
         raise exception 'Please Select Valid Fees';
     end if;
-    select FeesTermID into v_term from FeesTermMaster
-     where FeesTermName = p_feestermname order by FeesTermID desc limit 1;
     if v_term is null then
         raise exception 'Please Select Valid Fees Term';
     end if;
@@ -43,9 +43,12 @@ begin
      order by FeesRefno = p_feesrefno desc, FeesRefno, LastUpdate desc nulls last limit 1
        for update;
     v_refno := coalesce(v_refno, p_feesrefno);
-    delete from StudentFeesDetail
-     where StudentNo = p_studentno and FeesRefno = v_refno and FeesID = v_fees and FeesTermID = v_term
-       and Studyyearid = p_studyyearid;
+    -- without such a due there is nothing to replace (an assignment leaves found as it was)
+    if found then
+        delete from StudentFeesDetail
+         where StudentNo = p_studentno and FeesRefno = v_refno and FeesID = v_fees and FeesTermID = v_term
+           and Studyyearid = p_studyyearid;
+    end if;
     insert into StudentFeesDetail (StRefNo, StudentNo, FeesRefno, FeesID, FeesTermID, FeesAmount, ConAmount,
         ExcAmount, EntryDate, LastDate, Studyyearid, Cancel, Userid, LastUpdate)
     values (v_strefno, p_studentno, v_refno, v_fees, v_term, p_feesamount, v_con,
