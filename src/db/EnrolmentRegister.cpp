@@ -45,7 +45,7 @@ std::optional<qint64> EnrolmentRegister::freePlaces(const QString&, const QStrin
     return std::nullopt;
 }
 
-EnrolmentListSpec EnrolmentRegister::batchSpec(bool) const
+EnrolmentListLayout EnrolmentRegister::batchLayout(bool) const
 {
     return {};
 }

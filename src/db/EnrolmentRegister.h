@@ -50,7 +50,7 @@ struct JoinRequest {
 // "#Joined" (date), "#Master1", "#Master2" the key's parts, "#Name" the student's name and
 // "#MasterName" the master's name as the relieve panel shows them. Its rows come ordered by
 // the grouping columns.
-struct EnrolmentListSpec {
+struct EnrolmentListLayout {
     BoundSql sql;
     QList<int> groupCols; // none, one or two grouping columns
     int labelCol = 0;
@@ -81,9 +81,9 @@ public:
 
     virtual void join(const JoinRequest& request) = 0;
     // The year's enrolments; alternateOrder is the screen's second order (F5).
-    virtual EnrolmentListSpec listSpec(bool alternateOrder, const QString& nameFilter) const = 0;
+    virtual EnrolmentListLayout listLayout(bool alternateOrder, const QString& nameFilter) const = 0;
     // The open enrolments for the batch relieve; its last column is the mark.
-    virtual EnrolmentListSpec batchSpec(bool alternateOrder) const;
+    virtual EnrolmentListLayout batchLayout(bool alternateOrder) const;
 
     RelieveOutcome relieve(const EnrolmentKey& key, const QDate& date, const QString& reason);
     // Every key marked relieved on date with an empty reason, all or none.

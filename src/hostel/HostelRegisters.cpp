@@ -53,23 +53,23 @@ QList<ProcArg> joinArgs(const EnrolmentContext& context, const JoinRequest& requ
             {QStringLiteral("Userid"), context.userId}};
 }
 
-EnrolmentListSpec listOf(const QString& select, const QString& from, const LevelColumns& levels, const QString& order,
+EnrolmentListLayout listOf(const QString& select, const QString& from, const LevelColumns& levels, const QString& order,
                          int studyYearId, const QString& nameFilter, int rowHeight)
 {
-    EnrolmentListSpec spec;
-    spec.sql.sql = select + levels.select + from + levels.joins + QStringLiteral(" where b.Studyyearid = ?");
-    spec.sql.values << studyYearId;
+    EnrolmentListLayout layout;
+    layout.sql.sql = select + levels.select + from + levels.joins + QStringLiteral(" where b.Studyyearid = ?");
+    layout.sql.values << studyYearId;
     if (!nameFilter.isEmpty()) {
-        spec.sql.sql += QStringLiteral(" and e.StudentName like ?");
-        spec.sql.values << escapeLike(nameFilter) + QLatin1Char('%');
+        layout.sql.sql += QStringLiteral(" and e.StudentName like ?");
+        layout.sql.values << escapeLike(nameFilter) + QLatin1Char('%');
     }
-    spec.sql.sql += order;
-    spec.groupCols = {0};
-    spec.labelCol = 1;
-    spec.captions = levels.captions;
-    spec.rowHeight = rowHeight;
-    spec.fitWidth = 8000;
-    return spec;
+    layout.sql.sql += order;
+    layout.groupCols = {0};
+    layout.labelCol = 1;
+    layout.captions = levels.captions;
+    layout.rowHeight = rowHeight;
+    layout.fitWidth = 8000;
+    return layout;
 }
 
 QString hostelStudent()
@@ -126,7 +126,7 @@ void HostelRegister::join(const JoinRequest& request)
     });
 }
 
-EnrolmentListSpec HostelRegister::listSpec(bool, const QString& nameFilter) const
+EnrolmentListLayout HostelRegister::listLayout(bool, const QString& nameFilter) const
 {
     const QString sno = hostelStudent();
     const QString select = QStringLiteral(
@@ -174,7 +174,7 @@ void ActivityRegister::join(const JoinRequest& request)
     });
 }
 
-EnrolmentListSpec ActivityRegister::listSpec(bool, const QString& nameFilter) const
+EnrolmentListLayout ActivityRegister::listLayout(bool, const QString& nameFilter) const
 {
     const QString select = QStringLiteral(
         "select a.ActivityFeesName as \"ActivityFeesName\", b.StudentNo as \"StudentNo\", e.StudentName as \"StudentName\", "

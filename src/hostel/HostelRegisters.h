@@ -18,7 +18,7 @@ public:
     std::optional<qint64> freePlaces(const QString& roomNo, const QString&) const override;
     void join(const JoinRequest& request) override;
     // Grouped by room, by name within it.
-    EnrolmentListSpec listSpec(bool, const QString& nameFilter) const override;
+    EnrolmentListLayout listLayout(bool, const QString& nameFilter) const override;
     int reasonLength() const override { return 50; }
 
 protected:
@@ -34,7 +34,7 @@ public:
     BoundSql masterSearchSql(const QString& prefix) const override;
     void join(const JoinRequest& request) override;
     // Grouped by activity, by the placement levels and name within it.
-    EnrolmentListSpec listSpec(bool, const QString& nameFilter) const override;
+    EnrolmentListLayout listLayout(bool, const QString& nameFilter) const override;
     int reasonLength() const override { return 50; }
 
 protected:

@@ -114,36 +114,36 @@ void BusRegister::join(const JoinRequest& request)
     });
 }
 
-EnrolmentListSpec BusRegister::listSpec(bool classOrder, const QString& nameFilter) const
+EnrolmentListLayout BusRegister::listLayout(bool classOrder, const QString& nameFilter) const
 {
     const BusListParts parts = listParts(7);
-    EnrolmentListSpec spec;
-    spec.sql.sql = QStringLiteral(
+    EnrolmentListLayout layout;
+    layout.sql.sql = QStringLiteral(
         "select bm.BusName as \"BusName\", am.AreaName as \"AreaName\", b.StudentNo as \"StudentNo\", "
         "  sd.StudentName as \"StudentName\", to_char(b.DateofJoin, 'DD/MM/YYYY') as \"DateofJoin\", "
         "  to_char(b.CancelDate, 'DD/MM/YYYY') as \"DateofRelieve\", "
         "  case when coalesce(b.SingleTrip, '') = 'Y' then 'YES' else '' end as \"Single\"")
                  + parts.select + kListKeys + kListFrom + parts.joins + QStringLiteral(" where b.Studyyearid = ?");
-    spec.sql.values << context().studyYearId;
+    layout.sql.values << context().studyYearId;
     if (!nameFilter.isEmpty()) {
-        spec.sql.sql += QStringLiteral(" and sd.StudentName like ?");
-        spec.sql.values << escapeLike(nameFilter) + QLatin1Char('%');
+        layout.sql.sql += QStringLiteral(" and sd.StudentName like ?");
+        layout.sql.values << escapeLike(nameFilter) + QLatin1Char('%');
     }
-    spec.sql.sql += listOrder(classOrder && !parts.levelCols.isEmpty());
-    spec.groupCols = classOrder && !parts.levelCols.isEmpty() ? parts.levelCols : QList<int>{0, 1};
-    spec.labelCol = 0;
-    spec.hiddenCols = {2};
-    spec.captions = parts.captions;
-    spec.rowHeight = 400;
-    spec.fitWidth = 8000;
-    return spec;
+    layout.sql.sql += listOrder(classOrder && !parts.levelCols.isEmpty());
+    layout.groupCols = classOrder && !parts.levelCols.isEmpty() ? parts.levelCols : QList<int>{0, 1};
+    layout.labelCol = 0;
+    layout.hiddenCols = {2};
+    layout.captions = parts.captions;
+    layout.rowHeight = 400;
+    layout.fitWidth = 8000;
+    return layout;
 }
 
-EnrolmentListSpec BusRegister::batchSpec(bool classOrder) const
+EnrolmentListLayout BusRegister::batchLayout(bool classOrder) const
 {
     const BusListParts parts = listParts(7);
-    EnrolmentListSpec spec;
-    spec.sql.sql = QStringLiteral(
+    EnrolmentListLayout layout;
+    layout.sql.sql = QStringLiteral(
         "select bm.BusName as \"BusName\", am.AreaName as \"AreaName\", b.StudentNo as \"StudentNo\", "
         "  sd.StudentName as \"StudentName\", to_char(b.DateofJoin, 'DD/MM/YYYY') as \"DateofJoin\", "
         "  cast(b.DateofJoin as date) as \"Doj\", "
@@ -151,12 +151,12 @@ EnrolmentListSpec BusRegister::batchSpec(bool classOrder) const
                  + parts.select + QStringLiteral(", '' as \"Relieve\"") + kListKeys + kListFrom + parts.joins
                  + QStringLiteral(" where b.Studyyearid = ? and b.CancelDate is null")
                  + listOrder(classOrder && !parts.levelCols.isEmpty());
-    spec.sql.values << context().studyYearId;
-    spec.hiddenCols = {4};
-    spec.captions = parts.captions;
-    spec.rowHeight = 400;
-    spec.fitWidth = 14500;
-    return spec;
+    layout.sql.values << context().studyYearId;
+    layout.hiddenCols = {4};
+    layout.captions = parts.captions;
+    layout.rowHeight = 400;
+    layout.fitWidth = 14500;
+    return layout;
 }
 
 int BusRegister::deleteEnrolment(const EnrolmentKey& key)

@@ -18,8 +18,8 @@ public:
     std::optional<qint64> freePlaces(const QString& area, const QString& bus) const override;
     void join(const JoinRequest& request) override;
     // By bus, area and name; the second order by class and section (the levels in use).
-    EnrolmentListSpec listSpec(bool classOrder, const QString& nameFilter) const override;
-    EnrolmentListSpec batchSpec(bool classOrder) const override;
+    EnrolmentListLayout listLayout(bool classOrder, const QString& nameFilter) const override;
+    EnrolmentListLayout batchLayout(bool classOrder) const override;
 
 protected:
     int deleteEnrolment(const EnrolmentKey& key) override;

@@ -247,36 +247,36 @@ void ComerEntryScreen::ClearForm()
         fraDelete->setVisible(false);
 }
 
-void ComerEntryScreen::fillList(Grid* grid, const EnrolmentListSpec& spec)
+void ComerEntryScreen::fillList(Grid* grid, const EnrolmentListLayout& layout)
 {
     grid->clear();
     grid->setRows(1);
     grid->setCols(1);
-    if (spec.sql.sql.isEmpty())
+    if (layout.sql.sql.isEmpty())
         return;
-    QSqlQuery q = runQuery(spec.sql.sql, spec.sql.values);
+    QSqlQuery q = runQuery(layout.sql.sql, layout.sql.values);
     if (!nextRow(q))
         return; // an empty list stays empty, without a message
-    if (spec.groupCols.size() >= 2)
-        FillGridWithSubTotalsEx(grid, q, spec.groupCols.at(0), spec.groupCols.at(1), spec.labelCol, {}, spec.rowHeight,
+    if (layout.groupCols.size() >= 2)
+        FillGridWithSubTotalsEx(grid, q, layout.groupCols.at(0), layout.groupCols.at(1), layout.labelCol, {}, layout.rowHeight,
                                 -1);
-    else if (spec.groupCols.size() == 1)
-        FillGridWithSubTotals(grid, q, spec.groupCols.at(0), spec.labelCol, {}, spec.rowHeight, 0, -1);
+    else if (layout.groupCols.size() == 1)
+        FillGridWithSubTotals(grid, q, layout.groupCols.at(0), layout.labelCol, {}, layout.rowHeight, 0, -1);
     else
-        FillGridFromRecordset(grid, q, spec.rowHeight, -1, 0, false);
-    for (const auto& [col, caption] : spec.captions)
+        FillGridFromRecordset(grid, q, layout.rowHeight, -1, 0, false);
+    for (const auto& [col, caption] : layout.captions)
         if (col < grid->cols())
             grid->setTextMatrix(0, col, caption);
-    for (int c : spec.hiddenCols)
+    for (int c : layout.hiddenCols)
         if (c < grid->cols())
             grid->setColWidth(c, 0);
-    if (spec.fitWidth > 0)
-        FitGridColumns(grid, spec.fitWidth);
+    if (layout.fitWidth > 0)
+        FitGridColumns(grid, layout.fitWidth);
 }
 
 void ComerEntryScreen::ViewGrid(const QString& nameFilter)
 {
-    fillList(msfView, m_register->listSpec(m_alternateOrder, nameFilter));
+    fillList(msfView, m_register->listLayout(m_alternateOrder, nameFilter));
 }
 
 void ComerEntryScreen::searchStudents()
@@ -480,7 +480,7 @@ void ComerEntryScreen::openBatch()
 {
     if (!fraDelete)
         return;
-    fillList(msfMultiDel, m_register->batchSpec(m_alternateOrder));
+    fillList(msfMultiDel, m_register->batchLayout(m_alternateOrder));
     fraDelete->setGeometry(rect());
     fraDelete->raise();
     DtpMultiDel->setDate(QDate::currentDate());

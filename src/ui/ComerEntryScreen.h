@@ -141,7 +141,7 @@ private:
     void resetSearch();
     QWidget* firstField() const;
     std::optional<EnrolmentKey> keyOfRow(const Grid* grid, int row) const;
-    void fillList(Grid* grid, const EnrolmentListSpec& spec);
+    void fillList(Grid* grid, const EnrolmentListLayout& layout);
 
     ComerScreenDesign m_design;
     std::unique_ptr<EnrolmentRegister> m_register;

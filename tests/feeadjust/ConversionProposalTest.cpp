@@ -15,34 +15,34 @@ Money m(const char* text)
     return Money::fromText(QString::fromLatin1(text));
 }
 
-struct LineSpec {
+struct LineCase {
     const char* ref;
     const char* amount;
     const char* discount = "0";
 };
 
-struct RowSpec {
+struct RowCase {
     qint64 refno;
     qint64 student;
-    QList<LineSpec> lines;
+    QList<LineCase> lines;
 };
 
-struct TargetSpec {
+struct TargetCase {
     qint64 student;
     int target;    // index into the target list
     qint64 refno;  // the student's fee row of that target
     const char* open;
 };
 
-ConvertedRow convertedRow(const RowSpec& spec)
+ConvertedRow convertedRow(const RowCase& rc)
 {
     ConvertedRow r;
-    r.state.feesRefno = spec.refno;
-    r.studentNo = spec.student;
+    r.state.feesRefno = rc.refno;
+    r.studentNo = rc.student;
     r.feesId = 1;
     r.termId = 1;
     r.state.feesAmount = m("1000");
-    for (const LineSpec& l : spec.lines) {
+    for (const LineCase& l : rc.lines) {
         PaidLine p;
         p.tranRefno = QString::fromLatin1(l.ref);
         p.tranno = QStringLiteral("45");
@@ -56,17 +56,17 @@ ConvertedRow convertedRow(const RowSpec& spec)
 }
 
 // "cut refno|reference|amount|keeps" and "new cut|target|amount|discount", or "refused: text".
-QStringList outcome(const char* newAmount, const QList<RowSpec>& rows, const QList<const char*>& caps,
-                    const QList<TargetSpec>& found)
+QStringList outcome(const char* newAmount, const QList<RowCase>& rows, const QList<const char*>& caps,
+                    const QList<TargetCase>& found)
 {
     QList<ConvertedRow> converted;
-    for (const RowSpec& r : rows)
+    for (const RowCase& r : rows)
         converted << convertedRow(r);
     QList<ConversionTarget> targets;
     for (const char* cap : caps)
         targets.append({QStringLiteral("Term II"), QStringLiteral("Tuition Fees"), m(cap)});
     QMap<QPair<qint64, int>, TargetRow> map;
-    for (const TargetSpec& t : found) {
+    for (const TargetCase& t : found) {
         TargetRow row;
         row.state.feesRefno = t.refno;
         row.feesId = 1;
@@ -98,9 +98,9 @@ TEST(ConversionProposalTest, CasesOfCutsAndPlacements)
     const struct {
         const char* name;
         const char* newAmount;
-        QList<RowSpec> rows;
+        QList<RowCase> rows;
         QList<const char*> caps;
-        QList<TargetSpec> found;
+        QList<TargetCase> found;
         QStringList expected;
     } cases[] = {
         {"one line of 1000 lowered to 600",

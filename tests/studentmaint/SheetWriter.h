@@ -15,17 +15,17 @@ namespace vx::maint {
 // A cell: text (QString), a number (int, double) or a date (QDate); an invalid QVariant leaves it empty.
 using SheetRows = QList<QVariantList>;
 
-struct SheetSpec {
+struct SheetData {
     QString name;
     SheetRows rows;
 };
 
 inline const char* kSheetScript = R"PY(
 import datetime, json, sys, xlwt
-spec = json.load(open(sys.argv[1]))
+sheets = json.load(open(sys.argv[1]))
 book = xlwt.Workbook()
 dates = xlwt.easyxf(num_format_str='DD/MM/YYYY')
-for sheet in spec:
+for sheet in sheets:
     ws = book.add_sheet(sheet['name'])
     for r, row in enumerate(sheet['rows']):
         for c, cell in enumerate(row):
@@ -39,10 +39,10 @@ book.save(sys.argv[2])
 )PY";
 
 // The workbook's path inside dir.
-inline QString writeWorkbook(const QTemporaryDir& dir, const QString& file, const QList<SheetSpec>& sheets)
+inline QString writeWorkbook(const QTemporaryDir& dir, const QString& file, const QList<SheetData>& sheets)
 {
-    QJsonArray spec;
-    for (const SheetSpec& s : sheets) {
+    QJsonArray book;
+    for (const SheetData& s : sheets) {
         QJsonArray rows;
         for (const QVariantList& row : s.rows) {
             QJsonArray cells;
@@ -58,12 +58,12 @@ inline QString writeWorkbook(const QTemporaryDir& dir, const QString& file, cons
             }
             rows.append(cells);
         }
-        spec.append(QJsonObject{{"name", s.name}, {"rows", rows}});
+        book.append(QJsonObject{{"name", s.name}, {"rows", rows}});
     }
     const QString specPath = dir.filePath(file + QStringLiteral(".json"));
     QFile f(specPath);
     f.open(QIODevice::WriteOnly);
-    f.write(QJsonDocument(spec).toJson());
+    f.write(QJsonDocument(book).toJson());
     f.close();
     const QString path = dir.filePath(file);
     QProcess p;

@@ -56,9 +56,9 @@ public:
         return master == QLatin1String("North") && dependent == QLatin1String("Bus A") ? 12 : 0;
     }
     void join(const JoinRequest& request) override { m_calls.joins << request; }
-    EnrolmentListSpec listSpec(bool, const QString&) const override
+    EnrolmentListLayout listLayout(bool, const QString&) const override
     {
-        EnrolmentListSpec s;
+        EnrolmentListLayout s;
         s.sql.sql = QStringLiteral("select t.bus as \"BusName\", t.area as \"AreaName\", t.sno as \"StudentNo\", "
                                    "t.name as \"StudentName\"")
                   + kKeys + kRows + QStringLiteral("order by 1, 2");
@@ -66,9 +66,9 @@ public:
         s.hiddenCols = {2};
         return s;
     }
-    EnrolmentListSpec batchSpec(bool) const override
+    EnrolmentListLayout batchLayout(bool) const override
     {
-        EnrolmentListSpec s;
+        EnrolmentListLayout s;
         s.sql.sql = QStringLiteral("select t.bus as \"BusName\", t.name as \"StudentName\", '' as \"Relieve\"") + kKeys
                   + kRows + QStringLiteral("order by t.sno");
         return s;
