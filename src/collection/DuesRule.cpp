@@ -14,12 +14,12 @@ namespace {
 
 // Values of the shared head p: student, year, all years (1/0), the year's first day, school-fee
 // heads ('{3,7}' or NULL), arrears dated the year's first day (1/0), then one 1/0 per kind
-// FA, SF, BF, HF, AF. Not materialized, so each source reads its student by index.
+// FA, SF, BF, HF, AF, last the due numbers asked for ('{5,9}' or NULL for all). Not materialized, so each source reads its student by index.
 const QString kDueParams = QStringLiteral(
     "with p as not materialized (select cast(? as bigint) as sno, cast(? as int) as yr, cast(? as int) = 1 as allyears, "
     "  cast(? as date) as yfrom, cast(? as int[]) as fees, cast(? as int) = 1 as yeardates, "
     "  cast(? as int) = 1 as kfa, cast(? as int) = 1 as ksf, cast(? as int) = 1 as kbf, "
-    "  cast(? as int) = 1 as khf, cast(? as int) = 1 as kaf), ");
+    "  cast(? as int) = 1 as khf, cast(? as int) = 1 as kaf, cast(? as bigint[]) as refnos), ");
 
 // Per kind the due amounts (positive; fee and arrear rows not cancelled) and the valid payments
 // (negative); every source of the student and, unless all years, of the working year.
@@ -28,22 +28,23 @@ const QString kDueSources = QStringLiteral(
     "  select d.FeesRefno as refno, d.FeesID as feesid, d.FeesTermID as termid, d.Studyyearid as yr, d.FeesAmount as amt "
     "  from FeesArrearDetail as d cross join p "
     "  where p.kfa and d.StudentNo = p.sno and (p.allyears or d.Studyyearid = p.yr) and coalesce(d.Cancel, '') <> 'Y' "
-    "    and (p.fees is null or d.FeesID = any(p.fees)) "
+    "    and (p.fees is null or d.FeesID = any(p.fees)) and (p.refnos is null or d.FeesRefno = any(p.refnos)) "
     "  union all "
     "  select d.FeesRefno, d.FeesID, d.FeesTermID, d.Studyyearid, -c.FeesAmount "
     "  from FeesArrearCollection as c join FeesArrearDetail as d on d.FeesRefno = c.FeesRefno cross join p "
-    "  where p.kfa and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr)), "
+    "  where p.kfa and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr) "
+    "    and (p.refnos is null or c.FeesRefno = any(p.refnos))), "
     "sf as ("
     "  select d.FeesRefno as refno, d.FeesID as feesid, d.FeesTermID as termid, d.Studyyearid as yr, "
     "         d.FeesAmount - coalesce(d.ConAmount, 0) - coalesce(d.ExcAmount, 0) as amt "
     "  from StudentFeesDetail as d cross join p "
     "  where p.ksf and d.StudentNo = p.sno and (p.allyears or d.Studyyearid = p.yr) and coalesce(d.Cancel, '') <> 'Y' "
-    "    and (p.fees is null or d.FeesID = any(p.fees)) "
+    "    and (p.fees is null or d.FeesID = any(p.fees)) and (p.refnos is null or d.FeesRefno = any(p.refnos)) "
     "  union all "
     "  select c.FeesRefno, c.FeesID, c.FeesTermID, c.Studyyearid, -c.FeesAmount "
     "  from StudentFeesCollection as c cross join p "
     "  where p.ksf and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr) "
-    "    and (p.fees is null or c.FeesID = any(p.fees))), ");
+    "    and (p.fees is null or c.FeesID = any(p.fees)) and (p.refnos is null or c.FeesRefno = any(p.refnos))), ");
 
 // Bus periods owed once each (the latest join covering the entry date sets the fare), less
 // valid payments and concessions.
@@ -51,15 +52,18 @@ QString busDueSource()
 {
     return QStringLiteral("bf as (select o.pid as refno, o.yr, o.amt from (")
          + busOwedSql(true, QStringLiteral("cross join p"),
-                      QStringLiteral("p.kbf and c.StudentNo = p.sno and (p.allyears or c.Studyyearid = p.yr)"))
+                      QStringLiteral("p.kbf and c.StudentNo = p.sno and (p.allyears or c.Studyyearid = p.yr) "
+                                     "and (p.refnos is null or b.BusFeesid = any(p.refnos))"))
          + QStringLiteral(
                ") as o "
                "  union all "
                "  select c.BusFeesid, c.Studyyearid, -c.FeesAmount from BusFeesCollection as c cross join p "
                "  where p.kbf and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr) "
+               "    and (p.refnos is null or c.BusFeesid = any(p.refnos)) "
                "  union all "
                "  select c.BusFeesid, c.Studyyearid, -c.FeesAmount from BusFeesConcession as c cross join p "
-               "  where p.kbf and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr)), ");
+               "  where p.kbf and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr) "
+               "    and (p.refnos is null or c.BusFeesid = any(p.refnos))), ");
 }
 
 const QString kOtherDueSources = QStringLiteral(
@@ -70,9 +74,11 @@ const QString kOtherDueSources = QStringLiteral(
     "  cross join p "
     "  where p.khf and %1 = p.sno and (p.allyears or c.Studyyearid = p.yr) "
     "    and c.DOJ <= b.EntryDate and (c.DOR > b.EntryDate or c.DOR is null) "
+    "    and (p.refnos is null or b.HostelFeesid = any(p.refnos)) "
     "  union all "
     "  select c.HostelFeesid, c.Studyyearid, -c.FeesAmount from HostelFeesCollection as c cross join p "
-    "  where p.khf and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr)), "
+    "  where p.khf and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr) "
+    "    and (p.refnos is null or c.HostelFeesid = any(p.refnos))), "
     "af as ("
     "  select b.ActivityFeesPeriodid as refno, b.Studyyearid as yr, b.FeesAmount as amt "
     "  from ActivityFeesPeriod as b "
@@ -80,9 +86,11 @@ const QString kOtherDueSources = QStringLiteral(
     "  cross join p "
     "  where p.kaf and c.StudentNo = p.sno and (p.allyears or c.Studyyearid = p.yr) "
     "    and c.DateOfJoin <= b.EntryDate and (c.DOR > b.EntryDate or c.DOR is null) "
+    "    and (p.refnos is null or b.ActivityFeesPeriodid = any(p.refnos)) "
     "  union all "
     "  select c.ActivityFeesPeriodID, c.Studyyearid, -c.FeesAmount from ActivityFeesCollection as c cross join p "
-    "  where p.kaf and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr)), ")
+    "  where p.kaf and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr) "
+    "    and (p.refnos is null or c.ActivityFeesPeriodID = any(p.refnos))), ")
     .arg(hostelComerStudentNoSql(QStringLiteral("c")));
 
 // The open dues with names and dates; BF, HF and AF take theirs from the first period row.
@@ -164,6 +172,16 @@ QVariant feeIdArray(const FeeFilter& filter)
     for (qint64 id : filter.schoolFeeIds)
         ids << QString::number(id);
     return QStringLiteral("{%1}").arg(ids.join(QLatin1Char(',')));
+}
+
+QVariant refnoArray(const QList<qint64>& refnos)
+{
+    if (refnos.isEmpty())
+        return QVariant(QMetaType::fromType<QString>());
+    QVariantList values;
+    for (qint64 r : refnos)
+        values << r;
+    return arrayText(values);
 }
 
 int flag(bool on)
@@ -252,7 +270,7 @@ QList<OpenDue> DuesRule::openDues(qint64 studentNo, const DuesOptions& o) const
                             {studentNo, m_context.studyYearId, flag(o.scope == YearScope::AllYears),
                              m_context.yearFrom, feeIdArray(f), flag(o.arrearDates == ArrearDates::YearStart),
                              flag(o.arrears), flag(o.schoolFees), flag(o.bus && f.bus), flag(o.hostel && f.hostel),
-                             flag(o.activity && f.activity)});
+                             flag(o.activity && f.activity), refnoArray(o.refnos)});
     QList<OpenDue> dues;
     while (nextRow(q)) {
         OpenDue d;

@@ -41,6 +41,8 @@ struct DuesOptions {
     YearScope scope = YearScope::WorkingYear;
     FeeFilter filter;
     ArrearDates arrearDates = ArrearDates::FromRow;
+    // Only the dues of these numbers (FeesRefno or period id, any kind); empty: every due.
+    QList<qint64> refnos;
 
     // The receipt screens: every kind, the window's year scope.
     static DuesOptions receipt(YearScope scope, const FeeFilter& filter);

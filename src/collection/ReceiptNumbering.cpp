@@ -95,13 +95,25 @@ NumberingPlan ReceiptNumbering::plan(const QList<NumberingLine>& lines) const
     }
     if (!preview())
         throw DbError(kNoBook);
+    if (lines.isEmpty())
+        return out;
+    // every line's book in one statement, in the lines' order
+    QVariantList fees, kinds;
     for (const NumberingLine& line : lines) {
-        QSqlQuery q = execQuery(m_db,
-            QStringLiteral("select g.FeesBillsid, exists (select 1 from FeesBillsNum n where n.FeesBillsid = g.FeesBillsid "
-                           "and n.StudyYearid = ?) from FeesBillsGroup g where g.Feesid = ? and g.FeesType = ? "
-                           "order by g.FeesBillsid limit 1"),
-            {m_context.studyYearId, line.feesId, kindText(line.kind)});
-        if (!nextRow(q)) {
+        fees << line.feesId;
+        kinds << kindText(line.kind);
+    }
+    QSqlQuery q = execQuery(m_db,
+        QStringLiteral("select k.FeesBillsid, k.numbered from unnest(cast(? as bigint[]), cast(? as text[])) "
+                       "with ordinality as l(fee, kind, i) "
+                       "left join lateral (select g.FeesBillsid, exists (select 1 from FeesBillsNum n "
+                       "  where n.FeesBillsid = g.FeesBillsid and n.StudyYearid = ?) as numbered "
+                       "  from FeesBillsGroup g where g.Feesid = l.fee and g.FeesType = cast(l.kind as citext) "
+                       "  order by g.FeesBillsid limit 1) as k on true "
+                       "order by l.i"),
+        {arrayText(fees), arrayText(kinds), m_context.studyYearId});
+    while (nextRow(q)) {
+        if (q.value(0).isNull()) {
             out.bookIds << 0;
             continue;
         }
@@ -114,36 +126,111 @@ NumberingPlan ReceiptNumbering::plan(const QList<NumberingLine>& lines) const
 
 QList<LineNumber> ReceiptNumbering::draw(const NumberingPlan& plan) const
 {
-    QList<LineNumber> out;
     if (plan.bookIds.isEmpty())
-        return out;
-    qint64 counter = 0;
-    if (std::any_of(plan.bookIds.begin(), plan.bookIds.end(), [](qint64 b) { return b == 0; }))
-        counter = drawCounter(m_db, m_design.counterKey, m_context.logStatements);
+        return {};
+    const NumberDraw d = drawStatement(plan);
+    QSqlQuery q = execQuery(m_db, d.with + QStringLiteral(" select ") + d.columns + QStringLiteral(" from drawn"), d.values);
+    return drawn(q, d).lines;
+}
 
-    QList<qint64> books;
+NumberDraw ReceiptNumbering::drawStatement(const NumberingPlan& plan, const QString& referenceKey,
+                                           const QString& referencePrefix) const
+{
+    NumberDraw d;
+    d.referenceKey = referenceKey;
+    d.lineBooks = plan.bookIds;
+    d.counter = std::any_of(plan.bookIds.begin(), plan.bookIds.end(), [](qint64 b) { return b == 0; });
     for (qint64 b : plan.bookIds)
-        if (b != 0 && !books.contains(b))
-            books << b;
-    std::sort(books.begin(), books.end());
-    QMap<qint64, qint64> numbers;
-    const QString raise = QStringLiteral(
-        "update FeesBillsNum set FeesBillNo = coalesce(FeesBillNo, 0) + 1 where FeesBillsid = ? and StudyYearid = ? "
-        "returning FeesBillNo");
-    for (qint64 book : books) {
-        QSqlQuery q = execQuery(m_db, raise, {book, m_context.studyYearId});
-        bool found = false;
-        while (nextRow(q)) { // a book with two rows for the year: both rise, the higher counts
-            numbers[book] = std::max(numbers.value(book), q.value(0).toLongLong());
-            found = true;
-        }
-        if (!found)
-            throw DbError(kNoBook);
-        if (m_context.logStatements)
-            logStatement(m_db, raise, {book, m_context.studyYearId});
+        if (b != 0 && !d.books.contains(b))
+            d.books << b;
+    std::sort(d.books.begin(), d.books.end());
+
+    QStringList ctes, columns, present;
+    QVariantList drawnValues;
+    QString previous; // each update starts only once the one before has its row
+    auto afterPrevious = [&] {
+        return previous.isEmpty() ? QString() : QStringLiteral(" and exists (select 1 from %1)").arg(previous);
+    };
+    auto counter = [&](const QString& name, const QString& key) {
+        ctes << QStringLiteral("%1 as (%2%3 returning cast(Value as text) as v)").arg(name, counterDrawSql(), afterPrevious());
+        d.values << qint64(1) << key;
+        present << QStringLiteral("exists (select 1 from %1)").arg(name);
+        previous = name;
+    };
+    if (!referenceKey.isEmpty()) {
+        counter(QStringLiteral("r"), referenceKey);
+        columns << QStringLiteral("cast(? as text) || (select max(cast(v as bigint)) from r) as ref");
+        drawnValues << (referencePrefix.isNull() ? QStringLiteral("") : referencePrefix);
+        d.referenceColumn = QStringLiteral("drawn.ref");
     }
+    if (d.counter) {
+        counter(QStringLiteral("c"), m_design.counterKey);
+        columns << QStringLiteral("(select max(cast(v as bigint)) from c) as cn");
+    }
+    if (!d.books.isEmpty()) {
+        // a book with two rows for the year: both rise, the higher counts
+        ctes << QStringLiteral("b as (update FeesBillsNum as n set FeesBillNo = coalesce(n.FeesBillNo, 0) + 1 "
+                               "from (select FeesBillsid, StudyYearid from FeesBillsNum "
+                               "where FeesBillsid = any(cast(? as bigint[])) and StudyYearid = ?%1 "
+                               "order by FeesBillsid for update) as k "
+                               "where n.FeesBillsid = k.FeesBillsid and n.StudyYearid = k.StudyYearid "
+                               "returning n.FeesBillsid as id, n.FeesBillNo as n)")
+                    .arg(afterPrevious());
+        QVariantList ids;
+        for (qint64 b : d.books)
+            ids << b;
+        d.values << arrayText(ids) << m_context.studyYearId;
+        for (int i = 0; i < d.books.size(); ++i) {
+            columns << QStringLiteral("(select max(n) from b where id = ?) as b%1").arg(i);
+            drawnValues << d.books.at(i);
+        }
+        present << QStringLiteral("(select count(distinct id) from b) = ?");
+    }
+    QStringList read;
+    for (const QString& c : columns)
+        read << QStringLiteral("drawn.") + c.section(QLatin1Char(' '), -1);
     for (qint64 b : plan.bookIds)
-        out << LineNumber{b == 0 ? counter : numbers.value(b), b};
+        d.lineColumns << (b == 0 ? QStringLiteral("drawn.cn") : QStringLiteral("drawn.b%1").arg(d.books.indexOf(b)));
+    if (!d.books.isEmpty())
+        drawnValues << qint64(d.books.size());
+    d.columns = read.join(QStringLiteral(", "));
+    ctes << QStringLiteral("drawn as (select %1 where %2)")
+                .arg(columns.join(QStringLiteral(", ")), present.join(QStringLiteral(" and ")));
+    d.with = QStringLiteral("with ") + ctes.join(QStringLiteral(", "));
+    d.values += drawnValues;
+    return d;
+}
+
+DrawnNumbers ReceiptNumbering::drawn(QSqlQuery& row, const NumberDraw& d) const
+{
+    if (!nextRow(row)) {
+        if (!d.referenceKey.isEmpty())
+            checkCounter(m_db, d.referenceKey);
+        if (d.counter)
+            checkCounter(m_db, m_design.counterKey);
+        throw DbError(kNoBook);
+    }
+    DrawnNumbers out;
+    int column = 0;
+    if (!d.referenceKey.isEmpty())
+        out.reference = row.value(column++).toString();
+    const qint64 counter = d.counter ? row.value(column++).toLongLong() : 0;
+    QMap<qint64, qint64> numbers;
+    for (qint64 b : d.books)
+        numbers[b] = row.value(column++).toLongLong();
+    for (qint64 b : d.lineBooks)
+        out.lines << LineNumber{b == 0 ? counter : numbers.value(b), b};
+    if (m_context.logStatements) {
+        if (!d.referenceKey.isEmpty())
+            logStatement(m_db, counterDrawSql(), {qint64(1), d.referenceKey});
+        if (d.counter)
+            logStatement(m_db, counterDrawSql(), {qint64(1), m_design.counterKey});
+        for (qint64 b : d.books)
+            logStatement(m_db,
+                         QStringLiteral("update FeesBillsNum set FeesBillNo = coalesce(FeesBillNo, 0) + 1 "
+                                        "where FeesBillsid = ? and StudyYearid = ?"),
+                         {b, m_context.studyYearId});
+    }
     return out;
 }
 

@@ -7,12 +7,15 @@
 //   const NumberingPlan plan = numbering.plan(lines);   // before the transaction: may refuse
 //   ... runInTransaction: draw Tranrefno first, then
 //   const QList<LineNumber> numbers = numbering.draw(plan); // counter, then books by ascending id
-// `draw` raises each number in one `update ... returning`, so concurrent saves queue on the same
-// rows in the same order and never share or skip a number. `saveReceipt` (ReceiptSave.h) does
+// `draw` raises each number with `update ... returning`, so concurrent saves queue on the same
+// rows in the same order and never share or skip a number; `drawStatement` gives the same draws
+// with the reference as part of a save's own statement. `saveReceipt` (ReceiptSave.h) does
 // both steps for the screens; other callers need only this header.
 #include "collection/CollectionContext.h"
 
 #include <QList>
+#include <QSqlQuery>
+#include <QVariant>
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
@@ -69,6 +72,26 @@ struct LineNumber {
     bool operator==(const LineNumber&) const = default;
 };
 
+// A statement's draws (ReceiptNumbering::drawStatement): `with` names the row `drawn`, which
+// is there only when every counter and book was drawn; the reference first, then the counter,
+// then the books by ascending id, each update waiting on the one before.
+struct NumberDraw {
+    QString with;
+    QVariantList values;      // bound values of `with`
+    QString columns;          // drawn's columns read back: the reference, the counter, the books
+    QString referenceColumn;  // empty without a reference key
+    QStringList lineColumns;  // per planned line: the column holding its number
+    QString referenceKey;
+    bool counter = false;
+    QList<qint64> books;      // ascending
+    QList<qint64> lineBooks;  // the plan's
+};
+
+struct DrawnNumbers {
+    QString reference;
+    QList<LineNumber> lines;
+};
+
 class ReceiptNumbering {
 public:
     ReceiptNumbering(QSqlDatabase db, const NumberingDesign& design, const CollectionContext& context);
@@ -85,6 +108,15 @@ public:
     // Inside the save's transaction: the counter when a line needs it (once per receipt), then
     // each planned book once, by ascending id. Lines of one book share its number.
     QList<LineNumber> draw(const NumberingPlan& plan) const;
+
+    // The same draws, after the counter referenceKey when given (its number prefixed by
+    // referencePrefix), as the head of a statement that goes on with `select <columns>, ...
+    // from drawn`: a save writes its rows in the statement that draws their numbers.
+    NumberDraw drawStatement(const NumberingPlan& plan, const QString& referenceKey = QString(),
+                             const QString& referencePrefix = QString()) const;
+    // The numbers from such a statement's row (NumberDraw::columns first), the draws logged when
+    // the context's NetSave flag is on; without a row, throws why nothing was drawn.
+    DrawnNumbers drawn(QSqlQuery& row, const NumberDraw& draw) const;
 
 private:
     // onlyFeeId: the lowest of its books with a number row for the year, else 0.

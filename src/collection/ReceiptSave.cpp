@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QHash>
 #include <QMap>
 #include <algorithm>
 #include <optional>
@@ -41,8 +42,8 @@ QString storedText(const QString& text, int length)
     return text.isNull() ? QStringLiteral("") : text.left(length);
 }
 
-// The receipt's procedure calls, sent to the server as one statement in the order added; with
-// the statement log on each call is logged after it, in the same transaction.
+// The receipt's procedure calls, sent to the server in the statement that draws the receipt's
+// numbers; with the statement log on each call is logged after it, the drawn values in place.
 class ReceiptCalls {
 public:
     ReceiptCalls(QSqlDatabase db, const CollectionContext& context) : m_db(db), m_context(context), m_calls(db) {}
@@ -50,22 +51,27 @@ public:
     void add(const QString& name, const QList<ProcArg>& args)
     {
         m_calls.add(name, args);
-        if (!m_context.logStatements)
-            return;
-        QStringList params;
-        QVariantList values;
-        for (const ProcArg& a : args) {
-            params << QStringLiteral("p_%1 => ?").arg(a.name.toLower());
-            values << a.value;
-        }
-        m_logs.append({QStringLiteral("select %1(%2)").arg(name, params.join(QStringLiteral(", "))), values});
+        if (m_context.logStatements)
+            m_logs.append({name, args});
     }
 
-    void send()
+    QSqlQuery send(const NumberDraw& draw)
     {
-        m_calls.send();
-        for (const auto& [sql, values] : m_logs)
-            logStatement(m_db, sql, values);
+        return m_calls.send(draw.with, draw.values, draw.columns, QStringLiteral("drawn"));
+    }
+
+    // drawn: the drawn values by their column
+    void log(const QHash<QString, QVariant>& drawn)
+    {
+        for (const auto& [name, args] : m_logs) {
+            QStringList params;
+            QVariantList values;
+            for (const ProcArg& a : args) {
+                params << QStringLiteral("p_%1 => ?").arg(a.name.toLower());
+                values << (a.column.isEmpty() ? a.value : drawn.value(a.column));
+            }
+            logStatement(m_db, QStringLiteral("select %1(%2)").arg(name, params.join(QStringLiteral(", "))), values);
+        }
         m_logs.clear();
     }
 
@@ -73,7 +79,7 @@ private:
     QSqlDatabase m_db;
     const CollectionContext& m_context;
     ProcedureCalls m_calls;
-    QList<QPair<QString, QVariantList>> m_logs;
+    QList<QPair<QString, QList<ProcArg>>> m_logs;
 };
 
 struct PayDetails {
@@ -96,8 +102,14 @@ PayDetails payDetails(QSqlDatabase db, const ReceiptPayment& payment)
     return p;
 }
 
+// The drawn reference and number go in as columns of the statement's row.
+ProcArg drawnArg(const QString& name, const QString& column)
+{
+    return ProcArg{name, QVariant(), column};
+}
+
 void insertLine(ReceiptCalls& calls, const CollectionContext& context, const ReceiptDraft& draft, const ReceiptLine& line,
-                const LineNumber& number, const QString& tranRefno, const PayDetails& pay)
+                qint64 bookId, const QString& numberColumn, const QString& refColumn, const PayDetails& pay)
 {
     const QList<ProcArg> payArgs{{QStringLiteral("PayAcctid"), pay.account},
                                  {QStringLiteral("paymode"), pay.mode},
@@ -106,11 +118,11 @@ void insertLine(ReceiptCalls& calls, const CollectionContext& context, const Rec
     const QList<ProcArg> common{{QStringLiteral("FeesAmount"), line.amount.toVariant()},
                                 {QStringLiteral("FineAmount"), line.fine.toVariant()},
                                 {QStringLiteral("Discount"), line.discount.toVariant()},
-                                {QStringLiteral("FeesBillsid"), number.bookId},
+                                {QStringLiteral("FeesBillsid"), bookId},
                                 {QStringLiteral("StudyYearid"), line.studyYearId},
                                 {QStringLiteral("AccStudyYearid"), context.studyYearId},
                                 {QStringLiteral("Userid"), context.userId}};
-    QList<ProcArg> args{{QStringLiteral("StudentNo"), draft.studentNo}, {QStringLiteral("TranRefno"), tranRefno}};
+    QList<ProcArg> args{{QStringLiteral("StudentNo"), draft.studentNo}, drawnArg(QStringLiteral("TranRefno"), refColumn)};
     QString proc;
     switch (line.kind) {
     case ReceiptLineKind::SchoolFee:
@@ -118,7 +130,7 @@ void insertLine(ReceiptCalls& calls, const CollectionContext& context, const Rec
         proc = line.kind == ReceiptLineKind::SchoolFee ? QStringLiteral("sp_InsertStudentFeesCollection")
                                                        : QStringLiteral("sp_InsertFeesArrearCollection");
         args << ProcArg{QStringLiteral("Feesname"), line.fees} << ProcArg{QStringLiteral("FeesTermName"), line.term}
-             << ProcArg{QStringLiteral("FeesRefno"), line.dueKey} << ProcArg{QStringLiteral("Tranno"), number.number}
+             << ProcArg{QStringLiteral("FeesRefno"), line.dueKey} << drawnArg(QStringLiteral("Tranno"), numberColumn)
              << ProcArg{QStringLiteral("Trandate"), draft.date}
              << ProcArg{QStringLiteral("Narration"), pay.narration};
         if (line.kind == ReceiptLineKind::SchoolFee)
@@ -127,26 +139,26 @@ void insertLine(ReceiptCalls& calls, const CollectionContext& context, const Rec
         break;
     case ReceiptLineKind::Bus:
         proc = QStringLiteral("sp_InsertBusFeesCollection");
-        args << ProcArg{QStringLiteral("BusFeesid"), line.dueKey} << ProcArg{QStringLiteral("BusTranno"), number.number}
+        args << ProcArg{QStringLiteral("BusFeesid"), line.dueKey} << drawnArg(QStringLiteral("BusTranno"), numberColumn)
              << ProcArg{QStringLiteral("BusTrandate"), draft.date} << ProcArg{QStringLiteral("Narration"), pay.narration};
         break;
     case ReceiptLineKind::Hostel:
         proc = QStringLiteral("sp_InsertHostelFeesCollection");
         args << ProcArg{QStringLiteral("HostelFeesid"), line.dueKey}
-             << ProcArg{QStringLiteral("HostelTranno"), number.number}
+             << drawnArg(QStringLiteral("HostelTranno"), numberColumn)
              << ProcArg{QStringLiteral("HostelTrandate"), draft.date}
              << ProcArg{QStringLiteral("Narration"), pay.narration};
         break;
     case ReceiptLineKind::Activity:
         proc = QStringLiteral("sp_InsertActivityFeesCollection");
         args << ProcArg{QStringLiteral("ActivityFeesPeriodID"), line.dueKey}
-             << ProcArg{QStringLiteral("ActivityTranno"), number.number}
+             << drawnArg(QStringLiteral("ActivityTranno"), numberColumn)
              << ProcArg{QStringLiteral("ActivityTrandate"), draft.date}
              << ProcArg{QStringLiteral("Narration"), pay.narration};
         break;
     case ReceiptLineKind::Advance:
         // cash towards later fees: one row and its pair crediting the advance account
-        args << ProcArg{QStringLiteral("Tranno"), number.number} << ProcArg{QStringLiteral("Trandate"), draft.date}
+        args << drawnArg(QStringLiteral("Tranno"), numberColumn) << ProcArg{QStringLiteral("Trandate"), draft.date}
              << ProcArg{QStringLiteral("FeesAmount"), line.amount.toVariant()}
              << ProcArg{QStringLiteral("Narration"), pay.narration}
              << ProcArg{QStringLiteral("StudyYearid"), context.studyYearId}
@@ -156,8 +168,8 @@ void insertLine(ReceiptCalls& calls, const CollectionContext& context, const Rec
     case ReceiptLineKind::Certificate:
         // a fee of a transfer certificate: one pair from the pay account to the fee's account
         calls.add(QStringLiteral("sp_InsertAccTran"),
-                  {{QStringLiteral("Tranrefno"), tranRefno},
-                   {QStringLiteral("Tranno"), number.number},
+                  {drawnArg(QStringLiteral("Tranrefno"), refColumn),
+                   drawnArg(QStringLiteral("Tranno"), numberColumn),
                    {QStringLiteral("TranDate"), draft.date},
                    {QStringLiteral("StudentNo"), draft.studentNo},
                    {QStringLiteral("DebAccid"), pay.account},
@@ -175,8 +187,8 @@ void insertLine(ReceiptCalls& calls, const CollectionContext& context, const Rec
         proc = QStringLiteral("sp_InsertOtherFeesCollection");
         args << ProcArg{QStringLiteral("OtherFeesid"), line.feesId}
              << ProcArg{QStringLiteral("OtherFeesDet"), storedText(draft.payer, 50)}
-             << ProcArg{QStringLiteral("FeesBillsid"), number.bookId}
-             << ProcArg{QStringLiteral("Acctid"), line.account} << ProcArg{QStringLiteral("Tranno"), number.number}
+             << ProcArg{QStringLiteral("FeesBillsid"), bookId}
+             << ProcArg{QStringLiteral("Acctid"), line.account} << drawnArg(QStringLiteral("Tranno"), numberColumn)
              << ProcArg{QStringLiteral("Trandate"), draft.date}
              << ProcArg{QStringLiteral("FeesAmount"), line.amount.toVariant()}
              << ProcArg{QStringLiteral("Narration"), QString()}
@@ -310,7 +322,7 @@ void checkDuesExist(QSqlDatabase db, const ReceiptDraft& draft)
 }
 
 // Under the student's lock: every line's due is there and no due is settled beyond its open
-// balance, as the screen's rule (by default DuesRule) gives it.
+// balance, as the screen's rule gives it, else DuesRule over the lines' dues alone.
 void checkLinesAgainstDues(QSqlDatabase db, const CollectionContext& context, const ReceiptRules& rules,
                            const ReceiptDraft& draft)
 {
@@ -324,11 +336,11 @@ void checkLinesAgainstDues(QSqlDatabase db, const CollectionContext& context, co
         if (!kind)
             continue;
         settled[{*kind, line.dueKey, line.studyYearId}] += line.amount;
+        if (!options.refnos.contains(line.dueKey))
+            options.refnos << line.dueKey;
         bool* wanted[] = {&options.arrears, &options.schoolFees, &options.bus, &options.hostel, &options.activity};
         *wanted[static_cast<int>(*kind)] = true;
     }
-    if (!settled.isEmpty())
-        execQuery(db, QStringLiteral("select 1 from StudentDetail where StudentNo = ? for update"), {draft.studentNo});
     // a screen's own rule decides alone: a due it does not list settles nothing
     if (!rules.openDues)
         checkDuesExist(db, draft);
@@ -426,24 +438,29 @@ SavedReceipt saveReceipt(QSqlDatabase db, const CollectionContext& context, cons
     const NumberingPlan plan = numbers.plan(numbering);
     const PayDetails pay = payDetails(db, draft.payment);
 
+    const NumberDraw draw =
+        numbers.drawStatement(plan, QStringLiteral("Tranrefno"), transactionReferencePrefix(context.logStatements));
+    const QString lastColumn = draw.lineColumns.isEmpty() ? QString() : draw.lineColumns.constLast();
+
     SavedReceipt saved;
+    QSqlQuery written; // released after the commit, not while the counters are held
     runInTransaction(db, [&] {
         saved = SavedReceipt();
-        saved.tranRefno = transactionReference(drawCounter(db, QStringLiteral("Tranrefno"), context.logStatements),
-                                               context.logStatements);
-        saved.numbers = numbers.draw(plan);
-        // after the counters, so two saves take their locks in one order
+        // the student's row before any counter: every writer that takes both takes them in this
+        // order, and the checks run before the counters are held
+        if (draft.studentNo > 0)
+            execQuery(db, QStringLiteral("select 1 from StudentDetail where StudentNo = ? for update"), {draft.studentNo});
         checkLinesAgainstDues(db, context, rules, draft);
-        // the lines and the discount pair go to the server in one statement
+        // the reference, the numbers, the lines and the discount pair in one statement
         ReceiptCalls calls(db, context);
         for (int i = 0; i < draft.lines.size(); ++i)
-            insertLine(calls, context, draft, draft.lines.at(i), saved.numbers.at(i), saved.tranRefno, pay);
-        if (!saved.numbers.isEmpty())
-            saved.lastNumber = saved.numbers.constLast().number;
+            insertLine(calls, context, draft, draft.lines.at(i), plan.bookIds.at(i), draw.lineColumns.at(i),
+                       draw.referenceColumn, pay);
         if (!draft.discount.isZero())
             calls.add(QStringLiteral("sp_InsertAccTran"),
-                       {{QStringLiteral("Tranrefno"), saved.tranRefno},
-                        {QStringLiteral("Tranno"), saved.lastNumber},
+                       {drawnArg(QStringLiteral("Tranrefno"), draw.referenceColumn),
+                        lastColumn.isEmpty() ? ProcArg{QStringLiteral("Tranno"), qint64(0)}
+                                             : drawnArg(QStringLiteral("Tranno"), lastColumn),
                         {QStringLiteral("TranDate"), draft.date},
                         {QStringLiteral("StudentNo"), draft.studentNo},
                         {QStringLiteral("DebAccid"), QStringLiteral("000006")},
@@ -456,7 +473,16 @@ SavedReceipt saveReceipt(QSqlDatabase db, const CollectionContext& context, cons
                         {QStringLiteral("StudyYearid"), context.studyYearId},
                         {QStringLiteral("Narration"), QStringLiteral("Discount")},
                         {QStringLiteral("Userid"), context.userId}});
-        calls.send();
+        written = calls.send(draw);
+        const DrawnNumbers drawn = numbers.drawn(written, draw);
+        saved.tranRefno = drawn.reference;
+        saved.numbers = drawn.lines;
+        if (!saved.numbers.isEmpty())
+            saved.lastNumber = saved.numbers.constLast().number;
+        QHash<QString, QVariant> values{{draw.referenceColumn, saved.tranRefno}};
+        for (int i = 0; i < saved.numbers.size(); ++i)
+            values.insert(draw.lineColumns.at(i), saved.numbers.at(i).number);
+        calls.log(values);
         saved.stockIssueNo = writeStock(db, context, draft, saved.tranRefno);
         if (draft.alsoWrite)
             draft.alsoWrite(db, saved);

@@ -39,28 +39,44 @@ void UpdateAccessSetting(const QString& accessId, const QString& accessName, con
                {accessName, newValue, accessId}, settingLogPolicy(accessId));
 }
 
+QString counterDrawSql()
+{
+    return QStringLiteral("update AccessControl set Value = cast(cast(cast(Value as text) as bigint) + ? as text) "
+                          "where Accessid = ? and cast(Value as text) ~ '^[0-9]{1,18}$'");
+}
+
+void checkCounter(QSqlDatabase db, const QString& accessId)
+{
+    const QVariant value = queryValue(db, QStringLiteral("select coalesce(cast(Value as text) ~ '^[0-9]{1,18}$', false) from AccessControl "
+                                                         "where Accessid = ? order by 1 desc limit 1"),
+                                      {accessId});
+    if (!value.isValid())
+        throw DbError(QStringLiteral("The counter %1 is missing from the settings; run the installation again.").arg(accessId));
+    if (!value.toBool())
+        throw DbError(QStringLiteral("The counter %1 does not hold a number; correct it in the settings.").arg(accessId));
+}
+
 qint64 drawCounter(QSqlDatabase db, const QString& accessId, bool logStatements, qint64 count)
 {
-    const QString update = QStringLiteral(
-        "update AccessControl set Value = cast(cast(cast(Value as text) as bigint) + ? as text) "
-        "where Accessid = ? and cast(Value as text) ~ '^[0-9]{1,18}$'");
-    QSqlQuery q = execQuery(db, update + QStringLiteral(" returning Value"), {count, accessId});
+    QSqlQuery q = execQuery(db, counterDrawSql() + QStringLiteral(" returning Value"), {count, accessId});
     if (nextRow(q)) {
         const qint64 last = q.value(0).toString().toLongLong();
         if (logStatements)
-            logStatement(db, update, {count, accessId});
+            logStatement(db, counterDrawSql(), {count, accessId});
         return last - count + 1;
     }
-    const QVariant exists = queryValue(db, QStringLiteral("select 1 from AccessControl where Accessid = ?"), {accessId});
-    if (!exists.isValid())
-        throw DbError(QStringLiteral("The counter %1 is missing from the settings; run the installation again.").arg(accessId));
-    throw DbError(QStringLiteral("The counter %1 does not hold a number; correct it in the settings.").arg(accessId));
+    checkCounter(db, accessId);
+    throw DbError(QStringLiteral("The counter %1 could not be drawn.").arg(accessId));
+}
+
+QString transactionReferencePrefix(bool netSave)
+{
+    return netSave ? workstationTag() : QString();
 }
 
 QString transactionReference(qint64 number, bool netSave)
 {
-    const QString n = QString::number(number);
-    return netSave ? workstationTag() + n : n;
+    return transactionReferencePrefix(netSave) + QString::number(number);
 }
 
 } // namespace vx

@@ -25,8 +25,14 @@ qint64 drawCounter(QSqlDatabase db, const QString& accessId, bool logStatements,
 qint64 drawCounter(QSqlDatabase db, const QString& accessId, int count) = delete;
 qint64 drawCounter(QSqlDatabase db, const QString& accessId, qint64 count) = delete;
 
+// The update drawCounter runs and logs; values: the count, then the key.
+QString counterDrawSql();
+// Throws drawCounter's refusal when the counter is missing or holds no number.
+void checkCounter(QSqlDatabase db, const QString& accessId);
+
 // The transaction reference for a drawn TranRefno number: with the caller's NetSave on, the
-// workstation tag goes in front of it.
+// workstation tag goes in front of it (transactionReferencePrefix).
 QString transactionReference(qint64 number, bool netSave);
+QString transactionReferencePrefix(bool netSave);
 
 } // namespace vx

@@ -93,6 +93,10 @@ QString callStatement(QSqlDatabase db, const QString& name, const QList<ProcArg>
         const ParamKind kind = kindOf(kinds, name, args[i], param);
         if (i)
             sql += QStringLiteral(", ");
+        if (!args[i].column.isEmpty()) {
+            sql += QStringLiteral("%1 => cast(%2 as %3)").arg(param, args[i].column, kind.type);
+            continue;
+        }
         sql += param + QStringLiteral(" => ?");
         values.append(boundValue(kind, args[i].value));
     }
@@ -204,6 +208,21 @@ void ProcedureCalls::send()
     m_calls.clear();
     m_values.clear();
     execQuery(m_db, sql, values);
+}
+
+QSqlQuery ProcedureCalls::send(const QString& head, const QVariantList& headValues, const QString& columns,
+                               const QString& from)
+{
+    QStringList select;
+    if (!columns.isEmpty())
+        select << columns;
+    select += m_calls;
+    const QString sql = head + QStringLiteral(" select ") + select.join(QStringLiteral(", ")) + QStringLiteral(" from ")
+                      + from;
+    const QVariantList values = headValues + m_values;
+    m_calls.clear();
+    m_values.clear();
+    return execQuery(m_db, sql, values);
 }
 
 void callProcedureForRows(QSqlDatabase db, const QString& name, const QStringList& params,

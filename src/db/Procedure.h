@@ -12,6 +12,9 @@ namespace vx {
 struct ProcArg {
     QString name; // as the caller names it: "@Tranrefno", "Tranrefno" (any case)
     QVariant value;
+    // ProcedureCalls only: the value is this column of the statement's row (the code's own
+    // text, never input), cast to the parameter's type; value is then unused.
+    QString column = QString();
 };
 
 // Runs `select name(p_a => ?, ...)` with bound values on the given connection (the main
@@ -70,6 +73,9 @@ public:
     bool isEmpty() const { return m_calls.isEmpty(); }
     // Sends the calls added so far (nothing when there is none) and forgets them.
     void send();
+    // Sends `<head> select <columns>, <calls> from <from>` (head's values bound first) and
+    // forgets the calls; the caller reads the row.
+    QSqlQuery send(const QString& head, const QVariantList& headValues, const QString& columns, const QString& from);
 
 private:
     QSqlDatabase m_db;

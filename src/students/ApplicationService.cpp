@@ -99,6 +99,8 @@ SavedApplication saveApplication(const ApplicationInput& in, bool bookMode, int 
             appNo = drawCounter(gConn(), QStringLiteral("ApplicationNo"), gNetSave);
         saved.applicationNo = QString::number(appNo);
         saved.receiptNo = appNo;
+        // the reference before the book, in the order a receipt save draws them
+        saved.tranRefno = transactionReference(drawCounter(gConn(), QStringLiteral("Tranrefno"), gNetSave), gNetSave);
         if (bookMode && saved.fee > Money()) {
             const int book = applicationFeeBook(studyYearId).first;
             if (book != 0) {
@@ -112,7 +114,6 @@ SavedApplication saveApplication(const ApplicationInput& in, bool bookMode, int 
                 saved.feesBillsId = book;
             }
         }
-        saved.tranRefno = transactionReference(drawCounter(gConn(), QStringLiteral("Tranrefno"), gNetSave), gNetSave);
         callProcedure(QStringLiteral("sp_InsertStudentApplication"),
                       {{QStringLiteral("ApplicationNo"), saved.applicationNo},
                        {QStringLiteral("ApplicationFee"), saved.fee.toVariant()},

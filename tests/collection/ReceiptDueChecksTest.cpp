@@ -1,6 +1,7 @@
 // What a receipt may settle: each line's due must be the student's and still open, read under
 // the student's lock; two workstations paying one due at once store one receipt.
 #include "ReceiptFixture.h"
+#include "db/AccessSettings.h"
 #include "shell/ShellTestSupport.h"
 
 #include <QRegularExpression>
@@ -197,6 +198,59 @@ TEST_F(ReceiptDueChecksTest, TwoWorkstationsPayingOneDueStoreOneReceipt)
     // the refused save's draws went back with it
     EXPECT_SAME(counter(QStringLiteral("Tranrefno")), QStringLiteral("21"));
     EXPECT_SAME(counter(QStringLiteral("FeesRecpno")), QStringLiteral("301"));
+}
+
+// A writer holding the student's row draws a reference while a save for him waits: the save
+// holds no counter yet, so neither waits on the other, and both numbers follow on.
+TEST_F(ReceiptDueChecksTest, SaveWaitingForTheStudentHoldsNoCounter)
+{
+    QSqlDatabase holder = tdb.openSecondConnection(QStringLiteral("student-holder"));
+    ASSERT_TRUE(holder.transaction());
+    execQuery(holder, QStringLiteral("select 1 from StudentDetail where StudentNo = ? for update"), {kDuesStudent});
+
+    std::atomic<int> pid = 0;
+    QString outcome, savedRef;
+    std::thread workstation([&] {
+        const QString name = QStringLiteral("student-workstation");
+        {
+            QSqlDatabase db = tdb.openSecondConnection(name);
+            pid = queryValue(db, QStringLiteral("select pg_backend_pid()")).toInt();
+            try {
+                savedRef = saveReceipt(db, context(), NumberingDesign::feeReceipts(false), rules(),
+                                       draft({sfLine(41, QStringLiteral("100.00"))}))
+                               .tranRefno;
+                outcome = QStringLiteral("saved");
+            } catch (const DbError& e) {
+                outcome = e.message();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+    bool waiting = false;
+    for (int n = 0; n < 500 && !waiting; ++n) {
+        waiting = pid && queryValue(holder, QStringLiteral("select cardinality(pg_blocking_pids(?)) > 0"), {pid.load()}).toBool();
+        if (!waiting)
+            QThread::msleep(10);
+    }
+    QString holderError;
+    try {
+        execQuery(holder, QStringLiteral("set local lock_timeout = '5s'"));
+        EXPECT_EQ(drawCounter(holder, QStringLiteral("Tranrefno"), false), 21);
+        holder.commit();
+    } catch (const DbError& e) {
+        holderError = e.message();
+        holder.rollback();
+    }
+    workstation.join();
+    holder.close();
+    holder = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("student-holder"));
+    EXPECT_TRUE(waiting) << "the save did not wait for the student";
+    EXPECT_SAME(holderError, QString());
+    EXPECT_SAME(outcome, QStringLiteral("saved"));
+    EXPECT_SAME(savedRef, QStringLiteral("22"));
+    EXPECT_SAME(counter(QStringLiteral("Tranrefno")), QStringLiteral("22"));
 }
 
 // The balance is read under the student's lock: a payment another workstation is writing for him
