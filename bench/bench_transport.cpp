@@ -1,8 +1,12 @@
 // The bus pending report and the bus user list, each through its window's own build (statement,
-// grid fill, totals), against hand-written SQL giving the same per-student totals.
-// 5,000 students, 20 buses over 40 areas, 3 years of 10 periods, transfers, single trips,
-// back-dated joins, receipts with part payments and cancellations, concessions.
+// grid fill, totals), against hand-written SQL giving the same per-student totals, on the working
+// year of the school with history (ten buses over twenty areas, ten periods a year, single trips,
+// receipts, concessions). A layer adds to the working year what the lists must get right:
+// transfers to another area, users who leave the bus, back-dated second joins, cancelled
+// receipts, part payments and more concessions.
+#include "BenchSchool.h"
 #include "BenchSupport.h"
+
 #include "core/Globals.h"
 #include "db/Connection.h"
 #include "db/QueryRows.h"
@@ -13,120 +17,113 @@
 #include "ui/GridTotals.h"
 #include "ui/Messages.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QHash>
 #include <cstdio>
 
 using namespace vx;
+using namespace vx::bench;
 
 namespace {
 
-const QString kBenchDb = QStringLiteral("vxbench_transport");
-constexpr int kStudents = 5000;
-constexpr int kYear = 3;
+constexpr int kRounds = 7;
 constexpr double kTarget = 1.5;
 
-void sql(const char* text)
-{
-    execQuery(gConn(), QLatin1String(text));
-}
+// The layer touches bus users with s % 21 in a few classes, never those with s % 20 == 0 (the
+// other benchmarks' all-kinds students). Working-year periods fall on the 11th of April, the
+// 10th of May, ... the 6th of January.
+const char* const kLayer[] = {
+    // one in seven moves to another area from August: the first stay ends the day before
+    "update BusComer set Cancel = 'Y', CancelDate = '2024-07-31', CancelReason = 'TRANSFER' "
+    "where Studyyearid = 5 and StudentNo % 21 = 9 and StudentNo % 20 <> 0",
+    "insert into BusComer (Busid, Areaid, StudentNo, DateofJoin, SingleTrip, Studyyearid) "
+    "select (x.a + 1) / 2, x.a, c.StudentNo, '2024-08-01', c.SingleTrip, c.Studyyearid "
+    "from BusComer c, lateral (select 1 + (c.Areaid + 6) % 20 as a) as x "
+    "where c.Studyyearid = 5 and c.CancelReason = 'TRANSFER'",
+    // one in seven leaves the bus at the end of October
+    "update BusComer set Cancel = 'Y', CancelDate = '2024-10-31', CancelReason = 'LEFT' "
+    "where Studyyearid = 5 and StudentNo % 21 = 15 and StudentNo % 20 <> 0",
+    // one in seven has a back-dated single-trip join on the same route: both stay open, the later
+    // join sets the fare
+    "insert into BusComer (Busid, Areaid, StudentNo, DateofJoin, SingleTrip, Studyyearid) "
+    "select Busid, Areaid, StudentNo, '2024-03-01', 'Y', Studyyearid from BusComer "
+    "where Studyyearid = 5 and StudentNo % 21 = 12 and StudentNo % 20 <> 0",
+    // one in seven had the receipt of the third and fourth months cancelled
+    "create temporary table tcancel as select distinct TranRefNo from BusFeesCollection "
+    "where Studyyearid = 5 and StudentNo % 21 = 3 and StudentNo % 20 <> 0 and (BusFeesid - 1) % 10 = 2",
+    "update BusFeesCollection set Cancel = 'Y' where TranRefNo in (select TranRefNo from tcancel)",
+    "update AccTran set Cancel = 'Y' where TranRefno in (select TranRefNo from tcancel)",
+    // two in seven paid a third of the fifth month, on receipts numbered on from the counters
+    "create temporary table tpart as "
+    "select row_number() over (order by c.StudentNo) as k, c.StudentNo as s, p.BusFeesid as pid, "
+    "  cast(p.EntryDate as date) + 4 as dt, "
+    "  round(case when c.SingleTrip = 'Y' then round(p.FeesAmount / 2, 2) else p.FeesAmount end / 3, 2) as amount "
+    "from BusComer c join BusFeesPeriod p on p.Busid = c.Busid and p.Areaid = c.Areaid and p.Studyyearid = c.Studyyearid "
+    "where c.Studyyearid = 5 and c.StudentNo % 21 in (6, 18) and c.StudentNo % 20 <> 0 and (p.BusFeesid - 1) % 10 = 4 "
+    "  and c.DateofJoin <= p.EntryDate and (c.CancelDate is null or c.CancelDate > p.EntryDate)",
+    "create temporary table tbase as select "
+    "  (select Value::bigint from AccessControl where Accessid = 'TranRefno') as ref, "
+    "  (select FeesBillNo from FeesBillsNum where FeesBillsID = 3 and StudyYearid = 5) as no",
+    "insert into BusFeesCollection (BusFeesid, TranRefNo, StudentNo, BusTranno, BusTrandate, FeesAmount, FineAmount, "
+    "  Discount, FeesBillsid, Studyyearid, Userid, LastUpdate, Cancel) "
+    "select t.pid, (b.ref + t.k)::text, t.s, b.no + t.k, t.dt, t.amount, 0, 0, 3, 5, 1, t.dt, 'N' from tpart t, tbase b",
+    "insert into AccTran (TranRefno, Tranno, Trandate, StudentNo, AcctID, Contra, Amount, TranMode, Paymode, Trantype, "
+    "  Narration, StudyYearid, AcctranNo, Userid, LastUpdate, Cancel) "
+    "select (b.ref + t.k)::text, b.no + t.k, t.dt, t.s, case when x.n = 0 then 'CASH' else 'BUS' end, "
+    "  case when x.n = 0 then 'BUS' else 'CASH' end, t.amount, 'BP', 'C', case when x.n = 0 then 'D' else 'C' end, "
+    "  '', 5, x.n, 1, t.dt, '' "
+    "from tpart t, tbase b, (values (0), (1)) as x(n)",
+    "update AccessControl set Value = ((select ref from tbase) + (select count(*) from tpart))::text "
+    "where Accessid = 'TranRefno'",
+    "update FeesBillsNum set FeesBillNo = FeesBillNo + (select count(*) from tpart) "
+    "where FeesBillsID = 3 and StudyYearid = 5",
+    // half of those also have a concession of 50.00 on the sixth month
+    "insert into BusFeesConcession (BusFeesid, StudentNo, BusTranno, BusTrandate, FeesAmount, Studyyearid, Cancel) "
+    "select p.BusFeesid, c.StudentNo, 0, p.EntryDate, 50, c.Studyyearid, 'N' from BusComer c "
+    "join BusFeesPeriod p on p.Busid = c.Busid and p.Areaid = c.Areaid and p.Studyyearid = c.Studyyearid "
+    "where c.Studyyearid = 5 and c.StudentNo % 21 = 18 and c.StudentNo % 20 <> 0 and (p.BusFeesid - 1) % 10 = 5",
+    "drop table tcancel, tpart, tbase",
+    "analyze BusComer, BusFeesCollection, BusFeesConcession, AccTran",
+};
 
-void createSchool()
+void addTransportLayer()
 {
-    sql("insert into StudyYear (Studyyearid, StudyYearName, FromDate, ToDate) values "
-        "(1, '2022-23', '2022-04-01', '2023-03-31'), (2, '2023-24', '2023-04-01', '2024-03-31'), "
-        "(3, '2024-25', '2024-04-01', '2025-03-31')");
-    sql("insert into StGroup (StGroupId, StGroupName, Active) values (1, 'YEAR', 'N'), (2, 'SEMESTER', 'N'), "
-        "(3, 'DEPARTMENT', 'N'), (4, 'CLASS', 'Y'), (5, 'SECTION', 'Y')");
-    sql("insert into StGroupDet (StGroupDetId, StGroupDetName, StGroupid) "
-        "select g, 'Class ' || g, 4 from generate_series(1, 12) g "
-        "union all select 100 + g, chr(64 + g), 5 from generate_series(1, 4) g");
-    sql("insert into StudentDetail (StRefNo, StudentNo, StudentName, ContactNo1, Active) "
-        "select g, 10000 + g, 'Student ' || g, '98' || lpad(g::text, 8, '0'), case when g % 211 = 0 then 'N' else 'Y' end "
-        "from generate_series(1, 5000) g");
-    sql("insert into StudentEduDet (StRefNo, StudentNo, StudentName, ClassID, SectionID, Studyyearid, Active) "
-        "select g * 10 + y, 10000 + g, 'Student ' || g, 1 + (g + y) % 12, 101 + g % 4, y, "
-        "  case when g % 97 = 0 then 'N' else 'Y' end "
-        "from generate_series(1, 5000) g, generate_series(1, 3) y");
-    sql("insert into AccountMaster (Acctid, AcctName, AcctGroupid) select 'B' || g, 'BUS ' || g || ' A/C', 5 "
-        "from generate_series(1, 20) g");
-    sql("insert into BusMaster (Busid, BusName, BusSeat, Acctid) select g, 'Bus ' || g, 50, 'B' || g "
-        "from generate_series(1, 20) g");
-    sql("insert into AreaMaster (Areaid, AreaName, AreaAmount, Active) select g, 'Area ' || g, 400 + g * 5, 'Y' "
-        "from generate_series(1, 40) g");
-    // bus b serves areas 2b-1 and 2b
-    sql("insert into BusTravelArea (Busid, AreaId) select (a + 1) / 2, a from generate_series(1, 40) a");
-    // ten monthly periods per bus, area and year from June; ids unique over the years
-    sql("insert into BusFeesPeriod (Busid, Areaid, BusFeesid, BusFeesName, EntryDate, LastDate, FeesAmount, Studyyearid) "
-        "select (a + 1) / 2, a, (y - 1) * 400 + (a - 1) * 10 + m, 'Month ' || m, "
-        "  date '2022-06-01' + make_interval(years => y - 1, months => m - 1), "
-        "  date '2022-06-15' + make_interval(years => y - 1, months => m - 1), 400 + a * 5 + m + (m % 3) * 0.01, y "
-        "from generate_series(1, 40) a, generate_series(1, 3) y, generate_series(1, 10) m");
-    // four students in five use the bus each year; one in ten a single trip
-    sql("insert into BusComer (Busid, Areaid, StudentNo, DateofJoin, SingleTrip, Studyyearid) "
-        "select (a + 1) / 2, a, 10000 + g, date '2022-06-01' + make_interval(years => y - 1), "
-        "  case when g % 10 = 3 then 'Y' else 'N' end, y "
-        "from generate_series(1, 5000) g, generate_series(1, 3) y, lateral (select 1 + (g + y) % 40 as a) as x "
-        "where g % 5 <> 0");
-    // one in twenty moves to another area in October (the earlier stay ends the day before)
-    sql("update BusComer set Cancel = 'Y', CancelDate = DateofJoin + interval '4 months' - interval '1 day', "
-        "  CancelReason = 'Transfer' where StudentNo % 20 = 1");
-    sql("insert into BusComer (Busid, Areaid, StudentNo, DateofJoin, SingleTrip, Studyyearid) "
-        "select (a + 1) / 2, a, c.StudentNo, c.DateofJoin + interval '4 months', c.SingleTrip, c.Studyyearid "
-        "from BusComer c, lateral (select 1 + (c.Areaid + 6) % 40 as a) as x "
-        "where c.StudentNo % 20 = 1 and c.Cancel = 'Y'");
-    // one in fifty has a back-dated second join on the same route: both stay open
-    sql("insert into BusComer (Busid, Areaid, StudentNo, DateofJoin, SingleTrip, Studyyearid) "
-        "select Busid, Areaid, StudentNo, DateofJoin - interval '1 month', 'N', Studyyearid from BusComer "
-        "where StudentNo % 50 = 7 and Cancel is null");
-    // receipts: most periods paid, some in part, some cancelled; a few concessions
-    sql("insert into BusFeesCollection (BusFeesid, TranRefNo, StudentNo, BusTranno, BusTrandate, FeesAmount, FineAmount, "
-        "  Discount, FeesBillsid, Studyyearid, Cancel) "
-        "select p.BusFeesid, 'R' || (c.StudentNo * 40 + p.BusFeesid % 40), c.StudentNo, p.BusFeesid, p.EntryDate + interval '5 days', "
-        "  case when p.BusFeesid % 7 = 0 then 100 when coalesce(c.SingleTrip, '') = 'Y' then round(p.FeesAmount / 2, 2) "
-        "       else p.FeesAmount end, 0, case when p.BusFeesid % 13 = 0 then 10 else 0 end, 0, c.Studyyearid, "
-        "  case when (c.StudentNo + p.BusFeesid) % 31 = 0 then 'Y' else 'N' end "
-        "from BusComer c join BusFeesPeriod p on p.Busid = c.Busid and p.Areaid = c.Areaid and p.Studyyearid = c.Studyyearid "
-        "where c.DateofJoin <= p.EntryDate and (c.CancelDate is null or c.CancelDate > p.EntryDate) "
-        "  and (c.StudentNo + p.BusFeesid) % 5 <> 0");
-    sql("insert into BusFeesConcession (BusFeesid, TranRefNo, StudentNo, BusTranno, BusTrandate, FeesAmount, Discount, "
-        "  Studyyearid, Cancel) "
-        "select p.BusFeesid, 'C' || c.StudentNo, c.StudentNo, 0, p.EntryDate, 50, 0, c.Studyyearid, 'N' "
-        "from BusComer c join BusFeesPeriod p on p.Busid = c.Busid and p.Areaid = c.Areaid and p.Studyyearid = c.Studyyearid "
-        "where c.DateofJoin <= p.EntryDate and (c.CancelDate is null or c.CancelDate > p.EntryDate) "
-        "  and (c.StudentNo + p.BusFeesid) % 5 = 0 and c.StudentNo % 3 = 0");
-    sql("analyze");
+    addLayer(QStringLiteral("transport"), 1, [] {
+        runInTransaction(gConn(), [] {
+            for (const char* statement : kLayer)
+                execQuery(gConn(), QLatin1String(statement));
+        });
+    });
 }
 
 // Per student the pending balance as of the day: periods of the year due by then owed once each
 // (the latest covering join sets the fare), less the year's valid payments and concessions on
 // them; per student and period kept when the period has an amount, per student when not zero.
-QHash<qint64, Money> rawPending(const QDate& asOf)
+QHash<qint64, QString> rawPending(const QDate& asOf)
 {
     QSqlQuery q = execQuery(gConn(), QStringLiteral(
         "with owed as (select distinct on (c.StudentNo, p.BusFeesid) c.StudentNo as sno, p.BusFeesid as pid, "
         "    case when c.SingleTrip = 'Y' then round(p.FeesAmount / 2, 2) else p.FeesAmount end as amt "
         "  from BusComer c join BusFeesPeriod p on p.Busid = c.Busid and p.Areaid = c.Areaid and p.Studyyearid = c.Studyyearid "
-        "  where c.Studyyearid = 3 and p.EntryDate < ? and c.DateofJoin <= p.EntryDate "
+        "  where c.Studyyearid = ? and p.EntryDate < ? and c.DateofJoin <= p.EntryDate "
         "    and (c.CancelDate is null or c.CancelDate > p.EntryDate) "
         "  order by c.StudentNo, p.BusFeesid, c.DateofJoin desc), "
         "due as (select BusFeesid from BusFeesPeriod where EntryDate < ?), "
         "x as (select sno, pid, amt from owed "
         "  union all select StudentNo, BusFeesid, -FeesAmount from BusFeesCollection "
-        "    where Cancel <> 'Y' and Studyyearid = 3 and BusFeesid in (select BusFeesid from due) "
+        "    where Cancel <> 'Y' and Studyyearid = ? and BusFeesid in (select BusFeesid from due) "
         "  union all select StudentNo, BusFeesid, -FeesAmount from BusFeesConcession "
-        "    where Cancel <> 'Y' and Studyyearid = 3 and BusFeesid in (select BusFeesid from due)) "
+        "    where Cancel <> 'Y' and Studyyearid = ? and BusFeesid in (select BusFeesid from due)) "
         "select x.sno, sum(x.amt)::text from x "
-        "join StudentEduDet e on e.StudentNo = x.sno and e.Studyyearid = 3 and e.Active <> 'N' "
+        "join StudentEduDet e on e.StudentNo = x.sno and e.Studyyearid = ? and e.Active <> 'N' "
         "join StudentDetail d on d.StudentNo = x.sno and d.Active <> 'N' "
         "join BusFeesPeriod p on p.BusFeesid = x.pid and p.FeesAmount > 0 "
         "group by x.sno having sum(x.amt) <> 0"),
-        {asOf.addDays(1), asOf.addDays(1)}, RowFetch::AllAtOnce);
-    QHash<qint64, Money> out;
+        {kWorkingYear, asOf.addDays(1), asOf.addDays(1), kWorkingYear, kWorkingYear, kWorkingYear}, RowFetch::AllAtOnce);
+    QHash<qint64, QString> out;
     while (nextRow(q))
-        out.insert(q.value(0).toLongLong(), Money::fromText(q.value(1).toString()));
+        out.insert(q.value(0).toLongLong(), Money::fromText(q.value(1).toString()).toString());
     return out;
 }
 
@@ -139,26 +136,24 @@ QHash<qint64, QString> rawUserList()
         "with owed as (select distinct on (c.StudentNo, p.BusFeesid) c.StudentNo as sno, c.DateofJoin as joined, "
         "    c.Busid as bus, c.Areaid as area, c.SingleTrip = 'Y' as single, p.FeesAmount as amt "
         "  from BusComer c join BusFeesPeriod p on p.Busid = c.Busid and p.Areaid = c.Areaid and p.Studyyearid = c.Studyyearid "
-        "  where c.Studyyearid = 3 and c.DateofJoin <= p.EntryDate and (c.CancelDate is null or c.CancelDate > p.EntryDate) "
+        "  where c.Studyyearid = ? and c.DateofJoin <= p.EntryDate and (c.CancelDate is null or c.CancelDate > p.EntryDate) "
         "  order by c.StudentNo, p.BusFeesid, c.DateofJoin desc), "
         "due as (select sno, sum(case when single then round(s / 2, 2) else s end) as due "
         "  from (select sno, joined, bus, area, single, sum(amt) as s from owed group by 1, 2, 3, 4, 5) as e group by sno), "
-        "routes as (select distinct StudentNo, Busid, Areaid from BusComer where Studyyearid = 3), "
-        "periods as (select BusFeesid, Busid, Areaid from BusFeesPeriod where Studyyearid = 3), "
+        "routes as (select StudentNo, Busid, Areaid from BusComer where Studyyearid = ?), "
+        "periods as (select BusFeesid, Busid, Areaid from BusFeesPeriod where Studyyearid = ?), "
         "paid as (select c.StudentNo as sno, sum(c.FeesAmount) as paid from BusFeesCollection c "
-        "  join periods p on p.BusFeesid = c.BusFeesid "
-        "  join routes r on r.StudentNo = c.StudentNo and r.Busid = p.Busid and r.Areaid = p.Areaid "
-        "  where c.Cancel <> 'Y' group by 1), "
+        "  join periods p on p.BusFeesid = c.BusFeesid where c.Cancel <> 'Y' and exists (select from routes r "
+        "    where r.StudentNo = c.StudentNo and r.Busid = p.Busid and r.Areaid = p.Areaid) group by 1), "
         "con as (select c.StudentNo as sno, sum(c.FeesAmount) as con from BusFeesConcession c "
-        "  join periods p on p.BusFeesid = c.BusFeesid "
-        "  join routes r on r.StudentNo = c.StudentNo and r.Busid = p.Busid and r.Areaid = p.Areaid "
-        "  where c.Cancel <> 'Y' group by 1) "
+        "  join periods p on p.BusFeesid = c.BusFeesid where c.Cancel <> 'Y' and exists (select from routes r "
+        "    where r.StudentNo = c.StudentNo and r.Busid = p.Busid and r.Areaid = p.Areaid) group by 1) "
         "select s.sno, coalesce(d.due, 0)::text, coalesce(pd.paid, 0)::text, coalesce(cn.con, 0)::text "
         "from (select distinct b.StudentNo as sno from BusComer b "
-        "      join StudentEduDet e on e.StudentNo = b.StudentNo and e.Studyyearid = 3 and e.Active <> 'N' "
-        "      join StudentDetail d on d.StudentNo = b.StudentNo where b.Studyyearid = 3) as s "
+        "      join StudentEduDet e on e.StudentNo = b.StudentNo and e.Studyyearid = b.Studyyearid and e.Active <> 'N' "
+        "      join StudentDetail d on d.StudentNo = b.StudentNo where b.Studyyearid = ?) as s "
         "left join due d on d.sno = s.sno left join paid pd on pd.sno = s.sno left join con cn on cn.sno = s.sno"),
-        {}, RowFetch::AllAtOnce);
+        {kWorkingYear, kWorkingYear, kWorkingYear, kWorkingYear}, RowFetch::AllAtOnce);
     QHash<qint64, QString> out;
     while (nextRow(q)) {
         const Money due = Money::fromText(q.value(1).toString());
@@ -173,47 +168,50 @@ QHash<qint64, QString> rawUserList()
 // The grid's student number (column 1) and value columns from firstValue on, per data row.
 QHash<qint64, QString> gridRows(const Grid* g, int firstValue)
 {
-    return bench::rowTotals(g, 1, firstValue, false);
+    return rowTotals(g, 1, firstValue, false);
+}
+
+void checkSame(const char* name, const QHash<qint64, QString>& grid, const QHash<qint64, QString>& raw)
+{
+    if (!sameTotals(name, grid, raw))
+        fail(QStringLiteral("%1: the totals differ from the raw SQL").arg(QLatin1String(name)));
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    MessageService::instance().setScripted(true);
-    return bench::runOnOwnDatabase(kBenchDb, [] {
-        createSchool();
-        gStudyYearId = QString::number(kYear);
-        gShowClass = gShowSection = true;
-        std::printf("%d students x 3 years, 20 buses, 40 areas, 10 periods a year\n", kStudents);
+    BenchApplication app(argc, argv);
+    if (!openSchool(School::History))
+        return 1;
+    gStudyYearId = QString::number(kWorkingYear);
+    gShowClass = gShowSection = true;
+    try {
+        addTransportLayer();
+        std::printf("%d students a year, bus users of the working year with transfers, leavers and part payments\n",
+                    studentsPerYear());
 
-        const QDate asOf(2025, 3, 31);
+        const QDate asOf(2024, 12, 31);
         transport::frmBusFeesPendingRpt pending;
         pending.DtpPendingDate->setDate(asOf);
         if (!qEnvironmentVariableIsEmpty("VX_BENCH_KEEP"))
             std::printf("%s\n", qPrintable(pending.pendingRows(QString(), {}).sql));
         pending.tickFields({QStringLiteral("StudentNo")});
         const auto [pendingMs, pendingFloor] =
-            bench::bestOfBoth(7, [&] { pending.cmdView_Click(); }, [&] { rawPending(asOf); });
-        QHash<qint64, QString> rawBalances;
-        const QHash<qint64, Money> raw = rawPending(asOf);
-        for (auto it = raw.cbegin(); it != raw.cend(); ++it)
-            rawBalances.insert(it.key(), it.value().toString());
-        bool same = bench::sameTotals("Pending report", gridRows(pending.msfView, pending.msfView->cols() - 1), rawBalances);
-        bool fast = bench::printTarget(QStringLiteral("Pending report"), pendingMs, pendingFloor, kTarget);
+            bestOfBoth(kRounds, [&] { pending.cmdView_Click(); }, [&] { rawPending(asOf); });
+        checkSame("Pending report", gridRows(pending.msfView, pending.msfView->cols() - 1), rawPending(asOf));
+        printTarget(QStringLiteral("Pending report"), pendingMs, pendingFloor, kTarget);
 
         transport::frmBusComerRpt users;
         users.tickFields({QStringLiteral("StudentNo")});
         users.chkRelieveStudent->setChecked(true);
-        const auto [usersMs, usersFloor] = bench::bestOfBoth(7, [&] { users.cmdView_Click(); }, [&] { rawUserList(); });
-        same = bench::sameTotals("Bus user list", gridRows(users.msfView, users.msfView->cols() - 4), rawUserList()) && same;
-        fast = bench::printTarget(QStringLiteral("Bus user list"), usersMs, usersFloor, kTarget) && fast;
+        const auto [usersMs, usersFloor] = bestOfBoth(kRounds, [&] { users.cmdView_Click(); }, [&] { rawUserList(); });
+        checkSame("Bus user list", gridRows(users.msfView, users.msfView->cols() - 4), rawUserList());
+        printTarget(QStringLiteral("Bus user list"), usersMs, usersFloor, kTarget);
         if (!MessageService::instance().shown().isEmpty())
-            std::printf("message: %s\n", qPrintable(MessageService::instance().lastShown()));
-        std::printf("transport: %s\n", fast ? "ok" : "MISS");
-        // a missed target is reported (MISS) for the work list; a differing total fails
-        return same ? bench::exitCode() : 2;
-    });
+            fail(QStringLiteral("the window said: %1").arg(MessageService::instance().lastShown()));
+    } catch (const DbError& e) {
+        fail(e.message());
+    }
+    return exitCode();
 }

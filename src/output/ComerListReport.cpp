@@ -120,18 +120,24 @@ BoundSql ComerListReport::enrolmentRows(const QString& levelSql, const QVariantL
                            pairs(QStringLiteral("p"), s.periodMasters, QStringLiteral("x"), s.masters), rank(QStringLiteral("x")))
                       .arg(rank(QStringLiteral("b")));
     QVariantList v{year, pending ? 1 : 0, QDate::currentDate().addDays(1), year};
-    // payments and concessions summed per enrolment over its own periods (few groups: no spill)
+    // payments and concessions summed per enrolment over its own periods (few groups: no spill);
+    // only rows of the year's periods are read, not every year's
     const QString keyList = keys.join(QStringLiteral(", "));
     QStringList same;
     for (const QString& k : keys)
         same << QStringLiteral("%1 = d.%2").arg(k, k.mid(2));
     const QString sums = QStringLiteral("select %1, %2 from home as h join %3 as c on c.StudentNo = h.sno and c.%4 = h.pid "
-                                        "where coalesce(c.Cancel, '') <> 'Y' group by %1");
+                                        "where c.%4 in (select %5 from %6 where Studyyearid = ?) "
+                                        "and coalesce(c.Cancel, '') <> 'Y' group by %1");
     const QString paid = sums.arg(keyList, QStringLiteral("sum(c.FeesAmount) as paid, sum(coalesce(c.Discount, 0)) as disc"),
-                                  s.paid, s.paidPeriodId);
-    const QString conceded = s.conceded.isEmpty()
-        ? QStringLiteral("select %1, cast(0 as numeric) as con from home as h where false").arg(keyList)
-        : sums.arg(keyList, QStringLiteral("sum(c.FeesAmount) as con"), s.conceded, s.concededPeriodId);
+                                  s.paid, s.paidPeriodId, s.periodId, s.periods);
+    v << year;
+    QString conceded = QStringLiteral("select %1, cast(0 as numeric) as con from home as h where false").arg(keyList);
+    if (!s.conceded.isEmpty()) {
+        conceded = sums.arg(keyList, QStringLiteral("sum(c.FeesAmount) as con"), s.conceded, s.concededPeriodId,
+                            s.periodId, s.periods);
+        v << year;
+    }
     const auto on = [&](const QString& alias) {
         QString out = same.join(QStringLiteral(" and "));
         return out.replace(QStringLiteral("h."), alias + QLatin1Char('.'));
