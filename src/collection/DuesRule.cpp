@@ -23,7 +23,7 @@ const QString kDueParams = QStringLiteral(
 
 // Per kind the due amounts (positive; fee and arrear rows not cancelled) and the valid payments
 // (negative); every source of the student and, unless all years, of the working year.
-const QString kDueSources = QStringLiteral(
+const QString kArrearSource = QStringLiteral(
     "fa as ("
     "  select d.FeesRefno as refno, d.FeesID as feesid, d.FeesTermID as termid, d.Studyyearid as yr, d.FeesAmount as amt "
     "  from FeesArrearDetail as d cross join p "
@@ -33,7 +33,9 @@ const QString kDueSources = QStringLiteral(
     "  select d.FeesRefno, d.FeesID, d.FeesTermID, d.Studyyearid, -c.FeesAmount "
     "  from FeesArrearCollection as c join FeesArrearDetail as d on d.FeesRefno = c.FeesRefno cross join p "
     "  where p.kfa and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr) "
-    "    and (p.refnos is null or c.FeesRefno = any(p.refnos))), "
+    "    and (p.refnos is null or c.FeesRefno = any(p.refnos))), ");
+
+const QString kSchoolFeeSource = QStringLiteral(
     "sf as ("
     "  select d.FeesRefno as refno, d.FeesID as feesid, d.FeesTermID as termid, d.Studyyearid as yr, "
     "         d.FeesAmount - coalesce(d.ConAmount, 0) - coalesce(d.ExcAmount, 0) as amt "
@@ -66,8 +68,8 @@ QString busDueSource()
                "    and (p.refnos is null or c.BusFeesid = any(p.refnos))), ");
 }
 
-const QString kOtherDueSources = QStringLiteral(
-    // HostelComers keeps the student number as text
+// HostelComers keeps the student number as text
+const QString kHostelSource = QStringLiteral(
     "hf as ("
     "  select b.HostelFeesid as refno, c.Studyyearid as yr, b.FeesAmount as amt "
     "  from HostelFeesPeriod as b join HostelComers as c on c.Roomid = b.Roomid and c.Studyyearid = b.Studyyearid "
@@ -78,7 +80,10 @@ const QString kOtherDueSources = QStringLiteral(
     "  union all "
     "  select c.HostelFeesid, c.Studyyearid, -c.FeesAmount from HostelFeesCollection as c cross join p "
     "  where p.khf and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr) "
-    "    and (p.refnos is null or c.HostelFeesid = any(p.refnos))), "
+    "    and (p.refnos is null or c.HostelFeesid = any(p.refnos))), ")
+    .arg(hostelComerStudentNoSql(QStringLiteral("c")));
+
+const QString kActivitySource = QStringLiteral(
     "af as ("
     "  select b.ActivityFeesPeriodid as refno, b.Studyyearid as yr, b.FeesAmount as amt "
     "  from ActivityFeesPeriod as b "
@@ -90,8 +95,14 @@ const QString kOtherDueSources = QStringLiteral(
     "  union all "
     "  select c.ActivityFeesPeriodID, c.Studyyearid, -c.FeesAmount from ActivityFeesCollection as c cross join p "
     "  where p.kaf and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr) "
-    "    and (p.refnos is null or c.ActivityFeesPeriodID = any(p.refnos))), ")
-    .arg(hostelComerStudentNoSql(QStringLiteral("c")));
+    "    and (p.refnos is null or c.ActivityFeesPeriodID = any(p.refnos))), ");
+
+// A kind not asked for: no rows, so the statement reads nothing of it.
+QString noDues(const char* name, bool withHeads)
+{
+    return QStringLiteral("%1 as (select 0 as refno, %2 0 as yr, cast(0 as numeric) as amt where false), ")
+        .arg(QLatin1String(name), withHeads ? QStringLiteral("0 as feesid, 0 as termid,") : QString());
+}
 
 // The open dues with names and dates; BF, HF and AF take theirs from the first period row.
 const QString kDueRows = QStringLiteral(
@@ -266,7 +277,13 @@ DuesRule::DuesRule(QSqlDatabase db, const CollectionContext& context)
 QList<OpenDue> DuesRule::openDues(qint64 studentNo, const DuesOptions& o) const
 {
     const FeeFilter& f = o.filter;
-    QSqlQuery q = execQuery(m_db, kDueParams + kDueSources + busDueSource() + kOtherDueSources + kDueRows,
+    const bool fa = o.arrears, sf = o.schoolFees, bf = o.bus && f.bus, hf = o.hostel && f.hostel,
+               af = o.activity && f.activity;
+    const QString sql = kDueParams + (fa ? kArrearSource : noDues("fa", true))
+                      + (sf ? kSchoolFeeSource : noDues("sf", true)) + (bf ? busDueSource() : noDues("bf", false))
+                      + (hf ? kHostelSource : noDues("hf", false)) + (af ? kActivitySource : noDues("af", false))
+                      + kDueRows;
+    QSqlQuery q = execQuery(m_db, sql,
                             {studentNo, m_context.studyYearId, flag(o.scope == YearScope::AllYears),
                              m_context.yearFrom, feeIdArray(f), flag(o.arrearDates == ArrearDates::YearStart),
                              flag(o.arrears), flag(o.schoolFees), flag(o.bus && f.bus), flag(o.hostel && f.hostel),
