@@ -1,8 +1,8 @@
 // The resident list's own build (statement, grid fill, totals; unsorted and with two keys) for
 // the working year of the school with history, against one hand-written query giving the same
 // totals per resident. On top of the school: some residents relieved in September, some leaving
-// at the end of December, second-term receipts for a third of them (some half, some with a
-// discount), discounts on first-term receipts and cancelled first tries.
+// at the end of November (before the third term), second-term receipts for a third of them (some
+// half, some with a discount), discounts on first-term receipts and cancelled first tries.
 #include "BenchSchool.h"
 #include "BenchSupport.h"
 
@@ -36,7 +36,7 @@ void addResidentLayer()
         "delete from hr where s % 20 = 0",
         "update HostelComers c set DOR = timestamp '2024-09-15', Relieved = 'Y', Reason = 'LEFT' "
         "from hr where c.ctid = hr.rid and hr.s % 37 = 3",
-        "update HostelComers c set DOR = timestamp '2024-12-31', Relieved = 'N' from hr "
+        "update HostelComers c set DOR = timestamp '2024-11-30', Relieved = 'N' from hr "
         "where c.ctid = hr.rid and hr.s % 41 = 7",
         "update HostelFeesCollection x set Discount = 25 from hr "
         "where x.StudentNo = hr.s and x.Studyyearid = 5 and (x.StudentNo + x.HostelFeesid) % 11 = 0",
@@ -121,7 +121,7 @@ int main(int argc, char** argv)
         return 1;
     MessageService::instance().clearShown(); // the school's generation may have said something
     try {
-        addLayer(QStringLiteral("hostel residents"), 1, [] {
+        addLayer(QStringLiteral("hostel residents"), 2, [] {
             addResidentLayer();
             execQuery(gConn(), QStringLiteral("analyze HostelComers, HostelFeesCollection"));
         });
