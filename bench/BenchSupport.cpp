@@ -2,8 +2,6 @@
 #include "BenchSchool.h"
 #include "db/Connection.h"
 #include "db/Sql.h"
-#include "installer/Procedures.h"
-#include "installer/SchemaTexts.h"
 #include "ui/Grid.h"
 #include "ui/GridTotals.h"
 #include "ui/Messages.h"
@@ -277,48 +275,6 @@ bool sameTotals(const char* name, const QHash<qint64, QString>& grid, const QHas
     std::printf("%s: %lld rows (raw SQL %lld)%s\n", name, qint64(grid.size()), qint64(raw.size()),
                 same ? "" : "  DIFFERENT");
     return same;
-}
-
-namespace {
-
-bool reopenOn(const QString& database)
-{
-    gConn().close();
-    qputenv("VX_BENCH_DB", database.toUtf8());
-    return openBenchConnection();
-}
-
-} // namespace
-
-int runOnOwnDatabase(const QString& database, const std::function<int()>& work)
-{
-    const QString adminDb = qEnvironmentVariable("VX_BENCH_DB", QStringLiteral("postgres"));
-    if (!openBenchConnection())
-        return 1;
-    int code = 1;
-    try {
-        execQuery(gConn(), QStringLiteral("drop database if exists ") + quoteIdent(database));
-        execQuery(gConn(), QStringLiteral("create database ") + quoteIdent(database));
-        if (reopenOn(database)) {
-            QSqlDatabase db = gConn();
-            execQuery(db, QStringLiteral("create extension if not exists citext"));
-            QStringList texts;
-            for (const install::TableText& t : install::tableTexts())
-                texts << t.sql;
-            install::ensureTextTypes(db, texts);
-            for (const install::TableText& t : install::tableTexts())
-                execQuery(db, t.sql);
-            install::InstallProcedures(db);
-            code = work();
-        }
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        code = 1;
-    }
-    // VX_BENCH_KEEP keeps the school for looking at the plans
-    if (qEnvironmentVariableIsEmpty("VX_BENCH_KEEP") && reopenOn(adminDb))
-        execQuery(gConn(), QStringLiteral("drop database if exists ") + quoteIdent(database));
-    return code;
 }
 
 } // namespace vx::bench

@@ -92,9 +92,5 @@ bool printTarget(const QString& name, double ms, double floorMs, double target);
 QHash<qint64, QString> rowTotals(const Grid* g, int keyCol, int firstValue, bool numberedOnly);
 // Prints how many rows each side has, and DIFFERENT unless they are equal; true when equal.
 bool sameTotals(const char* name, const QHash<qint64, QString>& grid, const QHash<qint64, QString>& raw);
-// Runs work on a new database of that name holding the school's tables and procedures, then
-// drops it unless VX_BENCH_KEEP is set. Returns work's code, or 1 when the server cannot be
-// reached or something is thrown.
-int runOnOwnDatabase(const QString& database, const std::function<int()>& work);
 
 } // namespace vx::bench

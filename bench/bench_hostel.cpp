@@ -1,77 +1,71 @@
-// The resident list's own build (statement, grid fill, totals; unsorted and with two keys)
-// against one hand-written query giving the same totals per resident: 2,000 residents in 100
-// rooms of 12 monthly periods, receipts with part payments, discounts and cancellations, some
-// residents relieved, beside last year's residents and receipts.
+// The resident list's own build (statement, grid fill, totals; unsorted and with two keys) for
+// the working year of the school with history, against one hand-written query giving the same
+// totals per resident. On top of the school: some residents relieved in September, some leaving
+// at the end of November (before the third term), second-term receipts for a third of them (some
+// half, some with a discount), discounts on first-term receipts and cancelled first tries.
+#include "BenchSchool.h"
 #include "BenchSupport.h"
+
 #include "core/Globals.h"
 #include "db/Connection.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "hostel/ComerLists.h"
 #include "ui/Grid.h"
-#include "ui/GridTotals.h"
 #include "ui/Messages.h"
 
-#include <QApplication>
 #include <QHash>
 #include <cstdio>
 
 using namespace vx;
+using namespace vx::bench;
 
 namespace {
 
-const QString kBenchDb = QStringLiteral("vxbench_hostel");
-constexpr int kYear = 3;
 constexpr int kRounds = 7;
 constexpr double kTarget = 2.0;
 
-void sql(const char* text)
+// Residents of the working year other than the all-kinds students (s % 20 == 0), whose open dues
+// other benchmarks pay. New receipts draw their references and book-3 numbers as a save would;
+// they are collection rows only (no journal).
+void addResidentLayer()
 {
-    execQuery(gConn(), QLatin1String(text));
-}
-
-// Years 2 and 3 with 2,500 students each; 2,000 of them live in the hostel each year, twenty to a
-// room, joining over the first six weeks; one in 37 leaves in September (relieved). Every room has
-// twelve monthly periods a year; receipts pay the periods up to December, one in seven half, one
-// in eleven with a discount, one in 29 cancelled.
-void createSchool()
-{
-    sql("insert into StudyYear (Studyyearid, StudyYearName, FromDate, ToDate) values "
-        "(2, '2023-24', '2023-04-01', '2024-03-31'), (3, '2024-25', '2024-04-01', '2025-03-31')");
-    sql("insert into StGroup (StGroupId, StGroupName, Active) values (1, 'YEAR', 'N'), (2, 'SEMESTER', 'N'), "
-        "(3, 'DEPARTMENT', 'N'), (4, 'CLASS', 'Y'), (5, 'SECTION', 'Y')");
-    sql("insert into StGroupDet (StGroupDetId, StGroupDetName, StGroupid) "
-        "select g, 'Class ' || g, 4 from generate_series(1, 12) g "
-        "union all select 100 + g, chr(64 + g), 5 from generate_series(1, 4) g");
-    sql("insert into StudentDetail (StRefNo, StudentNo, StudentName, ContactNo1, Active) "
-        "select g, 10000 + g, 'Student ' || g, '98' || lpad(g::text, 8, '0'), 'Y' from generate_series(1, 2500) g");
-    sql("insert into StudentEduDet (StRefNo, StudentNo, StudentName, ClassID, SectionID, Studyyearid, Active) "
-        "select g * 10 + y, 10000 + g, 'Student ' || g, 1 + (g + y) % 12, 101 + g % 4, y, "
-        "  case when g % 97 = 0 then 'N' else 'Y' end "
-        "from generate_series(1, 2500) g, generate_series(2, 3) y");
-    sql("insert into HostelRooms (Roomid, RoomNo, RoomName, Members, RoomAmount, Acctid) "
-        "select r, 'R' || r, 'ROOM ' || r, 20, 3000 + 10 * r, 'HOSTEL' from generate_series(1, 100) r");
-    sql("insert into HostelFeesPeriod (Roomid, HostelFeesid, HostelFeesName, EntryDate, LastDate, FeesAmount, Studyyearid) "
-        "select r, (y - 2) * 1200 + (r - 1) * 12 + m, 'MONTH ' || m, "
-        "  date '2023-04-05' + make_interval(years => y - 2, months => m - 1), "
-        "  date '2023-04-20' + make_interval(years => y - 2, months => m - 1), 3000 + 10 * r + (m % 3) * 0.25, y "
-        "from generate_series(1, 100) r, generate_series(2, 3) y, generate_series(1, 12) m");
-    sql("insert into HostelComers (Roomid, StudentNo, DOJ, Studyyearid) "
-        "select 1 + (g + y) % 100, (10000 + g)::text, (date '2023-04-01' + make_interval(years => y - 2))::date + g % 42, y "
-        "from generate_series(1, 2000) g, generate_series(2, 3) y");
-    sql("update HostelComers set DOR = make_date(2021 + Studyyearid, 9, 15), Relieved = 'Y', Reason = 'LEFT' "
-        "where btrim(StudentNo::text)::bigint % 37 = 3");
-    sql("insert into HostelFeesCollection (HostelFeesid, TranRefNo, StudentNo, HostelTranno, HostelTrandate, FeesAmount, "
-        "  FineAmount, Discount, FeesBillsid, Studyyearid, Cancel, Userid, LastUpdate) "
-        "select p.HostelFeesid, 'H' || (s.sno - 10000) || 'P' || p.HostelFeesid, s.sno, p.HostelFeesid, p.EntryDate + interval '6 days', "
-        "  case when (s.sno + p.HostelFeesid) % 7 = 0 then round(p.FeesAmount / 2, 2) else p.FeesAmount end, 0, "
-        "  case when (s.sno + p.HostelFeesid) % 11 = 0 then 25 else 0 end, 0, c.Studyyearid, "
-        "  case when (s.sno + p.HostelFeesid) % 29 = 0 then 'Y' else 'N' end, 1, p.EntryDate "
-        "from HostelComers c cross join lateral (select btrim(c.StudentNo::text)::bigint as sno) as s "
-        "join HostelFeesPeriod p on p.Roomid = c.Roomid and p.Studyyearid = c.Studyyearid "
-        "where p.EntryDate < make_date(2022 + c.Studyyearid, 1, 1) and c.DOJ <= p.EntryDate "
-        "  and (c.DOR is null or c.DOR > p.EntryDate)");
-    sql("analyze");
+    const char* const statements[] = {
+        "create temporary table hr as select c.ctid as rid, cast(cast(c.StudentNo as text) as bigint) as s, c.Roomid "
+        "from HostelComers c where c.Studyyearid = 5",
+        "delete from hr where s % 20 = 0",
+        "update HostelComers c set DOR = timestamp '2024-09-15', Relieved = 'Y', Reason = 'LEFT' "
+        "from hr where c.ctid = hr.rid and hr.s % 37 = 3",
+        "update HostelComers c set DOR = timestamp '2024-11-30', Relieved = 'N' from hr "
+        "where c.ctid = hr.rid and hr.s % 41 = 7",
+        "update HostelFeesCollection x set Discount = 25 from hr "
+        "where x.StudentNo = hr.s and x.Studyyearid = 5 and (x.StudentNo + x.HostelFeesid) % 11 = 0",
+        // second-term receipts, and cancelled first tries of the first term's
+        "create temporary table hn as "
+        "select row_number() over (order by d, s) as n, * from ("
+        "  select hr.s, p.HostelFeesid as pid, cast(p.EntryDate as date) + cast(5 + hr.s % 20 as int) as d, "
+        "  case when (hr.s + p.HostelFeesid) % 7 = 0 then round(p.FeesAmount / 2, 2) else p.FeesAmount end as amt, "
+        "  cast(case when (hr.s + p.HostelFeesid) % 11 = 0 then 25 else 0 end as numeric(15,2)) as disc, 'N' as cancel "
+        "  from hr join HostelFeesPeriod p on p.Roomid = hr.Roomid and p.Studyyearid = 5 "
+        "  where hr.s % 3 = 1 and (p.HostelFeesid - 1) % 3 = 1 "
+        "  union all select hr.s, x.HostelFeesid, cast(x.HostelTrandate as date) - 1, x.FeesAmount, 0, 'Y' "
+        "  from hr join HostelFeesCollection x on x.StudentNo = hr.s and x.Studyyearid = 5 where hr.s % 29 = 0) as r",
+        "insert into HostelFeesCollection (HostelFeesid, TranRefNo, StudentNo, HostelTranno, HostelTrandate, FeesAmount, "
+        "FineAmount, Discount, FeesBillsid, Studyyearid, Cancel, Userid, LastUpdate) "
+        "select pid, cast(cast(a.Value as text) as bigint) + n, s, b.FeesBillNo + n, d, amt, 0, disc, 3, 5, cancel, 1, d "
+        "from hn, AccessControl a, FeesBillsNum b "
+        "where a.Accessid = 'TranRefno' and b.FeesBillsID = 3 and b.StudyYearid = 5",
+        "update AccessControl set Value = cast(cast(cast(Value as text) as bigint) + (select count(*) from hn) as text) "
+        "where Accessid = 'TranRefno'",
+        "update FeesBillsNum set FeesBillNo = FeesBillNo + (select count(*) from hn) "
+        "where FeesBillsID = 3 and StudyYearid = 5",
+        "drop table hr",
+        "drop table hn",
+    };
+    runInTransaction(gConn(), [&] {
+        for (const char* s : statements)
+            execQuery(gConn(), QLatin1String(s));
+    });
 }
 
 // Per resident of the year not relieved (placed in the year, not withdrawn, with a master row):
@@ -93,7 +87,8 @@ const char* const kRawTotals =
 
 QHash<qint64, QString> rawTotals()
 {
-    QSqlQuery q = execQuery(gConn(), QString::fromLatin1(kRawTotals), {kYear, kYear, kYear, kYear}, RowFetch::AllAtOnce);
+    QSqlQuery q = execQuery(gConn(), QString::fromLatin1(kRawTotals),
+                            {kWorkingYear, kWorkingYear, kWorkingYear, kWorkingYear}, RowFetch::AllAtOnce);
     QHash<qint64, QString> out;
     while (nextRow(q)) {
         const Money due = Money::fromText(q.value(1).toString());
@@ -108,29 +103,39 @@ QHash<qint64, QString> rawTotals()
 // Numbered rows only: sub-total rows carry no serial number.
 QHash<qint64, QString> residentTotals(const Grid* g, int studentCol)
 {
-    return bench::rowTotals(g, studentCol, g->cols() - 4, true);
+    return rowTotals(g, studentCol, g->cols() - 4, true);
+}
+
+void check(const char* name, const QHash<qint64, QString>& grid, const QHash<qint64, QString>& raw)
+{
+    if (!sameTotals(name, grid, raw))
+        fail(QStringLiteral("%1: the totals differ from the raw SQL").arg(QLatin1String(name)));
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    MessageService::instance().setScripted(true);
-    return bench::runOnOwnDatabase(kBenchDb, [] {
-        createSchool();
-        gStudyYearId = QString::number(kYear);
+    BenchApplication app(argc, argv);
+    if (!openSchool(School::History))
+        return 1;
+    MessageService::instance().clearShown(); // the school's generation may have said something
+    try {
+        addLayer(QStringLiteral("hostel residents"), 2, [] {
+            addResidentLayer();
+            execQuery(gConn(), QStringLiteral("analyze HostelComers, HostelFeesCollection"));
+        });
+        gStudyYearId = QString::number(kWorkingYear);
         gShowClass = gShowSection = true;
         const QHash<qint64, QString> raw = rawTotals();
-        std::printf("2 years of 2,000 residents in 100 rooms, 12 periods a year; %lld residents not relieved\n",
+        std::printf("%d students a year; %lld residents not relieved in the working year\n", studentsPerYear(),
                     qint64(raw.size()));
 
         hostel::frmHostelComerRpt w;
         w.tickFields({QStringLiteral("StudentNo")});
-        const auto [listMs, listFloor] = bench::bestOfBoth(kRounds, [&] { w.cmdView_Click(); }, [&] { rawTotals(); });
-        bool equal = bench::sameTotals("Resident list", residentTotals(w.msfView, 1), raw);
-        bool fast = bench::printTarget(QStringLiteral("Resident list"), listMs, listFloor, kTarget);
+        const auto [listMs, listFloor] = bestOfBoth(kRounds, [&] { w.cmdView_Click(); }, [&] { rawTotals(); });
+        check("Resident list", residentTotals(w.msfView, 1), raw);
+        printTarget(QStringLiteral("Resident list"), listMs, listFloor, kTarget);
 
         // two keys: the room, then the student within it (columns stay in field order)
         w.tickFields({QStringLiteral("RoomName"), QStringLiteral("StudentNo")});
@@ -139,15 +144,15 @@ int main(int argc, char** argv)
         w.gridKeyDown(Qt::Key_F5);
         w.msfView->setCurrentCell(1, 1);
         w.gridKeyDown(Qt::Key_F5);
-        equal = w.sortKeyCaptions() == QStringList{QStringLiteral("RoomName"), QStringLiteral("StudentNo")} && equal;
-        const auto [keyedMs, keyedFloor] = bench::bestOfBoth(kRounds, [&] { w.QryGen(); }, [&] { rawTotals(); });
-        equal = bench::sameTotals("Resident list, room and student keys", residentTotals(w.msfView, 1), raw) && equal;
-        fast = bench::printTarget(QStringLiteral("Resident list, room and student keys"), keyedMs, keyedFloor, kTarget)
-               && fast;
+        if (w.sortKeyCaptions() != QStringList{QStringLiteral("RoomName"), QStringLiteral("StudentNo")})
+            fail(QStringLiteral("the keys are %1").arg(w.sortKeyCaptions().join(QLatin1Char(','))));
+        const auto [keyedMs, keyedFloor] = bestOfBoth(kRounds, [&] { w.QryGen(); }, [&] { rawTotals(); });
+        check("Resident list, room and student keys", residentTotals(w.msfView, 1), raw);
+        printTarget(QStringLiteral("Resident list, room and student keys"), keyedMs, keyedFloor, kTarget);
         if (!MessageService::instance().shown().isEmpty())
-            std::printf("message: %s\n", qPrintable(MessageService::instance().lastShown()));
-        std::printf("hostel: %s\n", fast ? "ok" : "MISS");
-        // a missed target is reported (MISS) as open work; a differing total fails
-        return equal ? 0 : 2;
-    });
+            fail(QStringLiteral("the window said: %1").arg(MessageService::instance().lastShown()));
+    } catch (const DbError& e) {
+        fail(e.message());
+    }
+    return exitCode();
 }

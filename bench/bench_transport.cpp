@@ -194,8 +194,6 @@ int main(int argc, char** argv)
         const QDate asOf(2024, 12, 31);
         transport::frmBusFeesPendingRpt pending;
         pending.DtpPendingDate->setDate(asOf);
-        if (!qEnvironmentVariableIsEmpty("VX_BENCH_KEEP"))
-            std::printf("%s\n", qPrintable(pending.pendingRows(QString(), {}).sql));
         pending.tickFields({QStringLiteral("StudentNo")});
         const auto [pendingMs, pendingFloor] =
             bestOfBoth(kRounds, [&] { pending.cmdView_Click(); }, [&] { rawPending(asOf); });

@@ -91,7 +91,7 @@ BoundSql ComerListReport::enrolmentRows(const QString& levelSql, const QVariantL
     const QString single = s.singleTrip.isEmpty() ? QStringLiteral("false")
                                                   : QStringLiteral("coalesce(b.%1, '') = 'Y'").arg(s.singleTrip);
     QStringList keys{QStringLiteral("h.sno"), QStringLiteral("h.joined")};
-    QString perJoin = QStringLiteral("per.sno = %1 and per.joined = b.%2").arg(sno, s.joined);
+    QString perJoin = QStringLiteral("per.sno = b.sno and per.joined = b.%1").arg(s.joined);
     for (int i = 0; i < s.masters.size(); ++i) {
         keys << QStringLiteral("h.m%1").arg(i + 1);
         perJoin += QStringLiteral(" and per.m%1 = b.%2").arg(i + 1).arg(s.masters.at(i));
@@ -103,7 +103,7 @@ BoundSql ComerListReport::enrolmentRows(const QString& levelSql, const QVariantL
     const auto rank = [&](const QString& e) {
         return QStringLiteral("coalesce(cast(%1 as int), 2), coalesce(%2.%3, 'infinity')").arg(owed(e), e, s.joined);
     };
-    // the year's enrolments with their student numbers, each read once
+    // the year's enrolments with their student numbers, each read once (here and in the rows)
     const QString enrolled = QStringLiteral("(select %1 as sno, b.ctid as rid, b.* from %2 as b where b.Studyyearid = ? offset 0)")
                                  .arg(sno, s.enrolments);
 
@@ -148,20 +148,19 @@ BoundSql ComerListReport::enrolmentRows(const QString& levelSql, const QVariantL
                           "coalesce(cn.con, 0) as con from due as d left join paid as pd on %4 left join con as cn on %5) ")
                .arg(paid, conceded, keyList, on(QStringLiteral("pd")), on(QStringLiteral("cn")));
     sql += QStringLiteral(
-        "select %1 as studentno, sd.StudentName as studentname, sd.ContactNo1 as contactno1, %2 "
-        "  b.%3 as joined, b.%4 as relieved, case when %5 then 'YES' else '' end as single, "
+        "select b.sno as studentno, sd.StudentName as studentname, sd.ContactNo1 as contactno1, %1 "
+        "  b.%2 as joined, b.%3 as relieved, case when %4 then 'YES' else '' end as single, "
         "  gc.StGroupDetName as classname, gs.StGroupDetName as sectionname, "
-        "  case when %5 then round(coalesce(per.due, 0) / 2, 2) else coalesce(per.due, 0) end as feesamount, "
+        "  case when %4 then round(coalesce(per.due, 0) / 2, 2) else coalesce(per.due, 0) end as feesamount, "
         "  coalesce(per.paid, 0) as feespaid, coalesce(per.disc, 0) as discount, coalesce(per.con, 0) as feesconcession "
-        "from %6 as b "
-        "join StudentEduDet as e on e.StudentNo = %1 and e.Studyyearid = b.Studyyearid and coalesce(e.Active, '') <> 'N' "
-        "join StudentDetail as sd on sd.StudentNo = e.StudentNo %7 %8 %9 "
-        "left join per on %10 "
-        "where b.Studyyearid = ? ")
-               .arg(sno, s.nameColumns.isEmpty() ? QString() : s.nameColumns + QLatin1Char(','), s.joined,
-                    s.relieveDate, single, s.enrolments, levelNameJoinSql(QStringLiteral("gc"), QStringLiteral("e.ClassID")),
-                    levelNameJoinSql(QStringLiteral("gs"), QStringLiteral("e.SectionID")), s.nameJoins)
-               .arg(perJoin);
+        "from %5 as b "
+        "join StudentEduDet as e on e.StudentNo = b.sno and e.Studyyearid = b.Studyyearid and coalesce(e.Active, '') <> 'N' "
+        "join StudentDetail as sd on sd.StudentNo = e.StudentNo %6 %7 %8 "
+        "left join per on %9 "
+        "where true ")
+               .arg(s.nameColumns.isEmpty() ? QString() : s.nameColumns + QLatin1Char(','), s.joined, s.relieveDate,
+                    single, enrolled, levelNameJoinSql(QStringLiteral("gc"), QStringLiteral("e.ClassID")),
+                    levelNameJoinSql(QStringLiteral("gs"), QStringLiteral("e.SectionID")), s.nameJoins, perJoin);
     v << year;
     if (!relieved)
         sql += QStringLiteral("and coalesce(b.%1, '') <> 'Y' ").arg(s.relievedFlag);

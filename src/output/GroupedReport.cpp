@@ -223,8 +223,11 @@ void GroupedReport::showTwoDecimals(Grid* grid, const QList<int>& cols, int firs
             const QVariant v = grid->cellValue(r, c);
             if (v.typeId() != QMetaType::fromType<Money>().id())
                 continue;
-            const Money m = v.value<Money>();
-            grid->setTextMatrix(r, c, m.toString());
+            // total rows have two decimals already
+            const QString text = v.value<Money>().toString();
+            if (grid->textMatrix(r, c) == text)
+                continue;
+            grid->setTextMatrix(r, c, text);
             grid->setCellValue(r, c, v);
         }
 }
@@ -254,6 +257,8 @@ void GroupedReport::QryGen()
 
         msfView->setFixedCols(1);
         msfView->setFixedRows(1);
+        // one update for the fill and what follows it
+        GridUpdate update(msfView);
         bool filled = false;
         int firstRow = 1;
         if (keys.isEmpty()) {

@@ -377,34 +377,50 @@ struct Sums {
     QList<Money> values;
 };
 
-// The records of a grouped fill; columns are numbered as the grid shows them.
+// The records of a grouped fill; columns are numbered as the grid shows them. Each record is
+// read once: its texts and values serve the group keys, the sums and the row.
 class Records {
 public:
-    explicit Records(QSqlQuery& q) : m_q(q), m_layout(layoutOf(q.record())) { m_eof = !firstRecord(q); }
+    explicit Records(QSqlQuery& q) : m_q(q), m_layout(layoutOf(q.record()))
+    {
+        m_eof = !firstRecord(q);
+        read();
+    }
     bool eof() const { return m_eof; }
     int size() const { return m_q.size(); } // -1 when the driver does not know
-    void moveNext() { m_eof = !nextRow(m_q); }
+    void moveNext()
+    {
+        m_eof = !nextRow(m_q);
+        read();
+    }
     const Layout& layout() const { return m_layout; }
-    RowRead row() const { return readRow(m_q, m_layout); }
-    QString text(int c) const { return GridText(m_q.value(column(c)), m_layout.types[column(c)]); }
+    const RowRead& row() const { return m_row; }
+    const QString& text(int c) const { return m_row.texts.at(column(c)); }
     Money amount(int c) const
     {
-        const QVariant v = m_q.value(column(c));
-        if (v.isNull())
+        const int i = column(c);
+        const QVariant& v = m_row.values.at(i);
+        if (!v.isValid() && m_q.isNull(m_layout.shown[i]))
             throw std::runtime_error("Invalid use of Null");
-        return moneyOf(GridValue(v, m_layout.types[column(c)]), text(c));
+        return moneyOf(v, m_row.texts.at(i));
     }
 
 private:
+    void read()
+    {
+        if (!m_eof)
+            m_row = readRow(m_q, m_layout);
+    }
     int column(int c) const
     {
         if (c < 0 || c >= m_layout.shown.size())
             throw std::out_of_range("Item cannot be found in the collection corresponding to the requested name or ordinal.");
-        return m_layout.shown[c];
+        return c;
     }
 
     QSqlQuery& m_q;
     Layout m_layout;
+    RowRead m_row;
     bool m_eof = true;
 };
 
@@ -454,7 +470,7 @@ void detailRow(Grid* grid, int& r, Records& rs, QList<int>& longest, const QList
 {
     grid->setMergeRow(r, false);
     grid->setRowHeight(r, rowHeight);
-    const RowRead row = rs.row();
+    const RowRead& row = rs.row();
     putRow(grid, r, row);
     for (int c = 0; c < grid->cols(); ++c) {
         longest[c] = qMax(longest[c], int(row.texts.at(c).size()));
