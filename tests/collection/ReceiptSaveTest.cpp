@@ -185,11 +185,14 @@ TEST_F(ReceiptSaveTest, StatementLogRecordsEveryCallInTheTransaction)
     CollectionContext c = context();
     c.logStatements = true;
     const int before = count(QStringLiteral("TempNetAdminQry"));
-    saveReceipt(gConn(), c, NumberingDesign::feeReceipts(false), rules(),
-                draft({sfLine(41, QStringLiteral("100.00"))}, QStringLiteral("1.00")));
+    const SavedReceipt saved = saveReceipt(gConn(), c, NumberingDesign::feeReceipts(false), rules(),
+                                           draft({sfLine(41, QStringLiteral("100.00"))}, QStringLiteral("1.00")));
     // the two counter draws, the line and the discount pair, by the context's flag alone
     EXPECT_EQ(count(QStringLiteral("TempNetAdminQry")) - before, 4);
     EXPECT_EQ(count(QStringLiteral("TempNetAdminQry"), QStringLiteral("cast(Qry as text) ilike '%sp_insertacctran%'")), 1);
+    // the calls are logged with the reference and number the statement drew
+    const QString drawn = QStringLiteral("%p_tranrefno => ''%1''%p_tranno => %2,%").arg(saved.tranRefno).arg(saved.lastNumber);
+    EXPECT_EQ(count(QStringLiteral("TempNetAdminQry"), QStringLiteral("cast(Qry as text) ilike '%1'").arg(drawn)), 2);
 }
 
 TEST_F(ReceiptSaveTest, OverlappingSavesTakeDifferentNumbers)
