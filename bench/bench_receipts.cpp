@@ -88,9 +88,9 @@ QList<qint64> workerStudents(const QString& side, int round, int worker)
     return out;
 }
 
-// The same receipt as the save writes it, in two statements: the student's lock with his lines'
-// open balances, then the reference and the book's number drawn, the school-fee rows and their
-// journal pairs.
+// The same receipt as the save writes it: the student's lock, then his lines' open balances read
+// under it (a snapshot of their own, taken after the lock is held), then the reference and the
+// book's number drawn, the school-fee rows and their journal pairs.
 void saveRaw(const collection::ReceiptDraft& d)
 {
     QList<QVariantList> lines;
@@ -98,15 +98,15 @@ void saveRaw(const collection::ReceiptDraft& d)
         lines << QVariantList{l.dueKey, l.feesId, 2, l.amount.toVariant()};
     runInTransaction(gConn(), [&] {
         const QVariantList paid = columnArrays(lines, 4);
+        execQuery(gConn(), QStringLiteral("select 1 from StudentDetail where StudentNo = ? for update"), {d.studentNo});
         const int above = queryValue(gConn(),
-            QStringLiteral("with s as (select StudentNo from StudentDetail where StudentNo = ? for update), "
-                           "l as (select * from unnest(?::int[], ?::numeric[]) as l(refno, amount)) "
-                           "select count(*) from l, s where l.amount > coalesce((select d.FeesAmount "
+            QStringLiteral("select count(*) from unnest(?::int[], ?::numeric[]) as l(refno, amount) "
+                           "where l.amount > coalesce((select d.FeesAmount "
                            "  - coalesce(d.ConAmount, 0) - coalesce(d.ExcAmount, 0) - coalesce((select sum(c.FeesAmount) "
                            "  from StudentFeesCollection c where c.FeesRefno = d.FeesRefno and c.StudentNo = d.StudentNo "
                            "  and coalesce(c.Cancel, '') <> 'Y'), 0) from StudentFeesDetail d where d.FeesRefno = l.refno "
-                           "  and d.StudentNo = s.StudentNo and d.Studyyearid = ? and coalesce(d.Cancel, '') <> 'Y'), 0)"),
-            {d.studentNo, paid.at(0), paid.at(3), kWorkingYear}).toInt();
+                           "  and d.StudentNo = ? and d.Studyyearid = ? and coalesce(d.Cancel, '') <> 'Y'), 0)"),
+            {paid.at(0), paid.at(3), d.studentNo, kWorkingYear}).toInt();
         if (above > 0)
             throw DbError(QStringLiteral("Please Enter Valid Fees Amount"));
         execQuery(gConn(),

@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <algorithm>
 #include <optional>
 #include <tuple>
@@ -272,52 +273,72 @@ std::optional<DueKind> dueKindOf(ReceiptLineKind kind)
 // the student and the line's year, not cancelled, of the head and term that the line's names
 // give (as the insert procedures look them up); BF, HF and AF a period of the line's year on a
 // bus and area, room or activity the student is enrolled in that year; OF an existing head.
-// Values: the lines as JSON, then the student.
-const QString kMissingDueSql = QStringLiteral(
-    "select l.i from json_to_recordset(cast(? as json)) as l(i int, kind text, refno bigint, yr int, fees text, "
-    "  term text) "
-    "cross join (select cast(? as bigint) as sno) as p "
-    "where not case "
-    "  when l.kind in ('SF', 'FA') then exists (select 1 from "
-    "    (select FeesRefno, StudentNo, Studyyearid, Cancel, FeesID, FeesTermID from StudentFeesDetail "
-    "     where l.kind = 'SF' "
-    "     union all select FeesRefno, StudentNo, Studyyearid, Cancel, FeesID, FeesTermID from FeesArrearDetail "
-    "     where l.kind = 'FA') as d "
-    "    where d.FeesRefno = l.refno and d.StudentNo = p.sno and d.Studyyearid = l.yr and coalesce(d.Cancel, '') <> 'Y' "
-    "    and d.FeesID = (select FeesID from FeesMaster where FeesName = cast(l.fees as citext) "
-    "                    order by FeesID desc limit 1) "
-    "    and d.FeesTermID = (select FeesTermID from FeesTermMaster where FeesTermName = cast(l.term as citext) "
-    "                        order by FeesTermID desc limit 1)) "
-    "  when l.kind = 'BF' then exists (select 1 from BusFeesPeriod as b join BusComer as c on c.Busid = b.Busid "
-    "    and c.Areaid = b.Areaid and c.Studyyearid = b.Studyyearid "
-    "    where b.BusFeesid = l.refno and b.Studyyearid = l.yr and c.StudentNo = p.sno) "
-    "  when l.kind = 'HF' then exists (select 1 from HostelFeesPeriod as b join HostelComers as c on c.Roomid = b.Roomid "
-    "    and c.Studyyearid = b.Studyyearid "
-    "    where b.HostelFeesid = l.refno and b.Studyyearid = l.yr and %1 = p.sno) "
-    "  when l.kind = 'AF' then exists (select 1 from ActivityFeesPeriod as b join ActivityFeesDetail as c "
-    "    on c.ActivityFeesid = b.ActivityFeesid and c.Studyyearid = b.Studyyearid "
-    "    where b.ActivityFeesPeriodid = l.refno and b.Studyyearid = l.yr and c.StudentNo = p.sno) "
-    "  else exists (select 1 from OtherFeesMaster where OtherFeesID = l.refno) end "
-    "order by l.i limit 1")
-    .arg(hostelComerStudentNoSql(QStringLiteral("c")));
+// Only the kinds the draft has are planned. Values: the lines as JSON, then the student.
+QString missingDueSql(const QSet<QString>& kinds)
+{
+    static const QList<QPair<QStringList, QString>> tests{
+        {{QStringLiteral("SF"), QStringLiteral("FA")},
+         QStringLiteral("exists (select 1 from "
+                        "(select FeesRefno, StudentNo, Studyyearid, Cancel, FeesID, FeesTermID from StudentFeesDetail "
+                        " where l.kind = 'SF' "
+                        " union all select FeesRefno, StudentNo, Studyyearid, Cancel, FeesID, FeesTermID from FeesArrearDetail "
+                        " where l.kind = 'FA') as d "
+                        "where d.FeesRefno = l.refno and d.StudentNo = p.sno and d.Studyyearid = l.yr "
+                        "and coalesce(d.Cancel, '') <> 'Y' "
+                        "and d.FeesID = (select FeesID from FeesMaster where FeesName = cast(l.fees as citext) "
+                        "                order by FeesID desc limit 1) "
+                        "and d.FeesTermID = (select FeesTermID from FeesTermMaster where FeesTermName = cast(l.term as citext) "
+                        "                    order by FeesTermID desc limit 1))")},
+        {{QStringLiteral("BF")},
+         QStringLiteral("exists (select 1 from BusFeesPeriod as b join BusComer as c on c.Busid = b.Busid "
+                        "and c.Areaid = b.Areaid and c.Studyyearid = b.Studyyearid "
+                        "where b.BusFeesid = l.refno and b.Studyyearid = l.yr and c.StudentNo = p.sno)")},
+        {{QStringLiteral("HF")},
+         QStringLiteral("exists (select 1 from HostelFeesPeriod as b join HostelComers as c on c.Roomid = b.Roomid "
+                        "and c.Studyyearid = b.Studyyearid "
+                        "where b.HostelFeesid = l.refno and b.Studyyearid = l.yr and %1 = p.sno)")
+             .arg(hostelComerStudentNoSql(QStringLiteral("c")))},
+        {{QStringLiteral("AF")},
+         QStringLiteral("exists (select 1 from ActivityFeesPeriod as b join ActivityFeesDetail as c "
+                        "on c.ActivityFeesid = b.ActivityFeesid and c.Studyyearid = b.Studyyearid "
+                        "where b.ActivityFeesPeriodid = l.refno and b.Studyyearid = l.yr and c.StudentNo = p.sno)")},
+        {{QStringLiteral("OF")}, QStringLiteral("exists (select 1 from OtherFeesMaster where OtherFeesID = l.refno)")}};
+    QString when;
+    for (const auto& [codes, test] : tests) {
+        if (std::none_of(codes.begin(), codes.end(), [&](const QString& c) { return kinds.contains(c); }))
+            continue;
+        when += QStringLiteral(" when l.kind in ('%1') then %2").arg(codes.join(QStringLiteral("', '")), test);
+    }
+    return QStringLiteral("select l.i from json_to_recordset(cast(? as json)) as l(i int, kind text, refno bigint, yr int, "
+                          "fees text, term text) "
+                          "cross join (select cast(? as bigint) as sno) as p "
+                          "where not case%1 else false end "
+                          "order by l.i limit 1")
+        .arg(when);
+}
 
 void checkDuesExist(QSqlDatabase db, const ReceiptDraft& draft)
 {
     QJsonArray lines;
+    QSet<QString> kinds;
     for (int i = 0; i < draft.lines.size(); ++i) {
         const ReceiptLine& line = draft.lines.at(i);
         if (line.kind == ReceiptLineKind::Advance || line.kind == ReceiptLineKind::Certificate)
             continue; // paid towards no due
         const std::optional<DueKind> kind = dueKindOf(line.kind);
+        const QString code = kind ? dueKindCode(*kind) : QStringLiteral("OF");
+        kinds << code;
         lines.append(QJsonObject{{QStringLiteral("i"), i},
-                                 {QStringLiteral("kind"), kind ? dueKindCode(*kind) : QStringLiteral("OF")},
+                                 {QStringLiteral("kind"), code},
                                  {QStringLiteral("refno"), kind ? line.dueKey : line.feesId},
                                  {QStringLiteral("yr"), line.studyYearId},
                                  {QStringLiteral("fees"), line.fees},
                                  {QStringLiteral("term"), line.term}});
     }
+    if (lines.isEmpty())
+        return;
     const QString json = QString::fromUtf8(QJsonDocument(lines).toJson(QJsonDocument::Compact));
-    if (queryValue(db, kMissingDueSql, {json, draft.studentNo}).isValid())
+    if (queryValue(db, missingDueSql(kinds), {json, draft.studentNo}).isValid())
         throw DbError(QString::fromLatin1(kDuesChanged));
 }
 
