@@ -55,6 +55,14 @@ qint64 ReceiptNumbering::onlyFeeBook() const
     return book.isValid() ? book.toLongLong() : 0;
 }
 
+QString ReceiptNumbering::otherBooksOnlySql() const
+{
+    return m_design.otherFeeBooksOnly
+        ? QStringLiteral(" and exists (select 1 from FeesBillsGroup g where g.FeesBillsid = n.FeesBillsid "
+                         "and g.FeesType = 'O')")
+        : QString();
+}
+
 std::optional<qint64> ReceiptNumbering::preview() const
 {
     const qint64 feeBook = m_design.bookMode && m_design.onlyFeeId != 0 ? onlyFeeBook() : 0;
@@ -68,10 +76,7 @@ std::optional<qint64> ReceiptNumbering::preview() const
                                       {m_design.counterKey});
         return v.toString().trimmed().toLongLong() + 1;
     }
-    const QString otherOnly = m_design.otherFeeBooksOnly
-        ? QStringLiteral(" and exists (select 1 from FeesBillsGroup g where g.FeesBillsid = n.FeesBillsid "
-                         "and g.FeesType = 'O')")
-        : QString();
+    const QString otherOnly = otherBooksOnlySql();
     const QVariant v = queryValue(m_db,
         QStringLiteral("select coalesce(n.FeesBillNo, 0) from FeesBills b join FeesBillsNum n "
                        "on n.FeesBillsid = b.FeesBillsid and n.StudyYearid = ?") + otherOnly
@@ -93,26 +98,33 @@ NumberingPlan ReceiptNumbering::plan(const QList<NumberingLine>& lines) const
         out.bookIds = QList<qint64>(lines.size(), onlyFeeBook());
         return out;
     }
-    if (!preview())
-        throw DbError(kNoBook);
-    if (lines.isEmpty())
+    if (lines.isEmpty()) {
+        if (!preview())
+            throw DbError(kNoBook);
         return out;
-    // every line's book in one statement, in the lines' order
+    }
+    // every line's book in one statement, in the lines' order, each row also telling whether the
+    // screen has a book for the year (as preview reads it)
     QVariantList fees, kinds;
     for (const NumberingLine& line : lines) {
         fees << line.feesId;
         kinds << kindText(line.kind);
     }
     QSqlQuery q = execQuery(m_db,
-        QStringLiteral("select k.FeesBillsid, k.numbered from unnest(cast(? as bigint[]), cast(? as text[])) "
+        QStringLiteral("select k.FeesBillsid, k.numbered, exists (select 1 from FeesBills b join FeesBillsNum n "
+                       "  on n.FeesBillsid = b.FeesBillsid and n.StudyYearid = cast(? as int)%1) "
+                       "from unnest(cast(? as bigint[]), cast(? as text[])) "
                        "with ordinality as l(fee, kind, i) "
                        "left join lateral (select g.FeesBillsid, exists (select 1 from FeesBillsNum n "
                        "  where n.FeesBillsid = g.FeesBillsid and n.StudyYearid = ?) as numbered "
                        "  from FeesBillsGroup g where g.Feesid = l.fee and g.FeesType = cast(l.kind as citext) "
                        "  order by g.FeesBillsid limit 1) as k on true "
-                       "order by l.i"),
-        {arrayText(fees), arrayText(kinds), m_context.studyYearId});
+                       "order by l.i")
+            .arg(otherBooksOnlySql()),
+        {m_context.studyYearId, arrayText(fees), arrayText(kinds), m_context.studyYearId});
     while (nextRow(q)) {
+        if (!q.value(2).toBool())
+            throw DbError(kNoBook);
         if (q.value(0).isNull()) {
             out.bookIds << 0;
             continue;

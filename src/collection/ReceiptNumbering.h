@@ -121,6 +121,8 @@ public:
 private:
     // onlyFeeId: the lowest of its books with a number row for the year, else 0.
     qint64 onlyFeeBook() const;
+    // the condition on FeesBillsNum n that limits the screen's books ('' for all)
+    QString otherBooksOnlySql() const;
 
     QSqlDatabase m_db;
     NumberingDesign m_design;
