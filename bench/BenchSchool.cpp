@@ -218,7 +218,8 @@ void ensureBase(School school)
 }
 
 // This run's copy, made from the generated school unless this session made it already.
-void ensureCopy(School school)
+// Returns whether it was made now.
+bool ensureCopy(School school)
 {
     const QString copy = schoolCopyName(school);
     const QString wanted = session() + QLatin1Char('/') + generatorHash(school);
@@ -230,7 +231,7 @@ void ensureCopy(School school)
         }
         closeConnection(kWorkConnection);
         if (current)
-            return;
+            return false;
     }
     dropDatabase(copy);
     execQuery(openOn(kAdminConnection, QStringLiteral("postgres")),
@@ -238,6 +239,23 @@ void ensureCopy(School school)
                   .arg(quoteIdent(copy), quoteIdent(baseName(school))));
     setInfo(openOn(kWorkConnection, copy), QStringLiteral("session"), wanted);
     closeConnection(kWorkConnection);
+    return true;
+}
+
+// A program finds the copy as the programs before it in this run left it: rows written, updated
+// and deleted moments ago. Between two office tasks the server vacuums and analyzes; do it once
+// per program, before anything is timed (the processes it starts inherit the mark). A copy made
+// just now is settled already.
+void settleCopy(School school, bool madeNow)
+{
+    const QByteArray mark = "VX_BENCH_SETTLED_" + baseName(school).toUtf8();
+    if (!qEnvironmentVariableIsEmpty(mark.constData()))
+        return;
+    if (!madeNow) {
+        execQuery(openOn(kWorkConnection, schoolCopyName(school)), QStringLiteral("vacuum analyze"));
+        closeConnection(kWorkConnection);
+    }
+    qputenv(mark.constData(), "1");
 }
 
 } // namespace
@@ -260,7 +278,7 @@ bool openSchool(School school)
 {
     try {
         ensureBase(school);
-        ensureCopy(school);
+        settleCopy(school, ensureCopy(school));
         closeConnection(kAdminConnection);
         return openBenchConnection(schoolCopyName(school));
     } catch (const DbError& e) {

@@ -6,7 +6,8 @@
 // database of its own and kept there; it is generated again only when its generator, the
 // tables or the indexes change (a hash kept in the table BenchInfo). A benchmark works on a copy
 // made from it for the run (one copy per bench/run, shared by its programs; see VX_BENCH_SESSION),
-// so what a benchmark writes never reaches the next run.
+// so what a benchmark writes never reaches the next run; a program that opens the copy after
+// another vacuums and analyzes it first, as the server would between two office tasks.
 //
 // The school with history: years 1 (2020-21) to 5 (2024-25, the working year), 5,000 x scale
 // students a year (1,000 x scale join and leave each year), ten fee heads in two terms, and for
