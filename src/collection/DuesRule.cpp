@@ -97,16 +97,9 @@ const QString kActivitySource = QStringLiteral(
     "  where p.kaf and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr) "
     "    and (p.refnos is null or c.ActivityFeesPeriodID = any(p.refnos))), ");
 
-// A kind not asked for: no rows, so the statement reads nothing of it.
-QString noDues(const char* name, bool withHeads)
-{
-    return QStringLiteral("%1 as (select 0 as refno, %2 0 as yr, cast(0 as numeric) as amt where false), ")
-        .arg(QLatin1String(name), withHeads ? QStringLiteral("0 as feesid, 0 as termid,") : QString());
-}
-
-// The open dues with names and dates; BF, HF and AF take theirs from the first period row.
-const QString kDueRows = QStringLiteral(
-    "dues as ("
+// The open dues of each kind with names and dates, one branch per kind; BF, HF and AF take theirs
+// from the first period row. Columns: kind, due, head, term, year, balance, names, dates.
+const QString kArrearRows = QStringLiteral(
     "  select 0 as sno, g.refno, g.feesid, g.termid, g.yr, g.bal, fm.FeesName as fees, tm.FeesTermName as term, "
     "         case when p.yeardates then p.yfrom else coalesce(cast(r.EntryDate as date), p.yfrom) end as entrydate, "
     "         case when p.yeardates then p.yfrom else coalesce(cast(r.LastDate as date), p.yfrom) end as lastdate "
@@ -115,36 +108,42 @@ const QString kDueRows = QStringLiteral(
     "  cross join p "
     "  left join FeesMaster as fm on fm.FeesID = g.feesid "
     "  left join FeesTermMaster as tm on tm.FeesTermID = g.termid "
-    "  left join lateral (select EntryDate, LastDate from FeesArrearDetail where FeesRefno = g.refno limit 1) as r on true "
-    "  union all "
-    "  select 1, g.refno, g.feesid, g.termid, g.yr, g.bal, fm.FeesName, tm.FeesTermName, "
-    "         cast(r.EntryDate as date), cast(r.LastDate as date) "
+    "  left join lateral (select EntryDate, LastDate from FeesArrearDetail where FeesRefno = g.refno limit 1) as r on true ");
+
+const QString kSchoolFeeRows = QStringLiteral(
+    "  select 1 as sno, g.refno, g.feesid, g.termid, g.yr, g.bal, fm.FeesName as fees, tm.FeesTermName as term, "
+    "         cast(r.EntryDate as date) as entrydate, cast(r.LastDate as date) as lastdate "
     "  from (select refno, feesid, termid, yr, sum(amt) as bal from sf group by refno, feesid, termid, yr "
     "        having sum(amt) > 0) as g "
     "  left join FeesMaster as fm on fm.FeesID = g.feesid "
     "  left join FeesTermMaster as tm on tm.FeesTermID = g.termid "
     "  left join lateral (select EntryDate, LastDate from StudentFeesDetail where FeesRefno = g.refno "
-    "                     order by StRefNo nulls first limit 1) as r on true "
-    "  union all "
-    "  select 2, g.refno, g.refno, g.refno, g.yr, g.bal, 'Bus Fees', r.BusFeesName, "
-    "         cast(r.EntryDate as date), cast(r.LastDate as date) "
+    "                     order by StRefNo nulls first limit 1) as r on true ");
+
+const QString kBusRows = QStringLiteral(
+    "  select 2 as sno, g.refno, g.refno as feesid, g.refno as termid, g.yr, g.bal, 'Bus Fees' as fees, "
+    "         r.BusFeesName as term, cast(r.EntryDate as date) as entrydate, cast(r.LastDate as date) as lastdate "
     "  from (select refno, yr, sum(amt) as bal from bf group by refno, yr having sum(amt) > 0) as g "
     "  left join lateral (select BusFeesName, EntryDate, LastDate from BusFeesPeriod where BusFeesid = g.refno "
-    "                     order by Studyyearid, Busid, Areaid limit 1) as r on true "
-    "  union all "
-    "  select 3, g.refno, g.refno, g.refno, g.yr, g.bal, 'Hostel Fees', r.HostelFeesName, "
-    "         cast(r.EntryDate as date), cast(r.LastDate as date) "
+    "                     order by Studyyearid, Busid, Areaid limit 1) as r on true ");
+
+const QString kHostelRows = QStringLiteral(
+    "  select 3 as sno, g.refno, g.refno as feesid, g.refno as termid, g.yr, g.bal, 'Hostel Fees' as fees, "
+    "         r.HostelFeesName as term, cast(r.EntryDate as date) as entrydate, cast(r.LastDate as date) as lastdate "
     "  from (select refno, yr, sum(amt) as bal from hf group by refno, yr having sum(amt) > 0) as g "
     "  left join lateral (select HostelFeesName, EntryDate, LastDate from HostelFeesPeriod where HostelFeesid = g.refno "
-    "                     order by Studyyearid, Roomid limit 1) as r on true "
-    "  union all "
-    "  select 4, g.refno, g.refno, g.refno, g.yr, g.bal, a.ActivityFeesName, r.ActivityFeesName, "
-    "         cast(r.EntryDate as date), cast(r.LastDate as date) "
+    "                     order by Studyyearid, Roomid limit 1) as r on true ");
+
+const QString kActivityRows = QStringLiteral(
+    "  select 4 as sno, g.refno, g.refno as feesid, g.refno as termid, g.yr, g.bal, a.ActivityFeesName as fees, "
+    "         r.ActivityFeesName as term, cast(r.EntryDate as date) as entrydate, cast(r.LastDate as date) as lastdate "
     "  from (select refno, yr, sum(amt) as bal from af group by refno, yr having sum(amt) > 0) as g "
     "  left join lateral (select ActivityFeesid, ActivityFeesName, EntryDate, LastDate from ActivityFeesPeriod "
     "                     where ActivityFeesPeriodid = g.refno order by Studyyearid limit 1) as r on true "
     "  left join lateral (select ActivityFeesName from ActivityFees where ActivityFeesid = r.ActivityFeesid "
-    "                     limit 1) as a on true) "
+    "                     limit 1) as a on true ");
+
+const QString kDueOrder = QStringLiteral(
     "select y.sno, y.yr, y.refno, y.feesid, y.termid, upper(coalesce(y.fees, '')), upper(coalesce(y.term, '')), "
     "       y.entrydate, y.lastdate, cast(y.bal as text) "
     "from dues as y "
@@ -279,10 +278,24 @@ QList<OpenDue> DuesRule::openDues(qint64 studentNo, const DuesOptions& o) const
     const FeeFilter& f = o.filter;
     const bool fa = o.arrears, sf = o.schoolFees, bf = o.bus && f.bus, hf = o.hostel && f.hostel,
                af = o.activity && f.activity;
-    const QString sql = kDueParams + (fa ? kArrearSource : noDues("fa", true))
-                      + (sf ? kSchoolFeeSource : noDues("sf", true)) + (bf ? busDueSource() : noDues("bf", false))
-                      + (hf ? kHostelSource : noDues("hf", false)) + (af ? kActivitySource : noDues("af", false))
-                      + kDueRows;
+    // only the kinds asked for are in the statement, so the server plans nothing else
+    QString sources;
+    QStringList rows;
+    const auto add = [&](bool on, const QString& source, const QString& branch) {
+        if (on) {
+            sources += source;
+            rows << branch;
+        }
+    };
+    add(fa, kArrearSource, kArrearRows);
+    add(sf, kSchoolFeeSource, kSchoolFeeRows);
+    add(bf, busDueSource(), kBusRows);
+    add(hf, kHostelSource, kHostelRows);
+    add(af, kActivitySource, kActivityRows);
+    if (rows.isEmpty())
+        return {};
+    const QString sql = kDueParams + sources + QStringLiteral("dues as (") + rows.join(QStringLiteral(" union all "))
+                      + QStringLiteral(") ") + kDueOrder;
     QSqlQuery q = execQuery(m_db, sql,
                             {studentNo, m_context.studyYearId, flag(o.scope == YearScope::AllYears),
                              m_context.yearFrom, feeIdArray(f), flag(o.arrearDates == ArrearDates::YearStart),

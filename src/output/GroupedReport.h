@@ -28,9 +28,9 @@ class clsEventHandler;
 struct ReportField {
     QString caption;
     QString alias;
-    QString select; // empty: y.<alias>
-    QString group;  // empty: the select
-    QString order;  // empty: the group
+    QString select = {}; // empty: y.<alias>
+    QString group = {};  // empty: the select
+    QString order = {};  // empty: the group
 };
 
 // A summed value column: shown with two decimals, ordered by its value.

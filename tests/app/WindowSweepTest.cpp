@@ -242,9 +242,10 @@ TEST_F(WindowSweepTest, EveryWindowOpensUsableWithItsControlsInSightAndItsKeys)
             EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << qPrintable(b->text()) << " opened a menu";
             if (QWidget* popup = QApplication::activePopupWidget())
                 popup->close();
-            if (b->focusPolicy() != Qt::NoFocus)
+            if (b->focusPolicy() != Qt::NoFocus) {
                 EXPECT_EQ(QApplication::focusWidget(), b) << qPrintable(b->text()) << " did not reach its button"
                     << " but to " << qPrintable(QApplication::focusWidget() ? describe(QApplication::focusWidget()) : QStringLiteral("nothing"));
+            }
         }
     }
     closeOpenWindows();

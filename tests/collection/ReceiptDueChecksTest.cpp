@@ -117,8 +117,9 @@ TEST_F(ReceiptDueChecksTest, LinesSettleOnlyTheStudentsOpenDues)
             c.before();
         const QString before = footprint();
         EXPECT_SAME(refusalOf(draft(c.lines)), c.message);
-        if (!c.message.isEmpty())
+        if (!c.message.isEmpty()) {
             EXPECT_SAME(footprint(), before);
+        }
     }
     EXPECT_SAME(receiptDues().filter(QRegularExpression(QStringLiteral("\\|(41|81|502|601|702)\\|"))), QStringList());
 }

@@ -96,8 +96,9 @@ TEST_F(EnrolmentTest, HostelJoinsReplaceTheYearsRowAndRefuse)
         const QStringList before = residents();
         const QString refused = refusalOf([&] { reg.join(request(c.student, QString::fromLatin1(c.room))); });
         EXPECT_SAME(refused, QString::fromLatin1(c.refusal));
-        if (!refused.isEmpty())
+        if (!refused.isEmpty()) {
             EXPECT_SAME(residents(), before);
+        }
     }
     EXPECT_SAME(residents(), (QStringList{QStringLiteral("7|1001|2023-06-01|~|~|~|2"),
                                           QStringLiteral("8|1001|2024-06-01|~|~|~|3")}));

@@ -96,8 +96,9 @@ TEST_F(MasterSaveTest, RoomsGetAccountsAndKeepTheirNumbersApart)
             EXPECT_FALSE(refused.isEmpty());
         else
             EXPECT_SAME(refused, QString::fromLatin1(c.refusal));
-        if (!refused.isEmpty())
+        if (!refused.isEmpty()) {
             EXPECT_SAME(footprint(), before);
+        }
     }
     EXPECT_SAME(rows(QStringLiteral("select Roomid, RoomNo, RoomName, Members, RoomAmount, Acctid, Userid from HostelRooms "
                                     "order by Roomid")),
@@ -137,8 +138,9 @@ TEST_F(MasterSaveTest, ActivitiesTakeOrCreateTheirAccountAndKeepTheirNames)
         a.accountName = QString::fromLatin1(c.account);
         const QString refused = refusalOf([&] { saveActivity(gConn(), context(), a); });
         EXPECT_SAME(refused, QString::fromLatin1(c.refusal));
-        if (!refused.isEmpty())
+        if (!refused.isEmpty()) {
             EXPECT_SAME(footprint(), before);
+        }
     }
     EXPECT_SAME(rows(QStringLiteral("select ActivityFeesid, ActivityFeesName, FeesAmount, Acctid, Active from ActivityFees "
                                     "order by ActivityFeesid")),
