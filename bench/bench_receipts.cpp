@@ -24,7 +24,7 @@ constexpr int kRounds = 15;      // timed runs of each side (after one warm-up)
 constexpr int kPerRun = 5;       // receipts a timed run saves, prints or cancels
 constexpr int kWorkers = 8;
 constexpr int kPerWorker = 50;
-constexpr int kTogetherRounds = 3;
+constexpr int kTogetherRounds = 5;
 const QDate kReceiptDate(2025, 1, 20);
 
 // Receipts of every kind saved for the side's runs, untimed.
