@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "db/AccessSettings.h"
 
+#include <QStringList>
 #include <stdexcept>
 
 namespace vx {
@@ -69,6 +70,25 @@ QString levelNameByIdSql(const QString& idExpression)
 QString levelNameJoinSql(const QString& alias, const QString& idExpression)
 {
     return QStringLiteral(" left join StGroupDet as %1 on %1.StGroupDetid = %2").arg(alias, idExpression);
+}
+
+LevelNameColumns levelNameColumns(const QList<int>& levels, const QString& placement, int firstCol)
+{
+    LevelNameColumns l;
+    QStringList order;
+    int col = firstCol;
+    for (int level : levels) {
+        if (!levelShown(level))
+            continue;
+        const QString alias = QStringLiteral("g%1").arg(level);
+        l.select += QStringLiteral(", %1.StGroupDetName as \"Level%2\"").arg(alias).arg(level);
+        l.joins += levelNameJoinSql(alias, placement + QLatin1Char('.') + levelColumn(level));
+        order << alias + QStringLiteral(".StGroupDetName");
+        l.cols << col;
+        l.captions.append({col++, levelCaption(level)});
+    }
+    l.order = order.join(QStringLiteral(", "));
+    return l;
 }
 
 } // namespace vx

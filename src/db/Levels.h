@@ -2,6 +2,8 @@
 // Placement levels: 1 Year, 2 Semester, 3 Department, 4 Class, 5 Section. Every window that
 // shows, enters or filters placements uses these: a level is shown only while its flag is set,
 // class and section captions come from the settings, names resolve within their own level.
+#include <QList>
+#include <QPair>
 #include <QString>
 
 namespace vx {
@@ -34,5 +36,18 @@ QString levelNameByIdSql(const QString& idExpression);
 // The same name through a join, for statements over many rows: " left join StGroupDet as
 // <alias> on <alias>.StGroupDetid = <id expression>"; the name is <alias>.StGroupDetName.
 QString levelNameJoinSql(const QString& alias, const QString& idExpression);
+
+// The names of the shown levels among `levels` as list columns read from a placement row
+// (alias `placement`), numbered from firstCol: the select part (", g<level>.StGroupDetName as
+// \"Level<level>\""), its joins, the columns, their captions (set after a fill) and an order
+// over the names ("g4.StGroupDetName, g5.StGroupDetName"; empty when no level is shown).
+struct LevelNameColumns {
+    QString select;
+    QString joins;
+    QString order;
+    QList<int> cols;
+    QList<QPair<int, QString>> captions;
+};
+LevelNameColumns levelNameColumns(const QList<int>& levels, const QString& placement, int firstCol);
 
 } // namespace vx

@@ -11,27 +11,11 @@ namespace {
 
 const char kValidStudent[] = "Please Select Valid Student No";
 
-// The names of the placement levels in use as columns from firstCol on, their captions set
-// after the fill, and their joins on the placement e.
-struct LevelColumns {
-    QString select;
-    QString joins;
-    QList<QPair<int, QString>> captions;
-};
-
-LevelColumns levelColumns(int firstCol)
+// Every placement level in use, as list columns from firstCol on.
+LevelNameColumns levelColumns(int firstCol)
 {
-    LevelColumns l;
-    int col = firstCol;
-    for (int level = LevelYear; level <= LevelSection; ++level) {
-        if (!levelShown(level))
-            continue;
-        const QString alias = QStringLiteral("g%1").arg(level);
-        l.select += QStringLiteral(", %1.StGroupDetName as \"Level%2\"").arg(alias).arg(level);
-        l.joins += levelNameJoinSql(alias, QStringLiteral("e.") + levelColumn(level));
-        l.captions.append({col++, levelCaption(level)});
-    }
-    return l;
+    return levelNameColumns({LevelYear, LevelSemester, LevelDepartment, LevelClass, LevelSection}, QStringLiteral("e"),
+                            firstCol);
 }
 
 // After a join: the student must have an active placement of the working year.
@@ -53,7 +37,7 @@ QList<ProcArg> joinArgs(const EnrolmentContext& context, const JoinRequest& requ
             {QStringLiteral("Userid"), context.userId}};
 }
 
-EnrolmentListLayout listOf(const QString& select, const QString& from, const LevelColumns& levels, const QString& order,
+EnrolmentListLayout listOf(const QString& select, const QString& from, const LevelNameColumns& levels, const QString& order,
                          int studyYearId, const QString& nameFilter, int rowHeight)
 {
     EnrolmentListLayout layout;

@@ -9,31 +9,10 @@ namespace vx::transport {
 
 namespace {
 
-// The list's columns and joins; class and section only for the levels in use.
-struct BusListParts {
-    QString select;
-    QString joins;
-    QList<QPair<int, QString>> captions;
-    QList<int> levelCols;
-};
-
-BusListParts listParts(int firstLevelCol)
+// The list's class and section columns, for the levels in use.
+LevelNameColumns listParts(int firstLevelCol)
 {
-    BusListParts p;
-    int col = firstLevelCol;
-    if (levelShown(LevelClass)) {
-        p.select += QStringLiteral(", gc.StGroupDetName as \"Class\"");
-        p.captions.append({col, levelCaption(LevelClass)});
-        p.levelCols << col++;
-    }
-    if (levelShown(LevelSection)) {
-        p.select += QStringLiteral(", gs.StGroupDetName as \"Section\"");
-        p.captions.append({col, levelCaption(LevelSection)});
-        p.levelCols << col++;
-    }
-    p.joins = levelNameJoinSql(QStringLiteral("gc"), QStringLiteral("e.ClassID"))
-            + levelNameJoinSql(QStringLiteral("gs"), QStringLiteral("e.SectionID")) + QLatin1Char(' ');
-    return p;
+    return levelNameColumns({LevelClass, LevelSection}, QStringLiteral("e"), firstLevelCol);
 }
 
 const QString kListKeys = QStringLiteral(
@@ -48,10 +27,12 @@ const QString kListFrom = QStringLiteral(
     "left join BusMaster as bm on bm.Busid = b.Busid "
     "left join AreaMaster as am on am.Areaid = b.Areaid ");
 
-QString listOrder(bool classOrder)
+// By class and section when the levels are in use and asked for, else by bus and area.
+QString listOrder(bool classOrder, const LevelNameColumns& levels)
 {
-    return classOrder ? QStringLiteral(" order by gc.StGroupDetName, gs.StGroupDetName, sd.StudentName, b.DateofJoin")
-                      : QStringLiteral(" order by bm.BusName, am.AreaName, sd.StudentName, b.DateofJoin");
+    return classOrder && !levels.cols.isEmpty()
+               ? QStringLiteral(" order by %1, sd.StudentName, b.DateofJoin").arg(levels.order)
+               : QStringLiteral(" order by bm.BusName, am.AreaName, sd.StudentName, b.DateofJoin");
 }
 
 QString enrolmentWhere()
@@ -116,7 +97,7 @@ void BusRegister::join(const JoinRequest& request)
 
 EnrolmentListLayout BusRegister::listLayout(bool classOrder, const QString& nameFilter) const
 {
-    const BusListParts parts = listParts(7);
+    const LevelNameColumns parts = listParts(7);
     EnrolmentListLayout layout;
     layout.sql.sql = QStringLiteral(
         "select bm.BusName as \"BusName\", am.AreaName as \"AreaName\", b.StudentNo as \"StudentNo\", "
@@ -129,8 +110,8 @@ EnrolmentListLayout BusRegister::listLayout(bool classOrder, const QString& name
         layout.sql.sql += QStringLiteral(" and sd.StudentName like ?");
         layout.sql.values << escapeLike(nameFilter) + QLatin1Char('%');
     }
-    layout.sql.sql += listOrder(classOrder && !parts.levelCols.isEmpty());
-    layout.groupCols = classOrder && !parts.levelCols.isEmpty() ? parts.levelCols : QList<int>{0, 1};
+    layout.sql.sql += listOrder(classOrder, parts);
+    layout.groupCols = classOrder && !parts.cols.isEmpty() ? parts.cols : QList<int>{0, 1};
     layout.labelCol = 0;
     layout.hiddenCols = {2};
     layout.captions = parts.captions;
@@ -141,7 +122,7 @@ EnrolmentListLayout BusRegister::listLayout(bool classOrder, const QString& name
 
 EnrolmentListLayout BusRegister::batchLayout(bool classOrder) const
 {
-    const BusListParts parts = listParts(7);
+    const LevelNameColumns parts = listParts(7);
     EnrolmentListLayout layout;
     layout.sql.sql = QStringLiteral(
         "select bm.BusName as \"BusName\", am.AreaName as \"AreaName\", b.StudentNo as \"StudentNo\", "
@@ -150,7 +131,7 @@ EnrolmentListLayout BusRegister::batchLayout(bool classOrder) const
         "  case when coalesce(b.SingleTrip, '') = 'Y' then 'YES' else '' end as \"Single\"")
                  + parts.select + QStringLiteral(", '' as \"Relieve\"") + kListKeys + kListFrom + parts.joins
                  + QStringLiteral(" where b.Studyyearid = ? and b.CancelDate is null")
-                 + listOrder(classOrder && !parts.levelCols.isEmpty());
+                 + listOrder(classOrder, parts);
     layout.sql.values << context().studyYearId;
     layout.hiddenCols = {4};
     layout.captions = parts.captions;
