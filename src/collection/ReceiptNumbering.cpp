@@ -179,32 +179,23 @@ NumberDraw ReceiptNumbering::drawStatement(const NumberingPlan& plan, const QStr
         counter(QStringLiteral("c"), m_design.counterKey);
         columns << QStringLiteral("(select max(cast(v as bigint)) from c) as cn");
     }
-    if (!d.books.isEmpty()) {
-        // a book with two rows for the year: both rise, the higher counts
-        ctes << QStringLiteral("b as (update FeesBillsNum as n set FeesBillNo = coalesce(n.FeesBillNo, 0) + 1 "
-                               "from (select FeesBillsid, StudyYearid from FeesBillsNum "
-                               "where FeesBillsid = any(cast(? as bigint[])) and StudyYearid = ?%1 "
-                               "order by FeesBillsid for update) as k "
-                               "where n.FeesBillsid = k.FeesBillsid and n.StudyYearid = k.StudyYearid "
-                               "returning n.FeesBillsid as id, n.FeesBillNo as n)")
-                    .arg(afterPrevious());
-        QVariantList ids;
-        for (qint64 b : d.books)
-            ids << b;
-        d.values << arrayText(ids) << m_context.studyYearId;
-        for (int i = 0; i < d.books.size(); ++i) {
-            columns << QStringLiteral("(select max(n) from b where id = ?) as b%1").arg(i);
-            drawnValues << d.books.at(i);
-        }
-        present << QStringLiteral("(select count(distinct id) from b) = ?");
+    // each book its own update, in ascending id after the one before; a book with two rows for the
+    // year: both rise, the higher counts
+    for (int i = 0; i < d.books.size(); ++i) {
+        const QString name = QStringLiteral("b%1").arg(i);
+        ctes << QStringLiteral("%1 as (update FeesBillsNum set FeesBillNo = coalesce(FeesBillNo, 0) + 1 "
+                               "where FeesBillsid = ? and StudyYearid = ?%2 returning FeesBillNo as n)")
+                    .arg(name, afterPrevious());
+        d.values << d.books.at(i) << m_context.studyYearId;
+        columns << QStringLiteral("(select max(n) from %1) as %1").arg(name);
+        present << QStringLiteral("exists (select 1 from %1)").arg(name);
+        previous = name;
     }
     QStringList read;
     for (const QString& c : columns)
         read << QStringLiteral("drawn.") + c.section(QLatin1Char(' '), -1);
     for (qint64 b : plan.bookIds)
         d.lineColumns << (b == 0 ? QStringLiteral("drawn.cn") : QStringLiteral("drawn.b%1").arg(d.books.indexOf(b)));
-    if (!d.books.isEmpty())
-        drawnValues << qint64(d.books.size());
     d.columns = read.join(QStringLiteral(", "));
     ctes << QStringLiteral("drawn as (select %1 where %2)")
                 .arg(columns.join(QStringLiteral(", ")), present.join(QStringLiteral(" and ")));
