@@ -91,7 +91,9 @@ QList<qint64> workerStudents(const QString& side, int round, int worker)
 // The same receipt as the save writes it: the student's lock, then his lines' open balances read
 // under it (a snapshot of their own, taken after the lock is held), then the reference and the
 // book's number drawn, the school-fee rows and their journal pairs.
-void saveRaw(const collection::ReceiptDraft& d)
+struct WarmUp {};
+
+void saveRaw(const collection::ReceiptDraft& d, bool warmUp = false)
 {
     QList<QVariantList> lines;
     for (const collection::ReceiptLine& l : d.lines)
@@ -131,7 +133,24 @@ void saveRaw(const collection::ReceiptDraft& d)
                       "from l join FeesMaster fm on fm.FeesID = l.fees, ref, bk, (values (0), (1)) as x(n)"),
                   QVariantList{kWorkingYear} + columnArrays(lines, 4)
                       + QVariantList{d.studentNo, d.studentNo, d.date, kWorkingYear, d.date, d.studentNo, kWorkingYear});
+        if (warmUp)
+            throw WarmUp();
     });
+}
+
+// An untimed first receipt of each worker, rolled back, so drawing nothing: an office
+// workstation has its statements and procedures prepared long before its busy hour.
+void warmUp(const QString& side, collection::ReceiptDraft d)
+{
+    try {
+        if (side == QLatin1String("product")) {
+            d.alsoWrite = [](QSqlDatabase, const collection::SavedReceipt&) { throw WarmUp(); };
+            saveBenchReceipt(gConn(), d);
+        } else {
+            saveRaw(d, true);
+        }
+    } catch (const WarmUp&) {
+    }
 }
 
 int worker(const QString& side, int round, int index)
@@ -142,6 +161,8 @@ int worker(const QString& side, int round, int index)
         QList<collection::ReceiptDraft> drafts;
         for (qint64 s : workerStudents(side, round, index))
             drafts << secondTermReceipt(gConn(), s, kReceiptDate);
+        if (!drafts.isEmpty())
+            warmUp(side, drafts.first());
         waitForGo();
         for (const collection::ReceiptDraft& d : drafts) {
             if (side == QLatin1String("product"))
