@@ -108,7 +108,9 @@ int main(int argc, char** argv)
                 execQuery(gConn(), QString::fromLatin1(kSetBasedDues), {idArray(ids), idArray(ids), kWorkingYear});
                 inserted = newDues();
                 gConn().rollback();
-            });
+            },
+            // each side starts on a fresh checkpoint, so neither pays for the other's rolled-back rows
+            [] { execQuery(gConn(), QStringLiteral("checkpoint")); });
         std::printf("%lld structure rows, %d dues created\n", static_cast<long long>(ids.size()), result.created);
         if (applied != inserted)
             fail(QStringLiteral("the applied dues (%1) differ from the set-based ones (%2)").arg(applied, inserted));

@@ -8,7 +8,9 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlDriver>
+#include <charconv>
 #include <climits>
+#include <functional>
 
 namespace vx {
 
@@ -190,32 +192,94 @@ void runInTransaction(QSqlDatabase db, const std::function<void()>& body)
     }
 }
 
-QString arrayText(const QVariantList& values)
+namespace {
+
+void appendNumber(QString& out, auto n)
 {
-    QString out = QStringLiteral("{");
-    for (qsizetype i = 0; i < values.size(); ++i) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out += QLatin1StringView(digits, end - digits);
+}
+
+// One element of an array literal: NULL, or the value's text quoted, '\\' and '"' escaped.
+// Whole numbers and dates are written straight into out, as QVariant::toString writes them.
+void appendElement(QString& out, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) {
+        out += QLatin1StringView("NULL");
+        return;
+    }
+    out += QLatin1Char('"');
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+        appendNumber(out, v.toLongLong());
+        break;
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+        appendNumber(out, v.toULongLong());
+        break;
+    default: {
+        const QDate date = v.typeId() == QMetaType::QDate ? v.toDate() : QDate();
+        if (date.isValid() && date.year() >= 1000 && date.year() <= 9999) {
+            appendNumber(out, date.year());
+            out += QLatin1Char('-');
+            if (date.month() < 10)
+                out += QLatin1Char('0');
+            appendNumber(out, date.month());
+            out += QLatin1Char('-');
+            if (date.day() < 10)
+                out += QLatin1Char('0');
+            appendNumber(out, date.day());
+            break;
+        }
+        const QString text = v.toString();
+        if (!text.contains(QLatin1Char('\\')) && !text.contains(QLatin1Char('"'))) {
+            out += text;
+            break;
+        }
+        for (QChar c : text) {
+            if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
+                out += QLatin1Char('\\');
+            out += c;
+        }
+    }
+    }
+    out += QLatin1Char('"');
+}
+
+QString arrayOf(qsizetype count, const std::function<const QVariant&(qsizetype)>& value)
+{
+    QString out;
+    out.reserve(2 + count * 12);
+    out += QLatin1Char('{');
+    for (qsizetype i = 0; i < count; ++i) {
         if (i > 0)
             out += QLatin1Char(',');
-        if (!values[i].isValid() || values[i].isNull()) {
-            out += QStringLiteral("NULL");
-            continue;
-        }
-        QString v = values[i].toString();
-        v.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
-        out += QLatin1Char('"') + v + QLatin1Char('"');
+        appendElement(out, value(i));
     }
-    return out + QLatin1Char('}');
+    out += QLatin1Char('}');
+    return out;
+}
+
+} // namespace
+
+QString arrayText(const QVariantList& values)
+{
+    return arrayOf(values.size(), [&](qsizetype i) -> const QVariant& { return values[i]; });
 }
 
 QVariantList columnArrays(const QList<QVariantList>& rows, int columns)
 {
-    QList<QVariantList> cols(columns);
-    for (const QVariantList& row : rows)
-        for (int i = 0; i < columns; ++i)
-            cols[i] << row.value(i);
+    static const QVariant missing;
     QVariantList arrays;
-    for (const QVariantList& c : cols)
-        arrays << arrayText(c);
+    for (int c = 0; c < columns; ++c)
+        arrays << arrayOf(rows.size(), [&](qsizetype i) -> const QVariant& {
+            const QVariantList& row = rows[i];
+            return c < row.size() ? row[c] : missing;
+        });
     return arrays;
 }
 

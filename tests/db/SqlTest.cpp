@@ -7,6 +7,7 @@
 #include "db/Sql.h"
 #include "support/TestDb.h"
 
+#include <QDate>
 #include <gtest/gtest.h>
 
 using namespace vx;
@@ -93,6 +94,37 @@ TEST_F(SqlTest, HostileValuesRoundTripUnchanged)
     ExecuteSql(QStringLiteral("insert into AreaMaster (AreaID, AreaName) values (?, ?)"), {1, hostile.left(50)});
     EXPECT_EQ(queryValue(gConn(), QStringLiteral("select AreaName from AreaMaster where AreaID = ?"), {1}).toString(),
               hostile.left(50));
+}
+
+// Bound arrays: every kind of value comes back from the server as itself, in its place.
+TEST_F(SqlTest, ColumnArraysRoundTripEveryKindOfValue)
+{
+    const QList<QVariantList> rows{
+        {qint64(-9223372036854775807LL), QDate(2024, 4, 1), QStringLiteral("plain"), QStringLiteral("12.50")},
+        {qulonglong(42), QDate(2025, 12, 31), QStringLiteral("back\\slash \"quoted\" {a,b} NULL"), QStringLiteral("0.00")},
+        {int(0), QDate(999, 1, 9), QStringLiteral(""), QVariant(QMetaType::fromType<QString>())},
+        {QVariant(QMetaType::fromType<qint64>()), QVariant(QMetaType::fromType<QDate>()), QStringLiteral("O'Neil"),
+         QStringLiteral("-3")},
+    };
+    const QVariantList arrays = columnArrays(rows, 4);
+    QSqlQuery q = execQuery(gConn(),
+                            QStringLiteral("select a, b, c, d from unnest(?::bigint[], ?::date[], ?::text[], "
+                                           "?::numeric[]) with ordinality as r(a, b, c, d, n) order by n"),
+                            arrays);
+    for (const QVariantList& row : rows) {
+        ASSERT_TRUE(nextRow(q));
+        EXPECT_EQ(q.value(0).isNull(), row[0].isNull());
+        if (!row[0].isNull()) {
+            EXPECT_EQ(q.value(0).toString(), row[0].toString());
+        }
+        EXPECT_EQ(q.value(1).toDate(), row[1].toDate());
+        EXPECT_EQ(q.value(2).toString(), row[2].toString());
+        EXPECT_EQ(q.value(3).isNull(), row[3].isNull());
+        if (!row[3].isNull()) {
+            EXPECT_EQ(q.value(3).toString(), row[3].toString());
+        }
+    }
+    EXPECT_FALSE(nextRow(q));
 }
 
 TEST_F(SqlTest, RefusalMessageHasNoServerDecoration)
