@@ -299,8 +299,7 @@ QList<OpenDue> DuesRule::openDues(qint64 studentNo, const DuesOptions& o) const
     QSqlQuery q = execQuery(m_db, sql,
                             {studentNo, m_context.studyYearId, flag(o.scope == YearScope::AllYears),
                              m_context.yearFrom, feeIdArray(f), flag(o.arrearDates == ArrearDates::YearStart),
-                             flag(o.arrears), flag(o.schoolFees), flag(o.bus && f.bus), flag(o.hostel && f.hostel),
-                             flag(o.activity && f.activity), refnoArray(o.refnos)});
+                             flag(fa), flag(sf), flag(bf), flag(hf), flag(af), refnoArray(o.refnos)});
     QList<OpenDue> dues;
     while (nextRow(q)) {
         OpenDue d;

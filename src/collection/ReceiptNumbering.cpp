@@ -18,6 +18,10 @@ QString kindText(BookFeeKind kind)
     return QString(QChar::fromLatin1(static_cast<char>(kind)));
 }
 
+// Raises one book's number for the year; values: the book, the year.
+const QString kBookDraw = QStringLiteral("update FeesBillsNum set FeesBillNo = coalesce(FeesBillNo, 0) + 1 "
+                                         "where FeesBillsid = ? and StudyYearid = ?");
+
 } // namespace
 
 NumberingDesign NumberingDesign::feeReceipts(bool bookMode)
@@ -158,7 +162,6 @@ NumberDraw ReceiptNumbering::drawStatement(const NumberingPlan& plan, const QStr
     std::sort(d.books.begin(), d.books.end());
 
     QStringList ctes, columns, present;
-    QVariantList drawnValues;
     QString previous; // each update starts only once the one before has its row
     auto afterPrevious = [&] {
         return previous.isEmpty() ? QString() : QStringLiteral(" and exists (select 1 from %1)").arg(previous);
@@ -172,7 +175,6 @@ NumberDraw ReceiptNumbering::drawStatement(const NumberingPlan& plan, const QStr
     if (!referenceKey.isEmpty()) {
         counter(QStringLiteral("r"), referenceKey);
         columns << QStringLiteral("cast(? as text) || (select max(cast(v as bigint)) from r) as ref");
-        drawnValues << (referencePrefix.isNull() ? QStringLiteral("") : referencePrefix);
         d.referenceColumn = QStringLiteral("drawn.ref");
     }
     if (d.counter) {
@@ -183,9 +185,7 @@ NumberDraw ReceiptNumbering::drawStatement(const NumberingPlan& plan, const QStr
     // year: both rise, the higher counts
     for (int i = 0; i < d.books.size(); ++i) {
         const QString name = QStringLiteral("b%1").arg(i);
-        ctes << QStringLiteral("%1 as (update FeesBillsNum set FeesBillNo = coalesce(FeesBillNo, 0) + 1 "
-                               "where FeesBillsid = ? and StudyYearid = ?%2 returning FeesBillNo as n)")
-                    .arg(name, afterPrevious());
+        ctes << QStringLiteral("%1 as (%2%3 returning FeesBillNo as n)").arg(name, kBookDraw, afterPrevious());
         d.values << d.books.at(i) << m_context.studyYearId;
         columns << QStringLiteral("(select max(n) from %1) as %1").arg(name);
         present << QStringLiteral("exists (select 1 from %1)").arg(name);
@@ -200,7 +200,8 @@ NumberDraw ReceiptNumbering::drawStatement(const NumberingPlan& plan, const QStr
     ctes << QStringLiteral("drawn as (select %1 where %2)")
                 .arg(columns.join(QStringLiteral(", ")), present.join(QStringLiteral(" and ")));
     d.with = QStringLiteral("with ") + ctes.join(QStringLiteral(", "));
-    d.values += drawnValues;
+    if (!referenceKey.isEmpty())
+        d.values << (referencePrefix.isNull() ? QStringLiteral("") : referencePrefix); // drawn's only bound value
     return d;
 }
 
@@ -229,10 +230,7 @@ DrawnNumbers ReceiptNumbering::drawn(QSqlQuery& row, const NumberDraw& d) const
         if (d.counter)
             logStatement(m_db, counterDrawSql(), {qint64(1), m_design.counterKey});
         for (qint64 b : d.books)
-            logStatement(m_db,
-                         QStringLiteral("update FeesBillsNum set FeesBillNo = coalesce(FeesBillNo, 0) + 1 "
-                                        "where FeesBillsid = ? and StudyYearid = ?"),
-                         {b, m_context.studyYearId});
+            logStatement(m_db, kBookDraw, {b, m_context.studyYearId});
     }
     return out;
 }

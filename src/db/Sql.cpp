@@ -10,7 +10,6 @@
 #include <QSqlDriver>
 #include <charconv>
 #include <climits>
-#include <functional>
 
 namespace vx {
 
@@ -221,20 +220,19 @@ void appendElement(QString& out, const QVariant& v)
     case QMetaType::UShort:
         appendNumber(out, v.toULongLong());
         break;
-    default: {
-        const QDate date = v.typeId() == QMetaType::QDate ? v.toDate() : QDate();
-        if (date.isValid() && date.year() >= 1000 && date.year() <= 9999) {
+    case QMetaType::QDate: {
+        const QDate date = v.toDate();
+        if (date.year() >= 1000 && date.year() <= 9999) {
             appendNumber(out, date.year());
-            out += QLatin1Char('-');
-            if (date.month() < 10)
-                out += QLatin1Char('0');
-            appendNumber(out, date.month());
-            out += QLatin1Char('-');
-            if (date.day() < 10)
-                out += QLatin1Char('0');
-            appendNumber(out, date.day());
+            for (int part : {date.month(), date.day()}) {
+                out += QLatin1StringView(part < 10 ? "-0" : "-");
+                appendNumber(out, part);
+            }
             break;
         }
+        [[fallthrough]];
+    }
+    default: {
         const QString text = v.toString();
         if (!text.contains(QLatin1Char('\\')) && !text.contains(QLatin1Char('"'))) {
             out += text;
@@ -250,7 +248,9 @@ void appendElement(QString& out, const QVariant& v)
     out += QLatin1Char('"');
 }
 
-QString arrayOf(qsizetype count, const std::function<const QVariant&(qsizetype)>& value)
+// value(i): the i-th element
+template <typename Value>
+QString arrayOf(qsizetype count, const Value& value)
 {
     QString out;
     out.reserve(2 + count * 12);
