@@ -88,9 +88,9 @@ QList<qint64> workerStudents(const QString& side, int round, int worker)
     return out;
 }
 
-// The same receipt as the save writes it: the student's lock, then his lines' open balances read
-// under it (a snapshot of their own, taken after the lock is held), then the reference and the
-// book's number drawn, the school-fee rows and their journal pairs.
+// The same receipt as the save writes it: the student's lock, then whether he may pay and his
+// lines' open balances read under it (a snapshot of their own, taken after the lock is held), then
+// the reference and the book's number drawn, the school-fee rows and their journal pairs.
 struct WarmUp {};
 
 void saveRaw(const collection::ReceiptDraft& d, bool warmUp = false)
@@ -102,13 +102,17 @@ void saveRaw(const collection::ReceiptDraft& d, bool warmUp = false)
         const QVariantList paid = columnArrays(lines, 4);
         execQuery(gConn(), QStringLiteral("select 1 from StudentDetail where StudentNo = ? for update"), {d.studentNo});
         const int above = queryValue(gConn(),
-            QStringLiteral("select count(*) from unnest(?::int[], ?::numeric[]) as l(refno, amount) "
+            QStringLiteral("select count(*) + (select count(*) from (select 1) as x "
+                           "  where not exists (select 1 from StudentEduDet e where e.StudentNo = ? and e.Studyyearid = ? "
+                           "  and coalesce(e.Active, '') <> 'N') and not exists (select 1 from StudentRelieve r "
+                           "  where r.StudentNo = ? and r.Relieved = 'Y' and r.LongLeave = 'Y')) "
+                           "from unnest(?::int[], ?::numeric[]) as l(refno, amount) "
                            "where l.amount > coalesce((select d.FeesAmount "
                            "  - coalesce(d.ConAmount, 0) - coalesce(d.ExcAmount, 0) - coalesce((select sum(c.FeesAmount) "
                            "  from StudentFeesCollection c where c.FeesRefno = d.FeesRefno and c.StudentNo = d.StudentNo "
                            "  and coalesce(c.Cancel, '') <> 'Y'), 0) from StudentFeesDetail d where d.FeesRefno = l.refno "
                            "  and d.StudentNo = ? and d.Studyyearid = ? and coalesce(d.Cancel, '') <> 'Y'), 0)"),
-            {paid.at(0), paid.at(3), d.studentNo, kWorkingYear}).toInt();
+            {d.studentNo, kWorkingYear, d.studentNo, paid.at(0), paid.at(3), d.studentNo, kWorkingYear}).toInt();
         if (above > 0)
             throw DbError(QStringLiteral("Please Enter Valid Fees Amount"));
         execQuery(gConn(),

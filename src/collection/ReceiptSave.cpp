@@ -1,5 +1,6 @@
 #include "collection/ReceiptSave.h"
 
+#include "collection/StudentLock.h"
 #include "core/TypedNumber.h"
 #include "db/AccessSettings.h"
 #include "db/HostelStudents.h"
@@ -470,7 +471,7 @@ SavedReceipt saveReceipt(QSqlDatabase db, const CollectionContext& context, cons
         // the student's row before any counter: every writer that takes both takes them in this
         // order, and the checks run before the counters are held
         if (draft.studentNo > 0)
-            execQuery(db, QStringLiteral("select 1 from StudentDetail where StudentNo = ? for update"), {draft.studentNo});
+            lockPayingStudents(db, context, {draft.studentNo});
         checkLinesAgainstDues(db, context, rules, draft);
         // the reference, the numbers, the lines and the discount pair in one statement
         ReceiptCalls calls(db, context);

@@ -109,9 +109,10 @@ struct SavedReceipt {
 SavedReceipt saveReceipt(QSqlDatabase db, const CollectionContext& context, const NumberingDesign& design,
                          const ReceiptRules& rules, const ReceiptDraft& draft);
 
-// The checks made before the transaction (year, lock, student, amounts, discount); throws
-// DbError. Inside its transaction, after the counters, saveReceipt locks the student's
-// StudentDetail row and refuses a line whose due is gone, cancelled, another student's or of
+// The checks made before the transaction (year, lock, student, amounts, discount); throws DbError.
+// Inside its transaction, before the counters, saveReceipt locks the student
+// (lockPayingStudents, StudentLock.h: one who may not pay in the working year is "Please Select
+// Valid Student No") and refuses a line whose due is gone, cancelled, another student's or of
 // another year (kDuesChanged; an other-fee head that does not exist too), and lines that settle
 // more of a due than is open ("Please Enter Valid Fees Amount").
 void checkReceipt(QSqlDatabase db, const CollectionContext& context, const ReceiptRules& rules,

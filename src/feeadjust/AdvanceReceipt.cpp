@@ -17,6 +17,7 @@ qint64 nextAdvanceReceiptNo(QSqlDatabase db, const CollectionContext& context)
 SavedAdvance saveAdvanceReceipt(QSqlDatabase db, const CollectionContext& context, const AdvanceInput& input)
 {
     const qint64 studentNo = leadingNumber(input.studentText);
+    // a number that is no student at all; one who may not pay is refused under his lock
     if (!queryValue(db, QStringLiteral("select 1 from StudentEduDet where StudentNo = ? limit 1"), {studentNo}).isValid())
         throw DbError(QStringLiteral("Please Select Valid Student"));
     const std::optional<Money> amount = parseTypedMoney(input.amountText);

@@ -29,8 +29,9 @@ qint64 nextAdvanceReceiptNo(QSqlDatabase db, const collection::CollectionContext
 // Checks first, writing nothing: "Please Select Valid Student" for a number no placement row
 // of any year has, "Please Enter FeesAmount" for an amount that is not a plain number above 0,
 // then the date: "Please Select Valid Year" outside the working year, "Please Select Valid
-// Date" on or before the locked date. Then one transaction: Tranrefno, OtherRecpno, the row and
-// its pair.
+// Date" on or before the locked date. Then one transaction: the student's lock, under which
+// one who may not pay in the working year (relieved, not on long leave, or not placed in it) is
+// "Please Select Valid Student No", Tranrefno, OtherRecpno, the row and its pair.
 SavedAdvance saveAdvanceReceipt(QSqlDatabase db, const collection::CollectionContext& context,
                                 const AdvanceInput& input);
 

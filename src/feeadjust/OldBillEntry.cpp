@@ -1,6 +1,7 @@
 #include "feeadjust/OldBillEntry.h"
 
 #include "collection/DuesRule.h"
+#include "collection/StudentLock.h"
 #include "core/TypedNumber.h"
 #include "db/AccessSettings.h"
 #include "db/Levels.h"
@@ -108,11 +109,8 @@ SavedOldBills saveOldBills(QSqlDatabase db, const CollectionContext& context, co
     ProcedureBatch proc(db, QStringLiteral("sp_InsertStudentFeesCollection")); // outlives the transaction
     runInTransaction(db, [&] {
         saved = SavedOldBills();
-        // the lock a receipt save takes on the students it pays for, in one order, before the
-        // counters as every receipt save takes them
-        execQuery(db, QStringLiteral("select 1 from StudentDetail where StudentNo = any(cast(? as bigint[])) "
-                                     "order by StudentNo for update"),
-                  {idArray(students)});
+        // the lock and check a receipt save takes on the students it pays for, before the counters
+        lockPayingStudents(db, context, students);
         saved.tranRefno = transactionReference(drawCounter(db, QStringLiteral("Tranrefno"), context.logStatements),
                                                 context.logStatements);
         for (qint64 student : students) {

@@ -57,7 +57,8 @@ SavedTc saveTc(QSqlDatabase db, const collection::CollectionContext& context, bo
         saved.tranRefno = receipt.tranRefno;
         saved.recpNo = receipt.numbers.isEmpty() ? in.studentNo : receipt.lastNumber;
         saved.feesBillsId = receipt.numbers.isEmpty() ? 0 : receipt.numbers.constFirst().bookId;
-        // a student relieved meanwhile has no active placement left: all rolls back
+        // the receipt save refused a relieved student under his lock, save one on long leave,
+        // who has no active placement left either: all rolls back
         const QString relieve = QStringLiteral("update StudentEduDet set Active = 'N' where StudentNo = ? "
                                                "and Studyyearid = ? and coalesce(Active, '') <> 'N'");
         const QVariantList placement{in.studentNo, context.studyYearId};

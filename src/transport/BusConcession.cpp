@@ -1,6 +1,7 @@
 #include "transport/BusConcession.h"
 
 #include "collection/ReceiptSave.h"
+#include "collection/StudentLock.h"
 #include "db/AccessSettings.h"
 #include "db/Procedure.h"
 #include "db/Sql.h"
@@ -44,7 +45,7 @@ QString saveBusConcession(QSqlDatabase db, const CollectionContext& context, Yea
     QString ref;
     runInTransaction(db, [&] {
         // receipts and concessions of one student are checked one after the other
-        execQuery(db, QStringLiteral("select 1 from StudentDetail where StudentNo = ? for update"), {draft.studentNo});
+        lockStudents(db, {draft.studentNo});
         QHash<QPair<qint64, int>, Money> open;
         for (const OpenDue& d : DuesRule(db, context).openDues(draft.studentNo, concessionDues(scope)))
             open[{d.refno, d.studyYearId}] += d.balance;

@@ -35,6 +35,10 @@ protected:
 
 TEST_F(AdvanceReceiptTest, RefusalsComeInTheProceduresOrderAndWriteNothing)
 {
+    // relieved by a certificate in the working year
+    exec(QStringLiteral("update StudentEduDet set Active = 'N' where StudentNo = ?"), {kChitra});
+    exec(QStringLiteral("insert into StudentRelieve (StudentNo, Relieved, LongLeave, StudyYearid) values (?, 'Y', 'N', 3)"),
+         {kChitra});
     const QString before = advanceFootprint();
     const struct {
         const char* student;
@@ -50,6 +54,9 @@ TEST_F(AdvanceReceiptTest, RefusalsComeInTheProceduresOrderAndWriteNothing)
         {"1001", "1,5x", QDate(2024, 7, 20), "Please Enter FeesAmount"},
         {"1001", "500", QDate(2025, 4, 1), "Please Select Valid Year"},
         {"1001", "500", QDate(2024, 6, 30), "Please Select Valid Date"},
+        // a student, but not one who pays in the working year
+        {"1003", "500", QDate(2024, 7, 20), "Please Select Valid Student No"},
+        {"2002", "500", QDate(2024, 7, 20), "Please Select Valid Student No"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.student) + "/" + c.amount);
@@ -66,6 +73,8 @@ TEST_F(AdvanceReceiptTest, RefusalsComeInTheProceduresOrderAndWriteNothing)
 TEST_F(AdvanceReceiptTest, NumbersContinueTheOtherFeeReceiptsAndPostToTheAdvanceAccount)
 {
     EXPECT_EQ(nextAdvanceReceiptNo(gConn(), context()), 701);
+    // on long leave since the year before: he still pays
+    exec(QStringLiteral("insert into StudentRelieve (StudentNo, Relieved, LongLeave, StudyYearid) values (2002, 'Y', 'Y', 2)"));
     const SavedAdvance first = advance(QStringLiteral("2002 "), QStringLiteral("1,500.50"));
     EXPECT_EQ(first.receiptNo, 701);
     EXPECT_EQ(first.studentNo, 2002);

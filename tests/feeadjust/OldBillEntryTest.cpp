@@ -87,6 +87,29 @@ TEST_F(OldBillEntryTest, RefusalsComeBeforeAnythingIsWritten)
     }
 }
 
+// Old bills are payments: a student relieved in the working year pays none under his lock, one
+// on long leave does.
+TEST_F(OldBillEntryTest, RelievedStudentPaysNoBillUnlessOnLongLeave)
+{
+    exec(QStringLiteral("update StudentEduDet set Active = 'N' where StudentNo = ?"), {kBalu});
+    exec(QStringLiteral("insert into StudentRelieve (StudentNo, Relieved, LongLeave, StudyYearid) values (?, 'Y', 'N', 3)"),
+         {kBalu});
+    const QString before = footprint();
+    for (const QList<OldBillRow>& rows : {QList<OldBillRow>{line(kBalu, 202, QStringLiteral("12"), QStringLiteral("100"))},
+                                          QList<OldBillRow>{line(kDuesStudent, 201, QStringLiteral("12"), QStringLiteral("100")),
+                                                            line(kBalu, 202, QStringLiteral("13"), QStringLiteral("100"))}}) {
+        try {
+            save(rows);
+            ADD_FAILURE() << "saved";
+        } catch (const DbError& e) {
+            EXPECT_SAME(e.message(), QStringLiteral("Please Select Valid Student No"));
+        }
+        EXPECT_SAME(footprint(), before);
+    }
+    exec(QStringLiteral("update StudentRelieve set LongLeave = 'Y'"));
+    EXPECT_SAME(save({line(kBalu, 202, QStringLiteral("12"), QStringLiteral("100"))}).tranRefno, QStringLiteral("21"));
+}
+
 TEST_F(OldBillEntryTest, LinesShareOneReferenceWithTheirOwnBillNumbersBeforeTheLock)
 {
     const SavedOldBills saved =

@@ -1,0 +1,53 @@
+#include "collection/StudentLock.h"
+
+#include "db/Sql.h"
+
+#include <algorithm>
+
+namespace vx::collection {
+
+namespace {
+
+QString studentArray(QList<qint64>& studentNos)
+{
+    std::sort(studentNos.begin(), studentNos.end());
+    studentNos.erase(std::unique(studentNos.begin(), studentNos.end()), studentNos.end());
+    QVariantList values;
+    for (qint64 no : studentNos)
+        values << no;
+    return arrayText(values);
+}
+
+void lockStudentArray(QSqlDatabase db, const QString& students)
+{
+    execQuery(db, QStringLiteral("select 1 from StudentDetail where StudentNo = any(cast(? as bigint[])) "
+                                 "order by StudentNo for update"),
+              {students});
+}
+
+} // namespace
+
+void lockStudents(QSqlDatabase db, QList<qint64> studentNos)
+{
+    lockStudentArray(db, studentArray(studentNos));
+}
+
+void lockPayingStudents(QSqlDatabase db, const CollectionContext& context, QList<qint64> studentNos)
+{
+    const QString students = studentArray(studentNos);
+    lockStudentArray(db, students);
+    // a statement of its own: it sees what the writers it waited for committed
+    const QVariant refused = queryValue(
+        db,
+        QStringLiteral("select s.no from unnest(cast(? as bigint[])) as s(no) "
+                       "where not exists (select 1 from StudentEduDet as e where e.StudentNo = s.no "
+                       "  and e.Studyyearid = ? and coalesce(e.Active, '') <> 'N') "
+                       "and not exists (select 1 from StudentRelieve as r where r.StudentNo = s.no "
+                       "  and r.Relieved = 'Y' and r.LongLeave = 'Y') "
+                       "limit 1"),
+        {students, context.studyYearId});
+    if (refused.isValid())
+        throw DbError(QStringLiteral("Please Select Valid Student No"));
+}
+
+} // namespace vx::collection
