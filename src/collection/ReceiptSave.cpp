@@ -444,9 +444,15 @@ void checkReceipt(QSqlDatabase db, const CollectionContext& context, const Recei
     const QString badDiscount = QStringLiteral("Please Enter Valid Discount");
     if (draft.discount > paid)
         throw DbError(badDiscount);
-    for (const ReceiptLine& line : draft.lines)
+    Money lineDiscounts;
+    for (const ReceiptLine& line : draft.lines) {
         if (line.discount > line.amount)
             throw DbError(badDiscount);
+        lineDiscounts += line.discount;
+    }
+    // the rows carry the line discounts, the books the receipt's: they must agree
+    if (lineDiscounts != draft.discount)
+        throw DbError(kInvalidAmount);
 }
 
 SavedReceipt saveReceipt(QSqlDatabase db, const CollectionContext& context, const NumberingDesign& design,

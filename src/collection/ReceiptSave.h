@@ -76,7 +76,7 @@ struct ReceiptDraft {
     QList<ReceiptLine> lines;
     ReceiptPayment payment;
     QString feeNarration;  // narration stored on school-fee rows
-    Money discount;        // the receipt's discount, posted once as the 'FD' pair
+    Money discount;        // the receipt's discount, posted once as the 'FD' pair: the lines' discounts summed
     StockMode stockMode = StockMode::None;
     QList<StockLine> stock;
     // The screen's own rows, written last in the same transaction; a throw rolls all back.
@@ -109,7 +109,8 @@ struct SavedReceipt {
 SavedReceipt saveReceipt(QSqlDatabase db, const CollectionContext& context, const NumberingDesign& design,
                          const ReceiptRules& rules, const ReceiptDraft& draft);
 
-// The checks made before the transaction (year, lock, student, amounts, discount); throws DbError.
+// The checks made before the transaction (year, lock, student, amounts, discounts; line
+// discounts that do not add up to the receipt's discount are "Invalid Amount"); throws DbError.
 // Inside its transaction, before the counters, saveReceipt locks the student
 // (lockPayingStudents, StudentLock.h: one who may not pay in the working year is "Please Select
 // Valid Student No") and refuses a line whose due is gone, cancelled, another student's or of

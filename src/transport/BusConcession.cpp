@@ -34,6 +34,7 @@ QString saveBusConcession(QSqlDatabase db, const CollectionContext& context, Yea
         r.amount = l.amount;
         r.discount = l.discount;
         receipt.lines << r;
+        receipt.discount += l.discount; // no journal, but the receipt checks compare the two
     }
     ReceiptRules rules;
     rules.discountRight = true; // every user may give a line discount here

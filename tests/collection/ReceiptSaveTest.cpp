@@ -115,6 +115,7 @@ TEST_F(ReceiptSaveTest, RefusalsLeaveNothingBehind)
                                        QStringLiteral("TERM I"), 2),
                                 arrear},
                                QStringLiteral("10.00"));
+        d.lines[0].discount = d.discount;
         ReceiptRules r = rules();
         bool bookMode = false;
         c.change(d, r, bookMode);
@@ -125,6 +126,56 @@ TEST_F(ReceiptSaveTest, RefusalsLeaveNothingBehind)
             EXPECT_SAME(e.message(), c.message);
         }
         EXPECT_SAME(footprint(), before);
+    }
+}
+
+// The rows carry the line discounts, the books the receipt's: a draft where the two differ is
+// refused before anything is drawn.
+TEST_F(ReceiptSaveTest, LineDiscountsAddUpToTheReceiptDiscount)
+{
+    const struct Case {
+        const char* name;
+        QStringList lineDiscounts; // of the fee 41, fee 42 and arrear lines
+        QString discount;
+        QString message;
+    } cases[] = {
+        {"a line discount, none on the receipt", {"50.00", "0", "0"}, "0", "Invalid Amount"},
+        {"a receipt discount, none on the lines", {"0", "0", "0"}, "50.00", "Invalid Amount"},
+        {"lines above the receipt", {"50.00", "0", "0"}, "20.00", "Invalid Amount"},
+        {"lines below the receipt", {"10.00", "10.00", "0"}, "20.01", "Invalid Amount"},
+        {"no discount", {"0", "0", "0"}, "0", QString()},
+        {"one line's", {"0", "50.00", "0"}, "50.00", QString()},
+        {"spread over every line", {"30.00", "0.01", "19.99"}, "50.00", QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReceiptLine arrear = sfLine(81, QStringLiteral("100.00"), QStringLiteral("0"), c.lineDiscounts.at(2), 2,
+                                    QStringLiteral("TERM II"));
+        arrear.kind = ReceiptLineKind::Arrear;
+        const ReceiptDraft d = draft({sfLine(41, QStringLiteral("100.00"), QStringLiteral("0"), c.lineDiscounts.at(0)),
+                                      sfLine(42, QStringLiteral("100.00"), QStringLiteral("0"), c.lineDiscounts.at(1), 2,
+                                             QStringLiteral("TERM I"), 2),
+                                      arrear},
+                                     c.discount);
+        const QString before = footprint();
+        SavedReceipt saved;
+        QString message;
+        try {
+            saved = save(d);
+        } catch (const DbError& e) {
+            message = e.message();
+        }
+        EXPECT_SAME(message, c.message);
+        if (!message.isEmpty()) {
+            EXPECT_SAME(footprint(), before);
+            continue;
+        }
+        checkReceiptBooks(saved, QStringLiteral("CASH"), Money::fromText(c.discount).toString());
+        EXPECT_SAME(one(QStringLiteral("select sum(Discount) from (select Discount from StudentFeesCollection "
+                                       "where TranRefno = ? union all select Discount from FeesArrearCollection "
+                                       "where TranRefno = ?) as l"),
+                        {saved.tranRefno, saved.tranRefno}),
+                    Money::fromText(c.discount).toString());
     }
 }
 
@@ -186,7 +237,8 @@ TEST_F(ReceiptSaveTest, StatementLogRecordsEveryCallInTheTransaction)
     c.logStatements = true;
     const int before = count(QStringLiteral("TempNetAdminQry"));
     const SavedReceipt saved = saveReceipt(gConn(), c, NumberingDesign::feeReceipts(false), rules(),
-                                           draft({sfLine(41, QStringLiteral("100.00"))}, QStringLiteral("1.00")));
+                                           draft({sfLine(41, QStringLiteral("100.00"), QStringLiteral("0"), QStringLiteral("1.00"))},
+                                                 QStringLiteral("1.00")));
     // the two counter draws, the line and the discount pair, by the context's flag alone
     EXPECT_EQ(count(QStringLiteral("TempNetAdminQry")) - before, 4);
     EXPECT_EQ(count(QStringLiteral("TempNetAdminQry"), QStringLiteral("cast(Qry as text) ilike '%sp_insertacctran%'")), 1);

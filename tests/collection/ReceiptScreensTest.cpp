@@ -125,6 +125,21 @@ TEST_F(ReceiptScreenTest, WaivedFineSurvivesSave)
     EXPECT_SAME(shown(), QString());
 }
 
+// A receipt discount typed on the screen is spread over the paid lines before the save, so the
+// rows carry what the books post.
+TEST_F(ReceiptScreenTest, TypedDiscountIsSpreadOverTheLinesItPosts)
+{
+    AllFeesReceiptScreen w;
+    loadAll(w);
+    ASSERT_TRUE(w.allotAmount());
+    w.txtDiscount->setText(QStringLiteral("600.00")); // typed, not spread with Enter
+    ASSERT_TRUE(w.cmdSave_Click()) << shown().toStdString();
+    EXPECT_SAME(rows(QStringLiteral("select FeesRefno || '|' || Discount from StudentFeesCollection order by FeesRefno")),
+                (QStringList{QStringLiteral("41|100.00"), QStringLiteral("42|500.00")}));
+    EXPECT_SAME(one(QStringLiteral("select Amount from AccTran where TranMode = 'FD' and Trantype = 'D'")),
+                QStringLiteral("600.00"));
+}
+
 TEST_F(ReceiptScreenTest, SmsGoesToTheLoadedStudentsContactWhenAsked)
 {
     SmsDatabase sms;
