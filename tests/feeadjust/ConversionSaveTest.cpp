@@ -23,7 +23,8 @@ protected:
         due(212, kBalu, 1, 2, QStringLiteral("1000"));
         save(draft({sfLine(201, QStringLiteral("1000")), sfLine(203, QStringLiteral("250"), QStringLiteral("0"), QStringLiteral("0"), 2),
                     sfLine(204, QStringLiteral("250"), QStringLiteral("0"), QStringLiteral("0"), 2, QStringLiteral("TERM II"))}));
-        collection::ReceiptDraft later = draft({sfLine(211, QStringLiteral("300"), QStringLiteral("20"), QStringLiteral("10"))});
+        collection::ReceiptDraft later =
+            draft({sfLine(211, QStringLiteral("300"), QStringLiteral("20"), QStringLiteral("10"))}, QStringLiteral("10"));
         later.studentNo = kBalu;
         later.date = QDate(2024, 7, 21);
         save(later);
@@ -99,7 +100,7 @@ TEST_F(ConversionSaveTest, SurplusMovesWithinTheReceiptsAndTheBooksStayWhole)
 {
     const QStringList totals = receiptTotals();
     EXPECT_SAME(totals, (QStringList{QStringLiteral("21|1500.00|0.00|CASH:1500.00"),
-                                     QStringLiteral("22|300.00|10.00|CASH:320.00"),
+                                     QStringLiteral("22|300.00|10.00|000006:10.00,CASH:320.00"),
                                      QStringLiteral("23|700.00|0.00|B01:700.00")}));
     const ConversionProposal p = propose(tuitionOne(), "600", {target("TERM II", "Tuition Fees", "1000")});
     // Balu's lines are walked by date: the cheque of the 20th first
@@ -124,13 +125,14 @@ TEST_F(ConversionSaveTest, SurplusMovesWithinTheReceiptsAndTheBooksStayWhole)
                 (QStringList{QStringLiteral("21|202|301|2024-07-20|400.00|0.00|0.00|F|3|CASH|TUI|C|-"),
                              QStringLiteral("22|212|302|2024-07-21|300.00|0.00|10.00|F|3|CASH|TUI|C|-"),
                              QStringLiteral("23|212|303|2024-07-20|100.00|0.00|0.00|F|3|B01|TUI|Q|C123")}));
-    // the cancelled line keeps its fine, whose pair stays in the journal
+    // the cancelled line keeps its fine, whose pair stays in the journal, as does the discount's
     EXPECT_SAME(one(QStringLiteral("select Cancel, FineAmount from StudentFeesCollection where TranRefno = '22' "
                                    "and FeesRefno = 211")),
                 QStringLiteral("Y|20.00"));
     EXPECT_SAME(rows(QStringLiteral("select AcctID, Amount, coalesce(Cancel, '') from AccTran where TranRefno = '22' "
                                     "and Trantype = 'C' order by 1, 2, 3")),
-                (QStringList{QStringLiteral("FINE|20.00|"), QStringLiteral("TUI|300.00|"), QStringLiteral("TUI|300.00|Y")}));
+                (QStringList{QStringLiteral("CASH|10.00|"), QStringLiteral("FINE|20.00|"), QStringLiteral("TUI|300.00|"),
+                             QStringLiteral("TUI|300.00|Y")}));
 }
 
 TEST_F(ConversionSaveTest, OneOfTwoEqualLinesOfAReceiptMovesOnePair)
