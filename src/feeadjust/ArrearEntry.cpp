@@ -1,5 +1,6 @@
 #include "feeadjust/ArrearEntry.h"
 
+#include "collection/StudentLock.h"
 #include "core/TypedNumber.h"
 #include "db/AccessSettings.h"
 #include "db/HostelStudents.h"
@@ -197,7 +198,7 @@ bool deleteArrear(QSqlDatabase db, const collection::CollectionContext& context,
         if (!student.isValid())
             return;
         // a receipt save holds this row while it pays the student's dues
-        execQuery(db, QStringLiteral("select 1 from StudentDetail where StudentNo = ? for update"), {student});
+        collection::lockStudents(db, {student.toLongLong()});
         QSqlQuery q = execQuery(db,
                                 QStringLiteral("delete from FeesArrearDetail as f where f.FeesRefno = ? and not exists "
                                                "(select 1 from FeesArrearCollection as c where c.FeesRefno = f.FeesRefno "

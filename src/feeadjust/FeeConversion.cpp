@@ -1,6 +1,7 @@
 #include "feeadjust/FeeConversion.h"
 
 #include "collection/DuesRule.h"
+#include "collection/StudentLock.h"
 #include "core/TypedNumber.h"
 #include "db/Levels.h"
 #include "db/Procedure.h"
@@ -440,10 +441,8 @@ void saveConversion(QSqlDatabase db, const CollectionContext& context, const Con
     ProcedureBatch proc(db, QStringLiteral("sp_InsertStudentFeesCollection"));
 
     runInTransaction(db, [&] {
-        // the lock a receipt save takes on the students it pays for, in one order
-        execQuery(db, QStringLiteral("select 1 from StudentDetail where StudentNo = any(cast(? as bigint[])) "
-                                     "order by StudentNo for update"),
-                  {idArray(students)});
+        // the lock a receipt save takes on the students it pays for
+        collection::lockStudents(db, students);
         if (readStates(db, refnos, context.studyYearId) != proposal.checked)
             changed();
 

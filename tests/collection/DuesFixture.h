@@ -139,6 +139,17 @@ public:
              {QString::number(kDuesStudent), joined, left, kDuesYear});
     }
 
+    // Tuition of term I (41, 1000.00), a lab arrear of term II (81, 300.00), and enrolments from
+    // 1 May on bus 1, in room 7 and in the chess club.
+    static void addDueOfEveryKind()
+    {
+        feeRow(41, 1, 1, QStringLiteral("1000.00"));
+        arrearRow(81, 2, 2, QStringLiteral("300.00"));
+        busJoin(QStringLiteral("2024-05-01"));
+        hostelStay(QStringLiteral("2024-05-01"));
+        activityJoin(QStringLiteral("2024-05-01"));
+    }
+
     static void activityJoin(const QString& joined, const QVariant& left = QVariant())
     {
         exec(QStringLiteral("insert into ActivityFeesDetail (StudentNo, ActivityFeesid, DateOfJoin, DOR, Studyyearid) "

@@ -23,11 +23,7 @@ protected:
     void SetUp() override
     {
         ReceiptFixture::SetUp();
-        feeRow(41, 1, 1, QStringLiteral("1000.00"));
-        arrearRow(81, 2, 2, QStringLiteral("300.00"));
-        busJoin(QStringLiteral("2024-05-01"));
-        hostelStay(QStringLiteral("2024-05-01"));
-        activityJoin(QStringLiteral("2024-05-01"));
+        addDueOfEveryKind();
         addUnrelatedRows(kOthers);
         gCanDelete = true;
         gUserId = QStringLiteral("7");

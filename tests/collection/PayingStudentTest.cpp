@@ -15,11 +15,7 @@ protected:
     void SetUp() override
     {
         ReceiptFixture::SetUp();
-        feeRow(41, 1, 1, QStringLiteral("1000.00"));
-        arrearRow(81, 2, 2, QStringLiteral("300.00"));
-        busJoin(QStringLiteral("2024-05-01"));
-        hostelStay(QStringLiteral("2024-05-01"));
-        activityJoin(QStringLiteral("2024-05-01"));
+        addDueOfEveryKind();
         exec(QStringLiteral("insert into OtherFeesMaster (OtherFeesID, Acctid, OtherFeesName) values (5, 'UNI', 'Uniform')"));
         setSetting(QStringLiteral("TCRecpno"), QStringLiteral("90"));
     }
