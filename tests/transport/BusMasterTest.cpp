@@ -173,6 +173,7 @@ TEST_F(BusMasterTest, PeriodsTypedAndFromSetsKeepTheirIds)
 
 TEST_F(BusMasterTest, DeletesByKeyAndAPeriodWithMoneyStays)
 {
+    gCanDelete = true;
     student(1001, "Asha");
     periodPaid(QStringLiteral("BusFeesConcession"), 1001, 502, "10.00");
     EXPECT_EQ(refusal([] { deletePeriod(502); }), QStringLiteral("This Period has Collections or Concessions"));
@@ -182,6 +183,37 @@ TEST_F(BusMasterTest, DeletesByKeyAndAPeriodWithMoneyStays)
               (QStringList{"501", "502"}));
     EXPECT_EQ(queryRows(QStringLiteral("select Busid || '-' || AreaId from BusTravelArea order by 1")),
               (QStringList{"1-1", "2-2"}));
+}
+
+TEST_F(BusMasterTest, WindowDeleteNeedsTheRightAndAsksFirst)
+{
+    frmBusMaster w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.SSTBus->setCurrentIndex(2);
+    auto rowOfPeriod = [&](qint64 id) {
+        for (int r = 1; r < w.msfView->rows(); ++r)
+            if (w.msfView->rowKey(r).toLongLong() == id)
+                return r;
+        return 0;
+    };
+    const QString periods = QStringLiteral("select BusFeesid from BusFeesPeriod where Busid = 1 order by 1");
+    ASSERT_GT(rowOfPeriod(503), 0);
+    w.msfView->setCurrentCell(rowOfPeriod(503), 1);
+    w.msfView->view()->setFocus();
+    pressKey(Qt::Key_Delete);
+    EXPECT_EQ(MessageService::instance().shown(), QStringList{"Access Denied"});
+
+    gCanDelete = true;
+    MessageService::instance().clearShown();
+    MessageService::instance().queueAnswer(QMessageBox::No);
+    pressKey(Qt::Key_Delete);
+    EXPECT_EQ(MessageService::instance().shown(), QStringList{"Do You Want to Delete?"});
+    EXPECT_EQ(queryRows(periods), (QStringList{"501", "502", "503"}));
+    MessageService::instance().queueAnswer(QMessageBox::Yes);
+    pressKey(Qt::Key_Delete);
+    EXPECT_EQ(queryRows(periods), (QStringList{"501", "502"}));
+    EXPECT_EQ(rowOfPeriod(503), 0);
 }
 
 TEST_F(BusMasterTest, WindowSavesAnAreaAndTheTabEndsEditMode)
