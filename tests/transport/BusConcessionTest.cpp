@@ -207,11 +207,7 @@ TEST_F(BusConcessionTest, CancelMarksTheRowsAndOpensTheDuesAgain)
 {
     gCanDelete = true;
     periodPaid(QStringLiteral("BusFeesConcession"), 1001, 503, "30.00", kYear, "N", "0", "2024-07-02", "9");
-    collection::CollectionContext c;
-    c.userId = 7;
-    c.studyYearId = kYear;
-    c.yearFrom = QDate(2024, 4, 1);
-    c.yearTo = QDate(2025, 3, 31);
+    collection::CollectionContext c = clerkContext();
     ConcessionDraft draft;
     draft.studentNo = 1001;
     draft.date = kConcessionDate;

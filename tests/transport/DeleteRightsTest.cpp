@@ -2,12 +2,9 @@
 // with "Access Denied" and changes nothing; with it each goes through, in the statement log when
 // that is on.
 #include "TransportFixture.h"
-#include "collection/CollectionContext.h"
 #include "transport/BusConcession.h"
 #include "transport/BusMasterService.h"
 #include "transport/BusRegister.h"
-
-#include <functional>
 
 using namespace vx;
 using namespace vx::test;
@@ -21,28 +18,9 @@ struct RightCase {
     const char* state; // rows the step changes
 };
 
-QString refusalOfStep(const std::function<void()>& step)
-{
-    try {
-        step();
-    } catch (const DbError& e) {
-        return e.message();
-    }
-    return QString();
-}
-
 int loggedStatements()
 {
     return queryValue(gConn(), QStringLiteral("select count(*) from TempNetAdminQry")).toInt();
-}
-
-collection::CollectionContext sessionOfClerk()
-{
-    collection::CollectionContext c;
-    c.userId = 7;
-    c.studyYearId = kYear;
-    c.logStatements = gNetSave;
-    return c;
 }
 
 class DeleteRightsTest : public TransportFixture {
@@ -73,7 +51,7 @@ TEST_F(DeleteRightsTest, EachStepNeedsTheDeleteRight)
     const char* enrolled = "select StudentNo || '|' || coalesce(Cancel, '') || '|' || coalesce(to_char(CancelDate, "
                            "'YYYY-MM-DD'), '') from BusComer order by 1";
     const RightCase cases[] = {
-        {"ConcessionDelete", [] { cancelBusConcession(gConn(), sessionOfClerk(), QStringLiteral("9")); },
+        {"ConcessionDelete", [] { cancelBusConcession(gConn(), clerkContext(), QStringLiteral("9")); },
          "select count(*) || '|' || coalesce(max(Cancel), '') from BusFeesConcession "
          "where coalesce(Cancel, '') <> 'Y'"},
         {"PeriodDelete", [] { deletePeriod(503); }, "select BusFeesid from BusFeesPeriod order by 1"},
@@ -98,11 +76,11 @@ TEST_F(DeleteRightsTest, EachStepNeedsTheDeleteRight)
         const QStringList before = queryRows(QLatin1String(c.state));
         const int logged = loggedStatements();
         gCanDelete = false;
-        EXPECT_EQ(refusalOfStep(c.act), QStringLiteral("Access Denied"));
+        EXPECT_EQ(refusalOf(c.act), QStringLiteral("Access Denied"));
         EXPECT_EQ(queryRows(QLatin1String(c.state)), before);
         EXPECT_EQ(loggedStatements(), logged);
         gCanDelete = true;
-        EXPECT_EQ(refusalOfStep(c.act), QString());
+        EXPECT_EQ(refusalOf(c.act), QString());
         EXPECT_NE(queryRows(QLatin1String(c.state)), before);
         EXPECT_GT(loggedStatements(), logged);
     }
