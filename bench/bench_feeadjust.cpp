@@ -254,6 +254,7 @@ bool benchConversion(double& workMs, double& floorMs, double& proposeMs)
     // runs alternate: an odd cohort by hand, the next one through the conversion, proposed untimed
     int next = 0;
     ConversionProposal proposal;
+    gCanDelete = true; // the conversion's right
     // the cohorts' first receipt reference less one
     const qint64 base = queryValue(gConn(), QStringLiteral("select min(cast(cast(TranRefno as text) as bigint)) - 1 "
                                                            "from StudentFeesCollection where StudentNo >= ?"),

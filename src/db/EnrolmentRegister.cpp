@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "db/QueryRows.h"
+#include "db/Rights.h"
 #include "db/Sql.h"
 
 namespace vx {
@@ -60,6 +61,7 @@ int EnrolmentRegister::execute(const QString& sql, const QVariantList& values) c
 
 RelieveOutcome EnrolmentRegister::relieve(const EnrolmentKey& key, const QDate& date, const QString& reason)
 {
+    requireDeleteRight();
     const RelieveOutcome outcome = date == key.joined ? RelieveOutcome::Deleted : RelieveOutcome::Marked;
     runInTransaction(m_db, [&] {
         if (outcome == RelieveOutcome::Deleted)
@@ -72,9 +74,10 @@ RelieveOutcome EnrolmentRegister::relieve(const EnrolmentKey& key, const QDate& 
 
 void EnrolmentRegister::relieveBatch(const QList<EnrolmentKey>& keys, const QDate& date)
 {
+    requireDeleteRight();
     runInTransaction(m_db, [&] {
         for (const EnrolmentKey& key : keys)
-            markRelieved(key, date, QString());
+            markRelieved(key, date, QStringLiteral(""));
     });
 }
 

@@ -6,7 +6,8 @@
 // ui/ComerEntryScreen.h.
 //
 // The relieve rule is the base's: an enrolment relieved on its own join date is deleted, any
-// other is marked relieved with the date and the reason; the batch always marks.
+// other is marked relieved with the date and the reason; the batch always marks. Both need the
+// delete right ("Access Denied").
 #include "db/LookupQueries.h"
 
 #include <QDate>
@@ -86,7 +87,7 @@ public:
     virtual EnrolmentListLayout batchLayout(bool alternateOrder) const;
 
     RelieveOutcome relieve(const EnrolmentKey& key, const QDate& date, const QString& reason);
-    // Every key marked relieved on date with an empty reason, all or none.
+    // Every key marked relieved on date with the empty reason '', all or none.
     void relieveBatch(const QList<EnrolmentKey>& keys, const QDate& date);
 
     QSqlDatabase db() const { return m_db; }

@@ -8,6 +8,7 @@
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "feeadjust/FeeNames.h"
+#include "shell/CancellationService.h"
 
 #include <QHash>
 #include <QSet>
@@ -420,6 +421,7 @@ int receiptNumber(const QString& tranno)
 
 void saveConversion(QSqlDatabase db, const CollectionContext& context, const ConversionProposal& proposal)
 {
+    shell::requireCancelRight(); // it cancels and rewrites posted receipt lines
     if (proposal.isEmpty())
         throw DbError(QStringLiteral("Nothing to save"));
     QList<qint64> students;

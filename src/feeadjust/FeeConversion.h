@@ -157,11 +157,11 @@ ConversionProposal proposeConversion(QSqlDatabase db, const collection::Collecti
                                      const ConversionSearch& search, Money newAmount,
                                      const QList<ConversionTarget>& targets);
 
-// Applies the proposal in one transaction: the students locked, every fee row it read found in
-// the state it had, new amounts, each cut line and its 'FR' pair found again and re-amounted or
-// cancelled (exactly one row each, else "The Receipts have changed, press View Conversion
-// Detail"), new lines with their pairs under the cut lines' receipts. An empty proposal:
-// "Nothing to save".
+// Applies the proposal in one transaction, with the cancellation right ("Access Denied" before
+// anything is written): the students locked, every fee row it read found in the state it had,
+// new amounts, each cut line and its 'FR' pair found again and re-amounted or cancelled (exactly
+// one row each, else "The Receipts have changed, press View Conversion Detail"), new lines with
+// their pairs under the cut lines' receipts. An empty proposal: "Nothing to save".
 void saveConversion(QSqlDatabase db, const collection::CollectionContext& context,
                     const ConversionProposal& proposal);
 

@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
+#include "db/Rights.h"
 #include "db/Sql.h"
 #include "shell/FeesFilter.h"
 
@@ -212,8 +213,7 @@ BoundSql cancelListStatement(const CancelListRequest& r)
 
 void requireCancelRight()
 {
-    if (!gCanDelete)
-        throw DbError(QStringLiteral("Access Denied"));
+    requireDeleteRight();
 }
 
 void cancelEntry(CancelKind kind, const QString& tranRefNo)
@@ -241,14 +241,13 @@ void cancelEntry(CancelKind kind, const QString& tranRefNo)
         }
         callProcedure(QStringLiteral("sp_CancelUpdate"), {{QStringLiteral("@Tranrefno"), ref}, GetUserIdParam()});
         if (kind == CancelKind::Tc) {
-            // The certificate's student, taken from the certificate itself.
-            ExecuteSql(QStringLiteral("update StudentRelieve set Relieved = 'N' where Tranrefno = ?"), {ref});
-            ExecuteSql(QStringLiteral("update StudentDetail set Active = 'Y' where StudentNo in "
-                                      "(select StudentNo from StudentRelieve where Tranrefno = ?)"),
+            // What the certificate did, undone once: its placement of the certificate's own year
+            // active again; the student master's Active is not the certificate's to change.
+            ExecuteSql(QStringLiteral("update StudentEduDet as e set Active = 'Y' from StudentRelieve as r "
+                                      "where r.Tranrefno = ? and coalesce(r.Relieved, '') = 'Y' "
+                                      "and e.StudentNo = r.StudentNo and e.Studyyearid = r.StudyYearid"),
                        {ref});
-            ExecuteSql(QStringLiteral("update StudentEduDet set Active = 'Y' where StudentNo in "
-                                      "(select StudentNo from StudentRelieve where Tranrefno = ?) and StudyYearid = ?"),
-                       {ref, cancelYearValue()});
+            ExecuteSql(QStringLiteral("update StudentRelieve set Relieved = 'N' where Tranrefno = ?"), {ref});
         }
         for (const auto& [pendId, qty] : giveBack)
             ExecuteSql(QStringLiteral("update StockPendDet set Status = 'P', Qty = coalesce(Qty, 0) + ? "

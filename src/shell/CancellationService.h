@@ -1,8 +1,9 @@
 #pragma once
 // Cancelling a saved entry: the lists of saved entries of one kind, and the cancel of one
 // entry as a whole (every row carrying its transaction reference) in one transaction. A
-// certificate also makes its student active again; a stock issue gives its quantities back to
-// the pending rows once, however often it is cancelled. No widgets: refusals are DbErrors.
+// certificate also makes its placement of its year active again (once); a stock issue gives its
+// quantities back to the pending rows once, however often it is cancelled. No widgets: refusals
+// are DbErrors.
 #include "db/LookupQueries.h"
 
 #include <QDate>
@@ -38,7 +39,8 @@ struct CancelListRequest {
 // for no kind).
 BoundSql cancelListStatement(const CancelListRequest& request);
 
-// "Access Denied" unless the signed-in user has the delete right.
+// The cancellation right: "Access Denied" unless the signed-in user has the delete right. Every
+// step that cancels money rows checks it.
 void requireCancelRight();
 
 // Cancels the entry tranRefNo listed under kind, in one transaction of the main connection,

@@ -131,7 +131,7 @@ void frmStGroupDet::deleteCurrentEntry()
         msgInfo(QStringLiteral("Should not Delete This Record"));
         return;
     }
-    if (msgAsk(QStringLiteral("Do You Want to Delete?")) != QMessageBox::Yes)
+    if (!askToDelete())
         return;
     if (!runShowingErrors([&] { deleteLevelEntry(id); }))
         return;

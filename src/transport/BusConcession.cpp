@@ -5,6 +5,7 @@
 #include "db/AccessSettings.h"
 #include "db/Procedure.h"
 #include "db/Sql.h"
+#include "shell/CancellationService.h"
 
 #include <QHash>
 
@@ -97,11 +98,15 @@ BoundSql concessionListSql()
             {}};
 }
 
-void deleteBusConcession(QSqlDatabase db, const CollectionContext& context, const QString& tranRefno)
+void cancelBusConcession(QSqlDatabase db, const CollectionContext& context, const QString& tranRefno)
 {
+    shell::requireCancelRight();
     runInTransaction(db, [&] {
-        executeLogged(db, QStringLiteral("delete from BusFeesConcession where TranRefNo = ?"), {tranRefno},
-                      context.logStatements);
+        // marked as a receipt's cancel marks its rows; the dues rules leave them out
+        executeLogged(db,
+                      QStringLiteral("update BusFeesConcession set Cancel = 'Y', Userid = ?, LastUpdate = localtimestamp(0) "
+                                     "where TranRefNo = ? and coalesce(Cancel, '') <> 'Y'"),
+                      {context.userId, tranRefno}, context.logStatements);
     });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Bus fee concessions: one reference (Tranrefno) over one row per conceded period, no journal
-// rows. The list of saved concessions and their removal, one reference at a time.
+// rows. The list of saved concessions and their cancel, one reference at a time.
 #include "collection/CollectionContext.h"
 #include "collection/DuesRule.h"
 #include "core/Money.h"
@@ -38,9 +38,10 @@ collection::DuesOptions concessionDues(collection::YearScope scope);
 QString saveBusConcession(QSqlDatabase db, const collection::CollectionContext& context,
                           collection::YearScope scope, const ConcessionDraft& draft);
 
-// Every saved concession, newest reference first: keyed by reference, with "#StudentNo".
+// Every live concession, newest reference first: keyed by reference, with "#StudentNo".
 BoundSql concessionListSql();
-// Removes the rows of one reference.
-void deleteBusConcession(QSqlDatabase db, const collection::CollectionContext& context, const QString& tranRefno);
+// Cancels the rows of one reference (Cancel 'Y', the context's user, the time), with the
+// cancellation right ("Access Denied").
+void cancelBusConcession(QSqlDatabase db, const collection::CollectionContext& context, const QString& tranRefno);
 
 } // namespace vx::transport

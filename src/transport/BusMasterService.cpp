@@ -7,6 +7,7 @@
 #include "db/Connection.h"
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
+#include "db/Rights.h"
 #include "db/Sql.h"
 
 namespace vx::transport {
@@ -263,6 +264,7 @@ void saveFeeSet(const QString& name, const QDate& entryDate, const QDate& lastDa
 
 void deletePeriod(qint64 busFeesId)
 {
+    requireDeleteRight();
     runInTransaction(gConn(), [&] {
         execQuery(gConn(), QStringLiteral("select 1 from BusFeesPeriod where BusFeesid = ? for update"), {busFeesId});
         if (queryValue(gConn(),
@@ -277,6 +279,7 @@ void deletePeriod(qint64 busFeesId)
 
 void deleteTravelArea(qint64 busId, qint64 areaId)
 {
+    requireDeleteRight();
     runInTransaction(gConn(), [&] {
         ExecuteSql(QStringLiteral("delete from BusTravelArea where Busid = ? and AreaId = ?"), {busId, areaId});
     });
@@ -284,6 +287,7 @@ void deleteTravelArea(qint64 busId, qint64 areaId)
 
 void deleteFeeSet(qint64 setId)
 {
+    requireDeleteRight();
     runInTransaction(gConn(), [&] {
         ExecuteSql(QStringLiteral("delete from BusFeesSetting where BusFeesSetID = ?"), {setId});
     });

@@ -80,7 +80,8 @@ int savePeriods(const PeriodInput& input);
 int saveTravelAreas(const QString& bus, const QStringList& areas);
 void saveFeeSet(const QString& name, const QDate& entryDate, const QDate& lastDate);
 
-// Grid deletes, by key. A period that collections or concessions name is refused.
+// Grid deletes, by key, with the delete right ("Access Denied"). A period that collections or
+// concessions name is refused.
 void deletePeriod(qint64 busFeesId);
 void deleteTravelArea(qint64 busId, qint64 areaId);
 void deleteFeeSet(qint64 setId);

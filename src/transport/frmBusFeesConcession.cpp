@@ -3,6 +3,7 @@
 
 #include "core/TypedNumber.h"
 #include "db/Connection.h"
+#include "shell/CancellationService.h"
 #include "ui/Controls.h"
 #include "ui/EventHandler.h"
 #include "ui/Grid.h"
@@ -114,13 +115,15 @@ bool frmBusFeesConcession::commonConcession()
 
 bool frmBusFeesConcession::deleteCurrentConcession()
 {
+    if (!runShowingErrors(shell::requireCancelRight))
+        return false;
     const QVariant ref = msfView->rowKey(msfView->row());
     if (!ref.isValid()) // the total row and the blank rows name no concession
         return false;
-    if (msgAsk(QStringLiteral("Do you want to Delete?")) != QMessageBox::Yes)
+    if (!askToDelete())
         return false;
     OpenConnection();
-    if (!runShowingErrors([&] { deleteBusConcession(gConn(), m_context, ref.toString()); }))
+    if (!runShowingErrors([&] { cancelBusConcession(gConn(), m_context, ref.toString()); }))
         return false;
     runShowingErrors([&] { cmdReceipt_Click(); });
     return true;

@@ -14,7 +14,8 @@ public:
 
     // Enter in the Common Concession box: the amount on every line that has one.
     bool commonConcession();
-    // Delete on the list of concessions (asked first).
+    // Delete on the list of concessions: with the cancellation right, asked first, the
+    // reference's rows cancelled.
     bool deleteCurrentConcession();
 
 protected:

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "db/Connection.h"
 #include "db/QueryRows.h"
+#include "db/Rights.h"
 #include "db/Sql.h"
 #include "output/PrintEntry.h"
 #include "ui/Controls.h"
@@ -424,9 +425,13 @@ void frmBusMaster::cmdExcel_Click()
 void frmBusMaster::deleteCurrentRow()
 {
     const QVariant key = currentRowKey();
-    if (!key.isValid() || !OpenConnection())
+    const MasterTab tab = currentTab();
+    if (!key.isValid() || tab == MasterTab::Area || tab == MasterTab::Bus)
         return;
-    switch (currentTab()) {
+    requireDeleteRight(); // refused before the question
+    if (!askToDelete() || !OpenConnection())
+        return;
+    switch (tab) {
     case MasterTab::Period: deletePeriod(key.toLongLong()); break;
     case MasterTab::Travel:
         deleteTravelArea(key.toLongLong(), msfView->rowValue(msfView->row(), QStringLiteral("Area")).toLongLong());

@@ -64,7 +64,8 @@ public:
     void cmdPrint_Click() override;
     void cmdExcel_Click() override;
     void ViewGrid();
-    // Delete on the list (periods, links, sets).
+    // Delete on the list (periods, links, sets): without the delete right a DbError, else asked
+    // first.
     void deleteCurrentRow();
     // Insert on the area list: the current row's fare cell becomes the area's fare.
     bool saveFareOfCurrentRow();

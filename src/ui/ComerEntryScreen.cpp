@@ -4,6 +4,7 @@
 #include "core/TypedNumber.h"
 #include "db/Levels.h"
 #include "db/QueryRows.h"
+#include "db/Rights.h"
 #include "db/Sql.h"
 #include "ui/Controls.h"
 #include "ui/EventHandler.h"
@@ -499,6 +500,8 @@ void ComerEntryScreen::flipBatchRow(int row)
 
 bool ComerEntryScreen::cmdMultiUpdate_Click()
 {
+    if (!runShowingErrors(requireDeleteRight)) // refused before the question
+        return false;
     if (msgAsk(QLatin1String(m_design.batchQuestion)) != QMessageBox::Yes)
         return false;
     QList<EnrolmentKey> keys;

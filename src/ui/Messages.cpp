@@ -64,6 +64,11 @@ QMessageBox::StandardButton msgAsk(const QString& text, QMessageBox::StandardBut
     return MessageService::instance().show(text, QMessageBox::Question, buttons, defaultButton);
 }
 
+bool askToDelete()
+{
+    return msgAsk(QStringLiteral("Do You Want to Delete?")) == QMessageBox::Yes;
+}
+
 int execModal(QDialog* dialog)
 {
     return MessageService::instance().execDialog(dialog);

@@ -46,6 +46,8 @@ void msgError(const QString& text);
 QMessageBox::StandardButton msgAsk(const QString& text,
                                    QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
                                    QMessageBox::StandardButton defaultButton = QMessageBox::No);
+// The question before a delete, "Do You Want to Delete?"; true when answered Yes.
+bool askToDelete();
 // Shows a modal dialog through the service.
 int execModal(QDialog* dialog);
 

@@ -199,6 +199,23 @@ TEST_F(ConversionSaveTest, ChangedReceiptsAndASecondSaveWriteNothing)
     }
 }
 
+TEST_F(ConversionSaveTest, TheSaveNeedsTheCancellationRight)
+{
+    const ConversionProposal p = propose(tuitionOne(), "600", {target("Term II", "Tuition Fees", "1000")});
+    const QString before = everything();
+    gCanDelete = false;
+    try {
+        saveConversion(gConn(), context(), p);
+        ADD_FAILURE() << "saved";
+    } catch (const DbError& e) {
+        EXPECT_SAME(e.message(), QStringLiteral("Access Denied"));
+    }
+    EXPECT_SAME(everything(), before);
+    gCanDelete = true;
+    saveConversion(gConn(), context(), p);
+    EXPECT_NE(everything(), before);
+}
+
 TEST_F(ConversionSaveTest, SearchListsTheRowsWithWhatWasPaid)
 {
     const BoundSql q = conversionSearchStatement(tuitionOne(), kDuesYear);

@@ -31,6 +31,7 @@ protected:
         addStudent(1003, 13, QStringLiteral("CHITRA"), 2); // placed last year only
         addStudent(1004, 14, QStringLiteral("DEV"), kDuesYear);
         exec(QStringLiteral("update StudentEduDet set Active = 'N' where StudentNo = 1004"));
+        gCanDelete = true;
     }
 
     static EnrolmentContext context() { return {7, kDuesYear, false}; }

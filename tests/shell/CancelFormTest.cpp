@@ -169,16 +169,20 @@ protected:
         journal(QStringLiteral("R2"), QStringLiteral("CASH"), QStringLiteral("FEES"), QStringLiteral("700.00"));
     }
 
-    // A certificate of student 501, who is inactive since.
+    // A certificate of student 501, whose placement of the year it made inactive.
     void putCertificate()
     {
-        runQuery(QStringLiteral("update StudentDetail set Active = 'N' where StudentNo = 501"));
         runQuery(QStringLiteral("update StudentEduDet set Active = 'N' where StudentNo = 501"));
         student(501, QStringLiteral("Anu"), kOtherYear, 4, QStringLiteral("N"));
-        runQuery(QStringLiteral("insert into StudentRelieve (StudentNo, DOR, Relieved, RecpNo, TCFee, OtherFee, "
-                                "Tranrefno, StudyYearid) values (501, ?, 'Y', 41, 250, 50, 'T1', ?)"),
-                 {kDay, kYear});
+        certificate(QStringLiteral("T1"), 501, kYear);
         journal(QStringLiteral("T1"), QStringLiteral("CASH"), QStringLiteral("FEES"), QStringLiteral("300.00"));
+    }
+
+    static void certificate(const QString& ref, qlonglong studentNo, int year, const QString& relieved = QStringLiteral("Y"))
+    {
+        runQuery(QStringLiteral("insert into StudentRelieve (StudentNo, DOR, Relieved, RecpNo, TCFee, OtherFee, "
+                                "Tranrefno, StudyYearid) values (?, ?, ?, 41, 250, 50, ?, ?)"),
+                 {studentNo, kDay, relieved, ref, year});
     }
 
     // Issue S1 of three lines: 2 for pending row 1, 1 and 3 for pending row 2.
@@ -358,7 +362,9 @@ TEST_F(CancelFormTest, CertificateCancelGoesByTheListOnShowEvenWhenTheComboMoved
     w.cboModule->setCurrentIndex(static_cast<int>(CancelKind::StudentFees));
     MessageService::instance().queueAnswer(QMessageBox::Yes);
     EXPECT_TRUE(w.cmdCancel_Click());
-    EXPECT_EQ(queryValue(gConn(), QStringLiteral("select Active from StudentDetail where StudentNo = 501")).toString(),
+    EXPECT_EQ(queryValue(gConn(), QStringLiteral("select Active from StudentEduDet where StudentNo = 501 and Studyyearid = ?"),
+                         {kYear})
+                  .toString(),
               QStringLiteral("Y"));
     EXPECT_EQ(w.shownList().kind, CancelKind::Tc);
     EXPECT_EQ(w.msfView->rows(), 1);
@@ -381,22 +387,58 @@ TEST_F(CancelFormTest, AFailingCancelIsShownAndTheListStays)
 // The service, without widgets.
 using CancelServiceTest = CancelFormTest;
 
-TEST_F(CancelServiceTest, CertificateCancelMakesTheStudentActiveAgainInTheWorkingYearOnly)
+TEST_F(CancelServiceTest, CertificateCancelUndoesTheCertificateOnly)
 {
     putCertificate();
     ASSERT_EQ(listedReferences(CancelKind::Tc, kDay, kDay, false), QSet<QString>{"T1"});
     cancelEntry(CancelKind::Tc, QStringLiteral("T1"));
-
     EXPECT_EQ(queryValue(gConn(), QStringLiteral("select Relieved from StudentRelieve where Tranrefno = 'T1'")).toString(),
               QStringLiteral("N"));
-    EXPECT_EQ(queryValue(gConn(), QStringLiteral("select Active from StudentDetail where StudentNo = 501")).toString(),
-              QStringLiteral("Y"));
-    const QString eduActive = QStringLiteral("select Active from StudentEduDet where StudentNo = 501 and Studyyearid = ?");
-    EXPECT_EQ(queryValue(gConn(), eduActive, {kYear}).toString(), QStringLiteral("Y"));
-    EXPECT_EQ(queryValue(gConn(), eduActive, {kOtherYear}).toString(), QStringLiteral("N"));
     EXPECT_EQ(rowsOf("AccTran", QStringLiteral("T1")).second, 2);
     EXPECT_TRUE(listedReferences(CancelKind::Tc, kDay, kDay, false).isEmpty());
     EXPECT_EQ(listedReferences(CancelKind::Tc, kDay, kDay, true), QSet<QString>{"T1"});
+
+    // the student master's Active and the placements the certificate did not touch stay as they are
+    struct Case {
+        const char* what;
+        QString ref;
+        qlonglong studentNo;
+        QString active;   // StudentDetail.Active before and after
+        int year;         // the certificate's year
+        QString relieved; // the certificate's Relieved before the cancel
+        QString after;    // the placements' Active, year 2 then year 3
+    };
+    const QList<Case> cases{
+        {"working year", QStringLiteral("T1"), 501, QStringLiteral("Y"), kYear, QStringLiteral("Y"), QStringLiteral("N|Y")},
+        {"withdrawn student", QStringLiteral("T2"), 504, QStringLiteral("N"), kYear, QStringLiteral("Y"),
+         QStringLiteral("N|Y")},
+        {"certificate of the year before", QStringLiteral("T3"), 505, QStringLiteral("Y"), kOtherYear,
+         QStringLiteral("Y"), QStringLiteral("Y|N")},
+        {"cancelled before", QStringLiteral("T4"), 506, QStringLiteral("Y"), kYear, QStringLiteral("N"),
+         QStringLiteral("N|N")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.studentNo != 501) {
+            student(c.studentNo, QStringLiteral("Pupil"), kOtherYear, 1, QStringLiteral("N"));
+            student(c.studentNo, QStringLiteral("Pupil"), kYear, 1, QStringLiteral("N"));
+            runQuery(QStringLiteral("update StudentDetail set Active = ? where StudentNo = ?"), {c.active, c.studentNo});
+            certificate(c.ref, c.studentNo, c.year, c.relieved);
+        }
+        cancelEntry(CancelKind::Tc, c.ref);
+        EXPECT_EQ(queryValue(gConn(), QStringLiteral("select Active from StudentDetail where StudentNo = ?"), {c.studentNo})
+                      .toString(),
+                  c.active);
+        EXPECT_EQ(queryValue(gConn(),
+                             QStringLiteral("select string_agg(coalesce(Active, ''), '|' order by Studyyearid) "
+                                            "from StudentEduDet where StudentNo = ?"),
+                             {c.studentNo})
+                      .toString(),
+                  c.after);
+        EXPECT_EQ(queryValue(gConn(), QStringLiteral("select Relieved from StudentRelieve where Tranrefno = ?"), {c.ref})
+                      .toString(),
+                  QStringLiteral("N"));
+    }
 }
 
 TEST_F(CancelServiceTest, StockIssueGivesItsQuantitiesBackOnceThoughCancelledTwice)

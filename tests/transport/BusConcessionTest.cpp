@@ -1,11 +1,13 @@
 // The concession window: lines from the marks, typed, common and discounted amounts as a table;
 // a refused allotment or a line above its balance stores nothing; never a journal row; the list
-// by reference number with its reprint and delete; the print program's concession slip.
+// by reference number with its reprint and delete (a cancel); the print program's concession slip.
 #include "TransportFixture.h"
+#include "collection/DuesRule.h"
 #include "collection/PrintFolders.h"
 #include "collection/ReceiptDocument.h"
 #include "db/QueryRows.h"
 #include "output/PrintRequest.h"
+#include "transport/BusConcession.h"
 #include "transport/frmBusFeesConcession.h"
 #include "ui/Grid.h"
 #include "ui/KeyInput.h"
@@ -54,6 +56,12 @@ protected:
     {
         return queryRows(QStringLiteral("select TranRefNo || '|' || BusTranno || '|' || BusFeesid || '|' || FeesAmount || '|' || "
                                    "Discount || '|' || Studyyearid from BusFeesConcession order by TranRefNo, BusFeesid"));
+    }
+
+    static int liveConcessions()
+    {
+        return queryValue(gConn(), QStringLiteral("select count(*) from BusFeesConcession where coalesce(Cancel, '') <> 'Y'"))
+            .toInt();
     }
 };
 
@@ -166,15 +174,69 @@ TEST_F(BusConcessionTest, ListByReferenceNumberReprintsAndDeletes)
     EXPECT_TRUE(collection::receiptText(slips.first()).contains(QStringLiteral("BUS FEES CONCESSION")));
     EXPECT_FALSE(collection::receiptText(slips.first()).contains(QStringLiteral("Paid by")));
 
-    // Delete asks, then removes that reference only; the total row names none
+    // Delete: without the delete right refused before the question; the total row names none
+    w.msfView->setCurrentCell(3, 1);
+    MessageService::instance().clearShown();
+    EXPECT_FALSE(w.deleteCurrentConcession());
+    EXPECT_EQ(MessageService::instance().shown(), QStringList{"Access Denied"});
+    gCanDelete = true;
     w.msfView->setCurrentCell(w.msfView->rows() - 1, 1);
     EXPECT_FALSE(w.deleteCurrentConcession());
+    // then it asks, and cancels that reference only
     w.msfView->setCurrentCell(3, 1);
     MessageService::instance().queueAnswer(QMessageBox::No);
     EXPECT_FALSE(w.deleteCurrentConcession());
+    EXPECT_EQ(liveConcessions(), 4);
+    MessageService::instance().clearShown();
     MessageService::instance().queueAnswer(QMessageBox::Yes);
     EXPECT_TRUE(w.deleteCurrentConcession());
-    EXPECT_EQ(concessions(), (QStringList{"10|1|503|30.00|0.00|3", "AB11|1|503|20.00|0.00|3"}));
+    EXPECT_EQ(MessageService::instance().shown(), QStringList{"Do You Want to Delete?"});
+    EXPECT_EQ(concessions().size(), 4);
+    EXPECT_EQ(queryRows(QStringLiteral("select TranRefNo || '|' || coalesce(Cancel, '') || '|' || Userid from "
+                                       "BusFeesConcession where TranRefNo = '9' order by BusFeesid")),
+              (QStringList{"9|Y|7", "9|Y|7"}));
+    EXPECT_EQ(liveConcessions(), 2);
+    QStringList listed;
+    for (int r = 1; r < w.msfView->rows(); ++r)
+        if (w.msfView->rowKey(r).isValid())
+            listed << w.msfView->rowKey(r).toString();
+    EXPECT_EQ(listed, (QStringList{"AB11", "10"}));
+}
+
+TEST_F(BusConcessionTest, CancelMarksTheRowsAndOpensTheDuesAgain)
+{
+    gCanDelete = true;
+    periodPaid(QStringLiteral("BusFeesConcession"), 1001, 503, "30.00", kYear, "N", "0", "2024-07-02", "9");
+    collection::CollectionContext c = clerkContext();
+    ConcessionDraft draft;
+    draft.studentNo = 1001;
+    draft.date = kConcessionDate;
+    draft.receiptNo = 301;
+    draft.lines = {{501, kYear, Money::fromCents(80000), Money()}, {502, kYear, Money::fromCents(5000), Money()}};
+    const QString ref = saveBusConcession(gConn(), c, collection::YearScope::WorkingYear, draft);
+    auto dues = [&] {
+        QStringList out;
+        for (const collection::OpenDue& d :
+             collection::DuesRule(gConn(), c).openDues(1001, concessionDues(collection::YearScope::WorkingYear)))
+            out << QStringLiteral("%1:%2").arg(d.refno).arg(d.balance.toString());
+        return out;
+    };
+    EXPECT_EQ(dues(), (QStringList{"502:50.01", "503:270.00"}));
+
+    c.userId = 9; // another clerk cancels it
+    cancelBusConcession(gConn(), c, ref);
+    EXPECT_EQ(queryRows(QStringLiteral("select BusFeesid || '|' || coalesce(Cancel, '') || '|' || Userid || '|' || "
+                                       "(cast(LastUpdate as date) = current_date) from BusFeesConcession "
+                                       "where TranRefNo = '%1' order by BusFeesid")
+                            .arg(ref)),
+              (QStringList{"501|Y|9|true", "502|Y|9|true"}));
+    EXPECT_EQ(dues(), (QStringList{"501:800.00", "502:100.01", "503:270.00"}));
+    const BoundSql list = concessionListSql();
+    QSqlQuery q = runQuery(list.sql, list.values);
+    QStringList listed;
+    while (nextRow(q))
+        listed << q.value(0).toString();
+    EXPECT_EQ(listed, QStringList{"9"});
 }
 
 TEST_F(BusConcessionTest, TakenByKeyboard)
@@ -203,9 +265,10 @@ TEST_F(BusConcessionTest, TakenByKeyboard)
     for (int r = 1; r < w.msfView->rows(); ++r)
         if (w.msfView->rowKey(r).toString() == QLatin1String("71"))
             w.msfView->setCurrentCell(r, 1);
+    gCanDelete = true;
     MessageService::instance().queueAnswer(QMessageBox::Yes);
     pressKey(Qt::Key_Delete);
-    EXPECT_TRUE(concessions().isEmpty());
+    EXPECT_EQ(liveConcessions(), 0);
 }
 
 } // namespace

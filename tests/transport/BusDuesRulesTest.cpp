@@ -98,16 +98,6 @@ protected:
         student(1001, "Asha", 41, 51, 2);
     }
 
-    static collection::CollectionContext context()
-    {
-        collection::CollectionContext c;
-        c.userId = 7;
-        c.studyYearId = kYear;
-        c.yearFrom = QDate(2024, 4, 1);
-        c.yearTo = QDate(2025, 3, 31);
-        return c;
-    }
-
     static Figures receiptRule()
     {
         Figures f;
@@ -120,7 +110,7 @@ protected:
     {
         Figures f;
         for (const collection::OpenDue& d :
-             collection::DuesRule(gConn(), context()).openDues(1001, concessionDues(collection::YearScope::WorkingYear)))
+             collection::DuesRule(gConn(), clerkContext()).openDues(1001, concessionDues(collection::YearScope::WorkingYear)))
             f[d.refno] = d.balance.toString();
         return f;
     }

@@ -22,16 +22,6 @@ using namespace vx::transport;
 
 namespace {
 
-QString refusal(const std::function<void()>& save)
-{
-    try {
-        save();
-    } catch (const DbError& e) {
-        return e.message();
-    }
-    return QString();
-}
-
 using BusMasterTest = TransportFixture;
 
 TEST_F(BusMasterTest, TwoWorkstationsAddingAreasKeepBoth)
@@ -69,13 +59,13 @@ TEST_F(BusMasterTest, AreaNamesAndFares)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(refusal([&] { saveArea({c.editId, QLatin1String(c.name), QLatin1String(c.amount), true}); }),
+        EXPECT_EQ(refusalOf([&] { saveArea({c.editId, QLatin1String(c.name), QLatin1String(c.amount), true}); }),
                   QLatin1String(c.refusal));
     }
     EXPECT_EQ(queryRows(QStringLiteral("select Areaid || '|' || AreaName || '|' || AreaAmount || '|' || Active "
                                   "from AreaMaster order by Areaid")),
               (QStringList{"1|North|550.00|Y", "2|South|600.00|Y", "3|Old Town|450.00|N", "4|East|-25.50|Y"}));
-    EXPECT_EQ(refusal([] { updateAreaAmount(2, QStringLiteral("6OO")); }), QStringLiteral("Please Enter the Area Amount"));
+    EXPECT_EQ(refusalOf([] { updateAreaAmount(2, QStringLiteral("6OO")); }), QStringLiteral("Please Enter the Area Amount"));
     updateAreaAmount(2, QStringLiteral("650"));
     EXPECT_EQ(loadArea(2)->amount, QStringLiteral("650.00"));
 }
@@ -88,10 +78,10 @@ TEST_F(BusMasterTest, BusAccountsAndDates)
     bus.name = QStringLiteral("Bus Three");
     bus.seats = QStringLiteral("45");
     bus.account = QStringLiteral("  ");
-    EXPECT_EQ(refusal([&] { saveBus(bus); }), QStringLiteral("Enter Account Name"));
+    EXPECT_EQ(refusalOf([&] { saveBus(bus); }), QStringLiteral("Enter Account Name"));
     bus.account = QStringLiteral("BUS THREE A/C");
     bus.name = QStringLiteral(" ");
-    EXPECT_EQ(refusal([&] { saveBus(bus); }), QStringLiteral("Please Enter Bus Name"));
+    EXPECT_EQ(refusalOf([&] { saveBus(bus); }), QStringLiteral("Please Enter Bus Name"));
     EXPECT_EQ(GetAccessSetting(QStringLiteral("Accountid"), QString()), QStringLiteral("120"));
     EXPECT_TRUE(queryRows(QStringLiteral("select Acctid from AccountMaster where AcctName = 'BUS THREE A/C'")).isEmpty());
 
@@ -122,7 +112,7 @@ TEST_F(BusMasterTest, BusAccountsAndDates)
     edit.seats = QStringLiteral("4O");
     edit.account = three->accountName;
     edit.dates = three->dates;
-    EXPECT_EQ(refusal([&] { saveBus(edit); }), QStringLiteral("Invalid Amount"));
+    EXPECT_EQ(refusalOf([&] { saveBus(edit); }), QStringLiteral("Invalid Amount"));
     edit.seats = QStringLiteral("40");
     saveBus(edit);
     EXPECT_EQ(queryRows(QStringLiteral("select BusName || '|' || BusSeat || '|' || coalesce(FcDate::text, 'null') "
@@ -161,27 +151,59 @@ TEST_F(BusMasterTest, PeriodsTypedAndFromSetsKeepTheirIds)
         r.replace(QStringLiteral("520.00"), QStringLiteral("500.00"));
     EXPECT_EQ(again, first);
 
-    EXPECT_EQ(refusal([] { savePeriods(PeriodInput{}); }), kNothingToSave);
+    EXPECT_EQ(refusalOf([] { savePeriods(PeriodInput{}); }), kNothingToSave);
     typed.amount = QStringLiteral("5OO");
-    EXPECT_EQ(refusal([&] { savePeriods(typed); }), QStringLiteral("Invalid Amount"));
-    EXPECT_EQ(refusal([] { saveTravelAreas(QStringLiteral(" "), {QStringLiteral("North")}); }),
+    EXPECT_EQ(refusalOf([&] { savePeriods(typed); }), QStringLiteral("Invalid Amount"));
+    EXPECT_EQ(refusalOf([] { saveTravelAreas(QStringLiteral(" "), {QStringLiteral("North")}); }),
               QStringLiteral("Please Select the Bus Name"));
-    EXPECT_EQ(refusal([] { saveTravelAreas(QStringLiteral("Nobody"), {QStringLiteral("North")}); }),
+    EXPECT_EQ(refusalOf([] { saveTravelAreas(QStringLiteral("Nobody"), {QStringLiteral("North")}); }),
               QStringLiteral("Please Select Valid Bus"));
-    EXPECT_EQ(refusal([] { saveFeeSet(QStringLiteral(" "), QDate(), QDate()); }), QStringLiteral(" Enter the Bus fees Set Name "));
+    EXPECT_EQ(refusalOf([] { saveFeeSet(QStringLiteral(" "), QDate(), QDate()); }), QStringLiteral(" Enter the Bus fees Set Name "));
 }
 
 TEST_F(BusMasterTest, DeletesByKeyAndAPeriodWithMoneyStays)
 {
+    gCanDelete = true;
     student(1001, "Asha");
     periodPaid(QStringLiteral("BusFeesConcession"), 1001, 502, "10.00");
-    EXPECT_EQ(refusal([] { deletePeriod(502); }), QStringLiteral("This Period has Collections or Concessions"));
+    EXPECT_EQ(refusalOf([] { deletePeriod(502); }), QStringLiteral("This Period has Collections or Concessions"));
     deletePeriod(503);
     deleteTravelArea(2, 1);
     EXPECT_EQ(queryRows(QStringLiteral("select BusFeesid from BusFeesPeriod where Busid = 1 order by 1")),
               (QStringList{"501", "502"}));
     EXPECT_EQ(queryRows(QStringLiteral("select Busid || '-' || AreaId from BusTravelArea order by 1")),
               (QStringList{"1-1", "2-2"}));
+}
+
+TEST_F(BusMasterTest, WindowDeleteNeedsTheRightAndAsksFirst)
+{
+    frmBusMaster w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.SSTBus->setCurrentIndex(2);
+    auto rowOfPeriod = [&](qint64 id) {
+        for (int r = 1; r < w.msfView->rows(); ++r)
+            if (w.msfView->rowKey(r).toLongLong() == id)
+                return r;
+        return 0;
+    };
+    const QString periods = QStringLiteral("select BusFeesid from BusFeesPeriod where Busid = 1 order by 1");
+    ASSERT_GT(rowOfPeriod(503), 0);
+    w.msfView->setCurrentCell(rowOfPeriod(503), 1);
+    w.msfView->view()->setFocus();
+    pressKey(Qt::Key_Delete);
+    EXPECT_EQ(MessageService::instance().shown(), QStringList{"Access Denied"});
+
+    gCanDelete = true;
+    MessageService::instance().clearShown();
+    MessageService::instance().queueAnswer(QMessageBox::No);
+    pressKey(Qt::Key_Delete);
+    EXPECT_EQ(MessageService::instance().shown(), QStringList{"Do You Want to Delete?"});
+    EXPECT_EQ(queryRows(periods), (QStringList{"501", "502", "503"}));
+    MessageService::instance().queueAnswer(QMessageBox::Yes);
+    pressKey(Qt::Key_Delete);
+    EXPECT_EQ(queryRows(periods), (QStringList{"501", "502"}));
+    EXPECT_EQ(rowOfPeriod(503), 0);
 }
 
 TEST_F(BusMasterTest, WindowSavesAnAreaAndTheTabEndsEditMode)

@@ -22,6 +22,12 @@ class BusRegisterTest : public TransportFixture {
 protected:
     BusRegister reg{gConn(), EnrolmentContext{7, kYear, false}};
 
+    void SetUp() override
+    {
+        TransportFixture::SetUp();
+        gCanDelete = true;
+    }
+
 public:
     void join(const char* bus, const char* area, const QDate& joined, bool single = false, qint64 no = 1001)
     {
@@ -108,6 +114,9 @@ TEST_F(BusRegisterTest, BatchFailingPartWayRelievesNone)
     sql("drop trigger refuse_1002 on BusComer");
     reg.relieveBatch(keys, QDate(2024, 6, 1));
     EXPECT_EQ(enrolments(1001), QStringList{"1|1|2024-06-01|2024-06-01||N|3"});
+    // no reason given: the empty text, as a single relieve stores it
+    EXPECT_EQ(queryRows(QStringLiteral("select StudentNo || '|' || coalesce(CancelReason, 'NULL') from BusComer order by 1")),
+              (QStringList{"1001|", "1002|"}));
 }
 
 TEST_F(BusRegisterTest, FreeSeatsCountTheBusOpenEnrolmentsOfTheYear)

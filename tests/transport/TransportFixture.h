@@ -4,6 +4,7 @@
 // North and South; periods of Bus One at North in June (800.00), July (100.01) and August
 // (300.00), of Bus Two at South in June and July (600.00 each). Students and enrolments come
 // from each test.
+#include "collection/CollectionContext.h"
 #include "core/Globals.h"
 #include "db/AccessSettings.h"
 #include "db/Connection.h"
@@ -19,6 +20,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -46,6 +48,17 @@ inline QStringList plainListRows(const Grid* g)
     }
     out.sort();
     return out;
+}
+
+// The message of the DbError a step throws; empty when it goes through.
+inline QString refusalOf(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const DbError& e) {
+        return e.message();
+    }
+    return QString();
 }
 
 // The first column of every row of a statement.
@@ -106,6 +119,18 @@ protected:
 
 public:
     static void sql(const char* text, const QVariantList& values = {}) { runQuery(QLatin1String(text), values); }
+
+    // The collection services' session: user 7 in the working year, the statement log as gNetSave.
+    static collection::CollectionContext clerkContext()
+    {
+        collection::CollectionContext c;
+        c.userId = 7;
+        c.studyYearId = kYear;
+        c.yearFrom = QDate(2024, 4, 1);
+        c.yearTo = QDate(2025, 3, 31);
+        c.logStatements = gNetSave;
+        return c;
+    }
 
     static void student(qint64 no, const QString& name, int cls = 41, int sec = 51, int year = kYear,
                         const QString& placementActive = QStringLiteral("Y"))

@@ -280,6 +280,11 @@ TEST_F(ComerEntryScreenTest, BatchMarksTheChosenRows)
     pressKey(Qt::Key_Space);
     EXPECT_EQ(w->msfMultiDel->textMatrix(2, 2), QStringLiteral("Y"));
     w->DtpMultiDel->setDate(QDate(2024, 6, 2));
+    // without the delete right refused before the question
+    gCanDelete = false;
+    EXPECT_FALSE(w->cmdMultiUpdate_Click());
+    EXPECT_EQ(MessageService::instance().shown(), QStringList{"Access Denied"});
+    gCanDelete = true;
     MessageService::instance().queueAnswer(QMessageBox::No);
     EXPECT_FALSE(w->cmdMultiUpdate_Click());
     EXPECT_TRUE(calls.marked.isEmpty());
