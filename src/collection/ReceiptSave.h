@@ -109,7 +109,7 @@ struct SavedReceipt {
 SavedReceipt saveReceipt(QSqlDatabase db, const CollectionContext& context, const NumberingDesign& design,
                          const ReceiptRules& rules, const ReceiptDraft& draft);
 
-// The checks made before the transaction (year, lock, student, amounts, discount); throws
+// The checks made before the transaction (texts, year, lock, student, amounts, discount); throws
 // DbError. Inside its transaction, after the counters, saveReceipt locks the student's
 // StudentDetail row and refuses a line whose due is gone, cancelled, another student's or of
 // another year (kDuesChanged; an other-fee head that does not exist too), and lines that settle

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "db/TextLengths.h"
 
 namespace vx {
 
@@ -61,11 +62,13 @@ int EnrolmentRegister::execute(const QString& sql, const QVariantList& values) c
 RelieveOutcome EnrolmentRegister::relieve(const EnrolmentKey& key, const QDate& date, const QString& reason)
 {
     const RelieveOutcome outcome = date == key.joined ? RelieveOutcome::Deleted : RelieveOutcome::Marked;
+    if (outcome == RelieveOutcome::Marked)
+        checkTextLengths({{QStringLiteral("Reason"), reason, reasonLength()}});
     runInTransaction(m_db, [&] {
         if (outcome == RelieveOutcome::Deleted)
             deleteEnrolment(key);
         else
-            markRelieved(key, date, reason.left(reasonLength()));
+            markRelieved(key, date, reason);
     });
     return outcome;
 }
