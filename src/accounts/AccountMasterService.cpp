@@ -1,5 +1,6 @@
 #include "accounts/AccountMasterService.h"
 
+#include "accounts/AccountGrids.h"
 #include "accounts/LiveRows.h"
 #include "core/Globals.h"
 #include "core/TypedNumber.h"
@@ -7,6 +8,7 @@
 #include "db/Connection.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "db/TextLengths.h"
 
 #include <QDate>
 
@@ -21,6 +23,7 @@ QString saveAccount(const AccountInput& account)
 {
     if (account.name.isEmpty())
         throw DbError(QStringLiteral("Please Enter Account Name"));
+    checkTextLengths({{QStringLiteral("Account Name"), account.name, kAccountNameLength}});
     QString id = account.editId;
     runInTransaction(gConn(), [&] {
         // Held to the commit: a second workstation's account waits, then sees this one.
@@ -105,6 +108,7 @@ int saveGroup(const GroupInput& group)
         throw DbError(QStringLiteral("Enter Account Group Name"));
     if (group.ledger.isEmpty())
         throw DbError(QStringLiteral("Please Select Group Ledger"));
+    checkTextLengths({{QStringLiteral("Account Group Name"), group.name, 50}}); // AcctGroupName
     int id = group.editId;
     runInTransaction(gConn(), [&] {
         execQuery(gConn(), QStringLiteral("lock table AccountGroup in share row exclusive mode"));

@@ -1,6 +1,7 @@
 #pragma once
 // Accounts and account groups: saves under a table lock, refusals as DbErrors with the message
-// to show. No widgets.
+// to show (a name longer than its column: "Account Name can hold at most 50 characters"). No
+// widgets.
 #include <QString>
 #include <optional>
 

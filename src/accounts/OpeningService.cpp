@@ -1,11 +1,13 @@
 #include "accounts/OpeningService.h"
 
+#include "accounts/AccountGrids.h"
 #include "accounts/LiveRows.h"
 #include "core/Globals.h"
 #include "core/TypedNumber.h"
 #include "db/Connection.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "db/TextLengths.h"
 
 #include <QDate>
 
@@ -52,6 +54,11 @@ bool OpeningEntry::isBlank() const
 
 void saveOpenings(const QString& unitName, int loadedUnit, const QList<OpeningEntry>& entries)
 {
+    QList<StoredText> narrations;
+    for (const OpeningEntry& e : entries)
+        if (!e.isBlank())
+            narrations.append({QStringLiteral("Narration"), e.narration, kNarrationLength});
+    checkTextLengths(narrations);
     runInTransaction(gConn(), [&] {
         if (openingUnit(unitName) != loadedUnit)
             throw DbError(QStringLiteral("Please View the Account Group before Saving"));

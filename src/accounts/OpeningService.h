@@ -34,7 +34,8 @@ struct OpeningEntry {
 // Replaces the loaded unit's rows of the working year with the counted entries (blank ones
 // skipped), numbered 1, 2, 3 ... in grid order. Refusals: "Please View the Account Group before
 // Saving" (unitName selects another unit than loadedUnit), "Please Enter Account Detail"
-// (nothing to save), "Please Enter Valid Account Name", "Invalid Amount".
+// (nothing to save), "Please Enter Valid Account Name", "Invalid Amount", "Narration can hold at
+// most 100 characters" (before anything is written).
 void saveOpenings(const QString& unitName, int loadedUnit, const QList<OpeningEntry>& entries);
 
 } // namespace vx::accounts

@@ -1,5 +1,6 @@
 #include "accounts/VoucherPosting.h"
 
+#include "accounts/AccountGrids.h"
 #include "accounts/LiveRows.h"
 #include "core/Globals.h"
 #include "core/TypedNumber.h"
@@ -9,6 +10,7 @@
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "db/TextLengths.h"
 #include "shell/DateLock.h"
 
 namespace vx::accounts {
@@ -69,6 +71,11 @@ VoucherSaved saveVoucher(const VoucherInput& input)
     }
     if (lines.isEmpty())
         throw DbError(QStringLiteral("Please Enter Any Value"));
+    QList<StoredText> texts;
+    for (const VoucherLine* l : lines)
+        texts << StoredText{QStringLiteral("Narration"), l->narration, kNarrationLength}
+              << StoredText{QStringLiteral("Cheque No"), l->chequeNo.trimmed(), 20}; // AccTran.ChequeNo
+    checkTextLengths(texts);
 
     VoucherSaved saved;
     runInTransaction(gConn(), [&] {

@@ -47,7 +47,8 @@ struct VoucherPair {
 };
 
 // Saves the voucher for the signed-in user in the working study year. Refusals: "Not Authorised",
-// "Please Enter Any Value", "Please Select Valid Year", "Please Select Valid Date",
+// "Please Enter Any Value", "Narration can hold at most 100 characters" (and "Cheque No ... 20"),
+// "Please Select Valid Year", "Please Select Valid Date",
 // "Please Enter Valid Account Name", "Invalid Amount", "Please Enter Either Credit or Debit",
 // "Please Select Valid Transaction" (the loaded voucher is gone, changed or cancelled).
 VoucherSaved saveVoucher(const VoucherInput& input);

@@ -8,6 +8,7 @@
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "db/TextLengths.h"
 #include "shell/DateLock.h"
 
 #include <QJsonArray>
@@ -38,10 +39,36 @@ QVariant nullDate()
     return QVariant(QMetaType::fromType<QDate>());
 }
 
-// A text column's value: at most length characters, '' rather than NULL.
-QString storedText(const QString& text, int length)
+// A text column's value: '' rather than NULL.
+QString storedText(const QString& text)
 {
-    return text.isNull() ? QStringLiteral("") : text.left(length);
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+bool isCheque(const ReceiptPayment& payment)
+{
+    return payment.payMode.trimmed().toUpper() == QLatin1String("CHEQUE");
+}
+
+bool hasLine(const ReceiptDraft& draft, ReceiptLineKind kind)
+{
+    return std::any_of(draft.lines.begin(), draft.lines.end(), [&](const ReceiptLine& l) { return l.kind == kind; });
+}
+
+// The texts the receipt stores, each where it is stored.
+void checkReceiptTexts(const ReceiptDraft& draft)
+{
+    QList<StoredText> texts;
+    if (isCheque(draft.payment))
+        texts.append({QStringLiteral("Cheque No"), draft.payment.chequeNo, 20});
+    texts.append({QStringLiteral("Remarks"), draft.payment.remarks, 50});
+    if (hasLine(draft, ReceiptLineKind::SchoolFee))
+        texts.append({QStringLiteral("Narration"), draft.feeNarration, 50});
+    if (hasLine(draft, ReceiptLineKind::OtherFee))
+        texts.append({QStringLiteral("Other Detail"), draft.payer, 50});
+    if (hasLine(draft, ReceiptLineKind::Certificate))
+        texts.append({QStringLiteral("Narration"), draft.payer, 100});
+    checkTextLengths(texts);
 }
 
 // The receipt's procedure calls, sent to the server in the statement that draws the receipt's
@@ -96,11 +123,11 @@ PayDetails payDetails(QSqlDatabase db, const ReceiptPayment& payment)
 {
     PayDetails p;
     p.account = GetPayModeAccountId(db, payment.payMode, payment.bankName);
-    const bool cheque = payment.payMode.trimmed().toUpper() == QLatin1String("CHEQUE");
+    const bool cheque = isCheque(payment);
     p.mode = cheque ? QStringLiteral("Q") : QStringLiteral("C");
-    p.chequeNo = cheque ? QVariant(payment.chequeNo.left(20)) : nullText();
+    p.chequeNo = cheque ? QVariant(payment.chequeNo) : nullText();
     p.chequeDate = cheque && payment.chequeDate.isValid() ? QVariant(payment.chequeDate) : nullDate();
-    p.narration = storedText(payment.remarks, 50);
+    p.narration = storedText(payment.remarks);
     return p;
 }
 
@@ -136,7 +163,7 @@ void insertLine(ReceiptCalls& calls, const CollectionContext& context, const Rec
              << ProcArg{QStringLiteral("Trandate"), draft.date}
              << ProcArg{QStringLiteral("Narration"), pay.narration};
         if (line.kind == ReceiptLineKind::SchoolFee)
-            args << ProcArg{QStringLiteral("FeesNarration"), storedText(draft.feeNarration, 50)}
+            args << ProcArg{QStringLiteral("FeesNarration"), storedText(draft.feeNarration)}
                  << ProcArg{QStringLiteral("RecpType"), QStringLiteral("F")};
         break;
     case ReceiptLineKind::Bus:
@@ -182,13 +209,13 @@ void insertLine(ReceiptCalls& calls, const CollectionContext& context, const Rec
                    {QStringLiteral("ChequeNo"), pay.chequeNo},
                    {QStringLiteral("ChqDate"), pay.chequeDate},
                    {QStringLiteral("StudyYearid"), context.studyYearId},
-                   {QStringLiteral("Narration"), storedText(draft.payer, 100)},
+                   {QStringLiteral("Narration"), storedText(draft.payer)},
                    {QStringLiteral("Userid"), context.userId}});
         return;
     case ReceiptLineKind::OtherFee:
         proc = QStringLiteral("sp_InsertOtherFeesCollection");
         args << ProcArg{QStringLiteral("OtherFeesid"), line.feesId}
-             << ProcArg{QStringLiteral("OtherFeesDet"), storedText(draft.payer, 50)}
+             << ProcArg{QStringLiteral("OtherFeesDet"), storedText(draft.payer)}
              << ProcArg{QStringLiteral("FeesBillsid"), bookId}
              << ProcArg{QStringLiteral("Acctid"), line.account} << drawnArg(QStringLiteral("Tranno"), numberColumn)
              << ProcArg{QStringLiteral("Trandate"), draft.date}
@@ -420,6 +447,7 @@ NumberingLine numberingLine(const ReceiptLine& line)
 void checkReceipt(QSqlDatabase db, const CollectionContext& context, const ReceiptRules& rules,
                   const ReceiptDraft& draft)
 {
+    checkReceiptTexts(draft);
     if (rules.checkYearAndLock) {
         if (!draft.date.isValid() || draft.date < context.yearFrom || draft.date > context.yearTo)
             throw DbError(QStringLiteral("Please Select Valid Year"));

@@ -109,7 +109,7 @@ struct SavedReceipt {
 SavedReceipt saveReceipt(QSqlDatabase db, const CollectionContext& context, const NumberingDesign& design,
                          const ReceiptRules& rules, const ReceiptDraft& draft);
 
-// The checks made before the transaction (year, lock, student, amounts, discounts; line
+// The checks made before the transaction (texts, year, lock, student, amounts, discounts; line
 // discounts that do not add up to the receipt's discount are "Invalid Amount"); throws DbError.
 // Inside its transaction, before the counters, saveReceipt locks the student
 // (lockPayingStudents, StudentLock.h: one who may not pay in the working year is "Please Select

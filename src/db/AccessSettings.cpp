@@ -3,6 +3,7 @@
 #include "core/Program.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "db/TextLengths.h"
 
 namespace vx {
 
@@ -35,6 +36,7 @@ void SetAccessSetting(const QString& accessId, const QString& newValue)
 
 void UpdateAccessSetting(const QString& accessId, const QString& accessName, const QString& newValue)
 {
+    checkTextLengths({{QStringLiteral("Name"), accessName, 60}, {QStringLiteral("Value"), newValue, 100}});
     ExecuteSql(QStringLiteral("update AccessControl set AccessName = ?, Value = ? where Accessid = ?"),
                {accessName, newValue, accessId}, settingLogPolicy(accessId));
 }

@@ -9,7 +9,8 @@ namespace vx {
 QString GetAccessSetting(const QString& accessId, const QString& defaultValue);
 // Overwrites the value of every row of the key; a missing key changes nothing.
 void SetAccessSetting(const QString& accessId, const QString& newValue);
-// Overwrites the name and value of the key (the settings editor's save).
+// Overwrites the name and value of the key (the settings editor's save); a name over 60 or a value
+// over 100 characters is refused ("Value can hold at most 100 characters").
 void UpdateAccessSetting(const QString& accessId, const QString& accessName, const QString& newValue);
 
 // True for the keys whose values are passwords: their saves never reach the statement log.

@@ -4,6 +4,7 @@
 #include "db/QueryRows.h"
 #include "db/Rights.h"
 #include "db/Sql.h"
+#include "db/TextLengths.h"
 
 namespace vx {
 
@@ -63,11 +64,13 @@ RelieveOutcome EnrolmentRegister::relieve(const EnrolmentKey& key, const QDate& 
 {
     requireDeleteRight();
     const RelieveOutcome outcome = date == key.joined ? RelieveOutcome::Deleted : RelieveOutcome::Marked;
+    if (outcome == RelieveOutcome::Marked)
+        checkTextLengths({{QStringLiteral("Reason"), reason, reasonLength()}});
     runInTransaction(m_db, [&] {
         if (outcome == RelieveOutcome::Deleted)
             deleteEnrolment(key);
         else
-            markRelieved(key, date, reason.left(reasonLength()));
+            markRelieved(key, date, reason);
     });
     return outcome;
 }

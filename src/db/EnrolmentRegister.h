@@ -92,7 +92,7 @@ public:
 
     QSqlDatabase db() const { return m_db; }
     const EnrolmentContext& context() const { return m_context; }
-    // The reason column's length; longer text is cut.
+    // The reason column's length; a longer reason is refused ("Reason can hold at most N characters").
     virtual int reasonLength() const { return 40; }
 
 protected:

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/Program.h"
 #include "db/QueryRows.h"
+#include "db/TextLengths.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -26,6 +27,12 @@ QString dbMessage(const QSqlError& error)
         text = text.left(newline);
     if (text.endsWith(QLatin1Char('\r')))
         text.chop(1);
+    // text too long for a cvarchar_N column or parameter: the length, not the domain's check
+    static const QRegularExpression domainCheck(
+        QStringLiteral("^value for domain (\\w+\\.)?cvarchar_(\\d+) violates check constraint"));
+    if (error.nativeErrorCode() == QLatin1String("23514"))
+        if (const QRegularExpressionMatch m = domainCheck.match(text); m.hasMatch())
+            return textTooLongMessage(QStringLiteral("Text"), m.captured(2).toInt());
     return text;
 }
 

@@ -28,7 +28,8 @@ private:
     bool m_statement;
 };
 
-// The message of a failed statement as the server raised it.
+// The message of a failed statement as the server raised it; text too long for its cvarchar_N
+// column or parameter reads "Text can hold at most N characters" (textTooLongMessage).
 QString dbMessage(const QSqlError& error);
 
 // Quotes an identifier that comes from code or the catalogue, in its folded lower-case form.

@@ -6,6 +6,7 @@
 #include "db/IncomeAccounts.h"
 #include "db/Procedure.h"
 #include "db/Sql.h"
+#include "db/TextLengths.h"
 
 namespace vx::feesetup {
 
@@ -36,6 +37,11 @@ void lockAndRefuseDuplicate(const NamedMaster& m, const QString& name, qint64 ow
         throw DbError(QString::fromLatin1(kNameExists));
 }
 
+// Fee and term names as the collection procedures take them; plan, concession and account
+// names as their columns hold them.
+constexpr int kMasterNameLength = 50;
+constexpr int kHeadShortNameLength = 10;
+
 QString yesNo(bool on)
 {
     return on ? QStringLiteral("Y") : QStringLiteral("N");
@@ -56,6 +62,7 @@ void saveFeeTerm(const FeeTermInput& term)
     const QString name = term.name.trimmed();
     if (name.isEmpty())
         throw DbError(QStringLiteral("Enter Term FeesName"));
+    checkTextLengths({{QStringLiteral("Fees Term Name"), name, kMasterNameLength}});
     runInTransaction(gConn(), [&] {
         lockAndRefuseDuplicate(kTerms, name, term.editId);
         if (term.editId == 0) {
@@ -89,6 +96,9 @@ QString saveFeeHead(const FeeHeadInput& head)
         throw DbError(QStringLiteral("Enter Fees Name"));
     if (account.isEmpty())
         throw DbError(QStringLiteral("Enter Account Name"));
+    checkTextLengths({{QStringLiteral("Fees Name"), name, kMasterNameLength},
+                      {QStringLiteral("Short Name"), head.shortName.trimmed(), kHeadShortNameLength},
+                      {QStringLiteral("Account Name"), account, kMasterNameLength}});
     QString acctId;
     runInTransaction(gConn(), [&] {
         lockAndRefuseDuplicate(kHeads, name, head.editId);
@@ -159,6 +169,7 @@ void saveFeePlan(const QString& planName)
     const QString name = planName.trimmed();
     if (name.isEmpty())
         throw DbError(QStringLiteral("Enter plan Name"));
+    checkTextLengths({{QStringLiteral("Fees Plan Name"), name, kMasterNameLength}});
     runInTransaction(gConn(), [&] {
         lockAndRefuseDuplicate(kPlans, name, 0);
         callProcedure(gConn(), QStringLiteral("SP_InsertFeesPlan"), {{QStringLiteral("FeesPlanName"), name}});
@@ -168,6 +179,7 @@ void saveFeePlan(const QString& planName)
 void saveConcessionCategory(const QString& categoryName, int userId)
 {
     const QString name = categoryName.trimmed();
+    checkTextLengths({{QStringLiteral("Concession Name"), name, kMasterNameLength}});
     runInTransaction(gConn(), [&] {
         if (!name.isEmpty())
             lockAndRefuseDuplicate(kConcessions, name, 0);

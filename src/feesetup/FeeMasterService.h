@@ -4,6 +4,8 @@
 // main connection; a refusal is a DbError with the message to show and nothing is written.
 // Names are trimmed; a name that another row of the same master already has (case and trailing
 // blanks ignored) is refused with kNameExists under the table lock the creating procedure takes.
+// A text longer than its field is refused naming it ("Fees Name can hold at most 50 characters":
+// fee and term names as the collection procedures take them).
 #include "core/Money.h"
 
 #include <QDate>

@@ -3,13 +3,16 @@
 #include "db/Connection.h"
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
+#include "db/TextLengths.h"
 
 namespace vx::feesetup {
 
 namespace {
 
-// Procedure parameters that find a book or fee by name hold 50 characters.
-constexpr int kNameLength = 50;
+// FeesBillsName, and the procedure parameters that find a book or fee by name.
+constexpr int kBookNameLength = 50;
+constexpr int kPrefixLength = 5;
+constexpr int kPrintLineLength = 100;
 
 // True when another book than exceptId bears the name (case and trailing blanks ignored).
 bool bookNameTaken(const QString& name, qint64 exceptId)
@@ -38,6 +41,12 @@ qint64 saveFeesBook(const FeesBookInput& book)
     const QString name = book.name.trimmed();
     if (name.isEmpty())
         throw DbError(QStringLiteral("Enter Fees Bill Name"));
+    checkTextLengths({{QStringLiteral("Fees Bill Name"), name, kBookNameLength},
+                      {QStringLiteral("Bill Prefix"), book.prefix, kPrefixLength},
+                      {QStringLiteral("Print Head"), book.printHead, kPrintLineLength},
+                      {QStringLiteral("Print Line 1"), book.printLine1, kPrintLineLength},
+                      {QStringLiteral("Print Line 2"), book.printLine2, kPrintLineLength},
+                      {QStringLiteral("Print Line 3"), book.printLine3, kPrintLineLength}});
     qint64 id = book.editId;
     runInTransaction(gConn(), [&] {
         // Held to the commit: two workstations adding books take ids one after the other, and
@@ -94,11 +103,15 @@ void assignFeesToBook(const QString& bookName, const QStringList& feeNames, int 
     const QString book = bookName.trimmed();
     if (book.isEmpty())
         throw DbError(QStringLiteral("Select Fees Bill Name"));
+    QList<StoredText> names{{QStringLiteral("Fees Bill"), book, kBookNameLength}};
+    for (const QString& fee : feeNames)
+        names.append({QStringLiteral("Fees Detail"), fee.trimmed(), kBookNameLength});
+    checkTextLengths(names);
     runInTransaction(gConn(), [&] {
         for (const QString& fee : feeNames)
             callProcedure(QStringLiteral("sp_InsertFeesBillsGroup"),
-                          {{QStringLiteral("@FeesBillsName"), book.left(kNameLength)},
-                           {QStringLiteral("@FeesName"), fee.trimmed().left(kNameLength)},
+                          {{QStringLiteral("@FeesBillsName"), book},
+                           {QStringLiteral("@FeesName"), fee.trimmed()},
                            {QStringLiteral("@userid"), userId}});
     });
 }

@@ -37,13 +37,15 @@ QString lowerBillNoQuestion(qint64 stored);
 // Saves the book and its number row of the year in one transaction of the main connection and
 // gives its id. A new book takes the next id under a lock of FeesBills; an edited book is
 // updated in place (key columns kept), and so is its number row, inserted only when missing.
-// Refusals: "Enter Fees Bill Name", "This Name is Already Exists" (another book of the name,
-// ignoring case and trailing blanks), LowerBillNoError.
+// Refusals: "Enter Fees Bill Name", "<caption> can hold at most N characters" (a text longer
+// than its column), "This Name is Already Exists" (another book of the name, ignoring case and
+// trailing blanks), LowerBillNoError.
 qint64 saveFeesBook(const FeesBookInput& book);
 
 // Assigns each fee, by the name the fee list shows, to the named book (one transaction; the
-// procedure moves a fee from whichever book held it). Refusals: "Select Fees Bill Name" and the
-// procedure's messages.
+// procedure moves a fee from whichever book held it). Refusals: "Select Fees Bill Name", a name
+// longer than 50 characters ("Fees Bill can hold at most 50 characters") and the procedure's
+// messages.
 void assignFeesToBook(const QString& bookName, const QStringList& feeNames, int userId);
 
 // Fixed names of the fees that are not heads, in the order the fee list shows them.

@@ -5,11 +5,12 @@
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "db/TextLengths.h"
 
 namespace vx::feesetup {
 
 namespace {
-constexpr int kHeadNameLength = 50;
+constexpr int kHeadNameLength = 50; // also the name of its account (AcctName)
 constexpr int kShortNameLength = 10;
 } // namespace
 
@@ -24,8 +25,10 @@ bool saveOtherFeeHead(const OtherFeeHeadInput& head)
 {
     if (head.name.isEmpty())
         throw DbError(QStringLiteral("Enter fees Name"));
-    const QString name = head.name.trimmed().left(kHeadNameLength);
-    const QString shortName = head.shortName.left(kShortNameLength);
+    const QString name = head.name.trimmed();
+    const QString& shortName = head.shortName;
+    checkTextLengths({{QStringLiteral("Other Fees Name"), name, kHeadNameLength},
+                      {QStringLiteral("Short Name"), shortName, kShortNameLength}});
     bool changed = true;
     runInTransaction(gConn(), [&] {
         // The creating procedure takes this lock too; taken first, the name check holds to the commit.

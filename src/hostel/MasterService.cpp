@@ -4,6 +4,7 @@
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "db/TextLengths.h"
 
 namespace vx::hostel {
 
@@ -19,6 +20,8 @@ void lockTable(QSqlDatabase db, const char* table)
 {
     execQuery(db, QStringLiteral("lock table %1 in share row exclusive mode").arg(QLatin1String(table)));
 }
+
+constexpr int kNameLength = 50; // ActivityFeesName, the fee names, AcctName
 
 QString yesNo(bool on)
 {
@@ -71,6 +74,7 @@ SavedRoom saveRoom(QSqlDatabase db, const MasterContext& context, const RoomInpu
         throw DbError(QStringLiteral("Enter Room Name"));
     if (no.isEmpty())
         throw DbError(QStringLiteral("Enter Room NO"));
+    checkTextLengths({{QStringLiteral("Room No"), no, 10}, {QStringLiteral("Room Name"), name, 30}});
     SavedRoom saved;
     runInTransaction(db, [&] {
         lockTable(db, "HostelRooms");
@@ -100,6 +104,8 @@ SavedActivity saveActivity(QSqlDatabase db, const MasterContext& context, const 
         throw DbError(QStringLiteral("Enter Activiry Name"));
     if (account.isEmpty())
         throw DbError(QStringLiteral("Enter Account Name"));
+    checkTextLengths({{QStringLiteral("Activity Fees Name"), name, kNameLength},
+                      {QStringLiteral("Account Name"), account, kNameLength}});
     SavedActivity saved;
     runInTransaction(db, [&] {
         lockTable(db, "ActivityFees");
@@ -132,6 +138,7 @@ void saveSetting(QSqlDatabase db, const MasterContext& context, const SettingInp
     const QString name = setting.name.trimmed();
     if (name.isEmpty())
         throw DbError(hostel ? QStringLiteral("Enter Hostel fees Name") : QStringLiteral("Enter Activiry fees setting Name"));
+    checkTextLengths({{QStringLiteral("Fees Name"), name, kNameLength}});
     const QString sql = hostel
         ? QStringLiteral("insert into HostelFeesSetting (HostelFeesName, EntryDate, LastDate, Userid, LastUpdate, "
                          "Studyyearid) values (?, ?, ?, ?, ?, ?)")
@@ -148,6 +155,8 @@ void saveSetting(QSqlDatabase db, const MasterContext& context, const SettingInp
 int savePeriods(QSqlDatabase db, const MasterContext& context, const PeriodsInput& periods)
 {
     const bool typed = periods.family == Family::Hostel && periods.amount > Money();
+    if (typed)
+        checkTextLengths({{QStringLiteral("Fees Name"), periods.name.trimmed(), kNameLength}});
     int written = 0;
     runInTransaction(db, [&] {
         if (typed) {

@@ -2,7 +2,8 @@
 // Saves of the hostel and activity masters: rooms with their accounts, activities with theirs,
 // the fee settings of a year and the fee periods written from them. Each save is one
 // transaction on the given connection; a refusal is a DbError with the message to show and
-// nothing is written (counters included).
+// nothing is written (counters included). A text longer than its column is refused naming the
+// field ("Room No can hold at most 10 characters").
 //
 // Room numbers and activity names identify their rows: the periods and enrolments find them by
 // it. A number or name another row has (case and trailing blanks ignored) is refused under the

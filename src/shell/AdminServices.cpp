@@ -5,6 +5,7 @@
 #include "db/Procedure.h"
 #include "db/SmsQueue.h"
 #include "db/Sql.h"
+#include "db/TextLengths.h"
 
 #include <QDateTime>
 
@@ -37,6 +38,7 @@ bool saveStudyYear(const StudyYearInput& year)
     // would refuse them all.
     if (!year.from.isValid() || !year.to.isValid() || year.to < year.from)
         throw DbError(QStringLiteral("Please Select Valid Date"));
+    checkTextLengths({{QStringLiteral("Academic Year Name"), year.name, 50}}); // StudyYearName
     bool changed = true;
     runInTransaction(gConn(), [&] {
         const QDate today = QDate::currentDate();
@@ -64,6 +66,7 @@ bool saveStudyYear(const StudyYearInput& year)
 
 bool saveCompanyUnit(qint64 editId, const QString& name)
 {
+    checkTextLengths({{QStringLiteral("Name"), name, 50}}); // CompanyName
     bool changed = true;
     runInTransaction(gConn(), [&] {
         // Held to the commit: a second workstation waits here and then sees this row.
@@ -95,6 +98,7 @@ void assignAccountsToUnit(const QString& unit, const QStringList& accounts)
 
 bool saveSmsTemplate(const QVariant& id, const QString& heading, const QString& body)
 {
+    checkTextLengths({{QStringLiteral("Heading"), heading, 20}, {QStringLiteral("Preset Word"), body, 500}});
     bool changed = true;
     runInTransaction(gConn(), [&] {
         if (!id.isValid()
@@ -110,6 +114,7 @@ bool saveSmsTemplate(const QVariant& id, const QString& heading, const QString& 
 
 SmsSubjectSave saveSmsSubject(qint64 editId, const QString& name, const QString& className)
 {
+    checkTextLengths({{QStringLiteral("SMS Subject Name"), name, 50}}); // SmsSubName
     SmsSubjectSave result = SmsSubjectSave::Saved;
     runInTransaction(gConn(), [&] {
         const QVariant classId = queryValue(gConn(), QStringLiteral("select ") + levelIdByNameSql(LevelClass), {className});
@@ -154,6 +159,8 @@ HomeworkSendResult sendHomeworkSms(const QStringList& mobiles, const QString& me
     bool smsOpen = false;
     bool queueCommitted = false;
     try {
+        // the log's MsgDet holds 500: a longer message is refused before anything is queued
+        checkTextLengths({{QStringLiteral("Message"), message, 500}});
         if (!sms.transaction())
             throw DbError::from(sms.lastError());
         smsOpen = true;

@@ -1,6 +1,8 @@
 #pragma once
 // Saves of the administration windows. No widgets: each runs in one transaction of the main
-// connection and throws DbError with the server's message; the window shows the result.
+// connection and throws DbError with the server's message; the window shows the result. A text
+// longer than its column is refused before anything is written, naming the window's field
+// ("Heading can hold at most 20 characters"; the homework message: "Message ... 500").
 #include "shell/UserMenus.h"
 
 #include <QDate>

@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/Procedure.h"
 #include "db/Sql.h"
+#include "db/TextLengths.h"
 
 namespace vx::shell {
 
@@ -28,6 +29,7 @@ int saveUser(const UserInput& user)
 {
     if (user.name.isEmpty())
         throw DbError(QStringLiteral(" Enter User Name"));
+    checkTextLengths({{QStringLiteral("User Name"), user.name, 50}}); // usermaster.username
     // The built-in administrator's row is kept by the installer, not by this save.
     if (user.id == kBuiltInAdministrator)
         throw DbError(QStringLiteral("Access Denied"));

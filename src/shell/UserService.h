@@ -27,7 +27,8 @@ struct UserInput {
 int nextFreeUserId();
 
 // Saves the user in one transaction of the main connection, processed by the signed-in user,
-// and gives the id it was saved under. Refusals: " Enter User Name", "Access Denied" (the
+// and gives the id it was saved under. Refusals: " Enter User Name", "User Name can hold at most
+// 50 characters", "Access Denied" (the
 // built-in administrator 999), "User ID Already Exists" (a new user over an existing id),
 // "UserName Already Exists" (another user has the name).
 int saveUser(const UserInput& user);

@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "db/Levels.h"
 #include "db/Sql.h"
+#include "db/TextLengths.h"
 #include "feesetup/FeeStructureRule.h"
 #include "students/StudentSave.h"
 
@@ -58,6 +59,12 @@ int saveQuickEntry(const QuickEntry& entry, int studyYearId, int userId, bool lo
         const std::optional<qint64> no = students::studentNumber(r.studentNo);
         if (!no)
             throw RowError(i, QStringLiteral("Please Enter Student No"));
+        try {
+            checkTextLengths({{QStringLiteral("AdmissionNo"), r.admissionNo.trimmed(), kQuickAdmissionNoLength},
+                              {QStringLiteral("StudentName"), r.name.trimmed(), kQuickNameLength}});
+        } catch (const DbError& e) {
+            throw RowError(i, e.message());
+        }
         const QString admission = admissionKey(r.admissionNo);
         if (!admission.isEmpty()) {
             if (admissions.contains(admission) || admissionNoTaken(r.admissionNo))

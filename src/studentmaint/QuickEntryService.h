@@ -9,6 +9,9 @@
 
 namespace vx::studentmaint {
 
+inline constexpr int kQuickAdmissionNoLength = 20; // StudentDetail.ApplicationNo
+inline constexpr int kQuickNameLength = 60;        // StudentDetail.StudentName
+
 struct QuickEntryRow {
     QString studentNo;   // the number shown
     QString admissionNo;
@@ -28,9 +31,10 @@ qint64 firstQuickEntryNo();
 // The number a new row proposes after the row above.
 qint64 nextQuickEntryNo(qint64 above);
 
-// "Select Male or Female" without a sex; "Nothing to save" without a row to save; "Admission No
-// is Already Exists" (a RowError naming the row) for an admission number that the register or
-// an earlier row of the batch holds (trimmed, any case). Then one transaction: each row's
+// "Select Male or Female" without a sex; "Nothing to save" without a row to save; RowErrors
+// naming the row: "AdmissionNo can hold at most 20 characters" (and "StudentName ... 60"),
+// "Admission No is Already Exists" for an admission number that the register or an earlier row
+// of the batch holds (trimmed, any case). Then one transaction: each row's
 // register row (born on the save day, joined on the batch's join date) and placement, with
 // updateFees the dues of the year's structure rows of his concession category and class, and the
 // counter StudentNo raised to the highest number saved. Returns the students saved.

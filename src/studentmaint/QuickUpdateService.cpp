@@ -7,6 +7,7 @@
 #include "db/LevelFilter.h"
 #include "db/Levels.h"
 #include "db/Sql.h"
+#include "db/TextLengths.h"
 
 namespace vx::studentmaint {
 
@@ -75,6 +76,8 @@ int saveQuickUpdate(const QuickUpdateColumn& column, const QList<QuickUpdateRow>
                 bound = *n;
             else
                 throw DbError(QStringLiteral("Invalid Reg No for Student No %1").arg(r.studentNo));
+        } else {
+            checkTextLengths({{QLatin1String(column.name), value, column.maxLength}});
         }
         changed << QVariantList{r.studentNo, bound};
     }

@@ -37,7 +37,8 @@ struct QuickUpdateRow {
 
 // Writes the rows whose value (trimmed) differs from the stored one, in one statement and one
 // transaction. Nothing changed: "Nothing to save". A RegNo that is neither empty (stored NULL)
-// nor a whole number refuses the save naming the student. Returns the rows written.
+// nor a whole number refuses the save naming the student, a text longer than the column naming
+// the column ("StudentName can hold at most 60 characters"). Returns the rows written.
 int saveQuickUpdate(const QuickUpdateColumn& column, const QList<QuickUpdateRow>& rows, bool log);
 
 } // namespace vx::studentmaint

@@ -9,12 +9,15 @@
 #include "db/Levels.h"
 #include "db/Procedure.h"
 #include "db/Sql.h"
+#include "db/TextLengths.h"
 
 namespace vx::studentmaint {
 
 namespace {
 
 const QString kNoStudent = QStringLiteral("Please Select Valid Student No");
+const QString kTcNarrationEnd = QStringLiteral(" - Relieve");
+constexpr int kTcNarrationLength = 100; // AccTran.Narration
 
 collection::ReceiptLine feeLine(const QString& account, Money amount)
 {
@@ -41,11 +44,19 @@ SavedTc saveTc(QSqlDatabase db, const collection::CollectionContext& context, bo
     collection::ReceiptDraft draft;
     draft.studentNo = in.studentNo;
     draft.date = in.receiptDate;
-    draft.payer = in.studentName.trimmed() + QStringLiteral(" - Relieve");
+    draft.payer = in.studentName.trimmed() + kTcNarrationEnd;
     if (!in.tcFee.isZero())
         draft.lines << feeLine(QStringLiteral("TCFEE"), in.tcFee);
     if (!in.otherFee.isZero())
         draft.lines << feeLine(QStringLiteral("OTHFEE"), in.otherFee);
+    QList<StoredText> texts{{QStringLiteral("RelieveClass"), in.relieveClass.trimmed(), kRelieveClassLength},
+                            {QStringLiteral("TC No"), in.tcNo.trimmed(), kTcNoLength},
+                            {QStringLiteral("Reason"), in.reason.trimmed(), kReasonLength}};
+    // the fees' narration is the name and " - Relieve"
+    if (!draft.lines.isEmpty())
+        texts.append({QStringLiteral("Student Name"), in.studentName.trimmed(),
+                      kTcNarrationLength - int(kTcNarrationEnd.size())});
+    checkTextLengths(texts);
     // with a fee the date is a receipt's: the working year, not locked
     collection::ReceiptRules rules;
     rules.studentRequired = false;

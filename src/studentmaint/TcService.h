@@ -16,9 +16,9 @@
 
 namespace vx::studentmaint {
 
-inline constexpr int kRelieveClassLength = 20; // StudentDetail.RelieveClass
-inline constexpr int kReasonLength = 50;
-inline constexpr int kTcNoLength = 50;
+inline constexpr int kRelieveClassLength = 20; // StudentDetail.RelieveClass (StudentRelieve's holds 50)
+inline constexpr int kReasonLength = 50;       // StudentRelieve.Reason
+inline constexpr int kTcNoLength = 50;         // StudentRelieve.TCNo
 
 // A typed fee: empty is 0; anything but a plain amount (a negative one too) is "Invalid Amount".
 inline Money typedTcFee(const QString& text) { return accounts::typedStoredAmount(text); }
@@ -43,7 +43,9 @@ qint64 previewTcReceiptNo(QSqlDatabase db, const collection::CollectionContext& 
 
 // Through the one receipt save (collection/ReceiptSave.h), each fee a certificate line on CASH
 // (TCFEE, OTHFEE). Checks first, writing nothing: a loaded student ("Please Select Valid Student
-// No"), a fee that is no storable amount ("Invalid Amount"), and with a fee the receipt date in
+// No"), texts longer than their columns ("<caption> can hold at most N characters"; with a fee
+// the name, which the narration holds with " - Relieve", at most 90), a fee that is no storable
+// amount ("Invalid Amount"), and with a fee the receipt date in
 // the working year ("Please Select Valid Year") and not locked ("Please Select Valid Date"). Then
 // one transaction: the reference, the receipt number (a fee: TC book or TCRecpNo; else the
 // student number and book 0), the fees' pairs, the year's placement made inactive (a student

@@ -78,6 +78,7 @@ frmQuickStudentDetail::frmQuickStudentDetail(QWidget* parent)
 
     GridCellEditor::Config cfg;
     cfg.editableCols = {EntAdmissionNo, EntName};
+    cfg.maxLengths = {{EntAdmissionNo, kQuickAdmissionNoLength}, {EntName, kQuickNameLength}};
     cfg.escape = GridCellEditor::EscapeKind::SaveOnly;
     cfg.saveButton = cmdSave;
     cfg.rebuild = [this] { GridSet(); };

@@ -9,6 +9,7 @@
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "db/TextLengths.h"
 
 namespace vx::students {
 
@@ -92,6 +93,24 @@ SavedApplication saveApplication(const ApplicationInput& in, bool bookMode, int 
     const Money percentage = typedPercentage(in.percentageText);
     if (in.studentName.trimmed().isEmpty())
         throw DbError(QStringLiteral("Please Enter Student Name"));
+    // the procedure's parameters
+    checkTextLengths({{QStringLiteral("Student Name"), boxText(in.studentName), 60},
+                      {QStringLiteral("Door No"), boxText(in.address1), 60},
+                      {QStringLiteral("Street"), boxText(in.address2), 60},
+                      {QStringLiteral("Area"), boxText(in.address3), 60},
+                      {QStringLiteral("City"), boxText(in.city), 40},
+                      {QStringLiteral("State"), boxText(in.state), 40},
+                      {QStringLiteral("Pin code"), boxText(in.pincode), 10},
+                      {QStringLiteral("Father Name"), boxText(in.fatherName), 50},
+                      {QStringLiteral("Occupation"), boxText(in.occupation), 50},
+                      {QStringLiteral("Contact No 1"), boxText(in.contactNo1), 20},
+                      {QStringLiteral("Contact No 2"), boxText(in.contactNo2), 20},
+                      {QStringLiteral("Caste"), boxText(in.caste), 50},
+                      {QStringLiteral("Community"), boxText(in.community), 50},
+                      {QStringLiteral("Religion"), boxText(in.religion), 50},
+                      {QStringLiteral("Nationality"), boxText(in.nationality), 50},
+                      {QStringLiteral("Last Studied"), boxText(in.lastStudied), 50},
+                      {QStringLiteral("Last School"), boxText(in.lastSchool), 50}});
     runInTransaction(gConn(), [&] {
         qint64 appNo = drawCounter(gConn(), QStringLiteral("ApplicationNo"), gNetSave);
         // a number held by an application already (typed in by hand, restored) is passed over

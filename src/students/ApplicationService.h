@@ -52,7 +52,8 @@ struct SavedApplication {
 // the application fee's book of the year (bill-book mode with such a book and a fee above 0:
 // its FeesBillNo advanced) or else the application number, the reference drawn from Tranrefno,
 // the row through sp_InsertStudentApplication and, for a fee above 0, the journal pair CASH /
-// APPFEES through sp_InsertAccTran. A refusal changes nothing, counters included.
+// APPFEES through sp_InsertAccTran. A refusal changes nothing, counters included; a text longer
+// than its field is refused before the transaction ("Father Name can hold at most 50 characters").
 SavedApplication saveApplication(const ApplicationInput& input, bool bookMode, int studyYearId, int userId);
 
 // The receipt's print request ("AF", the applicant's name in the student-number line).

@@ -1,9 +1,11 @@
 #include "students/LevelService.h"
 
 #include "db/Connection.h"
+#include "db/Levels.h"
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "db/TextLengths.h"
 
 namespace vx::students {
 
@@ -26,6 +28,8 @@ void saveLevelEntry(const LevelEntryInput& entry, int userId)
         throw DbError(QStringLiteral("Enter GroupName"));
     if (name.isEmpty())
         throw DbError(QStringLiteral("Please Enter the Name"));
+    checkTextLengths({{QStringLiteral("Detail"), name, kLevelNameLength},
+                      {QStringLiteral("In word"), entry.inWord.trimmed(), 60}}); // StGroupDet.Inword
     runInTransaction(gConn(), [&] {
         if (entry.editId == 0) {
             callProcedure(QStringLiteral("SP_InsertStGroupDet"),

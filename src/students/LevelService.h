@@ -16,7 +16,8 @@ struct LevelEntryInput {
 };
 
 // Saves in one transaction of the main connection. Names are trimmed. Refusals: "Enter GroupName",
-// "Please Enter the Name", "Invalid Group Name" (no level of that name, also on an edit), and
+// "Please Enter the Name", "Detail can hold at most 60 characters" (and "In word"), "Invalid Group
+// Name" (no level of that name, also on an edit), and
 // kLevelEntryGone when the edited entry was deleted meanwhile.
 void saveLevelEntry(const LevelEntryInput& entry, int userId);
 inline const QString kLevelEntryGone = QStringLiteral("This entry no longer exists; nothing was saved");

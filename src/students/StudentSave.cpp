@@ -7,6 +7,7 @@
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "db/TextLengths.h"
 #include "feesetup/FeeStructureRule.h"
 
 #include <QSqlQuery>
@@ -104,30 +105,54 @@ std::optional<qint64> classFilter(const StudentInput& in)
 const QList<StudentTextColumn>& studentTextColumns()
 {
     static const QList<StudentTextColumn> columns = {
-        {"ApplicationNo", "txtApplicationNo", 20}, {"RefAppNo", "txtRefAppNo", 20},
-        {"StudentName", "txtStudentName", 60},     {"TamStudentName", "txtTamilName", 100},
-        {"Address1", "txtAddr1", 60},              {"Address2", "txtAddr2", 60},
-        {"Address3", "txtAddr3", 60},              {"City", "txtCity", 40},
-        {"State", "txtState", 40},                 {"Pincode", "txtPincode", 10},
-        {"FatherName", "txtFatherName", 50},       {"FatherTamName", "txtFatherTamName", 100},
-        {"MotherName", "txtMotherName", 50},       {"Occupation", "txtOccupation", 50},
-        {"ContactNo1", "txtContactno1", 20},       {"ContactNo2", "txtContactNo2", 20},
-        {"BloodGroup", "txtBloodGroup", 10},       {"Caste", "txtCaste", 50},
-        {"Community", "txtCommunity", 50},         {"Religion", "txtReligion", 50},
-        {"Nationality", "txtNationality", 50},     {"GroupName", "txtGroupName", 100},
-        {"Medium", "txtMedium", 20},               {"MarkInd1", "txtMarkInd1", 60},
-        {"MarkInd2", "txtMarkInd2", 60},           {"ClassJoin", "txtClassJoin", 20},
-        {"AddNo", "txtAddNo", 25},                 {"LastStudied", "txtLastStudied", 50},
-        {"LastSchool", "txtLastSchool", 50},       {"WordDOB", "txtWordDob", 100},
-        {"ClassDet", "txtClassDet", 100},          {"ConductDet", "txtConduct", 100},
-        {"FROMYEAR", "txtFromYear", 20},           {"TOYEAR", "txtToYear", 20},
-        {"Ht", "txtHt", 10},                       {"wt", "txtWt", 10},
-        {"WordDOJ", "txtWordDoJ", 100},            {"StudentQuota", "txtStudentQuota", 20},
-        {"MSNo", "txtMSNo", 20},                   {"AadharNo", "txtAadhar", 20},
-        {"GSNo", "txtGSNo", 50},                   {"EMISNo", "txtEMISNo", 30},
-        {"ComCNo", "txtComCNo", 20},               {"RCard", "txtRCard", 50},
-        {"BankAcName", "txtBankAcName", 50},       {"ifscCode", "txtIFSCCode", 50},
-        {"BankAcNo", "txtBankACNo", 50},           {"RelieveClass", "cboRelieveClass", 20},
+        {"ApplicationNo", "txtApplicationNo", "Admission No", 20},
+        {"RefAppNo", "txtRefAppNo", "Application No", 20},
+        {"StudentName", "txtStudentName", "Student Name", 60},
+        {"TamStudentName", "txtTamilName", "Tamil Name", 100},
+        {"Address1", "txtAddr1", "Door No", 60},
+        {"Address2", "txtAddr2", "Street", 60},
+        {"Address3", "txtAddr3", "Area", 60},
+        {"City", "txtCity", "City", 40},
+        {"State", "txtState", "State", 40},
+        {"Pincode", "txtPincode", "Pin code", 10},
+        {"FatherName", "txtFatherName", "Father Name", 50},
+        {"FatherTamName", "txtFatherTamName", "Father Tamil Name", 100},
+        {"MotherName", "txtMotherName", "Mother Name", 50},
+        {"Occupation", "txtOccupation", "Occupation", 50},
+        {"ContactNo1", "txtContactno1", "Contact No 1", 20},
+        {"ContactNo2", "txtContactNo2", "Contact No 2", 20},
+        {"BloodGroup", "txtBloodGroup", "Blood Group", 10},
+        {"Caste", "txtCaste", "Caste", 50},
+        {"Community", "txtCommunity", "Community", 50},
+        {"Religion", "txtReligion", "Religion", 50},
+        {"Nationality", "txtNationality", "Nationality", 50},
+        {"GroupName", "txtGroupName", "GroupName", 100},
+        {"Medium", "txtMedium", "Lang.", 20},
+        {"MarkInd1", "txtMarkInd1", "Mark. Ind.1", 60},
+        {"MarkInd2", "txtMarkInd2", "Mark Ind.2", 60},
+        {"ClassJoin", "txtClassJoin", "Class Join", 20},
+        {"AddNo", "txtAddNo", "Add. No", 25},
+        {"LastStudied", "txtLastStudied", "Last Studied", 50},
+        {"LastSchool", "txtLastSchool", "Last School", 50},
+        {"WordDOB", "txtWordDob", "Word DOB", 100},
+        {"ClassDet", "txtClassDet", "Class Detail", 100},
+        {"ConductDet", "txtConduct", "Conduct & Character", 100},
+        {"FROMYEAR", "txtFromYear", "From Year", 20},
+        {"TOYEAR", "txtToYear", "To Year", 20},
+        {"Ht", "txtHt", "Height", 10},
+        {"wt", "txtWt", "Weight", 10},
+        {"WordDOJ", "txtWordDoJ", "Word DOJ", 100},
+        {"StudentQuota", "txtStudentQuota", "Quota", 20},
+        {"MSNo", "txtMSNo", "Mark S.No", 20},
+        {"AadharNo", "txtAadhar", "Aadhar", 20},
+        {"GSNo", "txtGSNo", "TMR Code", 50},
+        {"EMISNo", "txtEMISNo", "EMIS No", 30},
+        {"ComCNo", "txtComCNo", "Com. Cert. No", 20},
+        {"RCard", "txtRCard", "Ration Card", 50},
+        {"BankAcName", "txtBankAcName", "Bank Ac Name", 50},
+        {"ifscCode", "txtIFSCCode", "IFSC Code", 50},
+        {"BankAcNo", "txtBankACNo", "A/c No", 50},
+        {"RelieveClass", "cboRelieveClass", "Rel.Class", 20},
     };
     return columns;
 }
@@ -214,6 +239,11 @@ std::optional<StudentInput> loadStudent(qint64 studentNo, int studyYearId)
 
 qint64 saveStudent(const StudentInput& in, int studyYearId, int userId)
 {
+    QList<StoredText> texts;
+    for (const StudentTextColumn& c : studentTextColumns())
+        texts.append({QLatin1String(c.caption),
+                      qstrcmp(c.column, "RelieveClass") == 0 ? in.relieveClass : in.text(c.column), c.maxLength});
+    checkTextLengths(texts);
     qint64 studentNo = in.studentNo;
     runInTransaction(gConn(), [&] {
         studentNo = in.edit ? in.studentNo : drawStudentNo();
@@ -260,6 +290,7 @@ void withdrawStudent(qint64 studentNo, int studyYearId)
 
 void changeAdmissionNo(qint64 studentNo, const QString& admissionNo)
 {
+    checkTextLengths({{QStringLiteral("Admission No"), admissionNo, 20}}); // ApplicationNo
     runInTransaction(gConn(), [&] {
         // one change at a time, so two workstations never give the same number
         execQuery(gConn(), QStringLiteral("lock table StudentDetail in share row exclusive mode"));

@@ -14,11 +14,12 @@
 
 namespace vx::students {
 
-// A text column of the register row: its field in the student master and the longest text it
-// takes (the shorter of the column and the save procedure's parameter).
+// A text column of the register row: its field in the student master, the field's caption and
+// the longest text it takes (the shorter of the column and the save procedure's parameter).
 struct StudentTextColumn {
     const char* column;
     const char* control;
+    const char* caption;
     int maxLength;
 };
 const QList<StudentTextColumn>& studentTextColumns();
@@ -73,7 +74,8 @@ std::optional<StudentInput> loadStudent(qint64 studentNo, int studyYearId);
 
 // Stores the student in one transaction and returns his number. A new student draws his number
 // from StudentNo, again while a register row holds it. The placement keeps its roll number.
-// Any refusal (the procedures' messages, the fee dues') rolls everything back.
+// A text longer than its column is refused first ("Father Name can hold at most 50 characters");
+// any other refusal (the procedures' messages, the fee dues') rolls everything back.
 qint64 saveStudent(const StudentInput& input, int studyYearId, int userId);
 
 // Withdraws a student (register row and the year's placement Active 'N') in one transaction;
@@ -82,7 +84,7 @@ void withdrawStudent(qint64 studentNo, int studyYearId);
 inline constexpr const char* kWithdrawRefused = "Not Possible to Delete for this Student \n Please Make TC Entry";
 
 // Gives the student another admission number; refused when any other register row, withdrawn
-// or not, holds it.
+// or not, holds it, or when it is longer than 20 characters.
 void changeAdmissionNo(qint64 studentNo, const QString& admissionNo);
 inline constexpr const char* kAdmissionNoTaken = "This Admission No is Already Exists";
 

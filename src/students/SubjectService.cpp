@@ -8,6 +8,7 @@
 #include "db/Levels.h"
 #include "db/Procedure.h"
 #include "db/Sql.h"
+#include "db/TextLengths.h"
 
 namespace vx::students {
 
@@ -22,6 +23,14 @@ int saveSubjects(const SubjectBatch& batch, int userId)
     }
     if (rows.isEmpty())
         return 0;
+    // the subject master's columns
+    QList<StoredText> texts{{QStringLiteral("Subject"), boxText(batch.group), 50},
+                            {QStringLiteral("Group"), boxText(batch.subGroup), 50}};
+    for (const SubjectRow& r : rows)
+        texts << StoredText{QStringLiteral("Sub Code"), boxText(r.code), 10}
+              << StoredText{QStringLiteral("Sub Name"), boxText(r.name), 50}
+              << StoredText{QStringLiteral("E.Y/N"), boxText(r.examPaper), 1};
+    checkTextLengths(texts);
     runInTransaction(gConn(), [&] {
         // the counter row stays locked to the commit: references are consecutive, in row order
         qint64 ref = drawCounter(gConn(), QStringLiteral("SubRefno"), gNetSave, rows.size());

@@ -23,7 +23,8 @@ struct SubjectBatch {
 
 // Saves every row with a code and a name (sp_insertSubjectMaster) in one transaction, each
 // under the next SubRefno drawn in that transaction; all rows or none. The class is required
-// only while the class level is in use for subjects (" select Class Name"). Texts are trimmed.
+// only while the class level is in use for subjects (" select Class Name"). Texts are trimmed; one
+// longer than its column refuses the batch ("Sub Name can hold at most 50 characters").
 // Returns the rows saved (0: nothing written, no reference drawn).
 int saveSubjects(const SubjectBatch& batch, int userId);
 

@@ -65,6 +65,15 @@ const FieldAutoComplete& registerSuggestions()
 
 int workingYear() { return gStudyYearId.toInt(); }
 
+// A label's text for a register text's field: the caption the save names it by, "&" doubled.
+QByteArray textCaption(const char* control)
+{
+    for (const StudentTextColumn& c : studentTextColumns())
+        if (qstrcmp(c.control, control) == 0)
+            return QByteArray(c.caption).replace('&', "&&");
+    return QByteArray(control);
+}
+
 // Names of levels, plans, concessions and buses take at most 60 characters.
 QComboBox* makeCombo(QWidget* owner, const char* name, bool editable = true, int maxLength = kLevelNameLength)
 {
@@ -150,13 +159,13 @@ frmStudentDetail::frmStudentDetail(QWidget* parent)
                                               {MasterButton::Excel, "&Excel"}, {MasterButton::Exit, "E&xit"}});
 
     auto* top = new QGridLayout;
-    top->addWidget(makeLabel(this, "lblRefAppNo", "Application No"), 0, 0);
+    top->addWidget(makeLabel(this, "lblRefAppNo", textCaption("txtRefAppNo").constData()), 0, 0);
     top->addWidget(txtRefAppNo, 0, 1);
-    top->addWidget(makeLabel(this, "lblApplicationNo", "Admission No"), 1, 0);
+    top->addWidget(makeLabel(this, "lblApplicationNo", textCaption("txtApplicationNo").constData()), 1, 0);
     top->addWidget(txtApplicationNo, 1, 1);
     top->addWidget(makeLabel(this, "lblStudentNo", "Student No"), 2, 0);
     top->addWidget(txtStudentNo, 2, 1);
-    top->addWidget(makeLabel(this, "lblStudentName", "Student Name"), 3, 0);
+    top->addWidget(makeLabel(this, "lblStudentName", textCaption("txtStudentName").constData()), 3, 0);
     top->addWidget(txtStudentName, 3, 1);
     auto* photo = new QVBoxLayout;
     photo->addWidget(ImgStudentImg);
@@ -251,10 +260,11 @@ frmStudentDetail::frmStudentDetail(QWidget* parent)
 
 QLineEdit* frmStudentDetail::field(const QString& controlName) const { return m_fields.value(controlName); }
 
-QLineEdit* frmStudentDetail::addText(QWidget* page, QFormLayout* form, const char* control, const char* label)
+QLineEdit* frmStudentDetail::addText(QWidget* page, QFormLayout* form, const char* control)
 {
     QLineEdit* box = makeEdit(page, control);
-    QLabel* caption = makeLabel(page, (QByteArray("lbl") + QByteArray(control).mid(3)).constData(), label);
+    QLabel* caption = makeLabel(page, (QByteArray("lbl") + QByteArray(control).mid(3)).constData(),
+                                textCaption(control).constData());
     caption->setBuddy(box); // "&&" in a caption shows one ampersand
     form->addRow(caption, box);
     m_fields.insert(QLatin1String(control), box);
@@ -272,70 +282,70 @@ void frmStudentDetail::buildTabs()
     };
     QFormLayout* f = nullptr;
     QWidget* p = page("&Address", f);
-    addText(p, f, "txtTamilName", "Tamil Name");
-    addText(p, f, "txtAddr1", "Door No");
-    addText(p, f, "txtAddr2", "Street");
-    addText(p, f, "txtAddr3", "Area");
-    addText(p, f, "txtCity", "City");
-    addText(p, f, "txtState", "State");
-    addText(p, f, "txtPincode", "Pin code");
+    addText(p, f, "txtTamilName");
+    addText(p, f, "txtAddr1");
+    addText(p, f, "txtAddr2");
+    addText(p, f, "txtAddr3");
+    addText(p, f, "txtCity");
+    addText(p, f, "txtState");
+    addText(p, f, "txtPincode");
 
     p = page("Per.De&t", f);
-    addText(p, f, "txtFatherName", "Father Name");
-    addText(p, f, "txtFatherTamName", "Father Tamil Name");
-    addText(p, f, "txtMotherName", "Mother Name");
-    addText(p, f, "txtOccupation", "Occupation");
-    addText(p, f, "txtContactno1", "Contact No 1");
-    addText(p, f, "txtContactNo2", "Contact No 2");
-    addText(p, f, "txtBloodGroup", "Blood Group");
-    addText(p, f, "txtHt", "Height");
-    addText(p, f, "txtWt", "Weight");
+    addText(p, f, "txtFatherName");
+    addText(p, f, "txtFatherTamName");
+    addText(p, f, "txtMotherName");
+    addText(p, f, "txtOccupation");
+    addText(p, f, "txtContactno1");
+    addText(p, f, "txtContactNo2");
+    addText(p, f, "txtBloodGroup");
+    addText(p, f, "txtHt");
+    addText(p, f, "txtWt");
 
     p = page("&Official", f);
     cboSex = makeCombo(p, "cboSex", false);
     f->addRow(makeLabel(p, "lblSex", "Gender"), cboSex);
     dtpDOB = makeOptionalDate(p, "dtpDOB");
     f->addRow(makeLabel(p, "lblDOB", "DOB"), dtpDOB);
-    addText(p, f, "txtWordDob", "Word DOB");
+    addText(p, f, "txtWordDob");
     dtpDOJ = makeOptionalDate(p, "dtpDOJ");
     f->addRow(makeLabel(p, "lblDOJ", "Date of Join"), dtpDOJ);
-    addText(p, f, "txtWordDoJ", "Word DOJ");
-    addText(p, f, "txtClassJoin", "Class Join");
+    addText(p, f, "txtWordDoJ");
+    addText(p, f, "txtClassJoin");
     txtRegNo = makeEdit(p, "txtRegNo");
     f->addRow(makeLabel(p, "lblRegNo", "Reg No"), txtRegNo);
-    addText(p, f, "txtAddNo", "Add. No");
-    addText(p, f, "txtAadhar", "Aadhar");
-    addText(p, f, "txtMSNo", "Mark S.No");
-    addText(p, f, "txtGSNo", "TMR Code");
-    addText(p, f, "txtStudentQuota", "Quota");
+    addText(p, f, "txtAddNo");
+    addText(p, f, "txtAadhar");
+    addText(p, f, "txtMSNo");
+    addText(p, f, "txtGSNo");
+    addText(p, f, "txtStudentQuota");
     ChkRtestu = makeCheck(p, "ChkRtestu", "RTE Student");
     f->addRow(ChkRtestu);
-    addText(p, f, "txtEMISNo", "EMIS No");
+    addText(p, f, "txtEMISNo");
 
     p = page("Off.2", f);
-    addText(p, f, "txtConduct", "Conduct && Character");
-    addText(p, f, "txtClassDet", "Class Detail");
-    addText(p, f, "txtFromYear", "From Year");
-    addText(p, f, "txtToYear", "To Year");
-    addText(p, f, "txtMarkInd1", "Mark. Ind.1");
-    addText(p, f, "txtMarkInd2", "Mark Ind.2");
-    addText(p, f, "txtMedium", "Lang.");
-    addText(p, f, "txtGroupName", "GroupName");
-    addText(p, f, "txtLastStudied", "Last Studied");
+    addText(p, f, "txtConduct");
+    addText(p, f, "txtClassDet");
+    addText(p, f, "txtFromYear");
+    addText(p, f, "txtToYear");
+    addText(p, f, "txtMarkInd1");
+    addText(p, f, "txtMarkInd2");
+    addText(p, f, "txtMedium");
+    addText(p, f, "txtGroupName");
+    addText(p, f, "txtLastStudied");
     txtPercentage = makeEdit(p, "txtPercentage");
     f->addRow(makeLabel(p, "lblPercentage", "Percentage"), txtPercentage);
-    addText(p, f, "txtLastSchool", "Last School");
+    addText(p, f, "txtLastSchool");
 
     p = page("&Religion", f);
-    addText(p, f, "txtCaste", "Caste");
-    addText(p, f, "txtCommunity", "Community");
-    addText(p, f, "txtReligion", "Religion");
-    addText(p, f, "txtNationality", "Nationality");
-    addText(p, f, "txtComCNo", "Com. Cert. No");
-    addText(p, f, "txtRCard", "Ration Card");
-    addText(p, f, "txtBankAcName", "Bank Ac Name");
-    addText(p, f, "txtIFSCCode", "IFSC Code");
-    addText(p, f, "txtBankACNo", "A/c No");
+    addText(p, f, "txtCaste");
+    addText(p, f, "txtCommunity");
+    addText(p, f, "txtReligion");
+    addText(p, f, "txtNationality");
+    addText(p, f, "txtComCNo");
+    addText(p, f, "txtRCard");
+    addText(p, f, "txtBankAcName");
+    addText(p, f, "txtIFSCCode");
+    addText(p, f, "txtBankACNo");
     dtpComCdate = makeOptionalDate(p, "dtpComCdate");
     f->addRow(makeLabel(p, "lblComCdate", "Cert. Date"), dtpComCdate);
 
@@ -358,7 +368,7 @@ void frmStudentDetail::buildTabs()
     }
     f->addRow(levels);
     cboRelieveClass = makeCombo(p, "cboRelieveClass");
-    f->addRow(makeLabel(p, "lblRelieveClass", "Rel.Class"), cboRelieveClass);
+    f->addRow(makeLabel(p, "lblRelieveClass", textCaption("cboRelieveClass").constData()), cboRelieveClass);
     chkActive = makeCheck(p, "chkActive", "Active");
     f->addRow(chkActive);
 

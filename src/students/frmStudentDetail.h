@@ -96,7 +96,8 @@ protected:
 
 private:
     void buildTabs();
-    QLineEdit* addText(QWidget* page, QFormLayout* form, const char* control, const char* label);
+    // A box of a register text under its caption (studentTextColumns).
+    QLineEdit* addText(QWidget* page, QFormLayout* form, const char* control);
     StudentInput gather(bool& ok) const;
     void showStudent(const StudentInput& in);
     void showPhoto(const QString& path);

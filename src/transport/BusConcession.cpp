@@ -28,6 +28,7 @@ QString saveBusConcession(QSqlDatabase db, const CollectionContext& context, Yea
     ReceiptDraft receipt;
     receipt.studentNo = draft.studentNo;
     receipt.date = draft.date;
+    receipt.payment.remarks = draft.remarks; // checked against its column with the receipt's texts
     for (const ConcessionLine& l : draft.lines) {
         ReceiptLine r;
         r.kind = ReceiptLineKind::Bus;
@@ -73,7 +74,7 @@ QString saveBusConcession(QSqlDatabase db, const CollectionContext& context, Yea
                                  {QStringLiteral("paymode"), QStringLiteral("C")},
                                  {QStringLiteral("ChequeNo"), QVariant(QMetaType::fromType<QString>())},
                                  {QStringLiteral("ChqDate"), QVariant(QMetaType::fromType<QDate>())},
-                                 {QStringLiteral("Narration"), draft.remarks.left(50)},
+                                 {QStringLiteral("Narration"), draft.remarks},
                                  {QStringLiteral("StudyYearid"), l.studyYearId},
                                  {QStringLiteral("AccStudyYearid"), context.studyYearId},
                                  {QStringLiteral("Userid"), context.userId}},

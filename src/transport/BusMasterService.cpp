@@ -9,12 +9,14 @@
 #include "db/QueryRows.h"
 #include "db/Rights.h"
 #include "db/Sql.h"
+#include "db/TextLengths.h"
 
 namespace vx::transport {
 
 namespace {
 
 const QString kAreaAmount = QStringLiteral("Please Enter the Area Amount");
+constexpr int kNameLength = 50; // AreaName, BusName, BusFeesName, AcctName
 
 // A fare: a plain number, a minus allowed, at most two decimals and eight whole digits, not 0.
 std::optional<Money> typedFare(const QString& text)
@@ -59,6 +61,7 @@ int saveArea(const AreaInput& area)
     const QString name = area.name.trimmed();
     if (name.isEmpty())
         throw DbError(QStringLiteral("Please Enter the Area Name"));
+    checkTextLengths({{QStringLiteral("Area name"), name, kNameLength}});
     const std::optional<Money> fare = typedFare(area.amount);
     if (!fare)
         throw DbError(kAreaAmount);
@@ -117,6 +120,7 @@ QString saveBus(const BusInput& bus)
         throw DbError(QStringLiteral("Please Enter Bus Name"));
     if (account.isEmpty())
         throw DbError(QStringLiteral("Enter Account Name"));
+    checkTextLengths({{QStringLiteral("Bus Name"), name, kNameLength}, {QStringLiteral("Account Name"), account, kNameLength}});
     qint64 seats = 0;
     if (!bus.seats.trimmed().isEmpty()) {
         const std::optional<qint64> typed = parseTypedQuantity(bus.seats);
@@ -182,6 +186,8 @@ int savePeriods(const PeriodInput& input)
         amount = parseTypedMoney(input.amount);
         if (!amount)
             throw DbError(QStringLiteral("Invalid Amount"));
+        if (*amount > Money())
+            checkTextLengths({{QStringLiteral("Fees Name"), input.name, kNameLength}});
     }
     int written = 0;
     const int year = studyYear();
@@ -255,6 +261,7 @@ void saveFeeSet(const QString& name, const QDate& entryDate, const QDate& lastDa
 {
     if (name.trimmed().isEmpty())
         throw DbError(QStringLiteral(" Enter the Bus fees Set Name "));
+    checkTextLengths({{QStringLiteral("Fees Name"), name.trimmed(), kNameLength}});
     runInTransaction(gConn(), [&] {
         ExecuteSql(QStringLiteral("insert into BusFeesSetting (BusFeesName, EntryDate, LastDate, Studyyearid, Userid, "
                                   "LastUpdate) values (?, ?, ?, ?, ?, current_date)"),

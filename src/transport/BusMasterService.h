@@ -1,7 +1,9 @@
 #pragma once
 // The transport masters: areas with their fares, buses with their income accounts, the areas
 // each bus serves, the bus fee periods and the named period sets of the year. Each save is one
-// transaction on the main connection and refuses with the window's messages before writing.
+// transaction on the main connection and refuses with the window's messages before writing;
+// a name longer than its column is refused naming the field ("Area name can hold at most 50
+// characters").
 #include "db/LookupQueries.h"
 
 #include <QDate>

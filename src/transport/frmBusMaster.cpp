@@ -106,6 +106,7 @@ frmBusMaster::frmBusMaster(QWidget* parent)
     txtNoOfSeats = addField(busForm, busTab, "txtNoOfSeats", "No of Seats");
     cboAcctName = named(new QComboBox(busTab), "cboAcctName");
     cboAcctName->setEditable(true);
+    cboAcctName->lineEdit()->setMaxLength(50); // AcctName
     busForm->addRow(QStringLiteral("Account Name"), cboAcctName);
     txtBusAcctID = addField(busForm, busTab, "txtBusAcctID", "Account ID");
     auto* datesForm = new QFormLayout;

@@ -4,10 +4,12 @@
 #include "core/Globals.h"
 #include "ui/Messages.h"
 #include "db/QueryRows.h"
+#include "db/Procedure.h"
 #include "db/Sql.h"
 #include "support/TestDb.h"
 
 #include <QDate>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace vx;
@@ -136,6 +138,58 @@ TEST_F(SqlTest, RefusalMessageHasNoServerDecoration)
         EXPECT_EQ(e.message(), QStringLiteral("relation \"nosuchtable\" does not exist"));
         EXPECT_EQ(e.code(), QStringLiteral("42P01"));
     }
+}
+
+TEST_F(SqlTest, TextTooLongForItsColumnNamesTheLengthNotTheDomain)
+{
+    // a column, a procedure parameter, a literal and a batch of rows: the server's domain check
+    // reaches the caller as the length; any other check keeps the server's own message
+    ExecuteSql(QStringLiteral("create temporary table checked (n int check (n > 0))"));
+    const QString tooLong(51, QLatin1Char('W'));
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        QString message;
+    };
+    const Case cases[] = {
+        {"bound value into a column",
+         [&] { ExecuteSql(QStringLiteral("insert into AreaMaster (AreaID, AreaName) values (1, ?)"), {tooLong}); },
+         QStringLiteral("Text can hold at most 50 characters")},
+        {"procedure parameter",
+         [&] { callProcedure(QStringLiteral("SP_InsertFeesPlan"), {{QStringLiteral("FeesPlanName"), tooLong}}); },
+         QStringLiteral("Text can hold at most 50 characters")},
+        {"literal cast",
+         [] { execQuery(gConn(), QStringLiteral("select cast('abcd' as cvarchar_3)")); },
+         QStringLiteral("Text can hold at most 3 characters")},
+        {"rows of one statement",
+         [&] {
+             ProcedureRows rows(gConn(), QStringLiteral("SP_InsertFeesPlan"));
+             rows.add({{QStringLiteral("FeesPlanName"), QStringLiteral("Short")}});
+             rows.add({{QStringLiteral("FeesPlanName"), tooLong}});
+             rows.send();
+         },
+         QStringLiteral("Text can hold at most 50 characters")},
+        {"another check",
+         [] { ExecuteSql(QStringLiteral("insert into checked values (0)")); },
+         QStringLiteral("new row for relation \"checked\" violates check constraint \"checked_n_check\"")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            runInTransaction(gConn(), c.run);
+            ADD_FAILURE() << "no error";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message().toStdString(), c.message.toStdString());
+            EXPECT_EQ(e.code().toStdString(), "23514");
+        }
+    }
+    EXPECT_FALSE(queryValue(gConn(), QStringLiteral("select 1 from AreaMaster")).isValid());
+    EXPECT_FALSE(queryValue(gConn(), QStringLiteral("select 1 from FeesPlan where FeesPlanName = 'Short'")).isValid());
+
+    // a window's save shows the same text
+    const QString value(101, QLatin1Char('x'));
+    EXPECT_FALSE(runSave([&] { ExecuteSql(QStringLiteral("update AccessControl set Value = ?"), {value}); }));
+    EXPECT_EQ(MessageService::instance().lastShown().toStdString(), "Text can hold at most 100 characters");
 }
 
 TEST_F(SqlTest, GetMaxId)

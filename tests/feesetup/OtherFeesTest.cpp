@@ -65,8 +65,8 @@ TEST_F(OtherFeesTest, CreatesWithAnAccountAndRenamesBoth)
     rename.defaultAmount = Money::fromCents(1);
     rename.inTrialBalance = true;
     EXPECT_TRUE(saveOtherFeeHead(rename));
-    // a name over 50 characters keeps 50
-    EXPECT_TRUE(saveOtherFeeHead(head(QString(60, QLatin1Char('L')))));
+    // a name of 50 characters, its account's too, is kept whole (a longer one is refused)
+    EXPECT_TRUE(saveOtherFeeHead(head(QString(50, QLatin1Char('L')))));
     EXPECT_SAME(heads(), QStringList({
                              QStringLiteral("3|90|Uniform Set|SHORT|250|Y|Uniform Set|5|Y"),
                              QStringLiteral("4|501|EXAM FEES|SHORT|120.5|N|EXAM FEES|5|N"),

@@ -140,7 +140,7 @@ TEST_F(EnrolmentTest, RelieveTouchesOnlyItsOwnRow)
     activities.join(request(1001, QStringLiteral("Chess club")));
     activities.join(request(1001, QStringLiteral("Music")));
     EXPECT_EQ(activities.relieve(key(1001, 10, june), june, QString()), RelieveOutcome::Deleted);
-    EXPECT_EQ(activities.relieve(key(1001, 9, june), QDate(2024, 8, 1), QString(51, QLatin1Char('r'))),
+    EXPECT_EQ(activities.relieve(key(1001, 9, june), QDate(2024, 8, 1), QString(50, QLatin1Char('r'))),
               RelieveOutcome::Marked);
     EXPECT_SAME(participants(), QStringList{QStringLiteral("9|1001|2024-06-01|2024-08-01|") + QString(50, QLatin1Char('r'))
                                             + QStringLiteral("|Y|3")});

@@ -463,27 +463,29 @@ TEST_F(HomeWorkSmsTest, AFailedLogKeepsNothingQueuedAndShowsTheServersMessage)
     frmSMSHomeWork w;
     choose(w.cboClass, kClass7A);
     w.QryGen();
-    // the queue takes it, the log's 500 characters do not
-    w.txtHeader->setText(QString(501, QLatin1Char('x')));
-    MessageService::instance().clearShown();
-    MessageService::instance().queueAnswer(QMessageBox::Yes);
-    EXPECT_EQ(w.cmdSMSSend_Click(), 0);
-    ASSERT_EQ(shown().size(), 2);
-    EXPECT_NE(shown().last(), kSent);
-    EXPECT_TRUE(shown().last().contains(QStringLiteral("cvarchar_500"))) << qPrintable(shown().last());
-    EXPECT_TRUE(queued().isEmpty());
-    EXPECT_EQ(logRows(), 0);
-    EXPECT_FALSE(gInTrans);
+    // a send with this header refused with the message shown last: nothing queued, nothing logged
+    auto refused = [&](const QString& header) {
+        w.txtHeader->setText(header);
+        MessageService::instance().clearShown();
+        MessageService::instance().queueAnswer(QMessageBox::Yes);
+        EXPECT_EQ(w.cmdSMSSend_Click(), 0);
+        EXPECT_TRUE(queued().isEmpty());
+        EXPECT_EQ(logRows(), 0);
+        EXPECT_FALSE(gInTrans);
+        return shown().value(shown().size() - 1);
+    };
+    // longer than the log's 500 characters: refused before anything is queued
+    EXPECT_EQ(refused(QString(501, QLatin1Char('x'))).toStdString(), "Message can hold at most 500 characters");
+    EXPECT_EQ(shown().size(), 2);
+
+    // the queue takes it, the log does not
+    execQuery(gConn(), QStringLiteral("alter table SmsSendList add constraint no_log check (MsgDet not like 'Log%')"));
+    EXPECT_TRUE(refused(QStringLiteral("Log")).contains(QStringLiteral("no_log"))) << qPrintable(shown().last());
+    execQuery(gConn(), QStringLiteral("alter table SmsSendList drop constraint no_log"));
 
     // a queue that fails part-way reports it and keeps nothing
     execQuery(gSmsConn(), QStringLiteral("alter table SendDetail add constraint one_only check (MobileNo <> '9000000002')"));
-    w.txtHeader->setText(QStringLiteral("Hi"));
-    MessageService::instance().clearShown();
-    MessageService::instance().queueAnswer(QMessageBox::Yes);
-    EXPECT_EQ(w.cmdSMSSend_Click(), 0);
-    EXPECT_TRUE(shown().last().contains(QStringLiteral("one_only"))) << qPrintable(shown().last());
-    EXPECT_TRUE(queued().isEmpty());
-    EXPECT_EQ(logRows(), 0);
+    EXPECT_TRUE(refused(QStringLiteral("Hi")).contains(QStringLiteral("one_only"))) << qPrintable(shown().last());
 }
 
 TEST_F(HomeWorkSmsTest, TheSentListShowsTheDaysSends)

@@ -87,6 +87,17 @@ int textColumnLength(const QString& table, const QString& column)
     return type.startsWith(QLatin1String("cvarchar_")) ? type.mid(9).toInt() : 0;
 }
 
+int textParameterLength(const QString& procedure, const QString& parameter)
+{
+    const QString type = queryValue(gConn(),
+        QStringLiteral("select t.typname from pg_proc p "
+                       "cross join lateral unnest(p.proargnames, p.proargtypes::oid[]) as a(argname, argtype) "
+                       "join pg_type t on t.oid = a.argtype "
+                       "where p.proname = lower(?) and a.argname = lower(?) and pg_function_is_visible(p.oid)"),
+        {procedure, QStringLiteral("p_") + parameter}).toString();
+    return type.startsWith(QLatin1String("cvarchar_")) ? type.mid(9).toInt() : 0;
+}
+
 void ensureSetting(const QString& key, const QString& value)
 {
     if (!queryValue(gConn(), QStringLiteral("select 1 from AccessControl where Accessid = ?"), {key}).isValid())

@@ -72,6 +72,8 @@ QStringList tablesReadWhole(const std::function<void()>& fn, int atLeast);
 // The declared length of a text column of the main connection's school (its cvarchar_N type);
 // 0 when the column is not of such a type.
 int textColumnLength(const QString& table, const QString& column);
+// The same of a stored procedure's parameter, named as callProcedure names it ("FeesName").
+int textParameterLength(const QString& procedure, const QString& parameter);
 
 // A unique name for a throw-away database or prefix.
 QString uniqueName(const QString& stem);

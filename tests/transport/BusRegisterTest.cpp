@@ -93,7 +93,7 @@ TEST_F(BusRegisterTest, RelieveAddressesOneEnrolment)
     busJoin(1002, "2024-06-01");
     const EnrolmentKey key{1001, 3, QDate(2024, 6, 1), {1, 1}};
 
-    EXPECT_EQ(reg.relieve(key, QDate(2024, 9, 1), QString(50, QLatin1Char('r'))), RelieveOutcome::Marked);
+    EXPECT_EQ(reg.relieve(key, QDate(2024, 9, 1), QString(40, QLatin1Char('r'))), RelieveOutcome::Marked);
     EXPECT_EQ(enrolments(1001), (QStringList{"2|2|2024-06-01|||N|2",
                                              "1|1|2024-06-01|2024-09-01|" + QString(40, QLatin1Char('r')) + "|N|3"}));
     EXPECT_EQ(reg.relieve(key, QDate(2024, 6, 1), QString()), RelieveOutcome::Deleted);
