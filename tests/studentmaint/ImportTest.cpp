@@ -248,27 +248,32 @@ TEST_F(ImportTest, WindowImportsOnlyALoadThatPassed)
     exec(QStringLiteral("update StGroup set Active = 'Y' where StGroupId = 1"));
     frmExcelImport w;
     EXPECT_FALSE(w.cmdImport->isEnabled());
-    w.txtFileName->setText(book({student(2001, QStringLiteral("Anand")), with(student(2002, QString()), 2, QString())},
-                                QStringLiteral("one.xls")));
-    EXPECT_FALSE(w.cmdLoad_Click());
-    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Invalid Data (Sheet1 row 3, column C)"));
-    EXPECT_EQ(w.msfDataLoad->row(), 2);
-    EXPECT_EQ(w.msfDataLoad->col(), 2);
-    EXPECT_FALSE(w.cmdImport->isEnabled());
-    EXPECT_EQ(w.lstStudentCol->count(), kImportColumns);
-    // a formula without its value: shown at its cell
-    w.txtFileName->setText(book({with(student(2001, QStringLiteral("Anand")), 14, formulaCell(QStringLiteral("DATE(2014,3,5)")))},
-                                QStringLiteral("formula.xls")));
-    EXPECT_FALSE(w.cmdLoad_Click());
-    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Formula without Stored Value (Sheet1 row 2, column O)"));
-    EXPECT_EQ(w.msfDataLoad->row(), 1);
-    EXPECT_EQ(w.msfDataLoad->col(), 14);
-    EXPECT_FALSE(w.cmdImport->isEnabled());
-    // the titles alone
-    w.txtFileName->setText(book({}, QStringLiteral("titles.xls")));
-    EXPECT_FALSE(w.cmdLoad_Click());
-    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("No Students to Import"));
-    EXPECT_FALSE(w.cmdImport->isEnabled());
+    // refused loads: the message, and the cell the grid goes to (the titles alone have none)
+    struct Refused {
+        SheetRows rows;
+        QString message;
+        int row = -1, column = -1;
+    };
+    const Refused refused[] = {
+        {{student(2001, QStringLiteral("Anand")), with(student(2002, QString()), 2, QString())},
+         QStringLiteral("Invalid Data (Sheet1 row 3, column C)"), 2, 2},
+        {{with(student(2001, QStringLiteral("Anand")), 14, formulaCell(QStringLiteral("DATE(2014,3,5)")))},
+         QStringLiteral("Formula without Stored Value (Sheet1 row 2, column O)"), 1, 14},
+        {{}, QStringLiteral("No Students to Import")},
+    };
+    int n = 0;
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.message.toStdString());
+        w.txtFileName->setText(book(r.rows, QStringLiteral("refused%1.xls").arg(++n)));
+        EXPECT_FALSE(w.cmdLoad_Click());
+        EXPECT_EQ(MessageService::instance().lastShown(), r.message);
+        if (r.row >= 0) {
+            EXPECT_EQ(w.msfDataLoad->row(), r.row);
+            EXPECT_EQ(w.msfDataLoad->col(), r.column);
+        }
+        EXPECT_FALSE(w.cmdImport->isEnabled());
+        EXPECT_EQ(w.lstStudentCol->count(), kImportColumns);
+    }
 
     w.txtFileName->setText(book({student(2001, QStringLiteral("Anand"))}, QStringLiteral("two.xls")));
     ASSERT_TRUE(w.cmdLoad_Click());
