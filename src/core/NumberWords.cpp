@@ -106,6 +106,19 @@ QString formatCents(qint64 cents, int integerWidth)
     return negative ? QLatin1Char('-') + text : text;
 }
 
+QString wholeNumberWords(int n, bool useAnd)
+{
+    return AmountInWords(Money::fromCents(qint64(n) * 100), useAnd);
+}
+
+// English names whatever the workstation's language
+QLatin1String monthName(const QDate& date)
+{
+    static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                         "July",    "August",   "September", "October", "November", "December"};
+    return QLatin1String(months[date.month() - 1]);
+}
+
 } // namespace
 
 QString AmountInWords(double amount, bool useAnd)
@@ -165,10 +178,9 @@ void InitOrdinalWords()
 
 QString YearInWords(int year)
 {
-    const auto words = [](int n, bool useAnd) { return AmountInWords(Money::fromCents(qint64(n) * 100), useAnd); };
     if (year >= 2000)
-        return words(year, true);
-    return words(year / 100, false) + QStringLiteral(" - ") + words(year % 100, false);
+        return wholeNumberWords(year, true);
+    return wholeNumberWords(year / 100, false) + QStringLiteral(" - ") + wholeNumberWords(year % 100, false);
 }
 
 QString DateInWords(const QDate& date, bool yearOnly)
@@ -177,11 +189,17 @@ QString DateInWords(const QDate& date, bool yearOnly)
         return QString();
     if (yearOnly)
         return YearInWords(date.year());
-    // English names whatever the workstation's language
-    static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
-                                         "July",    "August",   "September", "October", "November", "December"};
-    return gOrdinalWords.value(date.day()) + QStringLiteral(" - ") + QLatin1String(months[date.month() - 1])
-        + QStringLiteral(" - ") + YearInWords(date.year());
+    return gOrdinalWords.value(date.day()) + QStringLiteral(" - ") + monthName(date) + QStringLiteral(" - ")
+        + YearInWords(date.year());
+}
+
+QString RelieveDateInWords(const QDate& date)
+{
+    if (!date.isValid())
+        return QString();
+    const QString dash = QStringLiteral(" - ");
+    return wholeNumberWords(date.day(), false) + dash + monthName(date) + dash
+        + wholeNumberWords(date.year() / 100, false) + dash + wholeNumberWords(date.year() % 100, false);
 }
 
 QString WordsAfterDateChange(const QString& currentWords, const QDate& date, bool yearOnly)

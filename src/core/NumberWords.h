@@ -31,6 +31,12 @@ QString YearInWords(int year);
 // any locale, then YearInWords. yearOnly gives the year words alone. A null date gives "".
 QString DateInWords(const QDate& date, bool yearOnly = false);
 
+// A transfer certificate's relieve date: the day, the English month name, the year's first two
+// digits and its last two, joined by " - ", each number as AmountInWords gives it without "And":
+// "Five - March - Twenty - Twenty-Four". Blanks are kept exactly: 2000 gives "... - Twenty - ".
+// A null date gives "".
+QString RelieveDateInWords(const QDate& date);
+
 // The words a date box's words field gets when its date changes: with gWordFormat "2", words
 // already in the field stay; otherwise DateInWords.
 QString WordsAfterDateChange(const QString& currentWords, const QDate& date, bool yearOnly = false);

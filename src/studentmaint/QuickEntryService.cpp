@@ -16,11 +16,10 @@ namespace vx::studentmaint {
 
 namespace {
 
-const QString kAdmissionNoTaken = QStringLiteral("Admission No is Already Exists");
-
-QString admissionKey(const QString& text)
+// the rows the save takes: a number and a name
+bool rowToSave(const QuickEntryRow& r)
 {
-    return text.trimmed().toCaseFolded();
+    return !r.name.trimmed().isEmpty() && !r.studentNo.trimmed().isEmpty();
 }
 
 } // namespace
@@ -37,11 +36,33 @@ qint64 nextQuickEntryNo(qint64 above)
 
 bool admissionNoTaken(const QString& admissionNo)
 {
-    return queryValue(gConn(),
-                      QStringLiteral("select 1 from StudentDetail where btrim(ApplicationNo)::citext = btrim(?::text)::citext "
-                                     "limit 1"),
-                      {admissionNo})
-        .isValid();
+    return firstTakenAdmissionNo({admissionNo}).has_value();
+}
+
+std::optional<qsizetype> firstTakenAdmissionNo(const QStringList& admissionNos)
+{
+    std::optional<qsizetype> first;
+    QSet<QString> earlier;
+    QVariantList numbers;
+    for (qsizetype i = 0; i < admissionNos.size(); ++i) {
+        const QString key = admissionNos[i].trimmed().toCaseFolded();
+        if (!first && !key.isEmpty() && earlier.contains(key))
+            first = i;
+        earlier.insert(key);
+        numbers << admissionNos[i];
+    }
+    earlier.remove(QString());
+    if (earlier.isEmpty())
+        return first;
+    const QVariant held = queryValue(
+        gConn(),
+        QStringLiteral("select min(a.ord) - 1 from unnest(?::text[]) with ordinality as a(no, ord) "
+                       "join StudentDetail as s on btrim(s.ApplicationNo)::citext = btrim(a.no)::citext "
+                       "where btrim(a.no) <> ''"),
+        {arrayText(numbers)});
+    if (!held.isNull() && (!first || held.toLongLong() < *first))
+        first = held.toLongLong();
+    return first;
 }
 
 int saveQuickEntry(const QuickEntry& entry, int studyYearId, int userId, bool log)
@@ -50,11 +71,15 @@ int saveQuickEntry(const QuickEntry& entry, int studyYearId, int userId, bool lo
         throw DbError(QStringLiteral("Select Male or Female"));
     QList<NewStudent> students;
     QList<int> gridRows;
-    QSet<QString> admissions;
+    QStringList admissions;
+    for (const QuickEntryRow& r : entry.rows)
+        if (rowToSave(r))
+            admissions << r.admissionNo;
+    const std::optional<qsizetype> taken = firstTakenAdmissionNo(admissions);
     const QDate joined = batchJoinDate(studyYearId, entry.oldStudents);
     for (int i = 0; i < entry.rows.size(); ++i) {
         const QuickEntryRow& r = entry.rows[i];
-        if (r.name.trimmed().isEmpty() || r.studentNo.trimmed().isEmpty())
+        if (!rowToSave(r))
             continue;
         const std::optional<qint64> no = students::studentNumber(r.studentNo);
         if (!no)
@@ -65,12 +90,8 @@ int saveQuickEntry(const QuickEntry& entry, int studyYearId, int userId, bool lo
         } catch (const DbError& e) {
             throw RowError(i, e.message());
         }
-        const QString admission = admissionKey(r.admissionNo);
-        if (!admission.isEmpty()) {
-            if (admissions.contains(admission) || admissionNoTaken(r.admissionNo))
-                throw RowError(i, kAdmissionNoTaken);
-            admissions.insert(admission);
-        }
+        if (taken == students.size())
+            throw RowError(i, kAdmissionNoTaken);
         NewStudent s;
         s.studentNo = *no;
         s.detail.insert(QStringLiteral("ApplicationNo"), r.admissionNo.trimmed());

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace vx::studentmaint {
@@ -40,7 +41,13 @@ qint64 nextQuickEntryNo(qint64 above);
 // counter StudentNo raised to the highest number saved. Returns the students saved.
 int saveQuickEntry(const QuickEntry& entry, int studyYearId, int userId, bool log);
 
+inline const QString kAdmissionNoTaken = QStringLiteral("Admission No is Already Exists");
+
 // Whether the register holds that admission number (trimmed, any case).
 bool admissionNoTaken(const QString& admissionNo);
+
+// The first of a batch's admission numbers that the register or an earlier number of the batch
+// holds (trimmed, any case; empty ones pass): its index, or nullopt. One statement.
+std::optional<qsizetype> firstTakenAdmissionNo(const QStringList& admissionNos);
 
 } // namespace vx::studentmaint

@@ -1,9 +1,11 @@
 #include "studentmaint/StudentImport.h"
 
 #include "studentmaint/NewStudents.h"
+#include "studentmaint/QuickEntryService.h"
 #include "students/PlacementService.h"
 
 #include "db/Connection.h"
+#include "output/ExcelExport.h"
 
 #include <QSet>
 #include <optional>
@@ -14,6 +16,7 @@ namespace {
 
 enum ImportColumn {
     ImpStudentNo = 0,
+    ImpAdmissionNo = 1,
     ImpName = 2,
     ImpDob = 14,
     ImpSex = 15,
@@ -107,7 +110,22 @@ NewStudent studentOf(const QList<SheetCell>& row, const QDate& joined)
     return s;
 }
 
+// Where a refusal lies: "Sheet1 row 5" (the sheet's own numbering), with a column ", column C".
+QString placeText(int sheetRow, std::optional<int> column = std::nullopt)
+{
+    QString place = QStringLiteral("%1 row %2").arg(kImportSheetName).arg(sheetRow);
+    if (column)
+        place += QStringLiteral(", column ") + excelColumnName(*column);
+    return place;
+}
+
 } // namespace
+
+ImportCheckError::ImportCheckError(const Sheet& sheet, int row, int column, const QString& what)
+    : DbError(QStringLiteral("%1 (%2)").arg(what, placeText(sheet.rowNumbers.value(row), column))), m_row(row),
+      m_column(column)
+{
+}
 
 Sheet loadImportSheet(const QString& path)
 {
@@ -119,12 +137,26 @@ Sheet loadImportSheet(const QString& path)
 
 void checkImportSheet(const Sheet& sheet)
 {
+    if (sheet.rows.isEmpty())
+        throw DbError(QStringLiteral("No Students to Import"));
+    QStringList admissionNos;
+    for (const QList<SheetCell>& row : sheet.rows)
+        admissionNos << row.value(ImpAdmissionNo).text;
+    const std::optional<qsizetype> takenAdmission = firstTakenAdmissionNo(admissionNos);
     QSet<qint64> numbers;
     for (int r = 0; r < sheet.rows.size(); ++r) {
-        for (int column = 0; column < kImportColumns; ++column)
-            if (!cellPasses(sheet.rows[r], column, numbers))
-                throw ImportCheckError(r, column);
-        numbers.insert(*students::studentNumber(cellText(sheet.rows[r], ImpStudentNo)));
+        const QList<SheetCell>& row = sheet.rows[r];
+        if (readsEmpty(row))
+            throw ImportCheckError(sheet, r, ImpStudentNo, QStringLiteral("Empty Row"));
+        for (int column = 0; column < kImportColumns; ++column) {
+            if (row.value(column).formulaWithoutValue)
+                throw ImportCheckError(sheet, r, column, QStringLiteral("Formula without Stored Value"));
+            if (column == ImpAdmissionNo && takenAdmission == r)
+                throw ImportCheckError(sheet, r, column, kAdmissionNoTaken);
+            if (!cellPasses(row, column, numbers))
+                throw ImportCheckError(sheet, r, column, QStringLiteral("Invalid Data"));
+        }
+        numbers.insert(*students::studentNumber(cellText(row, ImpStudentNo)));
     }
 }
 
@@ -139,9 +171,7 @@ int importStudents(const Sheet& sheet, int studyYearId, bool oldStudents, int us
         try {
             insertNewStudents(students, studyYearId, userId, log);
         } catch (const RowError& e) {
-            throw DbError(QStringLiteral("%1 (%2 row %3)")
-                              .arg(e.message(), kImportSheetName)
-                              .arg(sheet.rowNumbers.value(e.row())));
+            throw DbError(QStringLiteral("%1 (%2)").arg(e.message(), placeText(sheet.rowNumbers.value(e.row()))));
         }
     });
     return int(students.size());

@@ -10,11 +10,11 @@ namespace vx::studentmaint {
 inline constexpr int kImportColumns = 34; // A to AH
 inline const QString kImportSheetName = QStringLiteral("Sheet1");
 
-// The first bad cell of a sheet: its row (index into Sheet::rows) and column.
+// The first bad cell of a sheet: its row (index into Sheet::rows) and column. The message names
+// them after what is wrong: "Invalid Data (Sheet1 row 3, column C)".
 class ImportCheckError : public DbError {
 public:
-    ImportCheckError(int row, int column)
-        : DbError(QStringLiteral("Invalid Data")), m_row(row), m_column(column) {}
+    ImportCheckError(const Sheet& sheet, int row, int column, const QString& what);
     int row() const { return m_row; }
     int column() const { return m_column; }
 
@@ -24,9 +24,12 @@ private:
 
 // Reads Sheet1 of the workbook and checks it: SheetError for an unreadable file or a missing
 // sheet ("Cannot read Sheet1 of this file") or one with fewer than 34 columns ("Sheet1 needs 34
-// columns (A to AH)"); ImportCheckError at the first bad row, in sheet order: a whole student
-// number above 0, a name, a whole RegNo or none, each text within its parameter, no number twice
-// in the sheet, a birth date (date cell, dd/MM/yyyy or yyyy-MM-dd) or none.
+// columns (A to AH)"); "No Students to Import" without a row below the titles; ImportCheckError
+// at the first bad cell, in sheet order: a row that reads empty ("Empty Row", at column A), a
+// formula without a stored value ("Formula without Stored Value"), an admission number that the
+// register or an earlier row holds (the quick entry's check and text), else "Invalid Data": a
+// whole student number above 0, a name, a whole RegNo or none, each text within its parameter,
+// no number twice in the sheet, a birth date (date cell, dd/MM/yyyy or yyyy-MM-dd) or none.
 Sheet loadImportSheet(const QString& path);
 void checkImportSheet(const Sheet& sheet);
 

@@ -85,7 +85,7 @@ SavedTc saveTc(QSqlDatabase db, const collection::CollectionContext& context, bo
                       {in.studentNo, in.relieveDate, in.receiptDate, in.tcApplDate, in.tcIssueDate,
                        in.reason.trimmed(), in.relieveClass.trimmed(), saved.recpNo, saved.feesBillsId,
                        in.tcFee.toVariant(), in.otherFee.toVariant(), saved.tranRefno, context.studyYearId,
-                       DateInWords(in.relieveDate), in.tcNo.trimmed(), in.longLeave ? QStringLiteral("Y") : QStringLiteral("N"),
+                       RelieveDateInWords(in.relieveDate), in.tcNo.trimmed(), in.longLeave ? QStringLiteral("Y") : QStringLiteral("N"),
                        context.userId, QDate::currentDate()},
                       context.logStatements);
         executeLogged(db, QStringLiteral("update StudentDetail set RelieveClass = ? where StudentNo = ?"),

@@ -1,6 +1,9 @@
 #include "studentmaint/XlsSheet.h"
 
+#include "studentmaint/XlsRecords.h"
+
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <freexl.h>
 
@@ -64,6 +67,11 @@ SheetCell cellOf(const FreeXL_CellValue& value)
 
 } // namespace
 
+bool readsEmpty(const QList<SheetCell>& row)
+{
+    return std::all_of(row.cbegin(), row.cend(), [](const SheetCell& cell) { return cell.readsEmpty(); });
+}
+
 Sheet readXlsSheet(const QString& path, const QString& sheetName)
 {
     const SheetError unreadable(QStringLiteral("Cannot read %1 of this file").arg(sheetName));
@@ -85,26 +93,33 @@ Sheet readXlsSheet(const QString& path, const QString& sheetName)
     unsigned short columns = 0;
     if (!found || freexl_worksheet_dimensions(book.handle(), &rows, &columns) != FREEXL_OK)
         throw unreadable;
+    // libfreexl reads a formula as an empty cell
+    const std::optional<QSet<std::pair<int, int>>> formulas = xlsFormulaCells(path, sheetName);
+    if (!formulas)
+        throw unreadable;
 
     Sheet sheet;
     sheet.columns = columns;
     for (unsigned int r = 0; r < rows; ++r) {
         QList<SheetCell> cells;
-        bool empty = true;
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue value;
             if (freexl_get_cell_value(book.handle(), r, c, &value) != FREEXL_OK)
                 throw unreadable;
             cells << cellOf(value);
-            empty = empty && cells.last().text.isEmpty();
+            cells.last().formulaWithoutValue = value.type == FREEXL_CELL_NULL && formulas->contains({int(r), int(c)});
         }
         if (r == 0) {
             for (const SheetCell& cell : cells)
                 sheet.titles << cell.text;
-        } else if (!empty) {
+        } else {
             sheet.rows << cells;
             sheet.rowNumbers << int(r) + 1;
         }
+    }
+    while (!sheet.rows.isEmpty() && readsEmpty(sheet.rows.constLast())) {
+        sheet.rows.removeLast();
+        sheet.rowNumbers.removeLast();
     }
     return sheet;
 }

@@ -124,14 +124,22 @@ bool frmExcelImport::cmdLoad_Click()
         lstStudentCol->addItem(title);
     showSheet(msfView, sheet, sheet.columns);
     showSheet(msfDataLoad, sheet, kImportColumns);
-    try {
-        checkImportSheet(sheet);
-    } catch (const ImportCheckError& e) {
-        msgInfo(e.message());
-        msfDataLoad->setCurrentCell(e.row() + 1, e.column());
-        msfDataLoad->view()->setFocus();
+    // the admission numbers are checked against the register too
+    if (!OpenConnection())
         return false;
-    }
+    bool passed = false;
+    runShowingErrors([&] {
+        try {
+            checkImportSheet(sheet);
+            passed = true;
+        } catch (const ImportCheckError& e) {
+            msgInfo(e.message());
+            msfDataLoad->setCurrentCell(e.row() + 1, e.column());
+            msfDataLoad->view()->setFocus();
+        }
+    });
+    if (!passed)
+        return false;
     m_sheet = sheet;
     cmdImport->setEnabled(true);
     cmdImport->setFocus();

@@ -155,7 +155,7 @@ bool frmQuickStudentDetail::admissionEntered(const QString& text)
         return false;
     if (!taken)
         return true;
-    msgInfo(QStringLiteral("Admission No is Already Exists"));
+    msgInfo(kAdmissionNoTaken);
     txtAdd->clear();
     return false;
 }

@@ -145,6 +145,41 @@ TEST(NumberWords, DateInWordsUnderAnyLocale)
     }
 }
 
+TEST(NumberWords, RelieveDateInWordsSaysEachNumberAsAnAmount)
+{
+    FormatGuard format;
+    DateWordsLocaleGuard localeGuard;
+    InitOrdinalWords();
+    struct Case {
+        QDate date;
+        const char* words;
+    } cases[] = {
+        {QDate(2024, 3, 5), "Five - March - Twenty - Twenty-Four"},
+        {QDate(2025, 3, 5), "Five - March - Twenty - Twenty-Five"},
+        // 00 says nothing, as an amount of 0 does; the blank after the dash stays
+        {QDate(2000, 1, 1), "One - January - Twenty - "},
+        {QDate(2009, 7, 9), "Nine - July - Twenty - Nine"},
+        {QDate(2010, 10, 10), "Ten - October - Twenty - Ten"},
+        {QDate(2031, 12, 31), "Thirty-One - December - Twenty - Thirty-One"},
+        {QDate(1998, 8, 21), "Twenty-One - August - Nineteen - Ninety-Eight"},
+        {QDate(2019, 2, 11), "Eleven - February - Twenty - Nineteen"},
+        {QDate(), ""},
+    };
+    for (const char* localeName : {"en_US", "ta_IN"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(localeName)));
+        // the "And" of format 2 never enters
+        for (const char* wordFormat : {"1", "2"}) {
+            gWordFormat = QString::fromLatin1(wordFormat);
+            for (const Case& c : cases)
+                EXPECT_EQ(RelieveDateInWords(c.date), QString::fromLatin1(c.words))
+                    << localeName << " " << c.date.toString(Qt::ISODate).toStdString() << " format=" << wordFormat;
+        }
+    }
+    // the date of birth keeps its ordinal day and whole year
+    gWordFormat = QStringLiteral("1");
+    EXPECT_EQ(DateInWords(QDate(2024, 3, 5)), QStringLiteral("Fifth - March - Two Thousand Twenty-Four"));
+}
+
 TEST(NumberWords, WordsAfterDateChangeKeepTypedWordsOnlyInFormatTwo)
 {
     FormatGuard format;

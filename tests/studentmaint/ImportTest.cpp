@@ -99,13 +99,23 @@ TEST_F(ImportTest, SheetOneIsReadWithItsCellsAndImported)
                 (QStringList{QStringLiteral("2001|AD-Ana|Anand O'Brien|12, O'Neil Street|D'Souza|2014-03-05|f|55|2024-06-01|null|41|51|2"),
                              QStringLiteral("2002|AD-Bha|Bhavani|12, O'Neil Street|D'Souza|null|M|55|2024-06-01|null|41|51|2"),
                              QStringLiteral("2003|AD-Cha|Charu|12, O'Neil Street|D'Souza|2013-01-31|f|55|2024-06-01|null|41|51|2")}));
-    // the number counter stays; a second import is refused at its first row and changes nothing
+    // the number counter stays; a second import is refused at its first row and changes nothing:
+    // by its admission numbers, and with new ones by the register's student numbers
     EXPECT_SAME(settingOf(QStringLiteral("StudentNo")), QStringLiteral("1003"));
-    try {
-        importStudents(sheet, kYear, true, kClerk, false);
-        ADD_FAILURE() << "imported twice";
-    } catch (const DbError& e) {
-        EXPECT_SAME(e.message(), QStringLiteral("This Student No is Already Exists (Sheet1 row 2)"));
+    Sheet renumbered = sheet;
+    for (QList<SheetCell>& row : renumbered.rows)
+        row[1].text.prepend(QLatin1Char('N'));
+    const std::pair<Sheet, QString> again[] = {
+        {sheet, QStringLiteral("Admission No is Already Exists (Sheet1 row 2, column B)")},
+        {renumbered, QStringLiteral("This Student No is Already Exists (Sheet1 row 2)")},
+    };
+    for (const auto& [s, message] : again) {
+        try {
+            importStudents(s, kYear, true, kClerk, false);
+            ADD_FAILURE() << "imported twice";
+        } catch (const DbError& e) {
+            EXPECT_SAME(e.message(), message);
+        }
     }
     EXPECT_EQ(imported().size(), 3);
 }
@@ -118,16 +128,17 @@ TEST_F(ImportTest, FirstBadRowIsNamedWithItsColumn)
         const char* name;
         QVariantList bad;
         int column;
+        const char* letter;
     };
     const Case cases[] = {
-        {"number zero", with(next, 0, 0), 0},
-        {"number with letters", with(next, 0, QStringLiteral("20a")), 0},
-        {"number repeated in the sheet", with(next, 0, 2001), 0},
-        {"no name", with(next, 2, QStringLiteral("  ")), 2},
-        {"admission number too long", with(next, 1, QString(21, QLatin1Char('9'))), 1},
-        {"registration number with letters", with(next, 26, QStringLiteral("55b")), 26},
-        {"birth date that is no date", with(next, 14, QStringLiteral("31/02/2014")), 14},
-        {"class name too long", with(next, 31, QString(61, QLatin1Char('V'))), 31},
+        {"number zero", with(next, 0, 0), 0, "A"},
+        {"number with letters", with(next, 0, QStringLiteral("20a")), 0, "A"},
+        {"number repeated in the sheet", with(next, 0, 2001), 0, "A"},
+        {"no name", with(next, 2, QStringLiteral("  ")), 2, "C"},
+        {"admission number too long", with(next, 1, QString(21, QLatin1Char('9'))), 1, "B"},
+        {"registration number with letters", with(next, 26, QStringLiteral("55b")), 26, "AA"},
+        {"birth date that is no date", with(next, 14, QStringLiteral("31/02/2014")), 14, "O"},
+        {"class name too long", with(next, 31, QString(61, QLatin1Char('V'))), 31, "AF"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -137,7 +148,7 @@ TEST_F(ImportTest, FirstBadRowIsNamedWithItsColumn)
             checkImportSheet(sheet);
             ADD_FAILURE() << "passed";
         } catch (const ImportCheckError& e) {
-            EXPECT_SAME(e.message(), QStringLiteral("Invalid Data"));
+            EXPECT_SAME(e.message(), QStringLiteral("Invalid Data (Sheet1 row 3, column %1)").arg(QLatin1String(c.letter)));
             EXPECT_EQ(e.row(), 1);
             EXPECT_EQ(e.column(), c.column);
         }
@@ -146,6 +157,64 @@ TEST_F(ImportTest, FirstBadRowIsNamedWithItsColumn)
     for (const char* date : {"05/03/2014", "2014-03-05"})
         EXPECT_NO_THROW(checkImportSheet(loadImportSheet(book({with(next, 14, QString::fromLatin1(date))},
                                                               QStringLiteral("date%1.xls").arg(++n)))));
+}
+
+TEST_F(ImportTest, RowsThatReadNothingFormulasAndTakenAdmissionNumbersAreRefused)
+{
+    exec(QStringLiteral("update StudentDetail set ApplicationNo = 'REG-7 ' where StudentNo = 1002"));
+    const QVariantList good = student(2001, QStringLiteral("Anand"));
+    const QVariantList next = student(2002, QStringLiteral("Bala"));
+    QVariantList blanks, formulas;
+    for (int c = 0; c < kImportColumns; ++c) {
+        blanks << blankCell();
+        formulas << formulaCell(QStringLiteral("1+%1").arg(c));
+    }
+    struct Case {
+        const char* name;
+        SheetRows rows;
+        QString message;
+        int row = -1, column = -1; // the cell the window goes to
+    };
+    const Case cases[] = {
+        {"titles only", {}, QStringLiteral("No Students to Import")},
+        {"rows that read empty only", {blanks, blanks}, QStringLiteral("No Students to Import")},
+        {"a blank row between students", {good, blanks, next}, QStringLiteral("Empty Row (Sheet1 row 3, column A)"), 1, 0},
+        {"a missing row between students", {good, {}, {}, next}, QStringLiteral("Empty Row (Sheet1 row 3, column A)"), 1,
+         0},
+        {"a formula birth date", {good, with(next, 14, formulaCell(QStringLiteral("DATE(2014,3,5)")))},
+         QStringLiteral("Formula without Stored Value (Sheet1 row 3, column O)"), 1, 14},
+        {"a formula name", {with(good, 2, formulaCell(QStringLiteral("\"An\"&\"and\"")))},
+         QStringLiteral("Formula without Stored Value (Sheet1 row 2, column C)"), 0, 2},
+        {"a row of formulas", {good, formulas}, QStringLiteral("Formula without Stored Value (Sheet1 row 3, column A)"), 1,
+         0},
+        {"an admission number twice in the sheet", {good, with(next, 1, QStringLiteral(" ad-ANA "))},
+         QStringLiteral("Admission No is Already Exists (Sheet1 row 3, column B)"), 1, 1},
+        {"an admission number the register holds", {good, with(next, 1, QStringLiteral("reg-7"))},
+         QStringLiteral("Admission No is Already Exists (Sheet1 row 3, column B)"), 1, 1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Sheet sheet = loadImportSheet(book(c.rows, QStringLiteral("refused%1.xls").arg(++n)));
+        try {
+            importStudents(sheet, kYear, false, kClerk, false);
+            ADD_FAILURE() << "imported";
+        } catch (const ImportCheckError& e) {
+            EXPECT_SAME(e.message(), c.message);
+            EXPECT_EQ(e.row(), c.row);
+            EXPECT_EQ(e.column(), c.column);
+        } catch (const DbError& e) {
+            EXPECT_SAME(e.message(), c.message);
+            EXPECT_EQ(c.row, -1);
+        }
+        EXPECT_SAME(imported(), QStringList());
+        exec(QStringLiteral("delete from StudentEduDet where StudentNo > 2000"));
+        exec(QStringLiteral("delete from StudentDetail where StudentNo > 2000"));
+    }
+    // rows that read empty after the last student are no rows
+    const Sheet trailing = loadImportSheet(book({good, next, blanks, {}, blanks}, QStringLiteral("trailing.xls")));
+    EXPECT_EQ(trailing.rowNumbers, (QList<int>{2, 3}));
+    EXPECT_EQ(importStudents(trailing, kYear, false, kClerk, false), 2);
 }
 
 TEST_F(ImportTest, UnreadableAndShortSheetsAreRefused)
@@ -179,14 +248,32 @@ TEST_F(ImportTest, WindowImportsOnlyALoadThatPassed)
     exec(QStringLiteral("update StGroup set Active = 'Y' where StGroupId = 1"));
     frmExcelImport w;
     EXPECT_FALSE(w.cmdImport->isEnabled());
-    w.txtFileName->setText(book({student(2001, QStringLiteral("Anand")), with(student(2002, QString()), 2, QString())},
-                                QStringLiteral("one.xls")));
-    EXPECT_FALSE(w.cmdLoad_Click());
-    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Invalid Data"));
-    EXPECT_EQ(w.msfDataLoad->row(), 2);
-    EXPECT_EQ(w.msfDataLoad->col(), 2);
-    EXPECT_FALSE(w.cmdImport->isEnabled());
-    EXPECT_EQ(w.lstStudentCol->count(), kImportColumns);
+    // refused loads: the message, and the cell the grid goes to (the titles alone have none)
+    struct Refused {
+        SheetRows rows;
+        QString message;
+        int row = -1, column = -1;
+    };
+    const Refused refused[] = {
+        {{student(2001, QStringLiteral("Anand")), with(student(2002, QString()), 2, QString())},
+         QStringLiteral("Invalid Data (Sheet1 row 3, column C)"), 2, 2},
+        {{with(student(2001, QStringLiteral("Anand")), 14, formulaCell(QStringLiteral("DATE(2014,3,5)")))},
+         QStringLiteral("Formula without Stored Value (Sheet1 row 2, column O)"), 1, 14},
+        {{}, QStringLiteral("No Students to Import")},
+    };
+    int n = 0;
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.message.toStdString());
+        w.txtFileName->setText(book(r.rows, QStringLiteral("refused%1.xls").arg(++n)));
+        EXPECT_FALSE(w.cmdLoad_Click());
+        EXPECT_EQ(MessageService::instance().lastShown(), r.message);
+        if (r.row >= 0) {
+            EXPECT_EQ(w.msfDataLoad->row(), r.row);
+            EXPECT_EQ(w.msfDataLoad->col(), r.column);
+        }
+        EXPECT_FALSE(w.cmdImport->isEnabled());
+        EXPECT_EQ(w.lstStudentCol->count(), kImportColumns);
+    }
 
     w.txtFileName->setText(book({student(2001, QStringLiteral("Anand"))}, QStringLiteral("two.xls")));
     ASSERT_TRUE(w.cmdLoad_Click());

@@ -12,8 +12,21 @@
 
 namespace vx::maint {
 
-// A cell: text (QString), a number (int, double) or a date (QDate); an invalid QVariant leaves it empty.
+// A cell: text (QString), a number (int, double), a date (QDate), formulaCell or blankCell; an
+// invalid QVariant leaves it empty.
 using SheetRows = QList<QVariantList>;
+
+// A formula, written as xlwt writes one: without a stored value.
+inline QVariant formulaCell(const QString& formula)
+{
+    return QVariantMap{{QStringLiteral("formula"), formula}};
+}
+
+// A cell with a format and nothing in it.
+inline QVariant blankCell()
+{
+    return QVariantMap{{QStringLiteral("blank"), true}};
+}
 
 struct SheetData {
     QString name;
@@ -33,6 +46,10 @@ for sheet in sheets:
                 continue
             if cell['t'] == 'd':
                 ws.write(r, c, datetime.datetime.strptime(cell['v'], '%Y-%m-%d'), dates)
+            elif cell['t'] == 'f':
+                ws.write(r, c, xlwt.Formula(cell['v']))
+            elif cell['t'] == 'b':
+                ws.write(r, c, None, dates)
             else:
                 ws.write(r, c, cell['v'])
 book.save(sys.argv[2])
@@ -49,6 +66,10 @@ inline QString writeWorkbook(const QTemporaryDir& dir, const QString& file, cons
             for (const QVariant& v : row) {
                 if (!v.isValid())
                     cells.append(QJsonValue::Null);
+                else if (v.typeId() == QMetaType::QVariantMap && v.toMap().contains(QStringLiteral("formula")))
+                    cells.append(QJsonObject{{"t", "f"}, {"v", v.toMap().value(QStringLiteral("formula")).toString()}});
+                else if (v.typeId() == QMetaType::QVariantMap)
+                    cells.append(QJsonObject{{"t", "b"}});
                 else if (v.typeId() == QMetaType::QDate)
                     cells.append(QJsonObject{{"t", "d"}, {"v", v.toDate().toString(Qt::ISODate)}});
                 else if (v.typeId() == QMetaType::QString)

@@ -197,7 +197,7 @@ TEST_F(TcWindowTest, ListKeysActOnTheLinesOwnReference)
     MessageService::instance().queueAnswer(QMessageBox::Yes);
     press(w.msfView->view(), Qt::Key_T, QStringLiteral("t"));
     EXPECT_SAME(rowsOf(QStringLiteral("select StudentNo, STUDENTNAME, TCNo, RelieveClass, CLASSNAME, woRelive from TempTCIssue")),
-                QStringList{QStringLiteral("1002|Bala|TC-9|VI|VIII|First - June - Two Thousand Twenty-Four")});
+                QStringList{QStringLiteral("1002|Bala|TC-9|VI|VIII|One - June - Twenty - Twenty-Four")});
     EXPECT_SAME(rowsOf(QStringLiteral("select FromYear, ToYear, ClassName, Classid, FirstL, Medium, SNo from TempStudyCourse "
                                       "order by SNo")),
                 (QStringList{QStringLiteral("2023|2024|VIII|43|English|English|1"),
