@@ -155,7 +155,7 @@ HomeworkSendResult sendHomeworkSms(const QStringList& mobiles, const QString& me
     bool queueCommitted = false;
     try {
         if (!sms.transaction())
-            throw DbError::from(sms.lastError());
+            throw DbError::from(sms);
         smsOpen = true;
         for (const QString& mobile : mobiles) {
             if (!QueueSms(mobile, {}, {}, {}, {}, {}, message, {}, {}, {}))
@@ -175,7 +175,7 @@ HomeworkSendResult sendHomeworkSms(const QStringList& mobiles, const QString& me
                        {QDateTime(QDate::currentDate(), QTime(0, 0)), message, placementEntryId(4, className),
                         placementEntryId(5, sectionName), user});
             if (!sms.commit())
-                throw DbError::from(sms.lastError());
+                throw DbError::from(sms);
             smsOpen = false;
             queueCommitted = true;
         });

@@ -119,8 +119,7 @@ bool frmBusFeesConcession::deleteCurrentConcession()
         return false;
     if (msgAsk(QStringLiteral("Do you want to Delete?")) != QMessageBox::Yes)
         return false;
-    OpenConnection();
-    if (!runShowingErrors([&] { deleteBusConcession(gConn(), m_context, ref.toString()); }))
+    if (!OpenConnection() || !runShowingErrors([&] { deleteBusConcession(gConn(), m_context, ref.toString()); }))
         return false;
     runShowingErrors([&] { cmdReceipt_Click(); });
     return true;
