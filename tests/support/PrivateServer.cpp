@@ -9,12 +9,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -46,9 +45,11 @@ int freePort()
 
 bool isRoot() { return ::geteuid() == 0; }
 
+// The server's superuser: the one running the tests, as scripts/pgctl makes it.
 QString userName()
 {
-    return isRoot() ? QStringLiteral("root") : qEnvironmentVariable("USER", QStringLiteral("postgres"));
+    const passwd* pw = ::getpwuid(::geteuid());
+    return QString::fromLocal8Bit(pw ? pw->pw_name : "postgres");
 }
 
 PrivateServer* s_server = nullptr;
@@ -74,22 +75,30 @@ PrivateServer::PrivateServer()
         throw std::runtime_error("no folder for the private server");
     m_base = dir.path();
     m_port = freePort();
-    make();
     s_server = this;
     qAddPostRoutine(stopAtExit);
+    make();
 }
 
 QString PrivateServer::server() const { return QStringLiteral("127.0.0.1,%1").arg(m_port); }
 
-void PrivateServer::run(const QString& program, const QStringList& args, bool asOwner) const
+namespace {
+// As root the server's programs run as the distribution's postgres user (initdb refuses root).
+void startAs(QProcess& p, const QString& program, const QStringList& args, bool asOwner)
 {
-    QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     if (asOwner && isRoot())
         p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"),
                                                        QStringLiteral("--"), program} + args);
     else
         p.start(program, args);
+}
+} // namespace
+
+void PrivateServer::run(const QString& program, const QStringList& args, bool asOwner) const
+{
+    QProcess p;
+    startAs(p, program, args, asOwner);
     if (!p.waitForStarted() || !p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit
         || p.exitCode() != 0)
         throw std::runtime_error(QStringLiteral("%1 failed: %2")
@@ -127,13 +136,8 @@ void PrivateServer::make()
 bool PrivateServer::running() const
 {
     QProcess p;
-    const QStringList args{QStringLiteral("-D"), m_base + QStringLiteral("/data"), QStringLiteral("status")};
-    if (isRoot())
-        p.start(QStringLiteral("runuser"),
-                QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"),
-                            kPgBin + QStringLiteral("pg_ctl")} + args);
-    else
-        p.start(kPgBin + QStringLiteral("pg_ctl"), args);
+    startAs(p, kPgBin + QStringLiteral("pg_ctl"), {QStringLiteral("-D"), m_base + QStringLiteral("/data"),
+                                                    QStringLiteral("status")}, true);
     return p.waitForFinished() && p.exitCode() == 0;
 }
 
@@ -165,19 +169,7 @@ void PrivateServer::ensureRunning()
 
 QSqlDatabase PrivateServer::admin()
 {
-    const QString name = QStringLiteral("private-admin");
-    if (QSqlDatabase::contains(name)) {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.isOpen())
-            return db;
-    }
-    ConnectionParams p;
-    p.server = server();
-    p.database = QStringLiteral("postgres");
-    QSqlDatabase db = configureConnection(name, p);
-    if (!db.open())
-        throw std::runtime_error(("cannot reach the private server: " + db.lastError().text()).toStdString());
-    return db;
+    return maintenanceConnection(QStringLiteral("private-admin"), server());
 }
 
 PrivateSchool::PrivateSchool(std::chrono::milliseconds limit)
