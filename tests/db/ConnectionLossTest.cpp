@@ -2,6 +2,7 @@
 // started again): every failure carries the real text and says the connection was lost.
 #include "db/Connection.h"
 #include "db/QueryRows.h"
+#include "db/SmsQueue.h"
 #include "db/Sql.h"
 #include "core/Globals.h"
 #include "support/PrivateServer.h"
@@ -175,6 +176,30 @@ TEST_F(ServerLossTest, NoReconnectInsideATransaction)
     EXPECT_TRUE(reopenLostConnections());
     EXPECT_FALSE(mainConnectionLost());
     EXPECT_EQ(queryValue(gConn(), QStringLiteral("select 1")).toInt(), 1);
+}
+
+TEST_F(ServerLossTest, ALostSmsConnectionIsOpenedAgainToo)
+{
+    PrivateSchool school;
+    const QString prefix = uniqueName(QStringLiteral("vxpsms"));
+    execQuery(PrivateServer::instance().admin(),
+              QStringLiteral("create database ") + quoteIdent(serverDbName(prefix + QStringLiteral("SMS"))));
+    gSmsServer.clear();
+    gDbPrefix = prefix;
+    ASSERT_TRUE(OpenSmsConnection());
+    execQuery(gSmsConn(), QStringLiteral("create table SendDetail (MobileNo varchar(10), MsgDet text, SmsDate varchar(10), "
+                                         "SmsTime varchar(8))"));
+    restartServer();
+    const auto queue = [] {
+        QueueSms(QStringLiteral("9876543210"), {}, {}, {}, {}, {}, QStringLiteral("fees paid"), {}, {}, {});
+    };
+    EXPECT_TRUE(failure(queue).connectionLost());
+    EXPECT_TRUE(reopenLostConnections());
+    queue();
+    EXPECT_EQ(queryValue(gSmsConn(), QStringLiteral("select count(*) from SendDetail")).toInt(), 1);
+    gSmsConn().close();
+    gSmsConnOpen = false;
+    gDbPrefix.clear();
 }
 
 // The keepalive and user timeout the connections are configured with reach their sockets.
