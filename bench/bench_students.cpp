@@ -155,7 +155,7 @@ void runScript(const QString& script)
 {
     QSqlQuery q(gConn());
     if (!q.exec(script))
-        throw DbError::from(q.lastError());
+        throw DbError::from(q);
 }
 
 } // namespace

@@ -887,7 +887,8 @@ bool AllFeesReceiptScreen::cmdSave_Click()
     Money total;
     for (const ReceiptLine& p : m_paid)
         total += p.amount + p.fine - p.discount;
-    OpenConnection();
+    if (!OpenConnection())
+        return false;
     SavedReceipt saved;
     if (!runShowingErrors([&] { saved = saveDraft(draft); }))
         return false;

@@ -6,6 +6,7 @@
 #include "output/RawPrint.h"
 #include "output/WorkFiles.h"
 #include "ui/Messages.h"
+#include "ui/Session.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -162,7 +163,7 @@ int printRequestedReceipts(QSqlDatabase db, const PrintRequest& request, const Q
             openWrittenFile(pdf, QStringLiteral("The receipt"));
         return 0;
     } catch (const DbError& e) {
-        msgError(e.message());
+        msgError(failureMessage(e));
     } catch (const std::exception& e) {
         msgError(QString::fromUtf8(e.what()));
     }
@@ -184,7 +185,7 @@ int runPrintProgram(const QString& requestPath)
         execQuery(gConn(), QStringLiteral("set session characteristics as transaction read only"));
         return printRequestedReceipts(gConn(), request, gCompanyName, readReceiptPrintSettings());
     } catch (const DbError& e) {
-        msgError(e.message());
+        msgError(failureMessage(e));
     } catch (const std::exception& e) {
         msgError(QString::fromUtf8(e.what()));
     }

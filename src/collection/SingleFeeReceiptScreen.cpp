@@ -358,7 +358,8 @@ bool SingleFeeReceiptScreen::cmdSave_Click()
     draft.feeNarration = QStringLiteral(""); // the rows' narration is empty, never NULL
     ReceiptRules rules;
     rules.openDues = duesSource();
-    OpenConnection();
+    if (!OpenConnection())
+        return false;
     SavedReceipt saved;
     if (!runShowingErrors([&] {
             saved = saveReceipt(gConn(), m_context, NumberingDesign{m_design.counterKey, false, false}, rules, draft);

@@ -4,11 +4,32 @@
 #include "core/Program.h"
 #include "core/SettingsFile.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <optional>
 
 namespace vx {
+
+namespace {
+std::chrono::milliseconds s_reconnectLimit{30000};
+// the main connection went away and is not open again
+bool s_mainLost = false;
+// between two attempts to reach a server that is down or starting up
+constexpr qint64 kReconnectPauseMs = 500;
+
+// A link to a server machine that vanished fails in seconds: keepalive probes after 10 s idle,
+// every 3 s, three of them, and at most 15 s for the server to acknowledge what was sent.
+const QString kConnectOptions = QStringLiteral(
+    "connect_timeout=15;application_name=VexaroEdu;keepalives=1;keepalives_idle=10;keepalives_interval=3;"
+    "keepalives_count=3;tcp_user_timeout=15000");
+} // namespace
 
 QSqlDatabase gConn()
 {
@@ -60,13 +81,15 @@ QSqlDatabase configureConnection(const QString& connectionName, const Connection
         QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
     }
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (connectionName == kMainConnection)
+        s_mainLost = false;
     const ServerAddress address = parseServer(params.server);
     db.setHostName(address.host);
     db.setPort(address.port);
     db.setDatabaseName(serverDbName(params.database));
     db.setUserName(params.user);
     db.setPassword(params.password);
-    db.setConnectOptions(QStringLiteral("connect_timeout=15;application_name=VexaroEdu"));
+    db.setConnectOptions(kConnectOptions);
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     return db;
 }
@@ -91,22 +114,112 @@ bool readMainSettings()
     gConnMode = s.kind;
     if (QSqlDatabase::contains(kMainConnection))
         gConn().close();
+    s_mainLost = false;
     return true;
+}
+
+LinkState linkState(const QSqlDriver* driver)
+{
+    LinkState link;
+    const QVariant handle = driver ? driver->handle() : QVariant();
+    // the driver's handle names the type "pg_conn*" (PGconn's struct)
+    const bool pq = handle.isValid()
+        && (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0);
+    PGconn* conn = pq ? *static_cast<PGconn* const*>(handle.constData()) : nullptr;
+    if (!conn)
+        return link;
+    link.closed = false;
+    link.broken = PQstatus(conn) == CONNECTION_BAD;
+    link.message = QString::fromUtf8(PQerrorMessage(conn));
+    return link;
 }
 
 namespace {
 void setCommandTimeout(QSqlDatabase db)
 {
-    if (db.isOpen())
-        QSqlQuery(db).exec(QStringLiteral("set statement_timeout = '1000s'"));
+    execQuery(db, QStringLiteral("set statement_timeout = '1000s'"));
 }
 } // namespace
+
+std::chrono::milliseconds reconnectLimit() { return s_reconnectLimit; }
+
+void setReconnectLimit(std::chrono::milliseconds limit) { s_reconnectLimit = limit; }
+
+bool mainConnectionLost() { return s_mainLost; }
+
+void reopenMainConnection(std::chrono::milliseconds limit)
+{
+    QSqlDatabase db = gConn();
+    s_mainLost = true;
+    if (gInTrans)
+        throw DbError::from(QSqlError(), db.driver()).lost(DbError::Saved::Nothing);
+    const QDeadlineTimer deadline(limit);
+    for (;;) {
+        db.close();
+        std::optional<DbError> failure;
+        if (db.open()) {
+            try {
+                setCommandTimeout(db);
+                s_mainLost = false;
+                return;
+            } catch (const DbError& e) {
+                if (!e.connectionLost())
+                    throw;
+                failure = e;
+            }
+        } else {
+            failure = DbError::from(db);
+        }
+        if (deadline.hasExpired()) {
+            db.close();
+            throw failure->lost(DbError::Saved::Nothing);
+        }
+        QThread::msleep(static_cast<unsigned long>(std::min(kReconnectPauseMs, deadline.remainingTime())));
+    }
+}
+
+bool reopenLostConnections()
+{
+    if (gInTrans)
+        return false;
+    bool open = true;
+    QSqlDatabase main = gConn();
+    if (s_mainLost || linkState(main.driver()).broken) {
+        try {
+            reopenMainConnection(std::chrono::milliseconds(0));
+        } catch (const DbError&) {
+            open = false;
+        }
+    }
+    if (gSmsConnOpen && QSqlDatabase::contains(kSmsConnection)) {
+        QSqlDatabase sms = gSmsConn();
+        if (!sms.isOpen()) {
+            sms.close();
+            open = sms.open() && open;
+        }
+    }
+    return open;
+}
 
 void openMainConnection()
 {
     QSqlDatabase db = gConn();
-    if (db.isOpen()) {
-        setCommandTimeout(db);
+    const LinkState link = linkState(db.driver());
+    if (!link.closed && !s_mainLost) {
+        // the statement timeout also finds a link the server closed since the last statement
+        if (!link.broken) {
+            try {
+                setCommandTimeout(db);
+                return;
+            } catch (const DbError& e) {
+                if (!e.connectionLost())
+                    throw;
+            }
+        }
+        s_mainLost = true;
+    }
+    if (s_mainLost) {
+        reopenMainConnection(s_reconnectLimit);
         return;
     }
     if (gServerName.isEmpty() || gDbName.isEmpty())

@@ -2,6 +2,9 @@
 // Connections to the database server, built from the settings file values.
 #include <QSqlDatabase>
 #include <QString>
+#include <chrono>
+
+class QSqlDriver;
 
 namespace vx {
 
@@ -35,15 +38,42 @@ QString serverDbName(const QString& name);
 // value (compared exactly) uses password-less authentication.
 bool mainKindUsesLogin(const QString& kind);
 
-// Adds (or replaces) a QPSQL connection with these parameters; it is left closed.
+// Adds (or replaces) a QPSQL connection with these parameters; it is left closed. TCP
+// keepalives and a user timeout make a link to a server machine that vanished fail in seconds.
 QSqlDatabase configureConnection(const QString& connectionName, const ConnectionParams& params);
+
+// What libpq knows of the link behind a driver: closed (never opened, or closed), or broken once
+// a statement found the server gone (the driver then takes the connection for closed too), and
+// its last message.
+struct LinkState {
+    bool closed = true;
+    bool broken = false;
+    QString message;
+};
+LinkState linkState(const QSqlDriver* driver);
 
 // Reads the settings file into the globals; false when the file is missing.
 bool readMainSettings();
-// Opens the main connection when it is closed (and sets the statement timeout either way).
-// Throws DbError with the message for the user: missing server or database name, or the
-// server's refusal (a connection error).
+// Opens the main connection when it is closed. When it is open, sets the statement timeout,
+// which also finds a link the server closed: that connection is opened again
+// (reopenMainConnection with reconnectLimit()). Throws DbError with the message for the user:
+// missing server or database name, the server's refusal of a first connection (a connection
+// error), or a lost connection that could not be opened again (DbError::Saved::Nothing).
 void openMainConnection();
+// How long a lost main connection is tried again before a save gives up (30 s; tests
+// shorten it).
+std::chrono::milliseconds reconnectLimit();
+void setReconnectLimit(std::chrono::milliseconds limit);
+// True from the moment the main connection is found lost until it is open again.
+bool mainConnectionLost();
+// Closes the lost main connection and opens it again with the same settings, with the statement
+// timeout; while the server cannot be reached it tries again until limit has passed, then
+// throws the last failure as a lost connection. Never inside a transaction (its work must not
+// go on on another connection): there it throws at once.
+void reopenMainConnection(std::chrono::milliseconds limit);
+// After a lost connection: one attempt, without waiting, to open the main and SMS connections
+// again where their link is gone (never inside a transaction). False when one stays lost.
+bool reopenLostConnections();
 // Opens the SMS database; returns false (and leaves SMS off) when it cannot be opened.
 bool OpenSmsConnection();
 

@@ -136,13 +136,13 @@ void ProcedureBatch::call(const QList<ProcArg>& args, bool log)
     if (sql != m_sql) {
         m_sql.clear();
         if (!m_query.prepare(sql))
-            throw DbError::from(m_query.lastError());
+            throw DbError::from(m_query);
         m_sql = sql;
     }
     for (int i = 0; i < values.size(); ++i)
         m_query.bindValue(i, values[i]);
     if (!m_query.exec())
-        throw DbError::from(m_query.lastError());
+        throw DbError::from(m_query);
     if (log)
         logStatement(m_db, sql, values);
 }

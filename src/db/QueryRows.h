@@ -14,7 +14,7 @@ inline bool nextRow(QSqlQuery& q)
     if (q.next())
         return true;
     if (q.lastError().isValid())
-        throw DbError::from(q.lastError());
+        throw DbError::from(q);
     return false;
 }
 

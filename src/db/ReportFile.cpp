@@ -198,8 +198,12 @@ mu::data runReportQuery(QSqlDatabase db, const ReportQuery& rq, mu::data& root)
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!q.exec(QStringLiteral("declare vx_report no scroll cursor for\n") + statement + QStringLiteral("\n"))
-        || !q.exec(QStringLiteral("fetch all from vx_report")))
-        throw DbError(QStringLiteral("%1: %2").arg(rq.name, dbMessage(q.lastError())));
+        || !q.exec(QStringLiteral("fetch all from vx_report"))) {
+        const DbError e = DbError::from(q);
+        if (e.connectionLost())
+            throw e;
+        throw DbError(QStringLiteral("%1: %2").arg(rq.name, e.message()));
+    }
     const QSqlRecord rec = q.record();
     QStringList names;
     QList<bool> isSum;
@@ -384,7 +388,7 @@ QString ReportFile::render(QSqlDatabase db) const
     if (gInTrans)
         throw ReportError(QStringLiteral("A report cannot be shown while a save is in progress"));
     if (!db.transaction())
-        throw DbError::from(db.lastError());
+        throw DbError::from(db);
     try {
         execQuery(db, QStringLiteral("set transaction read only"));
         for (const ReportQuery& q : queries) {

@@ -14,12 +14,11 @@
 
 namespace vx {
 
-QString dbMessage(const QSqlError& error)
+namespace {
+// The first line of a server or driver text, without leading blanks and the server's prefix;
+// a message's own trailing blanks stay.
+QString firstLine(QString text)
 {
-    QString text = error.databaseText();
-    if (text.trimmed().isEmpty())
-        text = error.text();
-    // leading blanks and the server's prefix go; a message's own trailing blanks stay
     static const QRegularExpression prefix(QStringLiteral("^\\s*((ERROR|FATAL|PANIC):\\s+)?"));
     text.remove(prefix);
     const int newline = text.indexOf(QLatin1Char('\n'));
@@ -27,18 +26,78 @@ QString dbMessage(const QSqlError& error)
         text = text.left(newline);
     if (text.endsWith(QLatin1Char('\r')))
         text.chop(1);
-    // text too long for a cvarchar_N column or parameter: the length, not the domain's check
+    return text;
+}
+
+// Text too long for a cvarchar_N column or parameter reads as the length, not the domain's check.
+QString readableMessage(const QString& text, const QString& sqlState)
+{
     static const QRegularExpression domainCheck(
         QStringLiteral("^value for domain (\\w+\\.)?cvarchar_(\\d+) violates check constraint"));
-    if (error.nativeErrorCode() == QLatin1String("23514"))
+    if (sqlState == QLatin1String("23514"))
         if (const QRegularExpressionMatch m = domainCheck.match(text); m.hasMatch())
             return textTooLongMessage(QStringLiteral("Text"), m.captured(2).toInt());
     return text;
 }
 
-DbError DbError::from(const QSqlError& error)
+// Nothing said: blank, or only the "(code)" the driver adds to an empty text.
+bool saysNothing(const QString& text)
 {
-    return DbError(dbMessage(error), error.nativeErrorCode(), error.type() != QSqlError::ConnectionError);
+    static const QRegularExpression codeOnly(QStringLiteral("^\\s*(\\(\\w*\\))?\\s*$"));
+    return codeOnly.match(text).hasMatch();
+}
+} // namespace
+
+QString dbMessage(const QSqlError& error)
+{
+    QString text = error.databaseText();
+    if (text.trimmed().isEmpty())
+        text = error.text();
+    return readableMessage(firstLine(text), error.nativeErrorCode());
+}
+
+bool isConnectionLossCode(const QString& sqlState)
+{
+    return sqlState.startsWith(QLatin1String("08")) || sqlState == QLatin1String("57P01")
+        || sqlState == QLatin1String("57P02") || sqlState == QLatin1String("57P03")
+        || sqlState == QLatin1String("57P05");
+}
+
+DbError DbError::from(const QSqlError& error, const QSqlDriver* driver)
+{
+    const LinkState link = linkState(driver);
+    const QString code = error.nativeErrorCode();
+    QString text = saysNothing(error.databaseText()) ? QString() : readableMessage(firstLine(error.databaseText()), code);
+    if (text.trimmed().isEmpty())
+        text = firstLine(link.message);
+    if (text.trimmed().isEmpty() && (link.closed || link.broken))
+        text = QStringLiteral("no connection to the server");
+    if (text.trimmed().isEmpty())
+        text = error.driverText().trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("The server gave no reason");
+    DbError e(text, code, true);
+    if (link.closed || link.broken || error.type() == QSqlError::ConnectionError || isConnectionLossCode(code))
+        return e.lost(Saved::Unknown);
+    return e;
+}
+
+DbError DbError::from(const QSqlQuery& query)
+{
+    return from(query.lastError(), query.driver());
+}
+
+DbError DbError::from(const QSqlDatabase& db)
+{
+    return from(db.lastError(), db.driver());
+}
+
+DbError DbError::lost(Saved saved) const
+{
+    DbError e(m_message, m_code, false);
+    e.m_lost = true;
+    e.m_saved = saved;
+    return e;
 }
 
 QString quoteIdent(const QString& name)
@@ -61,15 +120,15 @@ QSqlQuery execQuery(QSqlDatabase db, const QString& sql, const QVariantList& val
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (values.isEmpty()) {
         if (!q.exec(sql))
-            throw DbError::from(q.lastError());
+            throw DbError::from(q);
         return q;
     }
     if (!q.prepare(sql))
-        throw DbError::from(q.lastError());
+        throw DbError::from(q);
     for (const QVariant& v : values)
         q.addBindValue(v);
     if (!q.exec())
-        throw DbError::from(q.lastError());
+        throw DbError::from(q);
     return q;
 }
 
@@ -83,13 +142,13 @@ QSqlQuery& PreparedQuery::run(const QVariantList& values)
 {
     if (!m_prepared) {
         if (!m_query.prepare(m_sql))
-            throw DbError::from(m_query.lastError());
+            throw DbError::from(m_query);
         m_prepared = true;
     }
     for (int i = 0; i < values.size(); ++i)
         m_query.bindValue(i, values[i]);
     if (!m_query.exec())
-        throw DbError::from(m_query.lastError());
+        throw DbError::from(m_query);
     return m_query;
 }
 
@@ -183,14 +242,30 @@ int GetMaxId(QSqlDatabase cn, const QString& tableName, const QString& fieldName
 
 void runInTransaction(QSqlDatabase db, const std::function<void()>& body)
 {
-    if (!db.transaction())
-        throw DbError::from(db.lastError());
+    // closed, or its link found gone: the driver would not send BEGIN and keeps an older failure
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("no connection to the server")).lost(DbError::Saved::Nothing);
+    if (!db.transaction()) {
+        const DbError e = DbError::from(db);
+        throw e.connectionLost() ? e.lost(DbError::Saved::Nothing) : e;
+    }
     gInTrans = true;
+    bool committing = false;
     try {
         body();
+        committing = true;
         if (!db.commit())
-            throw DbError::from(db.lastError());
+            throw DbError::from(db);
         gInTrans = false;
+    } catch (const DbError& e) {
+        db.rollback();
+        gInTrans = false;
+        if (!e.connectionLost())
+            throw;
+        // the server ends a transaction whose connection went: only its COMMIT (or another
+        // connection's commit inside it) may have landed
+        const bool maybe = committing || e.saved() == DbError::Saved::Maybe;
+        throw e.lost(maybe ? DbError::Saved::Maybe : DbError::Saved::Nothing);
     } catch (...) {
         db.rollback();
         gInTrans = false;

@@ -1,6 +1,7 @@
 #pragma once
 // Statement execution on the database server. Every value is a bound parameter (?).
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
@@ -13,20 +14,49 @@ namespace vx {
 // A database failure carrying the server's own message (no "ERROR:" prefix, no context lines).
 class DbError : public std::runtime_error {
 public:
+    // What a lost connection left of the work under way.
+    enum class Saved {
+        Unknown, // a statement outside any transaction
+        Nothing, // before or inside a transaction, before its COMMIT was sent: rolled back
+        Maybe,   // during the COMMIT: it may have been committed
+    };
+
     explicit DbError(const QString& message, const QString& code = QString(), bool statementError = true)
         : std::runtime_error(message.toStdString()), m_message(message), m_code(code),
           m_statement(statementError) {}
-    static DbError from(const QSqlError& error);
+    // The failure of the last statement or transaction step on the connection of driver: the
+    // driver's text, or the connection's own when the driver left it empty (as it does when the
+    // link is gone), never empty. A connection error, a lost-connection code
+    // (isConnectionLossCode) or a link the driver finds broken makes it a lost connection.
+    static DbError from(const QSqlError& error, const QSqlDriver* driver);
+    // The failed statement of query.
+    static DbError from(const QSqlQuery& query);
+    // The failed transaction step (begin, commit) of db.
+    static DbError from(const QSqlDatabase& db);
     const QString& message() const { return m_message; }
     // The server's error code (SQLSTATE), when it gave one.
     const QString& code() const { return m_code; }
     // True when the server refused a statement; false for a connection failure.
     bool statementError() const { return m_statement; }
+    // True when a connection that was open went away (the server closed it, is down or
+    // restarting, or cannot be reached).
+    bool connectionLost() const { return m_lost; }
+    // For a lost connection: whether the work under way may have been saved.
+    Saved saved() const { return m_saved; }
+    // Marks it a lost connection that left the work as saved says.
+    DbError lost(Saved saved) const;
+
 private:
     QString m_message;
     QString m_code;
     bool m_statement;
+    bool m_lost = false;
+    Saved m_saved = Saved::Unknown;
 };
+
+// True for the SQLSTATEs of a connection that went away: class 08 (connection exception) and
+// 57P01-57P03, 57P05 (the server shut down, crashed, is starting up; an idle session ended).
+bool isConnectionLossCode(const QString& sqlState);
 
 // The message of a failed statement as the server raised it; text too long for its cvarchar_N
 // column or parameter reads "Text can hold at most N characters" (textTooLongMessage).
@@ -89,7 +119,8 @@ private:
 };
 
 // One transaction on db: begin, gInTrans, body, commit. Any exception rolls back, clears
-// gInTrans and is thrown on.
+// gInTrans and is thrown on; a lost connection says what it left (DbError::saved): Nothing
+// when it went before the COMMIT was sent, Maybe when it went during the COMMIT.
 void runInTransaction(QSqlDatabase db, const std::function<void()>& body);
 
 } // namespace vx

@@ -154,7 +154,7 @@ void Installation::CreateDatabaseAndTables(const QString& dbName)
         AdvanceProgress(8);
         QSqlDatabase db = conn();
         if (!db.transaction())
-            throw DbError::from(db.lastError());
+            throw DbError::from(db);
         m_inTrans = true;
         QStringList texts;
         for (const auto& t : tables())
@@ -163,7 +163,7 @@ void Installation::CreateDatabaseAndTables(const QString& dbName)
         CreateCoreTables();
         CreateOtherTables();
         if (!db.commit())
-            throw DbError::from(db.lastError());
+            throw DbError::from(db);
         m_inTrans = false;
         m_createdDb.clear();
     } catch (const DbError& e) {

@@ -11,11 +11,11 @@ namespace vx::install {
 inline void inTransaction(QSqlDatabase db, const std::function<void()>& body)
 {
     if (!db.transaction())
-        throw DbError::from(db.lastError());
+        throw DbError::from(db);
     try {
         body();
         if (!db.commit())
-            throw DbError::from(db.lastError());
+            throw DbError::from(db);
     } catch (...) {
         db.rollback();
         throw;

@@ -39,7 +39,7 @@ QList<QVariantList> readColumns(QSqlDatabase db)
 void writeReference(QSqlDatabase db, const QList<QVariantList>& rows)
 {
     if (!db.transaction())
-        throw DbError::from(db.lastError());
+        throw DbError::from(db);
     try {
         execQuery(db, QStringLiteral("drop table if exists tablecopy1"));
         execQuery(db, upgradeText(QStringLiteral("tablecopy1.sql")));
@@ -47,15 +47,15 @@ void writeReference(QSqlDatabase db, const QList<QVariantList>& rows)
         if (!insert.prepare(QStringLiteral("insert into tablecopy1 (name, colname, xusertype, length, Prec, Scale, "
                                            "colstat, PrimaryCol, Textcol, colid, TypeName) "
                                            "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
-            throw DbError::from(insert.lastError());
+            throw DbError::from(insert);
         for (const QVariantList& row : rows) {
             for (int i = 0; i < row.size(); ++i)
                 insert.bindValue(i, row.at(i));
             if (!insert.exec())
-                throw DbError::from(insert.lastError());
+                throw DbError::from(insert);
         }
         if (!db.commit())
-            throw DbError::from(db.lastError());
+            throw DbError::from(db);
     } catch (...) {
         db.rollback();
         throw;

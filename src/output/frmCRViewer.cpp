@@ -9,6 +9,7 @@
 #include "output/PrintRequest.h"
 #include "output/WorkFiles.h"
 #include "ui/Controls.h"
+#include "ui/Session.h"
 
 #include <QEvent>
 #include <QFile>
@@ -110,7 +111,7 @@ void frmCRViewer::Form_Load()
     } catch (const ReportError& e) {
         msgError(e.message());
     } catch (const DbError& e) {
-        msgError(e.message());
+        msgError(failureMessage(e));
     }
     setButtons();
 }
@@ -123,7 +124,7 @@ void frmCRViewer::Form_Activate()
     try {
         outside = outsideViewerOn();
     } catch (const DbError& e) {
-        msgError(e.message());
+        msgError(failureMessage(e));
         return;
     }
     if (outside)

@@ -162,7 +162,7 @@ HomeworkSendResult sendHomeworkSms(const QStringList& mobiles, const QString& me
         // the log's MsgDet holds 500: a longer message is refused before anything is queued
         checkTextLengths({{QStringLiteral("Message"), message, 500}});
         if (!sms.transaction())
-            throw DbError::from(sms.lastError());
+            throw DbError::from(sms);
         smsOpen = true;
         for (const QString& mobile : mobiles) {
             if (!QueueSms(mobile, {}, {}, {}, {}, {}, message, {}, {}, {}))
@@ -182,7 +182,7 @@ HomeworkSendResult sendHomeworkSms(const QStringList& mobiles, const QString& me
                        {QDateTime(QDate::currentDate(), QTime(0, 0)), message, placementEntryId(4, className),
                         placementEntryId(5, sectionName), user});
             if (!sms.commit())
-                throw DbError::from(sms.lastError());
+                throw DbError::from(sms);
             smsOpen = false;
             queueCommitted = true;
         });

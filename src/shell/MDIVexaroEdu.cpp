@@ -471,7 +471,7 @@ void MDIVexaroEdu::MDIForm_Load()
 
         lblMarketingHead->setText(GetAccessSetting(QStringLiteral("MARKETINGHEAD"), kMarketingHeadDefault));
     } catch (const DbError& e) {
-        msgError(e.message());
+        msgError(failureMessage(e));
         endProgram(1);
     } catch (const std::exception& e) {
         msgError(QString::fromUtf8(e.what()));
@@ -550,7 +550,7 @@ void MDIVexaroEdu::mnuStudentFeesCollection_Click()
         if (GetAccessSetting(QStringLiteral("AllCollection"), QStringLiteral("N")) != QLatin1String("Y"))
             window = QString::fromLatin1(kSchoolFeesWindow);
     } catch (const DbError& e) {
-        msgError(e.message());
+        msgError(failureMessage(e));
         return;
     }
     showWindow(window, WindowAccess::CheckedByCaller);
@@ -566,7 +566,7 @@ void MDIVexaroEdu::mnuExit_Click()
         try {
             BackupDatabase(6);
         } catch (const DbError& e) {
-            msgError(e.message());
+            msgError(failureMessage(e));
             endProgram(1);
         }
     }
@@ -586,7 +586,7 @@ void MDIVexaroEdu::saveUserColor(const QString& column, const QString& question)
                    {colorText(m_commColor), gUserId.toInt()});
         LoadUserColors();
     } catch (const DbError& e) {
-        msgError(e.message());
+        msgError(failureMessage(e));
     }
 }
 
@@ -677,7 +677,7 @@ void MDIVexaroEdu::cmdLock_Click()
     try {
         lockEntryDate(QDate::currentDate());
     } catch (const DbError& e) {
-        msgError(e.message());
+        msgError(failureMessage(e));
     }
 }
 

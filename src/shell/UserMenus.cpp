@@ -98,7 +98,7 @@ void RebuildUserMenus(int userId)
             }
         }
         if (ownTransaction && !db.commit())
-            throw DbError::from(db.lastError());
+            throw DbError::from(db);
     } catch (...) {
         if (ownTransaction)
             db.rollback();

@@ -4,6 +4,7 @@
 #include "db/Sql.h"
 #include "shell/MDIVexaroEdu.h"
 #include "shell/MenuTable.h"
+#include "ui/Session.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -49,7 +50,7 @@ QWidget* createWindow(const QString& name, QWidget* parent)
             w->setObjectName(name);
         return w;
     } catch (const DbError& e) {
-        msgError(e.message());
+        msgError(failureMessage(e));
     } catch (const std::exception& e) {
         msgError(QString::fromUtf8(e.what()));
     }

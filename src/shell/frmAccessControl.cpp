@@ -280,7 +280,7 @@ bool frmAccessControl::cmdSave_Click()
             return true;
         }
     } catch (const DbError& e) {
-        msgError(e.message());
+        msgError(failureMessage(e));
         return false;
     }
     resetEntry();

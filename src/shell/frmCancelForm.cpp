@@ -163,8 +163,7 @@ bool frmCancelForm::cmdCancel_Click()
     const QString ref = list.kind == CancelKind::None ? QString() : currentReference();
     bool cancelled = false;
     if (!ref.isEmpty() && msgAsk(QStringLiteral("Cancel is Transaction")) == QMessageBox::Yes) {
-        OpenConnection();
-        cancelled = runShowingErrors([&] { cancelEntry(list.kind, ref); });
+        cancelled = OpenConnection() && runShowingErrors([&] { cancelEntry(list.kind, ref); });
         if (cancelled)
             msgInfo(QStringLiteral("Cancel Updated"));
     }

@@ -9,6 +9,7 @@
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "ui/Styling.h"
+#include "ui/Session.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -140,7 +141,7 @@ void frmLogin::cmdok_Click()
     try {
         ok = signIn(cbouserName->currentText(), txtpassword->text());
     } catch (const DbError& e) {
-        msgError(e.message());
+        msgError(failureMessage(e));
         return;
     }
     if (!ok) {

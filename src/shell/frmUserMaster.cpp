@@ -126,8 +126,7 @@ bool frmUserMaster::cmdSave_Click()
     user.discount = chkdis->isChecked();
     user.dateLock = chkDLock->isChecked();
     user.active = chkActive->isChecked();
-    OpenConnection();
-    if (!runShowingErrors([&] { saveUser(user); }))
+    if (!OpenConnection() || !runShowingErrors([&] { saveUser(user); }))
         return false;
     msgInfo(QStringLiteral("Insert Successfully"));
     clearForEntry();

@@ -220,7 +220,7 @@ void frmUserMenuSetting::cmdView_Click()
         m_internal = false;
     } catch (const DbError& e) {
         m_internal = false;
-        msgError(e.message());
+        msgError(failureMessage(e));
         return;
     }
     TreRights->setFocus();
@@ -265,7 +265,7 @@ void frmUserMenuSetting::cmdSave_Click()
     try {
         userId = findUser();
     } catch (const DbError& e) {
-        msgError(e.message());
+        msgError(failureMessage(e));
         return;
     }
     if (userId < 0)

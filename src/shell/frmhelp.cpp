@@ -10,6 +10,7 @@
 #include "db/Sql.h"
 #include "ui/Styling.h"
 #include "shell/frmLogin.h"
+#include "ui/Session.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -78,7 +79,7 @@ void frmhelp::cmdView_Click()
     try {
         FillGridFromSql(msfQuery, text, {}, 350, -1, 0, false);
     } catch (const DbError& e) {
-        msgError(e.message());
+        msgError(failureMessage(e));
     }
 }
 
@@ -90,7 +91,7 @@ void frmhelp::cmdExecute_Click()
     // Sent as typed, unprepared, outside the statement log.
     QSqlQuery q(gConn());
     if (!q.exec(text)) {
-        msgError(dbMessage(q.lastError()));
+        msgError(DbError::from(q).message());
         return;
     }
     msgInfo(QStringLiteral("Query Updated") + QStringLiteral(" Row Affected- ") + QString::number(q.numRowsAffected()));

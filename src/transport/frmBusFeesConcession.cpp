@@ -122,8 +122,7 @@ bool frmBusFeesConcession::deleteCurrentConcession()
         return false;
     if (!askToDelete())
         return false;
-    OpenConnection();
-    if (!runShowingErrors([&] { cancelBusConcession(gConn(), m_context, ref.toString()); }))
+    if (!OpenConnection() || !runShowingErrors([&] { cancelBusConcession(gConn(), m_context, ref.toString()); }))
         return false;
     runShowingErrors([&] { cmdReceipt_Click(); });
     return true;

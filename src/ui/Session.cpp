@@ -4,7 +4,20 @@
 #include "db/Sql.h"
 #include "ui/Messages.h"
 
+#include <QApplication>
+
 namespace vx {
+
+namespace {
+// The wait cursor while a lost server is tried again.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+} // namespace
 
 void ReadSettingsFile()
 {
@@ -14,14 +27,36 @@ void ReadSettingsFile()
     }
 }
 
+QString failureMessage(const DbError& e)
+{
+    if (!e.connectionLost())
+        return e.message();
+    QString head;
+    switch (e.saved()) {
+    case DbError::Saved::Nothing:
+        head = QStringLiteral("The database server is not reachable: nothing was saved.\r\n"
+                              "Try again when the server is back.");
+        break;
+    case DbError::Saved::Maybe:
+        head = QStringLiteral("The connection was lost while saving: check whether it was saved.");
+        break;
+    case DbError::Saved::Unknown:
+        head = QStringLiteral("The connection to the database server was lost.\r\nTry again when the server is back.");
+        break;
+    }
+    return head + QStringLiteral("\r\n") + e.message();
+}
+
 bool OpenConnection()
 {
     try {
+        WaitCursor wait;
         openMainConnection();
         return true;
     } catch (const DbError& e) {
-        msgError(e.message());
-        if (!e.statementError())
+        msgError(failureMessage(e));
+        // only a first connection ends the program; a lost one leaves the window as it is
+        if (!e.statementError() && !e.connectionLost())
             endProgram(1);
     }
     return false;
@@ -40,7 +75,11 @@ bool runShowingErrors(const std::function<void()>& body)
         body();
         return true;
     } catch (const DbError& e) {
-        msgError(e.message());
+        msgError(failureMessage(e));
+        if (e.connectionLost()) {
+            WaitCursor wait;
+            reopenLostConnections();
+        }
     } catch (const std::exception& e) {
         msgError(QString::fromUtf8(e.what()));
     }

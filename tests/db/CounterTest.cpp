@@ -127,10 +127,10 @@ TEST_F(CounterTest, ConcurrentDrawsNeverRepeat)
                     try {
                         secondPid = queryValue(db, QStringLiteral("select pg_backend_pid()")).toInt();
                         if (!db.transaction())
-                            throw DbError::from(db.lastError());
+                            throw DbError::from(db);
                         second = drawCounter(db, QStringLiteral("TranRefno"), false);
                         if (!db.commit())
-                            throw DbError::from(db.lastError());
+                            throw DbError::from(db);
                     } catch (const DbError& e) {
                         secondError = e.message();
                         db.rollback();

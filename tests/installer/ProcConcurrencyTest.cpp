@@ -28,10 +28,10 @@ QString runOverlapping(const TestDatabase& tdb, const QString& proc, const Args&
             try {
                 otherPid = queryValue(db, QStringLiteral("select pg_backend_pid()")).toInt();
                 if (!db.transaction())
-                    throw DbError::from(db.lastError());
+                    throw DbError::from(db);
                 callProcedure(db, proc, second);
                 if (!db.commit())
-                    throw DbError::from(db.lastError());
+                    throw DbError::from(db);
             } catch (const DbError& e) {
                 otherError = e.message();
                 db.rollback();

@@ -181,13 +181,13 @@ inline QString raceAnotherWorkstation(test::TestDatabase& tdb, const std::functi
             try {
                 otherPid = queryValue(db, QStringLiteral("select pg_backend_pid()")).toInt();
                 if (!db.transaction())
-                    throw DbError::from(db.lastError());
+                    throw DbError::from(db);
                 work(db);
                 started = true;
                 for (int i = 0; i < 500 && !release; ++i)
                     QThread::msleep(10);
                 if (!db.commit())
-                    throw DbError::from(db.lastError());
+                    throw DbError::from(db);
             } catch (const DbError& e) {
                 otherError = e.message();
                 started = true;

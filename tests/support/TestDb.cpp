@@ -49,21 +49,25 @@ SettingsFile testSettings(const QString& prefix)
     return s;
 }
 
-QSqlDatabase adminConnection()
+QSqlDatabase maintenanceConnection(const QString& connectionName, const QString& server)
 {
-    const QString name = QStringLiteral("test-admin");
-    if (QSqlDatabase::contains(name)) {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
+    if (QSqlDatabase::contains(connectionName)) {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
         if (db.isOpen())
             return db;
     }
     ConnectionParams p;
-    p.server = testServer();
+    p.server = server;
     p.database = QStringLiteral("postgres");
-    QSqlDatabase db = configureConnection(name, p);
+    QSqlDatabase db = configureConnection(connectionName, p);
     if (!db.open())
-        throw std::runtime_error(("cannot reach the test server: " + db.lastError().text()).toStdString());
+        throw std::runtime_error(("cannot reach the server " + server + ": " + db.lastError().text()).toStdString());
     return db;
+}
+
+QSqlDatabase adminConnection()
+{
+    return maintenanceConnection(QStringLiteral("test-admin"), testServer());
 }
 
 void dropDatabase(const QString& name)

@@ -15,8 +15,11 @@ QString testServer();
 // Settings for a school database with this prefix on the test server (password-less kind).
 SettingsFile testSettings(const QString& prefix);
 
-// A connection to the server's maintenance database (for CREATE/DROP DATABASE).
+// A connection to the server's maintenance database (for CREATE/DROP DATABASE), opened again
+// when it was closed or its link is gone.
 QSqlDatabase adminConnection();
+// The same on another server, under connectionName.
+QSqlDatabase maintenanceConnection(const QString& connectionName, const QString& server);
 void dropDatabase(const QString& name);
 
 // Name of the template school database that vx_make_template builds.
