@@ -65,7 +65,7 @@ const char* const kGridQueries[] = {
     "FeesPlanid as \"FeesPlanid\", Active as \"Active\", Userid as \"Userid\", LastUpdate as \"LastUpdate\" "
     "from FeesTermMaster order by FeesTermID",
     "select a.FeesID as \"#key\", a.FeesID as \"Feesid\", a.Acctid as \"Acctid\", a.FeesName as \"FeesName\", "
-    "a.ShortName as \"ShortName\", a.DefAmount as \"DefAmount\", a.InTB as \"InTB\", a.Active as \"Active\", "
+    "a.ShortName as \"ShortName\", cast(a.DefAmount as numeric(15, 2)) as \"DefAmount\", a.InTB as \"InTB\", a.Active as \"Active\", "
     "a.DispOrder as \"DispOrder\", (select AcctName from AccountMaster where Acctid = a.Acctid limit 1) as \"Account\" "
     "from FeesMaster as a order by a.FeesID",
     "select (select FeesName from FeesMaster where FeesID = f.FeesID) as \"FeesName\", f.FromDay as \"FromDay\", "

@@ -46,6 +46,28 @@ QString trimNumber(QString s)
     return s;
 }
 
+// An exact numeric's text as an amount shows: at least two decimals, and only the further ones
+// that are not zero ("1500" reads "1500.00", "1500.5000" "1500.50", "0.125" "0.125").
+QString amountText(QString s)
+{
+    s = s.trimmed();
+    const qsizetype digits = s.startsWith(QLatin1Char('-')) ? 1 : 0;
+    if (s.size() <= digits || !s.at(digits).isDigit())
+        return s; // NaN and the like stay as they are
+    qsizetype dot = s.indexOf(QLatin1Char('.'));
+    if (dot < 0) {
+        dot = s.size();
+        s += QLatin1Char('.');
+    }
+    while (s.size() - dot > 3 && s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    while (s.size() - dot < 3)
+        s += QLatin1Char('0');
+    if (s == QLatin1String("-0.00"))
+        s = QStringLiteral("0.00");
+    return s;
+}
+
 int widthFor(int chars, int twipsPerChar)
 {
     return qMin(qint64(chars) * twipsPerChar, qint64(kMaxTwips / twipsPerChar * twipsPerChar));
@@ -348,11 +370,11 @@ Texts crossTabTexts(const CrossTabResult& result, QStringList& captions, const Q
             row.texts << GridText(r.cells.at(c), result.baseTypes.value(c));
             row.values << GridValue(r.cells.at(c), result.baseTypes.value(c));
         }
-        // as an exact numeric column reads: trimmed text, the amount as value
+        // as an exact numeric column reads: two decimals, the amount as value
         auto amount = [&](const Money& m) {
             QString& text = shown[m.cents()];
             if (text.isNull())
-                text = trimNumber(m.toString());
+                text = m.toString();
             row.texts << text;
             row.values << QVariant::fromValue(m);
         };
@@ -619,7 +641,8 @@ QString GridText(const QVariant& value, QMetaType type)
     case QMetaType::Float:
         if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
             return trimNumber(QString::number(value.toDouble(), 'g', 15));
-        return trimNumber(value.toString().trimmed());
+        // numeric arrives as its exact text: an amount
+        return amountText(value.toString());
     case QMetaType::QDate:
         return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     case QMetaType::QDateTime: {

@@ -22,9 +22,11 @@ namespace vx {
 class Grid;
 struct CrossTabResult;
 
-// The cell text of a database value: NULL is empty, a number drops trailing zeros of its
-// fraction ("1500.00" reads "1500", "1500.50" reads "1500.5"), a date reads dd/MM/yyyy, a
-// timestamp the same with " HH:mm:ss" unless its time is midnight. type is the column's type.
+// The cell text of a database value: NULL is empty; numeric (an amount) shows two decimals
+// ("1500" reads "1500.00", "1500.5" reads "1500.50"; further decimals only when not zero, "0.125");
+// whole numbers show none; a floating number drops trailing zeros ("1500.5"); a date reads
+// dd/MM/yyyy, a timestamp the same with " HH:mm:ss" unless its time is midnight. type is the
+// column's type.
 QString GridText(const QVariant& value, QMetaType type);
 // The typed value of a database value: NULL is invalid, whole numbers qint64, numeric (read as
 // its exact text) Money to the cent (halves away from zero; invalid beyond 15 whole digits),

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QScreen>
+#include <cstdio>
 
 namespace vx {
 
@@ -23,6 +25,10 @@ QMessageBox::StandardButton MessageService::show(const QString& text, QMessageBo
                                                  QMessageBox::StandardButton defaultButton)
 {
     m_shown.append(text);
+    if (m_echo) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(text));
+        std::fflush(stderr);
+    }
     if (m_scripted) {
         if (m_answers.empty())
             return defaultButton == QMessageBox::NoButton ? QMessageBox::Ok : defaultButton;
@@ -30,6 +36,8 @@ QMessageBox::StandardButton MessageService::show(const QString& text, QMessageBo
         m_answers.pop_front();
         return answer;
     }
+    if (m_headless)
+        return defaultButton == QMessageBox::NoButton ? QMessageBox::Ok : defaultButton;
     QMessageBox box(icon, QApplication::applicationName(), text, buttons, QApplication::activeWindow());
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
@@ -45,6 +53,8 @@ int MessageService::execDialog(QDialog* dialog)
         m_dialogs.pop_front();
         return handler(dialog);
     }
+    if (m_headless)
+        return QDialog::Rejected;
     return dialog->exec();
 }
 
@@ -72,6 +82,22 @@ bool askToDelete()
 int execModal(QDialog* dialog)
 {
     return MessageService::instance().execDialog(dialog);
+}
+
+void useOffscreenWithoutDisplay()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+}
+
+bool screenAvailable()
+{
+    const QString platform = QGuiApplication::platformName();
+    return QGuiApplication::primaryScreen() && platform != QLatin1String("offscreen")
+           && platform != QLatin1String("minimal");
 }
 
 } // namespace vx

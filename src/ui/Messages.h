@@ -25,6 +25,10 @@ public:
     // A modal dialog shown while scripted is handed to the next queued handler instead of exec().
     void queueDialog(std::function<int(QDialog*)> handler) { m_dialogs.push_back(std::move(handler)); }
     void reset();
+    // Every message is also written to standard error, one line after the program's name.
+    void setEchoToStandardError(bool on) { m_echo = on; }
+    // No screen to show a box on: nothing is shown, a question takes its default answer.
+    void setHeadless(bool on) { m_headless = on; }
 
     QMessageBox::StandardButton show(const QString& text, QMessageBox::Icon icon,
                                      QMessageBox::StandardButtons buttons,
@@ -33,6 +37,8 @@ public:
 
 private:
     bool m_scripted = false;
+    bool m_echo = false;
+    bool m_headless = false;
     QStringList m_shown;
     std::deque<QMessageBox::StandardButton> m_answers;
     std::deque<std::function<int(QDialog*)>> m_dialogs;
@@ -50,5 +56,12 @@ QMessageBox::StandardButton msgAsk(const QString& text,
 bool askToDelete();
 // Shows a modal dialog through the service.
 int execModal(QDialog* dialog);
+
+// Before the QApplication is made: with neither a platform chosen (QT_QPA_PLATFORM) nor a display
+// to connect to (DISPLAY, WAYLAND_DISPLAY), the offscreen platform, so a program whose work needs
+// no screen still starts.
+void useOffscreenWithoutDisplay();
+// Whether a box can be shown: a screen on a platform other than offscreen or minimal.
+bool screenAvailable();
 
 } // namespace vx

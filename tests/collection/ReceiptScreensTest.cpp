@@ -206,7 +206,7 @@ TEST_F(ReceiptScreenTest, DayListReprintsTheChosenReceipt)
     ASSERT_GE(w.msfView->rows(), 2);
     EXPECT_SAME(w.msfView->textMatrix(1, 0), QStringLiteral("301"));
     EXPECT_SAME(w.msfView->textMatrix(1, 2), QStringLiteral("ASHA"));
-    EXPECT_SAME(w.msfView->textMatrix(1, 3), QStringLiteral("1500"));
+    EXPECT_SAME(w.msfView->textMatrix(1, 3), QStringLiteral("1500.00"));
     w.msfView->setCurrentCell(1, 1);
     w.reprintCurrent();
     const PrintRequest r = readPrintRequest(printRequestPath());

@@ -222,6 +222,24 @@ TEST_F(FeeAdjustWindowsTest, AdvanceSavedPrintedListedAndReprinted)
     EXPECT_FALSE(v->isVisible());
 }
 
+// The day's advances show their amounts as the total under them does.
+TEST_F(FeeAdjustWindowsTest, AdvanceListShowsAmountsLikeItsTotal)
+{
+    exec(QStringLiteral("insert into AdvanceFeesDetail (TranRefNo, StudentNo, Tranno, Trandate, FeesAmount, Studyyearid, "
+                        "Cancel) values ('21', 1001, 701, '2024-07-20', 4000, ?, 'N')"),
+         {kDuesYear});
+    auto w = open<frmFeesAdvance>();
+    w->dtpRecpDate->setDate(QDate(2024, 7, 20));
+    w->cmdReceipt_Click();
+    const Grid* v = w->msfView;
+    ASSERT_TRUE(v->isVisible());
+    const int amount = v->cols() - 1;
+    ASSERT_EQ(v->textMatrix(0, amount), QStringLiteral("Amount"));
+    EXPECT_EQ(v->textMatrix(1, amount), QStringLiteral("4000.00"));
+    EXPECT_EQ(v->textMatrix(v->rows() - 1, amount), QStringLiteral("4000.00"));
+    EXPECT_EQ(v->textMatrix(1, 0), QStringLiteral("701"));
+}
+
 TEST_F(FeeAdjustWindowsTest, ConversionSearchedViewedAndSavedOnce)
 {
     due(201, kDuesStudent, 1, 1, QStringLiteral("1000"));

@@ -55,8 +55,8 @@ TEST_F(CollectionWindowTest, TodaysReceiptsAsATermAndFeeCrossTab)
     EXPECT_EQ(collectionGridLine(g, 0), (QStringList{"SNo", "StudentNo", "StudentName", "Class", "Section", "StudyYearid",
                                                      "Term I", "June bus", "Total"}));
     EXPECT_EQ(collectionGridLine(g, 1).mid(6), (QStringList{"Tuition", "BUS FEE", "Total"}));
-    EXPECT_EQ(collectionGridLine(g, 2), (QStringList{"1", "1001", "Asha", "X", "A", "3", "500", "", "500"}));
-    EXPECT_EQ(collectionGridLine(g, 3), (QStringList{"2", "1002", "Binu", "O'Brien", "B", "3", "200", "801", "1001"}));
+    EXPECT_EQ(collectionGridLine(g, 2), (QStringList{"1", "1001", "Asha", "X", "A", "3", "500.00", "", "500.00"}));
+    EXPECT_EQ(collectionGridLine(g, 3), (QStringList{"2", "1002", "Binu", "O'Brien", "B", "3", "200.00", "801.00", "1001.00"}));
     EXPECT_EQ(g->colWidth(5), 0);
     const int totals = g->rows() - 1;
     EXPECT_EQ(collectionGridLine(g, totals).mid(1), (QStringList{"Total", "", "", "", "", "700.00", "801.00", "1501.00"}));
@@ -72,13 +72,13 @@ TEST_F(CollectionWindowTest, FeeColumnsAndAllStudentGross)
     w.cmdView_Click();
     const Grid* g = w.msfView;
     EXPECT_EQ(collectionGridLine(g, 0).mid(6), (QStringList{"Tuition", "Total"}));
-    EXPECT_EQ(collectionGridLine(g, 2).mid(6), (QStringList{"500", "500"}));
+    EXPECT_EQ(collectionGridLine(g, 2).mid(6), (QStringList{"500.00", "500.00"}));
     EXPECT_EQ(g->textMatrix(g->rows() - 1, 6), "1000.00");
 
     w.OptAllStudent->setChecked(true);
     w.cmdView_Click();
-    EXPECT_EQ(collectionGridLine(g, 1).mid(6), (QStringList{"600", "600"}));
-    EXPECT_EQ(collectionGridLine(g, 2).mid(6), (QStringList{"500", "500"}));
+    EXPECT_EQ(collectionGridLine(g, 1).mid(6), (QStringList{"600.00", "600.00"}));
+    EXPECT_EQ(collectionGridLine(g, 2).mid(6), (QStringList{"500.00", "500.00"}));
 }
 
 } // namespace

@@ -213,7 +213,7 @@ TEST_F(GroupedReportTest, DetailListAndAllReport)
     EXPECT_EQ(w.msfView->textMatrix(1, 5), "Balance");
     // Asha: 1000 + 300 + 900 + 50 payable (dated on or before today), nothing paid
     EXPECT_EQ(w.msfView->textMatrix(2, 1), "Asha");
-    EXPECT_EQ(w.msfView->textMatrix(2, 5), "2250");
+    EXPECT_EQ(w.msfView->textMatrix(2, 5), "2250.00");
     EXPECT_EQ(w.msfView->textMatrix(2, 9), "");
     // F5 is idle while the all report shows; the detail list resets the fixed parts
     w.gridKeyDown(Qt::Key_F5);

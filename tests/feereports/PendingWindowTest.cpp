@@ -68,8 +68,8 @@ TEST_F(PendingWindowTest, NewWindowShowsSchoolFeesOfTheLatestYearPerStudent)
     EXPECT_EQ(pendingGridLine(g, 1).mid(6), (QStringList{"Tuition", "Lab", "Total"}));
     // Devi paid in full and is gone; data rows, the empty row, the totals row
     ASSERT_EQ(g->rows(), 2 + 2 + 1 + 1);
-    EXPECT_EQ(pendingGridLine(g, 2), (QStringList{"1", "1001", "Asha", "X", "A", "AD1001", "1000", "300", "1300"}));
-    EXPECT_EQ(pendingGridLine(g, 3), (QStringList{"2", "1002", "Binu", "O'Brien", "B", "AD1002", "600", "", "600"}));
+    EXPECT_EQ(pendingGridLine(g, 2), (QStringList{"1", "1001", "Asha", "X", "A", "AD1001", "1000.00", "300.00", "1300.00"}));
+    EXPECT_EQ(pendingGridLine(g, 3), (QStringList{"2", "1002", "Binu", "O'Brien", "B", "AD1002", "600.00", "", "600.00"}));
     EXPECT_EQ(pendingGridLine(g, 5).mid(6), (QStringList{"1600.00", "300.00", "1900.00"}));
     EXPECT_EQ(g->fixedCols(), 3);
     EXPECT_EQ(mainHeading(), "All Fees Pending Report ");
@@ -117,7 +117,7 @@ TEST_F(PendingWindowTest, SmsViewMarksAndQueuesReminders)
     const Grid* g = w.msfView;
     EXPECT_EQ(pendingGridLine(g, 0),
               (QStringList{"StudentNo", "StudentName", "Class", "Section", "ContactNo1", "SCHOOL FEES", "Total", "SendSMS"}));
-    EXPECT_EQ(pendingGridLine(g, 3), (QStringList{"1005", "Esha", "X", "A", "9876543215", "250.5", "250.5", "Y"}));
+    EXPECT_EQ(pendingGridLine(g, 3), (QStringList{"1005", "Esha", "X", "A", "9876543215", "250.50", "250.50", "Y"}));
     // Binu's number is too short; Space takes Asha's mark off and back on, and off again
     w.msfView->setRow(1);
     w.gridKeyDown(Qt::Key_Space);
@@ -127,7 +127,7 @@ TEST_F(PendingWindowTest, SmsViewMarksAndQueuesReminders)
     w.cmdSendSms_Click();
     ASSERT_EQ(smsQueued(), 1);
     EXPECT_EQ(queryValue(gSmsConn(), "select MsgDet from SendDetail").toString().section("\r\n", 1),
-              "DEAR ESHA X A YOUR FEES BALANCE IS 250.5");
+              "DEAR ESHA X A YOUR FEES BALANCE IS 250.50");
     w.cmdSendSms_Click();
     EXPECT_EQ(smsQueued(), 2);
 
@@ -185,15 +185,15 @@ TEST_F(PendingWindowTest, AllYearsAndClassWiseWithOwnCaptions)
     EXPECT_EQ(g->textMatrix(0, 3), "Std Group");
     EXPECT_EQ(g->textMatrix(0, 6), "Studyyear");
     // Asha's two years stand together, each with its own placement and total
-    EXPECT_EQ(pendingGridLine(g, 2), (QStringList{"1", "1001", "Asha", "X", "A", "AD1001", "2024-25", "1000", "300", "1300"}));
-    EXPECT_EQ(pendingGridLine(g, 3), (QStringList{"2", "1001", "Asha", "O'Brien", "B", "AD1001", "2023-24", "70", "", "70"}));
+    EXPECT_EQ(pendingGridLine(g, 2), (QStringList{"1", "1001", "Asha", "X", "A", "AD1001", "2024-25", "1000.00", "300.00", "1300.00"}));
+    EXPECT_EQ(pendingGridLine(g, 3), (QStringList{"2", "1001", "Asha", "O'Brien", "B", "AD1001", "2023-24", "70.00", "", "70.00"}));
 
     w.OptClassWise->setChecked(true);
     w.cmdView_Click();
     EXPECT_EQ(g->textMatrix(0, 1), " Std Group ");
     EXPECT_EQ(g->colWidth(3), 0);
     EXPECT_EQ(pendingGridLine(g, 2).mid(1, 2), (QStringList{"X", "A"}));
-    EXPECT_EQ(g->textMatrix(2, g->cols() - 1), "1300");
+    EXPECT_EQ(g->textMatrix(2, g->cols() - 1), "1300.00");
     EXPECT_EQ(g->textMatrix(3, 1), "O'Brien");
 
     // the least total kept: 600 stays, 599.99 would go

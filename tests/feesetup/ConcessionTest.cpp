@@ -160,10 +160,10 @@ TEST_F(ConcessionWindowTest, SearchListsBandedRowsAndOpensTheEditorOnTheFirstCon
     EXPECT_EQ(cell(0, 12), QStringLiteral("Payable"));
     EXPECT_EQ(w->msfEntry->colWidth(3), 0);
     const QStringList expected[] = {
-        {"1", "1001", "ANU", "11", "TUITION FEES", "TERM I", "10/06/2024", "10/07/2024", "1000", "100", "0", "0", "900"},
-        {"2", "1001", "ANU", "12", "LAB FEES", "TERM I", "10/06/2024", "10/07/2024", "200", "50", "0", "250", "-100"},
-        {"3", "1002", "BALA", "13", "TUITION FEES", "TERM II", "10/06/2024", "10/07/2024", "1000", "0", "200", "300", "500"},
-        {"4", "1003", "CHITRA", "14", "TUITION FEES", "TERM I", "10/06/2024", "10/07/2024", "0", "0", "0", "0", "0"},
+        {"1", "1001", "ANU", "11", "TUITION FEES", "TERM I", "10/06/2024", "10/07/2024", "1000.00", "100.00", "0.00", "0.00", "900.00"},
+        {"2", "1001", "ANU", "12", "LAB FEES", "TERM I", "10/06/2024", "10/07/2024", "200.00", "50.00", "0.00", "250.00", "-100.00"},
+        {"3", "1002", "BALA", "13", "TUITION FEES", "TERM II", "10/06/2024", "10/07/2024", "1000.00", "0.00", "200.00", "300.00", "500.00"},
+        {"4", "1003", "CHITRA", "14", "TUITION FEES", "TERM I", "10/06/2024", "10/07/2024", "0.00", "0.00", "0.00", "0.00", "0.00"},
     };
     for (int r = 1; r <= 4; ++r) {
         QStringList cells;
@@ -234,7 +234,7 @@ TEST_F(ConcessionWindowTest, TypedAmountsKeepTheLimitSetPayableAndSave)
     w->editor()->moveTo(2, 9);
     w->editor()->moveTo(2, 10);
     w->editor()->moveTo(1, 9);
-    EXPECT_EQ(cell(2, 9), QStringLiteral("50"));
+    EXPECT_EQ(cell(2, 9), QStringLiteral("50.00"));
     EXPECT_EQ(cell(2, 12), QStringLiteral("-100.00"));
     typeAt(2, 10, QStringLiteral("0"));
     w->editor()->moveTo(1, 9);

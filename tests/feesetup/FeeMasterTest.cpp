@@ -207,6 +207,9 @@ TEST_F(FeeMasterTest, WindowSavesAFeeHeadWithItsProposedAccount)
     EXPECT_SAME(one(QStringLiteral("select FeesName, DefAmount, DispOrder, Acctid, InTB, Active from FeesMaster where FeesID = 3")),
                 QStringLiteral("GAMES FEES|250|4|301|Y|Y"));
     EXPECT_SAME(w.msfView->textMatrix(3, 2), QStringLiteral("GAMES FEES"));
+    // the default amount (a floating column) lists as an amount
+    EXPECT_SAME(w.msfView->textMatrix(3, 4), QStringLiteral("250.00"));
+    EXPECT_EQ(w.msfView->cellValue(3, 4).value<Money>(), Money::fromCents(25000));
 
     // Edit, then Save on the same tab updates that head
     w.msfView->setCurrentCell(3, 1);

@@ -264,7 +264,7 @@ TEST_F(FeeStructureKeysTest, WindowSavesTheTickedCombinationsAndListsThemByTicke
     for (int r = 1; r < w.msfView->rows(); ++r)
         if (w.msfView->rowKey(r).isValid())
             listed << w.msfView->textMatrix(r, w.msfView->cols() - 1);
-    EXPECT_SAME(listed, QStringList{QStringLiteral("75.5")});
+    EXPECT_SAME(listed, QStringList{QStringLiteral("75.50")});
     // the class column is captioned by the setting
     bool captioned = false;
     for (int c = 0; c < w.msfView->cols(); ++c)

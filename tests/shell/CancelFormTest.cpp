@@ -264,12 +264,12 @@ TEST_F(CancelFormTest, ReceiptIsListedUnderEveryKindItCarries)
         }
     }
     r1Amounts.sort();
-    EXPECT_EQ(r1Amounts, (QStringList{"1500.5", "200"}));
+    EXPECT_EQ(r1Amounts, (QStringList{"1500.50", "200.00"}));
 
     view(w, CancelKind::BusFees, kDay);
     EXPECT_EQ(references(w.msfView), QSet<QString>{"R1"});
     EXPECT_EQ(w.msfView->textMatrix(0, 0), QStringLiteral("TranNo"));
-    EXPECT_EQ(w.msfView->textMatrix(1, 5), QStringLiteral("300"));
+    EXPECT_EQ(w.msfView->textMatrix(1, 5), QStringLiteral("300.00"));
 
     view(w, CancelKind::HostelFees, kDay);
     EXPECT_EQ(w.msfView->rows(), 1);
@@ -642,7 +642,7 @@ TEST_F(CancelListRulesTest, EachKindListsByItsOwnDateAndTickRules)
     view(w, CancelKind::DayBook, d1);
     ASSERT_EQ(w.msfView->rows(), 2);
     EXPECT_EQ(w.msfView->textMatrix(1, 2), QStringLiteral("RENT"));
-    EXPECT_EQ(w.msfView->textMatrix(1, 4), QStringLiteral("90"));
+    EXPECT_EQ(w.msfView->textMatrix(1, 4), QStringLiteral("90.00"));
 }
 
 TEST_F(CancelListRulesTest, BillBookFilterNarrowsSchoolAndOtherFees)

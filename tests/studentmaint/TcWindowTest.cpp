@@ -189,8 +189,8 @@ TEST_F(TcWindowTest, ListKeysActOnTheLinesOwnReference)
     EXPECT_EQ(w.SSTFeesDetail->currentIndex(), frmRelieveEntry::TabIssued);
     EXPECT_SAME(gridRows(w.msfView, 0),
                 (QStringList{QStringLiteral("Tranrefno,RecpNo,DateofRelieve,StudentNo,StudentName,Class,Section,TCFee,OtherFee"),
-                             QStringLiteral("501,21,01/06/2024,1001,Arun,VI,A,100,0"),
-                             QStringLiteral("502,22,01/06/2024,1002,Bala,VIII,A,100,0"), QString()}));
+                             QStringLiteral("501,21,01/06/2024,1001,Arun,VI,A,100.00,0.00"),
+                             QStringLiteral("502,22,01/06/2024,1002,Bala,VIII,A,100.00,0.00"), QString()}));
 
     // T on the second line: that reference's tables; the first format
     w.msfView->setCurrentCell(2, 1);

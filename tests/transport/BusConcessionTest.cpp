@@ -157,7 +157,7 @@ TEST_F(BusConcessionTest, ListByReferenceNumberReprintsAndDeletes)
     for (int r = 1; r < w.msfView->rows(); ++r)
         if (w.msfView->rowKey(r).isValid())
             refs << w.msfView->rowKey(r).toString() + QLatin1Char('=') + w.msfView->textMatrix(r, w.msfView->cols() - 1);
-    EXPECT_EQ(refs, (QStringList{"AB11=20", "10=30", "9=140"}));
+    EXPECT_EQ(refs, (QStringList{"AB11=20.00", "10=30.00", "9=140.00"}));
 
     w.dtpRecpDate->setDate(kConcessionDate);
     w.msfView->setCurrentCell(3, 1);

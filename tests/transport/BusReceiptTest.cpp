@@ -201,6 +201,26 @@ TEST_F(BusReceiptTest, RefusalsWriteNothingAndKeepTheCounters)
     }
 }
 
+// The open dues and the earlier receipts under them show every amount alike, as their totals do.
+TEST_F(BusReceiptTest, DuesAndEarlierReceiptsShowAmountsAlike)
+{
+    periodPaid(QStringLiteral("BusFeesCollection"), 1001, 501, QStringLiteral("400"));
+    frmBusFeesCollection w;
+    load(w, QString());
+    const auto column = [](const Grid* g, int col) {
+        QStringList out;
+        for (int r = 1; r < g->rows(); ++r)
+            if (!g->textMatrix(r, col).isEmpty())
+                out << g->textMatrix(r, col);
+        return out;
+    };
+    ASSERT_EQ(w.msfFeesDetail->textMatrix(0, 4), QStringLiteral("Balance"));
+    EXPECT_EQ(column(w.msfFeesDetail, 4), (QStringList{"400.00", "100.01", "300.00", "800.01"}));
+    ASSERT_EQ(w.msfCollectionDet->textMatrix(0, 3), QStringLiteral("FeesAmount"));
+    EXPECT_EQ(column(w.msfCollectionDet, 3), (QStringList{"400.00", "400.00"})); // the receipt, its total
+    EXPECT_EQ(column(w.msfCollectionDet, 2), QStringList{"501"});                 // ids stay whole
+}
+
 TEST_F(BusReceiptTest, TakenByKeyboard)
 {
     frmBusFeesCollection w;

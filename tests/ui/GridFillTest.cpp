@@ -1,3 +1,4 @@
+#include "db/CrossTab.h"
 #include "ui/Grid.h"
 #include "ui/GridFill.h"
 #include "ui/GridTotals.h"
@@ -7,6 +8,7 @@
 #include "support/TestDb.h"
 
 #include <QTableView>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace vx;
@@ -48,8 +50,55 @@ TEST_F(GridFillTest, GridTextConvertsValuesLikeTheCellsShowThem)
     QStringList texts;
     for (int c = 0; c < 12; ++c)
         texts << GridText(q, c);
-    EXPECT_EQ(texts, QStringList({"1500", "1500.5", "-0.5", "0", "1500.5", "42", "", "01/02/2024", "01/02/2024",
+    EXPECT_EQ(texts, QStringList({"1500.00", "1500.50", "-0.50", "0.00", "1500.5", "42", "", "01/02/2024", "01/02/2024",
                                   "01/02/2024 13:05:09", "it's", "12345678901234.56"}));
+}
+
+// An amount (a numeric column, read as Money) shows two decimals in every fill, like the totals
+// under it; whole numbers show none, and a numeric's further decimals are never cut.
+TEST_F(GridFillTest, EveryFillShowsAmountsWithTwoDecimals)
+{
+    const QString sql = QStringLiteral(
+        "select 7::bigint as \"#key\", 'I' as \"Class\", 42 as \"Count\", 1500.00::numeric(15,2) as \"Fees\", "
+        "sum(v) as \"Paid\", 1500.5000::numeric(19,4) as \"Old\", 0.125 as \"Rate\", 'NaN'::numeric as \"N\" "
+        "from (values (400::numeric(15,2)), (0.5)) as x(v)");
+    const QStringList shown{"I", "42", "1500.00", "400.50", "1500.50", "0.125", "NaN"};
+    const struct {
+        const char* fill;
+        std::function<void()> run;
+        int row;
+    } fills[] = {
+        {"plain", [&] { FillGridFromSql(&grid, sql, {}, 350, -1, 0, false); }, 1},
+        {"record set",
+         [&] {
+             QSqlQuery q = runQuery(sql);
+             FillGridFromRecordset(&grid, q, 350, -1, 0, false);
+         },
+         1},
+        {"split", [&] { FillGridFromSqlSplit(&grid, sql, {}, 7, 350, -1, 0, false); }, 2},
+        {"tilde", [&] { FillGridTilde(&grid, sql, {}, 7, 350, -1, 0, false); }, 2},
+        {"grouped", [&] { FillGridWithSubTotals(&grid, sql, {}, 0, 1, {2}, 350, 0, -1); }, 2},
+        {"grouped twice", [&] { FillGridWithSubTotalsEx(&grid, sql, {}, 0, 1, 0, {2}, 350, -1); }, 3},
+        {"bound", [&] { BindGridToSql(&grid, sql, {}, 0); }, 1},
+    };
+    for (const auto& f : fills) {
+        SCOPED_TRACE(f.fill);
+        f.run();
+        EXPECT_EQ(rowTexts(grid, f.row), shown);
+        EXPECT_EQ(grid.cellValue(f.row, 3).value<Money>(), Money::fromCents(40050));
+    }
+    EXPECT_TRUE(MessageService::instance().shown().isEmpty()) << MessageService::instance().lastShown().toStdString();
+
+    CrossTabBase base;
+    base.captions = {"StudentNo"};
+    base.types = {QMetaType::fromType<qint64>()};
+    base.rows = {{"5", {qint64(5)}}, {"6", {qint64(6)}}};
+    const CrossTabResult r = crossTab(base, {{"5", "SF", 1, 1, 0, "Tuition", Money::fromCents(150000)},
+                                             {"6", "SF", 2, 1, 0, "Lab", Money::fromCents(40050)}});
+    ASSERT_TRUE(FillGridFromCrossTab(&grid, r, "Total", 350, -1, 0, false));
+    EXPECT_EQ(rowTexts(grid, 1), QStringList({"5", "1500.00", "0.00", "1500.00"}));
+    ASSERT_TRUE(FillGridTilde(&grid, r, "Total", 1, 350, -1, 0, false));
+    EXPECT_EQ(rowTexts(grid, 3), QStringList({"6", "0.00", "400.50", "400.50"}));
 }
 
 TEST_F(GridFillTest, FillShowsCaptionsRowsWidthsAndAnEmptyLastRow)
@@ -61,13 +110,13 @@ TEST_F(GridFillTest, FillShowsCaptionsRowsWidthsAndAnEmptyLastRow)
         {QStringLiteral("Zed O'Neil")}, 350, 0, 0, false);
     ASSERT_TRUE(shown);
     EXPECT_EQ(allRows(grid), (QList<QStringList>{{"SNo", "Student Name", "Amount"},
-                                                 {"1", "Anu", "1500"},
-                                                 {"2", "Zed O'Neil", "1234567.5"},
+                                                 {"1", "Anu", "1500.00"},
+                                                 {"2", "Zed O'Neil", "1234567.50"},
                                                  {"", "", ""}}));
     // SNo sized from its caption and the zeros, not the numbers; others from the longest text
     EXPECT_EQ(grid.colWidth(0), 3 * 130);
     EXPECT_EQ(grid.colWidth(1), 12 * 130);
-    EXPECT_EQ(grid.colWidth(2), 9 * 130);
+    EXPECT_EQ(grid.colWidth(2), 10 * 130);
     EXPECT_EQ(grid.rowHeight(0), 350);
     EXPECT_EQ(grid.rowHeight(2), 350);
     EXPECT_EQ(grid.rowHeight(3), Grid::kDefaultRowHeight);
@@ -182,11 +231,11 @@ TEST_F(GridFillTest, SubTotalsGiveHeadingsGroupTotalsAndTheGrandTotal)
     EXPECT_TRUE(MessageService::instance().shown().isEmpty());
     EXPECT_EQ(allRows(grid), (QList<QStringList>{{"SNo", "Class", "Name", "Amount"},
                                                  {"I", "I", "I", "I"},
-                                                 {"1", "I", "Anu", "100"},
-                                                 {"2", "I", "Ben", "50.5"},
+                                                 {"1", "I", "Anu", "100.00"},
+                                                 {"2", "I", "Ben", "50.50"},
                                                  {"", "", "I Total:", "150.50"},
                                                  {"II", "II", "II", "II"},
-                                                 {"1", "II", "Cara", "70"},
+                                                 {"1", "II", "Cara", "70.00"},
                                                  {"", "", "II Total:", "70.00"},
                                                  {"", "", "", ""},
                                                  {"", "", "Grand Total:", "220.50"}}));
@@ -241,7 +290,7 @@ TEST_F(GridFillTest, SubTotalErrorsAreShownAndTheGridKeepsWhatWasFilled)
                                          "(2, 'a', null)) v(k, g, a) order by k"),
                           {}, 0, 0, {1}, 350, 0, -1);
     EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Invalid use of Null"));
-    EXPECT_EQ(grid.textMatrix(2, 1), "5");
+    EXPECT_EQ(grid.textMatrix(2, 1), "5.00");
     EXPECT_NE(grid.colWidth(0), 0); // later steps did not run
 
     MessageService::instance().reset();
@@ -263,16 +312,16 @@ TEST_F(GridFillTest, TwoLevelSubTotalsCloseInnerGroupsFirst)
               (QList<QStringList>{{"SNo", "Year", "Class", "Name", "Amount"},
                                   {"2024", "2024", "2024", "2024", "2024"},
                                   {"I", "I", "I", "I", "I"},
-                                  {"1", "2024", "I", "Anu", "10"},
-                                  {"2", "2024", "I", "Ben", "5"},
+                                  {"1", "2024", "I", "Anu", "10.00"},
+                                  {"2", "2024", "I", "Ben", "5.00"},
                                   {"", "", "", "I Total: ", "15.00"},
                                   {"II", "II", "II", "II", "II"},
-                                  {"1", "2024", "II", "Cara", "2.5"},
+                                  {"1", "2024", "II", "Cara", "2.50"},
                                   {"", "", "", "II Total: ", "2.50"},
                                   {"", "", "", "2024 Total: ", "17.50"},
                                   {"2025", "2025", "2025", "2025", "2025"},
                                   {"I", "I", "I", "I", "I"},
-                                  {"1", "2025", "I", "Dev", "1"},
+                                  {"1", "2025", "I", "Dev", "1.00"},
                                   {"", "", "", "I Total: ", "1.00"},
                                   {"", "", "", "2025 Total: ", "1.00"},
                                   {"", "", "", "", ""},
@@ -308,7 +357,7 @@ TEST_F(GridFillTest, KeyedRowsCarryKeysAndTypedValuesFromHashColumns)
         "r as \"#Ref\" from (values (101::bigint, 'Anu', 1500.5000::numeric(19,4), date '2024-06-01', 'R-7'::citext), "
         "(202, 'Ben', 0.05, null, null)) v(k, n, a, d, r) order by k");
     ASSERT_TRUE(FillGridFromSql(&grid, sql, {}, 350, 0, 0, false));
-    EXPECT_EQ(allRows(grid), (QList<QStringList>{{"SNo", "Name", "Fees"}, {"1", "Anu", "1500.5"}, {"2", "Ben", "0.05"},
+    EXPECT_EQ(allRows(grid), (QList<QStringList>{{"SNo", "Name", "Fees"}, {"1", "Anu", "1500.50"}, {"2", "Ben", "0.05"},
                                                  {"", "", ""}}));
     EXPECT_EQ(grid.rowKey(1), QVariant(qint64(101)));
     EXPECT_EQ(grid.rowKey(2), QVariant(qint64(202)));
@@ -330,7 +379,7 @@ TEST_F(GridFillTest, KeyedRowsCarryKeysAndTypedValuesFromHashColumns)
     EXPECT_EQ(grid.cols(), 3);
     EXPECT_EQ(grid.rowKey(2), QVariant(qint64(202)));
     FillGridWithSubTotals(&grid, sql, {}, 0, 1, {2}, 350, 0, -1);
-    EXPECT_EQ(rowTexts(grid, 2), QStringList({"0", "Anu", "1500.5"}));
+    EXPECT_EQ(rowTexts(grid, 2), QStringList({"0", "Anu", "1500.50"}));
     EXPECT_FALSE(grid.rowKey(1).isValid()); // heading row
     EXPECT_EQ(grid.rowKey(2), QVariant(qint64(101)));
     EXPECT_EQ(grid.rowKey(3), QVariant(qint64(202)));

@@ -75,7 +75,7 @@ TEST_F(TildeFillTest, CrossTabResultFillsWithNumericCellsAndKeys)
                         {"6", "SF", 2, 1, 0, "T1~Lab", Money::fromCents(100000)}});
     ASSERT_TRUE(FillGridTilde(&grid, r, "Total~Total", 2, 350, 0, 0, true));
     EXPECT_EQ(tildeRow(grid, 0), (QStringList{"SNo", "StudentNo", "T1", "T1", "Total"}));
-    EXPECT_EQ(tildeRow(grid, 2), (QStringList{"1", "5", "1500.5", "0", "1500.5"}));
+    EXPECT_EQ(tildeRow(grid, 2), (QStringList{"1", "5", "1500.50", "0.00", "1500.50"}));
     EXPECT_EQ(grid.cellValue(3, 3).value<Money>(), Money::fromCents(100000));
     EXPECT_EQ(grid.rowKey(3).toString(), "6");
 
