@@ -45,7 +45,7 @@ protected:
         gStudyYearId = QStringLiteral("1");
         gYearFromDate = kJune;
         gYearToDate = QDate(2025, 5, 31);
-        gCanAdd = gCanEdit = true;
+        gCanAdd = gCanEdit = gCanDelete = true; // relieves need the delete right
         // every table and sequence as a digest, to compare before and after a refusal
         execQuery(gConn(), QStringLiteral(
             "create function pg_temp.table_digests() returns setof text language plpgsql as $$ "
