@@ -1,18 +1,10 @@
 #pragma once
-// What the fee collection services know of the session: passed in, never read from globals.
-#include <QDate>
+// The fee collection services take the session context.
+#include "school/SessionContext.h"
 
 namespace vx::collection {
 
-struct CollectionContext {
-    int userId = 0;
-    int studyYearId = 0;  // the working study year
-    QDate yearFrom;       // its first day
-    QDate yearTo;         // its last day
-    bool logStatements = false; // statement log (NetSave) on
-};
-
-// The context of the signed-in session (gUserId, gStudyYearId, gYearFromDate, gYearToDate, gNetSave).
-CollectionContext sessionContext();
+using CollectionContext = school::SessionContext;
+using school::sessionContext;
 
 } // namespace vx::collection

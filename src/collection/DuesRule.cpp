@@ -1,6 +1,5 @@
 #include "collection/DuesRule.h"
 #include "collection/BusDues.h"
-#include "core/Globals.h"
 #include "db/HostelStudents.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
@@ -230,17 +229,6 @@ FeeFilter sessionFeeFilter()
     f.hostel = gAllowHostelFees;
     f.activity = gAllowActivityFees;
     return f;
-}
-
-CollectionContext sessionContext()
-{
-    CollectionContext c;
-    c.userId = gUserId.toInt();
-    c.studyYearId = gStudyYearId.toInt();
-    c.yearFrom = gYearFromDate;
-    c.yearTo = gYearToDate;
-    c.logStatements = gNetSave;
-    return c;
 }
 
 DuesOptions DuesOptions::receipt(YearScope scope, const FeeFilter& filter)
