@@ -44,14 +44,6 @@ QList<qint64> newRows()
     return ids;
 }
 
-QString idArray(const QList<qint64>& ids)
-{
-    QStringList parts;
-    for (qint64 id : ids)
-        parts << QString::number(id);
-    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
-}
-
 // The dues every matching student lacks, numbered from the counter in list order and student
 // number, in one statement. Values: ids, ids, year.
 const char* const kSetBasedDues =

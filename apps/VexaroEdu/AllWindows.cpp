@@ -24,7 +24,6 @@ void registerAllWindows()
     vx::accounts::registerWindows();
     vx::transport::registerWindows();
     vx::feeadjust::registerWindows();
-    vx::transport::registerWindows();
     vx::hostel::registerWindows();
     vx::studentmaint::registerWindows();
 }

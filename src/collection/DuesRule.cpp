@@ -172,27 +172,6 @@ const QString kLateFineSql = QStringLiteral(
     "order by f.FromDay, f.ToDay, sf.StRefNo nulls first "
     "limit 1");
 
-// '{3,7}', or NULL for no restriction.
-QVariant feeIdArray(const FeeFilter& filter)
-{
-    if (filter.schoolFeeIds.isEmpty())
-        return QVariant(QMetaType::fromType<QString>());
-    QStringList ids;
-    for (qint64 id : filter.schoolFeeIds)
-        ids << QString::number(id);
-    return QStringLiteral("{%1}").arg(ids.join(QLatin1Char(',')));
-}
-
-QVariant refnoArray(const QList<qint64>& refnos)
-{
-    if (refnos.isEmpty())
-        return QVariant(QMetaType::fromType<QString>());
-    QVariantList values;
-    for (qint64 r : refnos)
-        values << r;
-    return arrayText(values);
-}
-
 int flag(bool on)
 {
     return on ? 1 : 0;
@@ -286,8 +265,8 @@ QList<OpenDue> DuesRule::openDues(qint64 studentNo, const DuesOptions& o) const
                       + QStringLiteral(") ") + kDueOrder;
     QSqlQuery q = execQuery(m_db, sql,
                             {studentNo, m_context.studyYearId, flag(o.scope == YearScope::AllYears),
-                             m_context.yearFrom, feeIdArray(f), flag(o.arrearDates == ArrearDates::YearStart),
-                             flag(fa), flag(sf), flag(bf), flag(hf), flag(af), refnoArray(o.refnos)});
+                             m_context.yearFrom, idArrayOrNull(f.schoolFeeIds), flag(o.arrearDates == ArrearDates::YearStart),
+                             flag(fa), flag(sf), flag(bf), flag(hf), flag(af), idArrayOrNull(o.refnos)});
     QList<OpenDue> dues;
     while (nextRow(q)) {
         OpenDue d;
@@ -308,7 +287,7 @@ QList<OpenDue> DuesRule::openDues(qint64 studentNo, const DuesOptions& o) const
 
 QList<PaidFee> DuesRule::paidFees(qint64 studentNo, const FeeFilter& filter) const
 {
-    const QVariant fees = feeIdArray(filter);
+    const QVariant fees = idArrayOrNull(filter.schoolFeeIds);
     QSqlQuery q = execQuery(m_db, kPaidFeesSql, {studentNo, m_context.studyYearId, fees, fees});
     QList<PaidFee> paid;
     while (nextRow(q))
@@ -321,7 +300,7 @@ std::optional<Money> DuesRule::lateFine(DueKind kind, qint64 feesRefno, QDate re
 {
     if (kind != DueKind::SchoolFee)
         return std::nullopt;
-    const QVariant fees = feeIdArray(filter);
+    const QVariant fees = idArrayOrNull(filter.schoolFeeIds);
     QSqlQuery q = execQuery(m_db, kLateFineSql, {feesRefno, receiptDate, fees, fees});
     if (!nextRow(q))
         return std::nullopt;

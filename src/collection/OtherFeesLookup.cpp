@@ -9,8 +9,6 @@ namespace vx::collection {
 
 namespace {
 
-const char* const kLevelAliases[] = {"Year", "Semester", "Department", "Class", "Section"};
-
 QString levelNameColumns(const QString& alias)
 {
     QString sql;

@@ -31,11 +31,8 @@ BoundSql dayReceiptsSql(const QDate& date, const FeeFilter& filter)
                            .arg(QLatin1String(p.number), QLatin1String(p.table), QLatin1String(p.date));
         out.values << date;
         if (QLatin1String(p.table) == QLatin1String("StudentFeesCollection") && !filter.schoolFeeIds.isEmpty()) {
-            QStringList ids;
-            for (qint64 id : filter.schoolFeeIds)
-                ids << QString::number(id);
             part += QStringLiteral(" and sf.FeesID = any (cast(? as int[]))");
-            out.values << QLatin1Char('{') + ids.join(QLatin1Char(',')) + QLatin1Char('}');
+            out.values << idArray(filter.schoolFeeIds);
         }
         selects << part;
     }

@@ -9,8 +9,6 @@ namespace vx::collection {
 
 namespace {
 
-const char* const kLevelAliases[] = {"Year", "Semester", "Department", "Class", "Section"};
-
 QString studentSet(bool longLeave, const QString& alias)
 {
     return longLeave ? QStringLiteral(" and coalesce(%1.Active, '') = 'N' and %1.StudentNo in "

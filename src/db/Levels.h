@@ -13,6 +13,10 @@ inline constexpr int kLevelCount = 5;
 // The longest entry name (StGroupDetName).
 inline constexpr int kLevelNameLength = 60;
 
+// The column aliases of the level names in list statements, by level - 1 (fixed, unlike the
+// class and section captions).
+inline constexpr const char* kLevelAliases[kLevelCount] = {"Year", "Semester", "Department", "Class", "Section"};
+
 // gShowYear .. gShowSection (placement) and gSubYear .. gSubSection (subjects).
 bool levelShown(int level);
 bool levelSubActive(int level);

@@ -353,6 +353,25 @@ QString arrayText(const QVariantList& values)
     return arrayOf(values.size(), [&](qsizetype i) -> const QVariant& { return values[i]; });
 }
 
+QString idArray(const QList<qint64>& ids)
+{
+    QString out;
+    out.reserve(2 + ids.size() * 8);
+    out += QLatin1Char('{');
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (i > 0)
+            out += QLatin1Char(',');
+        appendNumber(out, ids[i]);
+    }
+    out += QLatin1Char('}');
+    return out;
+}
+
+QVariant idArrayOrNull(const QList<qint64>& ids)
+{
+    return ids.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(idArray(ids));
+}
+
 QVariantList columnArrays(const QList<QVariantList>& rows, int columns)
 {
     static const QVariant missing;

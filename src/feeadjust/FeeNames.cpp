@@ -1,20 +1,10 @@
 #include "feeadjust/FeeNames.h"
 
-#include <QStringList>
-
 namespace vx::feeadjust {
 
 bool hasText(const QString& text)
 {
     return !text.trimmed().isEmpty();
-}
-
-QString idArray(const QList<qint64>& ids)
-{
-    QStringList parts;
-    for (qint64 id : ids)
-        parts << QString::number(id);
-    return QStringLiteral("{%1}").arg(parts.join(QLatin1Char(',')));
 }
 
 QString feeIdByNameSql()

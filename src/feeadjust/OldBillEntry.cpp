@@ -171,7 +171,7 @@ QList<qint64> feeIdList(const QString& list)
 
 BoundSql oldBillReceiptList(const QDate& date, const QList<qint64>& otherFeeIds)
 {
-    const QVariant ids = otherFeeIds.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(idArray(otherFeeIds));
+    const QVariant ids = idArrayOrNull(otherFeeIds);
     return {QStringLiteral(
                 "select x.tranrefno as \"#key\", x.studentno as \"#StudentNo\", x.trandate as \"#TranDate\", "
                 " x.tranno as \"TranNo\", x.studentno as \"StudentNo\", x.studentname as \"StudentName\", "

@@ -1,23 +1,12 @@
 #include "feereports/FeeReportSql.h"
 #include "db/Levels.h"
-
-#include <QStringList>
+#include "db/Sql.h"
 
 namespace vx::feereports {
 
-QVariant idArray(const QList<qint64>& ids)
-{
-    if (ids.isEmpty())
-        return QVariant(QMetaType::fromType<QString>());
-    QStringList parts;
-    for (qint64 id : ids)
-        parts << QString::number(id);
-    return QStringLiteral("{%1}").arg(parts.join(QLatin1Char(',')));
-}
-
 QString idListSql(const QString& column, const QList<qint64>& ids, QVariantList& values)
 {
-    const QVariant v = idArray(ids);
+    const QVariant v = idArrayOrNull(ids);
     values << v << v;
     return QStringLiteral("(cast(? as int[]) is null or %1 = any(cast(? as int[])))").arg(column);
 }

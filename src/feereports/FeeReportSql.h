@@ -8,9 +8,6 @@
 
 namespace vx::feereports {
 
-// An int[] parameter ('{3,7}'), or NULL for an empty list (no restriction).
-QVariant idArray(const QList<qint64>& ids);
-
 // "(cast(? as int[]) is null or <column> = any(cast(? as int[])))" with its two values appended.
 QString idListSql(const QString& column, const QList<qint64>& ids, QVariantList& values);
 

@@ -6,7 +6,6 @@
 #include "db/Sql.h"
 
 #include <QHash>
-#include <QStringList>
 #include <QVariant>
 
 namespace vx::feesetup {
@@ -78,14 +77,6 @@ struct StructureRow {
     Money amount;
     QList<MatchedStudent> students;
 };
-
-QString idArray(const QList<qint64>& ids)
-{
-    QStringList parts;
-    for (qint64 id : ids)
-        parts << QString::number(id);
-    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
-}
 
 // The rows in list order; a row that is gone has found false.
 QList<StructureRow> readStructureRows(QSqlDatabase db, const QList<qint64>& ids, const FeeApplication& a)

@@ -115,7 +115,6 @@ int saveFeeStructure(const FeeStructureInput& in)
 BoundSql feeStructureListStatement(int studyYearId, const QList<qint64>& termIds, const QList<qint64>& feeIds,
                                    const QList<qint64>& classIds, const QList<qint64>& sectionIds)
 {
-    static const char* const levelAliases[] = {"Year", "Semester", "Department", "Class", "Section"};
     BoundSql q;
     q.sql = QStringLiteral(
         "select f.FeesStructureid as \"#key\", f.FeesStructureid as \"ID\", "
@@ -128,7 +127,7 @@ BoundSql feeStructureListStatement(int studyYearId, const QList<qint64>& termIds
         if (levelShown(level))
             q.sql += QStringLiteral(", %1 as \"%2\"")
                          .arg(levelNameByIdSql(QStringLiteral("f.") + levelColumn(level)),
-                              QString::fromLatin1(levelAliases[level - 1]));
+                              QString::fromLatin1(kLevelAliases[level - 1]));
     q.sql += QStringLiteral(", cast(f.EntryDate as date) as \"EntryDate\", cast(f.LastDate as date) as \"LastDate\", "
                             "f.FeesAmount as \"FeesAmount\" from FeesStructure as f where f.StudyYearid = ?");
     q.values << studyYearId;

@@ -79,14 +79,6 @@ QString registerSql()
         .arg(branches.join(QStringLiteral(" union all ")));
 }
 
-QString idArray(const QList<qint64>& ids)
-{
-    QStringList parts;
-    for (qint64 id : ids)
-        parts << QString::number(id);
-    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
-}
-
 // The mapping of old to new numbers, bound as one JSON value.
 QString mappingJson(const QList<RegisterReceipt>& receipts)
 {

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 namespace vx::shell {
 
@@ -180,6 +181,8 @@ QWidget* windowOf(const QMdiSubWindow* sub)
 
 void registerWindow(const QString& name, WindowFactory factory, WindowPlacement placement)
 {
+    if (registrations().contains(name))
+        throw std::logic_error("the window " + name.toStdString() + " is registered twice");
     registrations().insert(name, {std::move(factory), placement});
 }
 

@@ -35,6 +35,7 @@ enum class WindowAccess {
 // checked.
 bool userMayOpen(const QString& name);
 
+// A name registered twice throws std::logic_error: each window has one registration.
 void registerWindow(const QString& name, WindowFactory factory,
                     WindowPlacement placement = WindowPlacement::Child);
 bool isWindowRegistered(const QString& name);

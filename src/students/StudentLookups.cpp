@@ -16,7 +16,7 @@ const char* const kPlacementIdColumns[] = {"e.Yearid", "e.SemesterID", "e.Depart
 
 // One name column per level in use ("L1" .. "L5": windows write the captions) and the order by
 // the levels' ids.
-QString levelNameColumns()
+QString shownLevelNameColumns()
 {
     QString out;
     for (int l = LevelYear; l <= LevelSection; ++l) {
@@ -48,7 +48,7 @@ BoundSql studentListSql(const QString& className, const QString& sectionName, co
     BoundSql out;
     out.sql = QStringLiteral("select s.StudentNo as \"#key\", 0 as \"TotalNo\", 0 as \"Class No\", s.StudentNo as \"StudentNo\", "
                              "s.ApplicationNo as \"Admission No\", s.StudentName as \"StudentName\", e.RollNo as \"RollNo\"")
-        + levelNameColumns() + kCurrentPlacement;
+        + shownLevelNameColumns() + kCurrentPlacement;
     out.values << studyYearId;
     if (!className.isEmpty()) {
         out.sql += QStringLiteral(" and e.ClassID = ") + levelIdByNameSql(LevelClass);
@@ -70,7 +70,7 @@ BoundSql nameSearchSql(const QString& namePrefix, int studyYearId)
 {
     return {QStringLiteral("select s.StudentNo as \"#key\", s.StudentNo as \"StudentNo\", s.ApplicationNo as \"Admission No\", "
                            "s.StudentName as \"StudentName\"")
-                + levelNameColumns() + kCurrentPlacement + QStringLiteral(" and s.StudentName like ? order by ")
+                + shownLevelNameColumns() + kCurrentPlacement + QStringLiteral(" and s.StudentName like ? order by ")
                 + levelOrder() + QStringLiteral("s.StudentName, s.StRefNo"),
             {studyYearId, likePrefix(namePrefix)}};
 }

@@ -165,6 +165,28 @@ TEST_F(MenuEntryTest, TopLevelWindowsOpenOutsideTheMainWindow)
     EXPECT_EQ(main.lblHeading->text(), QStringLiteral("Back Up Process"));
 }
 
+TEST_F(MenuEntryTest, AWindowNameIsRegisteredOnlyOnce)
+{
+    registerProbe(QStringLiteral("frmDayBookEntry"));
+    bool secondLoaded = false;
+    try {
+        registerWindow(QStringLiteral("frmDayBookEntry"), [&secondLoaded](QWidget* p) {
+            secondLoaded = true;
+            return new QWidget(p);
+        });
+        ADD_FAILURE() << "a second registration was taken";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "the window frmDayBookEntry is registered twice");
+    }
+    // the first registration stays
+    EXPECT_NE(showWindow(QStringLiteral("frmDayBookEntry")), nullptr);
+    EXPECT_EQ(loadCount(QStringLiteral("frmDayBookEntry")), 1);
+    EXPECT_FALSE(secondLoaded);
+    // once forgotten, the name may be registered again
+    resetWindowRegistry();
+    EXPECT_NO_THROW(registerProbe(QStringLiteral("frmDayBookEntry")));
+}
+
 TEST_F(MenuEntryTest, AdminUseNeedsTheSignedInAdministrator)
 {
     MDIVexaroEdu main;
