@@ -207,8 +207,7 @@ QByteArray TextWriter::build()
 
 } // namespace
 
-bool PrintGridToTextFile(Grid* grid, const QString& title, const QString& subTitle,
-                         const TextReportOptions& options, const QString& file)
+QByteArray gridTextReport(Grid* grid, const QString& title, const QString& subTitle, const TextReportOptions& options)
 {
     std::vector<int> saved(grid->cols());
     for (int c = 0; c < grid->cols(); ++c)
@@ -233,8 +232,13 @@ bool PrintGridToTextFile(Grid* grid, const QString& title, const QString& subTit
         throw;
     }
     restore();
+    return bytes;
+}
 
-    return replaceFile(file, bytes);
+bool PrintGridToTextFile(Grid* grid, const QString& title, const QString& subTitle,
+                         const TextReportOptions& options, const QString& file)
+{
+    return replaceFile(file, gridTextReport(grid, title, subTitle, options));
 }
 
 } // namespace vx

@@ -25,6 +25,9 @@ struct TextReportOptions {
     QDateTime printedAt;              // footer time; the present time when not valid
 };
 
+// The whole report as the printer gets it. Every column width is back as it was afterwards.
+QByteArray gridTextReport(Grid* grid, const QString& title, const QString& subTitle, const TextReportOptions& options);
+
 // Writes the whole report into file (replacing it). Every column width is back as it was
 // afterwards. False when the file cannot be written.
 bool PrintGridToTextFile(Grid* grid, const QString& title, const QString& subTitle,

@@ -11,6 +11,7 @@
 #include "output/PrintEntry.h"
 #include "output/RawPrint.h"
 #include "ui/Styling.h"
+#include "output/TextPdf.h"
 #include "output/TextReport.h"
 
 #include <QButtonGroup>
@@ -267,10 +268,21 @@ void frmPrinter::printText()
         const QString& name = dests[i].name;
         const QString port = entries[i].mid(name.size() + 4); // after "name on "
         if (entry.startsWith(name, Qt::CaseSensitive) && entry.endsWith(port, Qt::CaseSensitive)) {
-            PrintFileRaw(gPrintFile, name, QString());
+            if (!PrintFileRaw(gPrintFile, name, QString()))
+                msgError(QStringLiteral("The report could not be sent to the printer %1").arg(name));
             return;
         }
     }
+    if (entry.trimmed().isEmpty())
+        msgError(QStringLiteral("No printer is available. Install a printer, or choose PDF to write the report to a "
+                                "PDF file"));
+    else
+        msgError(QStringLiteral("The printer %1 is not available").arg(entry.section(QStringLiteral(" on "), 0, 0)));
+}
+
+void frmPrinter::printPdf()
+{
+    writeTextReportPdf(gridTextReport(gPrintGrid.data(), mainHeading(), QString(), textOptions()), mainHeading());
 }
 
 void frmPrinter::printHtml()
@@ -319,6 +331,8 @@ void frmPrinter::cmdPrint_Click()
     if (gPrintGrid) {
         if (optInj->isChecked())
             printHtml();
+        else if (OptPDF->isChecked() && OptPrinter->isChecked())
+            printPdf();
         else
             printText();
     }

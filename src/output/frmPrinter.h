@@ -1,6 +1,7 @@
 #pragma once
-// The print dialog of every grid report: the text route to a printer or file, the HTML route
-// to the preview window.
+// The print dialog of every grid report: the text route to a printer or file, the PDF route to
+// the user's documents folder, the HTML route to the preview window. Every route ends in its
+// output or a message saying why there is none; the dialog stays open.
 #include <QDialog>
 
 class QCheckBox;
@@ -65,7 +66,10 @@ protected:
 
 private:
     void Form_Load();
+    // The text report to the chosen printer or the chosen file.
     void printText();
+    // The text report as a PDF in the user's documents folder.
+    void printPdf();
     void printHtml();
 
     QString m_dialogFile; // the save dialog's file name

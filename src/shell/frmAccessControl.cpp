@@ -66,8 +66,7 @@ frmAccessControl::frmAccessControl(QWidget* parent)
     txtCID->setMaxLength(20);
     txtCName->setMaxLength(60);
     txtCtext->setMaxLength(100);
-    DtpDate = new QDateEdit(addPage);
-    DtpDate->setObjectName(QStringLiteral("DtpDate"));
+    DtpDate = makeDate(addPage, "DtpDate");
     DtpDate->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
     DtpDate->setVisible(false);
     cmdSave = makeButton(addPage, "cmdSave", "&Save");

@@ -2,6 +2,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QScreen>
 #include <cstdio>
 
@@ -38,10 +42,38 @@ QMessageBox::StandardButton MessageService::show(const QString& text, QMessageBo
     }
     if (m_headless)
         return defaultButton == QMessageBox::NoButton ? QMessageBox::Ok : defaultButton;
-    QMessageBox box(icon, QApplication::applicationName(), text, buttons, QApplication::activeWindow());
+    const auto box = makeMessageBox(QApplication::applicationName(), text, icon, buttons, defaultButton,
+                                    QApplication::activeWindow());
+    return static_cast<QMessageBox::StandardButton>(box->exec());
+}
+
+namespace {
+// The frame's icon and its minimise, maximise and close buttons, with their gaps.
+constexpr int kTitleBarControls = 160;
+} // namespace
+
+int titleBarWidth(const QString& title)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + kTitleBarControls;
+}
+
+std::unique_ptr<QMessageBox> makeMessageBox(const QString& title, const QString& text, QMessageBox::Icon icon,
+                                            QMessageBox::StandardButtons buttons,
+                                            QMessageBox::StandardButton defaultButton, QWidget* parent)
+{
+    auto box = std::make_unique<QMessageBox>(icon, title, text, buttons, parent);
     if (defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(defaultButton);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+        box->setDefaultButton(defaultButton);
+    // The box sizes itself to its layout when shown: a row as wide as the title makes room for it.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        const QMargins m = grid->contentsMargins();
+        const int width = titleBarWidth(title) - m.left() - m.right();
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
+    return box;
 }
 
 int MessageService::execDialog(QDialog* dialog)

@@ -6,8 +6,10 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <memory>
 
 class QDialog;
+class QWidget;
 
 namespace vx {
 
@@ -43,6 +45,15 @@ private:
     std::deque<QMessageBox::StandardButton> m_answers;
     std::deque<std::function<int(QDialog*)>> m_dialogs;
 };
+
+// The box the service shows (titled with the program's name), at least titleBarWidth(title) wide
+// so the window's title bar shows the whole title.
+std::unique_ptr<QMessageBox> makeMessageBox(const QString& title, const QString& text, QMessageBox::Icon icon,
+                                            QMessageBox::StandardButtons buttons,
+                                            QMessageBox::StandardButton defaultButton, QWidget* parent = nullptr);
+// The width a window needs for its whole title: the text in the title-bar font (bold, as most
+// window frames draw it) and room for the frame's icon and buttons.
+int titleBarWidth(const QString& title);
 
 // An information message with an OK button.
 void msgInfo(const QString& text);

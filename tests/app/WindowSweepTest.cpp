@@ -1,6 +1,6 @@
 // Every registered window, opened through the registry in the main window at 1280x800: a usable
 // size, every control where the user can see it, no entry control under another widget, and no
-// button access key taken by the main menu.
+// button access key taken by the main menu; every date box takes a date typed by keys.
 #include "AppTestSupport.h"
 
 #include <QAbstractButton>
@@ -8,13 +8,17 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
@@ -146,6 +150,16 @@ protected:
     }
 };
 
+// Brings the page holding w forward in every stack (tab) above it, up to root.
+void bringForward(QWidget* w, QWidget* root)
+{
+    for (QWidget* x = w; x && x != root; x = x->parentWidget()) {
+        if (auto* stack = qobject_cast<QStackedWidget*>(x->parentWidget()))
+            stack->setCurrentWidget(x);
+    }
+    QCoreApplication::processEvents();
+}
+
 class WindowSweepTest : public ShellTest {
 protected:
     void SetUp() override
@@ -249,4 +263,55 @@ TEST_F(WindowSweepTest, EveryWindowOpensUsableWithItsControlsInSightAndItsKeys)
         }
     }
     closeOpenWindows();
+}
+
+// Into every date box a user can reach (its tab brought forward) a date typed by keys after a
+// click in the middle of the box, with and without separators, stays there after the box loses
+// the focus.
+TEST_F(WindowSweepTest, EveryDateBoxTakesADateTypedByKeys)
+{
+    MDIVexaroEdu main;
+    ASSERT_TRUE(apptest::showActive(main));
+    const QDate dates[] = {gYearFromDate.addDays(44), gYearToDate.addDays(-87)}; // day past 12, day below 10
+    QStringList typedInto; // window/box
+    for (const QString& name : registeredWindowNames()) {
+        SCOPED_TRACE(name.toStdString());
+        closeOpenWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        QWidget* w = showWindow(name, WindowAccess::CheckedByCaller);
+        if (!w)
+            continue;
+        QCoreApplication::processEvents();
+        const QPointer<QWidget> window(w);
+        for (const QPointer<QDateEdit> box : w->findChildren<QDateEdit*>()) {
+            if (!window)
+                break;
+            bringForward(box, w);
+            if (!box || !box->isVisible() || !box->isEnabled() || box->isReadOnly())
+                continue; // not for the user to type into
+            SCOPED_TRACE(box->objectName().toStdString());
+            for (int i = 0; i < 2; ++i) {
+                QString typed = dates[i].toString(box->displayFormat());
+                if (i == 0)
+                    typed.remove(QRegularExpression(QStringLiteral("\\D")));
+                auto* edit = box->findChild<QLineEdit*>();
+                ASSERT_NE(edit, nullptr);
+                QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+                QTest::keyClicks(box, typed);
+                ASSERT_TRUE(box) << "the box went away while typing";
+                EXPECT_EQ(box->date().toString(Qt::ISODate), dates[i].toString(Qt::ISODate)) << qPrintable(typed);
+                box->clearFocus();
+                QCoreApplication::processEvents();
+                ASSERT_TRUE(box);
+                EXPECT_EQ(box->date().toString(Qt::ISODate), dates[i].toString(Qt::ISODate)) << qPrintable(typed) << " after leaving it";
+            }
+            typedInto << name + QLatin1Char('/') + box->objectName();
+        }
+    }
+    closeOpenWindows();
+    // the boxes on tabs behind the first were reached too
+    for (const char* reached : {"frmBusMaster/dtpEntryDate", "frmBusMaster/dtpLastDate", "frmBusMaster/DtpSetLastDate"})
+        EXPECT_TRUE(typedInto.contains(QLatin1String(reached))) << reached;
 }

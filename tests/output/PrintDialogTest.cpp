@@ -7,7 +7,9 @@
 #include "core/Program.h"
 #include "output/RawPrint.h"
 #include "output/TextReport.h"
+#include "output/TextPdf.h"
 #include "output/WorkFiles.h"
+#include "../collection/PrintFolders.h"
 #include "output/frmCRViewer.h"
 #include "output/frmHtmlPreview.h"
 #include "output/frmPrinter.h"
@@ -35,13 +37,14 @@ public:
     QList<PrinterDestination> dests;
     QStringList opened;
     QByteArray data;
+    bool refusesDocuments = false;
     QList<PrinterDestination> destinations() override { return dests; }
     bool openPrinter(const QString& printer) override
     {
         opened << printer;
         return true;
     }
-    bool startDocument(const QString&) override { return true; }
+    bool startDocument(const QString&) override { return !refusesDocuments; }
     bool writeData(const char* bytes, qint64 size) override
     {
         data.append(bytes, size);
@@ -249,6 +252,103 @@ TEST_F(PrintDialogTest, TextRouteGoesToMatchingPrinterWithHeadingTitle)
     EXPECT_TRUE(file.contains("\x12" "Fee List\x0f\r\n"));
     EXPECT_FALSE(file.contains("SNo"));
     EXPECT_EQ(grid.colWidth(0), 500);
+}
+
+// Printer type PDF: a PDF of the text report in the documents folder the PDF receipts go to,
+// named in a message; the work file is not touched and the dialog stays open for another print.
+TEST_F(PrintDialogTest, PdfRouteWritesTheReportAsPdfAndSaysWhere)
+{
+    test::PrivateFolders folders; // its own documents folder (and printer LX300)
+    gPrintFile = m_dir.filePath(QStringLiteral("CTR07"));
+    const QString documents = folders.documentsPath() + QStringLiteral("/VexaroEdu");
+    struct Case {
+        int dataRows;
+        int pages; // the text report's 60 lines a page
+    } cases[] = {{1, 1}, {150, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dataRows);
+        grid.setRows(c.dataRows + 2);
+        for (int r = 1; r <= c.dataRows; ++r) {
+            grid.setMergeRow(r, false);
+            for (int col = 0; col < 3; ++col)
+                grid.setTextMatrix(r, col, QStringLiteral("Row %1 %2").arg(r).arg(col));
+        }
+        grid.setMergeRow(c.dataRows + 1, true);
+        for (int col = 0; col < 3; ++col)
+            grid.setTextMatrix(c.dataRows + 1, col, QStringLiteral("Grand Total"));
+        MessageService::instance().reset();
+        for (const QFileInfo& old : QDir(documents).entryInfoList(QDir::Files))
+            QFile::remove(old.filePath());
+
+        frmPrinter dialog;
+        dialog.show();
+        dialog.OptPDF->setChecked(true);
+        untick(dialog, QStringLiteral("SNo"));
+        dialog.cmdPrint_Click();
+
+        const QFileInfoList written = QDir(documents).entryInfoList({QStringLiteral("Fee List *.pdf")}, QDir::Files);
+        ASSERT_EQ(written.size(), 1) << qPrintable(MessageService::instance().shown().join(QStringLiteral(" / ")));
+        EXPECT_EQ(MessageService::instance().shown(),
+                  QStringList{QStringLiteral("The report was written to ") + written.first().absoluteFilePath()});
+        QFile pdf(written.first().absoluteFilePath());
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+        const QByteArray bytes = pdf.readAll();
+        EXPECT_TRUE(bytes.startsWith("%PDF-"));
+        EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r"), c.pages);
+        EXPECT_FALSE(QFile::exists(gPrintFile));
+        EXPECT_TRUE(folders.recorder.data.isEmpty());
+        EXPECT_EQ(grid.colWidth(0), 500);
+        EXPECT_TRUE(dialog.isVisible());
+    }
+}
+
+TEST_F(PrintDialogTest, PdfPathKeepsTheTitleReadableAndInTheDocumentsFolder)
+{
+    test::PrivateFolders folders;
+    const QDateTime at(QDate(2024, 3, 5), QTime(14, 7, 9));
+    const QString documents = folders.documentsPath() + QStringLiteral("/VexaroEdu/");
+    struct Case {
+        const char* title;
+        const char* name;
+    } cases[] = {
+        {"Fee List", "Fee List 20240305-140709.pdf"},
+        {"Class: X / Sec A", "Class X  Sec A 20240305-140709.pdf"},
+        {"../..", "Report 20240305-140709.pdf"},
+        {"", "Report 20240305-140709.pdf"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(reportPdfPath(QString::fromUtf8(c.title), at), documents + QString::fromUtf8(c.name)) << c.title;
+}
+
+// The text route on a printer that is not there says so, as the receipt print program does.
+TEST_F(PrintDialogTest, TextRouteToAMissingPrinterSaysSo)
+{
+    const QList<PrinterDestination> lx300{{QStringLiteral("LX300"), QStringLiteral("usb://Epson/LX300"), true}};
+    struct Case {
+        const char* what;
+        QList<PrinterDestination> atLoad, atPrint;
+        bool refuses;
+        const char* message;
+    } cases[] = {
+        {"no printer at all", {}, {}, false,
+         "No printer is available. Install a printer, or choose PDF to write the report to a PDF file"},
+        {"removed after the dialog opened", lx300, {}, false, "The printer LX300 is not available"},
+        {"refuses the document", lx300, lx300, true, "The report could not be sent to the printer LX300"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageService::instance().reset();
+        gPrintFile = m_dir.filePath(QStringLiteral("CTR07"));
+        m_printers.dests = c.atLoad;
+        m_printers.refusesDocuments = c.refuses;
+        m_printers.data.clear();
+        frmPrinter dialog;
+        dialog.optDot->setChecked(true);
+        m_printers.dests = c.atPrint;
+        dialog.cmdPrint_Click();
+        EXPECT_EQ(MessageService::instance().lastShown(), QString::fromUtf8(c.message));
+        EXPECT_TRUE(m_printers.data.isEmpty());
+    }
 }
 
 TEST_F(PrintDialogTest, PrintToFileWithoutChosenFileFallsBackToPrinter)

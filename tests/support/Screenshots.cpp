@@ -3,7 +3,9 @@
 // the whole screen, window manager frames included, as <name>.png. Run under an X server by
 // scripts/screenshots:
 //   vx_screenshots --out DIR [--first-run] [window...]
-// frmLogin, frmYearSelect and MDIVexaroEdu are the start-up's own windows; --first-run starts
+// frmLogin, frmYearSelect and MDIVexaroEdu are the start-up's own windows; frmPrinter (the print
+// dialog over a small list) and messageBox (the installer's "Updated") are pictured only when
+// named; --first-run starts
 // without any study year, as a fresh installation does, and makes one in the study-year window
 // the start-up opens (frmStudyYear-start-up).
 #include "AllWindows.h"
@@ -18,6 +20,9 @@
 #include "shell/frmLogin.h"
 #include "shell/frmStudyYear.h"
 #include "shell/frmYearSelect.h"
+#include "output/PrintEntry.h"
+#include "output/frmPrinter.h"
+#include "ui/Grid.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
@@ -81,6 +86,34 @@ void closeAll()
 }
 
 bool wanted(const QString& name) { return gWanted.isEmpty() || gWanted.contains(name); }
+
+// The windows that are not registered: the print dialog over a small list, a message box.
+bool grabUnregistered(const QString& name)
+{
+    if (name == QLatin1String("frmPrinter")) {
+        Grid grid;
+        grid.setCols(3);
+        grid.setRows(3);
+        const char* cells[3][3] = {{"SNo", "Name", "Amount"}, {"1", "RAVI", "1500.00"}, {"", "Total", "1500.00"}};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                grid.setTextMatrix(r, c, QString::fromLatin1(cells[r][c]));
+        gPrintGrid = &grid;
+        frmPrinter dialog;
+        dialog.OptPDF->setChecked(true);
+        dialog.show();
+        grab(name);
+        return true;
+    }
+    if (name == QLatin1String("messageBox")) {
+        const auto box = makeMessageBox(QStringLiteral("Vexaro - Installation"), QStringLiteral("Updated"),
+                                        QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok);
+        box->show();
+        grab(name);
+        return true;
+    }
+    return false;
+}
 
 // A start-up dialog: shown for its picture when wanted, then answered by fn.
 template <typename Fn>
@@ -180,6 +213,9 @@ int run(bool firstRun)
         if (startUpPictures.contains(name))
             continue;
         if (!shell::isWindowRegistered(name)) {
+            closeAll();
+            if (grabUnregistered(name))
+                continue;
             std::printf("%s is not a registered window\n", qPrintable(name));
             ++missing;
             continue;

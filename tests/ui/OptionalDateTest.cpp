@@ -4,6 +4,8 @@
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -94,4 +96,63 @@ TEST(OptionalDate, UserClearsAndSetsIt)
     EXPECT_TRUE(changes.at(1).isNull()); // emptied: a null date, never the hidden minimum
     EXPECT_EQ(changes.at(2), QDate::currentDate());
     EXPECT_EQ(changes.last(), QDate(1998, 8, 21));
+}
+
+// A date typed by keys fills the whole box, wherever the click left the cursor.
+TEST(DateTyping, TypedDateFillsTheBoxFromAnyCursorPlace)
+{
+    struct Case {
+        const char* format;
+        const char* typed;
+        QDate expected;
+    } cases[] = {
+        {"dd/MM/yyyy", "05032024", QDate(2024, 3, 5)},
+        {"dd/MM/yyyy", "05/03/2024", QDate(2024, 3, 5)},
+        {"dd/MM/yyyy", "5/3/2024", QDate(2024, 3, 5)},
+        {"dd/MM/yyyy", "1508", QDate(2026, 8, 15)},            // the year not typed stays
+        {"dd/MM/yyyy", "150820", QDate(2026, 8, 15)},          // nor a year half typed
+        {"dd/MM/yyyy", "05030000", QDate(2026, 3, 5)},         // no year 0: the year stays
+        {"dd/MM/yyyy", "31022024", QDate(2024, 2, 29)},        // a day past the month's end: its last
+        {"dd/MM/yyyy", "0503202406042025", QDate(2025, 4, 6)}, // a second date after a complete one
+        {"dd-MM-yyyy", "05-03-2024", QDate(2024, 3, 5)},
+        {"dd-MM-yyyy", "05032024", QDate(2024, 3, 5)},
+    };
+    enum Place { Start, Middle, End };
+    QWidget window;
+    QDateEdit* box = makeDate(&window, "dtpEntryDate");
+    OptionalDateEdit* optional = makeOptionalDate(&window, "dtpDOB");
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(box);
+    layout->addWidget(optional);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    for (QDateEdit* target : {static_cast<QDateEdit*>(box), static_cast<QDateEdit*>(optional)}) {
+        auto* edit = target->findChild<QLineEdit*>();
+        for (const Case& c : cases) {
+            for (Place place : {Start, Middle, End}) {
+                SCOPED_TRACE(testing::Message() << target->objectName().toStdString() << " " << c.format << " typed "
+                                                << c.typed << " at " << place);
+                target->setDisplayFormat(QString::fromLatin1(c.format));
+                if (target == optional)
+                    optional->clear(); // empty: typing starts from today
+                else
+                    target->setDate(QDate(2026, 12, 15));
+                const QDate start = target == optional ? QDate::currentDate() : QDate(2026, 12, 15);
+                const QRect r = edit->rect();
+                const QPoint at = place == Start ? QPoint(r.left() + 2, r.center().y())
+                                  : place == Middle ? r.center()
+                                                    : QPoint(r.right() - 2, r.center().y());
+                QTest::mouseClick(edit, Qt::LeftButton, {}, at);
+                QTest::keyClicks(target, QString::fromLatin1(c.typed));
+                QDate expected = c.expected;
+                if (expected.year() == 2026) // the year kept from where the box started
+                    expected = QDate(start.year(), expected.month(), expected.day());
+                EXPECT_EQ(target->date().toString(Qt::ISODate), expected.toString(Qt::ISODate));
+                // leaving the box keeps the date
+                target->clearFocus();
+                EXPECT_EQ(target->date().toString(Qt::ISODate), expected.toString(Qt::ISODate));
+            }
+        }
+    }
 }
