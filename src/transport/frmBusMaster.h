@@ -15,6 +15,7 @@ class QListWidget;
 class QTabWidget;
 
 namespace vx {
+class GridCellEditor;
 class OptionalDateEdit;
 }
 
@@ -31,6 +32,7 @@ public:
     QLineEdit* txtAreaName = nullptr;
     QLineEdit* txtAreaAmount = nullptr;
     QCheckBox* ChkAreaActive = nullptr;
+    QLineEdit* txtFare = nullptr;
     // bus tab
     QLineEdit* txtBusName = nullptr;
     QLineEdit* txtNoOfSeats = nullptr;
@@ -67,10 +69,9 @@ public:
     // Delete on the list (periods, links, sets): without the delete right a DbError, else asked
     // first.
     void deleteCurrentRow();
-    // Insert on the area list: the current row's fare cell becomes the area's fare.
+    // Insert on the area list: the current row's fare cell becomes the area's fare. The fare is
+    // typed in txtFare, the cell editor over the fare column (digits only).
     bool saveFareOfCurrentRow();
-    // Digits and Backspace on the area list's fare column.
-    void editFareCell(int key);
     // Leaving the bus name and the account name.
     void proposeAccountName();
     void showAccountId();
@@ -84,6 +85,7 @@ private:
     QWidget* firstFieldOfTab() const;
     bool saveCurrentTab();
 
+    GridCellEditor* m_fareEditor = nullptr;
     bool m_edit = false;
     int m_editAreaId = 0;
     int m_editBusId = 0;
