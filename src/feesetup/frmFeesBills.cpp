@@ -59,7 +59,7 @@ PrintEntryType entryTypeOf(const QString& code)
 } // namespace
 
 frmFeesBills::frmFeesBills(QWidget* parent)
-    : MasterWindow(parent, "frmFeesBills", "Fees Bill")
+    : ListMasterWindow(parent, "frmFeesBills", "Fees Bill")
 {
     SSTFeesBill = named(new QTabWidget(this), "SSTFeesBill");
     auto* bookPage = new QWidget(SSTFeesBill);
@@ -388,9 +388,5 @@ void frmFeesBills::reprintCurrent()
     const RegisterReceipt& r = m_register.receipts()[index];
     submitPrintRequest({r.tranRefno, r.date, r.student, gStudyYearId.toInt(), entryTypeOf(r.entryType)});
 }
-
-void frmFeesBills::cmdPrint_Click() { ShowPrintDialog(msfView); }
-
-void frmFeesBills::cmdExcel_Click() { ExportGridToExcel(msfView); }
 
 } // namespace vx::feesetup

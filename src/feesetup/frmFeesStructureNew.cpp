@@ -134,7 +134,7 @@ const QString kLevelEntries = QStringLiteral("select StGroupDetName, StGroupDetI
 } // namespace
 
 frmFeesStructureNew::frmFeesStructureNew(QWidget* parent)
-    : MasterWindow(parent, "frmFeesStructureNew", "Fees Structure")
+    : ListMasterWindow(parent, "frmFeesStructureNew", "Fees Structure")
 {
     lstYear = makeList(this, "lstYear");
     lstSemester = makeList(this, "lstSemester");
@@ -329,10 +329,6 @@ void frmFeesStructureNew::cmdCancel_Click()
     ClearForm();
     chkClass->setFocus();
 }
-
-void frmFeesStructureNew::cmdPrint_Click() { ShowPrintDialog(msfView); }
-
-void frmFeesStructureNew::cmdExcel_Click() { ExportGridToExcel(msfView); }
 
 QList<qint64> frmFeesStructureNew::listedIds() const
 {

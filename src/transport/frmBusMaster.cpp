@@ -84,7 +84,7 @@ const QString kBuses = QStringLiteral("select BusName from BusMaster order by Bu
 } // namespace
 
 frmBusMaster::frmBusMaster(QWidget* parent)
-    : MasterWindow(parent, "frmBusMaster", "Bus Master Setting")
+    : ListMasterWindow(parent, "frmBusMaster", "Bus Master Setting")
 {
     SSTBus = named(new QTabWidget(this), "SSTBus");
 
@@ -425,16 +425,6 @@ void frmBusMaster::cmdCancel_Click()
 {
     ClearForm();
     SSTBus->setFocus();
-}
-
-void frmBusMaster::cmdPrint_Click()
-{
-    ShowPrintDialog(msfView);
-}
-
-void frmBusMaster::cmdExcel_Click()
-{
-    ExportGridToExcel(msfView);
 }
 
 void frmBusMaster::deleteCurrentRow()

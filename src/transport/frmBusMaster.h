@@ -2,7 +2,7 @@
 // The transport masters in five tabs over one list: areas, buses, bus fee periods, the areas
 // each bus serves and the period sets of the year.
 #include "transport/BusMasterService.h"
-#include "ui/MasterWindow.h"
+#include "output/ListMasterWindow.h"
 
 #include <array>
 
@@ -21,7 +21,7 @@ class OptionalDateEdit;
 
 namespace vx::transport {
 
-class frmBusMaster : public MasterWindow {
+class frmBusMaster : public ListMasterWindow {
     Q_OBJECT
 public:
     explicit frmBusMaster(QWidget* parent = nullptr);
@@ -63,8 +63,6 @@ public:
     bool cmdSave_Click() override;
     void cmdEdit_Click() override;
     void cmdCancel_Click() override;
-    void cmdPrint_Click() override;
-    void cmdExcel_Click() override;
     void ViewGrid();
     // Delete on the list (periods, links, sets): without the delete right a DbError, else asked
     // first.
