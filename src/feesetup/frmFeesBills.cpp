@@ -16,6 +16,7 @@
 #include "ui/GridUtils.h"
 #include "ui/Messages.h"
 #include "ui/Session.h"
+#include "ui/TickList.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -171,7 +172,6 @@ void frmFeesBills::ClearForm()
         FillComboFromRecordset(combo, books, 0, 1);
     }
 
-    lstFeesDetail->clear();
     QStringList fees;
     QSqlQuery heads = runQuery(QStringLiteral("select FeesName from FeesMaster order by FeesID"));
     while (nextRow(heads))
@@ -180,11 +180,7 @@ void frmFeesBills::ClearForm()
     QSqlQuery others = runQuery(QStringLiteral("select OtherFeesName from OtherFeesMaster order by OtherFeesID"));
     while (nextRow(others))
         fees << others.value(0).toString();
-    for (const QString& fee : fees) {
-        auto* item = new QListWidgetItem(fee, lstFeesDetail);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
+    fillTickList(lstFeesDetail, fees);
     ViewGrid();
 }
 

@@ -15,6 +15,7 @@
 #include "ui/GridUtils.h"
 #include "ui/Messages.h"
 #include "ui/Session.h"
+#include "ui/TickList.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,26 +50,6 @@ QLineEdit* addField(QFormLayout* form, QWidget* owner, const char* name, const c
 QListWidget* checkList(QWidget* owner, const char* name)
 {
     return named(new QListWidget(owner), name);
-}
-
-// Fills a list of tickable entries, each carrying the number of column 1 when there is one.
-void fillTickList(QListWidget* list, const QString& sql, const QVariantList& values = {})
-{
-    QSqlQuery q = runQuery(sql, values);
-    FillComboFromRecordset(list, q, 0, q.record().count() > 1 ? 1 : -1);
-    for (int i = 0; i < list->count(); ++i) {
-        list->item(i)->setFlags(list->item(i)->flags() | Qt::ItemIsUserCheckable);
-        list->item(i)->setCheckState(Qt::Unchecked);
-    }
-}
-
-QStringList tickedTexts(const QListWidget* list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->checkState() == Qt::Checked)
-            out << list->item(i)->text();
-    return out;
 }
 
 QLabel* caption(QWidget* owner, const char* text)
@@ -219,15 +200,15 @@ MasterTab frmBusMaster::currentTab() const
 
 void frmBusMaster::fillLists(bool everyArea)
 {
-    fillTickList(lstAreaName, everyArea ? kEveryArea : kActiveAreas);
-    fillTickList(LstTravelArea, everyArea ? kEveryArea : kActiveAreas);
-    fillTickList(lstBusName, kBuses);
+    fillTickList(lstAreaName, everyArea ? kEveryArea : kActiveAreas, {}, 0, -1);
+    fillTickList(LstTravelArea, everyArea ? kEveryArea : kActiveAreas, {}, 0, -1);
+    fillTickList(lstBusName, kBuses, {}, 0, -1);
     QSqlQuery buses = runQuery(kBuses);
     FillComboFromRecordset(cboBusName, buses, 0, -1);
     fillTickList(lstBusFeesSetting,
                  QStringLiteral("select BusFeesName, BusFeesSetID from BusFeesSetting where Studyyearid = ? "
                                 "order by BusFeesSetID"),
-                 {gStudyYearId.toInt()});
+                 {gStudyYearId.toInt()}, 0, 1);
 }
 
 void frmBusMaster::ClearForm()
@@ -349,9 +330,7 @@ bool frmBusMaster::saveCurrentTab()
         p.amount = txtFeesAmt->text();
         p.entryDate = dtpEntryDate->date();
         p.lastDate = dtpLastDate->date();
-        for (int i = 0; i < lstBusFeesSetting->count(); ++i)
-            if (lstBusFeesSetting->item(i)->checkState() == Qt::Checked)
-                p.sets << lstBusFeesSetting->item(i)->data(Qt::UserRole).toLongLong();
+        p.sets = tickedIds(lstBusFeesSetting);
         savePeriods(p);
         return true;
     }
