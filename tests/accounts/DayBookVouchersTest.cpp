@@ -68,5 +68,5 @@ TEST_F(DayBookVouchersTest, OnlyALiveVoucherOfTheYearLoads)
         SCOPED_TRACE(ref);
         EXPECT_FALSE(loadableVoucher(QString::fromLatin1(ref), kYear).has_value());
     }
-    EXPECT_EQ(bankAccountNames(), QStringList{QStringLiteral("City Bank")});
+    EXPECT_EQ(bankAccountNames(), (QStringList{"BANK ACCOUNT", "City Bank"})); // the seeded bank, then ours
 }

@@ -264,10 +264,11 @@ TEST_F(BusMasterTest, FareTypedOnTheAreaListIsSavedByInsert)
             north = r;
     ASSERT_GT(north, 0);
     const int rows = w.msfView->rows();
-    w.msfView->setCurrentCell(north, 1);
+    w.msfView->setCurrentCell(north, 0);
     w.msfView->view()->setFocus();
+    pressKey(Qt::Key_Right);
     EXPECT_FALSE(w.txtFare->isVisible()); // the name column takes no typing
-    w.msfView->setCurrentCell(north, 2);
+    pressKey(Qt::Key_Right);
     ASSERT_EQ(QApplication::focusWidget(), w.txtFare);
     typeText(QStringLiteral("6x5")); // the cell's text is replaced; only digits are taken
     EXPECT_EQ(w.txtFare->text(), QStringLiteral("65"));
@@ -280,7 +281,10 @@ TEST_F(BusMasterTest, FareTypedOnTheAreaListIsSavedByInsert)
 
     // the other tabs' lists take no typing
     w.SSTBus->setCurrentIndex(1);
-    w.msfView->setCurrentCell(1, 2);
+    w.msfView->setCurrentCell(1, 1);
+    w.msfView->view()->setFocus();
+    pressKey(Qt::Key_Right);
+    EXPECT_EQ(w.msfView->col(), 2);
     EXPECT_FALSE(w.txtFare->isVisible());
 }
 
