@@ -3,6 +3,7 @@
 #include "BenchSchool.h"
 #include "BenchSupport.h"
 
+#include "core/Globals.h"
 #include "db/Connection.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv)
     BenchApplication app(argc, argv);
     if (!openSchool(School::History))
         return 1;
+    gCanEdit = true; // the renumbering is an edit
     try {
         // taken in turn; the register's load is the window's View and is not timed
         feesetup::ReceiptRegister reg;

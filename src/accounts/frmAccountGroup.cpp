@@ -22,7 +22,7 @@
 namespace vx::accounts {
 
 frmAccountGroup::frmAccountGroup(QWidget* parent)
-    : MasterWindow(parent, "frmAccountGroup", "Account Group Master Entry")
+    : ListMasterWindow(parent, "frmAccountGroup", "Account Group Master Entry")
 {
     txtAcctGroupName = makeEdit(this, "txtAcctGroupName");
     txtAcctGroupName->setMaxLength(50);
@@ -129,9 +129,5 @@ bool frmAccountGroup::cmdSave_Click()
     runShowingErrors([this] { clearForEntry(); });
     return true;
 }
-
-void frmAccountGroup::cmdPrint_Click() { ShowPrintDialog(msfView); }
-
-void frmAccountGroup::cmdExcel_Click() { ExportGridToExcel(msfView); }
 
 } // namespace vx::accounts

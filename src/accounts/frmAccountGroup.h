@@ -1,13 +1,13 @@
 #pragma once
 // Account groups: name, parent, ledger class, type class and display order.
-#include "ui/MasterWindow.h"
+#include "output/ListMasterWindow.h"
 
 class QComboBox;
 class QLineEdit;
 
 namespace vx::accounts {
 
-class frmAccountGroup : public MasterWindow {
+class frmAccountGroup : public ListMasterWindow {
     Q_OBJECT
 public:
     explicit frmAccountGroup(QWidget* parent = nullptr);
@@ -21,8 +21,6 @@ public:
     void ClearForm() override;
     void cmdEdit_Click() override;
     bool cmdSave_Click() override;
-    void cmdPrint_Click() override;
-    void cmdExcel_Click() override;
 
     int editId() const { return m_editId; }
 

@@ -2,6 +2,7 @@
 
 #include "accounts/AccountGrids.h"
 #include "accounts/CashBook.h"
+#include "accounts/DayBookVouchers.h"
 #include "accounts/LiveRows.h"
 #include "core/Globals.h"
 #include "core/TypedNumber.h"
@@ -202,10 +203,9 @@ frmDayBookEntry::frmDayBookEntry(QWidget* parent)
     }
     fraView->move(0, 0);
     ClearForm();
-    QSqlQuery banks = runQuery(QStringLiteral("select AcctName from AccountMaster where AcctGroupid in (2) order by AcctName"));
-    FillComboFromRecordset(cboBank, banks, 0, -1);
-    banks = runQuery(QStringLiteral("select AcctName from AccountMaster where AcctGroupid in (2) order by AcctName"));
-    FillComboFromRecordset(cboContraBank, banks, 0, -1);
+    const QStringList banks = bankAccountNames();
+    FillComboItems(cboBank, banks);
+    FillComboItems(cboContraBank, banks);
     dtpDBDate->setEnabled(gCanLockDates);
 }
 
@@ -361,19 +361,8 @@ void frmDayBookEntry::cmdEdit_Click()
         msgInfo(QStringLiteral("Not Authorised"));
         return;
     }
-    const QString sql = QStringLiteral(
-        "select j.TranRefno as \"#key\", j.TranRefno as \"TranRefno\", j.Tranno as \"DBBillNo\", "
-        "to_char(j.TranDay, 'DD/MM/YYYY') as \"DayBookDate\", j.AcctID as \"Acctid\", "
-        "coalesce((select m.AcctName from AccountMaster m where m.Acctid = j.AcctID order by m.AcctName limit 1)::text, '') "
-        "|| '   ' || coalesce(j.Narration::text, '') || ' ' || coalesce(j.ChequeNo::text, '') || ' ' "
-        "|| coalesce(to_char(j.ChqDate, 'DD/MM/YYYY'), '') as \"Particulars\", "
-        "case when j.Trantype = 'C' then to_char(j.Amount, 'FM999999999990.00') else '' end as \"Credit\", "
-        "case when j.Trantype = 'D' then to_char(j.Amount, 'FM999999999990.00') else '' end as \"Debit\" "
-        "from %1 as j where j.Trandate >= ? and j.Trandate < ? and j.TranMode = 'DB' "
-        "and j.AcctID not in (select Acctid from AccountMaster where AcctGroupid = 1) "
-        "order by j.Tranno, 6")
-                            .arg(liveJournal());
-    if (!FillGridFromSql(msfDBView, sql, {workingYear(), dtpDBDate->date(), dtpDBDate->date().addDays(1)}, 1000, -1, 0, false))
+    const BoundStatement vouchers = dayVouchersStatement(dtpDBDate->date(), workingYear());
+    if (!FillGridFromSql(msfDBView, vouchers.sql, vouchers.values, 1000, -1, 0, false))
         return;
     const int widths[] = {0, 500, 1500, 0, 7000, 1500, 1500};
     for (int c = 0; c < 7; ++c)
@@ -405,34 +394,20 @@ void frmDayBookEntry::loadVoucher()
     if (!key.isValid())
         return;
     const QString ref = key.toString();
-    const QString sql = QStringLiteral(
-        "select 0 as \"SNo\", j.AcctID as \"Acctid\", %2 as \"AcctName\", '' as \"Balance\", "
-        "case when j.Trantype = 'C' then j.Amount end as \"Credit\", case when j.Trantype = 'D' then j.Amount end as \"Debit\", "
-        "j.Narration as \"Narration\", j.Contra as \"Pay\", %3 as \"Contra\", j.ChequeNo as \"ChequeNo\", "
-        "to_char(j.ChqDate, 'DD/MM/YYYY') as \"ChequeDate\", 0 as \"DueRefno\", '' as \"DueNo\", '' as \"Narration2\", "
-        "j.Paymode as \"#Paymode\", j.Contra as \"#Pay0\", %3 as \"#Contra0\", coalesce(j.ChequeNo, '') as \"#Chq0\" "
-        "from %1 as j where j.TranRefno = ? and j.AcctranNo = 0 order by j.AcctID, j.Amount")
-                            .arg(liveJournal(),
-                                 QStringLiteral("(select m.AcctName from AccountMaster m where m.Acctid = j.AcctID order by m.AcctName limit 1)"),
-                                 QStringLiteral("(select m.AcctName from AccountMaster m where m.Acctid = j.Contra order by m.AcctName limit 1)"));
-    QSqlQuery check = runQuery(QStringLiteral("select 1 from %1 as j where j.TranRefno = ? and j.AcctranNo = 0").arg(liveJournal()),
-                               {workingYear(), ref});
-    if (!nextRow(check)) {
+    const std::optional<VoucherHead> head = loadableVoucher(ref, workingYear());
+    if (!head) {
         msgInfo(QStringLiteral("Please Select Valid Transaction"));
         m_loadedRefno.clear();
         return;
     }
     m_editor->discard();
-    if (!FillGridFromSql(msfEntry, sql, {workingYear(), ref}, 500, 0, 0, false))
+    const BoundStatement lines = voucherLinesStatement(ref, workingYear());
+    if (!FillGridFromSql(msfEntry, lines.sql, lines.values, 500, 0, 0, false))
         return;
     m_loadedRefno = ref;
     SetEntryGridLayout();
-    QSqlQuery head = runQuery(QStringLiteral("select Tranno, TranDay from %1 as j where j.TranRefno = ? limit 1").arg(liveJournal()),
-                              {workingYear(), ref});
-    if (nextRow(head)) {
-        txtDBBillNo->setText(head.value(0).toString());
-        dtpDBDate->setDate(head.value(1).toDate());
-    }
+    txtDBBillNo->setText(QString::number(head->voucherNo));
+    dtpDBDate->setDate(head->date);
     recomputeTotals();
     fraView->hide();
     focusStart();

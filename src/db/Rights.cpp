@@ -11,4 +11,10 @@ void requireDeleteRight()
         throw DbError(QStringLiteral("Access Denied"));
 }
 
+void requireEditRight()
+{
+    if (!gCanEdit)
+        throw DbError(QStringLiteral("Access Denied"));
+}
+
 } // namespace vx

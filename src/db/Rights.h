@@ -7,4 +7,7 @@ namespace vx {
 // deletes, relieves and cancellations.
 void requireDeleteRight();
 
+// "Access Denied" (a DbError) unless the signed-in user has the edit right (gCanEdit).
+void requireEditRight();
+
 } // namespace vx

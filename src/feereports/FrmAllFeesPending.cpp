@@ -19,6 +19,7 @@
 #include "ui/Lookups.h"
 #include "ui/Session.h"
 #include "ui/Styling.h"
+#include "ui/TickList.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -38,24 +39,9 @@ namespace vx::feereports {
 namespace {
 const QColor kTotalsBack(120, 170, 255);
 
-QList<qint64> tickedIds(const QListWidget* list)
-{
-    QList<qint64> ids;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->checkState() == Qt::Checked)
-            ids << list->item(i)->data(Qt::UserRole).toLongLong();
-    return ids;
-}
-
 void fillCheckList(QListWidget* list, const QString& sql)
 {
-    list->clear();
-    QSqlQuery q = runQuery(sql);
-    FillComboFromRecordset(list, q, 1, 0);
-    for (int i = 0; i < list->count(); ++i) {
-        list->item(i)->setFlags(list->item(i)->flags() | Qt::ItemIsUserCheckable);
-        list->item(i)->setCheckState(Qt::Unchecked);
-    }
+    fillTickList(list, sql, {}, 1, 0);
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/TypedNumber.h"
 #include "db/Connection.h"
+#include "db/Rights.h"
 #include "db/Levels.h"
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
@@ -142,6 +143,7 @@ BoundSql feeStructureListStatement(int studyYearId, const QList<qint64>& termIds
 
 void deleteFeeStructureRow(qint64 id)
 {
+    requireDeleteRight();
     runInTransaction(gConn(), [&] {
         ExecuteSql(QStringLiteral("delete from FeesStructure where FeesStructureid = ?"), {id});
     });

@@ -42,6 +42,7 @@ int saveFeeStructure(const FeeStructureInput& input);
 BoundSql feeStructureListStatement(int studyYearId, const QList<qint64>& termIds, const QList<qint64>& feeIds,
                                    const QList<qint64>& classIds, const QList<qint64>& sectionIds);
 
+// With the delete right ("Access Denied").
 void deleteFeeStructureRow(qint64 id);
 
 // The listed rows applied in one transaction (U with one id, A with every listed id).

@@ -1,6 +1,7 @@
 #include "feesetup/ReceiptRenumbering.h"
 
 #include "db/Connection.h"
+#include "db/Rights.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "db/WorkTable.h"
@@ -142,6 +143,7 @@ QList<RegisterReceipt> ReceiptRegister::read() const
 
 int ReceiptRegister::update()
 {
+    requireEditRight();
     if (!m_loaded || m_receipts.isEmpty())
         throw DbError(QString::fromLatin1(kNothingToUpdate));
     runInTransaction(gConn(), [&] {

@@ -34,7 +34,8 @@ public:
     const QList<RegisterReceipt>& receipts() const { return m_receipts; }
 
     // Gives every receipt of the loaded register its new number in every table that stores it,
-    // in one transaction, and returns the receipts renumbered. Refusals: "Nothing to update"
+    // in one transaction, and returns the receipts renumbered. Refusals: "Access Denied" (no
+    // edit right), "Nothing to update"
     // (no register, or an empty one), "The Bill No list has changed, Load again" (the register
     // read again under the book's locks differs from the loaded one).
     int update();

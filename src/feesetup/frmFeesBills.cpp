@@ -16,6 +16,7 @@
 #include "ui/GridUtils.h"
 #include "ui/Messages.h"
 #include "ui/Session.h"
+#include "ui/TickList.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -59,7 +60,7 @@ PrintEntryType entryTypeOf(const QString& code)
 } // namespace
 
 frmFeesBills::frmFeesBills(QWidget* parent)
-    : MasterWindow(parent, "frmFeesBills", "Fees Bill")
+    : ListMasterWindow(parent, "frmFeesBills", "Fees Bill")
 {
     SSTFeesBill = named(new QTabWidget(this), "SSTFeesBill");
     auto* bookPage = new QWidget(SSTFeesBill);
@@ -171,7 +172,6 @@ void frmFeesBills::ClearForm()
         FillComboFromRecordset(combo, books, 0, 1);
     }
 
-    lstFeesDetail->clear();
     QStringList fees;
     QSqlQuery heads = runQuery(QStringLiteral("select FeesName from FeesMaster order by FeesID"));
     while (nextRow(heads))
@@ -180,11 +180,7 @@ void frmFeesBills::ClearForm()
     QSqlQuery others = runQuery(QStringLiteral("select OtherFeesName from OtherFeesMaster order by OtherFeesID"));
     while (nextRow(others))
         fees << others.value(0).toString();
-    for (const QString& fee : fees) {
-        auto* item = new QListWidgetItem(fee, lstFeesDetail);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
+    fillTickList(lstFeesDetail, fees);
     ViewGrid();
 }
 
@@ -388,9 +384,5 @@ void frmFeesBills::reprintCurrent()
     const RegisterReceipt& r = m_register.receipts()[index];
     submitPrintRequest({r.tranRefno, r.date, r.student, gStudyYearId.toInt(), entryTypeOf(r.entryType)});
 }
-
-void frmFeesBills::cmdPrint_Click() { ShowPrintDialog(msfView); }
-
-void frmFeesBills::cmdExcel_Click() { ExportGridToExcel(msfView); }
 
 } // namespace vx::feesetup

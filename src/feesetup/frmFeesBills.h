@@ -2,7 +2,7 @@
 // Receipt books: a book's name, heading lines and its prefix and last number for the working
 // year; the book each fee is numbered in; and a book's receipt register with its renumbering.
 #include "feesetup/ReceiptRenumbering.h"
-#include "ui/MasterWindow.h"
+#include "output/ListMasterWindow.h"
 
 class QComboBox;
 class QLineEdit;
@@ -12,7 +12,7 @@ class QTabWidget;
 
 namespace vx::feesetup {
 
-class frmFeesBills : public MasterWindow {
+class frmFeesBills : public ListMasterWindow {
     Q_OBJECT
 public:
     explicit frmFeesBills(QWidget* parent = nullptr);
@@ -38,8 +38,6 @@ public:
     void cmdEdit_Click() override;
     // True when the tab's entry was written.
     bool cmdSave_Click() override;
-    void cmdPrint_Click() override;
-    void cmdExcel_Click() override;
     void cmdLoad_Click();
     void cmdUpdate_Click();
     // The P key on the grid: the current register row's receipt goes to the print program.

@@ -82,7 +82,7 @@ const char* const kGridQueries[] = {
 } // namespace
 
 frmFeesMaster::frmFeesMaster(QWidget* parent)
-    : MasterWindow(parent, "frmFeesMaster", "Fees Master")
+    : ListMasterWindow(parent, "frmFeesMaster", "Fees Master")
 {
     SSTFees = named(new QTabWidget(this), "SSTFees");
     txtFeesTermName = makeEdit(this, "txtFeesTermName");
@@ -301,10 +301,6 @@ void frmFeesMaster::cmdCancel_Click()
     if (tab <= TabTermDates)
         firstField(tab)->setFocus();
 }
-
-void frmFeesMaster::cmdPrint_Click() { ShowPrintDialog(msfView); }
-
-void frmFeesMaster::cmdExcel_Click() { ExportGridToExcel(msfView); }
 
 bool frmFeesMaster::eventFilter(QObject* watched, QEvent* event)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The fee master window: tabs for terms, fee heads, fine slabs, term dates, fee plans and
 // concession categories over one list grid; saves go through FeeMasterService.
-#include "ui/MasterWindow.h"
+#include "output/ListMasterWindow.h"
 
 #include <QList>
 
@@ -13,7 +13,7 @@ class QTabWidget;
 
 namespace vx::feesetup {
 
-class frmFeesMaster : public MasterWindow {
+class frmFeesMaster : public ListMasterWindow {
     Q_OBJECT
 public:
     enum Tab { TabTerms, TabHeads, TabFine, TabTermDates, TabPlans, TabConcessions };
@@ -48,8 +48,6 @@ public:
     bool cmdSave_Click() override;
     void cmdEdit_Click() override;
     void cmdCancel_Click() override;
-    void cmdPrint_Click() override;
-    void cmdExcel_Click() override;
 
     // The record loaded by Edit on the terms or the fee-head tab (0: none).
     qint64 editTermId() const { return m_editTermId; }

@@ -14,6 +14,7 @@
 #include "ui/Lookups.h"
 #include "ui/Messages.h"
 #include "ui/Session.h"
+#include "ui/TickList.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -81,35 +82,9 @@ QListWidget* makeList(QWidget* owner, const char* name)
     return list;
 }
 
-void makeCheckable(QListWidget* list)
-{
-    for (int i = 0; i < list->count(); ++i) {
-        QListWidgetItem* item = list->item(i);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
-}
-
 void fillList(QListWidget* list, const QString& sql, const QVariantList& values = {})
 {
-    QSqlQuery rs = runQuery(sql, values);
-    FillComboFromRecordset(list, rs, 0, 1);
-    makeCheckable(list);
-}
-
-void tickAll(QListWidget* list, bool on)
-{
-    for (int i = 0; i < list->count(); ++i)
-        list->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-}
-
-QList<qint64> tickedIds(const QListWidget* list)
-{
-    QList<qint64> ids;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->checkState() == Qt::Checked)
-            ids << list->item(i)->data(Qt::UserRole).toLongLong();
-    return ids;
+    fillTickList(list, sql, values, 0, 1);
 }
 
 QStringList tickedNames(const QListWidget* list)
@@ -134,7 +109,7 @@ const QString kLevelEntries = QStringLiteral("select StGroupDetName, StGroupDetI
 } // namespace
 
 frmFeesStructureNew::frmFeesStructureNew(QWidget* parent)
-    : MasterWindow(parent, "frmFeesStructureNew", "Fees Structure")
+    : ListMasterWindow(parent, "frmFeesStructureNew", "Fees Structure")
 {
     lstYear = makeList(this, "lstYear");
     lstSemester = makeList(this, "lstSemester");
@@ -329,10 +304,6 @@ void frmFeesStructureNew::cmdCancel_Click()
     ClearForm();
     chkClass->setFocus();
 }
-
-void frmFeesStructureNew::cmdPrint_Click() { ShowPrintDialog(msfView); }
-
-void frmFeesStructureNew::cmdExcel_Click() { ExportGridToExcel(msfView); }
 
 QList<qint64> frmFeesStructureNew::listedIds() const
 {

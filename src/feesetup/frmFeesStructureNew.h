@@ -2,7 +2,7 @@
 // The fee structure window: ticked terms, fee heads, classes, sections and concession
 // categories saved as structure rows of the working year; the list's keys U and A apply rows
 // to students, Delete removes one (FeeStructureService).
-#include "ui/MasterWindow.h"
+#include "output/ListMasterWindow.h"
 
 class QCheckBox;
 class QFrame;
@@ -14,7 +14,7 @@ class QRadioButton;
 
 namespace vx::feesetup {
 
-class frmFeesStructureNew : public MasterWindow {
+class frmFeesStructureNew : public ListMasterWindow {
     Q_OBJECT
 public:
     explicit frmFeesStructureNew(QWidget* parent = nullptr);
@@ -53,8 +53,6 @@ public:
     bool cmdSave_Click() override;
     void cmdEdit_Click() override {}
     void cmdCancel_Click() override;
-    void cmdPrint_Click() override;
-    void cmdExcel_Click() override;
     // The grid keys: U, A and Delete on the current row / the listed rows.
     void FeesUpdate();
     void AllFeesUpdate();

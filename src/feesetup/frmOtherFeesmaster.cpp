@@ -22,7 +22,7 @@
 namespace vx::feesetup {
 
 frmOtherFeesmaster::frmOtherFeesmaster(QWidget* parent)
-    : MasterWindow(parent, "frmOtherFeesmaster", "Other Fees Master")
+    : ListMasterWindow(parent, "frmOtherFeesmaster", "Other Fees Master")
 {
     txtOtherFeesName = makeEdit(this, "txtOtherFeesName");
     txtOtherFeesName->setMaxLength(50);
@@ -110,9 +110,5 @@ bool frmOtherFeesmaster::cmdSave_Click()
     runShowingErrors([this] { clearForEntry(); });
     return true;
 }
-
-void frmOtherFeesmaster::cmdPrint_Click() { ShowPrintDialog(msfView); }
-
-void frmOtherFeesmaster::cmdExcel_Click() { ExportGridToExcel(msfView); }
 
 } // namespace vx::feesetup

@@ -1,13 +1,13 @@
 #pragma once
 // Other-fee heads: a new head with its income account, or a head and its account renamed.
-#include "ui/MasterWindow.h"
+#include "output/ListMasterWindow.h"
 
 class QCheckBox;
 class QLineEdit;
 
 namespace vx::feesetup {
 
-class frmOtherFeesmaster : public MasterWindow {
+class frmOtherFeesmaster : public ListMasterWindow {
     Q_OBJECT
 public:
     explicit frmOtherFeesmaster(QWidget* parent = nullptr);
@@ -22,8 +22,6 @@ public:
     void cmdEdit_Click() override;
     // True when the head was written.
     bool cmdSave_Click() override;
-    void cmdPrint_Click() override;
-    void cmdExcel_Click() override;
 
     bool editMode() const { return m_editId != 0; }
 

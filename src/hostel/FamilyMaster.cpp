@@ -18,7 +18,7 @@
 namespace vx::hostel {
 
 FamilyMaster::FamilyMaster(QWidget* parent, const char* name, const char* title, Family family)
-    : MasterWindow(parent, name, title), m_family(family)
+    : ListMasterWindow(parent, name, title), m_family(family)
 {
 }
 
@@ -82,10 +82,6 @@ bool FamilyMaster::cmdSave_Click()
     m_tabs->tabBar()->setFocus();
     return true;
 }
-
-void FamilyMaster::cmdPrint_Click() { ShowPrintDialog(msfView); }
-
-void FamilyMaster::cmdExcel_Click() { ExportGridToExcel(msfView); }
 
 bool FamilyMaster::eventFilter(QObject* watched, QEvent* event)
 {

@@ -3,7 +3,7 @@
 // periods, its fee settings) over one list, a Save that saves the current tab, and Enter that
 // walks each tab's fields to Save.
 #include "hostel/MasterParts.h"
-#include "ui/MasterWindow.h"
+#include "output/ListMasterWindow.h"
 
 #include <initializer_list>
 
@@ -11,7 +11,7 @@ class QTabWidget;
 
 namespace vx::hostel {
 
-class FamilyMaster : public MasterWindow {
+class FamilyMaster : public ListMasterWindow {
     Q_OBJECT
 public:
     enum Tab { TabMaster, TabPeriods, TabSettings };
@@ -21,8 +21,6 @@ public:
     // The list of the current tab: the family's entries, the year's periods or settings.
     void ViewGrid();
     bool cmdSave_Click() override;
-    void cmdPrint_Click() override;
-    void cmdExcel_Click() override;
 
 protected:
     FamilyMaster(QWidget* parent, const char* name, const char* title, Family family);

@@ -7,6 +7,7 @@
 #include "ui/FormUtils.h"
 #include "ui/Grid.h"
 #include "ui/GridFill.h"
+#include "ui/TickList.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -19,12 +20,9 @@ namespace {
 constexpr int kRowHeight = 350;
 
 // Every item with a check box, none ticked; the first item current.
-void makeTickable(QListWidget* list)
+void fillChoices(QListWidget* list, const QString& sql, const QVariantList& values = {})
 {
-    for (int i = 0; i < list->count(); ++i) {
-        list->item(i)->setFlags(list->item(i)->flags() | Qt::ItemIsUserCheckable);
-        list->item(i)->setCheckState(Qt::Unchecked);
-    }
+    fillTickList(list, sql, values, 0, 1);
     if (list->count() > 0)
         list->setCurrentRow(0);
 }
@@ -62,9 +60,7 @@ void fillTargets(QListWidget* list, Family family, bool activeOnly)
         ? QStringLiteral("select RoomNo, Roomid from HostelRooms order by Roomid")
         : QStringLiteral("select ActivityFeesName, ActivityFeesid from ActivityFees %1 order by ActivityFeesid")
               .arg(activeOnly ? QStringLiteral("where coalesce(Active, '') <> 'N'") : QString());
-    QSqlQuery q = runQuery(sql);
-    FillComboFromRecordset(list, q, 0, 1);
-    makeTickable(list);
+    fillChoices(list, sql);
 }
 
 void fillSettings(QListWidget* list, Family family, int studyYearId)
@@ -74,27 +70,7 @@ void fillSettings(QListWidget* list, Family family, int studyYearId)
                          "order by HostelFeesSetID")
         : QStringLiteral("select ActivityFeesName, ActivityFeesSetID from ActivityFeesSetting where Studyyearid = ? "
                          "order by ActivityFeesSetID");
-    QSqlQuery q = runQuery(sql, {studyYearId});
-    FillComboFromRecordset(list, q, 0, 1);
-    makeTickable(list);
-}
-
-QStringList chosenTexts(const QListWidget* list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->checkState() == Qt::Checked)
-            out << list->item(i)->text();
-    return out;
-}
-
-QList<qint64> chosenIds(const QListWidget* list)
-{
-    QList<qint64> out;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->checkState() == Qt::Checked)
-            out << list->item(i)->data(Qt::UserRole).toLongLong();
-    return out;
+    fillChoices(list, sql, {studyYearId});
 }
 
 void showPeriods(Grid* grid, Family family, int studyYearId)

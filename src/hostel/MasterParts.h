@@ -34,9 +34,7 @@ QListWidget* makeChoiceList(QWidget* owner, const char* name);
 void fillTargets(QListWidget* list, Family family, bool activeOnly);
 // The settings of the year by name, item data the setting id.
 void fillSettings(QListWidget* list, Family family, int studyYearId);
-// The ticked items' texts and ids, in list order.
-QStringList chosenTexts(const QListWidget* list);
-QList<qint64> chosenIds(const QListWidget* list);
+// The ticked items: tickedTexts and tickedIds (ui/TickList.h).
 
 // The periods of the year grouped by room (activity), and the settings of the year.
 void showPeriods(Grid* grid, Family family, int studyYearId);

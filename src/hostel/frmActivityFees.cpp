@@ -14,6 +14,7 @@
 #include "ui/GridFill.h"
 #include "ui/Messages.h"
 #include "ui/Session.h"
+#include "ui/TickList.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -172,8 +173,8 @@ void frmActivityFees::saveCurrentTab(const MasterContext& context)
     case TabPeriods: {
         PeriodsInput p;
         p.family = Family::Activity;
-        p.targets = chosenTexts(lstActivityname);
-        p.settingIds = chosenIds(lstActivityFeesName);
+        p.targets = tickedTexts(lstActivityname);
+        p.settingIds = tickedIds(lstActivityFeesName);
         savePeriods(gConn(), context, p);
         break;
     }

@@ -14,6 +14,7 @@
 #include "ui/GridFill.h"
 #include "ui/Messages.h"
 #include "ui/Session.h"
+#include "ui/TickList.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -150,8 +151,8 @@ void frmHostelMaster::saveCurrentTab(const MasterContext& context)
     case TabPeriods: {
         PeriodsInput p;
         p.family = Family::Hostel;
-        p.targets = chosenTexts(lstRoomNo);
-        p.settingIds = chosenIds(lstHostelFeesSetting);
+        p.targets = tickedTexts(lstRoomNo);
+        p.settingIds = tickedIds(lstHostelFeesSetting);
         p.amount = accounts::typedStoredAmount(txtFeesAmt->text());
         p.name = txtHostelFeesname->text();
         p.entryDate = dtpEntryDate->date();

@@ -13,6 +13,7 @@
 #include "ui/Lookups.h"
 #include "ui/Session.h"
 #include "ui/Styling.h"
+#include "ui/TickList.h"
 
 #include <QDateEdit>
 #include <QKeyEvent>
@@ -117,12 +118,10 @@ QList<ReportField> GroupedReport::shownFields() const
 void GroupedReport::ClearForm()
 {
     ClearFormControls(this);
-    lstView->clear();
-    for (const ReportField& f : shownFields()) {
-        auto* item = new QListWidgetItem(f.caption, lstView);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
+    QStringList captions;
+    for (const ReportField& f : shownFields())
+        captions << f.caption;
+    fillTickList(lstView, captions);
     levels->fillCombos();
     clearMember();
 }

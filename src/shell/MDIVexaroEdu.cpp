@@ -575,15 +575,14 @@ void MDIVexaroEdu::mnuExit_Click()
 
 void MDIVexaroEdu::mnuFormColor_Click() { getCommColor(CommonDialog1); }
 
-void MDIVexaroEdu::saveUserColor(const QString& column, const QString& question)
+void MDIVexaroEdu::saveUserColor(UserColor which, const QString& question)
 {
     if (execModal(CommonDialog1) == QDialog::Accepted)
         m_commColor = CommonDialog1->selectedColor();
     if (msgAsk(question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
         return;
     try {
-        ExecuteSql(QStringLiteral("Update UserMaster Set %1 = ? where userid = ?").arg(column),
-                   {colorText(m_commColor), gUserId.toInt()});
+        shell::saveUserColor(gUserId.toInt(), which, colorText(m_commColor));
         LoadUserColors();
     } catch (const DbError& e) {
         msgError(failureMessage(e));
@@ -593,8 +592,8 @@ void MDIVexaroEdu::saveUserColor(const QString& column, const QString& question)
 void MDIVexaroEdu::getCommColor(QColorDialog* dialog)
 {
     Q_UNUSED(dialog);
-    saveUserColor(QStringLiteral("backcolor"), QStringLiteral("Do U want to Save this Form Back Color?"));
-    saveUserColor(QStringLiteral("Forecolor"), QStringLiteral("Do U want to Save this Form Font Color?"));
+    saveUserColor(UserColor::Back, QStringLiteral("Do U want to Save this Form Back Color?"));
+    saveUserColor(UserColor::Font, QStringLiteral("Do U want to Save this Form Font Color?"));
 }
 
 void MDIVexaroEdu::closeEvent(QCloseEvent* event)

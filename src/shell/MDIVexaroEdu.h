@@ -1,6 +1,8 @@
 #pragma once
 // The main window of VexaroEdu: a multiple-document window holding the task windows, with the
 // menu bar, the toolbar strip, the heading and contact labels and the five-panel status bar.
+#include "shell/UserService.h"
+
 #include <QColor>
 #include <QHash>
 #include <QIcon>
@@ -97,7 +99,7 @@ private:
     void runToolbarEntry(const QString& entry, const QStringList& menus);
     bool allVisible(const QStringList& menus) const;
     void refreshStatusPanels();
-    void saveUserColor(const QString& column, const QString& question);
+    void saveUserColor(UserColor which, const QString& question);
 
     QMdiArea* m_mdi = nullptr;
     QList<QAction*> m_items;

@@ -70,4 +70,11 @@ int saveUser(const UserInput& user)
     return id;
 }
 
+void saveUserColor(int userId, UserColor which, const QString& color)
+{
+    const QString sql = which == UserColor::Back ? QStringLiteral("update UserMaster set backcolor = ? where userid = ?")
+                                                 : QStringLiteral("update UserMaster set Forecolor = ? where userid = ?");
+    ExecuteSql(sql, {color, userId});
+}
+
 } // namespace vx::shell

@@ -33,4 +33,11 @@ int nextFreeUserId();
 // "UserName Already Exists" (another user has the name).
 int saveUser(const UserInput& user);
 
+// The two colours a user keeps for the windows.
+enum class UserColor { Back, Font };
+
+// Stores one of the user's window colours (the text LoadUserColors reads back); logged when the
+// statement log is on.
+void saveUserColor(int userId, UserColor which, const QString& color);
+
 } // namespace vx::shell

@@ -32,7 +32,7 @@
 namespace vx::shell {
 
 frmCompanyMaster::frmCompanyMaster(QWidget* parent)
-    : MasterWindow(parent, "frmCompanyMaster", "Management Accounts")
+    : ListMasterWindow(parent, "frmCompanyMaster", "Management Accounts")
 {
     SSTCompanyMaster = named(new QTabWidget(this), "SSTCompanyMaster");
     auto* unitPage = new QWidget(SSTCompanyMaster);
@@ -217,13 +217,6 @@ bool frmCompanyMaster::saveAssignments()
     if (!OpenConnection())
         return false;
     return runShowingErrors([&] { assignAccountsToUnit(unit, accounts); });
-}
-
-void frmCompanyMaster::cmdExcel_Click() { ExportGridToExcel(msfView); }
-
-void frmCompanyMaster::cmdPrint_Click()
-{
-    ShowPrintDialog(msfView);
 }
 
 } // namespace vx::shell

@@ -1,7 +1,7 @@
 #pragma once
 // Management units (companies) and the ledger accounts assigned to each. A new unit takes its
 // id when it is saved, under a table lock; a unit loaded by Edit keeps its id.
-#include "ui/MasterWindow.h"
+#include "output/ListMasterWindow.h"
 
 class QComboBox;
 class QLineEdit;
@@ -10,7 +10,7 @@ class QTabWidget;
 
 namespace vx::shell {
 
-class frmCompanyMaster : public MasterWindow {
+class frmCompanyMaster : public ListMasterWindow {
     Q_OBJECT
 public:
     explicit frmCompanyMaster(QWidget* parent = nullptr);
@@ -27,8 +27,6 @@ public:
     void cmdEdit_Click() override;
     // True when the tab's entry was written.
     bool cmdSave_Click() override;
-    void cmdExcel_Click() override;
-    void cmdPrint_Click() override;
 
     bool editMode() const { return m_edit; }
 

@@ -21,7 +21,7 @@
 namespace vx::shell {
 
 frmSMSDetail::frmSMSDetail(QWidget* parent)
-    : MasterWindow(parent, "frmSMSDetail", "SMS Message Setting")
+    : ListMasterWindow(parent, "frmSMSDetail", "SMS Message Setting")
 {
     txtSmsDetailid = makeEdit(this, "txtSmsDetailid");
     txtSmsDetailid->setEnabled(false);
@@ -97,12 +97,5 @@ bool frmSMSDetail::cmdSave_Click()
     clearForEntry();
     return true;
 }
-
-void frmSMSDetail::cmdPrint_Click()
-{
-    ShowPrintDialog(msfView);
-}
-
-void frmSMSDetail::cmdExcel_Click() { ExportGridToExcel(msfView); }
 
 } // namespace vx::shell

@@ -1,7 +1,7 @@
 #pragma once
 // SMS templates: rewrite the heading and body of an installed template. Templates are never
 // added, removed or renamed here.
-#include "ui/MasterWindow.h"
+#include "output/ListMasterWindow.h"
 
 #include <QVariant>
 
@@ -9,7 +9,7 @@ class QLineEdit;
 
 namespace vx::shell {
 
-class frmSMSDetail : public MasterWindow {
+class frmSMSDetail : public ListMasterWindow {
     Q_OBJECT
 public:
     explicit frmSMSDetail(QWidget* parent = nullptr);
@@ -23,8 +23,6 @@ public:
     void cmdEdit_Click() override;
     // True when a template was changed.
     bool cmdSave_Click() override;
-    void cmdPrint_Click() override;
-    void cmdExcel_Click() override;
 
 private:
     QVariant m_editKey; // the template loaded by Edit

@@ -28,7 +28,7 @@ const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 } // namespace
 
 frmStudyYear::frmStudyYear(QWidget* parent)
-    : MasterWindow(parent, "frmStudyYear", "Year Entry")
+    : ListMasterWindow(parent, "frmStudyYear", "Year Entry")
 {
     txtStudyYearID = makeEdit(this, "txtStudyYearID");
     txtStudyYearName = makeEdit(this, "txtStudyYearName");
@@ -140,13 +140,6 @@ bool frmStudyYear::cmdSave_Click()
     msgInfo(QStringLiteral("Insert Successfully"));
     clearForEntry();
     return true;
-}
-
-void frmStudyYear::cmdExcel_Click() { ExportGridToExcel(msfView); }
-
-void frmStudyYear::cmdPrint_Click()
-{
-    ShowPrintDialog(msfView);
 }
 
 } // namespace vx::shell

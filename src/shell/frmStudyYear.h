@@ -1,14 +1,14 @@
 #pragma once
 // Study years: add a year, change the name and dates of one, list them all. A new year takes
 // its id when it is saved, under a table lock, so two workstations never save the same id.
-#include "ui/MasterWindow.h"
+#include "output/ListMasterWindow.h"
 
 class QDateEdit;
 class QLineEdit;
 
 namespace vx::shell {
 
-class frmStudyYear : public MasterWindow {
+class frmStudyYear : public ListMasterWindow {
     Q_OBJECT
 public:
     explicit frmStudyYear(QWidget* parent = nullptr);
@@ -24,8 +24,6 @@ public:
     void cmdEdit_Click() override;
     // True when a row was written.
     bool cmdSave_Click() override;
-    void cmdExcel_Click() override;
-    void cmdPrint_Click() override;
 
     bool editMode() const { return m_edit; }
 

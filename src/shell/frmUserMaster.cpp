@@ -23,7 +23,7 @@
 namespace vx::shell {
 
 frmUserMaster::frmUserMaster(QWidget* parent)
-    : MasterWindow(parent, "frmUserMaster", "User Master")
+    : ListMasterWindow(parent, "frmUserMaster", "User Master")
 {
     txtUserid = makeEdit(this, "txtUserid");
     txtUserName = makeEdit(this, "txtUserName");
@@ -132,12 +132,5 @@ bool frmUserMaster::cmdSave_Click()
     clearForEntry();
     return true;
 }
-
-void frmUserMaster::cmdPrint_Click()
-{
-    ShowPrintDialog(msfView);
-}
-
-void frmUserMaster::cmdExcel_Click() { ExportGridToExcel(msfView); }
 
 } // namespace vx::shell

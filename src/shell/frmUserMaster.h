@@ -1,14 +1,14 @@
 #pragma once
 // Users and their rights, saved through saveUser (UserService.h). A stored password is never
 // shown: Edit leaves the password box empty, and a save with an empty box keeps the stored hash.
-#include "ui/MasterWindow.h"
+#include "output/ListMasterWindow.h"
 
 class QCheckBox;
 class QLineEdit;
 
 namespace vx::shell {
 
-class frmUserMaster : public MasterWindow {
+class frmUserMaster : public ListMasterWindow {
     Q_OBJECT
 public:
     explicit frmUserMaster(QWidget* parent = nullptr);
@@ -30,8 +30,6 @@ public:
     void cmdEdit_Click() override;
     // True when the user was saved.
     bool cmdSave_Click() override;
-    void cmdPrint_Click() override;
-    void cmdExcel_Click() override;
 
 private:
     int m_proposedId = 0;

@@ -26,7 +26,7 @@ constexpr int kClassLevel = 4;
 } // namespace
 
 frmsmsSubject::frmsmsSubject(QWidget* parent)
-    : MasterWindow(parent, "frmsmsSubject", "Sms Subject")
+    : ListMasterWindow(parent, "frmsmsSubject", "Sms Subject")
 {
     cboClass = named(new QComboBox(this), "cboClass");
     cboClass->setEditable(true);
@@ -114,12 +114,5 @@ bool frmsmsSubject::cmdSave_Click()
     clearForEntry();
     return true;
 }
-
-void frmsmsSubject::cmdPrint_Click()
-{
-    ShowPrintDialog(msfView);
-}
-
-void frmsmsSubject::cmdExcel_Click() { ExportGridToExcel(msfView); }
 
 } // namespace vx::shell

@@ -1,14 +1,14 @@
 #pragma once
 // Homework subjects of each class: add a subject, change the name or class of one, list them
 // grouped by class. A new subject takes its id when it is saved, under a table lock.
-#include "ui/MasterWindow.h"
+#include "output/ListMasterWindow.h"
 
 class QComboBox;
 class QLineEdit;
 
 namespace vx::shell {
 
-class frmsmsSubject : public MasterWindow {
+class frmsmsSubject : public ListMasterWindow {
     Q_OBJECT
 public:
     explicit frmsmsSubject(QWidget* parent = nullptr);
@@ -22,8 +22,6 @@ public:
     void cmdEdit_Click() override;
     // True when a row was written.
     bool cmdSave_Click() override;
-    void cmdPrint_Click() override;
-    void cmdExcel_Click() override;
 
     bool editMode() const { return m_edit; }
 

@@ -1,6 +1,7 @@
 #include "students/LevelService.h"
 
 #include "db/Connection.h"
+#include "db/Rights.h"
 #include "db/Levels.h"
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
@@ -60,6 +61,7 @@ bool levelEntryInUse(qint64 entryId)
 
 void deleteLevelEntry(qint64 entryId)
 {
+    requireDeleteRight();
     runInTransaction(gConn(), [&] {
         // held to the commit: the entry cannot be renamed or deleted twice meanwhile
         execQuery(gConn(), QStringLiteral("select 1 from StGroupDet where StGroupDetId = ? for update"), {entryId});

@@ -25,7 +25,7 @@ inline const QString kLevelEntryGone = QStringLiteral("This entry no longer exis
 // True when a placement row of any study year has the entry as its class or section.
 bool levelEntryInUse(qint64 entryId);
 // Deletes the entry unless a placement uses it as class or section ("Should not Delete This
-// Record"); check and delete run in one transaction.
+// Record"); check and delete run in one transaction. Needs the delete right ("Access Denied").
 void deleteLevelEntry(qint64 entryId);
 
 // The levels in use, in level order (the level combo).

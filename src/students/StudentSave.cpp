@@ -3,6 +3,7 @@
 #include "db/AccessSettings.h"
 #include "core/Globals.h"
 #include "db/Connection.h"
+#include "db/Rights.h"
 #include "db/Levels.h"
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
@@ -275,6 +276,7 @@ qint64 saveStudent(const StudentInput& in, int studyYearId, int userId)
 
 void withdrawStudent(qint64 studentNo, int studyYearId)
 {
+    requireDeleteRight();
     runInTransaction(gConn(), [&] {
         // the collection check and the flags see the same rows
         execQuery(gConn(), QStringLiteral("select 1 from StudentDetail where StudentNo = ? for update"), {studentNo});

@@ -79,7 +79,8 @@ std::optional<StudentInput> loadStudent(qint64 studentNo, int studyYearId);
 qint64 saveStudent(const StudentInput& input, int studyYearId, int userId);
 
 // Withdraws a student (register row and the year's placement Active 'N') in one transaction;
-// refused while he has any school-fee collection row.
+// refused while he has any school-fee collection row, and without the delete right ("Access
+// Denied").
 void withdrawStudent(qint64 studentNo, int studyYearId);
 inline constexpr const char* kWithdrawRefused = "Not Possible to Delete for this Student \n Please Make TC Entry";
 

@@ -27,7 +27,7 @@
 namespace vx::students {
 
 frmStGroupDet::frmStGroupDet(QWidget* parent)
-    : MasterWindow(parent, "frmStGroupDet", "Class Master")
+    : ListMasterWindow(parent, "frmStGroupDet", "Class Master")
 {
     cboStGroupName = named(new QComboBox(this), "cboStGroupName");
     cboStGroupName->setEditable(true);
@@ -138,13 +138,6 @@ void frmStGroupDet::deleteCurrentEntry()
     notifyLevelEntriesChanged();
     ClearForm();
 }
-
-void frmStGroupDet::cmdPrint_Click()
-{
-    ShowPrintDialog(msfView);
-}
-
-void frmStGroupDet::cmdExcel_Click() { ExportGridToExcel(msfView); }
 
 bool frmStGroupDet::eventFilter(QObject* watched, QEvent* event)
 {

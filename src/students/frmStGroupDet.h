@@ -1,14 +1,14 @@
 #pragma once
 // Level entries: add an entry to a level, rename or move one, delete one no placement uses as
 // class or section, list them (all, or one level's after the level box is left).
-#include "ui/MasterWindow.h"
+#include "output/ListMasterWindow.h"
 
 class QComboBox;
 class QLineEdit;
 
 namespace vx::students {
 
-class frmStGroupDet : public MasterWindow {
+class frmStGroupDet : public ListMasterWindow {
     Q_OBJECT
 public:
     explicit frmStGroupDet(QWidget* parent = nullptr);
@@ -21,8 +21,6 @@ public:
     void GridView();
     bool cmdSave_Click() override;
     void cmdEdit_Click() override;
-    void cmdPrint_Click() override;
-    void cmdExcel_Click() override;
     // The Delete key on the list: only with the delete right; heading and empty rows are passed over.
     void deleteCurrentEntry();
 

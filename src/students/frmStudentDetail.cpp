@@ -109,7 +109,7 @@ QWidget* ownerOf(QObject* o)
 } // namespace
 
 frmStudentDetail::frmStudentDetail(QWidget* parent)
-    : MasterWindow(parent, "frmStudentDetail", "Student Personal and Official Details")
+    : ListMasterWindow(parent, "frmStudentDetail", "Student Personal and Official Details")
 {
     txtRefAppNo = makeEdit(this, "txtRefAppNo");
     txtApplicationNo = makeEdit(this, "txtApplicationNo");
@@ -584,10 +584,6 @@ bool frmStudentDetail::cmdSave_Click()
     runShowingErrors([this] { clearForEntry(); });
     return true;
 }
-
-void frmStudentDetail::cmdPrint_Click() { ShowPrintDialog(msfView); }
-
-void frmStudentDetail::cmdExcel_Click() { ExportGridToExcel(msfView); }
 
 void frmStudentDetail::cmdImgUpdate_Click()
 {

@@ -2,7 +2,7 @@
 // "Student Personal and Official Details": enters a new student, loads and changes a saved one,
 // lists the working year's students (admission-number change, withdrawal, bonafide certificate)
 // and helps with suggestions while typing. The rules are in StudentSave.h and StudentLookups.h.
-#include "ui/MasterWindow.h"
+#include "output/ListMasterWindow.h"
 
 #include <QHash>
 #include <QPointer>
@@ -26,7 +26,7 @@ namespace vx::students {
 
 struct StudentInput;
 
-class frmStudentDetail : public MasterWindow {
+class frmStudentDetail : public ListMasterWindow {
     Q_OBJECT
 public:
     explicit frmStudentDetail(QWidget* parent = nullptr);
@@ -77,8 +77,6 @@ public:
     void cmdEdit_Click() override;
     // True when the student was stored.
     bool cmdSave_Click() override;
-    void cmdPrint_Click() override;
-    void cmdExcel_Click() override;
     void cmdImgUpdate_Click();
     // The working year's students of the two view combos and the name filter.
     void GridView();

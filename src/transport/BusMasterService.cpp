@@ -51,6 +51,12 @@ const char* const kBusDateColumns[] = {"InsuranceDt", "FcDate",    "LifetaxDt", 
 
 } // namespace
 
+MasterField refusedField(const DbError& error)
+{
+    const auto* refusal = dynamic_cast<const MasterRefusal*>(&error);
+    return refusal ? refusal->field() : MasterField::None;
+}
+
 int proposeAreaId()
 {
     return GetMaxId(gConn(), QStringLiteral("AreaMaster"), QStringLiteral("Areaid"));
@@ -60,11 +66,11 @@ int saveArea(const AreaInput& area)
 {
     const QString name = area.name.trimmed();
     if (name.isEmpty())
-        throw DbError(QStringLiteral("Please Enter the Area Name"));
+        throw MasterRefusal(QStringLiteral("Please Enter the Area Name"), MasterField::AreaName);
     checkTextLengths({{QStringLiteral("Area name"), name, kNameLength}});
     const std::optional<Money> fare = typedFare(area.amount);
     if (!fare)
-        throw DbError(kAreaAmount);
+        throw MasterRefusal(kAreaAmount, MasterField::AreaAmount);
     int id = area.editId;
     runInTransaction(gConn(), [&] {
         // the procedure's own lock: two workstations take their numbers one after the other
@@ -101,7 +107,7 @@ void updateAreaAmount(int areaId, const QString& amount)
 {
     const std::optional<Money> fare = typedFare(amount);
     if (!fare)
-        throw DbError(kAreaAmount);
+        throw MasterRefusal(kAreaAmount, MasterField::AreaAmount);
     runInTransaction(gConn(), [&] {
         ExecuteSql(QStringLiteral("update AreaMaster set AreaAmount = ? where Areaid = ?"), {fare->toVariant(), areaId});
     });
@@ -246,7 +252,7 @@ int savePeriods(const PeriodInput& input)
 int saveTravelAreas(const QString& bus, const QStringList& areas)
 {
     if (bus.trimmed().isEmpty())
-        throw DbError(QStringLiteral("Please Select the Bus Name"));
+        throw MasterRefusal(QStringLiteral("Please Select the Bus Name"), MasterField::BusName);
     if (areas.isEmpty())
         throw DbError(kNothingToSave);
     runInTransaction(gConn(), [&] {

@@ -5,6 +5,7 @@
 // a name longer than its column is refused naming the field ("Area name can hold at most 50
 // characters").
 #include "db/LookupQueries.h"
+#include "db/Sql.h"
 
 #include <QDate>
 #include <QList>
@@ -16,6 +17,22 @@
 namespace vx::transport {
 
 inline const QString kNothingToSave = QStringLiteral("Nothing to save");
+
+// The field a save's refusal is about, for the window's cursor.
+enum class MasterField { None, AreaName, AreaAmount, BusName };
+
+// A refusal (the message to show) naming its field.
+class MasterRefusal : public DbError {
+public:
+    MasterRefusal(const QString& message, MasterField field) : DbError(message), m_field(field) {}
+    MasterField field() const { return m_field; }
+
+private:
+    MasterField m_field;
+};
+
+// The field a refusal names; None for any other failure.
+MasterField refusedField(const DbError& error);
 
 struct AreaInput {
     int editId = 0; // 0: a new area

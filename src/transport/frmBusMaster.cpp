@@ -10,10 +10,12 @@
 #include "ui/EventHandler.h"
 #include "ui/FormUtils.h"
 #include "ui/Grid.h"
+#include "ui/GridCellEditor.h"
 #include "ui/GridFill.h"
 #include "ui/GridUtils.h"
 #include "ui/Messages.h"
 #include "ui/Session.h"
+#include "ui/TickList.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -50,26 +52,6 @@ QListWidget* checkList(QWidget* owner, const char* name)
     return named(new QListWidget(owner), name);
 }
 
-// Fills a list of tickable entries, each carrying the number of column 1 when there is one.
-void fillTickList(QListWidget* list, const QString& sql, const QVariantList& values = {})
-{
-    QSqlQuery q = runQuery(sql, values);
-    FillComboFromRecordset(list, q, 0, q.record().count() > 1 ? 1 : -1);
-    for (int i = 0; i < list->count(); ++i) {
-        list->item(i)->setFlags(list->item(i)->flags() | Qt::ItemIsUserCheckable);
-        list->item(i)->setCheckState(Qt::Unchecked);
-    }
-}
-
-QStringList tickedTexts(const QListWidget* list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->checkState() == Qt::Checked)
-            out << list->item(i)->text();
-    return out;
-}
-
 QLabel* caption(QWidget* owner, const char* text)
 {
     return new QLabel(QString::fromLatin1(text), owner);
@@ -83,7 +65,7 @@ const QString kBuses = QStringLiteral("select BusName from BusMaster order by Bu
 } // namespace
 
 frmBusMaster::frmBusMaster(QWidget* parent)
-    : MasterWindow(parent, "frmBusMaster", "Bus Master Setting")
+    : ListMasterWindow(parent, "frmBusMaster", "Bus Master Setting")
 {
     SSTBus = named(new QTabWidget(this), "SSTBus");
 
@@ -173,6 +155,16 @@ frmBusMaster::frmBusMaster(QWidget* parent)
                                               {MasterButton::Excel, "&Excel"},
                                               {MasterButton::Exit, "E&xit"}});
     buttons->insertStretch(0, 1);
+    // the fare of an area is typed on the list and saved by Insert
+    txtFare = makeEdit(this, "txtFare");
+    GridCellEditor::Config fare;
+    fare.editableCols = {kFareCol};
+    fare.deleteRows = false;
+    fare.saveButton = msfView->view(); // Escape gives the list back its cursor
+    fare.filters[kFareCol] = GridCellEditor::acceptOnly(QStringLiteral("0123456789"));
+    fare.enterRoutes[kFareCol] = [](const QString&) { return GridCellEditor::kStay; };
+    m_fareEditor = new GridCellEditor(msfView, txtFare, fare, this);
+    txtFare->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(SSTBus, 2);
     layout->addWidget(msfView, 3);
@@ -198,6 +190,7 @@ frmBusMaster::frmBusMaster(QWidget* parent)
                        static_cast<QWidget*>(busDates[7]), static_cast<QWidget*>(lstBusFeesSetting),
                        static_cast<QWidget*>(LstTravelArea), static_cast<QWidget*>(DtpSetLastDate)})
         eventHandler()->keepEnterKey(w);
+    eventHandler()->keepEnterKey(txtFare);
 }
 
 MasterTab frmBusMaster::currentTab() const
@@ -207,15 +200,15 @@ MasterTab frmBusMaster::currentTab() const
 
 void frmBusMaster::fillLists(bool everyArea)
 {
-    fillTickList(lstAreaName, everyArea ? kEveryArea : kActiveAreas);
-    fillTickList(LstTravelArea, everyArea ? kEveryArea : kActiveAreas);
-    fillTickList(lstBusName, kBuses);
+    fillTickList(lstAreaName, everyArea ? kEveryArea : kActiveAreas, {}, 0, -1);
+    fillTickList(LstTravelArea, everyArea ? kEveryArea : kActiveAreas, {}, 0, -1);
+    fillTickList(lstBusName, kBuses, {}, 0, -1);
     QSqlQuery buses = runQuery(kBuses);
     FillComboFromRecordset(cboBusName, buses, 0, -1);
     fillTickList(lstBusFeesSetting,
                  QStringLiteral("select BusFeesName, BusFeesSetID from BusFeesSetting where Studyyearid = ? "
                                 "order by BusFeesSetID"),
-                 {gStudyYearId.toInt()});
+                 {gStudyYearId.toInt()}, 0, 1);
 }
 
 void frmBusMaster::ClearForm()
@@ -263,6 +256,7 @@ void frmBusMaster::tabChanged()
             if (areas.contains(lstAreaName->item(i)->text()))
                 lstAreaName->item(i)->setCheckState(Qt::Checked);
     }
+    m_fareEditor->setEditableCols(currentTab() == MasterTab::Area ? QList<int>{kFareCol} : QList<int>{});
     ViewGrid();
     if (currentTab() != MasterTab::FeeSet)
         firstFieldOfTab()->setFocus();
@@ -271,6 +265,7 @@ void frmBusMaster::tabChanged()
 void frmBusMaster::ViewGrid()
 {
     const BoundSql list = masterListSql(currentTab());
+    m_fareEditor->discard();
     msfView->clear();
     msfView->setRows(1);
     msfView->setCols(1);
@@ -311,7 +306,7 @@ bool frmBusMaster::saveCurrentTab()
         try {
             saveArea(a);
         } catch (const DbError& e) {
-            (e.message() == QLatin1String("Please Enter the Area Amount") ? txtAreaAmount : txtAreaName)->setFocus();
+            (refusedField(e) == MasterField::AreaAmount ? txtAreaAmount : txtAreaName)->setFocus();
             throw;
         }
         return true;
@@ -335,9 +330,7 @@ bool frmBusMaster::saveCurrentTab()
         p.amount = txtFeesAmt->text();
         p.entryDate = dtpEntryDate->date();
         p.lastDate = dtpLastDate->date();
-        for (int i = 0; i < lstBusFeesSetting->count(); ++i)
-            if (lstBusFeesSetting->item(i)->checkState() == Qt::Checked)
-                p.sets << lstBusFeesSetting->item(i)->data(Qt::UserRole).toLongLong();
+        p.sets = tickedIds(lstBusFeesSetting);
         savePeriods(p);
         return true;
     }
@@ -345,7 +338,7 @@ bool frmBusMaster::saveCurrentTab()
         try {
             saveTravelAreas(cboBusName->currentText(), tickedTexts(LstTravelArea));
         } catch (const DbError& e) {
-            if (e.message() == QLatin1String("Please Select the Bus Name"))
+            if (refusedField(e) == MasterField::BusName)
                 cboBusName->setFocus();
             throw;
         }
@@ -413,16 +406,6 @@ void frmBusMaster::cmdCancel_Click()
     SSTBus->setFocus();
 }
 
-void frmBusMaster::cmdPrint_Click()
-{
-    ShowPrintDialog(msfView);
-}
-
-void frmBusMaster::cmdExcel_Click()
-{
-    ExportGridToExcel(msfView);
-}
-
 void frmBusMaster::deleteCurrentRow()
 {
     const QVariant key = currentRowKey();
@@ -444,30 +427,17 @@ void frmBusMaster::deleteCurrentRow()
     ViewGrid();
 }
 
-void frmBusMaster::editFareCell(int key)
-{
-    const int row = msfView->row();
-    if (currentTab() != MasterTab::Area || msfView->col() != kFareCol || !msfView->rowKey(row).isValid())
-        return;
-    QString text = msfView->textMatrix(row, kFareCol);
-    if (key == Qt::Key_Backspace)
-        text.chop(1);
-    else
-        text += QChar(u'0' + (key - Qt::Key_0));
-    msfView->setTextMatrix(row, kFareCol, text);
-}
-
 bool frmBusMaster::saveFareOfCurrentRow()
 {
     const int row = msfView->row();
     const QVariant key = currentRowKey();
     if (currentTab() != MasterTab::Area || !key.isValid() || !OpenConnection())
         return false;
+    m_fareEditor->commit();
     updateAreaAmount(key.toInt(), msfView->textMatrix(row, kFareCol));
     msgInfo(QStringLiteral("Updated"));
     ViewGrid();
-    msfView->setCurrentCell(qMin(row, msfView->rows() - 1), kFareCol);
-    msfView->view()->setFocus();
+    m_fareEditor->moveTo(qMin(row, msfView->rows() - 1), kFareCol);
     return true;
 }
 
@@ -497,16 +467,13 @@ bool frmBusMaster::eventFilter(QObject* watched, QEvent* event)
     const int k = static_cast<QKeyEvent*>(event)->key();
     bool handled = false;
     runShowingErrors([&] {
-        if (watched == msfView->view()) {
-            if (k == Qt::Key_Delete) {
+        if (watched == msfView->view() || watched == txtFare) {
+            if (k == Qt::Key_Delete && watched != txtFare) {
                 deleteCurrentRow();
                 handled = true;
             } else if (k == Qt::Key_Insert) {
                 saveFareOfCurrentRow();
                 handled = true;
-            } else if ((k >= Qt::Key_0 && k <= Qt::Key_9) || k == Qt::Key_Backspace) {
-                editFareCell(k);
-                handled = currentTab() == MasterTab::Area;
             }
         } else if (isPlainEnterKey(event)) {
             if (watched == SSTBus->tabBar()) {

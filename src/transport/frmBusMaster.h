@@ -2,7 +2,7 @@
 // The transport masters in five tabs over one list: areas, buses, bus fee periods, the areas
 // each bus serves and the period sets of the year.
 #include "transport/BusMasterService.h"
-#include "ui/MasterWindow.h"
+#include "output/ListMasterWindow.h"
 
 #include <array>
 
@@ -15,12 +15,13 @@ class QListWidget;
 class QTabWidget;
 
 namespace vx {
+class GridCellEditor;
 class OptionalDateEdit;
 }
 
 namespace vx::transport {
 
-class frmBusMaster : public MasterWindow {
+class frmBusMaster : public ListMasterWindow {
     Q_OBJECT
 public:
     explicit frmBusMaster(QWidget* parent = nullptr);
@@ -31,6 +32,7 @@ public:
     QLineEdit* txtAreaName = nullptr;
     QLineEdit* txtAreaAmount = nullptr;
     QCheckBox* ChkAreaActive = nullptr;
+    QLineEdit* txtFare = nullptr;
     // bus tab
     QLineEdit* txtBusName = nullptr;
     QLineEdit* txtNoOfSeats = nullptr;
@@ -61,16 +63,13 @@ public:
     bool cmdSave_Click() override;
     void cmdEdit_Click() override;
     void cmdCancel_Click() override;
-    void cmdPrint_Click() override;
-    void cmdExcel_Click() override;
     void ViewGrid();
     // Delete on the list (periods, links, sets): without the delete right a DbError, else asked
     // first.
     void deleteCurrentRow();
-    // Insert on the area list: the current row's fare cell becomes the area's fare.
+    // Insert on the area list: the current row's fare cell becomes the area's fare. The fare is
+    // typed in txtFare, the cell editor over the fare column (digits only).
     bool saveFareOfCurrentRow();
-    // Digits and Backspace on the area list's fare column.
-    void editFareCell(int key);
     // Leaving the bus name and the account name.
     void proposeAccountName();
     void showAccountId();
@@ -84,6 +83,7 @@ private:
     QWidget* firstFieldOfTab() const;
     bool saveCurrentTab();
 
+    GridCellEditor* m_fareEditor = nullptr;
     bool m_edit = false;
     int m_editAreaId = 0;
     int m_editBusId = 0;

@@ -109,6 +109,13 @@ void GridCellEditor::setMaxLength(int col, int length)
         m_editor->setMaxLength(m_cfg.maxLengths.value(col, kNoLimit));
 }
 
+void GridCellEditor::setEditableCols(const QList<int>& cols)
+{
+    m_cfg.editableCols = cols;
+    if (m_open && !isEditable(m_col))
+        discard();
+}
+
 void GridCellEditor::enterCell()
 {
     clearPickList();

@@ -120,6 +120,9 @@ public:
     void discard();
     // The length of a column's text, for windows whose columns change (0: no limit).
     void setMaxLength(int col, int length);
+    // The editable columns, for grids whose columns change with what they list; an editor open
+    // on a column that is no longer editable is closed without writing.
+    void setEditableCols(const QList<int>& cols);
 
     // The keys of the editor, also callable by the window.
     void pressEnter();

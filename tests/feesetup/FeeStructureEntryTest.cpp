@@ -228,6 +228,23 @@ TEST_F(FeeStructureKeysTest, UpdateOfARowNobodyMatchesSaysSo)
     EXPECT_SAME(setting(QStringLiteral("FeesRefno")), QStringLiteral("50"));
 }
 
+TEST_F(FeeStructureKeysTest, TheDeleteServiceChecksTheRightItself)
+{
+    const qint64 id = queryValue(gConn(), QStringLiteral("select min(FeesStructureid) from FeesStructure")).toLongLong();
+    const int before = count(QStringLiteral("FeesStructure"));
+    gCanDelete = false;
+    try {
+        deleteFeeStructureRow(id);
+        ADD_FAILURE() << "deleted";
+    } catch (const DbError& e) {
+        EXPECT_SAME(e.message(), QStringLiteral("Access Denied"));
+    }
+    EXPECT_EQ(count(QStringLiteral("FeesStructure")), before);
+    gCanDelete = true;
+    deleteFeeStructureRow(id);
+    EXPECT_EQ(count(QStringLiteral("FeesStructure")), before - 1);
+}
+
 TEST_F(FeeStructureKeysTest, DeleteNeedsTheRightAndRemovesTheListedRow)
 {
     saveFeeStructure(input({2}, {2}, {QStringLiteral("VII")}, {}, {}, "70"));

@@ -30,6 +30,7 @@ protected:
         gStudyYearId = QString::number(kRegisterYear);
         gYearFromDate = QDate(2024, 4, 1);
         gYearToDate = QDate(2025, 3, 31);
+        gCanEdit = true;
         exec(QStringLiteral("insert into FeesBills (FeesBillsID, FeesBillsName) values (1, 'MAIN BOOK'), (2, 'BUS BOOK')"));
         exec(QStringLiteral("insert into FeesBillsNum (FeesBillsID, FeesBillNo, StudyYearid) values (1, 12, 3), (2, 6, 3)"));
         // two lines of one receipt in one book, one of them bus
@@ -174,6 +175,19 @@ TEST_F(ReceiptRenumberingTest, UpdateRenumbersEveryTableAndLeavesTheRestAlone)
                            }));
     // the book's last number is not the register's
     EXPECT_EQ(test::one(QStringLiteral("select FeesBillNo from FeesBillsNum where FeesBillsID = 1")), QStringLiteral("12"));
+}
+
+TEST_F(ReceiptRenumberingTest, UpdateNeedsTheEditRight)
+{
+    ReceiptRegister reg;
+    loadMain(reg);
+    const QStringList before = numbers();
+    gCanEdit = false;
+    EXPECT_EQ(updateRefusal(reg), QStringLiteral("Access Denied"));
+    EXPECT_SAME(numbers(), before);
+    gCanEdit = true;
+    EXPECT_EQ(updateRefusal(reg), QString());
+    EXPECT_NE(numbers(), before);
 }
 
 TEST_F(ReceiptRenumberingTest, UpdatesThatMustChangeNothing)

@@ -7,6 +7,7 @@
 #include "hostel/frmHostelMaster.h"
 #include "ui/Grid.h"
 #include "ui/KeyInput.h"
+#include "ui/TickList.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -80,7 +81,7 @@ TEST_F(HostelWindowsTest, RoomAndItsPeriodsByKeyboard)
     ASSERT_EQ(focused(), w.lstRoomNo);
     pressKey(Qt::Key_End);
     pressKey(Qt::Key_Space);
-    EXPECT_SAME(chosenTexts(w.lstRoomNo), QStringList{QStringLiteral("A1")});
+    EXPECT_SAME(tickedTexts(w.lstRoomNo), QStringList{QStringLiteral("A1")});
     pressKey(Qt::Key_Return);
     ASSERT_EQ(focused(), w.lstHostelFeesSetting);
     pressKey(Qt::Key_Return);

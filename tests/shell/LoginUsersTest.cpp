@@ -1,6 +1,7 @@
 // Log-in, the user save and the users window.
 #include "ShellTestSupport.h"
 
+#include "db/LookupQueries.h"
 #include "ui/Grid.h"
 #include "shell/UserService.h"
 #include "shell/frmUserMaster.h"
@@ -379,4 +380,21 @@ TEST_F(UserServiceTest, TheNewIdIsTakenUnderTheTableLock)
     ASSERT_TRUE(otherError.isEmpty()) << qPrintable(otherError);
     EXPECT_EQ(queryValue(gConn(), QStringLiteral("select username from usermaster where userid = 3")).toString(),
               QStringLiteral("Remote"));
+}
+
+TEST_F(UserServiceTest, WindowColoursAreStoredForTheirUserOnly)
+{
+    saveUserColor(2, UserColor::Back, QStringLiteral("12632256"));
+    saveUserColor(2, UserColor::Font, QStringLiteral("255"));
+    saveUserColor(2, UserColor::Back, QStringLiteral("65280")); // the later choice wins
+    gUserId = QStringLiteral("2");
+    gBackColor.clear();
+    gForeColor.clear();
+    LoadUserColors();
+    EXPECT_EQ(gBackColor, QStringLiteral("65280"));
+    EXPECT_EQ(gForeColor, QStringLiteral("255"));
+    EXPECT_EQ(queryValue(gConn(), QStringLiteral("select coalesce(BackColor, '') || '|' || coalesce(ForeColor, '') "
+                                                 "from usermaster where userid = 1"))
+                  .toString(),
+              QStringLiteral("|"));
 }

@@ -93,6 +93,19 @@ TEST_F(StudentsTest, DeleteRefusedForClassOrSectionInAnyYearDoneForYearEntries)
               (QStringList{"2", "4", "5"}));
 }
 
+TEST_F(StudentsTest, DeleteOfAnEntryNeedsTheDeleteRight)
+{
+    gCanDelete = false;
+    try {
+        deleteLevelEntry(kYear2024);
+        ADD_FAILURE() << "deleted";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Access Denied"));
+    }
+    EXPECT_EQ(rowsOf(QStringLiteral("select StGroupDetId from StGroupDet order by 1")),
+              (QStringList{"1", "2", "3", "4", "5"}));
+}
+
 TEST_F(StudentsTest, LevelWindowListsFiltersSavesEditsAndDeletes)
 {
     frmStGroupDet w;

@@ -200,6 +200,21 @@ TEST_F(StudentSaveTest, WithdrawalIsRefusedOnceAnySchoolFeeWasCollected)
                 (QStringList{QStringLiteral("61|Y|3|Y"), QStringLiteral("62|N|2|Y"), QStringLiteral("62|N|3|N")}));
 }
 
+TEST_F(StudentSaveTest, WithdrawalNeedsTheDeleteRight)
+{
+    addStudent(63, 1, QStringLiteral("Stays"), kSchoolYear, 41, 51);
+    gCanDelete = false;
+    try {
+        withdrawStudent(63, kSchoolYear);
+        ADD_FAILURE() << "withdrawn";
+    } catch (const DbError& e) {
+        EXPECT_SAME(e.message(), QStringLiteral("Access Denied"));
+    }
+    EXPECT_SAME(rows(QStringLiteral("select d.Active, e.Active from StudentDetail d "
+                                    "join StudentEduDet e on e.StudentNo = d.StudentNo where d.StudentNo = 63")),
+                QStringList{QStringLiteral("Y|Y")});
+}
+
 TEST_F(StudentSaveTest, AdmissionNumberHeldByAnyOtherStudentIsRefused)
 {
     addStudent(71, 1, QStringLiteral("Old"));

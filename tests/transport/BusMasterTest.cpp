@@ -7,6 +7,7 @@
 #include "transport/frmBusMaster.h"
 #include "ui/Controls.h"
 #include "ui/Grid.h"
+#include "ui/Messages.h"
 #include "ui/KeyInput.h"
 
 #include <QApplication>
@@ -249,6 +250,67 @@ TEST_F(BusMasterTest, AreaAddedByKeyboard)
     pressKey(Qt::Key_F2);
     EXPECT_EQ(queryRows(QStringLiteral("select AreaName || '|' || AreaAmount || '|' || Active from AreaMaster where Areaid = 4")),
               QStringList{"East|700.00|Y"});
+}
+
+
+TEST_F(BusMasterTest, FareTypedOnTheAreaListIsSavedByInsert)
+{
+    frmBusMaster w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    int north = 0;
+    for (int r = 1; r < w.msfView->rows(); ++r)
+        if (w.msfView->rowKey(r).toInt() == 1)
+            north = r;
+    ASSERT_GT(north, 0);
+    const int rows = w.msfView->rows();
+    w.msfView->setCurrentCell(north, 0);
+    w.msfView->view()->setFocus();
+    pressKey(Qt::Key_Right);
+    EXPECT_FALSE(w.txtFare->isVisible()); // the name column takes no typing
+    pressKey(Qt::Key_Right);
+    ASSERT_EQ(QApplication::focusWidget(), w.txtFare);
+    typeText(QStringLiteral("6x5")); // the cell's text is replaced; only digits are taken
+    EXPECT_EQ(w.txtFare->text(), QStringLiteral("65"));
+    pressKey(Qt::Key_Return); // the list gets no new row
+    EXPECT_EQ(w.msfView->rows(), rows);
+    pressKey(Qt::Key_Insert);
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Updated"));
+    EXPECT_EQ(queryRows(QStringLiteral("select AreaAmount from AreaMaster where Areaid = 1")), QStringList{"65.00"});
+    EXPECT_EQ(QApplication::focusWidget(), w.txtFare); // back on the fare, ready for the next one
+
+    // the other tabs' lists take no typing
+    w.SSTBus->setCurrentIndex(1);
+    w.msfView->setCurrentCell(1, 1);
+    w.msfView->view()->setFocus();
+    pressKey(Qt::Key_Right);
+    EXPECT_EQ(w.msfView->col(), 2);
+    EXPECT_FALSE(w.txtFare->isVisible());
+}
+
+TEST_F(BusMasterTest, RefusalsNameTheFieldTheyAreAbout)
+{
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        MasterField field;
+    } cases[] = {
+        {"no area name", [] { saveArea({0, QStringLiteral(" "), QStringLiteral("5"), true}); }, MasterField::AreaName},
+        {"area amount", [] { saveArea({0, QStringLiteral("East"), QStringLiteral("x"), true}); }, MasterField::AreaAmount},
+        {"fare on the list", [] { updateAreaAmount(1, QStringLiteral("0")); }, MasterField::AreaAmount},
+        {"taken name", [] { saveArea({0, QStringLiteral("North"), QStringLiteral("5"), true}); }, MasterField::None},
+        {"no bus", [] { saveTravelAreas(QStringLiteral(" "), {QStringLiteral("North")}); }, MasterField::BusName},
+        {"nothing ticked", [] { saveTravelAreas(QStringLiteral("Bus One"), {}); }, MasterField::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.act();
+            ADD_FAILURE() << "saved";
+        } catch (const DbError& e) {
+            EXPECT_EQ(refusedField(e), c.field);
+        }
+    }
 }
 
 } // namespace
