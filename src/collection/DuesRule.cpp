@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <QVariant>
+#include "school/RowFragments.h"
 
 namespace vx::collection {
 
@@ -22,30 +23,30 @@ const QString kDueParams = QStringLiteral(
 
 // Per kind the due amounts (positive; fee and arrear rows not cancelled) and the valid payments
 // (negative); every source of the student and, unless all years, of the working year.
-const QString kArrearSource = QStringLiteral(
+const QString kArrearSource = (QStringLiteral(
     "fa as ("
     "  select d.FeesRefno as refno, d.FeesID as feesid, d.FeesTermID as termid, d.Studyyearid as yr, d.FeesAmount as amt "
     "  from FeesArrearDetail as d cross join p "
-    "  where p.kfa and d.StudentNo = p.sno and (p.allyears or d.Studyyearid = p.yr) and coalesce(d.Cancel, '') <> 'Y' "
+    "  where p.kfa and d.StudentNo = p.sno and (p.allyears or d.Studyyearid = p.yr) and ") + school::liveRow("d") + (QStringLiteral(" "
     "    and (p.fees is null or d.FeesID = any(p.fees)) and (p.refnos is null or d.FeesRefno = any(p.refnos)) "
     "  union all "
     "  select d.FeesRefno, d.FeesID, d.FeesTermID, d.Studyyearid, -c.FeesAmount "
     "  from FeesArrearCollection as c join FeesArrearDetail as d on d.FeesRefno = c.FeesRefno cross join p "
-    "  where p.kfa and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr) "
-    "    and (p.refnos is null or c.FeesRefno = any(p.refnos))), ");
+    "  where p.kfa and c.StudentNo = p.sno and ") + school::liveRow("c") + QStringLiteral(" and (p.allyears or c.Studyyearid = p.yr) "
+    "    and (p.refnos is null or c.FeesRefno = any(p.refnos))), ")));
 
-const QString kSchoolFeeSource = QStringLiteral(
+const QString kSchoolFeeSource = ((QStringLiteral(
     "sf as ("
     "  select d.FeesRefno as refno, d.FeesID as feesid, d.FeesTermID as termid, d.Studyyearid as yr, "
-    "         d.FeesAmount - coalesce(d.ConAmount, 0) - coalesce(d.ExcAmount, 0) as amt "
+    "         ") + school::netDue("d") + QStringLiteral(" as amt "
     "  from StudentFeesDetail as d cross join p "
-    "  where p.ksf and d.StudentNo = p.sno and (p.allyears or d.Studyyearid = p.yr) and coalesce(d.Cancel, '') <> 'Y' "
+    "  where p.ksf and d.StudentNo = p.sno and (p.allyears or d.Studyyearid = p.yr) and ")) + school::liveRow("d") + (QStringLiteral(" "
     "    and (p.fees is null or d.FeesID = any(p.fees)) and (p.refnos is null or d.FeesRefno = any(p.refnos)) "
     "  union all "
     "  select c.FeesRefno, c.FeesID, c.FeesTermID, c.Studyyearid, -c.FeesAmount "
     "  from StudentFeesCollection as c cross join p "
-    "  where p.ksf and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr) "
-    "    and (p.fees is null or c.FeesID = any(p.fees)) and (p.refnos is null or c.FeesRefno = any(p.refnos))), ");
+    "  where p.ksf and c.StudentNo = p.sno and ") + school::liveRow("c") + QStringLiteral(" and (p.allyears or c.Studyyearid = p.yr) "
+    "    and (p.fees is null or c.FeesID = any(p.fees)) and (p.refnos is null or c.FeesRefno = any(p.refnos))), ")));
 
 // Bus periods owed once each (the latest join covering the entry date sets the fare), less
 // valid payments and concessions.
@@ -55,20 +56,20 @@ QString busDueSource()
          + busOwedSql(true, QStringLiteral("cross join p"),
                       QStringLiteral("p.kbf and c.StudentNo = p.sno and (p.allyears or c.Studyyearid = p.yr) "
                                      "and (p.refnos is null or b.BusFeesid = any(p.refnos))"))
-         + QStringLiteral(
+         + (QStringLiteral(
                ") as o "
                "  union all "
                "  select c.BusFeesid, c.Studyyearid, -c.FeesAmount from BusFeesCollection as c cross join p "
-               "  where p.kbf and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr) "
+               "  where p.kbf and c.StudentNo = p.sno and ") + school::liveRow("c") + (QStringLiteral(" and (p.allyears or c.Studyyearid = p.yr) "
                "    and (p.refnos is null or c.BusFeesid = any(p.refnos)) "
                "  union all "
                "  select c.BusFeesid, c.Studyyearid, -c.FeesAmount from BusFeesConcession as c cross join p "
-               "  where p.kbf and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr) "
-               "    and (p.refnos is null or c.BusFeesid = any(p.refnos))), ");
+               "  where p.kbf and c.StudentNo = p.sno and ") + school::liveRow("c") + QStringLiteral(" and (p.allyears or c.Studyyearid = p.yr) "
+               "    and (p.refnos is null or c.BusFeesid = any(p.refnos))), ")));
 }
 
 // HostelComers keeps the student number as text
-const QString kHostelSource = QStringLiteral(
+const QString kHostelSource = (QStringLiteral(
     "hf as ("
     "  select b.HostelFeesid as refno, c.Studyyearid as yr, b.FeesAmount as amt "
     "  from HostelFeesPeriod as b join HostelComers as c on c.Roomid = b.Roomid and c.Studyyearid = b.Studyyearid "
@@ -78,11 +79,11 @@ const QString kHostelSource = QStringLiteral(
     "    and (p.refnos is null or b.HostelFeesid = any(p.refnos)) "
     "  union all "
     "  select c.HostelFeesid, c.Studyyearid, -c.FeesAmount from HostelFeesCollection as c cross join p "
-    "  where p.khf and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr) "
-    "    and (p.refnos is null or c.HostelFeesid = any(p.refnos))), ")
+    "  where p.khf and c.StudentNo = p.sno and ") + school::liveRow("c") + QStringLiteral(" and (p.allyears or c.Studyyearid = p.yr) "
+    "    and (p.refnos is null or c.HostelFeesid = any(p.refnos))), "))
     .arg(hostelComerStudentNoSql(QStringLiteral("c")));
 
-const QString kActivitySource = QStringLiteral(
+const QString kActivitySource = (QStringLiteral(
     "af as ("
     "  select b.ActivityFeesPeriodid as refno, b.Studyyearid as yr, b.FeesAmount as amt "
     "  from ActivityFeesPeriod as b "
@@ -93,8 +94,8 @@ const QString kActivitySource = QStringLiteral(
     "    and (p.refnos is null or b.ActivityFeesPeriodid = any(p.refnos)) "
     "  union all "
     "  select c.ActivityFeesPeriodID, c.Studyyearid, -c.FeesAmount from ActivityFeesCollection as c cross join p "
-    "  where p.kaf and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr) "
-    "    and (p.refnos is null or c.ActivityFeesPeriodID = any(p.refnos))), ");
+    "  where p.kaf and c.StudentNo = p.sno and ") + school::liveRow("c") + QStringLiteral(" and (p.allyears or c.Studyyearid = p.yr) "
+    "    and (p.refnos is null or c.ActivityFeesPeriodID = any(p.refnos))), "));
 
 // The open dues of each kind with names and dates, one branch per kind; BF, HF and AF take theirs
 // from the first period row. Columns: kind, due, head, term, year, balance, names, dates.
@@ -149,19 +150,19 @@ const QString kDueOrder = QStringLiteral(
     "order by y.entrydate nulls first, y.sno, y.termid, "
     "         (select DispOrder from FeesMaster where FeesID = y.feesid) nulls first, y.feesid, y.yr");
 
-const QString kPaidFeesSql = QStringLiteral(
+const QString kPaidFeesSql = (QStringLiteral(
     "select f.Tranno, cast(f.TranDate as date), coalesce(fm.FeesName, ''), coalesce(tm.FeesTermName, ''), "
     "       cast(f.FeesAmount as text) "
     "from StudentFeesCollection as f "
     "left join FeesMaster as fm on fm.FeesID = f.FeesID "
     "left join FeesTermMaster as tm on tm.FeesTermID = f.FeesTermID "
-    "where f.StudentNo = ? and f.Studyyearid = ? and coalesce(f.Cancel, '') <> 'Y' "
+    "where f.StudentNo = ? and f.Studyyearid = ? and ") + school::liveRow("f") + QStringLiteral(" "
     "  and (cast(? as int[]) is null or f.FeesID = any(cast(? as int[]))) "
     "  and exists (select 1 from StudentFeesDetail as d where d.StudentNo = f.StudentNo and d.FeesRefno = f.FeesRefno) "
     "  and exists (select 1 from StudentEduDet as e join StudentDetail as s on s.StudentNo = e.StudentNo "
     "              where e.StudentNo = f.StudentNo and e.Studyyearid = f.Studyyearid "
     "                and coalesce(e.Active, '') <> 'N') "
-    "order by f.TranDate, f.Tranno, f.FeesRefno");
+    "order by f.TranDate, f.Tranno, f.FeesRefno"));
 
 // Days after the last date, whole days as the dates give them.
 const QString kLateFineSql = QStringLiteral(
@@ -200,16 +201,21 @@ int flag(bool on)
 
 } // namespace
 
-QString dueKindCode(DueKind kind)
+school::ReceiptKind receiptKindOf(DueKind kind)
 {
     switch (kind) {
-    case DueKind::Arrear: return QStringLiteral("FA");
-    case DueKind::SchoolFee: return QStringLiteral("SF");
-    case DueKind::Bus: return QStringLiteral("BF");
-    case DueKind::Hostel: return QStringLiteral("HF");
-    case DueKind::Activity: return QStringLiteral("AF");
+    case DueKind::Arrear: return school::ReceiptKind::Arrear;
+    case DueKind::SchoolFee: return school::ReceiptKind::SchoolFee;
+    case DueKind::Bus: return school::ReceiptKind::Bus;
+    case DueKind::Hostel: return school::ReceiptKind::Hostel;
+    case DueKind::Activity: return school::ReceiptKind::Activity;
     }
-    return QString();
+    return school::ReceiptKind::SchoolFee;
+}
+
+QString dueKindCode(DueKind kind)
+{
+    return QLatin1String(school::receiptSource(receiptKindOf(kind)).lineCode);
 }
 
 std::optional<DueKind> dueKindFromCode(const QString& code)
