@@ -11,17 +11,17 @@ namespace vx::accounts {
 
 QString liveJournal()
 {
-    return (QStringLiteral(
+    return QStringLiteral(
         "(select TranRefno, Tranno, Trandate, cast(Trandate as date) as TranDay, StudentNo, AcctID, Contra, Amount, "
         "TranMode, Paymode, Trantype, ChequeNo, ChqDate, Narration, AcctranNo from AccTran "
-        "where StudyYearid = ? and ") + school::liveRow() + QStringLiteral(")"));
+        "where StudyYearid = ? and ") + school::liveRow() + QStringLiteral(")");
 }
 
 QString liveOpenings()
 {
-    return (QStringLiteral(
+    return QStringLiteral(
         "(select Acctid, coalesce(Debit, 0) as Debit, coalesce(Credit, 0) as Credit, Narration, Entryorder, "
-        "Companyid from AccountOpening where StudyYearid = ? and ") + school::liveRow() + QStringLiteral(")"));
+        "Companyid from AccountOpening where StudyYearid = ? and ") + school::liveRow() + QStringLiteral(")");
 }
 
 QString sameName(const QString& column)

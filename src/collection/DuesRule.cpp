@@ -3,10 +3,10 @@
 #include "db/HostelStudents.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "school/RowFragments.h"
 
 #include <QStringList>
 #include <QVariant>
-#include "school/RowFragments.h"
 
 namespace vx::collection {
 
@@ -23,30 +23,30 @@ const QString kDueParams = QStringLiteral(
 
 // Per kind the due amounts (positive; fee and arrear rows not cancelled) and the valid payments
 // (negative); every source of the student and, unless all years, of the working year.
-const QString kArrearSource = (QStringLiteral(
+const QString kArrearSource = QStringLiteral(
     "fa as ("
     "  select d.FeesRefno as refno, d.FeesID as feesid, d.FeesTermID as termid, d.Studyyearid as yr, d.FeesAmount as amt "
     "  from FeesArrearDetail as d cross join p "
-    "  where p.kfa and d.StudentNo = p.sno and (p.allyears or d.Studyyearid = p.yr) and ") + school::liveRow("d") + (QStringLiteral(" "
+    "  where p.kfa and d.StudentNo = p.sno and (p.allyears or d.Studyyearid = p.yr) and ") + school::liveRow("d") + QStringLiteral(" "
     "    and (p.fees is null or d.FeesID = any(p.fees)) and (p.refnos is null or d.FeesRefno = any(p.refnos)) "
     "  union all "
     "  select d.FeesRefno, d.FeesID, d.FeesTermID, d.Studyyearid, -c.FeesAmount "
     "  from FeesArrearCollection as c join FeesArrearDetail as d on d.FeesRefno = c.FeesRefno cross join p "
     "  where p.kfa and c.StudentNo = p.sno and ") + school::liveRow("c") + QStringLiteral(" and (p.allyears or c.Studyyearid = p.yr) "
-    "    and (p.refnos is null or c.FeesRefno = any(p.refnos))), ")));
+    "    and (p.refnos is null or c.FeesRefno = any(p.refnos))), ");
 
-const QString kSchoolFeeSource = ((QStringLiteral(
+const QString kSchoolFeeSource = QStringLiteral(
     "sf as ("
     "  select d.FeesRefno as refno, d.FeesID as feesid, d.FeesTermID as termid, d.Studyyearid as yr, "
     "         ") + school::netDue("d") + QStringLiteral(" as amt "
     "  from StudentFeesDetail as d cross join p "
-    "  where p.ksf and d.StudentNo = p.sno and (p.allyears or d.Studyyearid = p.yr) and ")) + school::liveRow("d") + (QStringLiteral(" "
+    "  where p.ksf and d.StudentNo = p.sno and (p.allyears or d.Studyyearid = p.yr) and ") + school::liveRow("d") + QStringLiteral(" "
     "    and (p.fees is null or d.FeesID = any(p.fees)) and (p.refnos is null or d.FeesRefno = any(p.refnos)) "
     "  union all "
     "  select c.FeesRefno, c.FeesID, c.FeesTermID, c.Studyyearid, -c.FeesAmount "
     "  from StudentFeesCollection as c cross join p "
     "  where p.ksf and c.StudentNo = p.sno and ") + school::liveRow("c") + QStringLiteral(" and (p.allyears or c.Studyyearid = p.yr) "
-    "    and (p.fees is null or c.FeesID = any(p.fees)) and (p.refnos is null or c.FeesRefno = any(p.refnos))), ")));
+    "    and (p.fees is null or c.FeesID = any(p.fees)) and (p.refnos is null or c.FeesRefno = any(p.refnos))), ");
 
 // Bus periods owed once each (the latest join covering the entry date sets the fare), less
 // valid payments and concessions.
@@ -56,16 +56,16 @@ QString busDueSource()
          + busOwedSql(true, QStringLiteral("cross join p"),
                       QStringLiteral("p.kbf and c.StudentNo = p.sno and (p.allyears or c.Studyyearid = p.yr) "
                                      "and (p.refnos is null or b.BusFeesid = any(p.refnos))"))
-         + (QStringLiteral(
+         + QStringLiteral(
                ") as o "
                "  union all "
                "  select c.BusFeesid, c.Studyyearid, -c.FeesAmount from BusFeesCollection as c cross join p "
-               "  where p.kbf and c.StudentNo = p.sno and ") + school::liveRow("c") + (QStringLiteral(" and (p.allyears or c.Studyyearid = p.yr) "
+               "  where p.kbf and c.StudentNo = p.sno and ") + school::liveRow("c") + QStringLiteral(" and (p.allyears or c.Studyyearid = p.yr) "
                "    and (p.refnos is null or c.BusFeesid = any(p.refnos)) "
                "  union all "
                "  select c.BusFeesid, c.Studyyearid, -c.FeesAmount from BusFeesConcession as c cross join p "
                "  where p.kbf and c.StudentNo = p.sno and ") + school::liveRow("c") + QStringLiteral(" and (p.allyears or c.Studyyearid = p.yr) "
-               "    and (p.refnos is null or c.BusFeesid = any(p.refnos))), ")));
+               "    and (p.refnos is null or c.BusFeesid = any(p.refnos))), ");
 }
 
 // HostelComers keeps the student number as text
@@ -83,7 +83,7 @@ const QString kHostelSource = (QStringLiteral(
     "    and (p.refnos is null or c.HostelFeesid = any(p.refnos))), "))
     .arg(hostelComerStudentNoSql(QStringLiteral("c")));
 
-const QString kActivitySource = (QStringLiteral(
+const QString kActivitySource = QStringLiteral(
     "af as ("
     "  select b.ActivityFeesPeriodid as refno, b.Studyyearid as yr, b.FeesAmount as amt "
     "  from ActivityFeesPeriod as b "
@@ -95,7 +95,7 @@ const QString kActivitySource = (QStringLiteral(
     "  union all "
     "  select c.ActivityFeesPeriodID, c.Studyyearid, -c.FeesAmount from ActivityFeesCollection as c cross join p "
     "  where p.kaf and c.StudentNo = p.sno and ") + school::liveRow("c") + QStringLiteral(" and (p.allyears or c.Studyyearid = p.yr) "
-    "    and (p.refnos is null or c.ActivityFeesPeriodID = any(p.refnos))), "));
+    "    and (p.refnos is null or c.ActivityFeesPeriodID = any(p.refnos))), ");
 
 // The open dues of each kind with names and dates, one branch per kind; BF, HF and AF take theirs
 // from the first period row. Columns: kind, due, head, term, year, balance, names, dates.
@@ -150,7 +150,7 @@ const QString kDueOrder = QStringLiteral(
     "order by y.entrydate nulls first, y.sno, y.termid, "
     "         (select DispOrder from FeesMaster where FeesID = y.feesid) nulls first, y.feesid, y.yr");
 
-const QString kPaidFeesSql = (QStringLiteral(
+const QString kPaidFeesSql = QStringLiteral(
     "select f.Tranno, cast(f.TranDate as date), coalesce(fm.FeesName, ''), coalesce(tm.FeesTermName, ''), "
     "       cast(f.FeesAmount as text) "
     "from StudentFeesCollection as f "
@@ -162,7 +162,7 @@ const QString kPaidFeesSql = (QStringLiteral(
     "  and exists (select 1 from StudentEduDet as e join StudentDetail as s on s.StudentNo = e.StudentNo "
     "              where e.StudentNo = f.StudentNo and e.Studyyearid = f.Studyyearid "
     "                and coalesce(e.Active, '') <> 'N') "
-    "order by f.TranDate, f.Tranno, f.FeesRefno"));
+    "order by f.TranDate, f.Tranno, f.FeesRefno");
 
 // Days after the last date, whole days as the dates give them.
 const QString kLateFineSql = QStringLiteral(

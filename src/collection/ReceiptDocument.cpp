@@ -16,13 +16,13 @@ namespace {
 
 // Columns of both row statements: book, number, date, student, fees, term, amount, fine,
 // discount, cancelled, description.
-const QString kFeeReceiptRows = (QStringLiteral(
+const QString kFeeReceiptRows = QStringLiteral(
     "select x.billsid, x.tranno, x.trandate, x.studentno, x.fees, x.term, x.amount, x.fine, x.discount, "
     "x.cancelled, '' from ("
     " select 0 as kind, coalesce(c.FeesBillsid, 0) as billsid, c.Tranno::text as tranno, c.TranDate as trandate, "
     "  c.StudentNo as studentno, upper(coalesce(m.FeesName, '')) as fees, upper(coalesce(t.FeesTermName, '')) as term, "
     "  coalesce(c.FeesAmount, 0) as amount, coalesce(c.FineAmount, 0) as fine, coalesce(c.Discount, 0) as discount, "
-    "  ") + school::cancelledRow("c") + (QStringLiteral(" as cancelled "
+    "  ") + school::cancelledRow("c") + QStringLiteral(" as cancelled "
     " from FeesArrearCollection as c "
     " left join lateral (select FeesID, FeesTermID from FeesArrearDetail where FeesRefno = c.FeesRefno limit 1) as d on true "
     " left join FeesMaster as m on m.FeesID = d.FeesID left join FeesTermMaster as t on t.FeesTermID = d.FeesTermID "
@@ -30,21 +30,21 @@ const QString kFeeReceiptRows = (QStringLiteral(
     " union all "
     " select 1, coalesce(c.FeesBillsid, 0), c.Tranno::text, c.TranDate, c.StudentNo, upper(coalesce(m.FeesName, '')), "
     "  upper(coalesce(t.FeesTermName, '')), coalesce(c.FeesAmount, 0), coalesce(c.FineAmount, 0), "
-    "  coalesce(c.Discount, 0), ") + school::cancelledRow("c") + (QStringLiteral(" "
+    "  coalesce(c.Discount, 0), ") + school::cancelledRow("c") + QStringLiteral(" "
     " from StudentFeesCollection as c "
     " left join FeesMaster as m on m.FeesID = c.FeesID left join FeesTermMaster as t on t.FeesTermID = c.FeesTermID "
     " where c.TranRefno = ? "
     " union all "
     " select 2, coalesce(c.FeesBillsid, 0), c.BusTranno::text, c.BusTrandate, c.StudentNo, 'BUS FEES', "
     "  upper(coalesce(p.BusFeesName, '')), coalesce(c.FeesAmount, 0), coalesce(c.FineAmount, 0), "
-    "  coalesce(c.Discount, 0), ") + school::cancelledRow("c") + (QStringLiteral(" "
+    "  coalesce(c.Discount, 0), ") + school::cancelledRow("c") + QStringLiteral(" "
     " from BusFeesCollection as c "
     " left join lateral (select BusFeesName from BusFeesPeriod where BusFeesid = c.BusFeesid limit 1) as p on true "
     " where c.TranRefNo = ? "
     " union all "
     " select 3, coalesce(c.FeesBillsid, 0), c.HostelTranno::text, c.HostelTrandate, c.StudentNo, 'HOSTEL FEES', "
     "  upper(coalesce(p.HostelFeesName, '')), coalesce(c.FeesAmount, 0), coalesce(c.FineAmount, 0), "
-    "  coalesce(c.Discount, 0), ") + school::cancelledRow("c") + (QStringLiteral(" "
+    "  coalesce(c.Discount, 0), ") + school::cancelledRow("c") + QStringLiteral(" "
     " from HostelFeesCollection as c "
     " left join lateral (select HostelFeesName from HostelFeesPeriod where HostelFeesid = c.HostelFeesid limit 1) as p on true "
     " where c.TranRefNo = ? "
@@ -57,28 +57,28 @@ const QString kFeeReceiptRows = (QStringLiteral(
     "   from ActivityFeesPeriod as ap left join ActivityFees as a on a.ActivityFeesid = ap.ActivityFeesid "
     "   where ap.ActivityFeesPeriodid = c.ActivityFeesPeriodID limit 1) as p on true "
     " where c.TranRefNo = ? "
-    ") as x order by x.billsid, length(x.tranno), x.tranno, x.kind, x.fees, x.term"))))));
+    ") as x order by x.billsid, length(x.tranno), x.tranno, x.kind, x.fees, x.term");
 
 // A bus fee concession's rows, read when the reference has no collection rows.
-const QString kConcessionRows = (QStringLiteral(
+const QString kConcessionRows = QStringLiteral(
     "select 0, c.BusTranno::text, c.BusTrandate, c.StudentNo, 'BUS FEES', upper(coalesce(p.BusFeesName, '')), "
     " coalesce(c.FeesAmount, 0), 0, coalesce(c.Discount, 0), ") + school::cancelledRow("c") + QStringLiteral(", '' "
     "from BusFeesConcession as c "
     "left join lateral (select BusFeesName from BusFeesPeriod where BusFeesid = c.BusFeesid limit 1) as p on true "
     "where c.TranRefNo = ? "
-    "order by c.BusTrandate, c.BusFeesid"));
+    "order by c.BusTrandate, c.BusFeesid");
 
-const QString kOtherReceiptRows = (QStringLiteral(
+const QString kOtherReceiptRows = QStringLiteral(
     "select coalesce(c.FeesBillsid, 0), c.Tranno::text, c.Trandate, c.StudentNo, upper(coalesce(m.OtherFeesName, '')), '', "
     " coalesce(c.FeesAmount, 0), 0, 0, ") + school::cancelledRow("c") + QStringLiteral(", coalesce(c.OtherFeesDet, '') "
     "from OtherFeesCollection as c left join OtherFeesMaster as m on m.OtherFeesID = c.OtherFeesid "
     "where c.TranRefNo = ? "
-    "order by 1, length(c.Tranno::text), c.Tranno, 5"));
+    "order by 1, length(c.Tranno::text), c.Tranno, 5");
 
-const QString kAdvanceReceiptRows = (QStringLiteral(
+const QString kAdvanceReceiptRows = QStringLiteral(
     "select 0, c.Tranno::text, c.Trandate, c.StudentNo, 'ADVANCE FEES', '', coalesce(c.FeesAmount, 0), 0, 0, "
     " ") + school::cancelledRow("c") + QStringLiteral(", '' "
-    "from AdvanceFeesDetail as c where c.TranRefNo = ? order by length(c.Tranno::text), c.Tranno, c.AdvFeesid"));
+    "from AdvanceFeesDetail as c where c.TranRefNo = ? order by length(c.Tranno::text), c.Tranno, c.AdvFeesid");
 
 // A transfer certificate's receipt: its relieve row, both fees as lines.
 const QString kCertificateReceiptRows = QStringLiteral(

@@ -9,6 +9,7 @@
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "db/TextLengths.h"
+#include "school/RowFragments.h"
 #include "shell/DateLock.h"
 
 #include <QJsonArray>
@@ -20,7 +21,6 @@
 #include <algorithm>
 #include <optional>
 #include <tuple>
-#include "school/RowFragments.h"
 
 namespace vx::collection {
 
@@ -231,8 +231,8 @@ void insertLine(ReceiptCalls& calls, const CollectionContext& context, const Rec
 qint64 stockBalance(QSqlDatabase db, qint64 itemId)
 {
     return queryValue(db,
-                      (QStringLiteral("select coalesce(sum(case when IssRec = 'R' then Qty else -Qty end), 0) from Stock "
-                                     "where itemid = ? and ") + school::liveRow()),
+                      QStringLiteral("select coalesce(sum(case when IssRec = 'R' then Qty else -Qty end), 0) from Stock "
+                                     "where itemid = ? and ") + school::liveRow(),
                       {itemId})
         .toLongLong();
 }
@@ -295,7 +295,7 @@ QString missingDueSql(const QSet<QString>& kinds)
 {
     static const QList<QPair<QStringList, QString>> tests{
         {{QStringLiteral("SF"), QStringLiteral("FA")},
-         (QStringLiteral("exists (select 1 from "
+         QStringLiteral("exists (select 1 from "
                         "(select FeesRefno, StudentNo, Studyyearid, Cancel, FeesID, FeesTermID from StudentFeesDetail "
                         " where l.kind = 'SF' "
                         " union all select FeesRefno, StudentNo, Studyyearid, Cancel, FeesID, FeesTermID from FeesArrearDetail "
@@ -305,7 +305,7 @@ QString missingDueSql(const QSet<QString>& kinds)
                         "and d.FeesID = (select FeesID from FeesMaster where FeesName = cast(l.fees as citext) "
                         "                order by FeesID desc limit 1) "
                         "and d.FeesTermID = (select FeesTermID from FeesTermMaster where FeesTermName = cast(l.term as citext) "
-                        "                    order by FeesTermID desc limit 1))"))},
+                        "                    order by FeesTermID desc limit 1))")},
         {{QStringLiteral("BF")},
          QStringLiteral("exists (select 1 from BusFeesPeriod as b join BusComer as c on c.Busid = b.Busid "
                         "and c.Areaid = b.Areaid and c.Studyyearid = b.Studyyearid "

@@ -3,10 +3,10 @@
 #include "db/AccessSettings.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "school/RowFragments.h"
 
 #include <QMap>
 #include <QSet>
-#include "school/RowFragments.h"
 
 namespace vx::collection {
 
@@ -35,11 +35,11 @@ QList<StockLine> linkedStockItems(QSqlDatabase db, const CollectionContext& cont
 
     // the balance before this receipt of each linked fee row it pays
     QSqlQuery rows = execQuery(db,
-        ((QStringLiteral("select f.FeesRefno, ") + school::netDue("f") + QStringLiteral(" - "
+        QStringLiteral("select f.FeesRefno, ") + school::netDue("f") + QStringLiteral(" - "
                        "(select coalesce(sum(c.FeesAmount), 0) from StudentFeesCollection c where c.FeesRefno = f.FeesRefno "
-                       "and ")) + school::liveRow("c") + QStringLiteral(") from StudentFeesDetail f where f.StudentNo = ? "
+                       "and ") + school::liveRow("c") + QStringLiteral(") from StudentFeesDetail f where f.StudentNo = ? "
                        "and f.Studyyearid = ? and f.FeesID = any (cast(? as int[])) and f.FeesID in "
-                       "(select s.Feesid from StockBulkDet s where s.Classid = ?)")),
+                       "(select s.Feesid from StockBulkDet s where s.Classid = ?)"),
         {studentNo, context.studyYearId, fees, classId});
     while (nextRow(rows)) {
         const qint64 refno = rows.value(0).toLongLong();

@@ -201,9 +201,9 @@ bool deleteArrear(QSqlDatabase db, const collection::CollectionContext& context,
         // a receipt save holds this row while it pays the student's dues
         collection::lockStudents(db, {student.toLongLong()});
         QSqlQuery q = execQuery(db,
-                                (QStringLiteral("delete from FeesArrearDetail as f where f.FeesRefno = ? and not exists "
+                                QStringLiteral("delete from FeesArrearDetail as f where f.FeesRefno = ? and not exists "
                                                "(select 1 from FeesArrearCollection as c where c.FeesRefno = f.FeesRefno "
-                                               "and ") + school::liveRow("c") + QStringLiteral(") returning 1")),
+                                               "and ") + school::liveRow("c") + QStringLiteral(") returning 1"),
                                 {feesRefno});
         deleted = nextRow(q);
         if (deleted && context.logStatements)

@@ -8,13 +8,13 @@
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "feeadjust/FeeNames.h"
+#include "school/RowFragments.h"
 #include "shell/CancellationService.h"
 
 #include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
-#include "school/RowFragments.h"
 
 namespace vx::feeadjust {
 
@@ -67,13 +67,13 @@ QList<FeeRowState> readStates(QSqlDatabase db, const QList<qint64>& refnos, int 
     if (refnos.isEmpty())
         return out;
     QSqlQuery q = execQuery(db,
-        (QStringLiteral("select d.FeesRefno, cast(coalesce(d.FeesAmount, 0) as text), cast(coalesce(d.ConAmount, 0) as text), "
+        QStringLiteral("select d.FeesRefno, cast(coalesce(d.FeesAmount, 0) as text), cast(coalesce(d.ConAmount, 0) as text), "
                        "cast(coalesce(d.ExcAmount, 0) as text), cast(coalesce(sum(c.FeesAmount), 0) as text), count(c.FeesRefno) "
                        "from StudentFeesDetail as d left join StudentFeesCollection as c on c.FeesRefno = d.FeesRefno "
                        "and c.StudentNo = d.StudentNo and c.Studyyearid = d.Studyyearid and ") + school::liveRow("c") + QStringLiteral(" "
                        "where d.FeesRefno = any(cast(? as int[])) and d.Studyyearid = ? "
                        "group by d.FeesRefno, d.StudentNo, d.FeesAmount, d.ConAmount, d.ExcAmount "
-                       "order by d.FeesRefno, d.StudentNo, d.FeesAmount")),
+                       "order by d.FeesRefno, d.StudentNo, d.FeesAmount"),
         {idArray(refnos), studyYearId});
     while (nextRow(q)) {
         FeeRowState s;
@@ -112,14 +112,14 @@ Money convertedOpen(const ConvertedRow& row, Money newAmount)
 BoundSql conversionSearchStatement(const ConversionSearch& search, int studyYearId)
 {
     BoundSql q;
-    q.sql = (QStringLiteral(
+    q.sql = QStringLiteral(
         "select f.FeesRefno as \"#key\", s.StudentNo as \"#StudentNo\", 0 as \"SNo\", s.StudentNo as \"StudentNo\", "
         " s.StudentName as \"StudentName\", f.FeesRefno as \"FeesRefno\", fm.FeesName as \"FeesName\", "
         " ft.FeesTermName as \"FeesTermName\", to_char(f.EntryDate, 'DD/MM/YYYY') as \"Entry Date\", "
         " to_char(f.LastDate, 'DD/MM/YYYY') as \"Last Date\", coalesce(f.FeesAmount, 0) as \"FeesAmount\", "
         " (select sum(c.FeesAmount + coalesce(c.Discount, 0)) from StudentFeesCollection as c "
         "  where c.FeesRefno = f.FeesRefno and c.StudentNo = f.StudentNo and c.Studyyearid = f.Studyyearid "
-        "  and ") + school::liveRow("c") + QStringLiteral(") as \"Paid\""));
+        "  and ") + school::liveRow("c") + QStringLiteral(") as \"Paid\"");
     q.sql += searchFromWhere(search, studyYearId, q.values) + kSearchOrder;
     return q;
 }
@@ -252,14 +252,14 @@ QList<ConvertedRow> readConvertedRows(QSqlDatabase db, const CollectionContext& 
         return rows;
     // oldest first: date, receipt number, reference
     QSqlQuery q = execQuery(db,
-        (QStringLiteral("select c.FeesRefno, c.StudentNo, coalesce(c.TranRefno, ''), coalesce(c.Tranno, ''), "
+        QStringLiteral("select c.FeesRefno, c.StudentNo, coalesce(c.TranRefno, ''), coalesce(c.Tranno, ''), "
                        " cast(c.TranDate as date), c.FeesID, c.FeesTermID, cast(coalesce(c.FeesAmount, 0) as text), "
                        " cast(coalesce(c.FineAmount, 0) as text), cast(coalesce(c.Discount, 0) as text), "
                        " coalesce(c.FeesBillsid, 0) "
                        "from unnest(cast(? as int[]), cast(? as bigint[])) as k(refno, sno) "
                        "join StudentFeesCollection as c on c.FeesRefno = k.refno and c.StudentNo = k.sno "
                        "where c.Studyyearid = ? and ") + school::liveRow("c") + QStringLiteral(" "
-                       "order by c.FeesRefno, c.TranDate, length(c.Tranno), c.Tranno, length(c.TranRefno), c.TranRefno")),
+                       "order by c.FeesRefno, c.TranDate, length(c.Tranno), c.Tranno, length(c.TranRefno), c.TranRefno"),
         {idArray(refnos), idArray(students), context.studyYearId});
     while (nextRow(q)) {
         const int i = byRefno.value(q.value(0).toLongLong(), -1);

@@ -233,9 +233,9 @@ QList<CollectionRow> allStudentFees(const CollectionRequest& r)
         "join StudentFeesDetail as sfd on sfd.StudentNo = sed.StudentNo and sfd.Studyyearid = sed.Studyyearid "
         "left join lateral (select sum(c.FeesAmount) as paid from StudentFeesCollection as c "
         "                   where c.StudentNo = sfd.StudentNo and c.FeesRefno = sfd.FeesRefno "
-        "                     and c.Studyyearid = sfd.Studyyearid and ") + school::liveRow("c") + (QStringLiteral(") as p on true "
+        "                     and c.Studyyearid = sfd.Studyyearid and ") + school::liveRow("c") + QStringLiteral(") as p on true "
         "where sed.Studyyearid = ? and coalesce(sed.Active, '') <> 'N' and ") + school::liveRow("sfd") + QStringLiteral(" and %3%4 "
-        "group by sed.StudentNo, sed.StudentName, sed.ClassID, sed.SectionID, sed.Studyyearid, sfd.FeesID, sfd.FeesTermID")))
+        "group by sed.StudentNo, sed.StudentName, sed.ClassID, sed.SectionID, sed.Studyyearid, sfd.FeesID, sfd.FeesTermID"))
                             .arg(classNameSql(QStringLiteral("sed")), sectionNameSql(QStringLiteral("sed")), filter,
                                  levels);
     return readCollectionRows(sql, v, QStringLiteral("SF"));

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "db/Levels.h"
 #include "output/LevelFilterBar.h"
+#include "school/RowFragments.h"
 #include "ui/Controls.h"
 #include "ui/Grid.h"
 #include "ui/GridFill.h"
@@ -12,7 +13,6 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
-#include "school/RowFragments.h"
 
 namespace vx::feereports {
 
@@ -100,7 +100,7 @@ void frmFeesCollectionRpt::buildSecondView()
     const QString filter = feeFilterSql(QStringLiteral("s.FeesID"), collection::sessionFeeFilter(), v);
     v << year;
     const QString levelSql = levelFilterSql(QStringLiteral("e"), levels->choices(), v);
-    const QString sql = ((QStringLiteral(
+    const QString sql = (QStringLiteral(
         "select y.studentno as \"StudentNo\", y.studentname as \"StudentName\", y.fees as \"Fees\", y.term as \"Term\", "
         "  y.classname as \"Class\", y.sectionname as \"Section\", "
         "  cast(sum(y.amount) as numeric(15,2)) as \"FeesAmount\", cast(sum(y.paid) as numeric(15,2)) as \"FeesPaid\", "
@@ -114,7 +114,7 @@ void frmFeesCollectionRpt::buildSecondView()
         "    select s.StudentNo, s.FeesRefno, s.FeesID, s.FeesTermID, "
         "      ") + school::netDue("s") + QStringLiteral(" as amount, "
         "      (select coalesce(sum(c.FeesAmount), 0) from StudentFeesCollection as c "
-        "       where c.FeesRefno = s.FeesRefno and ")) + school::liveRow("c") + (QStringLiteral(") as paid "
+        "       where c.FeesRefno = s.FeesRefno and ") + school::liveRow("c") + QStringLiteral(") as paid "
         "    from StudentFeesDetail as s "
         "    where ") + school::liveRow("s") + QStringLiteral(" and s.Studyyearid = ? and %3) as x "
         "  join StudentEduDet as e on e.StudentNo = x.StudentNo "
@@ -122,7 +122,7 @@ void frmFeesCollectionRpt::buildSecondView()
         "  where coalesce(sd.Active, '') <> 'N' and coalesce(e.Active, '') <> 'N' %4"
         ") as y "
         "group by y.studentno, y.studentname, y.fees, y.term, y.classname, y.sectionname %5"
-        "order by y.studentno, y.fees, y.term")))
+        "order by y.studentno, y.fees, y.term"))
                             .arg(classNameSql(QStringLiteral("e")), sectionNameSql(QStringLiteral("e")), filter,
                                  levelSql,
                                  chkPendingDet->isChecked() ? QStringLiteral("having sum(y.amount - y.paid) > 0 ")

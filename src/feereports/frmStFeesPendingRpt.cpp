@@ -3,10 +3,10 @@
 #include "core/Globals.h"
 #include "db/Levels.h"
 #include "output/LevelFilterBar.h"
+#include "school/RowFragments.h"
 
 #include <QDate>
 #include <QLabel>
-#include "school/RowFragments.h"
 
 namespace vx::feereports {
 
@@ -33,7 +33,7 @@ BoundSql frmStFeesPendingRpt::innerQuery(const QString& levelSql, const QVariant
     const QString dueFilter = feeFilterSql(QStringLiteral("FeesID"), filter, v);
     const QString paidFilter = feeFilterSql(QStringLiteral("FeesID"), filter, v);
     v << today << year << year;
-    const QString sql = ((QStringLiteral(
+    const QString sql = (QStringLiteral(
         "select x.StudentNo as studentno, e.StudentName as studentname, sd.RegNo as regno, "
         "  (select FeesName from FeesMaster where FeesID = x.FeesID) as fees, "
         "  (select FeesTermName from FeesTermMaster where FeesTermID = x.FeesTermID) as term, "
@@ -42,7 +42,7 @@ BoundSql frmStFeesPendingRpt::innerQuery(const QString& levelSql, const QVariant
         "  select StudentNo, FeesRefno, FeesID, FeesTermID, "
         "         ") + school::netDue() + QStringLiteral(" as amt "
         "  from StudentFeesDetail "
-        "  where cast(EntryDate as date) < ? and Studyyearid = ? and ")) + school::liveRow() + (QStringLiteral(" and %3 "
+        "  where cast(EntryDate as date) < ? and Studyyearid = ? and ") + school::liveRow() + QStringLiteral(" and %3 "
         "  union all "
         "  select StudentNo, FeesRefno, FeesID, FeesTermID, -FeesAmount "
         "  from StudentFeesCollection "
@@ -55,7 +55,7 @@ BoundSql frmStFeesPendingRpt::innerQuery(const QString& levelSql, const QVariant
         "where 1 = 1 %5 "
         "group by x.StudentNo, x.FeesRefno, x.FeesID, x.FeesTermID, e.StudentName, e.Yearid, e.SemesterID, "
         "  e.DepartmentID, e.ClassID, e.SectionID, sd.RegNo "
-        "having sum(x.amt) > 0")))
+        "having sum(x.amt) > 0"))
                             .arg(classNameSql(QStringLiteral("e")), sectionNameSql(QStringLiteral("e")), dueFilter,
                                  paidFilter, levelSql);
     return {sql, v + levelValues};

@@ -8,6 +8,7 @@
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "output/PrintEntry.h"
+#include "school/RowFragments.h"
 #include "ui/Controls.h"
 #include "ui/EventHandler.h"
 #include "ui/FormUtils.h"
@@ -32,7 +33,6 @@
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QVBoxLayout>
-#include "school/RowFragments.h"
 
 namespace vx::feesetup {
 
@@ -40,9 +40,9 @@ namespace {
 
 const char* const kChanged = "Changed"; // row value: the user typed an amount in the row
 
-const QString kPaid = (QStringLiteral(
+const QString kPaid = QStringLiteral(
     "coalesce((select sum(c.FeesAmount) from StudentFeesCollection c where c.FeesRefno = f.FeesRefno "
-    "and c.StudentNo = s.StudentNo and ") + school::liveRow("c") + QStringLiteral("), 0)"));
+    "and c.StudentNo = s.StudentNo and ") + school::liveRow("c") + QStringLiteral("), 0)");
 
 // The entry grid: key FeesRefno, value StudentNo, then the shown columns.
 const QString kEntryColumns = QStringLiteral(

@@ -4,11 +4,11 @@
 #include "db/HostelStudents.h"
 #include "db/Levels.h"
 #include "output/LevelFilterBar.h"
+#include "school/RowFragments.h"
 #include "ui/Controls.h"
 #include "ui/Lookups.h"
 
 #include <QDateEdit>
-#include "school/RowFragments.h"
 
 namespace vx::hostel {
 

@@ -6,9 +6,9 @@
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "school/RowFragments.h"
 
 #include <QSet>
-#include "school/RowFragments.h"
 
 namespace vx::studentmaint {
 
@@ -198,17 +198,17 @@ int copyBusEnrolments(std::optional<int> fromYearId, std::optional<int> toYearId
     runInTransaction(gConn(), [&] {
         // a second copy waits here and then finds this one's rows
         execQuery(gConn(), QStringLiteral("lock table BusComer in share row exclusive mode"));
-        const QString sql = (QStringLiteral(
+        const QString sql = QStringLiteral(
             "insert into BusComer (Busid, Areaid, StudentNo, DateofJoin, SingleTrip, Studyyearid) "
             "select b.Busid, b.Areaid, b.StudentNo, (select FromDate from StudyYear where Studyyearid = ? limit 1), "
             "b.SingleTrip, ? "
             "from (select distinct on (c.StudentNo) c.* from BusComer as c "
-            "      where c.Studyyearid = ? and ") + school::liveRow("c") + (QStringLiteral(" "
+            "      where c.Studyyearid = ? and ") + school::liveRow("c") + QStringLiteral(" "
             "      order by c.StudentNo, c.DateofJoin desc nulls last, c.LastUpdate desc nulls last) as b "
             "where exists (select 1 from StudentEduDet as e where e.StudentNo = b.StudentNo and e.Studyyearid = ? "
             "              and coalesce(e.Active, '') <> 'N') "
             "and not exists (select 1 from BusComer as t where t.StudentNo = b.StudentNo and t.Studyyearid = ? "
-            "                and ") + school::liveRow("t") + QStringLiteral(")")));
+            "                and ") + school::liveRow("t") + QStringLiteral(")");
         const QVariantList values{*to, *to, *from, *from, *to};
         added = execQuery(gConn(), sql, values).numRowsAffected();
         if (log)

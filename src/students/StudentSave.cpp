@@ -9,9 +9,9 @@
 #include "db/Sql.h"
 #include "db/TextLengths.h"
 #include "feesetup/FeeStructureRule.h"
+#include "school/RowFragments.h"
 
 #include <QSqlQuery>
-#include "school/RowFragments.h"
 
 namespace vx::students {
 
@@ -223,10 +223,10 @@ std::optional<StudentInput> loadStudent(qint64 studentNo, int studyYearId)
         in.placement.active = p.value(7).toString() == QLatin1String("Y");
     }
 
-    QSqlQuery b = runQuery((QStringLiteral("select bm.BusName, am.AreaName, bc.DateofJoin, bc.SingleTrip from BusComer as bc "
+    QSqlQuery b = runQuery(QStringLiteral("select bm.BusName, am.AreaName, bc.DateofJoin, bc.SingleTrip from BusComer as bc "
                                           "join BusMaster bm on bc.Busid = bm.Busid join AreaMaster am on bc.Areaid = am.Areaid "
                                           "where bc.StudentNo = ? and bc.StudyYearid = ? and ") + school::liveRow("bc") + QStringLiteral(" "
-                                          "order by bc.DateofJoin desc limit 1")),
+                                          "order by bc.DateofJoin desc limit 1"),
                            {studentNo, studyYearId});
     if (nextRow(b)) {
         in.bus.enrol = true;

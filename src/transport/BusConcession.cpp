@@ -5,10 +5,10 @@
 #include "db/AccessSettings.h"
 #include "db/Procedure.h"
 #include "db/Sql.h"
+#include "school/RowFragments.h"
 #include "shell/CancellationService.h"
 
 #include <QHash>
-#include "school/RowFragments.h"
 
 namespace vx::transport {
 
@@ -87,7 +87,7 @@ QString saveBusConcession(QSqlDatabase db, const CollectionContext& context, Yea
 BoundSql concessionListSql()
 {
     // references compare by their number (a workstation tag in front is text)
-    return {(QStringLiteral(
+    return {QStringLiteral(
                 "select c.TranRefNo as \"#key\", c.StudentNo as \"#StudentNo\", c.BusTranno as \"BusTranNo\", "
                 "  c.StudentNo as \"StudentNo\", max(sd.StudentName) as \"StudentName\", "
                 "  sum(c.FeesAmount - coalesce(c.Discount, 0)) as \"Amount\" "
@@ -96,7 +96,7 @@ BoundSql concessionListSql()
                 "where ") + school::liveRow("c") + QStringLiteral(" "
                 "group by c.TranRefNo, c.BusTranno, c.StudentNo "
                 "order by cast(nullif(substring(c.TranRefNo from '[0-9]+$'), '') as numeric) desc nulls last, "
-                "  c.TranRefNo desc, c.BusTranno")),
+                "  c.TranRefNo desc, c.BusTranno"),
             {}};
 }
 
@@ -106,8 +106,8 @@ void cancelBusConcession(QSqlDatabase db, const CollectionContext& context, cons
     runInTransaction(db, [&] {
         // marked as a receipt's cancel marks its rows; the dues rules leave them out
         executeLogged(db,
-                      (QStringLiteral("update BusFeesConcession set Cancel = 'Y', Userid = ?, LastUpdate = localtimestamp(0) "
-                                     "where TranRefNo = ? and ") + school::liveRow()),
+                      QStringLiteral("update BusFeesConcession set Cancel = 'Y', Userid = ?, LastUpdate = localtimestamp(0) "
+                                     "where TranRefNo = ? and ") + school::liveRow(),
                       {context.userId, tranRefno}, context.logStatements);
     });
 }

@@ -13,7 +13,7 @@ QList<OpenDue> busReceiptDues(QSqlDatabase db, qint64 studentNo)
 {
     const QString sql =
         QStringLiteral("with o as (") + collection::busOwedSql(false, QString(), QStringLiteral("c.StudentNo = ?"))
-        + (QStringLiteral(
+        + QStringLiteral(
             "), x as (select pid, amt from o "
             "  union all select BusFeesid, -FeesAmount from BusFeesCollection "
             "  where StudentNo = ? and ") + school::liveRow() + QStringLiteral("), "
@@ -22,7 +22,7 @@ QList<OpenDue> busReceiptDues(QSqlDatabase db, qint64 studentNo)
             "  cast(r.LastDate as date), cast(g.bal as text) "
             "from g left join lateral (select Studyyearid, BusFeesName, EntryDate, LastDate from BusFeesPeriod "
             "  where BusFeesid = g.pid order by Studyyearid, Busid, Areaid limit 1) as r on true "
-            "order by r.EntryDate nulls first, g.pid"));
+            "order by r.EntryDate nulls first, g.pid");
     QSqlQuery q = execQuery(db, sql, {studentNo, studentNo});
     QList<OpenDue> dues;
     while (nextRow(q)) {
@@ -42,13 +42,13 @@ QList<OpenDue> busReceiptDues(QSqlDatabase db, qint64 studentNo)
 
 BoundSql busReceiptHistorySql(qint64 studentNo, int studyYearId)
 {
-    return {(QStringLiteral("select c.BusTranno as \"TranNo\", to_char(c.BusTrandate, 'DD/MM/YYYY') as \"TranDate\", "
+    return {QStringLiteral("select c.BusTranno as \"TranNo\", to_char(c.BusTrandate, 'DD/MM/YYYY') as \"TranDate\", "
                            "  c.BusFeesid as \"BusFeesid\", c.FeesAmount as \"FeesAmount\" "
                            "from BusFeesCollection as c "
                            "where c.StudentNo = ? and ") + school::liveRow("c") + QStringLiteral(" "
                            "  and exists (select 1 from StudentEduDet as e join StudentDetail as sd on sd.StudentNo = e.StudentNo "
                            "              where e.StudentNo = c.StudentNo and e.Studyyearid = ? and coalesce(e.Active, '') <> 'N') "
-                           "order by c.BusTrandate, c.BusTranno, c.BusFeesid")),
+                           "order by c.BusTrandate, c.BusTranno, c.BusFeesid"),
             {studentNo, studyYearId}};
 }
 

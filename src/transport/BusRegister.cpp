@@ -73,10 +73,10 @@ std::optional<qint64> BusRegister::freePlaces(const QString&, const QString& bus
 {
     // the bus a join by this name takes (the procedure's pick)
     const QVariant places = queryValue(db(),
-        (QStringLiteral("with m as (select Busid, BusSeat from BusMaster where BusName = ? order by Busid desc limit 1) "
+        QStringLiteral("with m as (select Busid, BusSeat from BusMaster where BusName = ? order by Busid desc limit 1) "
                        "select coalesce((select BusSeat from m), 0) - (select count(*) from BusComer as c "
                        "  where c.Busid = (select Busid from m) and c.Studyyearid = ? "
-                       "    and ") + school::liveRow("c") + QStringLiteral(" and c.CancelDate is null)")),
+                       "    and ") + school::liveRow("c") + QStringLiteral(" and c.CancelDate is null)"),
         {bus, context().studyYearId});
     return places.toLongLong();
 }

@@ -4,11 +4,11 @@
 #include "core/Globals.h"
 #include "db/Levels.h"
 #include "output/LevelFilterBar.h"
+#include "school/RowFragments.h"
 #include "ui/Controls.h"
 
 #include <QDateEdit>
 #include <QLabel>
-#include "school/RowFragments.h"
 
 namespace vx::transport {
 
@@ -94,9 +94,9 @@ BoundSql frmBusFeesCollectionRpt::innerQuery(const QString& levelSql, const QVar
         "join StudentDetail as sd on sd.StudentNo = e.StudentNo and coalesce(sd.Active, '') <> 'N' ")
                               .arg(kBusName, kAreaName)
                       + kPeriodOf.arg(QStringLiteral("c.BusFeesid")) + levelJoins()
-                      + (QStringLiteral(
+                      + QStringLiteral(
                             "where c.BusTrandate >= ? and c.BusTrandate < ? and c.Studyyearid = ? "
-                            "  and ") + school::liveRow("c") + QStringLiteral(" "))
+                            "  and ") + school::liveRow("c") + QStringLiteral(" ")
                       + levelSql
                       + QStringLiteral(
                             " group by c.StudentNo, c.BusTranno, c.BusTrandate, c.BusFeesid, e.StudentName, p.Busid, "

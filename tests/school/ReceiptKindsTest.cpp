@@ -57,17 +57,6 @@ protected:
         return {s.tranRefno, QString::number(s.numbers.value(0).number)};
     }
 
-    static collection::ReceiptLine headLine(ReceiptKind kind, qint64 feesId, const QString& account)
-    {
-        collection::ReceiptLine l;
-        l.kind = kind;
-        l.feesId = feesId;
-        l.account = account;
-        l.studyYearId = kDuesYear;
-        l.amount = Money::fromText(QStringLiteral("25.00"));
-        return l;
-    }
-
     // Each kind saved by the path its screen takes.
     static Saved save(ReceiptKind kind)
     {
@@ -87,8 +76,8 @@ protected:
             return saveLines(NumberingDesign::feeReceipts(true), periodLine(kind, period, QStringLiteral("25.00")));
         }
         case ReceiptKind::OtherFee:
-            return saveLines(NumberingDesign::otherFees(true), headLine(kind, 5, QStringLiteral("UNI")));
-        case ReceiptKind::Advance: return saveLines(NumberingDesign::advances(), headLine(kind, 0, QString()));
+            return saveLines(NumberingDesign::otherFees(true), headLine(kind, 5, QStringLiteral("UNI"), QStringLiteral("25.00")));
+        case ReceiptKind::Advance: return saveLines(NumberingDesign::advances(), headLine(kind, 0, QString(), QStringLiteral("25.00")));
         case ReceiptKind::Application: {
             exec(QStringLiteral("update StGroup set Active = 'N'")); // no placement asked
             students::ApplicationInput in;
