@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "school/RowFragments.h"
 
 namespace vx::accounts {
 
@@ -13,14 +14,14 @@ QString liveJournal()
     return QStringLiteral(
         "(select TranRefno, Tranno, Trandate, cast(Trandate as date) as TranDay, StudentNo, AcctID, Contra, Amount, "
         "TranMode, Paymode, Trantype, ChequeNo, ChqDate, Narration, AcctranNo from AccTran "
-        "where StudyYearid = ? and coalesce(Cancel, '') <> 'Y')");
+        "where StudyYearid = ? and ") + school::liveRow() + QStringLiteral(")");
 }
 
 QString liveOpenings()
 {
     return QStringLiteral(
         "(select Acctid, coalesce(Debit, 0) as Debit, coalesce(Credit, 0) as Credit, Narration, Entryorder, "
-        "Companyid from AccountOpening where StudyYearid = ? and coalesce(Cancel, '') <> 'Y')");
+        "Companyid from AccountOpening where StudyYearid = ? and ") + school::liveRow() + QStringLiteral(")");
 }
 
 QString sameName(const QString& column)

@@ -55,17 +55,8 @@ enum DueCol { DcNo, DcYear, DcType, DcRefno, DcFees, DcTerm, DcEntry, DcLast, Dc
 
 QString kindCode(ReceiptLineKind kind)
 {
-    switch (kind) {
-    case ReceiptLineKind::Arrear: return QStringLiteral("FA");
-    case ReceiptLineKind::Bus: return QStringLiteral("BF");
-    case ReceiptLineKind::Hostel: return QStringLiteral("HF");
-    case ReceiptLineKind::Activity: return QStringLiteral("AF");
-    case ReceiptLineKind::OtherFee: return QStringLiteral("OF");
-    case ReceiptLineKind::Advance:
-    case ReceiptLineKind::Certificate:
-    case ReceiptLineKind::SchoolFee: break;
-    }
-    return QStringLiteral("SF");
+    const char* code = school::receiptSource(kind).lineCode;
+    return code ? QString::fromLatin1(code) : QStringLiteral("SF");
 }
 
 void layLineGrid(Grid* g, const char* fineCaption, const QString& amountCaption)

@@ -3,6 +3,7 @@
 #include "db/HostelStudents.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "school/RowFragments.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -26,25 +27,25 @@ const QString kArrearSource = QStringLiteral(
     "fa as ("
     "  select d.FeesRefno as refno, d.FeesID as feesid, d.FeesTermID as termid, d.Studyyearid as yr, d.FeesAmount as amt "
     "  from FeesArrearDetail as d cross join p "
-    "  where p.kfa and d.StudentNo = p.sno and (p.allyears or d.Studyyearid = p.yr) and coalesce(d.Cancel, '') <> 'Y' "
+    "  where p.kfa and d.StudentNo = p.sno and (p.allyears or d.Studyyearid = p.yr) and ") + school::liveRow("d") + QStringLiteral(" "
     "    and (p.fees is null or d.FeesID = any(p.fees)) and (p.refnos is null or d.FeesRefno = any(p.refnos)) "
     "  union all "
     "  select d.FeesRefno, d.FeesID, d.FeesTermID, d.Studyyearid, -c.FeesAmount "
     "  from FeesArrearCollection as c join FeesArrearDetail as d on d.FeesRefno = c.FeesRefno cross join p "
-    "  where p.kfa and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr) "
+    "  where p.kfa and c.StudentNo = p.sno and ") + school::liveRow("c") + QStringLiteral(" and (p.allyears or c.Studyyearid = p.yr) "
     "    and (p.refnos is null or c.FeesRefno = any(p.refnos))), ");
 
 const QString kSchoolFeeSource = QStringLiteral(
     "sf as ("
     "  select d.FeesRefno as refno, d.FeesID as feesid, d.FeesTermID as termid, d.Studyyearid as yr, "
-    "         d.FeesAmount - coalesce(d.ConAmount, 0) - coalesce(d.ExcAmount, 0) as amt "
+    "         ") + school::netDue("d") + QStringLiteral(" as amt "
     "  from StudentFeesDetail as d cross join p "
-    "  where p.ksf and d.StudentNo = p.sno and (p.allyears or d.Studyyearid = p.yr) and coalesce(d.Cancel, '') <> 'Y' "
+    "  where p.ksf and d.StudentNo = p.sno and (p.allyears or d.Studyyearid = p.yr) and ") + school::liveRow("d") + QStringLiteral(" "
     "    and (p.fees is null or d.FeesID = any(p.fees)) and (p.refnos is null or d.FeesRefno = any(p.refnos)) "
     "  union all "
     "  select c.FeesRefno, c.FeesID, c.FeesTermID, c.Studyyearid, -c.FeesAmount "
     "  from StudentFeesCollection as c cross join p "
-    "  where p.ksf and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr) "
+    "  where p.ksf and c.StudentNo = p.sno and ") + school::liveRow("c") + QStringLiteral(" and (p.allyears or c.Studyyearid = p.yr) "
     "    and (p.fees is null or c.FeesID = any(p.fees)) and (p.refnos is null or c.FeesRefno = any(p.refnos))), ");
 
 // Bus periods owed once each (the latest join covering the entry date sets the fare), less
@@ -59,16 +60,16 @@ QString busDueSource()
                ") as o "
                "  union all "
                "  select c.BusFeesid, c.Studyyearid, -c.FeesAmount from BusFeesCollection as c cross join p "
-               "  where p.kbf and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr) "
+               "  where p.kbf and c.StudentNo = p.sno and ") + school::liveRow("c") + QStringLiteral(" and (p.allyears or c.Studyyearid = p.yr) "
                "    and (p.refnos is null or c.BusFeesid = any(p.refnos)) "
                "  union all "
                "  select c.BusFeesid, c.Studyyearid, -c.FeesAmount from BusFeesConcession as c cross join p "
-               "  where p.kbf and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr) "
+               "  where p.kbf and c.StudentNo = p.sno and ") + school::liveRow("c") + QStringLiteral(" and (p.allyears or c.Studyyearid = p.yr) "
                "    and (p.refnos is null or c.BusFeesid = any(p.refnos))), ");
 }
 
 // HostelComers keeps the student number as text
-const QString kHostelSource = QStringLiteral(
+const QString kHostelSource = (QStringLiteral(
     "hf as ("
     "  select b.HostelFeesid as refno, c.Studyyearid as yr, b.FeesAmount as amt "
     "  from HostelFeesPeriod as b join HostelComers as c on c.Roomid = b.Roomid and c.Studyyearid = b.Studyyearid "
@@ -78,8 +79,8 @@ const QString kHostelSource = QStringLiteral(
     "    and (p.refnos is null or b.HostelFeesid = any(p.refnos)) "
     "  union all "
     "  select c.HostelFeesid, c.Studyyearid, -c.FeesAmount from HostelFeesCollection as c cross join p "
-    "  where p.khf and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr) "
-    "    and (p.refnos is null or c.HostelFeesid = any(p.refnos))), ")
+    "  where p.khf and c.StudentNo = p.sno and ") + school::liveRow("c") + QStringLiteral(" and (p.allyears or c.Studyyearid = p.yr) "
+    "    and (p.refnos is null or c.HostelFeesid = any(p.refnos))), "))
     .arg(hostelComerStudentNoSql(QStringLiteral("c")));
 
 const QString kActivitySource = QStringLiteral(
@@ -93,7 +94,7 @@ const QString kActivitySource = QStringLiteral(
     "    and (p.refnos is null or b.ActivityFeesPeriodid = any(p.refnos)) "
     "  union all "
     "  select c.ActivityFeesPeriodID, c.Studyyearid, -c.FeesAmount from ActivityFeesCollection as c cross join p "
-    "  where p.kaf and c.StudentNo = p.sno and coalesce(c.Cancel, '') <> 'Y' and (p.allyears or c.Studyyearid = p.yr) "
+    "  where p.kaf and c.StudentNo = p.sno and ") + school::liveRow("c") + QStringLiteral(" and (p.allyears or c.Studyyearid = p.yr) "
     "    and (p.refnos is null or c.ActivityFeesPeriodID = any(p.refnos))), ");
 
 // The open dues of each kind with names and dates, one branch per kind; BF, HF and AF take theirs
@@ -155,7 +156,7 @@ const QString kPaidFeesSql = QStringLiteral(
     "from StudentFeesCollection as f "
     "left join FeesMaster as fm on fm.FeesID = f.FeesID "
     "left join FeesTermMaster as tm on tm.FeesTermID = f.FeesTermID "
-    "where f.StudentNo = ? and f.Studyyearid = ? and coalesce(f.Cancel, '') <> 'Y' "
+    "where f.StudentNo = ? and f.Studyyearid = ? and ") + school::liveRow("f") + QStringLiteral(" "
     "  and (cast(? as int[]) is null or f.FeesID = any(cast(? as int[]))) "
     "  and exists (select 1 from StudentFeesDetail as d where d.StudentNo = f.StudentNo and d.FeesRefno = f.FeesRefno) "
     "  and exists (select 1 from StudentEduDet as e join StudentDetail as s on s.StudentNo = e.StudentNo "
@@ -179,16 +180,21 @@ int flag(bool on)
 
 } // namespace
 
-QString dueKindCode(DueKind kind)
+school::ReceiptKind receiptKindOf(DueKind kind)
 {
     switch (kind) {
-    case DueKind::Arrear: return QStringLiteral("FA");
-    case DueKind::SchoolFee: return QStringLiteral("SF");
-    case DueKind::Bus: return QStringLiteral("BF");
-    case DueKind::Hostel: return QStringLiteral("HF");
-    case DueKind::Activity: return QStringLiteral("AF");
+    case DueKind::Arrear: return school::ReceiptKind::Arrear;
+    case DueKind::SchoolFee: return school::ReceiptKind::SchoolFee;
+    case DueKind::Bus: return school::ReceiptKind::Bus;
+    case DueKind::Hostel: return school::ReceiptKind::Hostel;
+    case DueKind::Activity: return school::ReceiptKind::Activity;
     }
-    return QString();
+    return school::ReceiptKind::SchoolFee;
+}
+
+QString dueKindCode(DueKind kind)
+{
+    return QLatin1String(school::receiptSource(receiptKindOf(kind)).lineCode);
 }
 
 std::optional<DueKind> dueKindFromCode(const QString& code)

@@ -3,6 +3,7 @@
 // runs on the connection it is given (in or out of a transaction) and shows nothing.
 #include "collection/CollectionContext.h"
 #include "core/Money.h"
+#include "school/ReceiptSources.h"
 
 #include <QDate>
 #include <QList>
@@ -15,7 +16,9 @@ namespace vx::collection {
 // The kinds of dues, valued by their place in the list on one entry date.
 enum class DueKind { Arrear = 0, SchoolFee = 1, Bus = 2, Hostel = 3, Activity = 4 };
 
-// "FA", "SF", "BF", "HF", "AF".
+// The receipt kind that settles a due of the kind.
+school::ReceiptKind receiptKindOf(DueKind kind);
+// "FA", "SF", "BF", "HF", "AF": the receipt kind's line code.
 QString dueKindCode(DueKind kind);
 std::optional<DueKind> dueKindFromCode(const QString& code);
 

@@ -5,6 +5,8 @@
 #include "db/Sql.h"
 #include "output/HtmlReport.h"
 #include "output/PrinterText.h"
+#include "school/ReceiptSources.h"
+#include "school/RowFragments.h"
 
 #include <QDateTime>
 
@@ -20,7 +22,7 @@ const QString kFeeReceiptRows = QStringLiteral(
     " select 0 as kind, coalesce(c.FeesBillsid, 0) as billsid, c.Tranno::text as tranno, c.TranDate as trandate, "
     "  c.StudentNo as studentno, upper(coalesce(m.FeesName, '')) as fees, upper(coalesce(t.FeesTermName, '')) as term, "
     "  coalesce(c.FeesAmount, 0) as amount, coalesce(c.FineAmount, 0) as fine, coalesce(c.Discount, 0) as discount, "
-    "  coalesce(c.Cancel, '') = 'Y' as cancelled "
+    "  ") + school::cancelledRow("c") + QStringLiteral(" as cancelled "
     " from FeesArrearCollection as c "
     " left join lateral (select FeesID, FeesTermID from FeesArrearDetail where FeesRefno = c.FeesRefno limit 1) as d on true "
     " left join FeesMaster as m on m.FeesID = d.FeesID left join FeesTermMaster as t on t.FeesTermID = d.FeesTermID "
@@ -28,28 +30,28 @@ const QString kFeeReceiptRows = QStringLiteral(
     " union all "
     " select 1, coalesce(c.FeesBillsid, 0), c.Tranno::text, c.TranDate, c.StudentNo, upper(coalesce(m.FeesName, '')), "
     "  upper(coalesce(t.FeesTermName, '')), coalesce(c.FeesAmount, 0), coalesce(c.FineAmount, 0), "
-    "  coalesce(c.Discount, 0), coalesce(c.Cancel, '') = 'Y' "
+    "  coalesce(c.Discount, 0), ") + school::cancelledRow("c") + QStringLiteral(" "
     " from StudentFeesCollection as c "
     " left join FeesMaster as m on m.FeesID = c.FeesID left join FeesTermMaster as t on t.FeesTermID = c.FeesTermID "
     " where c.TranRefno = ? "
     " union all "
     " select 2, coalesce(c.FeesBillsid, 0), c.BusTranno::text, c.BusTrandate, c.StudentNo, 'BUS FEES', "
     "  upper(coalesce(p.BusFeesName, '')), coalesce(c.FeesAmount, 0), coalesce(c.FineAmount, 0), "
-    "  coalesce(c.Discount, 0), coalesce(c.Cancel, '') = 'Y' "
+    "  coalesce(c.Discount, 0), ") + school::cancelledRow("c") + QStringLiteral(" "
     " from BusFeesCollection as c "
     " left join lateral (select BusFeesName from BusFeesPeriod where BusFeesid = c.BusFeesid limit 1) as p on true "
     " where c.TranRefNo = ? "
     " union all "
     " select 3, coalesce(c.FeesBillsid, 0), c.HostelTranno::text, c.HostelTrandate, c.StudentNo, 'HOSTEL FEES', "
     "  upper(coalesce(p.HostelFeesName, '')), coalesce(c.FeesAmount, 0), coalesce(c.FineAmount, 0), "
-    "  coalesce(c.Discount, 0), coalesce(c.Cancel, '') = 'Y' "
+    "  coalesce(c.Discount, 0), ") + school::cancelledRow("c") + QStringLiteral(" "
     " from HostelFeesCollection as c "
     " left join lateral (select HostelFeesName from HostelFeesPeriod where HostelFeesid = c.HostelFeesid limit 1) as p on true "
     " where c.TranRefNo = ? "
     " union all "
     " select 4, coalesce(c.FeesBillsid, 0), c.ActivityTranno::text, c.ActivityTrandate, c.StudentNo, "
     "  upper(coalesce(p.activity, '')), upper(coalesce(p.period, '')), coalesce(c.FeesAmount, 0), "
-    "  coalesce(c.FineAmount, 0), coalesce(c.Discount, 0), coalesce(c.Cancel, '') = 'Y' "
+    "  coalesce(c.FineAmount, 0), coalesce(c.Discount, 0), ") + school::cancelledRow("c") + QStringLiteral(" "
     " from ActivityFeesCollection as c "
     " left join lateral (select ap.ActivityFeesName as period, a.ActivityFeesName as activity "
     "   from ActivityFeesPeriod as ap left join ActivityFees as a on a.ActivityFeesid = ap.ActivityFeesid "
@@ -60,7 +62,7 @@ const QString kFeeReceiptRows = QStringLiteral(
 // A bus fee concession's rows, read when the reference has no collection rows.
 const QString kConcessionRows = QStringLiteral(
     "select 0, c.BusTranno::text, c.BusTrandate, c.StudentNo, 'BUS FEES', upper(coalesce(p.BusFeesName, '')), "
-    " coalesce(c.FeesAmount, 0), 0, coalesce(c.Discount, 0), coalesce(c.Cancel, '') = 'Y', '' "
+    " coalesce(c.FeesAmount, 0), 0, coalesce(c.Discount, 0), ") + school::cancelledRow("c") + QStringLiteral(", '' "
     "from BusFeesConcession as c "
     "left join lateral (select BusFeesName from BusFeesPeriod where BusFeesid = c.BusFeesid limit 1) as p on true "
     "where c.TranRefNo = ? "
@@ -68,14 +70,14 @@ const QString kConcessionRows = QStringLiteral(
 
 const QString kOtherReceiptRows = QStringLiteral(
     "select coalesce(c.FeesBillsid, 0), c.Tranno::text, c.Trandate, c.StudentNo, upper(coalesce(m.OtherFeesName, '')), '', "
-    " coalesce(c.FeesAmount, 0), 0, 0, coalesce(c.Cancel, '') = 'Y', coalesce(c.OtherFeesDet, '') "
+    " coalesce(c.FeesAmount, 0), 0, 0, ") + school::cancelledRow("c") + QStringLiteral(", coalesce(c.OtherFeesDet, '') "
     "from OtherFeesCollection as c left join OtherFeesMaster as m on m.OtherFeesID = c.OtherFeesid "
     "where c.TranRefNo = ? "
     "order by 1, length(c.Tranno::text), c.Tranno, 5");
 
 const QString kAdvanceReceiptRows = QStringLiteral(
     "select 0, c.Tranno::text, c.Trandate, c.StudentNo, 'ADVANCE FEES', '', coalesce(c.FeesAmount, 0), 0, 0, "
-    " coalesce(c.Cancel, '') = 'Y', '' "
+    " ") + school::cancelledRow("c") + QStringLiteral(", '' "
     "from AdvanceFeesDetail as c where c.TranRefNo = ? order by length(c.Tranno::text), c.Tranno, c.AdvFeesid");
 
 // A transfer certificate's receipt: its relieve row, both fees as lines.
@@ -269,8 +271,7 @@ bool PrintedReceipt::cancelled() const
 
 bool hasReceiptDocument(PrintEntryType type)
 {
-    return type == PrintEntryType::SF || type == PrintEntryType::BF || type == PrintEntryType::HF
-        || type == PrintEntryType::OF || type == PrintEntryType::AR || type == PrintEntryType::TC;
+    return school::printTypeHasDocument(entryTypeCode(type));
 }
 
 namespace {

@@ -1,36 +1,39 @@
 #include "collection/ReceiptList.h"
 
+#include "school/ReceiptSources.h"
+
 namespace vx::collection {
 
 namespace {
 
-struct ListPart {
-    const char* table;
-    const char* number;
-    const char* date;
-};
+// Bus, hostel and activity receipts are listed only on screens that take them.
+bool listed(const school::ReceiptSource& s, const FeeFilter& filter)
+{
+    switch (s.kind) {
+    case school::ReceiptKind::Bus: return filter.bus;
+    case school::ReceiptKind::Hostel: return filter.hostel;
+    case school::ReceiptKind::Activity: return filter.activity;
+    default: return s.dayList;
+    }
+}
 
 } // namespace
 
 BoundSql dayReceiptsSql(const QDate& date, const FeeFilter& filter)
 {
-    QList<ListPart> parts{{"StudentFeesCollection", "Tranno", "TranDate"}, {"FeesArrearCollection", "Tranno", "TranDate"}};
-    if (filter.bus)
-        parts.append({"BusFeesCollection", "BusTranno", "BusTrandate"});
-    if (filter.hostel)
-        parts.append({"HostelFeesCollection", "HostelTranno", "HostelTrandate"});
-    if (filter.activity)
-        parts.append({"ActivityFeesCollection", "ActivityTranno", "ActivityTrandate"});
     BoundSql out;
     QStringList selects;
-    for (const ListPart& p : parts) {
+    for (const school::ReceiptSource& p : school::receiptSources()) {
+        if (!p.dayList || !listed(p, filter))
+            continue;
         QString part = QStringLiteral("select sf.TranRefno as ref, cast(sf.%1 as text) as tranno, sf.StudentNo as studentno, "
                                       "sd.StudentName as studentname, sf.FeesAmount - coalesce(sf.Discount, 0) as amount "
                                       "from %2 sf inner join StudentDetail sd on sd.StudentNo = sf.StudentNo "
-                                      "where sf.%3 = ? and coalesce(sd.Active, '') <> 'N' and coalesce(sf.Cancel, '') <> 'Y'")
-                           .arg(QLatin1String(p.number), QLatin1String(p.table), QLatin1String(p.date));
+                                      "where sf.%3 = ? and coalesce(sd.Active, '') <> 'N' and %4")
+                           .arg(QLatin1String(p.number), QLatin1String(p.table), QLatin1String(p.date),
+                                school::liveSourceRow(p, QStringLiteral("sf")));
         out.values << date;
-        if (QLatin1String(p.table) == QLatin1String("StudentFeesCollection") && !filter.schoolFeeIds.isEmpty()) {
+        if (p.kind == school::ReceiptKind::SchoolFee && !filter.schoolFeeIds.isEmpty()) {
             part += QStringLiteral(" and sf.FeesID = any (cast(? as int[]))");
             out.values << idArray(filter.schoolFeeIds);
         }

@@ -9,6 +9,7 @@
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "db/TextLengths.h"
+#include "school/RowFragments.h"
 #include "shell/DateLock.h"
 
 #include <QJsonArray>
@@ -152,12 +153,10 @@ void insertLine(ReceiptCalls& calls, const CollectionContext& context, const Rec
                                 {QStringLiteral("AccStudyYearid"), context.studyYearId},
                                 {QStringLiteral("Userid"), context.userId}};
     QList<ProcArg> args{{QStringLiteral("StudentNo"), draft.studentNo}, drawnArg(QStringLiteral("TranRefno"), refColumn)};
-    QString proc;
+    const QString proc = QLatin1String(school::receiptSource(line.kind).writer);
     switch (line.kind) {
     case ReceiptLineKind::SchoolFee:
     case ReceiptLineKind::Arrear:
-        proc = line.kind == ReceiptLineKind::SchoolFee ? QStringLiteral("sp_InsertStudentFeesCollection")
-                                                       : QStringLiteral("sp_InsertFeesArrearCollection");
         args << ProcArg{QStringLiteral("Feesname"), line.fees} << ProcArg{QStringLiteral("FeesTermName"), line.term}
              << ProcArg{QStringLiteral("FeesRefno"), line.dueKey} << drawnArg(QStringLiteral("Tranno"), numberColumn)
              << ProcArg{QStringLiteral("Trandate"), draft.date}
@@ -167,19 +166,16 @@ void insertLine(ReceiptCalls& calls, const CollectionContext& context, const Rec
                  << ProcArg{QStringLiteral("RecpType"), QStringLiteral("F")};
         break;
     case ReceiptLineKind::Bus:
-        proc = QStringLiteral("sp_InsertBusFeesCollection");
         args << ProcArg{QStringLiteral("BusFeesid"), line.dueKey} << drawnArg(QStringLiteral("BusTranno"), numberColumn)
              << ProcArg{QStringLiteral("BusTrandate"), draft.date} << ProcArg{QStringLiteral("Narration"), pay.narration};
         break;
     case ReceiptLineKind::Hostel:
-        proc = QStringLiteral("sp_InsertHostelFeesCollection");
         args << ProcArg{QStringLiteral("HostelFeesid"), line.dueKey}
              << drawnArg(QStringLiteral("HostelTranno"), numberColumn)
              << ProcArg{QStringLiteral("HostelTrandate"), draft.date}
              << ProcArg{QStringLiteral("Narration"), pay.narration};
         break;
     case ReceiptLineKind::Activity:
-        proc = QStringLiteral("sp_InsertActivityFeesCollection");
         args << ProcArg{QStringLiteral("ActivityFeesPeriodID"), line.dueKey}
              << drawnArg(QStringLiteral("ActivityTranno"), numberColumn)
              << ProcArg{QStringLiteral("ActivityTrandate"), draft.date}
@@ -192,8 +188,11 @@ void insertLine(ReceiptCalls& calls, const CollectionContext& context, const Rec
              << ProcArg{QStringLiteral("Narration"), pay.narration}
              << ProcArg{QStringLiteral("StudyYearid"), context.studyYearId}
              << ProcArg{QStringLiteral("Userid"), context.userId};
-        calls.add(QStringLiteral("sp_InsertAdvanceFeesDetail"), args + payArgs);
+        calls.add(proc, args + payArgs);
         return;
+    case ReceiptLineKind::Application:
+        // written with its applicant by the application entry, never as a receipt line
+        throw DbError(QStringLiteral("An application fee is saved with its application"));
     case ReceiptLineKind::Certificate:
         // a fee of a transfer certificate: one pair from the pay account to the fee's account
         calls.add(QStringLiteral("sp_InsertAccTran"),
@@ -213,7 +212,6 @@ void insertLine(ReceiptCalls& calls, const CollectionContext& context, const Rec
                    {QStringLiteral("Userid"), context.userId}});
         return;
     case ReceiptLineKind::OtherFee:
-        proc = QStringLiteral("sp_InsertOtherFeesCollection");
         args << ProcArg{QStringLiteral("OtherFeesid"), line.feesId}
              << ProcArg{QStringLiteral("OtherFeesDet"), storedText(draft.payer)}
              << ProcArg{QStringLiteral("FeesBillsid"), bookId}
@@ -234,7 +232,7 @@ qint64 stockBalance(QSqlDatabase db, qint64 itemId)
 {
     return queryValue(db,
                       QStringLiteral("select coalesce(sum(case when IssRec = 'R' then Qty else -Qty end), 0) from Stock "
-                                     "where itemid = ? and coalesce(cancel, '') <> 'Y'"),
+                                     "where itemid = ? and ") + school::liveRow(),
                       {itemId})
         .toLongLong();
 }
@@ -284,17 +282,8 @@ qint64 writeStock(QSqlDatabase db, const CollectionContext& context, const Recei
 // The due kind a line settles; other fees settle none.
 std::optional<DueKind> dueKindOf(ReceiptLineKind kind)
 {
-    switch (kind) {
-    case ReceiptLineKind::SchoolFee: return DueKind::SchoolFee;
-    case ReceiptLineKind::Arrear: return DueKind::Arrear;
-    case ReceiptLineKind::Bus: return DueKind::Bus;
-    case ReceiptLineKind::Hostel: return DueKind::Hostel;
-    case ReceiptLineKind::Activity: return DueKind::Activity;
-    case ReceiptLineKind::OtherFee:
-    case ReceiptLineKind::Advance:
-    case ReceiptLineKind::Certificate: break;
-    }
-    return std::nullopt;
+    const char* code = school::receiptSource(kind).lineCode;
+    return code ? dueKindFromCode(QLatin1String(code)) : std::nullopt;
 }
 
 // The first line (its index in the JSON list) whose due is not there: SF and FA a fee row of
@@ -312,7 +301,7 @@ QString missingDueSql(const QSet<QString>& kinds)
                         " union all select FeesRefno, StudentNo, Studyyearid, Cancel, FeesID, FeesTermID from FeesArrearDetail "
                         " where l.kind = 'FA') as d "
                         "where d.FeesRefno = l.refno and d.StudentNo = p.sno and d.Studyyearid = l.yr "
-                        "and coalesce(d.Cancel, '') <> 'Y' "
+                        "and ") + school::liveRow("d") + QStringLiteral(" "
                         "and d.FeesID = (select FeesID from FeesMaster where FeesName = cast(l.fees as citext) "
                         "                order by FeesID desc limit 1) "
                         "and d.FeesTermID = (select FeesTermID from FeesTermMaster where FeesTermName = cast(l.term as citext) "
@@ -413,13 +402,7 @@ void checkLinesAgainstDues(QSqlDatabase db, const CollectionContext& context, co
 ReceiptLine lineForDue(const OpenDue& due, Money amount)
 {
     ReceiptLine l;
-    switch (due.kind) {
-    case DueKind::Arrear: l.kind = ReceiptLineKind::Arrear; break;
-    case DueKind::SchoolFee: l.kind = ReceiptLineKind::SchoolFee; break;
-    case DueKind::Bus: l.kind = ReceiptLineKind::Bus; break;
-    case DueKind::Hostel: l.kind = ReceiptLineKind::Hostel; break;
-    case DueKind::Activity: l.kind = ReceiptLineKind::Activity; break;
-    }
+    l.kind = receiptKindOf(due.kind);
     l.dueKey = due.refno;
     l.feesId = due.feesId;
     l.fees = due.fees;
@@ -431,17 +414,10 @@ ReceiptLine lineForDue(const OpenDue& due, Money amount)
 
 NumberingLine numberingLine(const ReceiptLine& line)
 {
-    switch (line.kind) {
-    case ReceiptLineKind::Bus: return {BookFeeKind::Bus, kBusBookFeeId};
-    case ReceiptLineKind::Hostel: return {BookFeeKind::Hostel, kHostelBookFeeId};
-    case ReceiptLineKind::Activity: return {BookFeeKind::Activity, kActivityBookFeeId};
-    case ReceiptLineKind::OtherFee: return {BookFeeKind::Other, line.feesId};
-    case ReceiptLineKind::Advance: return {BookFeeKind::Other, 0}; // no book: the counter
-    case ReceiptLineKind::Certificate: return {BookFeeKind::School, kCertificateBookFeeId};
-    case ReceiptLineKind::SchoolFee:
-    case ReceiptLineKind::Arrear: break;
-    }
-    return {BookFeeKind::School, line.feesId};
+    const school::ReceiptSource& s = school::receiptSource(line.kind);
+    if (s.bookLetter == 0)
+        return {BookFeeKind::Other, 0}; // no book: the counter
+    return {BookFeeKind(s.bookLetter), s.bookFeeId != 0 ? s.bookFeeId : line.feesId};
 }
 
 void checkReceipt(QSqlDatabase db, const CollectionContext& context, const ReceiptRules& rules,

@@ -18,6 +18,7 @@
 #include "collection/DuesRule.h"
 #include "collection/ReceiptNumbering.h"
 #include "core/Money.h"
+#include "school/ReceiptSources.h"
 
 #include <QDate>
 #include <QList>
@@ -27,7 +28,9 @@
 
 namespace vx::collection {
 
-enum class ReceiptLineKind { SchoolFee, Arrear, Bus, Hostel, Activity, OtherFee, Advance, Certificate };
+// SchoolFee, Arrear, Bus, Hostel, Activity, OtherFee, Advance or Certificate (applications are
+// saved by their own service).
+using ReceiptLineKind = school::ReceiptKind;
 
 struct ReceiptLine {
     ReceiptLineKind kind = ReceiptLineKind::SchoolFee;

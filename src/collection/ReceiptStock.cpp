@@ -3,6 +3,7 @@
 #include "db/AccessSettings.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "school/RowFragments.h"
 
 #include <QMap>
 #include <QSet>
@@ -34,9 +35,9 @@ QList<StockLine> linkedStockItems(QSqlDatabase db, const CollectionContext& cont
 
     // the balance before this receipt of each linked fee row it pays
     QSqlQuery rows = execQuery(db,
-        QStringLiteral("select f.FeesRefno, f.FeesAmount - coalesce(f.ConAmount, 0) - coalesce(f.ExcAmount, 0) - "
+        QStringLiteral("select f.FeesRefno, ") + school::netDue("f") + QStringLiteral(" - "
                        "(select coalesce(sum(c.FeesAmount), 0) from StudentFeesCollection c where c.FeesRefno = f.FeesRefno "
-                       "and coalesce(c.Cancel, '') <> 'Y') from StudentFeesDetail f where f.StudentNo = ? "
+                       "and ") + school::liveRow("c") + QStringLiteral(") from StudentFeesDetail f where f.StudentNo = ? "
                        "and f.Studyyearid = ? and f.FeesID = any (cast(? as int[])) and f.FeesID in "
                        "(select s.Feesid from StockBulkDet s where s.Classid = ?)"),
         {studentNo, context.studyYearId, fees, classId});

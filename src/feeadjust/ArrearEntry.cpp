@@ -10,6 +10,7 @@
 #include "db/Sql.h"
 #include "feeadjust/FeeNames.h"
 #include "feesetup/FeeStructureRule.h"
+#include "school/RowFragments.h"
 
 namespace vx::feeadjust {
 
@@ -157,14 +158,14 @@ SavedArrears saveArrears(QSqlDatabase db, const collection::CollectionContext& c
 BoundSql arrearListStatement(const ArrearListFilter& filter, int studyYearId)
 {
     BoundSql q;
-    q.sql = QStringLiteral(
+    q.sql = (QStringLiteral(
         "select f.FeesRefno as \"#key\", f.FeesRefno as \"FeesRefno\", %1 as \"ClassName\", %2 as \"SectionName\", "
         " f.StudentNo as \"StudentNo\", (select StudentName from StudentDetail where StudentNo = f.StudentNo limit 1) "
         " as \"StudentName\", (select FeesName from FeesMaster where FeesID = f.FeesID limit 1) as \"FeesName\", "
         " (select FeesTermName from FeesTermMaster where FeesTermID = f.FeesTermID limit 1) as \"FermTerm\", "
         " f.FeesAmount as \"FeesAmount\", coalesce((select sum(c.FeesAmount) from FeesArrearCollection as c "
-        " where c.FeesRefno = f.FeesRefno and coalesce(c.Cancel, '') <> 'Y'), 0) as \"Collected\" "
-        "from FeesArrearDetail as f where true")
+        " where c.FeesRefno = f.FeesRefno and ") + school::liveRow("c") + QStringLiteral("), 0) as \"Collected\" "
+        "from FeesArrearDetail as f where true"))
                 .arg(levelNameByIdSql(QStringLiteral("f.Classid")), levelNameByIdSql(QStringLiteral("f.Sectionid")));
     const int levels[] = {LevelClass, LevelSection};
     const QString names[] = {filter.className, filter.sectionName};
@@ -202,7 +203,7 @@ bool deleteArrear(QSqlDatabase db, const collection::CollectionContext& context,
         QSqlQuery q = execQuery(db,
                                 QStringLiteral("delete from FeesArrearDetail as f where f.FeesRefno = ? and not exists "
                                                "(select 1 from FeesArrearCollection as c where c.FeesRefno = f.FeesRefno "
-                                               "and coalesce(c.Cancel, '') <> 'Y') returning 1"),
+                                               "and ") + school::liveRow("c") + QStringLiteral(") returning 1"),
                                 {feesRefno});
         deleted = nextRow(q);
         if (deleted && context.logStatements)

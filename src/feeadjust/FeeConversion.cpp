@@ -8,6 +8,7 @@
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "feeadjust/FeeNames.h"
+#include "school/RowFragments.h"
 #include "shell/CancellationService.h"
 
 #include <QHash>
@@ -69,7 +70,7 @@ QList<FeeRowState> readStates(QSqlDatabase db, const QList<qint64>& refnos, int 
         QStringLiteral("select d.FeesRefno, cast(coalesce(d.FeesAmount, 0) as text), cast(coalesce(d.ConAmount, 0) as text), "
                        "cast(coalesce(d.ExcAmount, 0) as text), cast(coalesce(sum(c.FeesAmount), 0) as text), count(c.FeesRefno) "
                        "from StudentFeesDetail as d left join StudentFeesCollection as c on c.FeesRefno = d.FeesRefno "
-                       "and c.StudentNo = d.StudentNo and c.Studyyearid = d.Studyyearid and coalesce(c.Cancel, '') <> 'Y' "
+                       "and c.StudentNo = d.StudentNo and c.Studyyearid = d.Studyyearid and ") + school::liveRow("c") + QStringLiteral(" "
                        "where d.FeesRefno = any(cast(? as int[])) and d.Studyyearid = ? "
                        "group by d.FeesRefno, d.StudentNo, d.FeesAmount, d.ConAmount, d.ExcAmount "
                        "order by d.FeesRefno, d.StudentNo, d.FeesAmount"),
@@ -118,7 +119,7 @@ BoundSql conversionSearchStatement(const ConversionSearch& search, int studyYear
         " to_char(f.LastDate, 'DD/MM/YYYY') as \"Last Date\", coalesce(f.FeesAmount, 0) as \"FeesAmount\", "
         " (select sum(c.FeesAmount + coalesce(c.Discount, 0)) from StudentFeesCollection as c "
         "  where c.FeesRefno = f.FeesRefno and c.StudentNo = f.StudentNo and c.Studyyearid = f.Studyyearid "
-        "  and coalesce(c.Cancel, '') <> 'Y') as \"Paid\"");
+        "  and ") + school::liveRow("c") + QStringLiteral(") as \"Paid\"");
     q.sql += searchFromWhere(search, studyYearId, q.values) + kSearchOrder;
     return q;
 }
@@ -257,7 +258,7 @@ QList<ConvertedRow> readConvertedRows(QSqlDatabase db, const CollectionContext& 
                        " coalesce(c.FeesBillsid, 0) "
                        "from unnest(cast(? as int[]), cast(? as bigint[])) as k(refno, sno) "
                        "join StudentFeesCollection as c on c.FeesRefno = k.refno and c.StudentNo = k.sno "
-                       "where c.Studyyearid = ? and coalesce(c.Cancel, '') <> 'Y' "
+                       "where c.Studyyearid = ? and ") + school::liveRow("c") + QStringLiteral(" "
                        "order by c.FeesRefno, c.TranDate, length(c.Tranno), c.Tranno, length(c.TranRefno), c.TranRefno"),
         {idArray(refnos), idArray(students), context.studyYearId});
     while (nextRow(q)) {
@@ -374,24 +375,24 @@ struct CutStatements {
     PreparedQuery line, credit, debit;
 
     CutStatements(QSqlDatabase db, bool cancel)
-        : line(db, QStringLiteral(
+        : line(db, (QStringLiteral(
                        "update StudentFeesCollection set %1 where ctid = (select ctid from StudentFeesCollection "
                        "where TranRefno = ? and FeesRefno = ? and StudentNo = ? and FeesID = ? and FeesTermID = ? "
                        "and Tranno = ? and cast(TranDate as date) = ? and FeesAmount = ? and coalesce(FineAmount, 0) = ? "
-                       "and coalesce(Discount, 0) = ? and Studyyearid = ? and coalesce(Cancel, '') <> 'Y' "
-                       "limit 1 for update) returning 1")
+                       "and coalesce(Discount, 0) = ? and Studyyearid = ? and ") + school::liveRow() + QStringLiteral(" "
+                       "limit 1 for update) returning 1"))
                        .arg(cancel ? QStringLiteral("Cancel = 'Y'") : QStringLiteral("FeesAmount = ?"))),
-          credit(db, QStringLiteral(
+          credit(db, (QStringLiteral(
                          "update AccTran set %1 where ctid = (select ctid from AccTran where TranRefno = ? "
                          "and Tranno = ? and AcctID = ? and Amount = ? and TranMode = 'FR' and Trantype = 'C' "
-                         "and coalesce(Cancel, '') <> 'Y' order by AcctranNo, ctid limit 1 for update) "
-                         "returning Contra, Paymode, ChequeNo, ChqDate")
+                         "and ") + school::liveRow() + QStringLiteral(" order by AcctranNo, ctid limit 1 for update) "
+                         "returning Contra, Paymode, ChequeNo, ChqDate"))
                          .arg(cancel ? QStringLiteral("Cancel = 'Y'") : QStringLiteral("Amount = ?"))),
-          debit(db, QStringLiteral(
+          debit(db, (QStringLiteral(
                         "update AccTran set %1 where ctid = (select ctid from AccTran where TranRefno = ? "
                         "and Tranno = ? and AcctID = ? and Contra = ? and Amount = ? and TranMode = 'FR' "
-                        "and Trantype = 'D' and coalesce(Cancel, '') <> 'Y' order by AcctranNo, ctid limit 1 for update) "
-                        "returning 1")
+                        "and Trantype = 'D' and ") + school::liveRow() + QStringLiteral(" order by AcctranNo, ctid limit 1 for update) "
+                        "returning 1"))
                         .arg(cancel ? QStringLiteral("Cancel = 'Y'") : QStringLiteral("Amount = ?")))
     {
     }

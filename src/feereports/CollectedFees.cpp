@@ -1,8 +1,10 @@
 #include "feereports/CollectedFees.h"
 #include "feereports/FeeReportSql.h"
+#include "school/ReceiptSources.h"
 #include "db/Levels.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "school/RowFragments.h"
 
 namespace vx::feereports {
 
@@ -18,7 +20,7 @@ struct KindSql {
     QString feeId, termId;
     QString feeName, termName; // expressions over the grouped row g (fid, tid)
     QString dateColumn;
-    QString cancel = QStringLiteral("coalesce(sfc.Cancel, '') <> 'Y'");
+    QString cancel = school::liveRow("sfc");
     QString extra;             // further conditions, values in extraValues
     QVariantList extraValues;
     QVariantList nameValues;   // values of feeName/termName, bound first
@@ -90,19 +92,28 @@ QString feeHeadName(bool shortNames)
 
 const QString kTermName = QStringLiteral("(select FeesTermName from FeesTermMaster where FeesTermID = g.tid)");
 
+// A kind's code, table (alias sfc) and date column, from its receipt source.
+void sourceOf(KindSql& k, school::ReceiptKind kind)
+{
+    const school::ReceiptSource& s = school::receiptSource(kind);
+    if (s.lineCode)
+        k.kind = QLatin1String(s.lineCode);
+    k.from = QLatin1String(s.table) + QStringLiteral(" as sfc");
+    k.dateColumn = school::sourceColumn(s.date, QStringLiteral("sfc"));
+    k.cancel = school::liveSourceRow(s, QStringLiteral("sfc"));
+}
+
 } // namespace
 
 QList<CollectionRow> collectedSchoolFees(const CollectionRequest& r)
 {
     KindSql k;
-    k.kind = QStringLiteral("SF");
-    k.from = QStringLiteral("StudentFeesCollection as sfc");
+    sourceOf(k, school::ReceiptKind::SchoolFee);
     k.amount = QStringLiteral("sfc.FeesAmount - coalesce(sfc.Discount, 0)");
     k.feeId = QStringLiteral("sfc.FeesID");
     k.termId = QStringLiteral("sfc.FeesTermID");
     k.feeName = feeHeadName(r.shortNames);
     k.termName = kTermName;
-    k.dateColumn = QStringLiteral("sfc.TranDate");
     k.extra = QStringLiteral(" and ") + feeFilterSql(QStringLiteral("sfc.FeesID"), r.filter, k.extraValues);
     k.positiveOnly = true;
     return readKind(r, k);
@@ -111,65 +122,57 @@ QList<CollectionRow> collectedSchoolFees(const CollectionRequest& r)
 QList<CollectionRow> collectedArrears(const CollectionRequest& r)
 {
     KindSql k;
-    k.kind = QStringLiteral("FA");
-    k.from = QStringLiteral("FeesArrearCollection as sfc join FeesArrearDetail as fad on sfc.FeesRefno = fad.FeesRefno");
+    sourceOf(k, school::ReceiptKind::Arrear);
+    k.from += QStringLiteral(" join FeesArrearDetail as fad on sfc.FeesRefno = fad.FeesRefno");
     k.amount = QStringLiteral("sfc.FeesAmount - coalesce(sfc.Discount, 0)");
     k.feeId = QStringLiteral("fad.FeesID");
     k.termId = QStringLiteral("fad.FeesTermID");
     k.feeName = feeHeadName(r.shortNames);
     k.termName = kTermName;
-    k.dateColumn = QStringLiteral("sfc.TranDate");
     k.positiveOnly = true;
     return readKind(r, k);
 }
 
 namespace {
 // Bus, hostel and activity receipts: net of discount, one row per period, kept at any amount.
-KindSql periodKind(const char* kind, const char* table, const char* period, const char* feeName,
-                   const char* periodName, const char* dateColumn)
+KindSql periodKind(school::ReceiptKind kind, const char* period, const char* feeName, const char* periodName)
 {
     KindSql k;
-    k.kind = QLatin1String(kind);
-    k.from = QLatin1String(table) + QStringLiteral(" as sfc");
+    sourceOf(k, kind);
     k.amount = QStringLiteral("sfc.FeesAmount - coalesce(sfc.Discount, 0)");
     k.feeId = QStringLiteral("sfc.") + QLatin1String(period);
     k.termId = QStringLiteral("cast(0 as bigint)");
     k.feeName = QStringLiteral("'%1'").arg(QLatin1String(feeName));
     k.termName = QLatin1String(periodName);
-    k.dateColumn = QStringLiteral("sfc.") + QLatin1String(dateColumn);
     return k;
 }
 } // namespace
 
 QList<CollectionRow> collectedBus(const CollectionRequest& r)
 {
-    return readKind(r, periodKind("BF", "BusFeesCollection", "BusFeesid", "BUS FEE",
+    return readKind(r, periodKind(school::ReceiptKind::Bus, "BusFeesid", "BUS FEE",
                                   "(select BusFeesName from BusFeesPeriod where BusFeesid = g.fid "
-                                  "order by Studyyearid, Busid, Areaid limit 1)",
-                                  "BusTrandate"));
+                                  "order by Studyyearid, Busid, Areaid limit 1)"));
 }
 
 QList<CollectionRow> collectedHostel(const CollectionRequest& r)
 {
-    return readKind(r, periodKind("HF", "HostelFeesCollection", "HostelFeesid", "Hostel Fees",
+    return readKind(r, periodKind(school::ReceiptKind::Hostel, "HostelFeesid", "Hostel Fees",
                                   "(select HostelFeesName from HostelFeesPeriod where HostelFeesid = g.fid "
-                                  "order by Studyyearid, Roomid limit 1)",
-                                  "HostelTrandate"));
+                                  "order by Studyyearid, Roomid limit 1)"));
 }
 
 QList<CollectionRow> collectedActivity(const CollectionRequest& r)
 {
-    return readKind(r, periodKind("AF", "ActivityFeesCollection", "ActivityFeesPeriodID", "Activity Fees",
+    return readKind(r, periodKind(school::ReceiptKind::Activity, "ActivityFeesPeriodID", "Activity Fees",
                                   "(select ActivityFeesName from ActivityFeesPeriod where ActivityFeesPeriodid = g.fid "
-                                  "order by Studyyearid limit 1)",
-                                  "ActivityTrandate"));
+                                  "order by Studyyearid limit 1)"));
 }
 
 QList<CollectionRow> collectedOtherFees(const CollectionRequest& r)
 {
     KindSql k;
-    k.kind = QStringLiteral("OF");
-    k.from = QStringLiteral("OtherFeesCollection as sfc");
+    sourceOf(k, school::ReceiptKind::OtherFee);
     k.outerPlacement = true;
     k.name = QStringLiteral("coalesce(sed.StudentName, sfc.OtherFeesDet)");
     k.amount = QStringLiteral("sfc.FeesAmount");
@@ -178,7 +181,6 @@ QList<CollectionRow> collectedOtherFees(const CollectionRequest& r)
     k.feeName = r.shortNames ? QStringLiteral("'O.FEE'") : QStringLiteral("'OTHER FEES'");
     k.termName = r.shortNames ? QStringLiteral("(select ShortName from OtherFeesMaster where OtherFeesID = g.fid)")
                               : QStringLiteral("(select OtherFeesName from OtherFeesMaster where OtherFeesID = g.fid)");
-    k.dateColumn = QStringLiteral("sfc.Trandate");
     k.extra = QStringLiteral(" and ") + idListSql(QStringLiteral("sfc.OtherFeesid"), r.otherFeeIds, k.extraValues);
     return readKind(r, k);
 }
@@ -186,15 +188,13 @@ QList<CollectionRow> collectedOtherFees(const CollectionRequest& r)
 QList<CollectionRow> collectedTcFees(const CollectionRequest& r)
 {
     KindSql k;
+    sourceOf(k, school::ReceiptKind::Certificate);
     k.kind = QStringLiteral("AT");
-    k.from = QStringLiteral("StudentRelieve as sfc");
-    k.cancel = QStringLiteral("coalesce(sfc.Relieved, '') <> 'N'");
     k.amount = QStringLiteral("coalesce(sfc.TCFee, 0) + coalesce(sfc.OtherFee, 0)");
     k.feeId = QStringLiteral("cast(999 as bigint)");
     k.termId = QStringLiteral("cast(999 as bigint)");
     k.feeName = k.termName = QStringLiteral("cast(? as text)");
     k.nameValues = {r.tcCaption, r.tcCaption};
-    k.dateColumn = QStringLiteral("sfc.DOR");
     return readKind(r, k);
 }
 
@@ -223,7 +223,7 @@ QList<CollectionRow> allStudentFees(const CollectionRequest& r)
     QVariantList v{r.workingYear};
     const QString filter = feeFilterSql(QStringLiteral("sfd.FeesID"), r.filter, v);
     const QString levels = levelFilterSql(QStringLiteral("sed"), r.levels, v);
-    const QString sql = QStringLiteral(
+    const QString sql = (QStringLiteral(
         "select sed.StudentNo, sed.StudentName, coalesce(%1, ''), coalesce(%2, ''), sed.ClassID, sed.SectionID, "
         "  sed.Studyyearid, sfd.FeesID, sfd.FeesTermID, "
         "  coalesce((select FeesName from FeesMaster where FeesID = sfd.FeesID), ''), "
@@ -233,9 +233,9 @@ QList<CollectionRow> allStudentFees(const CollectionRequest& r)
         "join StudentFeesDetail as sfd on sfd.StudentNo = sed.StudentNo and sfd.Studyyearid = sed.Studyyearid "
         "left join lateral (select sum(c.FeesAmount) as paid from StudentFeesCollection as c "
         "                   where c.StudentNo = sfd.StudentNo and c.FeesRefno = sfd.FeesRefno "
-        "                     and c.Studyyearid = sfd.Studyyearid and coalesce(c.Cancel, '') <> 'Y') as p on true "
-        "where sed.Studyyearid = ? and coalesce(sed.Active, '') <> 'N' and coalesce(sfd.Cancel, '') <> 'Y' and %3%4 "
-        "group by sed.StudentNo, sed.StudentName, sed.ClassID, sed.SectionID, sed.Studyyearid, sfd.FeesID, sfd.FeesTermID")
+        "                     and c.Studyyearid = sfd.Studyyearid and ") + school::liveRow("c") + QStringLiteral(") as p on true "
+        "where sed.Studyyearid = ? and coalesce(sed.Active, '') <> 'N' and ") + school::liveRow("sfd") + QStringLiteral(" and %3%4 "
+        "group by sed.StudentNo, sed.StudentName, sed.ClassID, sed.SectionID, sed.Studyyearid, sfd.FeesID, sfd.FeesTermID"))
                             .arg(classNameSql(QStringLiteral("sed")), sectionNameSql(QStringLiteral("sed")), filter,
                                  levels);
     return readCollectionRows(sql, v, QStringLiteral("SF"));

@@ -3,6 +3,7 @@
 #include "feereports/FeeReportSql.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "school/RowFragments.h"
 
 #include <QHash>
 
@@ -130,7 +131,7 @@ QString yearOf(const PendingRequest& r, const QString& col)
 QList<PendingRow> pendingSchoolFees(const PendingRequest& r)
 {
     QVariantList v;
-    QString due = QStringLiteral("coalesce(s.Cancel, '') <> 'Y'");
+    QString due = school::liveRow("s");
     if (!r.allYears) {
         due += QStringLiteral(" and s.Studyyearid = ?");
         v << r.studyYearId;
@@ -147,10 +148,10 @@ QList<PendingRow> pendingSchoolFees(const PendingRequest& r)
     due += QStringLiteral(" and ") + idListSql(QStringLiteral("s.FeesID"), r.feeIds, v);
     due += QStringLiteral(" and ") + idListSql(QStringLiteral("s.FeesTermID"), r.termIds, v);
 
-    QString paid = QStringLiteral("coalesce(c.Cancel, '') <> 'Y' and ") + placementFilter(r, QStringLiteral("c.StudentNo"), v);
+    QString paid = school::liveRow("c") + QStringLiteral(" and ") + placementFilter(r, QStringLiteral("c.StudentNo"), v);
     paid += QStringLiteral(" and ") + feeFilterSql(QStringLiteral("c.FeesID"), r.filter, v);
     paid += QStringLiteral(" and c.FeesRefno in (select FeesRefno from StudentFeesDetail where EntryDate < ? "
-                           "and coalesce(Cancel, '') <> 'Y'");
+                           "and ") + school::liveRow();
     v << r.asOf;
     if (!r.allYears) {
         paid += QStringLiteral(" and Studyyearid = ?");
@@ -161,13 +162,13 @@ QList<PendingRow> pendingSchoolFees(const PendingRequest& r)
     paid += QStringLiteral(" and ") + idListSql(QStringLiteral("c.FeesID"), r.feeIds, v);
     paid += QStringLiteral(" and ") + idListSql(QStringLiteral("c.FeesTermID"), r.termIds, v);
 
-    const QString x = QStringLiteral(
+    const QString x = (QStringLiteral(
         "select s.StudentNo as sno, %1 as yr, s.FeesID as fid, s.FeesTermID as tid, "
-        "       s.FeesAmount - coalesce(s.ConAmount, 0) - coalesce(s.ExcAmount, 0) as amt "
+        "       ") + school::netDue("s") + QStringLiteral(" as amt "
         "from StudentFeesDetail as s where %2 "
         "union all "
         "select c.StudentNo, %3, c.FeesID, c.FeesTermID, -c.FeesAmount "
-        "from StudentFeesCollection as c where %4")
+        "from StudentFeesCollection as c where %4"))
                           .arg(yearOf(r, QStringLiteral("s.Studyyearid")), due,
                                yearOf(r, QStringLiteral("c.Studyyearid")), paid);
     return openFeeGroups(x, v, kPendingSchool, r.shortNames);
@@ -185,7 +186,7 @@ QList<PendingRow> pendingArrears(const PendingRequest& r)
     due += QStringLiteral(" and ") + idListSql(QStringLiteral("d.FeesID"), r.feeIds, v);
     due += QStringLiteral(" and ") + idListSql(QStringLiteral("d.FeesTermID"), r.termIds, v);
 
-    QString paid = QStringLiteral("coalesce(c.Cancel, '') <> 'Y' and ")
+    QString paid = school::liveRow("c") + QStringLiteral(" and ")
                  + placementFilter(r, QStringLiteral("c.StudentNo"), v, true)
                  + QStringLiteral(" and c.TranDate < ?");
     v << upTo(r);
@@ -218,7 +219,7 @@ QList<PendingRow> pendingBus(const PendingRequest& r)
     v << r.asOf;
     // payments and concessions of the year on periods dated before the as-of date
     auto less = [&](const QString& table, bool dated) {
-        QString w = QStringLiteral("coalesce(p.Cancel, '') <> 'Y' and ") + placementFilter(r, QStringLiteral("p.StudentNo"), v)
+        QString w = school::liveRow("p") + QStringLiteral(" and ") + placementFilter(r, QStringLiteral("p.StudentNo"), v)
                   + QStringLiteral(" and p.BusFeesid in (select BusFeesid from BusFeesPeriod "
                                    "where EntryDate < ?) and p.Studyyearid = ?");
         v << r.asOf << r.studyYearId;
@@ -249,7 +250,7 @@ QList<PendingRow> pendingHostel(const PendingRequest& r)
                 + QStringLiteral(" and b.EntryDate < ? and c.DOJ <= b.EntryDate "
                                  "and (c.DOR > b.EntryDate or c.DOR is null)");
     v << r.asOf;
-    QString paid = QStringLiteral("coalesce(p.Cancel, '') <> 'Y' and ") + placementFilter(r, QStringLiteral("p.StudentNo"), v)
+    QString paid = school::liveRow("p") + QStringLiteral(" and ") + placementFilter(r, QStringLiteral("p.StudentNo"), v)
                  + QStringLiteral(" and p.Studyyearid = ? and p.HostelTrandate < ? "
                                   "and p.HostelFeesid in (select HostelFeesid from HostelFeesPeriod "
                                   "where EntryDate < ?)");
@@ -274,7 +275,7 @@ QList<PendingRow> pendingActivity(const PendingRequest& r)
                 + QStringLiteral(" and b.EntryDate < ? and c.DateOfJoin <= b.EntryDate "
                                  "and (c.DOR > b.EntryDate or c.DOR is null)");
     v << r.asOf;
-    QString paid = QStringLiteral("coalesce(p.Cancel, '') <> 'Y' and ") + placementFilter(r, QStringLiteral("p.StudentNo"), v)
+    QString paid = school::liveRow("p") + QStringLiteral(" and ") + placementFilter(r, QStringLiteral("p.StudentNo"), v)
                  + QStringLiteral(" and p.Studyyearid = ? and p.ActivityTrandate < ? "
                                   "and p.ActivityFeesPeriodID in (select ActivityFeesPeriodid from ActivityFeesPeriod "
                                   "where Studyyearid = ? and EntryDate < ?)");

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "db/Levels.h"
 #include "output/LevelFilterBar.h"
+#include "school/RowFragments.h"
 #include "ui/Controls.h"
 #include "ui/Grid.h"
 #include "ui/GridFill.h"
@@ -65,7 +66,7 @@ BoundSql frmFeesCollectionRpt::innerQuery(const QString& levelSql, const QVarian
     QVariantList v{dtpFromDate->date(), dtpToDate->date(), year};
     const QString filter = feeFilterSql(QStringLiteral("FeesID"), collection::sessionFeeFilter(), v);
     v << year;
-    const QString sql = QStringLiteral(
+    const QString sql = (QStringLiteral(
         "select x.StudentNo as studentno, x.TranNo as tranno, x.TranDate as trandate, x.FeesRefno as feesrefno, "
         "  e.StudentName as studentname, sd.RegNo as regno, "
         "  (select FeesName from FeesMaster where FeesID = x.FeesID) as fees, "
@@ -74,14 +75,14 @@ BoundSql frmFeesCollectionRpt::innerQuery(const QString& levelSql, const QVarian
         "from ("
         "  select StudentNo, TranNo, TranDate, FeesRefno, FeesID, FeesTermID, FeesAmount - coalesce(Discount, 0) as amt "
         "  from StudentFeesCollection "
-        "  where cast(TranDate as date) between ? and ? and coalesce(Cancel, '') <> 'Y' and Studyyearid = ? and %3"
+        "  where cast(TranDate as date) between ? and ? and ") + school::liveRow() + QStringLiteral(" and Studyyearid = ? and %3"
         ") as x "
         "join StudentEduDet as e on e.StudentNo = x.StudentNo "
         "join StudentDetail as sd on sd.StudentNo = e.StudentNo and e.Studyyearid = ? "
         "where 1 = 1 %4 "
         "group by x.StudentNo, sd.RegNo, x.TranNo, x.TranDate, x.FeesRefno, x.FeesID, x.FeesTermID, e.StudentName, "
         "  e.Yearid, e.SemesterID, e.DepartmentID, e.ClassID, e.SectionID "
-        "having sum(x.amt) > 0")
+        "having sum(x.amt) > 0"))
                             .arg(classNameSql(QStringLiteral("e")), sectionNameSql(QStringLiteral("e")), filter,
                                  levelSql);
     return {sql, v + levelValues};
@@ -99,7 +100,7 @@ void frmFeesCollectionRpt::buildSecondView()
     const QString filter = feeFilterSql(QStringLiteral("s.FeesID"), collection::sessionFeeFilter(), v);
     v << year;
     const QString levelSql = levelFilterSql(QStringLiteral("e"), levels->choices(), v);
-    const QString sql = QStringLiteral(
+    const QString sql = (QStringLiteral(
         "select y.studentno as \"StudentNo\", y.studentname as \"StudentName\", y.fees as \"Fees\", y.term as \"Term\", "
         "  y.classname as \"Class\", y.sectionname as \"Section\", "
         "  cast(sum(y.amount) as numeric(15,2)) as \"FeesAmount\", cast(sum(y.paid) as numeric(15,2)) as \"FeesPaid\", "
@@ -111,17 +112,17 @@ void frmFeesCollectionRpt::buildSecondView()
         "    %1 as classname, %2 as sectionname, x.amount, x.paid "
         "  from ("
         "    select s.StudentNo, s.FeesRefno, s.FeesID, s.FeesTermID, "
-        "      s.FeesAmount - coalesce(s.ConAmount, 0) - coalesce(s.ExcAmount, 0) as amount, "
+        "      ") + school::netDue("s") + QStringLiteral(" as amount, "
         "      (select coalesce(sum(c.FeesAmount), 0) from StudentFeesCollection as c "
-        "       where c.FeesRefno = s.FeesRefno and coalesce(c.Cancel, '') <> 'Y') as paid "
+        "       where c.FeesRefno = s.FeesRefno and ") + school::liveRow("c") + QStringLiteral(") as paid "
         "    from StudentFeesDetail as s "
-        "    where coalesce(s.Cancel, '') <> 'Y' and s.Studyyearid = ? and %3) as x "
+        "    where ") + school::liveRow("s") + QStringLiteral(" and s.Studyyearid = ? and %3) as x "
         "  join StudentEduDet as e on e.StudentNo = x.StudentNo "
         "  join StudentDetail as sd on sd.StudentNo = e.StudentNo and e.Studyyearid = ? "
         "  where coalesce(sd.Active, '') <> 'N' and coalesce(e.Active, '') <> 'N' %4"
         ") as y "
         "group by y.studentno, y.studentname, y.fees, y.term, y.classname, y.sectionname %5"
-        "order by y.studentno, y.fees, y.term")
+        "order by y.studentno, y.fees, y.term"))
                             .arg(classNameSql(QStringLiteral("e")), sectionNameSql(QStringLiteral("e")), filter,
                                  levelSql,
                                  chkPendingDet->isChecked() ? QStringLiteral("having sum(y.amount - y.paid) > 0 ")

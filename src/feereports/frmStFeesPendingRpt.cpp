@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "db/Levels.h"
 #include "output/LevelFilterBar.h"
+#include "school/RowFragments.h"
 
 #include <QDate>
 #include <QLabel>
@@ -32,20 +33,20 @@ BoundSql frmStFeesPendingRpt::innerQuery(const QString& levelSql, const QVariant
     const QString dueFilter = feeFilterSql(QStringLiteral("FeesID"), filter, v);
     const QString paidFilter = feeFilterSql(QStringLiteral("FeesID"), filter, v);
     v << today << year << year;
-    const QString sql = QStringLiteral(
+    const QString sql = (QStringLiteral(
         "select x.StudentNo as studentno, e.StudentName as studentname, sd.RegNo as regno, "
         "  (select FeesName from FeesMaster where FeesID = x.FeesID) as fees, "
         "  (select FeesTermName from FeesTermMaster where FeesTermID = x.FeesTermID) as term, "
         "  x.FeesRefno as feesrefno, %1 as classname, %2 as sectionname, sum(x.amt) as balance "
         "from ("
         "  select StudentNo, FeesRefno, FeesID, FeesTermID, "
-        "         FeesAmount - coalesce(ConAmount, 0) - coalesce(ExcAmount, 0) as amt "
+        "         ") + school::netDue() + QStringLiteral(" as amt "
         "  from StudentFeesDetail "
-        "  where cast(EntryDate as date) < ? and Studyyearid = ? and coalesce(Cancel, '') <> 'Y' and %3 "
+        "  where cast(EntryDate as date) < ? and Studyyearid = ? and ") + school::liveRow() + QStringLiteral(" and %3 "
         "  union all "
         "  select StudentNo, FeesRefno, FeesID, FeesTermID, -FeesAmount "
         "  from StudentFeesCollection "
-        "  where coalesce(Cancel, '') <> 'Y' and %4 "
+        "  where ") + school::liveRow() + QStringLiteral(" and %4 "
         "    and FeesRefno in (select FeesRefno from StudentFeesDetail where cast(EntryDate as date) < ?) "
         "    and Studyyearid = ?) as x "
         "join StudentEduDet as e on e.StudentNo = x.StudentNo "
@@ -54,7 +55,7 @@ BoundSql frmStFeesPendingRpt::innerQuery(const QString& levelSql, const QVariant
         "where 1 = 1 %5 "
         "group by x.StudentNo, x.FeesRefno, x.FeesID, x.FeesTermID, e.StudentName, e.Yearid, e.SemesterID, "
         "  e.DepartmentID, e.ClassID, e.SectionID, sd.RegNo "
-        "having sum(x.amt) > 0")
+        "having sum(x.amt) > 0"))
                             .arg(classNameSql(QStringLiteral("e")), sectionNameSql(QStringLiteral("e")), dueFilter,
                                  paidFilter, levelSql);
     return {sql, v + levelValues};

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "db/Levels.h"
 #include "output/LevelFilterBar.h"
+#include "school/RowFragments.h"
 #include "ui/Controls.h"
 #include "ui/Grid.h"
 #include "ui/GridFill.h"
@@ -56,24 +57,24 @@ BoundSql frmStudentDetFeesRpt::innerQuery(const QString& levelSql, const QVarian
     QVariantList v{year};
     const QString filter = feeFilterSql(QStringLiteral("s.FeesID"), collection::sessionFeeFilter(), v);
     v << year;
-    const QString sql = QStringLiteral(
+    const QString sql = (QStringLiteral(
         "select x.StudentNo as studentno, e.StudentName as studentname, sd.RegNo as regno, "
         "  (select FeesName from FeesMaster where FeesID = x.FeesID) as fees, "
         "  (select FeesTermName from FeesTermMaster where FeesTermID = x.FeesTermID) as term, "
         "  %1 as classname, %2 as sectionname, x.amount as feesamount, x.collected as feespaid, "
         "  x.discount as discount, x.amount - x.collected - x.discount as balance "
         "from (select s.StudentNo, s.FeesID, s.FeesTermID, "
-        "        s.FeesAmount - coalesce(s.ConAmount, 0) - coalesce(s.ExcAmount, 0) as amount, "
+        "        ") + school::netDue("s") + QStringLiteral(" as amount, "
         "        coalesce(p.collected, 0) as collected, coalesce(p.discount, 0) as discount "
         "      from StudentFeesDetail as s "
         "      left join lateral (select sum(c.FeesAmount - coalesce(c.Discount, 0)) as collected, "
         "                                sum(coalesce(c.Discount, 0)) as discount "
         "                         from StudentFeesCollection as c where c.FeesRefno = s.FeesRefno "
-        "                           and c.StudentNo = s.StudentNo and coalesce(c.Cancel, '') <> 'Y') as p on true "
-        "      where s.Studyyearid = ? and coalesce(s.Cancel, '') <> 'Y' and %3) as x "
+        "                           and c.StudentNo = s.StudentNo and ") + school::liveRow("c") + QStringLiteral(") as p on true "
+        "      where s.Studyyearid = ? and ") + school::liveRow("s") + QStringLiteral(" and %3) as x "
         "join StudentEduDet as e on e.StudentNo = x.StudentNo and e.Studyyearid = ? and coalesce(e.Active, '') <> 'N' "
         "join StudentDetail as sd on sd.StudentNo = e.StudentNo and coalesce(sd.Active, '') <> 'N' "
-        "where 1 = 1 %4")
+        "where 1 = 1 %4"))
                             .arg(classNameSql(QStringLiteral("e")), sectionNameSql(QStringLiteral("e")), filter,
                                  levelSql);
     return {sql, v + levelValues};
@@ -103,16 +104,16 @@ void frmStudentDetFeesRpt::buildSecondView()
     const QString busLevels = levelFilterSql(QStringLiteral("e"), levels->choices(), v);
     v << year << year << year;
     // a single trip pays half of each period; periods from the join date, before the leaving date
-    const QString sql = QStringLiteral(
+    const QString sql = (QStringLiteral(
         "with f as ("
         "  select s.StudentNo as sno, s.FeesAmount as amount, coalesce(s.ConAmount, 0) + coalesce(s.ExcAmount, 0) as con, "
-        "    s.FeesAmount - coalesce(s.ConAmount, 0) - coalesce(s.ExcAmount, 0) as payable, "
+        "    ") + school::netDue("s") + QStringLiteral(" as payable, "
         "    (select sum(c.FeesAmount) from StudentFeesCollection as c where c.FeesRefno = s.FeesRefno "
-        "       and coalesce(c.Cancel, '') <> 'Y') as paid, "
+        "       and ") + school::liveRow("c") + QStringLiteral(") as paid, "
         "    0 as busdue, 0 as buscon, 0 as buspayable, 0 as buspaid "
         "  from StudentFeesDetail as s join StudentEduDet as e on e.StudentNo = s.StudentNo "
         "    and e.Studyyearid = s.Studyyearid and coalesce(e.Active, '') <> 'N' "
-        "  where coalesce(s.Cancel, '') <> 'Y' and cast(s.EntryDate as date) <= ? and s.Studyyearid = ? %1 "
+        "  where ") + school::liveRow("s") + QStringLiteral(" and cast(s.EntryDate as date) <= ? and s.Studyyearid = ? %1 "
         "  union all "
         "  select c.StudentNo, 0, 0, 0, 0, d.due, k.con, d.due - k.con, k.paid "
         "  from BusComer as c join StudentEduDet as e on e.StudentNo = c.StudentNo and e.Studyyearid = c.Studyyearid "
@@ -125,29 +126,29 @@ void frmStudentDetFeesRpt::buildSecondView()
         "        and cast(b.EntryDate as date) <= ?) as d "
         "  cross join lateral (select "
         "      coalesce((select sum(x.FeesAmount) from BusFeesConcession as x where x.StudentNo = c.StudentNo "
-        "        and coalesce(x.Cancel, '') <> 'Y' and x.BusFeesid in (select b.BusFeesid from BusFeesPeriod as b "
+        "        and ") + school::liveRow("x") + QStringLiteral(" and x.BusFeesid in (select b.BusFeesid from BusFeesPeriod as b "
         "          where b.Busid = c.Busid and b.Areaid = c.Areaid and b.Studyyearid = c.Studyyearid "
         "            and cast(b.EntryDate as date) <= ?)), 0) as con, "
         "      coalesce((select sum(x.FeesAmount) from BusFeesCollection as x where x.StudentNo = c.StudentNo "
-        "        and coalesce(x.Cancel, '') <> 'Y' and x.BusFeesid in (select b.BusFeesid from BusFeesPeriod as b "
+        "        and ") + school::liveRow("x") + QStringLiteral(" and x.BusFeesid in (select b.BusFeesid from BusFeesPeriod as b "
         "          where b.Busid = c.Busid and b.Areaid = c.Areaid and b.Studyyearid = c.Studyyearid "
         "            and cast(b.EntryDate as date) <= ?)), 0) as paid) as k "
-        "  where c.Studyyearid = ? and coalesce(c.Cancel, '') <> 'Y' %2) "
+        "  where c.Studyyearid = ? and ") + school::liveRow("c") + QStringLiteral(" %2) "
         "select y.sno as \"Student~No\", sd.StudentName as \"Student~Name\", %3 as \"Class\", %4 as \"Section\", "
         "  sd.ContactNo1 as \"Student~Mobile\", "
         "  %5 as \"Total~Balance\", %6 as \"Fees~Amount\", %7 as \"Fees~Concession\", %8 as \"Fees~Payable\", "
         "  %9 as \"Fees~Paid\", %10 as \"Fees~Balance\", %11 as \"Bus~Amount\", %12 as \"Bus~Concession\", "
         "  %13 as \"Bus~Payable\", %14 as \"Bus~Paid\", %15 as \"Bus~Balance\", "
         "  (select bm.BusName from BusComer as c join BusMaster as bm on bm.Busid = c.Busid where c.StudentNo = y.sno "
-        "     and c.Studyyearid = ? and coalesce(c.Cancel, '') <> 'Y' order by c.DateofJoin, c.Busid, c.Areaid limit 1) "
+        "     and c.Studyyearid = ? and ") + school::liveRow("c") + QStringLiteral(" order by c.DateofJoin, c.Busid, c.Areaid limit 1) "
         "    as \"Bus~BusName\", "
         "  (select am.AreaName from BusComer as c join AreaMaster as am on am.Areaid = c.Areaid where c.StudentNo = y.sno "
-        "     and c.Studyyearid = ? and coalesce(c.Cancel, '') <> 'Y' order by c.DateofJoin, c.Busid, c.Areaid limit 1) "
+        "     and c.Studyyearid = ? and ") + school::liveRow("c") + QStringLiteral(" order by c.DateofJoin, c.Busid, c.Areaid limit 1) "
         "    as \"Bus~AreaName\" "
         "from f as y join StudentDetail as sd on sd.StudentNo = y.sno "
         "join StudentEduDet as e on e.StudentNo = y.sno and e.Studyyearid = ? and coalesce(e.Active, '') <> 'N' "
         "group by y.sno, sd.StudentName, e.ClassID, e.SectionID, sd.ContactNo1 "
-        "order by e.ClassID, e.SectionID, sd.StudentName, y.sno")
+        "order by e.ClassID, e.SectionID, sd.StudentName, y.sno"))
                             .arg(feeLevels, busLevels, classNameSql(QStringLiteral("e")),
                                  sectionNameSql(QStringLiteral("e")),
                                  money(QStringLiteral("sum(coalesce(y.payable, 0) - coalesce(y.paid, 0) "

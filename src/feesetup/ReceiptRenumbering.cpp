@@ -5,6 +5,7 @@
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "db/WorkTable.h"
+#include "school/ReceiptSources.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,59 +16,36 @@ namespace vx::feesetup {
 
 namespace {
 
-// Every table that stores a book's receipt number. Fixed texts, never input.
-struct NumberSource {
-    const char* table;
-    const char* number;    // the receipt number column
-    bool textNumber;       // stored as text (decimal digits)
-    const char* date;
-    const char* amount;
-    const char* student;   // what the reprint names
-    const char* kind;      // the reprint's entry type
-    int rank;              // which kind names a receipt of several sources (lowest wins)
-    const char* valid;     // rows that are receipts
-};
-
-constexpr NumberSource kSources[] = {
-    {"StudentApplication", "RecpNo", false, "DateOfJoin", "ApplicationFee", "cast(StudentName as text)", "AF", 0,
-     "coalesce(Cancel, '') <> 'Y'"},
-    {"StudentFeesCollection", "Tranno", true, "TranDate", "FeesAmount", "cast(StudentNo as text)", "SF", 3,
-     "coalesce(Cancel, '') <> 'Y'"},
-    {"BusFeesCollection", "BusTranno", false, "BusTrandate", "FeesAmount", "cast(StudentNo as text)", "SF", 3,
-     "coalesce(Cancel, '') <> 'Y'"},
-    {"FeesArrearCollection", "Tranno", true, "TranDate", "FeesAmount", "cast(StudentNo as text)", "SF", 3,
-     "coalesce(Cancel, '') <> 'Y'"},
-    {"HostelFeesCollection", "HostelTranno", false, "HostelTrandate", "FeesAmount", "cast(StudentNo as text)", "SF", 3,
-     "coalesce(Cancel, '') <> 'Y'"},
-    {"ActivityFeesCollection", "ActivityTranno", false, "ActivityTrandate", "FeesAmount", "cast(StudentNo as text)",
-     "SF", 3, "coalesce(Cancel, '') <> 'Y'"},
-    {"OtherFeesCollection", "Tranno", false, "Trandate", "FeesAmount", "cast(StudentNo as text)", "OF", 2,
-     "coalesce(Cancel, '') <> 'Y'"},
-    {"StudentRelieve", "RecpNo", false, "DOR", "TCFee", "cast(StudentNo as text)", "TC", 1,
-     "coalesce(Relieved, '') <> 'N' and coalesce(TCFee, 0) <> 0"},
-};
-
-// The receipt number of a row as a whole number; a text number that is not plain digits is none.
-QString numberOf(const NumberSource& s, const QString& alias = QString())
+// Every receipt kind that stores a book's receipt number.
+QList<school::ReceiptSource> numberSources()
 {
-    const QString col = alias.isEmpty() ? QString::fromLatin1(s.number)
-                                         : alias + QLatin1Char('.') + QString::fromLatin1(s.number);
-    if (!s.textNumber)
-        return QStringLiteral("cast(%1 as bigint)").arg(col);
-    return QStringLiteral("(case when trim(%1) ~ '^[0-9]{1,18}$' then cast(trim(%1) as bigint) end)").arg(col);
+    QList<school::ReceiptSource> out;
+    for (const school::ReceiptSource& s : school::receiptSources())
+        if (s.renumbered)
+            out << s;
+    return out;
+}
+
+QString registerCondition(const school::ReceiptSource& s)
+{
+    QString c = school::liveSourceRow(s);
+    if (s.registerAlso)
+        c += QStringLiteral(" and ") + QString::fromLatin1(s.registerAlso).arg(QString());
+    return c;
 }
 
 // Values: year, first day, last day, book ids ("{1,2}").
 QString registerSql()
 {
     QStringList branches;
-    for (const NumberSource& s : kSources)
+    for (const school::ReceiptSource& s : numberSources())
         branches << QStringLiteral("select TranRefno as ref, FeesBillsid as book, %1 as no, cast(%2 as date) as d, "
                                    "%3 as amount, %4 as kind, %5 as rank, %6 as student from %7, p "
                                    "where %8 and StudyYearid = p.y")
-                        .arg(numberOf(s), QLatin1String(s.date), QLatin1String(s.amount),
-                             QStringLiteral("'%1'").arg(QLatin1String(s.kind)), QString::number(s.rank),
-                             QLatin1String(s.student), QLatin1String(s.table), QLatin1String(s.valid));
+                        .arg(school::receiptNumberSql(s), QLatin1String(s.date), QLatin1String(s.amount),
+                             QStringLiteral("'%1'").arg(QLatin1String(s.registerType)), QString::number(s.registerRank),
+                             QStringLiteral("cast(%1 as text)").arg(QLatin1String(s.student)), QLatin1String(s.table),
+                             registerCondition(s));
     return QStringLiteral(
                "with p as (select cast(? as int) as y, cast(? as date) as d1, cast(? as date) as d2, "
                "cast(? as int[]) as books), "
@@ -165,20 +143,15 @@ int ReceiptRegister::update()
                                  "json_to_recordset(cast(? as json)) as j(r citext, b int, o bigint, n bigint)"),
                   {mappingJson(m_receipts)});
         execQuery(gConn(), QStringLiteral("analyze pg_temp.RenumberMap"));
-        for (const NumberSource& s : kSources) {
-            const QString newNumber = s.textNumber ? QStringLiteral("cast(m.n as text)") : QStringLiteral("m.n");
-            execQuery(gConn(), QStringLiteral("update %1 t set %2 = %3 from pg_temp.RenumberMap m "
-                                              "where t.TranRefno = m.r and t.FeesBillsid = m.b and %4 = m.o")
-                                   .arg(QLatin1String(s.table), QLatin1String(s.number), newNumber,
-                                        numberOf(s, QStringLiteral("t"))));
-        }
+        for (const school::ReceiptSource& s : numberSources())
+            execQuery(gConn(), school::renumberSql(s, QStringLiteral("pg_temp.RenumberMap")));
         // The journal has no book: its rows of a reference and old number are left alone when a
         // line of another book of that reference has the same number.
         QStringList lines;
-        for (const NumberSource& s : kSources)
+        for (const school::ReceiptSource& s : numberSources())
             lines << QStringLiteral("select x.TranRefno as r, x.FeesBillsid as b, %1 as o from %2 x "
                                     "where x.TranRefno in (select r from pg_temp.RenumberMap)")
-                         .arg(numberOf(s, QStringLiteral("x")), QLatin1String(s.table));
+                         .arg(school::receiptNumberSql(s, QStringLiteral("x")), QLatin1String(s.table));
         execQuery(gConn(), QStringLiteral("with lines as materialized (%1) "
                                           "update AccTran a set Tranno = m.n from pg_temp.RenumberMap m "
                                           "where a.TranRefno = m.r and a.Tranno = m.o and not exists "

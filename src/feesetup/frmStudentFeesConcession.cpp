@@ -8,6 +8,7 @@
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "output/PrintEntry.h"
+#include "school/RowFragments.h"
 #include "ui/Controls.h"
 #include "ui/EventHandler.h"
 #include "ui/FormUtils.h"
@@ -41,7 +42,7 @@ const char* const kChanged = "Changed"; // row value: the user typed an amount i
 
 const QString kPaid = QStringLiteral(
     "coalesce((select sum(c.FeesAmount) from StudentFeesCollection c where c.FeesRefno = f.FeesRefno "
-    "and c.StudentNo = s.StudentNo and coalesce(c.Cancel, '') <> 'Y'), 0)");
+    "and c.StudentNo = s.StudentNo and ") + school::liveRow("c") + QStringLiteral("), 0)");
 
 // The entry grid: key FeesRefno, value StudentNo, then the shown columns.
 const QString kEntryColumns = QStringLiteral(
@@ -50,8 +51,8 @@ const QString kEntryColumns = QStringLiteral(
     "ft.FeesTermName as \"Fees Term\", to_char(f.EntryDate, 'DD/MM/YYYY') as \"Entry Date\", "
     "to_char(f.LastDate, 'DD/MM/YYYY') as \"Last Date\", coalesce(f.FeesAmount, 0) as \"FeesAmount\", "
     "coalesce(f.ConAmount, 0) as \"Concession\", coalesce(f.ExcAmount, 0) as \"Exclusion\", %1 as \"Paid\", "
-    "coalesce(f.FeesAmount, 0) - coalesce(f.ConAmount, 0) - coalesce(f.ExcAmount, 0) - %1 as \"Payable\"")
-    .arg(kPaid);
+    "%2 - %1 as \"Payable\"")
+    .arg(kPaid, school::netDue("f", true));
 
 // The report: the student with class and section names, no payments.
 const QString kReportColumns = QStringLiteral(
@@ -60,8 +61,9 @@ const QString kReportColumns = QStringLiteral(
     "to_char(f.EntryDate, 'DD/MM/YYYY') as \"Entry Date\", to_char(f.LastDate, 'DD/MM/YYYY') as \"Last Date\", "
     "coalesce(f.FeesAmount, 0) as \"FeesAmount\", coalesce(f.ConAmount, 0) as \"Concession\", "
     "coalesce(f.ExcAmount, 0) as \"Exclusion\", "
-    "coalesce(f.FeesAmount, 0) - coalesce(f.ConAmount, 0) - coalesce(f.ExcAmount, 0) as \"Payable\"")
-    .arg(levelNameByIdSql(QStringLiteral("s.ClassID")), levelNameByIdSql(QStringLiteral("s.SectionID")));
+    "%3 as \"Payable\"")
+    .arg(levelNameByIdSql(QStringLiteral("s.ClassID")), levelNameByIdSql(QStringLiteral("s.SectionID")),
+         school::netDue("f", true));
 
 // An amount cell: empty is 0; a plain number; nullopt otherwise.
 std::optional<Money> cellReduction(const QString& text)

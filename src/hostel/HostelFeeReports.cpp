@@ -4,6 +4,7 @@
 #include "db/HostelStudents.h"
 #include "db/Levels.h"
 #include "output/LevelFilterBar.h"
+#include "school/RowFragments.h"
 #include "ui/Controls.h"
 #include "ui/Lookups.h"
 
@@ -78,17 +79,17 @@ BoundSql frmHostelFeesCollectionRpt::innerQuery(const QString& levelSql, const Q
 {
     const int year = gStudyYearId.toInt();
     // receipt days compare with the day after the last one, so the stored timestamps need no cast
-    const QString sql = QStringLiteral(
+    const QString sql = (QStringLiteral(
         "select x.studentno, x.tranno, x.trandate, x.hostelfeesid, %1, sum(x.paid) as paidamount "
         "from (select StudentNo as studentno, HostelTranno as tranno, cast(HostelTrandate as date) as trandate, "
         "        HostelFeesid as hostelfeesid, FeesAmount as paid "
         "      from HostelFeesCollection "
-        "      where HostelTrandate >= ? and HostelTrandate < ? and coalesce(Cancel, '') <> 'Y' and Studyyearid = ?) as x "
+        "      where HostelTrandate >= ? and HostelTrandate < ? and ") + school::liveRow() + QStringLiteral(" and Studyyearid = ?) as x "
         "%2"
         "where 1 = 1 %3 "
         "group by x.studentno, x.tranno, x.trandate, x.hostelfeesid, e.StudentName, r.RoomNo, r.RoomName, b.EntryDate, "
         "  e.ClassID, e.SectionID "
-        "having sum(b.FeesAmount) > 0")
+        "having sum(b.FeesAmount) > 0"))
                             .arg(placementColumns(), placementJoins(), levelSql);
     return {sql, QVariantList{dtpFromDate->date(), dtpToDate->date().addDays(1), year, year, year} + levelValues};
 }
@@ -111,18 +112,18 @@ frmHostelFeesPendingRpt::frmHostelFeesPendingRpt(QWidget* parent)
 BoundSql frmHostelFeesPendingRpt::innerQuery(const QString& levelSql, const QVariantList& levelValues) const
 {
     const int year = gStudyYearId.toInt();
-    const QString sql = QStringLiteral(
+    const QString sql = (QStringLiteral(
         "select x.studentno, x.hostelfeesid, %1, sum(x.amount) as balance "
         "from (select %4 as studentno, p.HostelFeesid as hostelfeesid, p.FeesAmount as amount "
         "      from HostelFeesPeriod as p join HostelComers as c on c.Roomid = p.Roomid and c.Studyyearid = p.Studyyearid "
         "      where coalesce(c.Relieved, '') <> 'Y' and c.DOJ <= p.EntryDate and p.Studyyearid = ? "
         "      union all "
         "      select StudentNo, HostelFeesid, -FeesAmount from HostelFeesCollection "
-        "      where coalesce(Cancel, '') <> 'Y' and Studyyearid = ?) as x "
+        "      where ") + school::liveRow() + QStringLiteral(" and Studyyearid = ?) as x "
         "%2"
         "where 1 = 1 %3 "
         "group by x.studentno, x.hostelfeesid, e.StudentName, r.RoomNo, r.RoomName, b.EntryDate, e.ClassID, e.SectionID "
-        "having sum(b.FeesAmount) > 0")
+        "having sum(b.FeesAmount) > 0"))
                             .arg(placementColumns(), placementJoins(), levelSql,
                                  hostelComerStudentNoSql(QStringLiteral("c")));
     return {sql, QVariantList{year, year, year, year} + levelValues};

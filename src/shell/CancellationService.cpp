@@ -5,10 +5,13 @@
 #include "db/QueryRows.h"
 #include "db/Rights.h"
 #include "db/Sql.h"
+#include "school/ReceiptSources.h"
+#include "school/RowFragments.h"
 #include "shell/FeesFilter.h"
 
 #include <QList>
 #include <QPair>
+#include <optional>
 
 namespace vx::shell {
 
@@ -30,10 +33,25 @@ QVariant cancelYearValue()
     return ok ? QVariant(id) : QVariant(QMetaType::fromType<int>());
 }
 
-QString cancelState(bool cancelOnly, const QString& column)
+QString cancelState(bool cancelOnly, const QString& alias)
 {
-    return cancelOnly ? QStringLiteral(" and coalesce(%1, '') = 'Y'").arg(column)
-                      : QStringLiteral(" and coalesce(%1, '') <> 'Y'").arg(column);
+    return QStringLiteral(" and ") + (cancelOnly ? school::cancelledRow(alias) : school::liveRow(alias));
+}
+
+// The receipt kind listed under a cancellation kind; none for the day book and stock issues.
+std::optional<school::ReceiptKind> receiptKindOf(CancelKind kind)
+{
+    switch (kind) {
+    case CancelKind::StudentFees: return school::ReceiptKind::SchoolFee;
+    case CancelKind::BusFees: return school::ReceiptKind::Bus;
+    case CancelKind::HostelFees: return school::ReceiptKind::Hostel;
+    case CancelKind::OtherFees: return school::ReceiptKind::OtherFee;
+    case CancelKind::ActivityFees: return school::ReceiptKind::Activity;
+    case CancelKind::AdvanceFees: return school::ReceiptKind::Advance;
+    case CancelKind::Application: return school::ReceiptKind::Application;
+    case CancelKind::Tc: return school::ReceiptKind::Certificate;
+    default: return std::nullopt;
+    }
 }
 
 // One receipt table in the fee shape: reference, receipt number, date, student, roll number,
@@ -45,6 +63,13 @@ struct FeeShape {
     QString dateCol;
     bool outerJoins = false; // receipts that may name no student, of any year
 };
+
+FeeShape shapeOf(school::ReceiptKind kind, bool outerJoins = false)
+{
+    const school::ReceiptSource& s = school::receiptSource(kind);
+    return {QLatin1String(s.table), QLatin1String(s.number), QLatin1String(s.listCaption), QLatin1String(s.date),
+            outerJoins};
+}
 
 QString feeSelect(const FeeShape& f)
 {
@@ -90,7 +115,7 @@ BoundSql feeList(const FeeShape& f, const FeesFilterText& filter, bool ranged, c
     BoundSql b;
     b.values << cancelYearValue();
     b.sql = feeSelect(f) + dateClause(f.dateCol, ranged, r.from, r.to, b.values) + filter.before
-            + cancelState(r.cancelOnly, QStringLiteral("s.Cancel")) + filter.after + feeGroupBy(f);
+            + cancelState(r.cancelOnly, QStringLiteral("s")) + filter.after + feeGroupBy(f);
     return b;
 }
 
@@ -102,10 +127,8 @@ BoundSql cancelListStatement(const CancelListRequest& r)
     switch (r.kind) {
     case CancelKind::StudentFees: {
         // School-fee receipts by the tick's dates, then arrear receipts of the From date only.
-        const FeeShape fees{QStringLiteral("StudentFeesCollection"), QStringLiteral("Tranno"),
-                            QStringLiteral("Tranno"), QStringLiteral("TranDate")};
-        const FeeShape arrears{QStringLiteral("FeesArrearCollection"), QStringLiteral("Tranno"),
-                               QStringLiteral("Tranno"), QStringLiteral("TranDate")};
+        const FeeShape fees = shapeOf(school::ReceiptKind::SchoolFee);
+        const FeeShape arrears = shapeOf(school::ReceiptKind::Arrear);
         BoundSql first = feeList(fees, {GetFeesFilter(QStringLiteral("s"), true), QString()}, ticked, r);
         const BoundSql second = feeList(arrears, {}, false, r);
         first.sql += QStringLiteral(" union all ") + second.sql;
@@ -113,40 +136,32 @@ BoundSql cancelListStatement(const CancelListRequest& r)
         return first;
     }
     case CancelKind::BusFees:
-        return feeList({QStringLiteral("BusFeesCollection"), QStringLiteral("BusTranno"), QStringLiteral("TranNo"),
-                        QStringLiteral("BusTrandate")},
-                       {}, ticked, r);
+        return feeList(shapeOf(school::ReceiptKind::Bus), {}, ticked, r);
     case CancelKind::HostelFees:
-        return feeList({QStringLiteral("HostelFeesCollection"), QStringLiteral("HostelTranno"),
-                        QStringLiteral("TranNo"), QStringLiteral("HostelTrandate")},
-                       {}, ticked, r);
+        return feeList(shapeOf(school::ReceiptKind::Hostel), {}, ticked, r);
     case CancelKind::OtherFees:
-        return feeList({QStringLiteral("OtherFeesCollection"), QStringLiteral("Tranno"), QStringLiteral("TranNo"),
-                        QStringLiteral("Trandate"), true},
+        return feeList(shapeOf(school::ReceiptKind::OtherFee, true),
                        {QString(), GetOtherFeesFilter(QStringLiteral("s"), true)}, ticked, r);
     case CancelKind::ActivityFees: {
         // Always the From date, narrowed again by the tick's dates: a range never widens it.
-        const FeeShape f{QStringLiteral("ActivityFeesCollection"), QStringLiteral("ActivityTranno"),
-                         QStringLiteral("TranNo"), QStringLiteral("ActivityTrandate")};
+        const FeeShape f = shapeOf(school::ReceiptKind::Activity);
         BoundSql b;
         b.values << cancelYearValue() << r.from;
         QString narrow;
         if (ticked) {
-            narrow = QStringLiteral(" and s.ActivityTrandate between ? and ?");
+            narrow = QStringLiteral(" and s.%1 between ? and ?").arg(f.dateCol);
             b.values << r.from << r.to;
         } else {
-            narrow = QStringLiteral(" and s.ActivityTrandate = ?");
+            narrow = QStringLiteral(" and s.%1 = ?").arg(f.dateCol);
             b.values << r.from;
         }
-        b.sql = feeSelect(f) + QStringLiteral("where s.ActivityTrandate = ?") + narrow
-                + cancelState(ticked, QStringLiteral("s.Cancel")) + feeGroupBy(f);
+        b.sql = feeSelect(f) + QStringLiteral("where s.%1 = ?").arg(f.dateCol) + narrow
+                + cancelState(ticked, QStringLiteral("s")) + feeGroupBy(f);
         return b;
     }
     case CancelKind::AdvanceFees:
         // Advance receipts carry no fee id, so no bill-book filter applies.
-        return feeList({QStringLiteral("AdvanceFeesDetail"), QStringLiteral("Tranno"), QStringLiteral("Tranno"),
-                        QStringLiteral("Trandate")},
-                       {}, ticked, r);
+        return feeList(shapeOf(school::ReceiptKind::Advance), {}, ticked, r);
     case CancelKind::DayBook: {
         // One row per voucher and account outside the cash group; always the range.
         BoundSql b;
@@ -156,34 +171,40 @@ BoundSql cancelListStatement(const CancelListRequest& r)
                                "e.AcctName as \"AcctName\", sum(s.Amount) as \"Amount\" "
                                "from AccTran as s inner join AccountMaster as e on s.AcctID = e.Acctid "
                                "where s.Trandate between ? and ?")
-                + cancelState(ticked, QStringLiteral("s.Cancel"))
+                + cancelState(ticked, QStringLiteral("s"))
                 + QStringLiteral(" and s.TranMode = 'DB' "
                                  "and e.Acctid not in (select Acctid from AccountMaster where AcctGroupid in (1)) "
                                  "group by s.TranRefno, s.Tranno, s.Trandate, e.Acctid, e.AcctName");
         return b;
     }
     case CancelKind::Application: {
+        const school::ReceiptSource& a = school::receiptSource(school::ReceiptKind::Application);
         BoundSql b;
         b.values << r.from << cancelYearValue();
-        b.sql = QStringLiteral("select s.TranRefno as \"#key\", s.RecpNo as \"Tranno\", "
-                               "to_char(s.DateOfJoin, 'DD/MM/YYYY') as \"Trandate\", "
-                               "s.ApplicationNo as \"ApplicationNo\", s.StudentName as \"StudentName\", "
-                               "s.ApplicationFee as \"ApplicationFee\" "
-                               "from StudentApplication as s "
-                               "where s.DateOfJoin = ? and s.Studyyearid = ?")
-                + cancelState(ticked, QStringLiteral("s.Cancel"));
+        b.sql = QStringLiteral("select s.TranRefno as \"#key\", s.%1 as \"%2\", "
+                               "to_char(s.%3, 'DD/MM/YYYY') as \"Trandate\", "
+                               "s.ApplicationNo as \"ApplicationNo\", s.%4 as \"StudentName\", "
+                               "s.%5 as \"ApplicationFee\" "
+                               "from %6 as s "
+                               "where s.%3 = ? and s.Studyyearid = ?")
+                    .arg(QLatin1String(a.number), QLatin1String(a.listCaption), QLatin1String(a.date),
+                         QLatin1String(a.student), QLatin1String(a.amount), QLatin1String(a.table))
+                + cancelState(ticked, QStringLiteral("s"));
         return b;
     }
     case CancelKind::Tc: {
         // A live certificate is one still relieved; ticked lists the others.
+        const school::ReceiptSource& c = school::receiptSource(school::ReceiptKind::Certificate);
         BoundSql b;
         b.values << r.from << cancelYearValue();
-        b.sql = QStringLiteral("select s.Tranrefno as \"#key\", s.RecpNo as \"Tranno\", "
-                               "to_char(s.DOR, 'DD/MM/YYYY') as \"Trandate\", s.StudentNo as \"StudentNo\", "
+        b.sql = QStringLiteral("select s.Tranrefno as \"#key\", s.%1 as \"%2\", "
+                               "to_char(s.%3, 'DD/MM/YYYY') as \"Trandate\", s.StudentNo as \"StudentNo\", "
                                "(select StudentName from StudentDetail where StudentNo = s.StudentNo) as \"StudentName\", "
                                "s.TCFee as \"TCFee\", s.OtherFee as \"OtherFee\" "
-                               "from StudentRelieve as s "
-                               "where s.DOR = ? and s.StudyYearid = ?")
+                               "from %4 as s "
+                               "where s.%3 = ? and s.StudyYearid = ?")
+                    .arg(QLatin1String(c.number), QLatin1String(c.listCaption), QLatin1String(c.date),
+                         QLatin1String(c.table))
                 + (ticked ? QStringLiteral(" and coalesce(s.Relieved, '') <> 'Y'")
                           : QStringLiteral(" and coalesce(s.Relieved, '') = 'Y'"));
         return b;
@@ -200,10 +221,11 @@ BoundSql cancelListStatement(const CancelListRequest& r)
             "(select sum(Qty) from StockIssueDet where Tranrefno = s.Tranrefno) as \"IssuedQty\" "
             "from StockIssue as s "
             "where exists (select 1 from StockIssueDet as d where d.Tranrefno = s.Tranrefno "
-            "and coalesce(d.Cancel, '') <> 'Y') "
+            "and %1) "
             "and not exists (select 1 from StudentFeesCollection as f where f.TranRefno = s.Tranrefno "
             "and f.Studyyearid = s.StudyYearid) "
-            "and s.IssueDate = ?");
+            "and s.IssueDate = ?")
+                    .arg(school::liveRow("d"));
         return b;
     }
     default:
@@ -233,14 +255,16 @@ void cancelEntry(CancelKind kind, const QString& tranRefNo)
                        {ref});
             QSqlQuery q = execQuery(gConn(),
                                     QStringLiteral("select Stockpendid, sum(Qty) from StockIssueDet "
-                                                   "where Tranrefno = ? and coalesce(Cancel, '') <> 'Y' "
-                                                   "and Stockpendid is not null group by Stockpendid"),
+                                                   "where Tranrefno = ? and %1 "
+                                                   "and Stockpendid is not null group by Stockpendid")
+                                        .arg(school::liveRow()),
                                     {ref});
             while (nextRow(q))
                 giveBack.append({q.value(0).toInt(), q.value(1).toLongLong()});
         }
         callProcedure(QStringLiteral("sp_CancelUpdate"), {{QStringLiteral("@Tranrefno"), ref}, GetUserIdParam()});
-        if (kind == CancelKind::Tc) {
+        const std::optional<school::ReceiptKind> receipt = receiptKindOf(kind);
+        if (receipt && school::receiptSource(*receipt).cancelRule == school::CancelRule::ProcedureAndRelieve) {
             // What the certificate did, undone once: its placement of the certificate's own year
             // active again; the student master's Active is not the certificate's to change.
             ExecuteSql(QStringLiteral("update StudentEduDet as e set Active = 'Y' from StudentRelieve as r "

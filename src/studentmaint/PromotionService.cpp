@@ -6,6 +6,7 @@
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "school/RowFragments.h"
 
 #include <QSet>
 
@@ -202,12 +203,12 @@ int copyBusEnrolments(std::optional<int> fromYearId, std::optional<int> toYearId
             "select b.Busid, b.Areaid, b.StudentNo, (select FromDate from StudyYear where Studyyearid = ? limit 1), "
             "b.SingleTrip, ? "
             "from (select distinct on (c.StudentNo) c.* from BusComer as c "
-            "      where c.Studyyearid = ? and coalesce(c.Cancel, '') <> 'Y' "
+            "      where c.Studyyearid = ? and ") + school::liveRow("c") + QStringLiteral(" "
             "      order by c.StudentNo, c.DateofJoin desc nulls last, c.LastUpdate desc nulls last) as b "
             "where exists (select 1 from StudentEduDet as e where e.StudentNo = b.StudentNo and e.Studyyearid = ? "
             "              and coalesce(e.Active, '') <> 'N') "
             "and not exists (select 1 from BusComer as t where t.StudentNo = b.StudentNo and t.Studyyearid = ? "
-            "                and coalesce(t.Cancel, '') <> 'Y')");
+            "                and ") + school::liveRow("t") + QStringLiteral(")");
         const QVariantList values{*to, *to, *from, *from, *to};
         added = execQuery(gConn(), sql, values).numRowsAffected();
         if (log)

@@ -10,6 +10,7 @@
 #include "db/Sql.h"
 #include "db/TextLengths.h"
 #include "feesetup/FeeStructureRule.h"
+#include "school/RowFragments.h"
 
 #include <QSqlQuery>
 
@@ -225,7 +226,7 @@ std::optional<StudentInput> loadStudent(qint64 studentNo, int studyYearId)
 
     QSqlQuery b = runQuery(QStringLiteral("select bm.BusName, am.AreaName, bc.DateofJoin, bc.SingleTrip from BusComer as bc "
                                           "join BusMaster bm on bc.Busid = bm.Busid join AreaMaster am on bc.Areaid = am.Areaid "
-                                          "where bc.StudentNo = ? and bc.StudyYearid = ? and coalesce(bc.Cancel, '') <> 'Y' "
+                                          "where bc.StudentNo = ? and bc.StudyYearid = ? and ") + school::liveRow("bc") + QStringLiteral(" "
                                           "order by bc.DateofJoin desc limit 1"),
                            {studentNo, studyYearId});
     if (nextRow(b)) {

@@ -5,6 +5,7 @@
 #include "db/AccessSettings.h"
 #include "db/Procedure.h"
 #include "db/Sql.h"
+#include "school/RowFragments.h"
 #include "shell/CancellationService.h"
 
 #include <QHash>
@@ -92,7 +93,7 @@ BoundSql concessionListSql()
                 "  sum(c.FeesAmount - coalesce(c.Discount, 0)) as \"Amount\" "
                 "from BusFeesConcession as c "
                 "join StudentDetail as sd on sd.StudentNo = c.StudentNo and coalesce(sd.Active, '') <> 'N' "
-                "where coalesce(c.Cancel, '') <> 'Y' "
+                "where ") + school::liveRow("c") + QStringLiteral(" "
                 "group by c.TranRefNo, c.BusTranno, c.StudentNo "
                 "order by cast(nullif(substring(c.TranRefNo from '[0-9]+$'), '') as numeric) desc nulls last, "
                 "  c.TranRefNo desc, c.BusTranno"),
@@ -106,7 +107,7 @@ void cancelBusConcession(QSqlDatabase db, const CollectionContext& context, cons
         // marked as a receipt's cancel marks its rows; the dues rules leave them out
         executeLogged(db,
                       QStringLiteral("update BusFeesConcession set Cancel = 'Y', Userid = ?, LastUpdate = localtimestamp(0) "
-                                     "where TranRefNo = ? and coalesce(Cancel, '') <> 'Y'"),
+                                     "where TranRefNo = ? and ") + school::liveRow(),
                       {context.userId, tranRefno}, context.logStatements);
     });
 }

@@ -3,6 +3,7 @@
 #include "collection/BusDues.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "school/RowFragments.h"
 
 namespace vx::transport {
 
@@ -15,7 +16,7 @@ QList<OpenDue> busReceiptDues(QSqlDatabase db, qint64 studentNo)
         + QStringLiteral(
             "), x as (select pid, amt from o "
             "  union all select BusFeesid, -FeesAmount from BusFeesCollection "
-            "  where StudentNo = ? and coalesce(Cancel, '') <> 'Y'), "
+            "  where StudentNo = ? and ") + school::liveRow() + QStringLiteral("), "
             "g as (select pid, sum(amt) as bal from x group by pid having sum(amt) > 0) "
             "select g.pid, coalesce(r.Studyyearid, 0), upper(coalesce(r.BusFeesName, '')), cast(r.EntryDate as date), "
             "  cast(r.LastDate as date), cast(g.bal as text) "
@@ -44,7 +45,7 @@ BoundSql busReceiptHistorySql(qint64 studentNo, int studyYearId)
     return {QStringLiteral("select c.BusTranno as \"TranNo\", to_char(c.BusTrandate, 'DD/MM/YYYY') as \"TranDate\", "
                            "  c.BusFeesid as \"BusFeesid\", c.FeesAmount as \"FeesAmount\" "
                            "from BusFeesCollection as c "
-                           "where c.StudentNo = ? and coalesce(c.Cancel, '') <> 'Y' "
+                           "where c.StudentNo = ? and ") + school::liveRow("c") + QStringLiteral(" "
                            "  and exists (select 1 from StudentEduDet as e join StudentDetail as sd on sd.StudentNo = e.StudentNo "
                            "              where e.StudentNo = c.StudentNo and e.Studyyearid = ? and coalesce(e.Active, '') <> 'N') "
                            "order by c.BusTrandate, c.BusTranno, c.BusFeesid"),

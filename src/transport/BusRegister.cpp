@@ -4,6 +4,7 @@
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "school/RowFragments.h"
 
 namespace vx::transport {
 
@@ -75,7 +76,7 @@ std::optional<qint64> BusRegister::freePlaces(const QString&, const QString& bus
         QStringLiteral("with m as (select Busid, BusSeat from BusMaster where BusName = ? order by Busid desc limit 1) "
                        "select coalesce((select BusSeat from m), 0) - (select count(*) from BusComer as c "
                        "  where c.Busid = (select Busid from m) and c.Studyyearid = ? "
-                       "    and coalesce(c.Cancel, '') <> 'Y' and c.CancelDate is null)"),
+                       "    and ") + school::liveRow("c") + QStringLiteral(" and c.CancelDate is null)"),
         {bus, context().studyYearId});
     return places.toLongLong();
 }

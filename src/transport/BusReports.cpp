@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "db/Levels.h"
 #include "output/LevelFilterBar.h"
+#include "school/RowFragments.h"
 #include "ui/Controls.h"
 
 #include <QDateEdit>
@@ -95,7 +96,7 @@ BoundSql frmBusFeesCollectionRpt::innerQuery(const QString& levelSql, const QVar
                       + kPeriodOf.arg(QStringLiteral("c.BusFeesid")) + levelJoins()
                       + QStringLiteral(
                             "where c.BusTrandate >= ? and c.BusTrandate < ? and c.Studyyearid = ? "
-                            "  and coalesce(c.Cancel, '') <> 'Y' ")
+                            "  and ") + school::liveRow("c") + QStringLiteral(" ")
                       + levelSql
                       + QStringLiteral(
                             " group by c.StudentNo, c.BusTranno, c.BusTrandate, c.BusFeesid, e.StudentName, p.Busid, "
@@ -154,10 +155,10 @@ BoundSql frmBusFeesPendingRpt::pendingRows(const QString& levelSql, const QVaria
                 + collection::busOwedSql(true, QString(), QStringLiteral("c.Studyyearid = ? and b.EntryDate < ?"))
                 + QStringLiteral(") as o ");
     for (const char* table : {"BusFeesCollection", "BusFeesConcession"}) {
-        sql += QStringLiteral(
+        sql += (QStringLiteral(
                    "union all select c.StudentNo, c.BusFeesid, -c.FeesAmount from %1 as c "
-                   "where coalesce(c.Cancel, '') <> 'Y' and c.Studyyearid = ? "
-                   "  and c.BusFeesid in (select BusFeesid from BusFeesPeriod where EntryDate < ?) ")
+                   "where ") + school::liveRow("c") + QStringLiteral(" and c.Studyyearid = ? "
+                   "  and c.BusFeesid in (select BusFeesid from BusFeesPeriod where EntryDate < ?) "))
                    .arg(QLatin1String(table));
         v << year << dayAfter;
     }

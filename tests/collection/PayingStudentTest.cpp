@@ -41,13 +41,7 @@ protected:
 TEST_F(PayingStudentTest, OnlyAStudentPlacedInTheYearOrOnLongLeavePays)
 {
     const auto line = [](ReceiptLineKind kind, qint64 feesId, const QString& account) {
-        ReceiptLine l;
-        l.kind = kind;
-        l.feesId = feesId;
-        l.account = account;
-        l.studyYearId = kDuesYear;
-        l.amount = Money::fromText(QStringLiteral("1.00"));
-        return l;
+        return headLine(kind, feesId, account, QStringLiteral("1.00"));
     };
     ReceiptLine arrear = sfLine(81, QStringLiteral("1.00"), QStringLiteral("0"), QStringLiteral("0"), 2,
                                 QStringLiteral("TERM II"));

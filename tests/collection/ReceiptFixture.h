@@ -42,15 +42,24 @@ public:
         return l;
     }
 
-    static collection::ReceiptLine periodLine(collection::ReceiptLineKind kind, qint64 period, const QString& amount,
-                                              const QString& fine = QStringLiteral("0"))
+    // A line by head: other fees (the head and its account), advances, certificate fees.
+    static collection::ReceiptLine headLine(collection::ReceiptLineKind kind, qint64 feesId, const QString& account,
+                                            const QString& amount)
     {
         collection::ReceiptLine l;
         l.kind = kind;
-        l.dueKey = period;
-        l.feesId = period;
+        l.feesId = feesId;
+        l.account = account;
         l.studyYearId = kDuesYear;
         l.amount = Money::fromText(amount);
+        return l;
+    }
+
+    static collection::ReceiptLine periodLine(collection::ReceiptLineKind kind, qint64 period, const QString& amount,
+                                              const QString& fine = QStringLiteral("0"))
+    {
+        collection::ReceiptLine l = headLine(kind, period, QString(), amount);
+        l.dueKey = period;
         l.fine = Money::fromText(fine);
         return l;
     }

@@ -1,0 +1,75 @@
+#pragma once
+// Every kind of receipt, described once: the table its rows live in and their columns, what
+// writes them, the receipt book and print document it goes with, how it is cancelled and
+// renumbered, how lists caption it and which of its rows are live. Table and column names are
+// fixed texts of this table, never input; values stay bound.
+#include <QList>
+#include <QString>
+
+namespace vx::school {
+
+enum class ReceiptKind {
+    SchoolFee,   // StudentFeesCollection
+    Arrear,      // FeesArrearCollection
+    Bus,         // BusFeesCollection
+    Hostel,      // HostelFeesCollection
+    Activity,    // ActivityFeesCollection
+    OtherFee,    // OtherFeesCollection
+    Advance,     // AdvanceFeesDetail
+    Application, // StudentApplication
+    Certificate, // StudentRelieve (transfer-certificate fees)
+};
+
+// How an entry of the kind is cancelled: the cancel procedure over its reference, and for a
+// certificate also its relieve undone.
+enum class CancelRule { Procedure, ProcedureAndRelieve };
+
+struct ReceiptSource {
+    ReceiptKind kind;
+    const char* name;         // for messages and test names
+    const char* table;
+    const char* number;       // the receipt number column
+    bool textNumber;          // the number is stored as text (decimal digits)
+    const char* date;         // the receipt date column
+    const char* amount;       // the amount column
+    const char* student;      // the student column (the applicant's name for applications)
+    const char* cancel;       // the column that marks a row cancelled
+    const char* writer;       // the procedure (or statement) that writes a row
+    char bookLetter;          // FeesBillsGroup kind of its book's fee; 0: numbered by the counter only
+    qint64 bookFeeId;         // the fee its book holds; 0: the row's own fee head
+    const char* printType;    // the document its own screen prints
+    bool printed;             // the print program has a document for it
+    const char* registerType; // the document a book register reprints it with
+    int registerRank;         // which kind names a receipt of several sources (lowest wins)
+    const char* lineCode;     // the code of its lines on the fee receipt screens; null: none
+    const char* listCaption;  // the number column's caption in the cancellation lists
+    CancelRule cancelRule;
+    bool renumbered;          // carries a book's receipt number (the book register rewrites it)
+    bool dayList;             // listed among the day's receipts of the fee screens
+    const char* live;         // rows that are receipts, over %1 (alias and dot); null: liveRow
+    const char* registerAlso; // a further condition of the book register's rows, over %1; null: none
+};
+
+// Every kind, in the order above.
+const QList<ReceiptSource>& receiptSources();
+const ReceiptSource& receiptSource(ReceiptKind kind);
+// The kinds whose own screen prints this document ("SF", "BF", ...); none for an unknown code.
+QList<ReceiptKind> receiptKindsByPrintType(const QString& code);
+// The kinds numbered in books of that letter ('S', 'B', 'H', 'A', 'O', 'P').
+QList<ReceiptKind> receiptKindsByBookLetter(char letter);
+// The kind whose fee-screen line code this is ("SF", "FA", "BF", "HF", "AF", "OF").
+const ReceiptSource* receiptSourceByLineCode(const QString& code);
+
+// "alias.column" (or the bare column) of a source's fixed column name.
+QString sourceColumn(const char* column, const QString& alias = QString());
+// The live-row condition of a source over alias.
+QString liveSourceRow(const ReceiptSource& source, const QString& alias = QString());
+// Whether the print program has a document for the print type code.
+bool printTypeHasDocument(const QString& code);
+// The receipt number of a row as a whole number; a text number that is not plain digits is none.
+QString receiptNumberSql(const ReceiptSource& source, const QString& alias = QString());
+// The renumbering update of a source: rows of reference m.r, book m.b and number m.o get m.n
+// from the work table named.
+QString renumberSql(const ReceiptSource& source, const QString& mapTable);
+
+} // namespace vx::school

@@ -1,0 +1,33 @@
+#include "school/RowFragments.h"
+
+namespace vx::school {
+
+namespace {
+
+QString column(QAnyStringView alias, const char* name)
+{
+    const QString a = alias.toString();
+    return a.isEmpty() ? QString::fromLatin1(name) : a + QLatin1Char('.') + QLatin1String(name);
+}
+
+} // namespace
+
+QString liveRow(QAnyStringView alias)
+{
+    return QStringLiteral("coalesce(%1, '') <> 'Y'").arg(column(alias, "Cancel"));
+}
+
+QString cancelledRow(QAnyStringView alias)
+{
+    return QStringLiteral("coalesce(%1, '') = 'Y'").arg(column(alias, "Cancel"));
+}
+
+QString netDue(QAnyStringView alias, bool feesNullAsZero)
+{
+    const QString fees = column(alias, "FeesAmount");
+    return QStringLiteral("%1 - coalesce(%2, 0) - coalesce(%3, 0)")
+        .arg(feesNullAsZero ? QStringLiteral("coalesce(%1, 0)").arg(fees) : fees, column(alias, "ConAmount"),
+             column(alias, "ExcAmount"));
+}
+
+} // namespace vx::school
