@@ -63,7 +63,7 @@ ProcArg valueOrColumn(const QString& name, const QVariant& value, const QString&
 
 // A live row's amount on its side; a reference whose two sums differ does not balance.
 const QString kUnbalanced = QStringLiteral(
-    "select TranRefno from AccTran where TranRefno = any(cast(? as text[])) and coalesce(Cancel, '') <> 'Y' "
+    "select TranRefno from AccTran where TranRefno = any(cast(? as citext[])) and coalesce(Cancel, '') <> 'Y' "
     "group by TranRefno having coalesce(sum(Amount) filter (where Trantype = 'D'), 0) "
     "<> coalesce(sum(Amount) filter (where Trantype = 'C'), 0) order by 1 limit 1");
 
