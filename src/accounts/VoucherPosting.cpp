@@ -11,22 +11,9 @@
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "db/TextLengths.h"
-#include "shell/DateLock.h"
+#include "school/Posting.h"
 
 namespace vx::accounts {
-
-namespace {
-
-// Within the working year and not locked.
-void checkVoucherDate(const QDate& day)
-{
-    if (!day.isValid() || !gYearFromDate.isValid() || day < gYearFromDate || day > gYearToDate)
-        throw DbError(QStringLiteral("Please Select Valid Year"));
-    if (!shell::IsDateUnlocked(gConn(), workingYear(), day))
-        throw DbError(QStringLiteral("Please Select Valid Date"));
-}
-
-} // namespace
 
 bool VoucherLine::isBlank() const
 {
@@ -77,9 +64,12 @@ VoucherSaved saveVoucher(const VoucherInput& input)
               << StoredText{QStringLiteral("Cheque No"), l->chequeNo.trimmed(), 20}; // AccTran.ChequeNo
     checkTextLengths(texts);
 
+    school::SessionContext context = school::sessionContext();
+    context.studyYearId = workingYear();
     VoucherSaved saved;
     runInTransaction(gConn(), [&] {
-        checkVoucherDate(input.date);
+        school::Journal journal(gConn(), context);
+        journal.checkEntryDate(input.date);
         QList<VoucherPair> pairs;
         for (const VoucherLine* l : lines)
             pairs << voucherPair(*l);
@@ -101,35 +91,34 @@ VoucherSaved saveVoucher(const VoucherInput& input)
                 cancelled = cancelled || old.value(2).toString().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
             }
             if (any)
-                checkVoucherDate(oldDate);
+                journal.checkEntryDate(oldDate);
             if (!any || cancelled)
                 throw DbError(QStringLiteral("Please Select Valid Transaction"));
-            execQuery(gConn(), QStringLiteral("delete from AccTran where TranRefno = ?"), {input.loadedRefno});
+            journal.removeReference(input.loadedRefno);
         } else {
             saved.voucherNo = static_cast<int>(drawCounter(gConn(), QStringLiteral("DBBillNo"), gNetSave));
         }
-        saved.tranRefno = transactionReference(drawCounter(gConn(), QStringLiteral("TranRefno"), gNetSave), gNetSave);
+        saved.tranRefno = school::drawReference(gConn(), context);
 
         for (qsizetype i = 0; i < pairs.size(); ++i) {
             const VoucherLine& l = *lines[i];
             const VoucherPair& p = pairs[i];
             const bool cheque = !l.chequeNo.trimmed().isEmpty();
-            callProcedure(QStringLiteral("sp_InsertAccTran"),
-                          {{QStringLiteral("@Tranrefno"), saved.tranRefno},
-                           {QStringLiteral("@Tranno"), saved.voucherNo},
-                           {QStringLiteral("@TranDate"), input.date},
-                           {QStringLiteral("@StudentNo"), 0},
-                           {QStringLiteral("@DebAccid"), p.debitAccount},
-                           {QStringLiteral("@CrdAccid"), p.creditAccount},
-                           {QStringLiteral("@Paymode"), p.paymode},
-                           {QStringLiteral("@Tranmode"), QStringLiteral("DB")},
-                           {QStringLiteral("@Amount"), p.amount.toVariant()},
-                           {QStringLiteral("@ChequeNo"), cheque ? QVariant(l.chequeNo.trimmed()) : QVariant()},
-                           {QStringLiteral("@ChqDate"), cheque && l.chequeDate.isValid() ? QVariant(l.chequeDate) : QVariant()},
-                           {QStringLiteral("@StudyYearid"), workingYear()},
-                           {QStringLiteral("@Narration"), l.narration},
-                           GetUserIdParam()});
+            school::JournalPair pair;
+            pair.kind = school::JournalKind::Voucher;
+            pair.tranRefno = saved.tranRefno;
+            pair.tranno = saved.voucherNo;
+            pair.tranDate = input.date;
+            pair.debitAccount = p.debitAccount;
+            pair.creditAccount = p.creditAccount;
+            pair.paymode = p.paymode;
+            pair.amount = p.amount;
+            pair.chequeNo = cheque ? QVariant(l.chequeNo.trimmed()) : QVariant();
+            pair.chequeDate = cheque && l.chequeDate.isValid() ? QVariant(l.chequeDate) : QVariant();
+            pair.narration = l.narration;
+            journal.post(pair);
         }
+        journal.checkBalanced();
     });
     return saved;
 }

@@ -24,6 +24,16 @@ const QString kBookDraw = QStringLiteral("update FeesBillsNum set FeesBillNo = c
 
 } // namespace
 
+std::optional<qint64> drawBookNumber(QSqlDatabase db, qint64 bookId, int studyYearId, bool log)
+{
+    QSqlQuery q = execQuery(db, kBookDraw + QStringLiteral(" returning FeesBillNo"), {bookId, studyYearId});
+    if (!nextRow(q))
+        return std::nullopt;
+    if (log)
+        logStatement(db, kBookDraw, {bookId, studyYearId});
+    return q.value(0).toLongLong();
+}
+
 NumberingDesign NumberingDesign::feeReceipts(bool bookMode)
 {
     return NumberingDesign{QStringLiteral("FeesRecpno"), bookMode, false};

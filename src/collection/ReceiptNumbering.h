@@ -92,6 +92,10 @@ struct DrawnNumbers {
     QList<LineNumber> lines;
 };
 
+// One book's number for the year raised and returned (logged with log); none when the book has
+// no number row for the year.
+std::optional<qint64> drawBookNumber(QSqlDatabase db, qint64 bookId, int studyYearId, bool log);
+
 class ReceiptNumbering {
 public:
     ReceiptNumbering(QSqlDatabase db, const NumberingDesign& design, const CollectionContext& context);

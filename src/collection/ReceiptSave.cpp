@@ -1,6 +1,6 @@
 #include "collection/ReceiptSave.h"
 
-#include "collection/StudentLock.h"
+#include "collection/ReceiptWrite.h"
 #include "core/TypedNumber.h"
 #include "db/AccessSettings.h"
 #include "db/HostelStudents.h"
@@ -9,18 +9,16 @@
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "db/TextLengths.h"
+#include "school/Posting.h"
 #include "school/RowFragments.h"
-#include "shell/DateLock.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QHash>
-#include <QMap>
 #include <QSet>
 #include <algorithm>
 #include <optional>
-#include <tuple>
 
 namespace vx::collection {
 
@@ -28,7 +26,6 @@ namespace {
 
 const QString kPendingStudent = QStringLiteral("Please Select Pending Student No");
 const QString kInvalidAmount = QStringLiteral("Invalid Amount");
-const QString kAboveBalance = QStringLiteral("Please Enter Valid Fees Amount");
 
 QVariant nullText()
 {
@@ -85,6 +82,12 @@ public:
             m_logs.append({name, args});
     }
 
+    // a journal pair, written by the journal service into this statement
+    void post(school::Journal& journal, const school::JournalPair& pair)
+    {
+        journal.add(m_calls, pair, m_context.logStatements ? &m_logs : nullptr);
+    }
+
     QSqlQuery send(const NumberDraw& draw)
     {
         return m_calls.send(draw.with, draw.values, draw.columns, QStringLiteral("drawn"));
@@ -132,14 +135,35 @@ PayDetails payDetails(QSqlDatabase db, const ReceiptPayment& payment)
     return p;
 }
 
+// A journal pair of the receipt, its reference and number columns of the statement's row.
+school::JournalPair journalPair(school::JournalKind kind, const ReceiptDraft& draft, const PayDetails& pay, Money amount,
+                                const QString& refColumn, const QString& numberColumn, const QString& account = QString())
+{
+    school::JournalPair p;
+    p.kind = kind;
+    p.tranRefnoColumn = refColumn;
+    p.trannoColumn = numberColumn; // none: number 0
+    p.tranDate = draft.date;
+    p.studentNo = draft.studentNo;
+    p.payAccount = pay.account;
+    p.creditAccount = account;
+    p.paymode = pay.mode;
+    p.chequeNo = pay.chequeNo;
+    p.chequeDate = pay.chequeDate;
+    p.amount = amount;
+    p.narration = storedText(draft.payer);
+    return p;
+}
+
 // The drawn reference and number go in as columns of the statement's row.
 ProcArg drawnArg(const QString& name, const QString& column)
 {
     return ProcArg{name, QVariant(), column};
 }
 
-void insertLine(ReceiptCalls& calls, const CollectionContext& context, const ReceiptDraft& draft, const ReceiptLine& line,
-                qint64 bookId, const QString& numberColumn, const QString& refColumn, const PayDetails& pay)
+void insertLine(ReceiptCalls& calls, school::Journal& journal, const CollectionContext& context, const ReceiptDraft& draft,
+                const ReceiptLine& line, qint64 bookId, const QString& numberColumn, const QString& refColumn,
+                const PayDetails& pay)
 {
     const QList<ProcArg> payArgs{{QStringLiteral("PayAcctid"), pay.account},
                                  {QStringLiteral("paymode"), pay.mode},
@@ -156,15 +180,30 @@ void insertLine(ReceiptCalls& calls, const CollectionContext& context, const Rec
     const QString proc = QLatin1String(school::receiptSource(line.kind).writer);
     switch (line.kind) {
     case ReceiptLineKind::SchoolFee:
-    case ReceiptLineKind::Arrear:
-        args << ProcArg{QStringLiteral("Feesname"), line.fees} << ProcArg{QStringLiteral("FeesTermName"), line.term}
-             << ProcArg{QStringLiteral("FeesRefno"), line.dueKey} << drawnArg(QStringLiteral("Tranno"), numberColumn)
-             << ProcArg{QStringLiteral("Trandate"), draft.date}
-             << ProcArg{QStringLiteral("Narration"), pay.narration};
-        if (line.kind == ReceiptLineKind::SchoolFee)
-            args << ProcArg{QStringLiteral("FeesNarration"), storedText(draft.feeNarration)}
-                 << ProcArg{QStringLiteral("RecpType"), QStringLiteral("F")};
-        break;
+    case ReceiptLineKind::Arrear: {
+        FeeLineCall call;
+        call.arrear = line.kind == ReceiptLineKind::Arrear;
+        call.studentNo = draft.studentNo;
+        call.tranRefnoColumn = refColumn;
+        call.trannoColumn = numberColumn;
+        call.fees = line.fees;
+        call.term = line.term;
+        call.feesRefno = line.dueKey;
+        call.tranDate = draft.date;
+        call.narration = pay.narration;
+        call.feesNarration = storedText(draft.feeNarration);
+        call.payAccount = pay.account;
+        call.payMode = pay.mode;
+        call.chequeNo = pay.chequeNo;
+        call.chequeDate = pay.chequeDate;
+        call.amount = line.amount;
+        call.fine = line.fine;
+        call.discount = line.discount;
+        call.bookId = bookId;
+        call.studyYearId = line.studyYearId;
+        calls.add(feeLineProcedure(call.arrear), feeLineArgs(call, context));
+        return;
+    }
     case ReceiptLineKind::Bus:
         args << ProcArg{QStringLiteral("BusFeesid"), line.dueKey} << drawnArg(QStringLiteral("BusTranno"), numberColumn)
              << ProcArg{QStringLiteral("BusTrandate"), draft.date} << ProcArg{QStringLiteral("Narration"), pay.narration};
@@ -195,21 +234,8 @@ void insertLine(ReceiptCalls& calls, const CollectionContext& context, const Rec
         throw DbError(QStringLiteral("An application fee is saved with its application"));
     case ReceiptLineKind::Certificate:
         // a fee of a transfer certificate: one pair from the pay account to the fee's account
-        calls.add(QStringLiteral("sp_InsertAccTran"),
-                  {drawnArg(QStringLiteral("Tranrefno"), refColumn),
-                   drawnArg(QStringLiteral("Tranno"), numberColumn),
-                   {QStringLiteral("TranDate"), draft.date},
-                   {QStringLiteral("StudentNo"), draft.studentNo},
-                   {QStringLiteral("DebAccid"), pay.account},
-                   {QStringLiteral("CrdAccid"), line.account},
-                   {QStringLiteral("Paymode"), pay.mode},
-                   {QStringLiteral("Tranmode"), QStringLiteral("TC")},
-                   {QStringLiteral("Amount"), line.amount.toVariant()},
-                   {QStringLiteral("ChequeNo"), pay.chequeNo},
-                   {QStringLiteral("ChqDate"), pay.chequeDate},
-                   {QStringLiteral("StudyYearid"), context.studyYearId},
-                   {QStringLiteral("Narration"), storedText(draft.payer)},
-                   {QStringLiteral("Userid"), context.userId}});
+        calls.post(journal, journalPair(school::JournalKind::Certificate, draft, pay, line.amount, refColumn,
+                                        numberColumn, line.account));
         return;
     case ReceiptLineKind::OtherFee:
         args << ProcArg{QStringLiteral("OtherFeesid"), line.feesId}
@@ -368,12 +394,12 @@ void checkLinesAgainstDues(QSqlDatabase db, const CollectionContext& context, co
         return;
     DuesOptions options = DuesOptions::receipt(YearScope::AllYears, FeeFilter());
     options.arrears = options.schoolFees = options.bus = options.hostel = options.activity = false;
-    QMap<std::tuple<DueKind, qint64, int>, Money> settled;
+    QList<Settling> settled;
     for (const ReceiptLine& line : draft.lines) {
         const std::optional<DueKind> kind = dueKindOf(line.kind);
         if (!kind)
             continue;
-        settled[{*kind, line.dueKey, line.studyYearId}] += line.amount;
+        settled.append({draft.studentNo, *kind, line.dueKey, line.studyYearId, line.amount});
         if (!options.refnos.contains(line.dueKey))
             options.refnos << line.dueKey;
         bool* wanted[] = {&options.arrears, &options.schoolFees, &options.bus, &options.hostel, &options.activity};
@@ -384,17 +410,8 @@ void checkLinesAgainstDues(QSqlDatabase db, const CollectionContext& context, co
         checkDuesExist(db, draft);
     if (settled.isEmpty())
         return;
-    const QList<OpenDue> open = rules.openDues ? rules.openDues(db, context, draft.studentNo)
-                                               : DuesRule(db, context).openDues(draft.studentNo, options);
-    for (auto it = settled.cbegin(); it != settled.cend(); ++it) {
-        const auto& [kind, refno, year] = it.key();
-        Money balance;
-        for (const OpenDue& d : open)
-            if (d.kind == kind && d.refno == refno && d.studyYearId == year)
-                balance += d.balance;
-        if (it.value() > balance)
-            throw DbError(kAboveBalance);
-    }
+    checkWithinOpen(settled, rules.openDues ? rules.openDues(db, context, draft.studentNo)
+                                            : DuesRule(db, context).openDues(draft.studentNo, options));
 }
 
 } // namespace
@@ -425,10 +442,7 @@ void checkReceipt(QSqlDatabase db, const CollectionContext& context, const Recei
 {
     checkReceiptTexts(draft);
     if (rules.checkYearAndLock) {
-        if (!draft.date.isValid() || draft.date < context.yearFrom || draft.date > context.yearTo)
-            throw DbError(QStringLiteral("Please Select Valid Year"));
-        if (!shell::IsDateUnlocked(db, context.studyYearId, draft.date))
-            throw DbError(QStringLiteral("Please Select Valid Date"));
+        school::checkEntryDate(db, context, draft.date);
     }
     if (rules.studentRequired && (draft.studentNo <= 0 || draft.lines.isEmpty()))
         throw DbError(kPendingStudent);
@@ -471,7 +485,7 @@ SavedReceipt saveReceipt(QSqlDatabase db, const CollectionContext& context, cons
     const PayDetails pay = payDetails(db, draft.payment);
 
     const NumberDraw draw =
-        numbers.drawStatement(plan, QStringLiteral("Tranrefno"), transactionReferencePrefix(context.logStatements));
+        numbers.drawStatement(plan, school::referenceCounter(), transactionReferencePrefix(context.logStatements));
     const QString lastColumn = draw.lineColumns.isEmpty() ? QString() : draw.lineColumns.constLast();
 
     SavedReceipt saved;
@@ -480,34 +494,25 @@ SavedReceipt saveReceipt(QSqlDatabase db, const CollectionContext& context, cons
         saved = SavedReceipt();
         // the student's row before any counter: every writer that takes both takes them in this
         // order, and the checks run before the counters are held
+        ReceiptStart start;
         if (draft.studentNo > 0)
-            lockPayingStudents(db, context, {draft.studentNo});
+            start.students = {draft.studentNo};
+        start.drawReference = false; // drawn with the numbers, in the statement below
+        startReceipt(db, context, start);
         checkLinesAgainstDues(db, context, rules, draft);
         // the reference, the numbers, the lines and the discount pair in one statement
         ReceiptCalls calls(db, context);
+        school::Journal journal(db, context);
         for (int i = 0; i < draft.lines.size(); ++i)
-            insertLine(calls, context, draft, draft.lines.at(i), plan.bookIds.at(i), draw.lineColumns.at(i),
+            insertLine(calls, journal, context, draft, draft.lines.at(i), plan.bookIds.at(i), draw.lineColumns.at(i),
                        draw.referenceColumn, pay);
         if (!draft.discount.isZero())
-            calls.add(QStringLiteral("sp_InsertAccTran"),
-                       {drawnArg(QStringLiteral("Tranrefno"), draw.referenceColumn),
-                        lastColumn.isEmpty() ? ProcArg{QStringLiteral("Tranno"), qint64(0)}
-                                             : drawnArg(QStringLiteral("Tranno"), lastColumn),
-                        {QStringLiteral("TranDate"), draft.date},
-                        {QStringLiteral("StudentNo"), draft.studentNo},
-                        {QStringLiteral("DebAccid"), QStringLiteral("000006")},
-                        {QStringLiteral("CrdAccid"), pay.account},
-                        {QStringLiteral("Paymode"), pay.mode},
-                        {QStringLiteral("Tranmode"), QStringLiteral("FD")},
-                        {QStringLiteral("Amount"), draft.discount.toVariant()},
-                        {QStringLiteral("ChequeNo"), pay.chequeNo},
-                        {QStringLiteral("ChqDate"), pay.chequeDate},
-                        {QStringLiteral("StudyYearid"), context.studyYearId},
-                        {QStringLiteral("Narration"), QStringLiteral("Discount")},
-                        {QStringLiteral("Userid"), context.userId}});
+            calls.post(journal, journalPair(school::JournalKind::Discount, draft, pay, draft.discount,
+                                            draw.referenceColumn, lastColumn));
         written = calls.send(draw);
         const DrawnNumbers drawn = numbers.drawn(written, draw);
         saved.tranRefno = drawn.reference;
+        journal.noteReference(saved.tranRefno);
         saved.numbers = drawn.lines;
         if (!saved.numbers.isEmpty())
             saved.lastNumber = saved.numbers.constLast().number;
@@ -518,6 +523,7 @@ SavedReceipt saveReceipt(QSqlDatabase db, const CollectionContext& context, cons
         saved.stockIssueNo = writeStock(db, context, draft, saved.tranRefno);
         if (draft.alsoWrite)
             draft.alsoWrite(db, saved);
+        journal.checkBalanced();
     });
     return saved;
 }

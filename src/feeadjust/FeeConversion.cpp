@@ -1,7 +1,7 @@
 #include "feeadjust/FeeConversion.h"
 
 #include "collection/DuesRule.h"
-#include "collection/StudentLock.h"
+#include "collection/ReceiptWrite.h"
 #include "core/TypedNumber.h"
 #include "db/Levels.h"
 #include "db/Procedure.h"
@@ -9,6 +9,7 @@
 #include "db/Sql.h"
 #include "feeadjust/FeeNames.h"
 #include "school/RowFragments.h"
+#include "school/Posting.h"
 #include "shell/CancellationService.h"
 
 #include <QHash>
@@ -357,22 +358,15 @@ ConversionProposal proposeConversion(QSqlDatabase db, const CollectionContext& c
 
 namespace {
 
-struct PayOfCut {
-    QString account; // the credit row's Contra
-    QString mode;
-    QVariant chequeNo, chequeDate;
-};
-
 [[noreturn]] void changed()
 {
     throw DbError(kReceiptsChanged);
 }
 
-// The statements of a cut line, its credit row and its debit row, one set for the lines that
-// keep an amount and one for those cancelled; each finds its row by its stored values and
-// changes exactly that row.
+// The statement of a cut line, one for the lines that keep an amount and one for those
+// cancelled; it finds its row by its stored values and changes exactly that row.
 struct CutStatements {
-    PreparedQuery line, credit, debit;
+    PreparedQuery line;
 
     CutStatements(QSqlDatabase db, bool cancel)
         : line(db, (QStringLiteral(
@@ -381,19 +375,7 @@ struct CutStatements {
                        "and Tranno = ? and cast(TranDate as date) = ? and FeesAmount = ? and coalesce(FineAmount, 0) = ? "
                        "and coalesce(Discount, 0) = ? and Studyyearid = ? and ") + school::liveRow() + QStringLiteral(" "
                        "limit 1 for update) returning 1"))
-                       .arg(cancel ? QStringLiteral("Cancel = 'Y'") : QStringLiteral("FeesAmount = ?"))),
-          credit(db, (QStringLiteral(
-                         "update AccTran set %1 where ctid = (select ctid from AccTran where TranRefno = ? "
-                         "and Tranno = ? and AcctID = ? and Amount = ? and TranMode = 'FR' and Trantype = 'C' "
-                         "and ") + school::liveRow() + QStringLiteral(" order by AcctranNo, ctid limit 1 for update) "
-                         "returning Contra, Paymode, ChequeNo, ChqDate"))
-                         .arg(cancel ? QStringLiteral("Cancel = 'Y'") : QStringLiteral("Amount = ?"))),
-          debit(db, (QStringLiteral(
-                        "update AccTran set %1 where ctid = (select ctid from AccTran where TranRefno = ? "
-                        "and Tranno = ? and AcctID = ? and Contra = ? and Amount = ? and TranMode = 'FR' "
-                        "and Trantype = 'D' and ") + school::liveRow() + QStringLiteral(" order by AcctranNo, ctid limit 1 for update) "
-                        "returning 1"))
-                        .arg(cancel ? QStringLiteral("Cancel = 'Y'") : QStringLiteral("Amount = ?")))
+                       .arg(cancel ? QStringLiteral("Cancel = 'Y'") : QStringLiteral("FeesAmount = ?")))
     {
     }
 };
@@ -441,11 +423,17 @@ void saveConversion(QSqlDatabase db, const CollectionContext& context, const Con
     PreparedQuery bookOf(db, QStringLiteral("select FeesBillsid from FeesBillsGroup where Feesid = ? "
                                             "order by case when FeesType = 'S' then 0 else 1 end, FeesBillsid limit 1"));
     CutStatements keep(db, false), cancel(db, true);
-    ProcedureBatch proc(db, QStringLiteral("sp_InsertStudentFeesCollection"));
+    ProcedureBatch proc(db, feeLineProcedure(false));
+
+    school::Journal journal(db, context);
 
     runInTransaction(db, [&] {
-        // the lock a receipt save takes on the students it pays for
-        collection::lockStudents(db, students);
+        // the lock a receipt save takes on the students it pays for; the lines keep their receipts' references
+        ReceiptStart start;
+        start.students = students;
+        start.payingStudents = false;
+        start.drawReference = false;
+        startReceipt(db, context, start);
         if (readStates(db, refnos, context.studyYearId) != proposal.checked)
             changed();
 
@@ -467,7 +455,7 @@ void saveConversion(QSqlDatabase db, const CollectionContext& context, const Con
             return acct;
         };
 
-        QList<PayOfCut> pays;
+        QList<school::FeeLinePay> pays;
         for (const CutLine& c : proposal.cuts) {
             const PaidLine& l = c.line;
             const bool cancelled = c.keeps.isZero();
@@ -478,56 +466,40 @@ void saveConversion(QSqlDatabase db, const CollectionContext& context, const Con
                                         l.amount.toVariant(), l.fine.toVariant(), l.discount.toVariant(),
                                         context.studyYearId},
                    log);
-            // the line's pair: one live credit row on the head's account, then its debit row
-            const QString account = headAccount(l.feesId);
-            const int tranno = receiptNumber(l.tranno);
-            PayOfCut pay;
-            {
-                QSqlQuery& q = runOne(db, st.credit, keeps + QVariantList{l.tranRefno, tranno, account, l.amount.toVariant()},
-                                      log);
-                pay.account = q.value(0).toString();
-                pay.mode = q.value(1).toString();
-                pay.chequeNo = q.value(2).isNull() ? QVariant(QMetaType::fromType<QString>()) : q.value(2);
-                pay.chequeDate = q.value(3).isNull() ? QVariant(QMetaType::fromType<QDate>())
-                                                     : QVariant(q.value(3).toDateTime().date());
-            }
-            runOne(db, st.debit,
-                   keeps + QVariantList{l.tranRefno, tranno, pay.account, account, l.amount.toVariant()}, log);
-            pays << pay;
+            // the line's pair, on the head's account
+            pays << journal.changeFeeLine(l.tranRefno, receiptNumber(l.tranno), headAccount(l.feesId), l.amount,
+                                          c.keeps, cancelled, kReceiptsChanged);
         }
 
         QHash<qint64, qint64> books; // target head -> its receipt book, 0 for none
         for (const NewLine& n : proposal.newLines) {
             const CutLine& cut = proposal.cuts.at(n.cut);
-            const PayOfCut& pay = pays.at(n.cut);
+            const school::FeeLinePay& pay = pays.at(n.cut);
             if (!books.contains(n.feesId)) {
                 QSqlQuery& q = bookOf.run({n.feesId});
                 books.insert(n.feesId, nextRow(q) ? q.value(0).toLongLong() : 0);
             }
             const qint64 book = books.value(n.feesId) != 0 ? books.value(n.feesId) : cut.line.billsId;
-            proc.call({{QStringLiteral("StudentNo"), cut.studentNo},
-                       {QStringLiteral("Feesname"), n.feesName},
-                       {QStringLiteral("FeesTermName"), n.termName},
-                       {QStringLiteral("TranRefno"), cut.line.tranRefno},
-                       {QStringLiteral("FeesRefno"), n.feesRefno},
-                       {QStringLiteral("Tranno"), receiptNumber(cut.line.tranno)},
-                       {QStringLiteral("Trandate"), cut.line.tranDate},
-                       {QStringLiteral("FeesAmount"), n.amount.toVariant()},
-                       {QStringLiteral("FineAmount"), 0},
-                       {QStringLiteral("Discount"), n.discount.toVariant()},
-                       {QStringLiteral("FeesBillsid"), book},
-                       {QStringLiteral("FeesNarration"), QStringLiteral("")},
-                       {QStringLiteral("RecpType"), QStringLiteral("F")},
-                       {QStringLiteral("PayAcctid"), pay.account},
-                       {QStringLiteral("paymode"), pay.mode},
-                       {QStringLiteral("ChequeNo"), pay.chequeNo},
-                       {QStringLiteral("ChqDate"), pay.chequeDate},
-                       {QStringLiteral("Narration"), QStringLiteral("")},
-                       {QStringLiteral("StudyYearid"), context.studyYearId},
-                       {QStringLiteral("AccStudyYearid"), context.studyYearId},
-                       {QStringLiteral("Userid"), context.userId}},
-                      log);
+            FeeLineCall call;
+            call.studentNo = cut.studentNo;
+            call.tranRefno = cut.line.tranRefno;
+            call.tranno = receiptNumber(cut.line.tranno);
+            call.fees = n.feesName;
+            call.term = n.termName;
+            call.feesRefno = n.feesRefno;
+            call.tranDate = cut.line.tranDate;
+            call.feesNarration = call.narration = QStringLiteral("");
+            call.payAccount = pay.account;
+            call.payMode = pay.mode;
+            call.chequeNo = pay.chequeNo;
+            call.chequeDate = pay.chequeDate;
+            call.amount = n.amount;
+            call.discount = n.discount;
+            call.bookId = book;
+            call.studyYearId = context.studyYearId;
+            proc.call(feeLineArgs(call, context), log);
         }
+        journal.checkBalanced();
     });
 }
 

@@ -1,7 +1,7 @@
 #include "feeadjust/OldBillEntry.h"
 
 #include "collection/DuesRule.h"
-#include "collection/StudentLock.h"
+#include "collection/ReceiptWrite.h"
 #include "core/TypedNumber.h"
 #include "db/AccessSettings.h"
 #include "db/Levels.h"
@@ -21,15 +21,6 @@ namespace vx::feeadjust {
 using namespace vx::collection;
 
 namespace {
-
-// The open school-fee dues of the student in the working year, by fee row.
-QHash<qint64, const OpenDue*> duesByRefno(const QList<OpenDue>& dues)
-{
-    QHash<qint64, const OpenDue*> out;
-    for (const OpenDue& d : dues)
-        out.insert(d.refno, &d);
-    return out;
-}
 
 QList<OpenDue> openSchoolFees(QSqlDatabase db, const CollectionContext& context, qint64 studentNo)
 {
@@ -106,49 +97,33 @@ SavedOldBills saveOldBills(QSqlDatabase db, const CollectionContext& context, co
     std::sort(students.begin(), students.end());
 
     SavedOldBills saved;
-    ProcedureBatch proc(db, QStringLiteral("sp_InsertStudentFeesCollection")); // outlives the transaction
+    ProcedureBatch proc(db, feeLineProcedure(false)); // outlives the transaction
     runInTransaction(db, [&] {
         saved = SavedOldBills();
-        // the lock and check a receipt save takes on the students it pays for, before the counters
-        lockPayingStudents(db, context, students);
-        saved.tranRefno = transactionReference(drawCounter(db, QStringLiteral("Tranrefno"), context.logStatements),
-                                                context.logStatements);
-        for (qint64 student : students) {
-            const QList<OpenDue> dues = openSchoolFees(db, context, student);
-            const QHash<qint64, const OpenDue*> open = duesByRefno(dues);
-            QHash<qint64, Money> paid;
-            for (const Line& l : lines)
-                if (l.row->studentNo == student)
-                    paid[l.row->feesRefno] += l.paid;
-            for (auto it = paid.cbegin(); it != paid.cend(); ++it) {
-                const OpenDue* due = open.value(it.key());
-                if (!due || it.value() > due->balance)
-                    throw DbError(QStringLiteral("Please Enter Valid Fees Amount"));
-            }
-        }
+        // the lock and check a receipt save takes on the students it pays for, then the reference
+        ReceiptStart start;
+        start.students = students;
+        for (const Line& l : lines)
+            start.settling.append({l.row->studentNo, DueKind::SchoolFee, l.row->feesRefno, context.studyYearId, l.paid});
+        start.openDues = [&](qint64 student) { return openSchoolFees(db, context, student); };
+        saved.tranRefno = startReceipt(db, context, start);
         for (const Line& l : lines) {
-            proc.call({{QStringLiteral("StudentNo"), l.row->studentNo},
-                       {QStringLiteral("Feesname"), save.feesName},
-                       {QStringLiteral("FeesTermName"), save.termName},
-                       {QStringLiteral("TranRefno"), saved.tranRefno},
-                       {QStringLiteral("FeesRefno"), l.row->feesRefno},
-                       {QStringLiteral("Tranno"), l.billNo},
-                       {QStringLiteral("Trandate"), save.date},
-                       {QStringLiteral("FeesAmount"), l.paid.toVariant()},
-                       {QStringLiteral("FineAmount"), 0},
-                       {QStringLiteral("Discount"), 0},
-                       {QStringLiteral("FeesBillsid"), 0},
-                       {QStringLiteral("FeesNarration"), QStringLiteral("")},
-                       {QStringLiteral("RecpType"), QStringLiteral("F")},
-                       {QStringLiteral("PayAcctid"), QStringLiteral("CASH")},
-                       {QStringLiteral("paymode"), QStringLiteral("C")},
-                       {QStringLiteral("ChequeNo"), QVariant(QMetaType::fromType<QString>())},
-                       {QStringLiteral("ChqDate"), QVariant(QMetaType::fromType<QDate>())},
-                       {QStringLiteral("Narration"), QStringLiteral("")},
-                       {QStringLiteral("StudyYearid"), context.studyYearId},
-                       {QStringLiteral("AccStudyYearid"), context.studyYearId},
-                       {QStringLiteral("Userid"), context.userId}},
-                      context.logStatements);
+            FeeLineCall call;
+            call.studentNo = l.row->studentNo;
+            call.tranRefno = saved.tranRefno;
+            call.tranno = l.billNo;
+            call.fees = save.feesName;
+            call.term = save.termName;
+            call.feesRefno = l.row->feesRefno;
+            call.tranDate = save.date;
+            call.feesNarration = call.narration = QStringLiteral("");
+            call.payAccount = QStringLiteral("CASH");
+            call.payMode = QStringLiteral("C");
+            call.chequeNo = QVariant(QMetaType::fromType<QString>());
+            call.chequeDate = QVariant(QMetaType::fromType<QDate>());
+            call.amount = l.paid;
+            call.studyYearId = context.studyYearId;
+            proc.call(feeLineArgs(call, context), context.logStatements);
             saved.billNos << l.billNo;
         }
     });

@@ -1,5 +1,7 @@
 #include "feesetup/ReceiptRenumbering.h"
 
+#include "school/Posting.h"
+
 #include "db/Connection.h"
 #include "db/Rights.h"
 #include "db/QueryRows.h"
@@ -152,12 +154,8 @@ int ReceiptRegister::update()
             lines << QStringLiteral("select x.TranRefno as r, x.FeesBillsid as b, %1 as o from %2 x "
                                     "where x.TranRefno in (select r from pg_temp.RenumberMap)")
                          .arg(school::receiptNumberSql(s, QStringLiteral("x")), QLatin1String(s.table));
-        execQuery(gConn(), QStringLiteral("with lines as materialized (%1) "
-                                          "update AccTran a set Tranno = m.n from pg_temp.RenumberMap m "
-                                          "where a.TranRefno = m.r and a.Tranno = m.o and not exists "
-                                          "(select 1 from lines x where x.r = m.r and x.o = m.o "
-                                          "and x.b is distinct from m.b)")
-                               .arg(lines.join(QStringLiteral(" union all "))));
+        school::Journal(gConn(), school::sessionContext())
+            .renumber(QStringLiteral("pg_temp.RenumberMap"), lines.join(QStringLiteral(" union all ")));
         dropWorkTable(gConn(), kMapTable);
     });
     return int(m_receipts.size());

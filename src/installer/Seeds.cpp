@@ -95,6 +95,7 @@ bool settingExists(QSqlDatabase db, const QString& accessId)
 }
 
 // Rows written before AccTran.AcctranNo existed: 1 on cash and bank accounts, 0 on the rest.
+// A repair of seed data, not a posting: scripts/check-journal lets this file write AccTran.
 void FixJournalRowNumbers(QSqlDatabase db)
 {
     const QString cashOrBank = QStringLiteral(

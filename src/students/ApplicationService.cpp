@@ -2,6 +2,9 @@
 
 #include "students/TextValues.h"
 
+#include "collection/ReceiptNumbering.h"
+#include "collection/ReceiptWrite.h"
+
 #include "core/TypedNumber.h"
 #include "db/AccessSettings.h"
 #include "core/Globals.h"
@@ -10,6 +13,7 @@
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "db/TextLengths.h"
+#include "school/Posting.h"
 
 namespace vx::students {
 
@@ -111,25 +115,26 @@ SavedApplication saveApplication(const ApplicationInput& in, bool bookMode, int 
                       {QStringLiteral("Nationality"), boxText(in.nationality), 50},
                       {QStringLiteral("Last Studied"), boxText(in.lastStudied), 50},
                       {QStringLiteral("Last School"), boxText(in.lastSchool), 50}});
+    school::SessionContext context = school::sessionContext();
+    context.studyYearId = studyYearId;
+    context.userId = userId;
     runInTransaction(gConn(), [&] {
+        school::Journal journal(gConn(), context);
+        // the reference first, then the application number and the book, as a receipt save draws them
+        saved.tranRefno = collection::startReceipt(gConn(), context, collection::ReceiptStart());
         qint64 appNo = drawCounter(gConn(), QStringLiteral("ApplicationNo"), gNetSave);
         // a number held by an application already (typed in by hand, restored) is passed over
         while (applicationNoTaken(appNo))
             appNo = drawCounter(gConn(), QStringLiteral("ApplicationNo"), gNetSave);
         saved.applicationNo = QString::number(appNo);
         saved.receiptNo = appNo;
-        // the reference before the book, in the order a receipt save draws them
-        saved.tranRefno = transactionReference(drawCounter(gConn(), QStringLiteral("Tranrefno"), gNetSave), gNetSave);
         if (bookMode && saved.fee > Money()) {
             const int book = applicationFeeBook(studyYearId).first;
             if (book != 0) {
-                QSqlQuery q = execQuery(gConn(),
-                                        QStringLiteral("update FeesBillsNum set FeesBillNo = coalesce(FeesBillNo, 0) + 1 "
-                                                       "where FeesBillsID = ? and StudyYearid = ? returning FeesBillNo"),
-                                        {book, studyYearId});
-                if (!nextRow(q))
+                const std::optional<qint64> number = collection::drawBookNumber(gConn(), book, studyYearId, gNetSave);
+                if (!number)
                     throw DbError(QStringLiteral("The receipt book has changed; save again"));
-                saved.receiptNo = q.value(0).toLongLong();
+                saved.receiptNo = *number;
                 saved.feesBillsId = book;
             }
         }
@@ -169,22 +174,16 @@ SavedApplication saveApplication(const ApplicationInput& in, bool bookMode, int 
                        {QStringLiteral("Edit"), QStringLiteral("N")},
                        {QStringLiteral("Userid"), userId}});
         if (saved.fee > Money()) {
-            callProcedure(QStringLiteral("sp_InsertAccTran"),
-                          {{QStringLiteral("Tranrefno"), saved.tranRefno},
-                           {QStringLiteral("Tranno"), saved.receiptNo},
-                           {QStringLiteral("Trandate"), in.receiptDate.startOfDay()},
-                           {QStringLiteral("StudentNo"), appNo},
-                           {QStringLiteral("DebAccid"), QStringLiteral("CASH")},
-                           {QStringLiteral("CrdAccid"), QStringLiteral("APPFEES")},
-                           {QStringLiteral("Paymode"), QStringLiteral("C")},
-                           {QStringLiteral("TranMode"), QStringLiteral("AF")},
-                           {QStringLiteral("Amount"), saved.fee.toVariant()},
-                           {QStringLiteral("Chequeno"), QVariant()},
-                           {QStringLiteral("ChqDate"), QVariant()},
-                           {QStringLiteral("Narration"), QStringLiteral("APPLICATION FEES")},
-                           {QStringLiteral("StudyYearid"), studyYearId},
-                           {QStringLiteral("Userid"), userId}});
+            school::JournalPair pair;
+            pair.kind = school::JournalKind::ApplicationFee;
+            pair.tranRefno = saved.tranRefno;
+            pair.tranno = saved.receiptNo;
+            pair.tranDate = in.receiptDate.startOfDay();
+            pair.studentNo = appNo;
+            pair.amount = saved.fee;
+            journal.post(pair);
         }
+        journal.checkBalanced();
     });
     return saved;
 }

@@ -47,13 +47,13 @@ struct SavedApplication {
     Money fee;
 };
 
-// Saves in one transaction of the main connection: the application number drawn from
-// ApplicationNo (again while the number is held by an application), the receipt number from
-// the application fee's book of the year (bill-book mode with such a book and a fee above 0:
-// its FeesBillNo advanced) or else the application number, the reference drawn from Tranrefno,
-// the row through sp_InsertStudentApplication and, for a fee above 0, the journal pair CASH /
-// APPFEES through sp_InsertAccTran. A refusal changes nothing, counters included; a text longer
-// than its field is refused before the transaction ("Father Name can hold at most 50 characters").
+// Saves in one transaction of the main connection: the reference drawn from Tranrefno
+// (collection/ReceiptWrite.h), the application number drawn from ApplicationNo (again while the
+// number is held by an application), the receipt number from the application fee's book of the
+// year (bill-book mode with such a book and a fee above 0: its FeesBillNo advanced) or else the
+// application number, the row through sp_InsertStudentApplication and, for a fee above 0, the journal pair CASH /
+// APPFEES (school/Posting.h). A refusal changes nothing, counters included; a text longer than
+// its field is refused before the transaction ("Father Name can hold at most 50 characters").
 SavedApplication saveApplication(const ApplicationInput& input, bool bookMode, int studyYearId, int userId);
 
 // The receipt's print request ("AF", the applicant's name in the student-number line).

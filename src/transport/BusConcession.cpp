@@ -1,7 +1,7 @@
 #include "transport/BusConcession.h"
 
 #include "collection/ReceiptSave.h"
-#include "collection/StudentLock.h"
+#include "collection/ReceiptWrite.h"
 #include "db/AccessSettings.h"
 #include "db/Procedure.h"
 #include "db/Sql.h"
@@ -49,17 +49,13 @@ QString saveBusConcession(QSqlDatabase db, const CollectionContext& context, Yea
     QString ref;
     runInTransaction(db, [&] {
         // receipts and concessions of one student are checked one after the other
-        lockStudents(db, {draft.studentNo});
-        QHash<QPair<qint64, int>, Money> open;
-        for (const OpenDue& d : DuesRule(db, context).openDues(draft.studentNo, concessionDues(scope)))
-            open[{d.refno, d.studyYearId}] += d.balance;
-        for (const ConcessionLine& l : draft.lines) {
-            Money& left = open[{l.periodId, l.studyYearId}];
-            if (l.amount > left)
-                throw DbError(QStringLiteral("Please Enter Valid Fees Amount"));
-            left -= l.amount;
-        }
-        ref = transactionReference(drawCounter(db, QStringLiteral("Tranrefno"), context.logStatements), context.logStatements);
+        ReceiptStart start;
+        start.students = {draft.studentNo};
+        start.payingStudents = false;
+        for (const ConcessionLine& l : draft.lines)
+            start.settling.append({draft.studentNo, DueKind::Bus, l.periodId, l.studyYearId, l.amount});
+        start.openDues = [&](qint64 student) { return DuesRule(db, context).openDues(student, concessionDues(scope)); };
+        ref = startReceipt(db, context, start);
         for (const ConcessionLine& l : draft.lines)
             callProcedureLogged(db, QStringLiteral("sp_InsertBusFeesConcession"),
                                 {{QStringLiteral("StudentNo"), draft.studentNo},

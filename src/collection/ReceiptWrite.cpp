@@ -1,0 +1,94 @@
+#include "collection/ReceiptWrite.h"
+
+#include "collection/StudentLock.h"
+#include "db/Sql.h"
+#include "school/Posting.h"
+
+#include <QMap>
+#include <algorithm>
+#include <tuple>
+
+namespace vx::collection {
+
+namespace {
+
+ProcArg valueOrColumn(const QString& name, const QVariant& value, const QString& column)
+{
+    return column.isEmpty() ? ProcArg{name, value} : ProcArg{name, QVariant(), column};
+}
+
+} // namespace
+
+void checkWithinOpen(const QList<Settling>& settling, const QList<OpenDue>& open)
+{
+    QMap<std::tuple<DueKind, qint64, int>, Money> settled;
+    for (const Settling& s : settling)
+        settled[{s.kind, s.refno, s.studyYearId}] += s.amount;
+    for (auto it = settled.cbegin(); it != settled.cend(); ++it) {
+        const auto& [kind, refno, year] = it.key();
+        Money balance;
+        for (const OpenDue& d : open)
+            if (d.kind == kind && d.refno == refno && d.studyYearId == year)
+                balance += d.balance;
+        if (it.value() > balance)
+            throw DbError(QString::fromLatin1(kAboveOpenBalance));
+    }
+}
+
+QString startReceipt(QSqlDatabase db, const CollectionContext& context, const ReceiptStart& start)
+{
+    if (!start.students.isEmpty()) {
+        if (start.payingStudents)
+            lockPayingStudents(db, context, start.students);
+        else
+            lockStudents(db, start.students);
+    }
+    if (start.openDues) {
+        QList<qint64> students;
+        for (const Settling& s : start.settling)
+            if (!students.contains(s.studentNo))
+                students << s.studentNo;
+        std::sort(students.begin(), students.end());
+        for (qint64 student : students) {
+            QList<Settling> own;
+            for (const Settling& s : start.settling)
+                if (s.studentNo == student)
+                    own << s;
+            checkWithinOpen(own, start.openDues(student));
+        }
+    }
+    return start.drawReference ? school::drawReference(db, context) : QString();
+}
+
+QString feeLineProcedure(bool arrear)
+{
+    return arrear ? QStringLiteral("sp_InsertFeesArrearCollection") : QStringLiteral("sp_InsertStudentFeesCollection");
+}
+
+QList<ProcArg> feeLineArgs(const FeeLineCall& l, const CollectionContext& context)
+{
+    QList<ProcArg> args{{QStringLiteral("StudentNo"), l.studentNo},
+                        valueOrColumn(QStringLiteral("TranRefno"), l.tranRefno, l.tranRefnoColumn),
+                        {QStringLiteral("Feesname"), l.fees},
+                        {QStringLiteral("FeesTermName"), l.term},
+                        {QStringLiteral("FeesRefno"), l.feesRefno},
+                        valueOrColumn(QStringLiteral("Tranno"), l.tranno, l.trannoColumn),
+                        {QStringLiteral("Trandate"), l.tranDate},
+                        {QStringLiteral("Narration"), l.narration}};
+    if (!l.arrear)
+        args << ProcArg{QStringLiteral("FeesNarration"), l.feesNarration}
+             << ProcArg{QStringLiteral("RecpType"), QStringLiteral("F")};
+    return args + QList<ProcArg>{{QStringLiteral("PayAcctid"), l.payAccount},
+                                 {QStringLiteral("paymode"), l.payMode},
+                                 {QStringLiteral("ChequeNo"), l.chequeNo},
+                                 {QStringLiteral("ChqDate"), l.chequeDate},
+                                 {QStringLiteral("FeesAmount"), l.amount.toVariant()},
+                                 {QStringLiteral("FineAmount"), l.fine.toVariant()},
+                                 {QStringLiteral("Discount"), l.discount.toVariant()},
+                                 {QStringLiteral("FeesBillsid"), l.bookId},
+                                 {QStringLiteral("StudyYearid"), l.studyYearId},
+                                 {QStringLiteral("AccStudyYearid"), context.studyYearId},
+                                 {QStringLiteral("Userid"), context.userId}};
+}
+
+} // namespace vx::collection

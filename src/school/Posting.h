@@ -1,0 +1,120 @@
+#pragma once
+// The journal writer: the only C++ that inserts or changes AccTran rows. Each posting is a pair
+// (sp_InsertAccTran: the debit row, then the credit row) of one of the kinds below, whose
+// accounts, narration and date rule are listed once in Posting.cpp. The stored procedures that
+// write their own pairs (the collection procedures) are not routed through it.
+//
+// A save opens a Journal inside its transaction, posts, and calls checkBalanced() last:
+//
+//   runInTransaction(db, [&] {
+//       Journal journal(db, context);
+//       journal.post(pair);                   // or add(calls, pair) inside a statement of its own
+//       journal.checkBalanced();              // every reference it wrote: debits = credits
+//   });
+//
+// An unbalanced reference is a programming fault: DbError, and the caller's rollback undoes all.
+#include "core/Money.h"
+#include "db/Procedure.h"
+#include "school/SessionContext.h"
+
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+namespace vx::school {
+
+// Tranmode: FD receipt discount, TC certificate fee, AF application fee, FR school-fee line
+// (written by the collection procedure, changed here by fee conversion), DB day-book voucher.
+enum class JournalKind { Discount, Certificate, ApplicationFee, FeeLine, Voucher };
+
+// One pair. The reference and number are values, or columns of the statement a receipt save
+// sends (ProcArg::column) when they are drawn in it.
+struct JournalPair {
+    JournalKind kind = JournalKind::Voucher;
+    QString tranRefno;
+    QString tranRefnoColumn;
+    qint64 tranno = 0;
+    QString trannoColumn;
+    QVariant tranDate;       // a date, or (application fee) the day's start
+    qint64 studentNo = 0;    // the student, the application number, 0 for a voucher
+    QString payAccount;      // Discount: credited; Certificate: debited
+    QString debitAccount;    // Certificate: unused; Voucher: the line's
+    QString creditAccount;   // Certificate: the fee's account; Voucher: the line's
+    QString paymode;         // 'C' cash, 'Q' cheque, 'J' journal
+    QVariant chequeNo, chequeDate;
+    Money amount;
+    QString narration;       // Certificate and Voucher: the entry's; the others have their own
+};
+
+// The statement's procedure and arguments of a pair (what post() and add() send).
+QString journalProcedure();
+QList<ProcArg> journalArgs(const JournalPair& pair, const SessionContext& context);
+
+// The date rule of receipts and vouchers: within the working year ("Please Select Valid Year")
+// and not before the year's entry lock ("Please Select Valid Date").
+void checkEntryDate(QSqlDatabase db, const SessionContext& context, const QDate& date);
+
+// The next transaction reference (Tranrefno), the workstation tag in front with the statement
+// log on. A receipt save draws it with its numbers in one statement: referenceCounter() is the
+// key it passes them.
+QString drawReference(QSqlDatabase db, const SessionContext& context);
+QString referenceCounter();
+
+// What a changed FR credit row was paid with.
+struct FeeLinePay {
+    QString account; // the credit row's Contra: the pay account
+    QString mode;
+    QVariant chequeNo, chequeDate;
+};
+
+class Journal {
+public:
+    Journal(QSqlDatabase db, const SessionContext& context);
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
+    ~Journal();
+
+    // checkEntryDate on the journal's connection and context, each day once.
+    void checkEntryDate(const QDate& day);
+
+    // Checks the pair's date by its kind's rule, then writes it now (logged with the context's flag).
+    void post(const JournalPair& pair);
+    // The same call added to a statement the caller sends; the caller logs it. The reference
+    // is noted once known (noteReference).
+    void add(ProcedureCalls& calls, const JournalPair& pair, QList<QPair<QString, QList<ProcArg>>>* log = nullptr);
+    void noteReference(const QString& tranRefno);
+
+    // Removes every row of a reference (a voucher saved again under a new one).
+    void removeReference(const QString& tranRefno);
+
+    // Fee conversion: the live FR pair of a school-fee line (credit row on the head's account,
+    // then its debit row) re-amounted to keeps, or cancelled when cancel is set. Exactly one row
+    // each, else DbError(changedMessage).
+    FeeLinePay changeFeeLine(const QString& tranRefno, int tranno, const QString& headAccount, Money amount,
+                             Money keeps, bool cancel, const QString& changedMessage);
+
+    // Receipt renumbering: the journal rows of each (reference, old number) of the work table
+    // (columns r, o, n) take the new number, unless a line of another book (the select
+    // otherLines: columns r, b, o) of that reference has the same old number.
+    void renumber(const QString& mapTable, const QString& otherLines);
+
+    // Every reference posted, noted or changed: its live debits equal its live credits, else
+    // DbError. Call last in the transaction.
+    void checkBalanced();
+
+private:
+    struct Statements;
+    QSqlDatabase m_db;
+    SessionContext m_context;
+    QStringList m_references;
+    QList<QDate> m_checkedDates;
+    std::unique_ptr<Statements> m_statements; // prepared on first use
+
+    void checkDate(const JournalPair& pair);
+    void note(const QString& tranRefno);
+};
+
+} // namespace vx::school
