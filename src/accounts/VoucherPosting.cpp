@@ -11,7 +11,7 @@
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "db/TextLengths.h"
-#include "shell/DateLock.h"
+#include "school/DateLock.h"
 
 namespace vx::accounts {
 
@@ -22,7 +22,7 @@ void checkVoucherDate(const QDate& day)
 {
     if (!day.isValid() || !gYearFromDate.isValid() || day < gYearFromDate || day > gYearToDate)
         throw DbError(QStringLiteral("Please Select Valid Year"));
-    if (!shell::IsDateUnlocked(gConn(), workingYear(), day))
+    if (!school::IsDateUnlocked(gConn(), workingYear(), day))
         throw DbError(QStringLiteral("Please Select Valid Date"));
 }
 

@@ -9,7 +9,7 @@
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "db/TextLengths.h"
-#include "shell/DateLock.h"
+#include "school/DateLock.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -451,7 +451,7 @@ void checkReceipt(QSqlDatabase db, const CollectionContext& context, const Recei
     if (rules.checkYearAndLock) {
         if (!draft.date.isValid() || draft.date < context.yearFrom || draft.date > context.yearTo)
             throw DbError(QStringLiteral("Please Select Valid Year"));
-        if (!shell::IsDateUnlocked(db, context.studyYearId, draft.date))
+        if (!school::IsDateUnlocked(db, context.studyYearId, draft.date))
             throw DbError(QStringLiteral("Please Select Valid Date"));
     }
     if (rules.studentRequired && (draft.studentNo <= 0 || draft.lines.isEmpty()))

@@ -1,5 +1,6 @@
 #include "feeadjust/FeeConversion.h"
 
+#include "db/Rights.h"
 #include "collection/DuesRule.h"
 #include "collection/StudentLock.h"
 #include "core/TypedNumber.h"
@@ -8,7 +9,6 @@
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "feeadjust/FeeNames.h"
-#include "shell/CancellationService.h"
 
 #include <QHash>
 #include <QSet>
@@ -421,7 +421,7 @@ int receiptNumber(const QString& tranno)
 
 void saveConversion(QSqlDatabase db, const CollectionContext& context, const ConversionProposal& proposal)
 {
-    shell::requireCancelRight(); // it cancels and rewrites posted receipt lines
+    requireDeleteRight(); // it cancels and rewrites posted receipt lines
     if (proposal.isEmpty())
         throw DbError(QStringLiteral("Nothing to save"));
     QList<qint64> students;

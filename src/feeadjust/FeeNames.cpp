@@ -1,3 +1,4 @@
+#include "db/SqlValues.h"
 #include "feeadjust/FeeNames.h"
 
 #include <QStringList>
@@ -19,8 +20,8 @@ QString idArray(const QList<qint64>& ids)
 
 QString feeIdByNameSql()
 {
-    return QStringLiteral("(select FeesID from FeesMaster where rtrim(FeesName)::citext = rtrim(?::text)::citext "
-                          "order by FeesID limit 1)");
+    return QStringLiteral("(select FeesID from FeesMaster where %1 order by FeesID limit 1)")
+        .arg(sameName(QStringLiteral("FeesName")));
 }
 
 QString termIdByNameSql()

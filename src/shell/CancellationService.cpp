@@ -5,7 +5,7 @@
 #include "db/QueryRows.h"
 #include "db/Rights.h"
 #include "db/Sql.h"
-#include "shell/FeesFilter.h"
+#include "school/FeesFilter.h"
 
 #include <QList>
 #include <QPair>
@@ -106,7 +106,7 @@ BoundSql cancelListStatement(const CancelListRequest& r)
                             QStringLiteral("Tranno"), QStringLiteral("TranDate")};
         const FeeShape arrears{QStringLiteral("FeesArrearCollection"), QStringLiteral("Tranno"),
                                QStringLiteral("Tranno"), QStringLiteral("TranDate")};
-        BoundSql first = feeList(fees, {GetFeesFilter(QStringLiteral("s"), true), QString()}, ticked, r);
+        BoundSql first = feeList(fees, {school::GetFeesFilter(QStringLiteral("s"), true), QString()}, ticked, r);
         const BoundSql second = feeList(arrears, {}, false, r);
         first.sql += QStringLiteral(" union all ") + second.sql;
         first.values += second.values;
@@ -123,7 +123,7 @@ BoundSql cancelListStatement(const CancelListRequest& r)
     case CancelKind::OtherFees:
         return feeList({QStringLiteral("OtherFeesCollection"), QStringLiteral("Tranno"), QStringLiteral("TranNo"),
                         QStringLiteral("Trandate"), true},
-                       {QString(), GetOtherFeesFilter(QStringLiteral("s"), true)}, ticked, r);
+                       {QString(), school::GetOtherFeesFilter(QStringLiteral("s"), true)}, ticked, r);
     case CancelKind::ActivityFees: {
         // Always the From date, narrowed again by the tick's dates: a range never widens it.
         const FeeShape f{QStringLiteral("ActivityFeesCollection"), QStringLiteral("ActivityTranno"),

@@ -270,7 +270,7 @@ void frmBusMaster::tabChanged()
 
 void frmBusMaster::ViewGrid()
 {
-    const BoundSql list = masterListSql(currentTab());
+    const BoundSql list = masterListSql(school::sessionContext(), currentTab());
     msfView->clear();
     msfView->setRows(1);
     msfView->setCols(1);
@@ -309,7 +309,7 @@ bool frmBusMaster::saveCurrentTab()
         a.amount = txtAreaAmount->text();
         a.active = ChkAreaActive->isChecked();
         try {
-            saveArea(a);
+            saveArea(school::sessionContext(), a);
         } catch (const DbError& e) {
             (e.message() == QLatin1String("Please Enter the Area Amount") ? txtAreaAmount : txtAreaName)->setFocus();
             throw;
@@ -324,7 +324,7 @@ bool frmBusMaster::saveCurrentTab()
         b.account = cboAcctName->currentText();
         for (int i = 0; i < 8; ++i)
             b.dates[i] = busDates[i]->value();
-        txtBusAcctID->setText(saveBus(b));
+        txtBusAcctID->setText(saveBus(school::sessionContext(), b));
         return true;
     }
     case MasterTab::Period: {
@@ -338,12 +338,12 @@ bool frmBusMaster::saveCurrentTab()
         for (int i = 0; i < lstBusFeesSetting->count(); ++i)
             if (lstBusFeesSetting->item(i)->checkState() == Qt::Checked)
                 p.sets << lstBusFeesSetting->item(i)->data(Qt::UserRole).toLongLong();
-        savePeriods(p);
+        savePeriods(school::sessionContext(), p);
         return true;
     }
     case MasterTab::Travel:
         try {
-            saveTravelAreas(cboBusName->currentText(), tickedTexts(LstTravelArea));
+            saveTravelAreas(school::sessionContext(), cboBusName->currentText(), tickedTexts(LstTravelArea));
         } catch (const DbError& e) {
             if (e.message() == QLatin1String("Please Select the Bus Name"))
                 cboBusName->setFocus();
@@ -352,7 +352,7 @@ bool frmBusMaster::saveCurrentTab()
         return true;
     case MasterTab::FeeSet:
         try {
-            saveFeeSet(txtBusSetName->text(), dtpSetEntryDate->date(), DtpSetLastDate->date());
+            saveFeeSet(school::sessionContext(), txtBusSetName->text(), dtpSetEntryDate->date(), DtpSetLastDate->date());
         } catch (const DbError&) {
             txtBusSetName->setFocus();
             throw;
