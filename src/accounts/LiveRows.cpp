@@ -6,6 +6,7 @@
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "school/RowFragments.h"
+#include "school/IncomeAccounts.h"
 
 namespace vx::accounts {
 
@@ -24,13 +25,6 @@ QString liveOpenings()
         "Companyid from AccountOpening where StudyYearid = ? and ") + school::liveRow() + QStringLiteral(")");
 }
 
-QString sameName(const QString& column)
-{
-    return QStringLiteral("rtrim(%1)::citext = rtrim(?::text)::citext").arg(column);
-}
-
-int workingYear() { return gStudyYearId.toInt(); }
-
 Money accountBalance(const QString& acctId, const QDate& day, int studyYearId)
 {
     const QString sql =
@@ -44,10 +38,7 @@ Money accountBalance(const QString& acctId, const QDate& day, int studyYearId)
 
 QString accountIdByName(const QString& name)
 {
-    QSqlQuery q = runQuery(QStringLiteral("select Acctid from AccountMaster where %1 order by Acctid limit 1")
-                               .arg(sameName(QStringLiteral("AcctName"))),
-                           {name});
-    return nextRow(q) ? q.value(0).toString() : QString();
+    return school::accountIdNamed(gConn(), name);
 }
 
 std::optional<QString> accountNameById(const QString& id, QString* storedId)

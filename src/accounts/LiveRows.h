@@ -4,6 +4,8 @@
 // bound value, the study year; callers give it an alias.
 #include "core/Money.h"
 #include "db/Sql.h"
+#include "db/SqlValues.h"
+#include "school/SessionContext.h"
 
 #include <QDate>
 #include <QString>
@@ -20,11 +22,7 @@ QString liveJournal();
 // AccountOpening rows: Acctid, Debit and Credit (NULL as 0), Narration, Entryorder, Companyid.
 QString liveOpenings();
 
-// "column matches one bound name": letter case and trailing blanks ignored on both sides.
-QString sameName(const QString& column);
-
-// The working study year (gStudyYearId) as a number.
-int workingYear();
+using school::workingYear;
 
 // An account's balance (debit positive) on a day: its openings of the year (all units) plus
 // its live postings of the year dated on or before the day.

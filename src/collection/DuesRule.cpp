@@ -1,5 +1,6 @@
 #include "collection/DuesRule.h"
-#include "collection/BusDues.h"
+#include "school/FeeIdList.h"
+#include "school/BusDues.h"
 #include "db/HostelStudents.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
@@ -53,7 +54,7 @@ const QString kSchoolFeeSource = QStringLiteral(
 QString busDueSource()
 {
     return QStringLiteral("bf as (select o.pid as refno, o.yr, o.amt from (")
-         + busOwedSql(true, QStringLiteral("cross join p"),
+         + school::busOwedSql(true, QStringLiteral("cross join p"),
                       QStringLiteral("p.kbf and c.StudentNo = p.sno and (p.allyears or c.Studyyearid = p.yr) "
                                      "and (p.refnos is null or b.BusFeesid = any(p.refnos))"))
          + QStringLiteral(
@@ -208,8 +209,7 @@ std::optional<DueKind> dueKindFromCode(const QString& code)
 FeeFilter sessionFeeFilter()
 {
     FeeFilter f;
-    for (const QString& id : gFeesIdList.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        f.schoolFeeIds << id.trimmed().toLongLong();
+    f.schoolFeeIds = school::feeIdList(gFeesIdList);
     f.bus = gAllowBusFees;
     f.hostel = gAllowHostelFees;
     f.activity = gAllowActivityFees;

@@ -1,45 +1,20 @@
 #include "collection/OtherFeesLookup.h"
 
+#include "school/StudentSearch.h"
 #include "db/Levels.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
-#include "shell/FeesFilter.h"
+#include "school/FeesFilter.h"
 
 namespace vx::collection {
 
-namespace {
-
-QString levelNameColumns(const QString& alias)
-{
-    QString sql;
-    for (int level = 1; level <= kLevelCount; ++level)
-        if (levelShown(level))
-            sql += QStringLiteral(", %1 as \"%2\"")
-                       .arg(levelNameByIdSql(alias + QLatin1Char('.') + levelColumn(level)),
-                            QLatin1String(kLevelAliases[level - 1]));
-    return sql;
-}
-
-} // namespace
-
 BoundSql otherFeesStudentSearch(const QString& text, const LevelNames& chosen, int studyYearId)
 {
-    BoundSql out;
-    out.sql = QStringLiteral("select s.StudentNo as \"#key\", s.StudentNo as \"StudentNo\", s.StudentName as \"StudentName\", "
-                             "s.RollNo as \"RollNo\"")
-            + levelNameColumns(QStringLiteral("s"))
-            + QStringLiteral(" from StudentEduDet as s join StudentDetail as sd on s.StudentNo = sd.StudentNo "
-                             " and coalesce(s.Active, '') <> 'N' and s.StudyYearid = ?"
-                             " where (s.StudentName ilike ? or cast(s.StudentNo as text) like ?)");
-    const QString pattern = escapeLike(text) + QLatin1Char('%');
-    out.values << studyYearId << pattern << pattern;
-    for (int level = 1; level <= kLevelCount; ++level)
-        if (!chosen[level - 1].trimmed().isEmpty()) {
-            out.sql += QStringLiteral(" and s.%1 = %2").arg(levelColumn(level), levelIdByNameSql(level));
-            out.values << chosen[level - 1];
-        }
-    out.sql += QStringLiteral(" order by s.Yearid, s.SemesterID, s.DepartmentID, s.ClassID, s.SectionID, sd.StudentName");
-    return out;
+    school::StudentSearchOptions o;
+    o.studyYearId = studyYearId;
+    o.levelColumns = {LevelYear, LevelSemester, LevelDepartment, LevelClass, LevelSection};
+    o.levelNames = chosen;
+    return school::studentSearchSql(text, o);
 }
 
 std::optional<OtherFeesStudent> findOtherFeesStudent(QSqlDatabase db, qint64 studentNo, int studyYearId)
@@ -86,7 +61,7 @@ BoundSql otherFeesReceiptList(const QDate& date)
                            "  coalesce(sd.StudentName, sf.OtherFeesDet) as studentname, sum(sf.FeesAmount) as amount "
                            " from OtherFeesCollection as sf left join StudentDetail as sd on sd.StudentNo = sf.StudentNo "
                            " where cast(sf.Trandate as date) = ? and coalesce(sd.Active, '') <> 'N'")
-                + shell::GetOtherFeesFilter(QStringLiteral("sf"), true)
+                + school::GetOtherFeesFilter(QStringLiteral("sf"), true)
                 + QStringLiteral(" group by sf.TranRefNo, sf.Tranno, sf.StudentNo, sd.StudentName, sf.OtherFeesDet) as x "
                                  "group by x.tranrefno, x.tranno, x.studentno, x.studentname "
                                  "order by x.tranrefno desc, x.tranno"),

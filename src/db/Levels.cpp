@@ -1,5 +1,6 @@
 #include "db/Levels.h"
 
+#include "db/SqlValues.h"
 #include "core/Globals.h"
 #include "db/AccessSettings.h"
 
@@ -57,9 +58,8 @@ QString levelColumn(int level)
 QString levelIdByNameSql(int level)
 {
     checkLevel(level);
-    return QStringLiteral("(select StGroupDetid from StGroupDet where StGroupid = %1"
-                          " and rtrim(StGroupDetName)::citext = rtrim(?::text)::citext order by StGroupDetid limit 1)")
-        .arg(level);
+    return QStringLiteral("(select StGroupDetid from StGroupDet where StGroupid = %1 and %2 order by StGroupDetid limit 1)")
+        .arg(QString::number(level), sameName(QStringLiteral("StGroupDetName")));
 }
 
 QString levelNameByIdSql(const QString& idExpression)

@@ -1,4 +1,5 @@
 #include "db/LookupQueries.h"
+#include "db/SqlValues.h"
 #include "core/Globals.h"
 #include "db/Connection.h"
 #include "db/QueryRows.h"
@@ -44,8 +45,7 @@ QString GetPayModeAccountId(QSqlDatabase db, const QString& payMode, const QStri
     if (isCashPayMode(payMode))
         return QStringLiteral("CASH");
     const QVariant id = queryValue(db,
-        QStringLiteral("select Acctid from AccountMaster where rtrim(AcctName)::citext = rtrim(?::text)::citext "
-                       "order by Acctid limit 1"),
+        QStringLiteral("select Acctid from AccountMaster where %1 order by Acctid limit 1").arg(sameName(QStringLiteral("AcctName"))),
         {accountName});
     return id.isValid() && !id.isNull() ? id.toString() : QStringLiteral("BANK");
 }
@@ -59,50 +59,6 @@ QString escapeLike(const QString& text)
             out += QLatin1Char('\\');
         out += c;
     }
-    return out;
-}
-
-BoundSql BuildStudentSearchSql(const QString& searchText, const QString& className, const QString& sectionName)
-{
-    struct Level {
-        bool shown;
-        const char* idColumn;
-        const char* caption;
-    };
-    const Level levels[] = {
-        {gShowYear, "Yearid", "Year"},
-        {gShowSemester, "Semesterid", "Semester"},
-        {gShowDepartment, "Departmentid", "Department"},
-        {gShowClass, "Classid", "Class"},
-        {gShowSection, "Sectionid", "Section"},
-    };
-    BoundSql out;
-    QString& sql = out.sql;
-    sql = QStringLiteral("select s.StudentNo as \"#key\",s.StudentNo as \"StudentNo\",s.StudentName as \"StudentName\",s.RollNo as \"RollNo\" ");
-    for (const Level& l : levels)
-        if (l.shown)
-            sql += QStringLiteral(" ,(select StGroupDetName From StGroupDet where StGroupDetid = s.%1) as \"%2\"")
-                       .arg(QLatin1String(l.idColumn), QLatin1String(l.caption));
-    sql += QStringLiteral(" From StudentEduDet s "
-                          " Inner join StudentDetail as sd"
-                          " on s.StudentNo = sd.StudentNo"
-                          " and   coalesce(s.Active,'') <> 'N'"
-                          " and   s.Studyyearid = ?");
-    out.values << gStudyYearId;
-    const QString pattern = escapeLike(searchText) + QLatin1Char('%');
-    sql += QStringLiteral(" where (s.StudentName ilike ? or cast(s.StudentNo as text) ilike ?)");
-    out.values << pattern << pattern;
-    if (!className.isEmpty()) {
-        sql += QStringLiteral(
-            " and s.Classid in (select stGroupDetid from StGroupDet where StGroupDetName = ?)");
-        out.values << className;
-    }
-    if (!sectionName.isEmpty()) {
-        sql += QStringLiteral(
-            " and s.Sectionid in (select stGroupDetid from StGroupDet where StGroupDetName = ?)");
-        out.values << sectionName;
-    }
-    sql += QStringLiteral(" Order by s.Classid,s.Sectionid,s.StudentName");
     return out;
 }
 

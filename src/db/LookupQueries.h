@@ -30,10 +30,6 @@ struct BoundSql {
 // Escapes the LIKE wildcards (% and _) and the escape character of typed text.
 QString escapeLike(const QString& text);
 
-// The student pickers' search: active students of the working year whose name or number
-// begins with searchText, optionally of one class and one section, with a name column per
-// placement level in use.
-BoundSql BuildStudentSearchSql(const QString& searchText, const QString& className, const QString& sectionName);
 
 // The user-id argument of the stored procedures that have a user parameter.
 ProcArg GetUserIdParam();

@@ -1,5 +1,6 @@
 #include "feeadjust/ArrearEntry.h"
 
+#include "school/StudentSearch.h"
 #include "collection/StudentLock.h"
 #include "core/TypedNumber.h"
 #include "db/AccessSettings.h"
@@ -46,20 +47,16 @@ BoundSql arrearLoadStatement(const ArrearLoad& load, int studyYearId)
 
 BoundSql arrearStudentSearch(const QString& text, int studyYearId)
 {
-    BoundSql q;
-    q.sql = QStringLiteral("select s.StudentNo as \"#key\", s.StudentNo as \"StudentNo\", "
-                           "upper(s.StudentName) as \"StudentName\"");
-    if (levelShown(LevelClass))
-        q.sql += QStringLiteral(", %1 as \"Class\"").arg(levelNameByIdSql(QStringLiteral("s.ClassID")));
-    if (levelShown(LevelSection))
-        q.sql += QStringLiteral(", %1 as \"Section\"").arg(levelNameByIdSql(QStringLiteral("s.SectionID")));
-    q.sql += QStringLiteral(", sd.FatherName as \"FatherName\" from StudentEduDet as s join StudentDetail as sd "
-                            "on s.StudentNo = sd.StudentNo and s.StudyYearid = ? "
-                            "where (s.StudentName ilike ? or cast(s.StudentNo as text) like ?) "
-                            "order by s.ClassID nulls first, s.SectionID nulls first, sd.StudentName");
-    const QString pattern = escapeLike(text) + QLatin1Char('%');
-    q.values << studyYearId << pattern << pattern;
-    return q;
+    // every placement of the year, withdrawn ones too: arrears outlive the student's stay
+    school::StudentSearchOptions o;
+    o.studyYearId = studyYearId;
+    o.currentOnly = false;
+    o.upperName = true;
+    o.rollNo = false;
+    o.levelColumns = {LevelClass, LevelSection};
+    o.fatherName = true;
+    o.order = school::StudentSearchOptions::Order::ClassNullsFirst;
+    return school::studentSearchSql(text, o);
 }
 
 BoundSql arrearTermSearch(const QString& text)

@@ -1,5 +1,6 @@
 #include "feeadjust/FeeConversion.h"
 
+#include "db/Rights.h"
 #include "collection/DuesRule.h"
 #include "collection/ReceiptWrite.h"
 #include "core/TypedNumber.h"
@@ -10,7 +11,6 @@
 #include "feeadjust/FeeNames.h"
 #include "school/RowFragments.h"
 #include "school/Posting.h"
-#include "shell/CancellationService.h"
 
 #include <QHash>
 #include <QSet>
@@ -404,7 +404,7 @@ int receiptNumber(const QString& tranno)
 
 void saveConversion(QSqlDatabase db, const CollectionContext& context, const ConversionProposal& proposal)
 {
-    shell::requireCancelRight(); // it cancels and rewrites posted receipt lines
+    requireDeleteRight(); // it cancels and rewrites posted receipt lines
     if (proposal.isEmpty())
         throw DbError(QStringLiteral("Nothing to save"));
     QList<qint64> students;

@@ -1,3 +1,4 @@
+#include "db/SqlValues.h"
 #include "feeadjust/FeeNames.h"
 
 namespace vx::feeadjust {
@@ -9,8 +10,8 @@ bool hasText(const QString& text)
 
 QString feeIdByNameSql()
 {
-    return QStringLiteral("(select FeesID from FeesMaster where rtrim(FeesName)::citext = rtrim(?::text)::citext "
-                          "order by FeesID limit 1)");
+    return QStringLiteral("(select FeesID from FeesMaster where %1 order by FeesID limit 1)")
+        .arg(sameName(QStringLiteral("FeesName")));
 }
 
 QString termIdByNameSql()

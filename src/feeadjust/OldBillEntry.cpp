@@ -130,20 +130,6 @@ SavedOldBills saveOldBills(QSqlDatabase db, const CollectionContext& context, co
     return saved;
 }
 
-QList<qint64> feeIdList(const QString& list)
-{
-    QList<qint64> ids;
-    for (const QString& part : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const qint64 id = part.trimmed().toLongLong(&ok);
-        if (!ok)
-            throw DbError(QStringLiteral("The fee list of the receipt books holds \"%1\", which is no fee id.")
-                              .arg(part.trimmed()));
-        ids << id;
-    }
-    return ids;
-}
-
 BoundSql oldBillReceiptList(const QDate& date, const QList<qint64>& otherFeeIds)
 {
     const QVariant ids = idArrayOrNull(otherFeeIds);

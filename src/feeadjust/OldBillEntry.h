@@ -53,8 +53,6 @@ struct SavedOldBills {
 // "Please Enter Valid Fees Amount"), one sp_InsertStudentFeesCollection per row.
 SavedOldBills saveOldBills(QSqlDatabase db, const collection::CollectionContext& context, const OldBillSave& save);
 
-// Ids of a bill-book fee list ("3,5"); DbError for a list holding anything but numbers.
-QList<qint64> feeIdList(const QString& list);
 
 // The other-fee receipts of students on a day, cancelled ones included, narrowed to the
 // other-fee heads listed (empty: all): keys "#key" (reference), "#StudentNo", "#TranDate";

@@ -1,5 +1,6 @@
 #include "feeadjust/frmOldFeesBillUpdate.h"
 
+#include "school/FeeIdList.h"
 #include "collection/CollectionContext.h"
 #include "collection/OtherFeesLookup.h"
 #include "collection/OtherFeesReceiptList.h"
@@ -139,7 +140,7 @@ frmOldFeesBillUpdate::frmOldFeesBillUpdate(QWidget* parent) : QWidget(parent)
     m_editor = new GridCellEditor(msfEntry, txtAdd, cfg, this);
     m_list = new collection::OtherFeesReceiptList(msfView, [this] { return dtpRecpDate->date(); }, dtpRecpDate,
                                                   PrintEntryType::OF, this);
-    m_list->setQuery([](const QDate& date) { return oldBillReceiptList(date, feeIdList(gOtherFeesIdList)); });
+    m_list->setQuery([](const QDate& date) { return oldBillReceiptList(date, school::feeIdList(gOtherFeesIdList)); });
 
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });

@@ -1,6 +1,6 @@
 #include "feereports/FrmAllFeesPending.h"
 #include "feereports/CrossTabFinish.h"
-#include "feereports/LevelHeading.h"
+#include "school/LevelHeading.h"
 #include "core/Globals.h"
 #include "db/AccessSettings.h"
 #include "db/Connection.h"
@@ -280,7 +280,7 @@ void FrmAllFeesPending::finishKinds(PendingView view)
 
 QString FrmAllFeesPending::heading() const
 {
-    return QStringLiteral("All Fees Pending Report ") + levelHeading(levels, QString());
+    return QStringLiteral("All Fees Pending Report ") + school::levelHeading(levels, QString());
 }
 
 void FrmAllFeesPending::gridKeyDown(int key)

@@ -1,5 +1,5 @@
 #include "feereports/PendingDues.h"
-#include "collection/BusDues.h"
+#include "school/BusDues.h"
 #include "feereports/FeeReportSql.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
@@ -212,7 +212,7 @@ QList<PendingRow> pendingBus(const PendingRequest& r)
 {
     QVariantList v{r.studyYearId};
     // periods owed once each, the latest join covering the entry date setting the fare
-    const QString due = collection::busOwedSql(
+    const QString due = school::busOwedSql(
         true, QString(),
         QStringLiteral("c.Studyyearid = ? and ") + placementFilter(r, QStringLiteral("c.StudentNo"), v)
             + QStringLiteral(" and b.EntryDate < ?"));

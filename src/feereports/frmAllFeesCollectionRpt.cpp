@@ -1,6 +1,7 @@
 #include "feereports/frmAllFeesCollectionRpt.h"
+#include "school/FeeIdList.h"
 #include "feereports/CrossTabFinish.h"
-#include "feereports/LevelHeading.h"
+#include "school/LevelHeading.h"
 #include "core/Globals.h"
 #include "db/AccessSettings.h"
 #include "db/Levels.h"
@@ -29,13 +30,6 @@ namespace vx::feereports {
 namespace {
 const QString kAllCollectionDate = QStringLiteral("dd/MM/yyyy");
 
-QList<qint64> idsOf(const QString& list)
-{
-    QList<qint64> ids;
-    for (const QString& p : list.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        ids << p.trimmed().toLongLong();
-    return ids;
-}
 } // namespace
 
 frmAllFeesCollectionRpt::frmAllFeesCollectionRpt(QWidget* parent) : QWidget(parent)
@@ -145,7 +139,7 @@ void frmAllFeesCollectionRpt::QryGen()
     r.tcCaption = GetAccessSetting(QStringLiteral("TCFeename"), QStringLiteral("TC FEES"));
     r.levels = levels->choices();
     r.filter = collection::sessionFeeFilter();
-    r.otherFeeIds = idsOf(gOtherFeesIdList);
+    r.otherFeeIds = school::feeIdList(gOtherFeesIdList);
     r.allowTc = gAllowTcFee;
     b.columns = chkWithOutTerm->isChecked() ? CollectionColumns::Fee
               : ChkWOFees->isChecked()      ? CollectionColumns::Term
@@ -184,7 +178,7 @@ void frmAllFeesCollectionRpt::QryGen()
 
 QString frmAllFeesCollectionRpt::heading() const
 {
-    QString h = QStringLiteral("Student Fees Collection Report ") + levelHeading(levels, QStringLiteral(" "));
+    QString h = QStringLiteral("Student Fees Collection Report ") + school::levelHeading(levels, QStringLiteral(" "));
     if (chkDateCheck->isChecked())
         h += QStringLiteral(" From date :") + DtpFromDate->date().toString(kAllCollectionDate) + QStringLiteral(" To Date :")
            + dtpToDate->date().toString(kAllCollectionDate);

@@ -3,7 +3,8 @@
 #include "core/Globals.h"
 #include "db/AccessSettings.h"
 #include "db/Connection.h"
-#include "db/IncomeAccounts.h"
+#include "db/SqlValues.h"
+#include "school/IncomeAccounts.h"
 #include "db/Procedure.h"
 #include "db/Sql.h"
 #include "db/TextLengths.h"
@@ -30,8 +31,8 @@ void lockAndRefuseDuplicate(const NamedMaster& m, const QString& name, qint64 ow
     execQuery(gConn(), QStringLiteral("lock table %1 in share row exclusive mode").arg(table));
     const QVariant taken = queryValue(
         gConn(),
-        QStringLiteral("select 1 from %1 where rtrim(%2)::citext = rtrim(?::text)::citext and %3 is distinct from ? limit 1")
-            .arg(table, QString::fromLatin1(m.name), QString::fromLatin1(m.key)),
+        QStringLiteral("select 1 from %1 where %2 and %3 is distinct from ? limit 1")
+            .arg(table, sameName(QString::fromLatin1(m.name)), QString::fromLatin1(m.key)),
         {name, ownId});
     if (taken.isValid())
         throw DbError(QString::fromLatin1(kNameExists));
@@ -41,19 +42,6 @@ void lockAndRefuseDuplicate(const NamedMaster& m, const QString& name, qint64 ow
 // names as their columns hold them.
 constexpr int kMasterNameLength = 50;
 constexpr int kHeadShortNameLength = 10;
-
-QString yesNo(bool on)
-{
-    return on ? QStringLiteral("Y") : QStringLiteral("N");
-}
-
-QVariant accountIdByName(const QString& name)
-{
-    return queryValue(gConn(),
-                      QStringLiteral("select Acctid from AccountMaster where rtrim(AcctName)::citext = rtrim(?::text)::citext "
-                                     "order by Acctid limit 1"),
-                      {name});
-}
 
 } // namespace
 
@@ -85,7 +73,7 @@ QString defaultAccountName(const QString& feesName)
 
 QString proposedAccountId(const QString& accountName)
 {
-    return vx::proposedAccountId(gConn(), accountName);
+    return school::proposedAccountId(gConn(), accountName);
 }
 
 QString saveFeeHead(const FeeHeadInput& head)
@@ -102,17 +90,12 @@ QString saveFeeHead(const FeeHeadInput& head)
     QString acctId;
     runInTransaction(gConn(), [&] {
         lockAndRefuseDuplicate(kHeads, name, head.editId);
-        const QVariant found = accountIdByName(account);
-        if (found.isValid()) {
-            acctId = found.toString();
-        } else {
-            const QString sql = QStringLiteral("select sp_InsertAccountMaster(p_accountname => ?, p_fromtype => 'FM', "
-                                               "p_userid => ?, p_intb => ?)");
-            const QVariantList values{account, head.userId, yesNo(head.inTrialBalance)};
-            acctId = queryValue(gConn(), sql, values).toString();
-            if (gNetSave)
-                logStatement(gConn(), sql, values);
-        }
+        // a fee head's new account is an income account of group 5
+        school::NewAccount feeHead;
+        feeHead.group = 5;
+        feeHead.inTrialBalance = head.inTrialBalance;
+        feeHead.userId = head.userId;
+        acctId = school::accountForName(gConn(), account, gNetSave, feeHead);
         if (head.editId == 0) {
             callProcedure(gConn(), QStringLiteral("sp_InsertFeesMaster"),
                           {{QStringLiteral("FeesName"), name},

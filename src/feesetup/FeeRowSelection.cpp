@@ -1,7 +1,8 @@
 #include "feesetup/FeeRowSelection.h"
 
+#include "db/SqlValues.h"
 #include "db/Levels.h"
-#include "shell/FeesFilter.h"
+#include "school/FeesFilter.h"
 
 namespace vx::feesetup {
 
@@ -32,7 +33,7 @@ BoundSql feeRowStatement(const QString& columns, const FeeRowFilter& filter, con
                          " join FeesTermMaster as ft on ft.FeesTermID = f.FeesTermID"
                          " where s.Studyyearid = ? and coalesce(s.Active, '') <> 'N'");
     q.values << filter.studyYearId;
-    q.sql += shell::GetFeesFilter(QStringLiteral("f"), true);
+    q.sql += school::GetFeesFilter(QStringLiteral("f"), true);
     if (filter.nobody)
         q.sql += QStringLiteral(" and false");
     if (filter.studentNo) {
@@ -44,11 +45,11 @@ BoundSql feeRowStatement(const QString& columns, const FeeRowFilter& filter, con
         q.values << filter.studyYearId;
     }
     if (!filter.feesName.trimmed().isEmpty()) {
-        q.sql += QStringLiteral(" and rtrim(fm.FeesName)::citext = rtrim(?::text)::citext");
+        q.sql += QStringLiteral(" and ") + sameName(QStringLiteral("fm.FeesName"));
         q.values << filter.feesName.trimmed();
     }
     if (!filter.termName.trimmed().isEmpty()) {
-        q.sql += QStringLiteral(" and rtrim(ft.FeesTermName)::citext = rtrim(?::text)::citext");
+        q.sql += QStringLiteral(" and ") + sameName(QStringLiteral("ft.FeesTermName"));
         q.values << filter.termName.trimmed();
     }
     addLevelConditions(q, filter.levelNames);

@@ -3,15 +3,10 @@
 #include "db/Connection.h"
 #include "db/Procedure.h"
 #include "db/Sql.h"
+#include "db/SqlValues.h"
 
 namespace vx::feesetup {
 
-namespace {
-QVariant dateOrNull(const QDate& d)
-{
-    return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
-}
-} // namespace
 
 void saveStudentFeeRows(const QList<StudentFeeRow>& rows, int studyYearId, int userId)
 {

@@ -1,5 +1,6 @@
 #include "hostel/ComerLists.h"
 
+#include "db/SqlValues.h"
 #include "db/HostelStudents.h"
 #include "db/Levels.h"
 #include "db/Sql.h"
@@ -38,7 +39,7 @@ ComerListDesign hostelList()
 {
     return {"frmHostelComerRpt", "Hostel Comer Report", "cboHostel", QStringLiteral("RoomName"), QStringLiteral("doj"),
             QStringLiteral("select RoomName, Roomid from HostelRooms order by RoomName, Roomid"), QStringLiteral("Roomid"),
-            QStringLiteral("select Roomid from HostelRooms where rtrim(RoomName)::citext = rtrim(?::text)::citext")};
+            QStringLiteral("select Roomid from HostelRooms where ") + sameName(QStringLiteral("RoomName"))};
 }
 
 ComerListDesign activityList()
@@ -47,15 +48,14 @@ ComerListDesign activityList()
             QStringLiteral("DateofJoin"),
             QStringLiteral("select ActivityFeesName, ActivityFeesid from ActivityFees order by ActivityFeesName, ActivityFeesid"),
             QStringLiteral("ActivityFeesid"),
-            QStringLiteral("select ActivityFeesid from ActivityFees "
-                           "where rtrim(ActivityFeesName)::citext = rtrim(?::text)::citext")};
+            QStringLiteral("select ActivityFeesid from ActivityFees where ") + sameName(QStringLiteral("ActivityFeesName"))};
 }
 
 } // namespace
 
-ComerListSource hostelComerSource()
+school::ComerListSource hostelComerSource()
 {
-    ComerListSource s;
+    school::ComerListSource s;
     s.enrolments = QStringLiteral("HostelComers");
     s.studentNo = hostelComerStudentNoSql(QStringLiteral("b"));
     s.masters = {QStringLiteral("Roomid")};
@@ -72,9 +72,9 @@ ComerListSource hostelComerSource()
     return s;
 }
 
-ComerListSource activityComerSource()
+school::ComerListSource activityComerSource()
 {
-    ComerListSource s;
+    school::ComerListSource s;
     s.enrolments = QStringLiteral("ActivityFeesDetail");
     s.studentNo = QStringLiteral("b.StudentNo");
     s.masters = {QStringLiteral("ActivityFeesid")};
@@ -91,8 +91,8 @@ ComerListSource activityComerSource()
     return s;
 }
 
-FamilyComerList::FamilyComerList(QWidget* parent, const ComerListDesign& design, const ComerListSource& source)
-    : ComerListReport(parent, design.name, design.title, source), m_design(design)
+FamilyComerList::FamilyComerList(QWidget* parent, const ComerListDesign& design, const school::ComerListSource& source)
+    : school::ComerListReport(parent, design.name, design.title, source), m_design(design)
 {
     m_names = named(new QComboBox(Frame2), design.combo);
     m_names->setEditable(true);

@@ -2,7 +2,7 @@
 // The resident and participant lists: the year's hostel and activity enrolments with their dues
 // (periods of the room or activity from joining until relieving), what was paid less discount,
 // the discount and the balance, grouped by the ticked fields; narrowed by room or activity.
-#include "output/ComerListReport.h"
+#include "school/ComerListReport.h"
 
 class QComboBox;
 
@@ -20,10 +20,10 @@ struct ComerListDesign {
     QString byNameSql;      // the ids of a typed name (one bound value)
 };
 
-class FamilyComerList : public ComerListReport {
+class FamilyComerList : public school::ComerListReport {
     Q_OBJECT
 protected:
-    FamilyComerList(QWidget* parent, const ComerListDesign& design, const ComerListSource& source);
+    FamilyComerList(QWidget* parent, const ComerListDesign& design, const school::ComerListSource& source);
 
     QString masterFilter(QVariantList& values) const override;
     void clearMember() override;
@@ -57,7 +57,7 @@ protected:
 };
 
 // The registers as the enrolment list reads them.
-ComerListSource hostelComerSource();
-ComerListSource activityComerSource();
+school::ComerListSource hostelComerSource();
+school::ComerListSource activityComerSource();
 
 } // namespace vx::hostel

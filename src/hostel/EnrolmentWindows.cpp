@@ -8,9 +8,9 @@ namespace vx::hostel {
 
 namespace {
 
-ComerScreenDesign enrolmentDesign(bool hostel)
+school::ComerScreenDesign enrolmentDesign(bool hostel)
 {
-    ComerScreenDesign d;
+    school::ComerScreenDesign d;
     d.relieveQuestion = "Do you Want to Releave this Student?";
     if (hostel) {
         d.name = "frmHostelComer";
@@ -37,7 +37,7 @@ ComerScreenDesign enrolmentDesign(bool hostel)
 } // namespace
 
 frmHostelComer::frmHostelComer(QWidget* parent)
-    : ComerEntryScreen(parent, enrolmentDesign(true), std::make_unique<HostelRegister>(gConn(), sessionEnrolmentContext()))
+    : school::ComerEntryScreen(parent, enrolmentDesign(true), std::make_unique<HostelRegister>(gConn(), school::sessionContext()))
 {
 }
 
@@ -46,8 +46,8 @@ void frmHostelComer::cmdPrint_Click() { ShowPrintDialog(msfView); }
 void frmHostelComer::cmdExcel_Click() { ExportGridToExcel(msfView); }
 
 frmActivityDetail::frmActivityDetail(QWidget* parent)
-    : ComerEntryScreen(parent, enrolmentDesign(false),
-                       std::make_unique<ActivityRegister>(gConn(), sessionEnrolmentContext()))
+    : school::ComerEntryScreen(parent, enrolmentDesign(false),
+                       std::make_unique<ActivityRegister>(gConn(), school::sessionContext()))
 {
 }
 

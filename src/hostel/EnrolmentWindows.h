@@ -1,11 +1,11 @@
 #pragma once
 // Residents of the hostel rooms and participants of the activities in the working year: join a
 // student, relieve one from the list.
-#include "ui/ComerEntryScreen.h"
+#include "school/ComerEntryScreen.h"
 
 namespace vx::hostel {
 
-class frmHostelComer : public ComerEntryScreen {
+class frmHostelComer : public school::ComerEntryScreen {
     Q_OBJECT
 public:
     explicit frmHostelComer(QWidget* parent = nullptr);
@@ -15,7 +15,7 @@ protected:
     void cmdExcel_Click() override;
 };
 
-class frmActivityDetail : public ComerEntryScreen {
+class frmActivityDetail : public school::ComerEntryScreen {
     Q_OBJECT
 public:
     explicit frmActivityDetail(QWidget* parent = nullptr);

@@ -29,7 +29,7 @@ void requirePlacement(QSqlDatabase db, qint64 studentNo, int studyYearId)
         throw DbError(QString::fromLatin1(kValidStudent));
 }
 
-QList<ProcArg> joinArgs(const EnrolmentContext& context, const JoinRequest& request)
+QList<ProcArg> joinArgs(const school::SessionContext& context, const school::JoinRequest& request)
 {
     return {{QStringLiteral("StudentNo"), request.studentNo},
             {QStringLiteral("DateofJoin"), request.joined},
@@ -37,10 +37,10 @@ QList<ProcArg> joinArgs(const EnrolmentContext& context, const JoinRequest& requ
             {QStringLiteral("Userid"), context.userId}};
 }
 
-EnrolmentListLayout listOf(const QString& select, const QString& from, const LevelNameColumns& levels, const QString& order,
+school::EnrolmentListLayout listOf(const QString& select, const QString& from, const LevelNameColumns& levels, const QString& order,
                          int studyYearId, const QString& nameFilter, int rowHeight)
 {
-    EnrolmentListLayout layout;
+    school::EnrolmentListLayout layout;
     layout.sql.sql = select + levels.select + from + levels.joins + QStringLiteral(" where b.Studyyearid = ?");
     layout.sql.values << studyYearId;
     if (!nameFilter.isEmpty()) {
@@ -74,7 +74,7 @@ QString participantWhere()
                           "and cast(DateOfJoin as date) = ?");
 }
 
-QVariantList keyValues(const EnrolmentKey& key)
+QVariantList keyValues(const school::EnrolmentKey& key)
 {
     return {key.masters.value(0), key.studentNo, key.studyYearId, key.joined};
 }
@@ -100,7 +100,7 @@ std::optional<qint64> HostelRegister::freePlaces(const QString& roomNo, const QS
         .toLongLong();
 }
 
-void HostelRegister::join(const JoinRequest& request)
+void HostelRegister::join(const school::JoinRequest& request)
 {
     runInTransaction(db(), [&] {
         callProcedureLogged(db(), QStringLiteral("sp_InsertHostelComer"),
@@ -110,7 +110,7 @@ void HostelRegister::join(const JoinRequest& request)
     });
 }
 
-EnrolmentListLayout HostelRegister::listLayout(bool, const QString& nameFilter) const
+school::EnrolmentListLayout HostelRegister::listLayout(bool, const QString& nameFilter) const
 {
     const QString sno = hostelStudent();
     const QString select = QStringLiteral(
@@ -128,12 +128,12 @@ EnrolmentListLayout HostelRegister::listLayout(bool, const QString& nameFilter) 
                   context().studyYearId, nameFilter, 300);
 }
 
-int HostelRegister::deleteEnrolment(const EnrolmentKey& key)
+int HostelRegister::deleteEnrolment(const school::EnrolmentKey& key)
 {
     return execute(QStringLiteral("delete from HostelComers as b") + residentWhere(), keyValues(key));
 }
 
-int HostelRegister::markRelieved(const EnrolmentKey& key, const QDate& date, const QString& reason)
+int HostelRegister::markRelieved(const school::EnrolmentKey& key, const QDate& date, const QString& reason)
 {
     return execute(QStringLiteral("update HostelComers as b set Relieved = 'Y', DOR = ?, Reason = ?") + residentWhere(),
                    QVariantList{date, reason} + keyValues(key));
@@ -147,7 +147,7 @@ BoundSql ActivityRegister::masterSearchSql(const QString& prefix) const
             {escapeLike(prefix) + QLatin1Char('%')}};
 }
 
-void ActivityRegister::join(const JoinRequest& request)
+void ActivityRegister::join(const school::JoinRequest& request)
 {
     runInTransaction(db(), [&] {
         callProcedureLogged(db(), QStringLiteral("sp_InsertActivityFeesDetail"),
@@ -158,7 +158,7 @@ void ActivityRegister::join(const JoinRequest& request)
     });
 }
 
-EnrolmentListLayout ActivityRegister::listLayout(bool, const QString& nameFilter) const
+school::EnrolmentListLayout ActivityRegister::listLayout(bool, const QString& nameFilter) const
 {
     const QString select = QStringLiteral(
         "select a.ActivityFeesName as \"ActivityFeesName\", b.StudentNo as \"StudentNo\", e.StudentName as \"StudentName\", "
@@ -175,12 +175,12 @@ EnrolmentListLayout ActivityRegister::listLayout(bool, const QString& nameFilter
                   context().studyYearId, nameFilter, 350);
 }
 
-int ActivityRegister::deleteEnrolment(const EnrolmentKey& key)
+int ActivityRegister::deleteEnrolment(const school::EnrolmentKey& key)
 {
     return execute(QStringLiteral("delete from ActivityFeesDetail") + participantWhere(), keyValues(key));
 }
 
-int ActivityRegister::markRelieved(const EnrolmentKey& key, const QDate& date, const QString& reason)
+int ActivityRegister::markRelieved(const school::EnrolmentKey& key, const QDate& date, const QString& reason)
 {
     return execute(QStringLiteral("update ActivityFeesDetail set Relieved = 'Y', DOR = ?, Reason = ?") + participantWhere(),
                    QVariantList{date, reason} + keyValues(key));

@@ -110,7 +110,7 @@ void showSettings(Grid* grid, Family family, int studyYearId)
 
 MasterContext sessionMasterContext()
 {
-    return {gUserId.toInt(), gStudyYearId.toInt(), gNetSave};
+    return school::sessionContext();
 }
 
 } // namespace vx::hostel

@@ -1,20 +1,15 @@
 #include "hostel/MasterService.h"
 
-#include "db/IncomeAccounts.h"
+#include "school/IncomeAccounts.h"
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "db/SqlValues.h"
 #include "db/TextLengths.h"
 
 namespace vx::hostel {
 
 namespace {
-
-// "column matches one bound name": letter case and trailing blanks ignored on both sides.
-QString sameName(const QString& column)
-{
-    return QStringLiteral("rtrim(%1)::citext = rtrim(?::text)::citext").arg(column);
-}
 
 void lockTable(QSqlDatabase db, const char* table)
 {
@@ -22,11 +17,6 @@ void lockTable(QSqlDatabase db, const char* table)
 }
 
 constexpr int kNameLength = 50; // ActivityFeesName, the fee names, AcctName
-
-QString yesNo(bool on)
-{
-    return on ? QStringLiteral("Y") : QStringLiteral("N");
-}
 
 struct SettingRow {
     QString name;
@@ -47,7 +37,7 @@ std::optional<SettingRow> settingRow(QSqlDatabase db, Family family, qint64 id, 
     return SettingRow{q.value(0).toString(), q.value(1).toDate(), q.value(2).toDate()};
 }
 
-void writePeriod(QSqlDatabase db, const MasterContext& context, Family family, const QString& target,
+void writePeriod(QSqlDatabase db, const school::SessionContext& context, Family family, const QString& target,
                  const SettingRow& period, const Money& amount)
 {
     const bool hostel = family == Family::Hostel;
@@ -66,7 +56,7 @@ void writePeriod(QSqlDatabase db, const MasterContext& context, Family family, c
 
 } // namespace
 
-SavedRoom saveRoom(QSqlDatabase db, const MasterContext& context, const RoomInput& room)
+SavedRoom saveRoom(QSqlDatabase db, const school::SessionContext& context, const RoomInput& room)
 {
     const QString no = room.roomNo.trimmed();
     const QString name = room.roomName.trimmed();
@@ -82,7 +72,7 @@ SavedRoom saveRoom(QSqlDatabase db, const MasterContext& context, const RoomInpu
                        {no})
                 .isValid())
             throw DbError(QString::fromLatin1(kRoomNoExists));
-        saved.accountId = newAccount(db, name, context.logStatements);
+        saved.accountId = school::newAccount(db, name, context.logStatements);
         callProcedureLogged(db, QStringLiteral("sp_insertHostelRooms"),
                             {{QStringLiteral("RoomNo"), no},
                              {QStringLiteral("RoomName"), name},
@@ -96,7 +86,7 @@ SavedRoom saveRoom(QSqlDatabase db, const MasterContext& context, const RoomInpu
     return saved;
 }
 
-SavedActivity saveActivity(QSqlDatabase db, const MasterContext& context, const ActivityInput& activity)
+SavedActivity saveActivity(QSqlDatabase db, const school::SessionContext& context, const ActivityInput& activity)
 {
     const QString name = activity.name.trimmed();
     const QString account = activity.accountName.trimmed();
@@ -115,7 +105,7 @@ SavedActivity saveActivity(QSqlDatabase db, const MasterContext& context, const 
                        {name, activity.editId == 0 ? QVariant() : QVariant(activity.editId)})
                 .isValid())
             throw DbError(QString::fromLatin1(kNameExists));
-        saved.accountId = accountForName(db, account, context.logStatements);
+        saved.accountId = school::accountForName(db, account, context.logStatements);
         callProcedureLogged(db, QStringLiteral("sp_insertActivityFees"),
                             {{QStringLiteral("ActivityFeesid"),
                                activity.editId == 0 ? QString() : QString::number(activity.editId)},
@@ -132,7 +122,7 @@ SavedActivity saveActivity(QSqlDatabase db, const MasterContext& context, const 
     return saved;
 }
 
-void saveSetting(QSqlDatabase db, const MasterContext& context, const SettingInput& setting)
+void saveSetting(QSqlDatabase db, const school::SessionContext& context, const SettingInput& setting)
 {
     const bool hostel = setting.family == Family::Hostel;
     const QString name = setting.name.trimmed();
@@ -152,7 +142,7 @@ void saveSetting(QSqlDatabase db, const MasterContext& context, const SettingInp
     });
 }
 
-int savePeriods(QSqlDatabase db, const MasterContext& context, const PeriodsInput& periods)
+int savePeriods(QSqlDatabase db, const school::SessionContext& context, const PeriodsInput& periods)
 {
     const bool typed = periods.family == Family::Hostel && periods.amount > Money();
     if (typed)

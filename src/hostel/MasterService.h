@@ -8,6 +8,7 @@
 // Room numbers and activity names identify their rows: the periods and enrolments find them by
 // it. A number or name another row has (case and trailing blanks ignored) is refused under the
 // table lock the creating procedure takes.
+#include "school/SessionContext.h"
 #include "core/Money.h"
 
 #include <QDate>
@@ -25,12 +26,8 @@ inline constexpr const char* kNothingToSave = "Nothing to save";
 // The two families of the subsystem: hostel rooms and activities.
 enum class Family { Hostel, Activity };
 
-// Who saves: the user, the working year and the statement-log flag.
-struct MasterContext {
-    int userId = 0;
-    int studyYearId = 0;
-    bool logStatements = false;
-};
+// Who saves: the session context (the master windows still name it MasterContext).
+using MasterContext = school::SessionContext;
 
 struct RoomInput {
     QString roomNo;   // at most 10 characters
@@ -46,7 +43,7 @@ struct SavedRoom {
 
 // A new room with a new account in group 20 (the Accountid counter drawn in the transaction).
 // Refusals: "Enter Room Name", "Enter Room NO", kRoomNoExists.
-SavedRoom saveRoom(QSqlDatabase db, const MasterContext& context, const RoomInput& room);
+SavedRoom saveRoom(QSqlDatabase db, const school::SessionContext& context, const RoomInput& room);
 
 struct ActivityInput {
     qint64 editId = 0;   // the activity loaded by Edit; 0 adds one under the next id
@@ -62,7 +59,7 @@ struct SavedActivity {
 };
 
 // Refusals: "Enter Activiry Name", "Enter Account Name", kNameExists.
-SavedActivity saveActivity(QSqlDatabase db, const MasterContext& context, const ActivityInput& activity);
+SavedActivity saveActivity(QSqlDatabase db, const school::SessionContext& context, const ActivityInput& activity);
 
 struct SettingInput {
     Family family = Family::Hostel;
@@ -73,7 +70,7 @@ struct SettingInput {
 
 // A fee setting of the working year. Refusals: "Enter Hostel fees Name", "Enter Activiry fees
 // setting Name".
-void saveSetting(QSqlDatabase db, const MasterContext& context, const SettingInput& setting);
+void saveSetting(QSqlDatabase db, const school::SessionContext& context, const SettingInput& setting);
 
 struct PeriodsInput {
     Family family = Family::Hostel;
@@ -89,6 +86,6 @@ struct PeriodsInput {
 // Writes (or rewrites, keeping its id) the period of each target and entry date, from the typed
 // period or from each setting; an amount of 0 makes the procedure take the room's rent or the
 // activity's amount. Returns the periods written; none is refused with kNothingToSave.
-int savePeriods(QSqlDatabase db, const MasterContext& context, const PeriodsInput& periods);
+int savePeriods(QSqlDatabase db, const school::SessionContext& context, const PeriodsInput& periods);
 
 } // namespace vx::hostel

@@ -3,7 +3,7 @@
 #include "accounts/LiveRows.h"
 #include "core/Globals.h"
 #include "db/Connection.h"
-#include "db/IncomeAccounts.h"
+#include "school/IncomeAccounts.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "output/PrintEntry.h"
@@ -100,7 +100,7 @@ void frmActivityFees::ClearForm()
     m_editId = 0;
     txtActivityFeesID->setText(
         QString::number(GetMaxId(gConn(), QStringLiteral("ActivityFees"), QStringLiteral("ActivityFeesid"))));
-    txtActivityAcctid->setText(nextAccountId(gConn()));
+    txtActivityAcctid->setText(school::nextAccountId(gConn()));
     fillTargets(lstActivityname, Family::Activity, false);
     fillSettings(lstActivityFeesName, Family::Activity, gStudyYearId.toInt());
     QSqlQuery accounts = runQuery(QStringLiteral("select AcctName from AccountMaster where AcctGroupid in (5, 20) "
@@ -195,7 +195,7 @@ bool frmActivityFees::eventFilter(QObject* watched, QEvent* event)
         if (watched == txtActivityFeesName)
             runShowingErrors([this] { proposeAccount(); });
         else if (watched == cboAcctName && !cboAcctName->currentText().trimmed().isEmpty())
-            runShowingErrors([this] { txtActivityAcctid->setText(proposedAccountId(gConn(), cboAcctName->currentText())); });
+            runShowingErrors([this] { txtActivityAcctid->setText(school::proposedAccountId(gConn(), cboAcctName->currentText())); });
     }
     return FamilyMaster::eventFilter(watched, event);
 }

@@ -4,7 +4,7 @@
 #include "core/Globals.h"
 #include "core/TypedNumber.h"
 #include "db/Connection.h"
-#include "db/IncomeAccounts.h"
+#include "school/IncomeAccounts.h"
 #include "db/Sql.h"
 #include "output/PrintEntry.h"
 #include "ui/Controls.h"
@@ -120,7 +120,7 @@ void frmHostelMaster::ClearForm()
 {
     ClearFormControls(this);
     txtRoomID->setText(QString::number(GetMaxId(gConn(), QStringLiteral("HostelRooms"), QStringLiteral("Roomid"))));
-    txtHostelAcctid->setText(nextAccountId(gConn()));
+    txtHostelAcctid->setText(school::nextAccountId(gConn()));
     fillTargets(lstRoomNo, Family::Hostel, false);
     fillSettings(lstHostelFeesSetting, Family::Hostel, gStudyYearId.toInt());
     for (QDateEdit* d : {dtpEntryDate, dtpLastDate, setting.entryDate, setting.lastDate})

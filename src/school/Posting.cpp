@@ -1,9 +1,10 @@
 #include "school/Posting.h"
+#include "school/RowFragments.h"
 
 #include "db/AccessSettings.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
-#include "shell/DateLock.h"
+#include "school/DateLock.h"
 
 #include <QMetaType>
 
@@ -63,7 +64,7 @@ ProcArg valueOrColumn(const QString& name, const QVariant& value, const QString&
 
 // A live row's amount on its side; a reference whose two sums differ does not balance.
 const QString kUnbalanced = QStringLiteral(
-    "select TranRefno from AccTran where TranRefno = any(cast(? as citext[])) and coalesce(Cancel, '') <> 'Y' "
+    "select TranRefno from AccTran where TranRefno = any(cast(? as citext[])) and ") + liveRow() + QStringLiteral(" "
     "group by TranRefno having coalesce(sum(Amount) filter (where Trantype = 'D'), 0) "
     "<> coalesce(sum(Amount) filter (where Trantype = 'C'), 0) order by 1 limit 1");
 
@@ -73,15 +74,15 @@ QString feeLineSql(bool credit, bool cancel)
 {
     const QString set = cancel ? QStringLiteral("Cancel = 'Y'") : QStringLiteral("Amount = ?");
     if (credit)
-        return QStringLiteral("update AccTran set %1 where ctid = (select ctid from AccTran where TranRefno = ? "
+        return (QStringLiteral("update AccTran set %1 where ctid = (select ctid from AccTran where TranRefno = ? "
                               "and Tranno = ? and AcctID = ? and Amount = ? and TranMode = 'FR' and Trantype = 'C' "
-                              "and coalesce(Cancel, '') <> 'Y' order by AcctranNo, ctid limit 1 for update) "
-                              "returning Contra, Paymode, ChequeNo, ChqDate")
+                              "and ") + liveRow() + QStringLiteral(" order by AcctranNo, ctid limit 1 for update) "
+                              "returning Contra, Paymode, ChequeNo, ChqDate"))
             .arg(set);
-    return QStringLiteral("update AccTran set %1 where ctid = (select ctid from AccTran where TranRefno = ? "
+    return (QStringLiteral("update AccTran set %1 where ctid = (select ctid from AccTran where TranRefno = ? "
                           "and Tranno = ? and AcctID = ? and Contra = ? and Amount = ? and TranMode = 'FR' "
-                          "and Trantype = 'D' and coalesce(Cancel, '') <> 'Y' order by AcctranNo, ctid limit 1 for update) "
-                          "returning 1")
+                          "and Trantype = 'D' and ") + liveRow() + QStringLiteral(" order by AcctranNo, ctid limit 1 for update) "
+                          "returning 1"))
         .arg(set);
 }
 
@@ -126,7 +127,7 @@ void checkEntryDate(QSqlDatabase db, const SessionContext& context, const QDate&
 {
     if (!date.isValid() || !context.yearFrom.isValid() || date < context.yearFrom || date > context.yearTo)
         throw DbError(QStringLiteral("Please Select Valid Year"));
-    if (!shell::IsDateUnlocked(db, context.studyYearId, date))
+    if (!school::IsDateUnlocked(db, context.studyYearId, date))
         throw DbError(QStringLiteral("Please Select Valid Date"));
 }
 

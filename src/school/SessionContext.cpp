@@ -15,4 +15,9 @@ SessionContext sessionContext()
     return c;
 }
 
+int workingYear()
+{
+    return gStudyYearId.trimmed().toInt();
+}
+
 } // namespace vx::school

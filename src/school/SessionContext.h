@@ -15,4 +15,8 @@ struct SessionContext {
 // The context of the signed-in session (gUserId, gStudyYearId, gYearFromDate, gYearToDate, gNetSave).
 SessionContext sessionContext();
 
+// The working study year's id (gStudyYearId); an empty one reads as 0. Windows only: services
+// take the year from their context.
+int workingYear();
+
 } // namespace vx::school

@@ -5,9 +5,9 @@
 #include "db/QueryRows.h"
 #include "db/Rights.h"
 #include "db/Sql.h"
+#include "school/FeesFilter.h"
 #include "school/ReceiptSources.h"
 #include "school/RowFragments.h"
-#include "shell/FeesFilter.h"
 
 #include <QList>
 #include <QPair>
@@ -129,7 +129,7 @@ BoundSql cancelListStatement(const CancelListRequest& r)
         // School-fee receipts by the tick's dates, then arrear receipts of the From date only.
         const FeeShape fees = shapeOf(school::ReceiptKind::SchoolFee);
         const FeeShape arrears = shapeOf(school::ReceiptKind::Arrear);
-        BoundSql first = feeList(fees, {GetFeesFilter(QStringLiteral("s"), true), QString()}, ticked, r);
+        BoundSql first = feeList(fees, {school::GetFeesFilter(QStringLiteral("s"), true), QString()}, ticked, r);
         const BoundSql second = feeList(arrears, {}, false, r);
         first.sql += QStringLiteral(" union all ") + second.sql;
         first.values += second.values;
@@ -141,7 +141,7 @@ BoundSql cancelListStatement(const CancelListRequest& r)
         return feeList(shapeOf(school::ReceiptKind::Hostel), {}, ticked, r);
     case CancelKind::OtherFees:
         return feeList(shapeOf(school::ReceiptKind::OtherFee, true),
-                       {QString(), GetOtherFeesFilter(QStringLiteral("s"), true)}, ticked, r);
+                       {QString(), school::GetOtherFeesFilter(QStringLiteral("s"), true)}, ticked, r);
     case CancelKind::ActivityFees: {
         // Always the From date, narrowed again by the tick's dates: a range never widens it.
         const FeeShape f = shapeOf(school::ReceiptKind::Activity);

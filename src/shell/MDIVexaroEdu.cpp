@@ -11,7 +11,7 @@
 #include "core/Program.h"
 #include "db/Sql.h"
 #include "ui/Styling.h"
-#include "shell/DateLock.h"
+#include "school/DateLock.h"
 #include "shell/MenuTable.h"
 #include "shell/UserMenus.h"
 #include "shell/WindowRegistry.h"
@@ -674,7 +674,7 @@ void MDIVexaroEdu::cmdLock_Click()
         != QMessageBox::Yes)
         return;
     try {
-        lockEntryDate(QDate::currentDate());
+        school::lockEntryDate(QDate::currentDate());
     } catch (const DbError& e) {
         msgError(failureMessage(e));
     }

@@ -50,7 +50,7 @@ frmYearSelect::frmYearSelect(QWidget* parent)
     }
 
     // Key list of the receipt books.
-    m_keys = loadFeesBillsKeys();
+    m_keys = school::loadFeesBillsKeys();
     msfkey->setRows(m_keys.size() + 1);
     msfkey->setCols(2);
     msfkey->setTextMatrix(0, 0, QStringLiteral("Keyvalue"));
@@ -86,7 +86,7 @@ void frmYearSelect::msfYearSelect_Click(int row)
 {
     if (m_years > 0)
         takeYear(row >= 1 ? row : msfYearSelect->row());
-    Getkeys(m_keys, 13, 0);
+    school::Getkeys(m_keys, 13, 0);
     accept();
 }
 
@@ -111,11 +111,11 @@ void frmYearSelect::msfYearSelect_KeyDown(int qtKey, Qt::KeyboardModifiers modif
     }
     if (m_years > 0) {
         takeYear(msfYearSelect->row());
-        const std::optional<WindowsKey> key = windowsKeyFor(qtKey, modifiers);
+        const std::optional<school::WindowsKey> key = school::windowsKeyFor(qtKey, modifiers);
         if (key)
-            Getkeys(m_keys, key->code, key->shift);
+            school::Getkeys(m_keys, key->code, key->shift);
         else
-            Getkeys(m_keys, -1, 0);
+            school::Getkeys(m_keys, -1, 0);
     }
     accept();
 }

@@ -3,7 +3,7 @@
 // other than Esc, the arrow keys and a lone Shift, Ctrl or Alt, makes the current row's year the
 // working year, computes the bill-book fee filter for that key and closes the window.
 // Esc closes it and keeps the previous working year.
-#include "shell/FeesFilter.h"
+#include "school/FeesFilter.h"
 
 #include <QDialog>
 
@@ -22,7 +22,7 @@ public:
     Grid* msfkey = nullptr;
 
     int yearCount() const { return m_years; }
-    const QList<WindowsKey>& keyList() const { return m_keys; }
+    const QList<school::WindowsKey>& keyList() const { return m_keys; }
 
     // A click on a grid row (row >= 1).
     void msfYearSelect_Click(int row);
@@ -36,7 +36,7 @@ private:
     void takeYear(int row);
 
     int m_years = 0;
-    QList<WindowsKey> m_keys;
+    QList<school::WindowsKey> m_keys;
 };
 
 // Shows the working-year window modally through the message service.

@@ -1,5 +1,6 @@
 #include "students/frmStudentDetail.h"
 
+#include "school/SessionContext.h"
 #include "collection/CollectionContext.h"
 #include "collection/DuesRule.h"
 #include "core/Globals.h"
@@ -63,7 +64,7 @@ const FieldAutoComplete& registerSuggestions()
     return s;
 }
 
-int workingYear() { return gStudyYearId.toInt(); }
+using school::workingYear;
 
 // A label's text for a register text's field: the caption the save names it by, "&" doubled.
 QByteArray textCaption(const char* control)

@@ -1,12 +1,12 @@
 #include "transport/BusConcession.h"
 
+#include "db/Rights.h"
 #include "collection/ReceiptSave.h"
 #include "collection/ReceiptWrite.h"
 #include "db/AccessSettings.h"
 #include "db/Procedure.h"
 #include "db/Sql.h"
 #include "school/RowFragments.h"
-#include "shell/CancellationService.h"
 
 #include <QHash>
 
@@ -98,7 +98,7 @@ BoundSql concessionListSql()
 
 void cancelBusConcession(QSqlDatabase db, const CollectionContext& context, const QString& tranRefno)
 {
-    shell::requireCancelRight();
+    requireDeleteRight();
     runInTransaction(db, [&] {
         // marked as a receipt's cancel marks its rows; the dues rules leave them out
         executeLogged(db,

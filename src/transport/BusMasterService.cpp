@@ -1,7 +1,6 @@
 #include "transport/BusMasterService.h"
-#include "db/IncomeAccounts.h"
+#include "school/IncomeAccounts.h"
 
-#include "core/Globals.h"
 #include "core/TypedNumber.h"
 #include "db/AccessSettings.h"
 #include "db/Connection.h"
@@ -9,6 +8,7 @@
 #include "db/QueryRows.h"
 #include "db/Rights.h"
 #include "db/Sql.h"
+#include "db/SqlValues.h"
 #include "db/TextLengths.h"
 
 namespace vx::transport {
@@ -30,20 +30,10 @@ std::optional<Money> typedFare(const QString& text)
     return fare;
 }
 
-QVariant dateOrNull(const QDate& d)
+void callLogged(const school::SessionContext& session, const QString& name, QList<ProcArg> args)
 {
-    return d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDate>());
-}
-
-void callLogged(const QString& name, QList<ProcArg> args)
-{
-    args << GetUserIdParam();
-    callProcedureLogged(gConn(), name, args, gNetSave);
-}
-
-int studyYear()
-{
-    return gStudyYearId.toInt();
+    args << ProcArg{QStringLiteral("@Userid"), QString::number(session.userId)};
+    callProcedureLogged(gConn(), name, args, session.logStatements);
 }
 
 const char* const kBusDateColumns[] = {"InsuranceDt", "FcDate",    "LifetaxDt", "RoadTaxDt",
@@ -62,7 +52,7 @@ int proposeAreaId()
     return GetMaxId(gConn(), QStringLiteral("AreaMaster"), QStringLiteral("Areaid"));
 }
 
-int saveArea(const AreaInput& area)
+int saveArea(const school::SessionContext& session, const AreaInput& area)
 {
     const QString name = area.name.trimmed();
     if (name.isEmpty())
@@ -76,14 +66,14 @@ int saveArea(const AreaInput& area)
         // the procedure's own lock: two workstations take their numbers one after the other
         execQuery(gConn(), QStringLiteral("lock table AreaMaster in share row exclusive mode"));
         if (queryValue(gConn(),
-                       QStringLiteral("select 1 from AreaMaster where rtrim(AreaName)::citext = rtrim(?::text)::citext "
-                                      "and Areaid is distinct from ? limit 1"),
+                       QStringLiteral("select 1 from AreaMaster where %1 and Areaid is distinct from ? limit 1")
+                           .arg(sameName(QStringLiteral("AreaName"))),
                        {name, area.editId == 0 ? QVariant(QMetaType::fromType<int>()) : QVariant(area.editId)})
                 .isValid())
             throw DbError(QStringLiteral("Already This Area is Entered"));
         if (id == 0)
             id = GetMaxId(gConn(), QStringLiteral("AreaMaster"), QStringLiteral("Areaid"));
-        callLogged(QStringLiteral("sp_insertAreaMaster"),
+        callLogged(session, QStringLiteral("sp_insertAreaMaster"),
                    {{QStringLiteral("Areaid"), id},
                     {QStringLiteral("AreaName"), name},
                     {QStringLiteral("AreaAmount"), fare->toVariant()},
@@ -115,10 +105,10 @@ void updateAreaAmount(int areaId, const QString& amount)
 
 QString proposeAccountId(const QString& accountName)
 {
-    return proposedAccountId(gConn(), accountName);
+    return school::proposedAccountId(gConn(), accountName);
 }
 
-QString saveBus(const BusInput& bus)
+QString saveBus(const school::SessionContext& session, const BusInput& bus)
 {
     const QString name = bus.name.trimmed();
     const QString account = bus.account.trimmed();
@@ -136,7 +126,7 @@ QString saveBus(const BusInput& bus)
     }
     QString accountId;
     runInTransaction(gConn(), [&] {
-        accountId = accountForName(gConn(), account, gNetSave);
+        accountId = school::accountForName(gConn(), account, session.logStatements);
         if (bus.editId == 0) {
             QList<ProcArg> args{{QStringLiteral("BusName"), name},
                                 {QStringLiteral("BusSeat"), seats},
@@ -145,7 +135,7 @@ QString saveBus(const BusInput& bus)
                                           "GreenTax",    "Permit",  "Emission",  "NextServiceDt"};
             for (int i = 0; i < 8; ++i)
                 args << ProcArg{QLatin1String(params[i]), dateOrNull(bus.dates[i])};
-            callLogged(QStringLiteral("sp_insertBusMaster"), args);
+            callLogged(session, QStringLiteral("sp_insertBusMaster"), args);
             return;
         }
         QString set = QStringLiteral("BusName = ?, BusSeat = ?, Acctid = ?");
@@ -185,7 +175,7 @@ std::optional<BusRow> loadBus(int busId)
     return r;
 }
 
-int savePeriods(const PeriodInput& input)
+int savePeriods(const school::SessionContext& session, const PeriodInput& input)
 {
     std::optional<Money> amount;
     if (!input.amount.trimmed().isEmpty()) {
@@ -196,10 +186,10 @@ int savePeriods(const PeriodInput& input)
             checkTextLengths({{QStringLiteral("Fees Name"), input.name, kNameLength}});
     }
     int written = 0;
-    const int year = studyYear();
+    const int year = session.studyYearId;
     auto period = [&](const QString& bus, const QString& area, const QString& name, const QVariant& entry,
                       const QVariant& last, const Money& fare) {
-        callLogged(QStringLiteral("sp_InsertBusFeesPeriod"),
+        callLogged(session, QStringLiteral("sp_InsertBusFeesPeriod"),
                    {{QStringLiteral("BusName"), bus},
                     {QStringLiteral("AreaName"), area},
                     {QStringLiteral("BusFeesName"), name},
@@ -249,7 +239,7 @@ int savePeriods(const PeriodInput& input)
     return written;
 }
 
-int saveTravelAreas(const QString& bus, const QStringList& areas)
+int saveTravelAreas(const school::SessionContext& session, const QString& bus, const QStringList& areas)
 {
     if (bus.trimmed().isEmpty())
         throw MasterRefusal(QStringLiteral("Please Select the Bus Name"), MasterField::BusName);
@@ -257,13 +247,13 @@ int saveTravelAreas(const QString& bus, const QStringList& areas)
         throw DbError(kNothingToSave);
     runInTransaction(gConn(), [&] {
         for (const QString& area : areas)
-            callLogged(QStringLiteral("sp_InsertBusTravelArea"),
+            callLogged(session, QStringLiteral("sp_InsertBusTravelArea"),
                        {{QStringLiteral("BusName"), bus.trimmed()}, {QStringLiteral("AreaName"), area}});
     });
     return int(areas.size());
 }
 
-void saveFeeSet(const QString& name, const QDate& entryDate, const QDate& lastDate)
+void saveFeeSet(const school::SessionContext& session, const QString& name, const QDate& entryDate, const QDate& lastDate)
 {
     if (name.trimmed().isEmpty())
         throw DbError(QStringLiteral(" Enter the Bus fees Set Name "));
@@ -271,7 +261,7 @@ void saveFeeSet(const QString& name, const QDate& entryDate, const QDate& lastDa
     runInTransaction(gConn(), [&] {
         ExecuteSql(QStringLiteral("insert into BusFeesSetting (BusFeesName, EntryDate, LastDate, Studyyearid, Userid, "
                                   "LastUpdate) values (?, ?, ?, ?, ?, current_date)"),
-                   {name.trimmed(), entryDate, lastDate, studyYear(), gUserId.toInt()});
+                   {name.trimmed(), entryDate, lastDate, session.studyYearId, session.userId});
     });
 }
 
@@ -306,7 +296,7 @@ void deleteFeeSet(qint64 setId)
     });
 }
 
-BoundSql masterListSql(MasterTab tab)
+BoundSql masterListSql(const school::SessionContext& session, MasterTab tab)
 {
     switch (tab) {
     case MasterTab::Area:
@@ -327,7 +317,7 @@ BoundSql masterListSql(MasterTab tab)
                                "from BusFeesPeriod as p left join BusMaster as b on b.Busid = p.Busid "
                                "left join AreaMaster as a on a.Areaid = p.Areaid where p.Studyyearid = ? "
                                "order by b.BusName, p.EntryDate, a.AreaName, p.BusFeesid"),
-                {studyYear()}};
+                {session.studyYearId}};
     case MasterTab::Travel:
         return {QStringLiteral("select t.Busid as \"#key\", t.AreaId as \"#Area\", b.BusName as \"BusName\", "
                                "a.AreaName as \"AreaName\" from BusTravelArea as t "
@@ -338,7 +328,7 @@ BoundSql masterListSql(MasterTab tab)
         return {QStringLiteral("select BusFeesSetID as \"#key\", BusFeesSetID as \"BusFeesSetID\", BusFeesName as \"BusFeesName\", "
                                "to_char(EntryDate, 'DD/MM/YYYY') as \"EntryDate\", to_char(LastDate, 'DD/MM/YYYY') as \"LastDate\" "
                                "from BusFeesSetting where Studyyearid = ? order by BusFeesSetID"),
-                {studyYear()}};
+                {session.studyYearId}};
     }
     return {};
 }

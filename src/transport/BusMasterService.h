@@ -1,11 +1,12 @@
 #pragma once
-// The transport masters: areas with their fares, buses with their income accounts, the areas
+// The transport masters (saves take the session: user, working year, statement log): areas with their fares, buses with their income accounts, the areas
 // each bus serves, the bus fee periods and the named period sets of the year. Each save is one
 // transaction on the main connection and refuses with the window's messages before writing;
 // a name longer than its column is refused naming the field ("Area name can hold at most 50
 // characters").
 #include "db/LookupQueries.h"
 #include "db/Sql.h"
+#include "school/SessionContext.h"
 
 #include <QDate>
 #include <QList>
@@ -52,7 +53,7 @@ struct AreaRow {
 int proposeAreaId();
 // A new area takes the next number under the table's lock; a name another area has (case and
 // trailing blanks ignored) is refused for new and edited areas alike. Returns the area's id.
-int saveArea(const AreaInput& area);
+int saveArea(const school::SessionContext& session, const AreaInput& area);
 std::optional<AreaRow> loadArea(int areaId);
 // The fare of one area (Insert on the list).
 void updateAreaAmount(int areaId, const QString& amount);
@@ -81,7 +82,7 @@ struct BusRow {
 // The account named, or the number a new one would take (a preview; nothing is drawn).
 QString proposeAccountId(const QString& accountName);
 // Returns the account id used.
-QString saveBus(const BusInput& bus);
+QString saveBus(const school::SessionContext& session, const BusInput& bus);
 std::optional<BusRow> loadBus(int busId);
 
 struct PeriodInput {
@@ -94,10 +95,10 @@ struct PeriodInput {
     QList<qint64> sets; // otherwise: each ticked set for the buses serving each ticked area
 };
 // Returns the number of periods written; nothing written is refused with kNothingToSave.
-int savePeriods(const PeriodInput& input);
+int savePeriods(const school::SessionContext& session, const PeriodInput& input);
 // Returns the number of links written; nothing written is refused with kNothingToSave.
-int saveTravelAreas(const QString& bus, const QStringList& areas);
-void saveFeeSet(const QString& name, const QDate& entryDate, const QDate& lastDate);
+int saveTravelAreas(const school::SessionContext& session, const QString& bus, const QStringList& areas);
+void saveFeeSet(const school::SessionContext& session, const QString& name, const QDate& entryDate, const QDate& lastDate);
 
 // Grid deletes, by key, with the delete right ("Access Denied"). A period that collections or
 // concessions name is refused.
@@ -107,6 +108,6 @@ void deleteFeeSet(qint64 setId);
 
 // The lists of the five tabs (keyed).
 enum class MasterTab { Area = 0, Bus, Period, Travel, FeeSet };
-BoundSql masterListSql(MasterTab tab);
+BoundSql masterListSql(const school::SessionContext& session, MasterTab tab);
 
 } // namespace vx::transport

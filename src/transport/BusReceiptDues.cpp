@@ -1,6 +1,6 @@
 #include "transport/BusReceiptDues.h"
 
-#include "collection/BusDues.h"
+#include "school/BusDues.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "school/RowFragments.h"
@@ -12,7 +12,7 @@ using collection::OpenDue;
 QList<OpenDue> busReceiptDues(QSqlDatabase db, qint64 studentNo)
 {
     const QString sql =
-        QStringLiteral("with o as (") + collection::busOwedSql(false, QString(), QStringLiteral("c.StudentNo = ?"))
+        QStringLiteral("with o as (") + school::busOwedSql(false, QString(), QStringLiteral("c.StudentNo = ?"))
         + QStringLiteral(
             "), x as (select pid, amt from o "
             "  union all select BusFeesid, -FeesAmount from BusFeesCollection "

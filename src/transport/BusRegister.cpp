@@ -42,7 +42,7 @@ QString enrolmentWhere()
                           "and cast(DateofJoin as date) = ?");
 }
 
-QVariantList keyValues(const EnrolmentKey& key)
+QVariantList keyValues(const school::EnrolmentKey& key)
 {
     return {key.studentNo, key.studyYearId, key.masters.value(0), key.masters.value(1), key.joined};
 }
@@ -81,7 +81,7 @@ std::optional<qint64> BusRegister::freePlaces(const QString&, const QString& bus
     return places.toLongLong();
 }
 
-void BusRegister::join(const JoinRequest& request)
+void BusRegister::join(const school::JoinRequest& request)
 {
     runInTransaction(db(), [&] {
         callProcedureLogged(db(), QStringLiteral("sp_InsertBusComer"),
@@ -96,10 +96,10 @@ void BusRegister::join(const JoinRequest& request)
     });
 }
 
-EnrolmentListLayout BusRegister::listLayout(bool classOrder, const QString& nameFilter) const
+school::EnrolmentListLayout BusRegister::listLayout(bool classOrder, const QString& nameFilter) const
 {
     const LevelNameColumns parts = listParts(7);
-    EnrolmentListLayout layout;
+    school::EnrolmentListLayout layout;
     layout.sql.sql = QStringLiteral(
         "select bm.BusName as \"BusName\", am.AreaName as \"AreaName\", b.StudentNo as \"StudentNo\", "
         "  sd.StudentName as \"StudentName\", to_char(b.DateofJoin, 'DD/MM/YYYY') as \"DateofJoin\", "
@@ -121,10 +121,10 @@ EnrolmentListLayout BusRegister::listLayout(bool classOrder, const QString& name
     return layout;
 }
 
-EnrolmentListLayout BusRegister::batchLayout(bool classOrder) const
+school::EnrolmentListLayout BusRegister::batchLayout(bool classOrder) const
 {
     const LevelNameColumns parts = listParts(7);
-    EnrolmentListLayout layout;
+    school::EnrolmentListLayout layout;
     layout.sql.sql = QStringLiteral(
         "select bm.BusName as \"BusName\", am.AreaName as \"AreaName\", b.StudentNo as \"StudentNo\", "
         "  sd.StudentName as \"StudentName\", to_char(b.DateofJoin, 'DD/MM/YYYY') as \"DateofJoin\", "
@@ -141,12 +141,12 @@ EnrolmentListLayout BusRegister::batchLayout(bool classOrder) const
     return layout;
 }
 
-int BusRegister::deleteEnrolment(const EnrolmentKey& key)
+int BusRegister::deleteEnrolment(const school::EnrolmentKey& key)
 {
     return execute(QStringLiteral("delete from BusComer where ") + enrolmentWhere(), keyValues(key));
 }
 
-int BusRegister::markRelieved(const EnrolmentKey& key, const QDate& date, const QString& reason)
+int BusRegister::markRelieved(const school::EnrolmentKey& key, const QDate& date, const QString& reason)
 {
     return execute(QStringLiteral("update BusComer set Cancel = 'Y', CancelDate = ?, CancelReason = ? where ")
                        + enrolmentWhere(),

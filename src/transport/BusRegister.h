@@ -2,13 +2,13 @@
 // Bus users: students on a bus and an area (stop) for the working year. Joins go through
 // sp_InsertBusComer (a later join closes the earlier open one the day before); relieves address
 // one row by student, year, bus, area and join date.
-#include "db/EnrolmentRegister.h"
+#include "school/EnrolmentRegister.h"
 
 namespace vx::transport {
 
-class BusRegister : public EnrolmentRegister {
+class BusRegister : public school::EnrolmentRegister {
 public:
-    using EnrolmentRegister::EnrolmentRegister;
+    using school::EnrolmentRegister::EnrolmentRegister;
 
     // Active areas whose name begins with the prefix.
     BoundSql masterSearchSql(const QString& prefix) const override;
@@ -16,14 +16,14 @@ public:
     QStringList dependentChoices(const QString& area) const override;
     // The bus's seats less its open enrolments of the working year.
     std::optional<qint64> freePlaces(const QString& area, const QString& bus) const override;
-    void join(const JoinRequest& request) override;
+    void join(const school::JoinRequest& request) override;
     // By bus, area and name; the second order by class and section (the levels in use).
-    EnrolmentListLayout listLayout(bool classOrder, const QString& nameFilter) const override;
-    EnrolmentListLayout batchLayout(bool classOrder) const override;
+    school::EnrolmentListLayout listLayout(bool classOrder, const QString& nameFilter) const override;
+    school::EnrolmentListLayout batchLayout(bool classOrder) const override;
 
 protected:
-    int deleteEnrolment(const EnrolmentKey& key) override;
-    int markRelieved(const EnrolmentKey& key, const QDate& date, const QString& reason) override;
+    int deleteEnrolment(const school::EnrolmentKey& key) override;
+    int markRelieved(const school::EnrolmentKey& key, const QDate& date, const QString& reason) override;
 };
 
 } // namespace vx::transport

@@ -1,6 +1,6 @@
 #include "transport/BusReports.h"
 
-#include "collection/BusDues.h"
+#include "school/BusDues.h"
 #include "core/Globals.h"
 #include "db/Levels.h"
 #include "output/LevelFilterBar.h"
@@ -152,7 +152,7 @@ BoundSql frmBusFeesPendingRpt::pendingRows(const QString& levelSql, const QVaria
     // periods of the year due by the date, owed once each; the year's payments and concessions
     // on those periods, whatever their own date
     QString sql = QStringLiteral("with x as (select o.sno, o.pid, o.amt from (")
-                + collection::busOwedSql(true, QString(), QStringLiteral("c.Studyyearid = ? and b.EntryDate < ?"))
+                + school::busOwedSql(true, QString(), QStringLiteral("c.Studyyearid = ? and b.EntryDate < ?"))
                 + QStringLiteral(") as o ");
     for (const char* table : {"BusFeesCollection", "BusFeesConcession"}) {
         sql += (QStringLiteral(

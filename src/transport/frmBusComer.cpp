@@ -8,9 +8,9 @@ namespace vx::transport {
 
 namespace {
 
-ComerScreenDesign comerDesign()
+school::ComerScreenDesign comerDesign()
 {
-    ComerScreenDesign d;
+    school::ComerScreenDesign d;
     d.name = "frmBusComer";
     d.caption = "Bus Comer Details";
     d.masterBox = "txtAreaName";
@@ -38,7 +38,7 @@ ComerScreenDesign comerDesign()
 } // namespace
 
 frmBusComer::frmBusComer(QWidget* parent)
-    : ComerEntryScreen(parent, comerDesign(), std::make_unique<BusRegister>(gConn(), sessionEnrolmentContext()))
+    : school::ComerEntryScreen(parent, comerDesign(), std::make_unique<BusRegister>(gConn(), school::sessionContext()))
 {
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // Bus users of the working year: join a student to an area and its bus, relieve one or many.
-#include "ui/ComerEntryScreen.h"
+#include "school/ComerEntryScreen.h"
 
 namespace vx::transport {
 
-class frmBusComer : public ComerEntryScreen {
+class frmBusComer : public school::ComerEntryScreen {
     Q_OBJECT
 public:
     explicit frmBusComer(QWidget* parent = nullptr);

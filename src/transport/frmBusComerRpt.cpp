@@ -10,9 +10,9 @@
 
 namespace vx::transport {
 
-ComerListSource busComerSource()
+school::ComerListSource busComerSource()
 {
-    ComerListSource s;
+    school::ComerListSource s;
     s.enrolments = QStringLiteral("BusComer");
     s.studentNo = QStringLiteral("b.StudentNo");
     s.masters = {QStringLiteral("Busid"), QStringLiteral("Areaid")};
@@ -34,7 +34,7 @@ ComerListSource busComerSource()
 }
 
 frmBusComerRpt::frmBusComerRpt(QWidget* parent)
-    : ComerListReport(parent, "frmBusComerRpt", "Bus Comer List", busComerSource())
+    : school::ComerListReport(parent, "frmBusComerRpt", "Bus Comer List", busComerSource())
 {
     cboBus = named(new QComboBox(Frame2), "cboBus");
     cboBus->setEditable(true);

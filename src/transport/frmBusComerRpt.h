@@ -1,13 +1,13 @@
 #pragma once
 // The bus user list: the year's bus enrolments with their dues, payments, concessions and
 // balance, grouped by the ticked fields; narrowed by bus and area.
-#include "output/ComerListReport.h"
+#include "school/ComerListReport.h"
 
 class QComboBox;
 
 namespace vx::transport {
 
-class frmBusComerRpt : public ComerListReport {
+class frmBusComerRpt : public school::ComerListReport {
     Q_OBJECT
 public:
     explicit frmBusComerRpt(QWidget* parent = nullptr);
@@ -22,6 +22,6 @@ protected:
 };
 
 // The bus register as the enrolment list reads it.
-ComerListSource busComerSource();
+school::ComerListSource busComerSource();
 
 } // namespace vx::transport

@@ -264,7 +264,7 @@ void frmBusMaster::tabChanged()
 
 void frmBusMaster::ViewGrid()
 {
-    const BoundSql list = masterListSql(currentTab());
+    const BoundSql list = masterListSql(school::sessionContext(), currentTab());
     m_fareEditor->discard();
     msfView->clear();
     msfView->setRows(1);
@@ -304,7 +304,7 @@ bool frmBusMaster::saveCurrentTab()
         a.amount = txtAreaAmount->text();
         a.active = ChkAreaActive->isChecked();
         try {
-            saveArea(a);
+            saveArea(school::sessionContext(), a);
         } catch (const DbError& e) {
             (refusedField(e) == MasterField::AreaAmount ? txtAreaAmount : txtAreaName)->setFocus();
             throw;
@@ -319,7 +319,7 @@ bool frmBusMaster::saveCurrentTab()
         b.account = cboAcctName->currentText();
         for (int i = 0; i < 8; ++i)
             b.dates[i] = busDates[i]->value();
-        txtBusAcctID->setText(saveBus(b));
+        txtBusAcctID->setText(saveBus(school::sessionContext(), b));
         return true;
     }
     case MasterTab::Period: {
@@ -331,12 +331,12 @@ bool frmBusMaster::saveCurrentTab()
         p.entryDate = dtpEntryDate->date();
         p.lastDate = dtpLastDate->date();
         p.sets = tickedIds(lstBusFeesSetting);
-        savePeriods(p);
+        savePeriods(school::sessionContext(), p);
         return true;
     }
     case MasterTab::Travel:
         try {
-            saveTravelAreas(cboBusName->currentText(), tickedTexts(LstTravelArea));
+            saveTravelAreas(school::sessionContext(), cboBusName->currentText(), tickedTexts(LstTravelArea));
         } catch (const DbError& e) {
             if (refusedField(e) == MasterField::BusName)
                 cboBusName->setFocus();
@@ -345,7 +345,7 @@ bool frmBusMaster::saveCurrentTab()
         return true;
     case MasterTab::FeeSet:
         try {
-            saveFeeSet(txtBusSetName->text(), dtpSetEntryDate->date(), DtpSetLastDate->date());
+            saveFeeSet(school::sessionContext(), txtBusSetName->text(), dtpSetEntryDate->date(), DtpSetLastDate->date());
         } catch (const DbError&) {
             txtBusSetName->setFocus();
             throw;

@@ -2,7 +2,7 @@
 #include "AccountsFixture.h"
 
 #include "accounts/VoucherPosting.h"
-#include "shell/DateLock.h"
+#include "school/DateLock.h"
 #include "shell/ShellTestSupport.h"
 
 using namespace vx;

@@ -76,14 +76,14 @@ collection::CollectionContext context()
     return {1, 1, kJune, QDate(2025, 5, 31), false};
 }
 
-hostel::MasterContext masterContext()
+school::SessionContext masterContext()
 {
-    return {1, 1, false};
+    return {.userId = 1, .studyYearId = 1, .yearFrom = {}, .yearTo = {}, .logStatements = false};
 }
 
-EnrolmentContext enrolmentContext()
+school::SessionContext enrolmentContext()
 {
-    return {1, 1, false};
+    return {.userId = 1, .studyYearId = 1, .yearFrom = {}, .yearTo = {}, .logStatements = false};
 }
 
 using Length = std::function<int()>;
@@ -171,9 +171,9 @@ hostel::ActivityInput activity(const QString& name, const QString& account)
     return in;
 }
 
-void relieve(EnrolmentRegister&& reg, QList<qint64> masters, const QString& reason)
+void relieve(school::EnrolmentRegister&& reg, QList<qint64> masters, const QString& reason)
 {
-    reg.relieve(EnrolmentKey{1, 1, kJune, masters}, kSeptember, reason);
+    reg.relieve(school::EnrolmentKey{1, 1, kJune, masters}, kSeptember, reason);
 }
 
 void throwIfError(const shell::HomeworkSendResult& r)
@@ -377,15 +377,15 @@ const QList<Row>& rows()
 
         // transport
         {"saveArea", "Area name", column("AreaMaster", "AreaName"),
-         [](const QString& t) { transport::saveArea({0, t, QStringLiteral("100"), true}); }},
+         [](const QString& t) { transport::saveArea(school::sessionContext(), {0, t, QStringLiteral("100"), true}); }},
         {"saveBus", "Bus Name", column("BusMaster", "BusName"),
-         [x](const QString& t) { transport::saveBus({0, t, QString(), x, {}}); }},
+         [x](const QString& t) { transport::saveBus(school::sessionContext(), {0, t, QString(), x, {}}); }},
         {"saveBus", "Account Name", column("AccountMaster", "AcctName"),
-         [x](const QString& t) { transport::saveBus({0, x, QString(), t, {}}); }},
+         [x](const QString& t) { transport::saveBus(school::sessionContext(), {0, x, QString(), t, {}}); }},
         {"savePeriods", "Fees Name", column("BusFeesPeriod", "BusFeesName"),
-         [x](const QString& t) { transport::savePeriods({{x}, {x}, t, QStringLiteral("100"), kJune, kSeptember, {}}); }},
+         [x](const QString& t) { transport::savePeriods(school::sessionContext(), {{x}, {x}, t, QStringLiteral("100"), kJune, kSeptember, {}}); }},
         {"saveFeeSet", "Fees Name", column("BusFeesSetting", "BusFeesName"),
-         [](const QString& t) { transport::saveFeeSet(t, kJune, kSeptember); }},
+         [](const QString& t) { transport::saveFeeSet(school::sessionContext(), t, kJune, kSeptember); }},
         {"BusRegister::relieve", "Reason", column("BusComer", "CancelReason"),
          [](const QString& t) { relieve(transport::BusRegister(gConn(), enrolmentContext()), {1, 1}, t); }},
 

@@ -222,6 +222,19 @@ TEST_F(DuesRuleTest, FeeFilterAndKinds)
     }
 }
 
+TEST(SessionFeeFilter, ReadsTheBillBookListAndRefusesJunk)
+{
+    gFeesIdList = QStringLiteral(" 3, 7,");
+    EXPECT_EQ(sessionFeeFilter().schoolFeeIds, (QList<qint64>{3, 7}));
+    // a damaged list is refused, never read as fee 0
+    for (const char* list : {"3,x", "3,,7", "-2"}) {
+        gFeesIdList = QString::fromLatin1(list);
+        EXPECT_THROW(sessionFeeFilter(), DbError) << list;
+    }
+    gFeesIdList.clear();
+    EXPECT_TRUE(sessionFeeFilter().schoolFeeIds.isEmpty());
+}
+
 TEST_F(DuesRuleTest, BonafideDatesArrearsWithTheYearsFirstDay)
 {
     arrearRow(82, 2, 1, QStringLiteral("300.00"), QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"));

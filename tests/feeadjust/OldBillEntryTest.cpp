@@ -1,5 +1,6 @@
 #include "FeeAdjustFixture.h"
 #include "feeadjust/OldBillEntry.h"
+#include "school/FeeIdList.h"
 
 using namespace vx;
 using namespace vx::feeadjust;
@@ -159,8 +160,8 @@ TEST_F(OldBillEntryTest, DayListShowsStudentsOtherFeeReceiptsWithinTheFeeFilter)
     EXPECT_SAME(listed({3, 5}), (QStringList{QStringLiteral("9|2024-06-16|1|ASHA|10.00"),
                                              QStringLiteral("11|2024-06-16|3|BALU|5.00"),
                                              QStringLiteral("10|2024-06-16|2|ASHA|20.00")}));
-    EXPECT_EQ(feeIdList(QStringLiteral("3, 5,")), (QList<qint64>{3, 5}));
-    EXPECT_THROW(feeIdList(QStringLiteral("3,5) or (1=1")), DbError);
+    EXPECT_EQ(school::feeIdList(QStringLiteral("3, 5,")), (QList<qint64>{3, 5}));
+    EXPECT_THROW(school::feeIdList(QStringLiteral("3,5) or (1=1")), DbError);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 using namespace vx;
 using namespace vx::test;
 using namespace vx::hostel;
+using namespace vx::school;
 
 namespace {
 
@@ -34,7 +35,7 @@ protected:
         gCanDelete = true;
     }
 
-    static EnrolmentContext context() { return {7, kDuesYear, false}; }
+    static school::SessionContext context() { return {.userId = 7, .studyYearId = kDuesYear, .yearFrom = {}, .yearTo = {}, .logStatements = false}; }
 
     static QString refusalOf(const std::function<void()>& work)
     {

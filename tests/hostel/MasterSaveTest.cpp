@@ -1,7 +1,7 @@
 // The hostel and activity master saves: rooms and activities with their accounts, fee settings
 // and the periods written from them, each refusal leaving nothing behind.
 #include "collection/DuesRule.h"
-#include "db/IncomeAccounts.h"
+#include "school/IncomeAccounts.h"
 #include "hostel/MasterService.h"
 #include "installer/ProcTestSupport.h"
 
@@ -26,7 +26,7 @@ protected:
         setSetting(QStringLiteral("Accountid"), QStringLiteral("40"));
     }
 
-    static MasterContext context() { return {7, kYear, false}; }
+    static school::SessionContext context() { return {.userId = 7, .studyYearId = kYear, .yearFrom = {}, .yearTo = {}, .logStatements = false}; }
 
     static QString refusalOf(const std::function<void()>& save)
     {
@@ -148,8 +148,8 @@ TEST_F(MasterSaveTest, ActivitiesTakeOrCreateTheirAccountAndKeepTheirNames)
     EXPECT_SAME(rows(QStringLiteral("select Acctid, AcctName, AcctGroupid from AccountMaster where Acctid = '41'")),
                 QStringList{QStringLiteral("41|Chess A/C|20")});
     EXPECT_SAME(setting(QStringLiteral("Accountid")), QStringLiteral("41"));
-    EXPECT_SAME(proposedAccountId(gConn(), QStringLiteral("club income")), QStringLiteral("C5"));
-    EXPECT_SAME(proposedAccountId(gConn(), QStringLiteral("Dance A/C")), QStringLiteral("42"));
+    EXPECT_SAME(school::proposedAccountId(gConn(), QStringLiteral("club income")), QStringLiteral("C5"));
+    EXPECT_SAME(school::proposedAccountId(gConn(), QStringLiteral("Dance A/C")), QStringLiteral("42"));
 }
 
 TEST_F(MasterSaveTest, SettingsBelongToTheWorkingYear)
@@ -174,7 +174,7 @@ TEST_F(MasterSaveTest, PeriodsByTypedAmountOrFromSettings)
     addRoom(QStringLiteral("C3"), QStringLiteral("900"));
     const qint64 june = addSetting(Family::Hostel, QStringLiteral("June"), QDate(2024, 6, 1));
     const qint64 july = addSetting(Family::Hostel, QStringLiteral("July"), QDate(2024, 7, 1));
-    saveSetting(gConn(), {7, 2, false}, {Family::Hostel, QStringLiteral("Old year"), QDate(2023, 6, 1), QDate(2023, 6, 9)});
+    saveSetting(gConn(), {.userId = 7, .studyYearId = 2, .yearFrom = {}, .yearTo = {}, .logStatements = false}, {Family::Hostel, QStringLiteral("Old year"), QDate(2023, 6, 1), QDate(2023, 6, 9)});
     const qint64 otherYear = queryValue(gConn(), QStringLiteral("select max(HostelFeesSetID) from HostelFeesSetting")).toLongLong();
 
     auto periods = [](QStringList rooms, QList<qint64> settings, const QString& amount = QString()) {

@@ -7,7 +7,7 @@
 #include "core/Program.h"
 #include "db/Connection.h"
 #include "db/Sql.h"
-#include "shell/FeesFilter.h"
+#include "school/FeesFilter.h"
 #include "shell/MenuTable.h"
 #include "shell/UserMenus.h"
 #include "shell/WindowRegistry.h"
@@ -38,7 +38,7 @@ inline void resetProgramState()
     gStudyYearName.clear();
     gYearFromDate = QDate();
     gYearToDate = QDate();
-    shell::gFeesBillsIdList.clear();
+    school::gFeesBillsIdList.clear();
     gFeesIdList.clear();
     gOtherFeesIdList.clear();
     gAllowBusFees = gAllowHostelFees = gAllowActivityFees = gAllowTcFee = gAllowApplicationFee = false;

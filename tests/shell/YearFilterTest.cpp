@@ -2,12 +2,13 @@
 #include "ShellTestSupport.h"
 
 #include "ui/Grid.h"
-#include "shell/DateLock.h"
+#include "school/DateLock.h"
 #include "shell/MDIVexaroEdu.h"
 #include "shell/frmYearSelect.h"
 
 using namespace vx;
 using namespace vx::shell;
+using namespace vx::school;
 using namespace vx::shelltest;
 
 TEST(KeyMapping, QtKeysBecomeWindowsKeyCodes)

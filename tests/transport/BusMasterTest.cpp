@@ -34,7 +34,7 @@ TEST_F(BusMasterTest, TwoWorkstationsAddingAreasKeepBoth)
                                            QStringLiteral("insert into AreaMaster (Areaid, AreaName, AreaAmount, Active) "
                                                           "values (?, 'Theirs', 300, 'Y')"));
         },
-        [] { EXPECT_EQ(saveArea({0, QStringLiteral("Mine"), QStringLiteral("400"), true}), 5); });
+        [] { EXPECT_EQ(saveArea(school::sessionContext(), {0, QStringLiteral("Mine"), QStringLiteral("400"), true}), 5); });
     EXPECT_TRUE(theirs.isEmpty()) << theirs.toStdString();
     EXPECT_EQ(queryRows(QStringLiteral("select Areaid || '|' || AreaName from AreaMaster where Areaid > 3 order by 1")),
               (QStringList{"4|Theirs", "5|Mine"}));
@@ -60,7 +60,7 @@ TEST_F(BusMasterTest, AreaNamesAndFares)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(refusalOf([&] { saveArea({c.editId, QLatin1String(c.name), QLatin1String(c.amount), true}); }),
+        EXPECT_EQ(refusalOf([&] { saveArea(school::sessionContext(), {c.editId, QLatin1String(c.name), QLatin1String(c.amount), true}); }),
                   QLatin1String(c.refusal));
     }
     EXPECT_EQ(queryRows(QStringLiteral("select Areaid || '|' || AreaName || '|' || AreaAmount || '|' || Active "
@@ -79,24 +79,24 @@ TEST_F(BusMasterTest, BusAccountsAndDates)
     bus.name = QStringLiteral("Bus Three");
     bus.seats = QStringLiteral("45");
     bus.account = QStringLiteral("  ");
-    EXPECT_EQ(refusalOf([&] { saveBus(bus); }), QStringLiteral("Enter Account Name"));
+    EXPECT_EQ(refusalOf([&] { saveBus(school::sessionContext(), bus); }), QStringLiteral("Enter Account Name"));
     bus.account = QStringLiteral("BUS THREE A/C");
     bus.name = QStringLiteral(" ");
-    EXPECT_EQ(refusalOf([&] { saveBus(bus); }), QStringLiteral("Please Enter Bus Name"));
+    EXPECT_EQ(refusalOf([&] { saveBus(school::sessionContext(), bus); }), QStringLiteral("Please Enter Bus Name"));
     EXPECT_EQ(GetAccessSetting(QStringLiteral("Accountid"), QString()), QStringLiteral("120"));
     EXPECT_TRUE(queryRows(QStringLiteral("select Acctid from AccountMaster where AcctName = 'BUS THREE A/C'")).isEmpty());
 
     // a new account name makes one account in group 20 with the next number
     bus.name = QStringLiteral("Bus Three");
     bus.dates[0] = QDate(2025, 1, 31);
-    EXPECT_EQ(saveBus(bus), QStringLiteral("121"));
+    EXPECT_EQ(saveBus(school::sessionContext(), bus), QStringLiteral("121"));
     EXPECT_EQ(GetAccessSetting(QStringLiteral("Accountid"), QString()), QStringLiteral("121"));
     EXPECT_EQ(queryRows(QStringLiteral("select Acctid || '|' || AcctGroupid from AccountMaster where AcctName = 'BUS THREE A/C'")),
               QStringList{"121|20"});
     // a known name (case and trailing blank ignored) links the bus to that account
     bus.name = QStringLiteral("Bus One");
     bus.account = QStringLiteral("bus one a/c ");
-    EXPECT_EQ(saveBus(bus), QStringLiteral("B001"));
+    EXPECT_EQ(saveBus(school::sessionContext(), bus), QStringLiteral("B001"));
     EXPECT_EQ(GetAccessSetting(QStringLiteral("Accountid"), QString()), QStringLiteral("121"));
     EXPECT_EQ(queryRows(QStringLiteral("select count(*) from BusMaster where BusName = 'Bus One'")), QStringList{"2"});
 
@@ -113,9 +113,9 @@ TEST_F(BusMasterTest, BusAccountsAndDates)
     edit.seats = QStringLiteral("4O");
     edit.account = three->accountName;
     edit.dates = three->dates;
-    EXPECT_EQ(refusalOf([&] { saveBus(edit); }), QStringLiteral("Invalid Amount"));
+    EXPECT_EQ(refusalOf([&] { saveBus(school::sessionContext(), edit); }), QStringLiteral("Invalid Amount"));
     edit.seats = QStringLiteral("40");
-    saveBus(edit);
+    saveBus(school::sessionContext(), edit);
     EXPECT_EQ(queryRows(QStringLiteral("select BusName || '|' || BusSeat || '|' || coalesce(FcDate::text, 'null') "
                                   "from BusMaster where Busid = 3")),
               QStringList{"Bus Three B|40|null"});
@@ -130,36 +130,50 @@ TEST_F(BusMasterTest, PeriodsTypedAndFromSetsKeepTheirIds)
     typed.amount = QStringLiteral("500");
     typed.entryDate = QDate(2024, 9, 1);
     typed.lastDate = QDate(2024, 9, 15);
-    EXPECT_EQ(savePeriods(typed), 4); // every ticked bus for every ticked area
+    EXPECT_EQ(savePeriods(school::sessionContext(), typed), 4); // every ticked bus for every ticked area
     EXPECT_EQ(queryRows(QStringLiteral("select count(*) from BusFeesPeriod where BusFeesName = 'Sep bus' and FeesAmount = 500")),
               QStringList{"4"});
 
     // a set for North, which both buses serve, at North's fare; saved again it keeps the ids
-    saveFeeSet(QStringLiteral("Oct bus"), QDate(2024, 10, 1), QDate(2024, 10, 15));
+    saveFeeSet(school::sessionContext(), QStringLiteral("Oct bus"), QDate(2024, 10, 1), QDate(2024, 10, 15));
     const qint64 set = queryRows(QStringLiteral("select BusFeesSetID from BusFeesSetting")).first().toLongLong();
     PeriodInput fromSet;
     fromSet.areas = {QStringLiteral("North")};
     fromSet.sets = {set};
-    EXPECT_EQ(savePeriods(fromSet), 2);
+    EXPECT_EQ(savePeriods(school::sessionContext(), fromSet), 2);
     const QString octRows = QStringLiteral("select BusFeesid || '|' || Busid || '|' || FeesAmount from BusFeesPeriod "
                                            "where BusFeesName = 'Oct bus' order by Busid");
     const QStringList first = queryRows(octRows);
     EXPECT_EQ(first.size(), 2);
     sql("update AreaMaster set AreaAmount = 520 where Areaid = 1");
-    savePeriods(fromSet);
+    savePeriods(school::sessionContext(), fromSet);
     QStringList again = queryRows(octRows);
     for (QString& r : again)
         r.replace(QStringLiteral("520.00"), QStringLiteral("500.00"));
     EXPECT_EQ(again, first);
 
-    EXPECT_EQ(refusalOf([] { savePeriods(PeriodInput{}); }), kNothingToSave);
+    EXPECT_EQ(refusalOf([] { savePeriods(school::sessionContext(), PeriodInput{}); }), kNothingToSave);
     typed.amount = QStringLiteral("5OO");
-    EXPECT_EQ(refusalOf([&] { savePeriods(typed); }), QStringLiteral("Invalid Amount"));
-    EXPECT_EQ(refusalOf([] { saveTravelAreas(QStringLiteral(" "), {QStringLiteral("North")}); }),
+    EXPECT_EQ(refusalOf([&] { savePeriods(school::sessionContext(), typed); }), QStringLiteral("Invalid Amount"));
+    EXPECT_EQ(refusalOf([] { saveTravelAreas(school::sessionContext(), QStringLiteral(" "), {QStringLiteral("North")}); }),
               QStringLiteral("Please Select the Bus Name"));
-    EXPECT_EQ(refusalOf([] { saveTravelAreas(QStringLiteral("Nobody"), {QStringLiteral("North")}); }),
+    EXPECT_EQ(refusalOf([] { saveTravelAreas(school::sessionContext(), QStringLiteral("Nobody"), {QStringLiteral("North")}); }),
               QStringLiteral("Please Select Valid Bus"));
-    EXPECT_EQ(refusalOf([] { saveFeeSet(QStringLiteral(" "), QDate(), QDate()); }), QStringLiteral(" Enter the Bus fees Set Name "));
+    EXPECT_EQ(refusalOf([] { saveFeeSet(school::sessionContext(), QStringLiteral(" "), QDate(), QDate()); }), QStringLiteral(" Enter the Bus fees Set Name "));
+}
+
+TEST_F(BusMasterTest, SavesTakeTheSessionTheyAreGiven)
+{
+    // the signed-in session says user 7 of year 3; the saves are given user 9 of year 2
+    const school::SessionContext other{.userId = 9, .studyYearId = 2, .yearFrom = {}, .yearTo = {}, .logStatements = false};
+    saveFeeSet(other, QStringLiteral("Given set"), QDate(2024, 10, 1), QDate(2024, 10, 15));
+    EXPECT_EQ(queryRows(QStringLiteral("select Userid || '|' || Studyyearid from BusFeesSetting where BusFeesName = 'Given set'")),
+              QStringList{"9|2"});
+    const int area = saveArea(other, {0, QStringLiteral("Given area"), QStringLiteral("300"), true});
+    EXPECT_EQ(queryRows(QStringLiteral("select Userid from AreaMaster where Areaid = %1").arg(area)), QStringList{"9"});
+    // the period list shows the given year's sets only
+    const BoundSql sets = masterListSql(other, MasterTab::FeeSet);
+    EXPECT_EQ(sets.values, QVariantList{2});
 }
 
 TEST_F(BusMasterTest, DeletesByKeyAndAPeriodWithMoneyStays)

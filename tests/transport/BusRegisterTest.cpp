@@ -15,12 +15,13 @@
 using namespace vx;
 using namespace vx::test;
 using namespace vx::transport;
+using namespace vx::school;
 
 namespace {
 
 class BusRegisterTest : public TransportFixture {
 protected:
-    BusRegister reg{gConn(), EnrolmentContext{7, kYear, false}};
+    BusRegister reg{gConn(), school::SessionContext{.userId = 7, .studyYearId = kYear, .yearFrom = {}, .yearTo = {}, .logStatements = false}};
 
     void SetUp() override
     {

@@ -46,8 +46,8 @@ protected:
 
 TEST_F(DeleteRightsTest, EachStepNeedsTheDeleteRight)
 {
-    const EnrolmentKey asha{1001, kYear, QDate(2024, 6, 1), {1, 1}};
-    const EnrolmentKey binu{1002, kYear, QDate(2024, 6, 1), {1, 1}};
+    const school::EnrolmentKey asha{1001, kYear, QDate(2024, 6, 1), {1, 1}};
+    const school::EnrolmentKey binu{1002, kYear, QDate(2024, 6, 1), {1, 1}};
     const char* enrolled = "select StudentNo || '|' || coalesce(Cancel, '') || '|' || coalesce(to_char(CancelDate, "
                            "'YYYY-MM-DD'), '') from BusComer order by 1";
     const RightCase cases[] = {
@@ -59,13 +59,13 @@ TEST_F(DeleteRightsTest, EachStepNeedsTheDeleteRight)
         {"FeeSetDelete", [] { deleteFeeSet(61); }, "select BusFeesSetID from BusFeesSetting order by 1"},
         {"Relieve",
          [&] {
-             BusRegister reg(gConn(), EnrolmentContext{7, kYear, gNetSave});
+             BusRegister reg(gConn(), school::SessionContext{.userId = 7, .studyYearId = kYear, .yearFrom = {}, .yearTo = {}, .logStatements = gNetSave});
              reg.relieve(asha, QDate(2024, 9, 1), QStringLiteral("Moved"));
          },
          enrolled},
         {"BatchRelieve",
          [&] {
-             BusRegister reg(gConn(), EnrolmentContext{7, kYear, gNetSave});
+             BusRegister reg(gConn(), school::SessionContext{.userId = 7, .studyYearId = kYear, .yearFrom = {}, .yearTo = {}, .logStatements = gNetSave});
              reg.relieveBatch({asha, binu}, QDate(2024, 9, 2));
          },
          enrolled},

@@ -53,24 +53,6 @@ protected:
         ExecuteSql(QStringLiteral("insert into StGroupDet (StGroupDetId, StGroupDetName, StGroupid) values (?, ?, ?)"),
                    {id, name, group});
     }
-    void addStudent(qint64 no, const QString& name, int classId, int year, const QString& active = QStringLiteral("Y"))
-    {
-        ExecuteSql(QStringLiteral("insert into StudentDetail (StRefNo, StudentNo, StudentName) values (?, ?, ?)"),
-                   {no, no, name});
-        ExecuteSql(QStringLiteral("insert into StudentEduDet (StRefNo, StudentNo, StudentName, RollNo, ClassID, "
-                                  "SectionID, Studyyearid, Active) values (?, ?, ?, ?, ?, 20, ?, ?)"),
-                   {no, no, name, int(no), classId, year, active});
-    }
-    // StudentNo column of the search result
-    QStringList search(const QString& text, const QString& className = QString(), const QString& section = QString())
-    {
-        const BoundSql s = BuildStudentSearchSql(text, className, section);
-        QSqlQuery q = runQuery(s.sql, s.values);
-        QStringList out;
-        while (q.next())
-            out << q.value(0).toString();
-        return out;
-    }
 };
 
 } // namespace
@@ -88,44 +70,6 @@ TEST_F(LookupsTest, LevelFlagsAreOnlyEverSet)
     ExecuteSql(QStringLiteral("update StGroup set Active = 'N' where StGroupId = 4"));
     LoadGroupLevelFlags();
     EXPECT_TRUE(gShowClass);
-}
-
-TEST_F(LookupsTest, StudentSearchBindsTheTypedTextAndFilters)
-{
-    addEntry(10, QStringLiteral("I"), 4);
-    addEntry(11, QStringLiteral("II"), 4);
-    addEntry(20, QStringLiteral("A"), 5);
-    addStudent(1, QStringLiteral("Anu"), 11, 1);
-    addStudent(3, QStringLiteral("anil"), 10, 1);
-    addStudent(4, QStringLiteral("Anto"), 10, 2);               // another year
-    addStudent(5, QStringLiteral("Andy"), 10, 1, QStringLiteral("N")); // not active
-    addStudent(12, QStringLiteral("Zed"), 10, 1);
-    addStudent(6, QStringLiteral("Ben_x"), 10, 1);
-    addStudent(7, QStringLiteral("Benax"), 10, 1);
-    addStudent(8, QStringLiteral("100% Kumar"), 10, 1);
-    gStudyYearId = QStringLiteral("1");
-    gShowClass = gShowSection = true;
-
-    EXPECT_EQ(search(QStringLiteral("an")), QStringList({"3", "1"})); // class id, then name
-    EXPECT_EQ(search(QStringLiteral("1")), QStringList({"8", "12", "1"}));
-    EXPECT_EQ(search(QStringLiteral("Ben_")), QStringList({"6"}));
-    EXPECT_EQ(search(QStringLiteral("100%")), QStringList({"8"}));
-    EXPECT_EQ(search(QStringLiteral("%")), QStringList());
-    EXPECT_EQ(search(QStringLiteral("x' or '1'='1")), QStringList());
-    EXPECT_EQ(search(QString(), QStringLiteral("ii")), QStringList({"1"}));
-    EXPECT_EQ(search(QString(), QStringLiteral("I"), QStringLiteral("B")), QStringList());
-    EXPECT_EQ(search(QString()).size(), 6);
-
-    // the captions of the picker's grid
-    Grid grid;
-    const BoundSql s = BuildStudentSearchSql(QStringLiteral("anu"), QString(), QString());
-    ASSERT_TRUE(FillGridFromSql(&grid, s.sql, s.values, 350, -1, 0, false));
-    QStringList captions;
-    for (int c = 0; c < grid.cols(); ++c)
-        captions << grid.textMatrix(0, c);
-    EXPECT_EQ(captions, QStringList({"StudentNo", "StudentName", "RollNo", "Class", "Section"}));
-    EXPECT_EQ(grid.textMatrix(1, 3), QStringLiteral("II"));
-    EXPECT_EQ(grid.textMatrix(1, 4), QStringLiteral("A"));
 }
 
 TEST_F(LookupsTest, AccountLookups)

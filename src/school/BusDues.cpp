@@ -1,6 +1,6 @@
-#include "collection/BusDues.h"
+#include "school/BusDues.h"
 
-namespace vx::collection {
+namespace vx::school {
 
 QString halfFareSql(const QString& amount)
 {
@@ -30,4 +30,4 @@ QString busOwedSql(bool compareYears, const QString& from, const QString& where)
              compareYears ? QString() : QStringLiteral(", c.Studyyearid desc"));
 }
 
-} // namespace vx::collection
+} // namespace vx::school

@@ -1,10 +1,10 @@
-#include "feereports/LevelHeading.h"
+#include "school/LevelHeading.h"
 #include "db/Levels.h"
 #include "output/LevelFilterBar.h"
 
 #include <QLabel>
 
-namespace vx::feereports {
+namespace vx::school {
 
 QString levelHeading(const LevelFilterBar* levels, const QString& lead)
 {
@@ -19,4 +19,4 @@ QString levelHeading(const LevelFilterBar* levels, const QString& lead)
     return h;
 }
 
-} // namespace vx::feereports
+} // namespace vx::school

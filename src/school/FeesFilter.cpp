@@ -1,14 +1,15 @@
-#include "shell/FeesFilter.h"
+#include "school/FeesFilter.h"
 #include "db/Connection.h"
 
 #include "db/AccessSettings.h"
+#include "school/FeeIdList.h"
 #include "core/Globals.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 
 #include <QHash>
 
-namespace vx::shell {
+namespace vx::school {
 
 namespace {
 
@@ -93,18 +94,12 @@ QString feesOfKind(const QString& feeType)
     return ids.join(QLatin1Char(','));
 }
 
-// The list written again from the numbers it holds, so only digits and commas reach the SQL;
-// anything else throws rather than widen or break the filter.
+// The list written again from the numbers it holds, so only digits and commas reach the SQL.
 QString idListText(const QString& list)
 {
     QStringList ids;
-    for (const QString& part : list.split(QLatin1Char(','))) {
-        bool ok = false;
-        const qint64 id = part.trimmed().toLongLong(&ok);
-        if (!ok || id < 0)
-            throw DbError(QStringLiteral("The fee filter holds \"%1\", which is not a fee id").arg(part.trimmed()));
+    for (const qint64 id : feeIdList(list))
         ids << QString::number(id);
-    }
     return ids.join(QLatin1Char(','));
 }
 
@@ -204,4 +199,4 @@ QString GetOtherFeesFilter(const QString& tableAlias, bool withAnd)
     return idFilter(gOtherFeesIdList, QStringLiteral("otherFeesid"), tableAlias, withAnd);
 }
 
-} // namespace vx::shell
+} // namespace vx::school

@@ -15,7 +15,7 @@ class QComboBox;
 class QGridLayout;
 class QGroupBox;
 
-namespace vx {
+namespace vx::school {
 
 // The register's tables and columns, written in code (never from input). Masters are one or two
 // columns naming the same thing in the enrolments and the periods (bus and area; room).
@@ -69,4 +69,4 @@ private:
     QGridLayout* m_filters = nullptr;
 };
 
-} // namespace vx
+} // namespace vx::school

@@ -1,5 +1,7 @@
-#include "output/ComerListReport.h"
+#include "school/ComerListReport.h"
 #include "output/LevelFilterBar.h"
+#include "school/BusDues.h"
+#include "school/RowFragments.h"
 
 #include "core/Globals.h"
 #include "db/Levels.h"
@@ -12,7 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 
-namespace vx {
+namespace vx::school {
 
 namespace {
 
@@ -90,6 +92,10 @@ BoundSql ComerListReport::enrolmentRows(const QString& levelSql, const QVariantL
     const QString sno = s.studentNo;
     const QString single = s.singleTrip.isEmpty() ? QStringLiteral("false")
                                                   : QStringLiteral("coalesce(b.%1, '') = 'Y'").arg(s.singleTrip);
+    // a single trip halves the enrolment's dues, as the bus fare rule does
+    const QString due = s.singleTrip.isEmpty()
+        ? QStringLiteral("coalesce(per.due, 0)")
+        : busFareSql(QStringLiteral("coalesce(per.due, 0)"), QStringLiteral("b.") + s.singleTrip);
     QStringList keys{QStringLiteral("h.sno"), QStringLiteral("h.joined")};
     QString perJoin = QStringLiteral("per.sno = b.sno and per.joined = b.%1").arg(s.joined);
     for (int i = 0; i < s.masters.size(); ++i) {
@@ -127,8 +133,8 @@ BoundSql ComerListReport::enrolmentRows(const QString& levelSql, const QVariantL
     for (const QString& k : keys)
         same << QStringLiteral("%1 = d.%2").arg(k, k.mid(2));
     const QString sums = QStringLiteral("select %1, %2 from home as h join %3 as c on c.StudentNo = h.sno and c.%4 = h.pid "
-                                        "where c.%4 in (select %5 from %6 where Studyyearid = ?) "
-                                        "and coalesce(c.Cancel, '') <> 'Y' group by %1");
+                                        "where c.%4 in (select %5 from %6 where Studyyearid = ?) and ")
+                        + liveRow(QStringLiteral("c")) + QStringLiteral(" group by %1");
     const QString paid = sums.arg(keyList, QStringLiteral("sum(c.FeesAmount) as paid, sum(coalesce(c.Discount, 0)) as disc"),
                                   s.paid, s.paidPeriodId, s.periodId, s.periods);
     v << year;
@@ -151,7 +157,7 @@ BoundSql ComerListReport::enrolmentRows(const QString& levelSql, const QVariantL
         "select b.sno as studentno, sd.StudentName as studentname, sd.ContactNo1 as contactno1, %1 "
         "  b.%2 as joined, b.%3 as relieved, case when %4 then 'YES' else '' end as single, "
         "  gc.StGroupDetName as classname, gs.StGroupDetName as sectionname, "
-        "  case when %4 then round(coalesce(per.due, 0) / 2, 2) else coalesce(per.due, 0) end as feesamount, "
+        "  %10 as feesamount, "
         "  coalesce(per.paid, 0) as feespaid, coalesce(per.disc, 0) as discount, coalesce(per.con, 0) as feesconcession "
         "from %5 as b "
         "join StudentEduDet as e on e.StudentNo = b.sno and e.Studyyearid = b.Studyyearid and coalesce(e.Active, '') <> 'N' "
@@ -160,7 +166,8 @@ BoundSql ComerListReport::enrolmentRows(const QString& levelSql, const QVariantL
         "where true ")
                .arg(s.nameColumns.isEmpty() ? QString() : s.nameColumns + QLatin1Char(','), s.joined, s.relieveDate,
                     single, enrolled, levelNameJoinSql(QStringLiteral("gc"), QStringLiteral("e.ClassID")),
-                    levelNameJoinSql(QStringLiteral("gs"), QStringLiteral("e.SectionID")), s.nameJoins, perJoin);
+                    levelNameJoinSql(QStringLiteral("gs"), QStringLiteral("e.SectionID")), s.nameJoins, perJoin)
+               .arg(due);
     v << year;
     if (!relieved)
         sql += QStringLiteral("and coalesce(b.%1, '') <> 'Y' ").arg(s.relievedFlag);
@@ -174,4 +181,4 @@ BoundSql ComerListReport::innerQuery(const QString& levelSql, const QVariantList
     return enrolmentRows(levelSql, levelValues);
 }
 
-} // namespace vx
+} // namespace vx::school

@@ -9,7 +9,7 @@
 #include <Qt>
 #include <optional>
 
-namespace vx::shell {
+namespace vx::school {
 
 // The receipt books selected with the working year: FeesBillsID values joined by ",".
 inline QString gFeesBillsIdList;
@@ -41,4 +41,4 @@ bool CheckFeeType(const QString& feeType);
 QString GetFeesFilter(const QString& tableAlias, bool withAnd);
 QString GetOtherFeesFilter(const QString& tableAlias, bool withAnd);
 
-} // namespace vx::shell
+} // namespace vx::school

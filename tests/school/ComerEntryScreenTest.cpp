@@ -1,6 +1,6 @@
 // The enrolment window over a register that records what it is asked: picks by keyboard, the
 // found-student rule of Save, the relieve rule, the batch and the rights of Delete.
-#include "ui/ComerEntryScreen.h"
+#include "school/ComerEntryScreen.h"
 #include "core/Globals.h"
 #include "db/Connection.h"
 #include "db/Sql.h"
@@ -19,6 +19,7 @@
 
 using namespace vx;
 using namespace vx::test;
+using namespace vx::school;
 
 namespace {
 
@@ -39,7 +40,7 @@ const QString kKeys = QStringLiteral(
 
 class StubRegister : public EnrolmentRegister {
 public:
-    StubRegister(Calls& calls) : EnrolmentRegister(gConn(), EnrolmentContext{7, 3, false}), m_calls(calls) {}
+    StubRegister(Calls& calls) : EnrolmentRegister(gConn(), SessionContext{.userId = 7, .studyYearId = 3, .yearFrom = {}, .yearTo = {}, .logStatements = false}), m_calls(calls) {}
 
     BoundSql masterSearchSql(const QString& prefix) const override
     {

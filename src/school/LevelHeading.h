@@ -6,10 +6,10 @@ namespace vx {
 class LevelFilterBar;
 }
 
-namespace vx::feereports {
+namespace vx::school {
 
 // For each chosen level: lead + "YEAR : ", "SEMESTER : ", "DEPARTMENT : " and the name, then
 // " <class caption> : <name>" and " <section caption> : <name>".
 QString levelHeading(const LevelFilterBar* levels, const QString& lead);
 
-} // namespace vx::feereports
+} // namespace vx::school

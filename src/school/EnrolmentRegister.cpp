@@ -1,23 +1,13 @@
-#include "db/EnrolmentRegister.h"
+#include "school/EnrolmentRegister.h"
 
-#include "core/Globals.h"
 #include "db/QueryRows.h"
 #include "db/Rights.h"
 #include "db/Sql.h"
 #include "db/TextLengths.h"
 
-namespace vx {
+namespace vx::school {
 
-EnrolmentContext sessionEnrolmentContext()
-{
-    EnrolmentContext c;
-    c.userId = gUserId.toInt();
-    c.studyYearId = gStudyYearId.toInt();
-    c.logStatements = gNetSave;
-    return c;
-}
-
-EnrolmentRegister::EnrolmentRegister(QSqlDatabase db, const EnrolmentContext& context)
+EnrolmentRegister::EnrolmentRegister(QSqlDatabase db, const SessionContext& context)
     : m_db(std::move(db)), m_context(context)
 {
 }
@@ -84,4 +74,4 @@ void EnrolmentRegister::relieveBatch(const QList<EnrolmentKey>& keys, const QDat
     });
 }
 
-} // namespace vx
+} // namespace vx::school

@@ -1,5 +1,7 @@
-#include "ui/ComerEntryScreen.h"
+#include "school/ComerEntryScreen.h"
 
+#include "school/StudentSearch.h"
+#include "db/Levels.h"
 #include "core/Globals.h"
 #include "core/TypedNumber.h"
 #include "db/Levels.h"
@@ -31,7 +33,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace vx {
+namespace vx::school {
 
 namespace {
 
@@ -288,8 +290,13 @@ void ComerEntryScreen::searchStudents()
         resetSearch();
         return;
     }
-    const BoundSql b = BuildStudentSearchSql(txtStudentNo->text(), cboClass ? cboClass->currentText() : QString(),
-                                             cboSection ? cboSection->currentText() : QString());
+    StudentSearchOptions search;
+    search.studyYearId = m_register->context().studyYearId;
+    search.levelColumns = {LevelYear, LevelSemester, LevelDepartment, LevelClass, LevelSection};
+    search.levelNames[LevelClass - 1] = cboClass ? cboClass->currentText() : QString();
+    search.levelNames[LevelSection - 1] = cboSection ? cboSection->currentText() : QString();
+    search.order = StudentSearchOptions::Order::Class;
+    const BoundSql b = studentSearchSql(txtStudentNo->text(), search);
     BindGridToSql(msfSearch, b.sql, b.values, 0);
     const int widths[] = {1000, 2500, 1000, 1000};
     for (int c = 0; c < 4 && c < msfSearch->cols(); ++c)
@@ -589,4 +596,4 @@ bool ComerEntryScreen::eventFilter(QObject* watched, QEvent* event)
     return handled || QWidget::eventFilter(watched, event);
 }
 
-} // namespace vx
+} // namespace vx::school

@@ -1,15 +1,10 @@
-#include "shell/DateLock.h"
+#include "school/DateLock.h"
 #include "db/Connection.h"
 
-#include "core/Globals.h"
+#include "school/SessionContext.h"
 #include "db/Sql.h"
 
-namespace vx::shell {
-
-namespace {
-// The working year's id; an empty one reads as 0.
-int workingYear() { return gStudyYearId.trimmed().toInt(); }
-} // namespace
+namespace vx::school {
 
 void lockEntryDate(const QDate& today)
 {
@@ -36,4 +31,4 @@ bool IsDateUnlocked(QSqlDatabase db, int studyYearId, const QDate& entryDate)
     return !locked.isValid();
 }
 
-} // namespace vx::shell
+} // namespace vx::school

@@ -4,7 +4,7 @@
 // Statement texts written in code; values are bound by the caller in the order of its text.
 #include <QString>
 
-namespace vx::collection {
+namespace vx::school {
 
 // The fare of a period for an enrolment: half for a single trip ('Y'), rounded half away from
 // zero to cents, so balances stay whole cents.
@@ -21,4 +21,4 @@ QString halfFareSql(const QString& amount);
 // where: further conditions on them ("c.StudentNo = ?"), empty for none.
 QString busOwedSql(bool compareYears, const QString& from, const QString& where);
 
-} // namespace vx::collection
+} // namespace vx::school

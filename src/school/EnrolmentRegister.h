@@ -3,12 +3,13 @@
 // master (an area and its bus, a room, an activity) for the working year and are relieved again.
 // Every change is one transaction on the register's connection; a refusal is a DbError with its
 // message and leaves nothing written. Reads and writes only: the screen over it is
-// ui/ComerEntryScreen.h.
+// school/ComerEntryScreen.h.
 //
 // The relieve rule is the base's: an enrolment relieved on its own join date is deleted, any
 // other is marked relieved with the date and the reason; the batch always marks. Both need the
 // delete right ("Access Denied").
 #include "db/LookupQueries.h"
+#include "school/SessionContext.h"
 
 #include <QDate>
 #include <QList>
@@ -18,16 +19,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace vx {
-
-struct EnrolmentContext {
-    int userId = 0;
-    int studyYearId = 0;
-    bool logStatements = false; // statement log (NetSave) on
-};
-
-// gUserId, gStudyYearId, gNetSave.
-EnrolmentContext sessionEnrolmentContext();
+namespace vx::school {
 
 // One enrolment as a listed row names it: student, year, join date and the register's master
 // ids (bus and area; room; activity).
@@ -65,7 +57,7 @@ enum class RelieveOutcome { Deleted, Marked };
 
 class EnrolmentRegister {
 public:
-    EnrolmentRegister(QSqlDatabase db, const EnrolmentContext& context);
+    EnrolmentRegister(QSqlDatabase db, const SessionContext& context);
     virtual ~EnrolmentRegister();
     EnrolmentRegister(const EnrolmentRegister&) = delete;
     EnrolmentRegister& operator=(const EnrolmentRegister&) = delete;
@@ -91,7 +83,7 @@ public:
     void relieveBatch(const QList<EnrolmentKey>& keys, const QDate& date);
 
     QSqlDatabase db() const { return m_db; }
-    const EnrolmentContext& context() const { return m_context; }
+    const SessionContext& context() const { return m_context; }
     // The reason column's length; a longer reason is refused ("Reason can hold at most N characters").
     virtual int reasonLength() const { return 40; }
 
@@ -104,7 +96,7 @@ protected:
 
 private:
     QSqlDatabase m_db;
-    EnrolmentContext m_context;
+    SessionContext m_context;
 };
 
-} // namespace vx
+} // namespace vx::school

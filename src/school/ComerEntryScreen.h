@@ -9,7 +9,7 @@
 //         : ComerEntryScreen(parent, busComerDesign(), std::make_unique<BusRegister>(gConn(), ...)) {}
 //
 // Print and Excel hand msfView to the output layer, which the window supplies.
-#include "db/EnrolmentRegister.h"
+#include "school/EnrolmentRegister.h"
 
 #include <QWidget>
 #include <memory>
@@ -24,9 +24,11 @@ class QLineEdit;
 class QPushButton;
 
 namespace vx {
-
 class Grid;
 class clsEventHandler;
+} // namespace vx
+
+namespace vx::school {
 
 // Names and captions of the window's parts. Parts left empty (nullptr) are not built.
 struct ComerScreenDesign {
@@ -153,4 +155,4 @@ private:
     bool m_alternateOrder = false;
 };
 
-} // namespace vx
+} // namespace vx::school

@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QSqlDatabase>
 
-namespace vx::shell {
+namespace vx::school {
 
 // Moves the working year's lock date forward to the given day (never back); the first lock of
 // a year inserts its row, in force.
@@ -13,4 +13,4 @@ void lockEntryDate(const QDate& today);
 // lock in force dated before it. The time of day plays no part.
 bool IsDateUnlocked(QSqlDatabase db, int studyYearId, const QDate& entryDate);
 
-} // namespace vx::shell
+} // namespace vx::school
