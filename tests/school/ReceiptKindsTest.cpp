@@ -40,6 +40,7 @@ protected:
         gYearToDate = QDate(2025, 3, 31);
         gUserId = QStringLiteral("7");
         gCanDelete = true;
+        gCanEdit = true; // the book renumbering
         setSetting(QStringLiteral("TCRecpno"), QStringLiteral("90"));
         setSetting(QStringLiteral("ApplicationNo"), QStringLiteral("41"));
         exec(QStringLiteral("insert into OtherFeesMaster (OtherFeesID, Acctid, OtherFeesName) values (5, 'UNI', 'Uniform')"));

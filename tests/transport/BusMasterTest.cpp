@@ -309,12 +309,12 @@ TEST_F(BusMasterTest, RefusalsNameTheFieldTheyAreAbout)
         std::function<void()> act;
         MasterField field;
     } cases[] = {
-        {"no area name", [] { saveArea({0, QStringLiteral(" "), QStringLiteral("5"), true}); }, MasterField::AreaName},
-        {"area amount", [] { saveArea({0, QStringLiteral("East"), QStringLiteral("x"), true}); }, MasterField::AreaAmount},
+        {"no area name", [] { saveArea(school::sessionContext(), {0, QStringLiteral(" "), QStringLiteral("5"), true}); }, MasterField::AreaName},
+        {"area amount", [] { saveArea(school::sessionContext(), {0, QStringLiteral("East"), QStringLiteral("x"), true}); }, MasterField::AreaAmount},
         {"fare on the list", [] { updateAreaAmount(1, QStringLiteral("0")); }, MasterField::AreaAmount},
-        {"taken name", [] { saveArea({0, QStringLiteral("North"), QStringLiteral("5"), true}); }, MasterField::None},
-        {"no bus", [] { saveTravelAreas(QStringLiteral(" "), {QStringLiteral("North")}); }, MasterField::BusName},
-        {"nothing ticked", [] { saveTravelAreas(QStringLiteral("Bus One"), {}); }, MasterField::None},
+        {"taken name", [] { saveArea(school::sessionContext(), {0, QStringLiteral("North"), QStringLiteral("5"), true}); }, MasterField::None},
+        {"no bus", [] { saveTravelAreas(school::sessionContext(), QStringLiteral(" "), {QStringLiteral("North")}); }, MasterField::BusName},
+        {"nothing ticked", [] { saveTravelAreas(school::sessionContext(), QStringLiteral("Bus One"), {}); }, MasterField::None},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
