@@ -3,7 +3,7 @@
 // rows by placement level and presses View; F5 on a grid column groups the list by it with
 // sub-totals (F5 on a second column: two levels; the two latest keys are kept), Esc takes the
 // last key back; Print, Excel and Exit as every report. A member declares its field list, its
-// value columns, its inner query and its heading (see docs/architecture.md).
+// value columns, its inner query and its heading (see docs/feereports.md).
 #include "db/LevelFilter.h"
 #include "db/LookupQueries.h"
 

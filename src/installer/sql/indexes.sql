@@ -1,5 +1,5 @@
 -- Lookup indexes of the transaction tables, created when missing on every installation run.
--- One statement per line; docs/architecture.md names the statements each one serves.
+-- One statement per line; docs/database.md names the statements each one serves.
 alter index if exists ix_studentfeesdetail_due rename to ix_studentfeesdetail_studentno_feesid_feestermid_studyyearid;
 alter index if exists ix_buscomer_student rename to ix_buscomer_studentno_studyyearid;
 alter index if exists ix_busfeescollection_student rename to ix_busfeescollection_studentno_busfeesid;
