@@ -88,6 +88,8 @@ public:
         journal.add(m_calls, pair, m_context.logStatements ? &m_logs : nullptr);
     }
 
+    ProcedureCalls& procedures() { return m_calls; }
+
     QSqlQuery send(const NumberDraw& draw)
     {
         return m_calls.send(draw.with, draw.values, draw.columns, QStringLiteral("drawn"));
@@ -509,10 +511,11 @@ SavedReceipt saveReceipt(QSqlDatabase db, const CollectionContext& context, cons
         if (!draft.discount.isZero())
             calls.post(journal, journalPair(school::JournalKind::Discount, draft, pay, draft.discount,
                                             draw.referenceColumn, lastColumn));
+        // every line and pair of the reference is in this statement: it is checked balanced last
+        journal.addBalanceCheck(calls.procedures(), draw.referenceColumn);
         written = calls.send(draw);
         const DrawnNumbers drawn = numbers.drawn(written, draw);
         saved.tranRefno = drawn.reference;
-        journal.noteReference(saved.tranRefno);
         saved.numbers = drawn.lines;
         if (!saved.numbers.isEmpty())
             saved.lastNumber = saved.numbers.constLast().number;
@@ -523,7 +526,6 @@ SavedReceipt saveReceipt(QSqlDatabase db, const CollectionContext& context, cons
         saved.stockIssueNo = writeStock(db, context, draft, saved.tranRefno);
         if (draft.alsoWrite)
             draft.alsoWrite(db, saved);
-        journal.checkBalanced();
     });
     return saved;
 }

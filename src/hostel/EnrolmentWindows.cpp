@@ -2,7 +2,6 @@
 #include "hostel/HostelRegisters.h"
 
 #include "db/Connection.h"
-#include "output/PrintEntry.h"
 
 namespace vx::hostel {
 
@@ -41,18 +40,10 @@ frmHostelComer::frmHostelComer(QWidget* parent)
 {
 }
 
-void frmHostelComer::cmdPrint_Click() { ShowPrintDialog(msfView); }
-
-void frmHostelComer::cmdExcel_Click() { ExportGridToExcel(msfView); }
-
 frmActivityDetail::frmActivityDetail(QWidget* parent)
     : school::ComerEntryScreen(parent, enrolmentDesign(false),
                        std::make_unique<ActivityRegister>(gConn(), school::sessionContext()))
 {
 }
-
-void frmActivityDetail::cmdPrint_Click() { ShowPrintDialog(msfView); }
-
-void frmActivityDetail::cmdExcel_Click() { ExportGridToExcel(msfView); }
 
 } // namespace vx::hostel

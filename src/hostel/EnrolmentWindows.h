@@ -9,20 +9,12 @@ class frmHostelComer : public school::ComerEntryScreen {
     Q_OBJECT
 public:
     explicit frmHostelComer(QWidget* parent = nullptr);
-
-protected:
-    void cmdPrint_Click() override;
-    void cmdExcel_Click() override;
 };
 
 class frmActivityDetail : public school::ComerEntryScreen {
     Q_OBJECT
 public:
     explicit frmActivityDetail(QWidget* parent = nullptr);
-
-protected:
-    void cmdPrint_Click() override;
-    void cmdExcel_Click() override;
 };
 
 } // namespace vx::hostel

@@ -8,6 +8,7 @@
 #include "db/QueryRows.h"
 #include "db/Rights.h"
 #include "db/Sql.h"
+#include "output/PrintEntry.h"
 #include "ui/Controls.h"
 #include "ui/EventHandler.h"
 #include "ui/FormUtils.h"
@@ -594,6 +595,16 @@ bool ComerEntryScreen::eventFilter(QObject* watched, QEvent* event)
         }
     });
     return handled || QWidget::eventFilter(watched, event);
+}
+
+void ComerEntryScreen::cmdPrint_Click()
+{
+    ShowPrintDialog(msfView);
+}
+
+void ComerEntryScreen::cmdExcel_Click()
+{
+    ExportGridToExcel(msfView);
 }
 
 } // namespace vx::school

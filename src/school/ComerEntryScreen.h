@@ -130,9 +130,9 @@ public:
     EnrolmentRegister& enrolments() { return *m_register; }
 
 protected:
-    // The output layer's print dialog and spreadsheet export of msfView.
-    virtual void cmdPrint_Click() = 0;
-    virtual void cmdExcel_Click() = 0;
+    // The print dialog and the spreadsheet export of msfView.
+    virtual void cmdPrint_Click();
+    virtual void cmdExcel_Click();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

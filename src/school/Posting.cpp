@@ -236,6 +236,11 @@ void Journal::renumber(const QString& mapTable, const QString& otherLines)
                         .arg(otherLines, mapTable));
 }
 
+void Journal::addBalanceCheck(ProcedureCalls& calls, const QString& tranRefnoColumn)
+{
+    calls.add(QStringLiteral("sp_CheckJournalBalanced"), {ProcArg{QStringLiteral("TranRefno"), QVariant(), tranRefnoColumn}});
+}
+
 void Journal::checkBalanced()
 {
     if (m_references.isEmpty())

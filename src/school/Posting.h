@@ -104,6 +104,10 @@ public:
     // Every reference posted, noted or changed: its live debits equal its live credits, else
     // DbError. Call last in the transaction.
     void checkBalanced();
+    // The same check of the reference a statement draws (its column), added last to that
+    // statement (sp_CheckJournalBalanced), so no round trip is made while its counters are held.
+    // The caller writes nothing to the journal after it.
+    void addBalanceCheck(ProcedureCalls& calls, const QString& tranRefnoColumn);
 
 private:
     struct Statements;

@@ -2,7 +2,6 @@
 #include "transport/BusRegister.h"
 
 #include "db/Connection.h"
-#include "output/PrintEntry.h"
 
 namespace vx::transport {
 
@@ -40,16 +39,6 @@ school::ComerScreenDesign comerDesign()
 frmBusComer::frmBusComer(QWidget* parent)
     : school::ComerEntryScreen(parent, comerDesign(), std::make_unique<BusRegister>(gConn(), school::sessionContext()))
 {
-}
-
-void frmBusComer::cmdPrint_Click()
-{
-    ShowPrintDialog(msfView);
-}
-
-void frmBusComer::cmdExcel_Click()
-{
-    ExportGridToExcel(msfView);
 }
 
 } // namespace vx::transport

@@ -8,10 +8,6 @@ class frmBusComer : public school::ComerEntryScreen {
     Q_OBJECT
 public:
     explicit frmBusComer(QWidget* parent = nullptr);
-
-protected:
-    void cmdPrint_Click() override;
-    void cmdExcel_Click() override;
 };
 
 } // namespace vx::transport

@@ -20,7 +20,7 @@ TEST(ProcInstall, EveryListedProcedureExistsOnceWithCaseInsensitiveTextParameter
 {
     TestDatabase tdb;
     const auto& texts = install::procedureTexts();
-    ASSERT_EQ(texts.size(), 64);
+    ASSERT_EQ(texts.size(), 65);
     for (const auto& p : texts) {
         SCOPED_TRACE(p.name.toStdString());
         const QStringList found = rows(
@@ -47,7 +47,7 @@ TEST(ProcInstall, RunningTwiceGivesTheSameProceduresAndLeavesOthersAlone)
 {
     TestDatabase tdb;
     const QStringList before = definitions();
-    ASSERT_EQ(before.size(), 64);
+    ASSERT_EQ(before.size(), 65);
 
     // an older database: a procedure not in the list, and an older overload of a listed one
     exec(QStringLiteral("create function sp_OldReport(p_x int) returns void language plpgsql as $$ begin end $$"));

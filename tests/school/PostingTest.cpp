@@ -152,6 +152,50 @@ TEST_F(PostingTest, AnUnbalancedPostingIsRefusedAndWritesNothing)
     EXPECT_EQ(count(QStringLiteral("AccTran")), before + 2);
 }
 
+// A receipt checks its reference in the statement that writes it: a stray row already under
+// the reference it draws leaves it unbalanced, and nothing is saved, the counter included.
+TEST_F(PostingTest, AReceiptWhoseReferenceWouldNotBalanceIsRefused)
+{
+    due(201, kDuesStudent, 1, 1, QStringLiteral("1000"));
+    const QString counter = one(QStringLiteral("select Value from AccessControl where Accessid = 'TranRefno'"));
+    const QString next = QString::number(counter.toLongLong() + 1);
+    exec(QStringLiteral("insert into AccTran (TranRefno, Tranno, Trandate, StudentNo, AcctID, Contra, Amount, TranMode, "
+                        "Paymode, Trantype, StudyYearid, Cancel, AcctranNo) values "
+                        "(?, 1, '2024-07-20', 0, 'CASH', 'B01', 5, 'DB', 'C', 'D', 3, '', 0)"),
+         {next});
+    const int before = count(QStringLiteral("AccTran"));
+    QString refusal;
+    try {
+        save(draft({sfLine(201, QStringLiteral("400"), QStringLiteral("0"), QStringLiteral("0"))}, QStringLiteral("0")));
+    } catch (const DbError& e) {
+        refusal = e.message();
+    }
+    EXPECT_EQ(refusal, QStringLiteral("The journal of reference %1 does not balance; nothing was saved").arg(next));
+    EXPECT_EQ(count(QStringLiteral("AccTran")), before);
+    EXPECT_EQ(count(QStringLiteral("StudentFeesCollection")), 0);
+    EXPECT_EQ(one(QStringLiteral("select Value from AccessControl where Accessid = 'TranRefno'")), counter);
+
+    // the check sees what the calls before it in the same statement wrote
+    exec(QStringLiteral("create function pg_temp.one_side(r text) returns void language sql as $$ "
+                        "insert into AccTran (TranRefno, Tranno, Trandate, StudentNo, AcctID, Contra, Amount, TranMode, "
+                        "Paymode, Trantype, StudyYearid, Cancel, AcctranNo) "
+                        "values (r, 1, '2024-07-20', 0, 'CASH', 'B01', 5, 'DB', 'C', 'D', 3, '', 0) $$"));
+    QString sameStatement;
+    try {
+        runInTransaction(gConn(), [] {
+            exec(QStringLiteral("select pg_temp.one_side('Y7'), sp_CheckJournalBalanced(p_tranrefno => 'Y7')"));
+        });
+    } catch (const DbError& e) {
+        sameStatement = e.message();
+    }
+    EXPECT_EQ(sameStatement, QStringLiteral("The journal of reference Y7 does not balance; nothing was saved"));
+
+    // without the stray row the same receipt goes through, balanced
+    exec(QStringLiteral("delete from AccTran where TranRefno = ?"), {next});
+    save(draft({sfLine(201, QStringLiteral("400"), QStringLiteral("0"), QStringLiteral("0"))}, QStringLiteral("0")));
+    EXPECT_EQ(unbalanced(), QStringList());
+}
+
 // The date rule per kind: receipts' and vouchers' pairs keep to the working year and the entry
 // lock; application fees and conversion lines do not.
 TEST_F(PostingTest, DateRuleFollowsTheKind)
