@@ -170,7 +170,7 @@ TEST_F(BusMasterTest, SavesTakeTheSessionTheyAreGiven)
     EXPECT_EQ(queryRows(QStringLiteral("select Userid || '|' || Studyyearid from BusFeesSetting where BusFeesName = 'Given set'")),
               QStringList{"9|2"});
     const int area = saveArea(other, {0, QStringLiteral("Given area"), QStringLiteral("300"), true});
-    EXPECT_EQ(queryRows(QStringLiteral("select Userid from AreaMaster where Areaid = %1").arg(area)), QStringList{"9"});
+    EXPECT_EQ(queryRows(QStringLiteral("select Userid from AreaMaster where Areaid = ?"), {area}), QStringList{"9"});
     // the period list shows the given year's sets only
     const BoundSql sets = masterListSql(other, MasterTab::FeeSet);
     EXPECT_EQ(sets.values, QVariantList{2});

@@ -62,9 +62,9 @@ inline QString refusalOf(const std::function<void()>& step)
 }
 
 // The first column of every row of a statement.
-inline QStringList queryRows(const QString& sql)
+inline QStringList queryRows(const QString& sql, const QVariantList& values = {})
 {
-    QSqlQuery q = runQuery(sql);
+    QSqlQuery q = runQuery(sql, values);
     QStringList out;
     while (nextRow(q))
         out << q.value(0).toString();
