@@ -151,11 +151,6 @@ void Journal::note(const QString& tranRefno)
         m_references << tranRefno;
 }
 
-void Journal::noteReference(const QString& tranRefno)
-{
-    note(tranRefno);
-}
-
 void Journal::checkDate(const JournalPair& pair)
 {
     if (!ruleOf(pair.kind).entryDate)

@@ -82,10 +82,9 @@ public:
 
     // Checks the pair's date by its kind's rule, then writes it now (logged with the context's flag).
     void post(const JournalPair& pair);
-    // The same call added to a statement the caller sends; the caller logs it. The reference
-    // is noted once known (noteReference).
+    // The same call added to a statement the caller sends; the caller logs it. A reference
+    // drawn in that statement is checked there (addBalanceCheck).
     void add(ProcedureCalls& calls, const JournalPair& pair, QList<QPair<QString, QList<ProcArg>>>* log = nullptr);
-    void noteReference(const QString& tranRefno);
 
     // Removes every row of a reference (a voucher saved again under a new one).
     void removeReference(const QString& tranRefno);
