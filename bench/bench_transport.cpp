@@ -109,7 +109,7 @@ QHash<qint64, QString> rawPending(const QDate& asOf)
         "  where c.Studyyearid = ? and p.EntryDate < ? and c.DateofJoin <= p.EntryDate "
         "    and (c.CancelDate is null or c.CancelDate > p.EntryDate) "
         "  order by c.StudentNo, p.BusFeesid, c.DateofJoin desc), "
-        "due as (select BusFeesid from BusFeesPeriod where EntryDate < ?), "
+        "due as (select BusFeesid from BusFeesPeriod where Studyyearid = ? and EntryDate < ?), "
         "x as (select sno, pid, amt from owed "
         "  union all select StudentNo, BusFeesid, -FeesAmount from BusFeesCollection "
         "    where Cancel <> 'Y' and Studyyearid = ? and BusFeesid in (select BusFeesid from due) "
@@ -118,9 +118,10 @@ QHash<qint64, QString> rawPending(const QDate& asOf)
         "select x.sno, sum(x.amt)::text from x "
         "join StudentEduDet e on e.StudentNo = x.sno and e.Studyyearid = ? and e.Active <> 'N' "
         "join StudentDetail d on d.StudentNo = x.sno and d.Active <> 'N' "
-        "join BusFeesPeriod p on p.BusFeesid = x.pid and p.FeesAmount > 0 "
+        "join BusFeesPeriod p on p.BusFeesid = x.pid and p.Studyyearid = ? and p.FeesAmount > 0 "
         "group by x.sno having sum(x.amt) <> 0"),
-        {kWorkingYear, asOf.addDays(1), asOf.addDays(1), kWorkingYear, kWorkingYear, kWorkingYear}, RowFetch::AllAtOnce);
+        {kWorkingYear, asOf.addDays(1), kWorkingYear, asOf.addDays(1), kWorkingYear, kWorkingYear, kWorkingYear, kWorkingYear},
+        RowFetch::AllAtOnce);
     QHash<qint64, QString> out;
     while (nextRow(q))
         out.insert(q.value(0).toLongLong(), Money::fromText(q.value(1).toString()).toString());

@@ -157,103 +157,45 @@ school::JournalPair journalPair(school::JournalKind kind, const ReceiptDraft& dr
     return p;
 }
 
-// The drawn reference and number go in as columns of the statement's row.
-ProcArg drawnArg(const QString& name, const QString& column)
-{
-    return ProcArg{name, QVariant(), column};
-}
-
+// A line in the statement that draws the receipt's reference and numbers: its kind's writer with
+// the drawn values as columns of the statement's row, or its own journal pair.
 void insertLine(ReceiptCalls& calls, school::Journal& journal, const CollectionContext& context, const ReceiptDraft& draft,
                 const ReceiptLine& line, qint64 bookId, const QString& numberColumn, const QString& refColumn,
                 const PayDetails& pay)
 {
-    const QList<ProcArg> payArgs{{QStringLiteral("PayAcctid"), pay.account},
-                                 {QStringLiteral("paymode"), pay.mode},
-                                 {QStringLiteral("ChequeNo"), pay.chequeNo},
-                                 {QStringLiteral("ChqDate"), pay.chequeDate}};
-    const QList<ProcArg> common{{QStringLiteral("FeesAmount"), line.amount.toVariant()},
-                                {QStringLiteral("FineAmount"), line.fine.toVariant()},
-                                {QStringLiteral("Discount"), line.discount.toVariant()},
-                                {QStringLiteral("FeesBillsid"), bookId},
-                                {QStringLiteral("StudyYearid"), line.studyYearId},
-                                {QStringLiteral("AccStudyYearid"), context.studyYearId},
-                                {QStringLiteral("Userid"), context.userId}};
-    QList<ProcArg> args{{QStringLiteral("StudentNo"), draft.studentNo}, drawnArg(QStringLiteral("TranRefno"), refColumn)};
-    const QString proc = QLatin1String(school::receiptSource(line.kind).writer);
-    switch (line.kind) {
-    case ReceiptLineKind::SchoolFee:
-    case ReceiptLineKind::Arrear: {
-        FeeLineCall call;
-        call.arrear = line.kind == ReceiptLineKind::Arrear;
-        call.studentNo = draft.studentNo;
-        call.tranRefnoColumn = refColumn;
-        call.trannoColumn = numberColumn;
-        call.fees = line.fees;
-        call.term = line.term;
-        call.feesRefno = line.dueKey;
-        call.tranDate = draft.date;
-        call.narration = pay.narration;
-        call.feesNarration = storedText(draft.feeNarration);
-        call.payAccount = pay.account;
-        call.payMode = pay.mode;
-        call.chequeNo = pay.chequeNo;
-        call.chequeDate = pay.chequeDate;
-        call.amount = line.amount;
-        call.fine = line.fine;
-        call.discount = line.discount;
-        call.bookId = bookId;
-        call.studyYearId = line.studyYearId;
-        calls.add(feeLineProcedure(call.arrear), feeLineArgs(call, context));
-        return;
-    }
-    case ReceiptLineKind::Bus:
-        args << ProcArg{QStringLiteral("BusFeesid"), line.dueKey} << drawnArg(QStringLiteral("BusTranno"), numberColumn)
-             << ProcArg{QStringLiteral("BusTrandate"), draft.date} << ProcArg{QStringLiteral("Narration"), pay.narration};
-        break;
-    case ReceiptLineKind::Hostel:
-        args << ProcArg{QStringLiteral("HostelFeesid"), line.dueKey}
-             << drawnArg(QStringLiteral("HostelTranno"), numberColumn)
-             << ProcArg{QStringLiteral("HostelTrandate"), draft.date}
-             << ProcArg{QStringLiteral("Narration"), pay.narration};
-        break;
-    case ReceiptLineKind::Activity:
-        args << ProcArg{QStringLiteral("ActivityFeesPeriodID"), line.dueKey}
-             << drawnArg(QStringLiteral("ActivityTranno"), numberColumn)
-             << ProcArg{QStringLiteral("ActivityTrandate"), draft.date}
-             << ProcArg{QStringLiteral("Narration"), pay.narration};
-        break;
-    case ReceiptLineKind::Advance:
-        // cash towards later fees: one row and its pair crediting the advance account
-        args << drawnArg(QStringLiteral("Tranno"), numberColumn) << ProcArg{QStringLiteral("Trandate"), draft.date}
-             << ProcArg{QStringLiteral("FeesAmount"), line.amount.toVariant()}
-             << ProcArg{QStringLiteral("Narration"), pay.narration}
-             << ProcArg{QStringLiteral("StudyYearid"), context.studyYearId}
-             << ProcArg{QStringLiteral("Userid"), context.userId};
-        calls.add(proc, args + payArgs);
-        return;
-    case ReceiptLineKind::Application:
-        // written with its applicant by the application entry, never as a receipt line
-        throw DbError(QStringLiteral("An application fee is saved with its application"));
-    case ReceiptLineKind::Certificate:
-        // a fee of a transfer certificate: one pair from the pay account to the fee's account
+    const school::ReceiptSource& source = school::receiptSource(line.kind);
+    switch (source.lineWriter) {
+    case school::LineWriter::None:
+        throw DbError(QStringLiteral("A %1 line is saved with its own entry, not by a receipt").arg(QLatin1String(source.name)));
+    case school::LineWriter::JournalPair:
         calls.post(journal, journalPair(school::JournalKind::Certificate, draft, pay, line.amount, refColumn,
                                         numberColumn, line.account));
         return;
-    case ReceiptLineKind::OtherFee:
-        args << ProcArg{QStringLiteral("OtherFeesid"), line.feesId}
-             << ProcArg{QStringLiteral("OtherFeesDet"), storedText(draft.payer)}
-             << ProcArg{QStringLiteral("FeesBillsid"), bookId}
-             << ProcArg{QStringLiteral("Acctid"), line.account} << drawnArg(QStringLiteral("Tranno"), numberColumn)
-             << ProcArg{QStringLiteral("Trandate"), draft.date}
-             << ProcArg{QStringLiteral("FeesAmount"), line.amount.toVariant()}
-             << ProcArg{QStringLiteral("Narration"), QString()}
-             << ProcArg{QStringLiteral("StudyYearid"), context.studyYearId}
-             << ProcArg{QStringLiteral("AccStudyYearid"), context.studyYearId}
-             << ProcArg{QStringLiteral("Userid"), context.userId};
-        calls.add(proc, args + payArgs);
-        return;
+    case school::LineWriter::Procedure: break;
     }
-    calls.add(proc, args + payArgs + common);
+    school::LineValues v;
+    v.studentNo = draft.studentNo;
+    v.referenceColumn = refColumn;
+    v.numberColumn = numberColumn;
+    v.date = draft.date;
+    v.dueKey = line.dueKey;
+    v.feesId = line.feesId;
+    v.fees = line.fees;
+    v.term = line.term;
+    v.narration = pay.narration;
+    v.feesNarration = storedText(draft.feeNarration);
+    v.payer = storedText(draft.payer);
+    v.account = line.account;
+    v.payAccount = pay.account;
+    v.payMode = pay.mode;
+    v.chequeNo = pay.chequeNo;
+    v.chequeDate = pay.chequeDate;
+    v.amount = line.amount;
+    v.fine = line.fine;
+    v.discount = line.discount;
+    v.bookId = bookId;
+    v.lineYear = line.studyYearId;
+    calls.add(QLatin1String(source.writer), school::writerArgs(source, v, context));
 }
 
 qint64 stockBalance(QSqlDatabase db, qint64 itemId)

@@ -10,15 +10,6 @@
 
 namespace vx::collection {
 
-namespace {
-
-ProcArg valueOrColumn(const QString& name, const QVariant& value, const QString& column)
-{
-    return column.isEmpty() ? ProcArg{name, value} : ProcArg{name, QVariant(), column};
-}
-
-} // namespace
-
 void checkWithinOpen(const QList<Settling>& settling, const QList<OpenDue>& open)
 {
     QMap<std::tuple<DueKind, qint64, int>, Money> settled;
@@ -58,37 +49,6 @@ QString startReceipt(QSqlDatabase db, const CollectionContext& context, const Re
         }
     }
     return start.drawReference ? school::drawReference(db, context) : QString();
-}
-
-QString feeLineProcedure(bool arrear)
-{
-    return arrear ? QStringLiteral("sp_InsertFeesArrearCollection") : QStringLiteral("sp_InsertStudentFeesCollection");
-}
-
-QList<ProcArg> feeLineArgs(const FeeLineCall& l, const CollectionContext& context)
-{
-    QList<ProcArg> args{{QStringLiteral("StudentNo"), l.studentNo},
-                        valueOrColumn(QStringLiteral("TranRefno"), l.tranRefno, l.tranRefnoColumn),
-                        {QStringLiteral("Feesname"), l.fees},
-                        {QStringLiteral("FeesTermName"), l.term},
-                        {QStringLiteral("FeesRefno"), l.feesRefno},
-                        valueOrColumn(QStringLiteral("Tranno"), l.tranno, l.trannoColumn),
-                        {QStringLiteral("Trandate"), l.tranDate},
-                        {QStringLiteral("Narration"), l.narration}};
-    if (!l.arrear)
-        args << ProcArg{QStringLiteral("FeesNarration"), l.feesNarration}
-             << ProcArg{QStringLiteral("RecpType"), QStringLiteral("F")};
-    return args + QList<ProcArg>{{QStringLiteral("PayAcctid"), l.payAccount},
-                                 {QStringLiteral("paymode"), l.payMode},
-                                 {QStringLiteral("ChequeNo"), l.chequeNo},
-                                 {QStringLiteral("ChqDate"), l.chequeDate},
-                                 {QStringLiteral("FeesAmount"), l.amount.toVariant()},
-                                 {QStringLiteral("FineAmount"), l.fine.toVariant()},
-                                 {QStringLiteral("Discount"), l.discount.toVariant()},
-                                 {QStringLiteral("FeesBillsid"), l.bookId},
-                                 {QStringLiteral("StudyYearid"), l.studyYearId},
-                                 {QStringLiteral("AccStudyYearid"), context.studyYearId},
-                                 {QStringLiteral("Userid"), context.userId}};
 }
 
 } // namespace vx::collection

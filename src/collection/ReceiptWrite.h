@@ -3,12 +3,11 @@
 // bills, bus concessions, application fees and the new lines of a fee conversion. Inside the
 // caller's transaction it takes the locks in the one order every writer keeps: the students'
 // rows (number order), the reference (Tranrefno), then the screen's counter and the books by
-// ascending id (ReceiptNumbering.h); it refuses lines above the open balance, and writes the
-// school-fee line call. Each step goes to the statement log with the context's flag.
+// ascending id (ReceiptNumbering.h) and refuses lines above the open balance. The lines' writer
+// calls come from their kind (school::writerArgs). Each step goes to the statement log with the context's flag.
 #include "collection/CollectionContext.h"
 #include "collection/DuesRule.h"
 #include "core/Money.h"
-#include "db/Procedure.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -46,29 +45,5 @@ struct ReceiptStart {
 // The first steps of the transaction: the students locked, each one's settling checked against
 // his open dues, then the reference drawn (empty when not asked for).
 QString startReceipt(QSqlDatabase db, const CollectionContext& context, const ReceiptStart& start);
-
-// One school-fee (or arrear) line: sp_InsertStudentFeesCollection (sp_InsertFeesArrearCollection),
-// which writes the row and its 'FR' journal pair. The reference and number are values, or
-// columns of the statement that draws them (ProcArg::column).
-struct FeeLineCall {
-    bool arrear = false;
-    qint64 studentNo = 0;
-    QString tranRefno, tranRefnoColumn;
-    qint64 tranno = 0;
-    QString trannoColumn;
-    QString fees, term; // the names the procedure looks up
-    qint64 feesRefno = 0;
-    QVariant tranDate;
-    QString narration;      // the journal's
-    QString feesNarration;  // school fees only
-    QString payAccount, payMode;
-    QVariant chequeNo, chequeDate;
-    Money amount, fine, discount;
-    qint64 bookId = 0;
-    int studyYearId = 0;    // the due's year
-};
-
-QString feeLineProcedure(bool arrear);
-QList<ProcArg> feeLineArgs(const FeeLineCall& line, const CollectionContext& context);
 
 } // namespace vx::collection

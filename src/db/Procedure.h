@@ -17,6 +17,12 @@ struct ProcArg {
     QString column = QString();
 };
 
+// The argument as a value, or (column not empty) as a column of the statement's row.
+inline ProcArg valueOrColumn(const QString& name, const QVariant& value, const QString& column)
+{
+    return column.isEmpty() ? ProcArg{name, value} : ProcArg{name, QVariant(), column};
+}
+
 // Runs `select name(p_a => ?, ...)` with bound values on the given connection (the main
 // connection by default). An empty text passed for a numeric parameter becomes 0.
 // A refusal throws DbError with exactly the procedure's message.

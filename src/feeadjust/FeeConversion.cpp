@@ -9,6 +9,7 @@
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "feeadjust/FeeNames.h"
+#include "school/ReceiptSources.h"
 #include "school/RowFragments.h"
 #include "school/Posting.h"
 
@@ -423,7 +424,8 @@ void saveConversion(QSqlDatabase db, const CollectionContext& context, const Con
     PreparedQuery bookOf(db, QStringLiteral("select FeesBillsid from FeesBillsGroup where Feesid = ? "
                                             "order by case when FeesType = 'S' then 0 else 1 end, FeesBillsid limit 1"));
     CutStatements keep(db, false), cancel(db, true);
-    ProcedureBatch proc(db, feeLineProcedure(false));
+    const school::ReceiptSource& schoolFee = school::receiptSource(school::ReceiptKind::SchoolFee);
+    ProcedureBatch proc(db, QLatin1String(schoolFee.writer));
 
     school::Journal journal(db, context);
 
@@ -480,14 +482,14 @@ void saveConversion(QSqlDatabase db, const CollectionContext& context, const Con
                 books.insert(n.feesId, nextRow(q) ? q.value(0).toLongLong() : 0);
             }
             const qint64 book = books.value(n.feesId) != 0 ? books.value(n.feesId) : cut.line.billsId;
-            FeeLineCall call;
+            school::LineValues call;
             call.studentNo = cut.studentNo;
-            call.tranRefno = cut.line.tranRefno;
-            call.tranno = receiptNumber(cut.line.tranno);
+            call.reference = cut.line.tranRefno;
+            call.number = receiptNumber(cut.line.tranno);
             call.fees = n.feesName;
             call.term = n.termName;
-            call.feesRefno = n.feesRefno;
-            call.tranDate = cut.line.tranDate;
+            call.dueKey = n.feesRefno;
+            call.date = cut.line.tranDate;
             call.feesNarration = call.narration = QStringLiteral("");
             call.payAccount = pay.account;
             call.payMode = pay.mode;
@@ -496,8 +498,8 @@ void saveConversion(QSqlDatabase db, const CollectionContext& context, const Con
             call.amount = n.amount;
             call.discount = n.discount;
             call.bookId = book;
-            call.studyYearId = context.studyYearId;
-            proc.call(feeLineArgs(call, context), log);
+            call.lineYear = context.studyYearId;
+            proc.call(school::writerArgs(schoolFee, call, context), log);
         }
         journal.checkBalanced();
     });

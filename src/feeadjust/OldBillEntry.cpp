@@ -9,6 +9,7 @@
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "feeadjust/FeeNames.h"
+#include "school/ReceiptSources.h"
 
 #include <QHash>
 #include <QSet>
@@ -97,7 +98,8 @@ SavedOldBills saveOldBills(QSqlDatabase db, const CollectionContext& context, co
     std::sort(students.begin(), students.end());
 
     SavedOldBills saved;
-    ProcedureBatch proc(db, feeLineProcedure(false)); // outlives the transaction
+    const school::ReceiptSource& schoolFee = school::receiptSource(school::ReceiptKind::SchoolFee);
+    ProcedureBatch proc(db, QLatin1String(schoolFee.writer)); // outlives the transaction
     runInTransaction(db, [&] {
         saved = SavedOldBills();
         // the lock and check a receipt save takes on the students it pays for, then the reference
@@ -108,22 +110,22 @@ SavedOldBills saveOldBills(QSqlDatabase db, const CollectionContext& context, co
         start.openDues = [&](qint64 student) { return openSchoolFees(db, context, student); };
         saved.tranRefno = startReceipt(db, context, start);
         for (const Line& l : lines) {
-            FeeLineCall call;
+            school::LineValues call;
             call.studentNo = l.row->studentNo;
-            call.tranRefno = saved.tranRefno;
-            call.tranno = l.billNo;
+            call.reference = saved.tranRefno;
+            call.number = l.billNo;
             call.fees = save.feesName;
             call.term = save.termName;
-            call.feesRefno = l.row->feesRefno;
-            call.tranDate = save.date;
+            call.dueKey = l.row->feesRefno;
+            call.date = save.date;
             call.feesNarration = call.narration = QStringLiteral("");
             call.payAccount = QStringLiteral("CASH");
             call.payMode = QStringLiteral("C");
             call.chequeNo = QVariant(QMetaType::fromType<QString>());
             call.chequeDate = QVariant(QMetaType::fromType<QDate>());
             call.amount = l.paid;
-            call.studyYearId = context.studyYearId;
-            proc.call(feeLineArgs(call, context), context.logStatements);
+            call.lineYear = context.studyYearId;
+            proc.call(school::writerArgs(schoolFee, call, context), context.logStatements);
             saved.billNos << l.billNo;
         }
     });

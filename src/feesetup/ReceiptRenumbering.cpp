@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <algorithm>
 
 namespace vx::feesetup {
 
@@ -60,12 +61,13 @@ QString registerSql()
         .arg(branches.join(QStringLiteral(" union all ")));
 }
 
-// The mapping of old to new numbers, bound as one JSON value.
+// The mapping of old to new numbers of the receipts whose number changes, bound as one JSON value.
 QString mappingJson(const QList<RegisterReceipt>& receipts)
 {
     QJsonArray rows;
     for (const RegisterReceipt& r : receipts)
-        rows.append(QJsonObject{{QStringLiteral("r"), r.tranRefno},
+        if (r.billNo != r.newBillNo)
+            rows.append(QJsonObject{{QStringLiteral("r"), r.tranRefno},
                                 {QStringLiteral("b"), r.bookId},
                                 {QStringLiteral("o"), r.billNo},
                                 {QStringLiteral("n"), r.newBillNo}});
@@ -137,6 +139,10 @@ int ReceiptRegister::update()
                   {idArray(m_bookIds), m_year});
         if (read() != m_receipts)
             throw DbError(QString::fromLatin1(kRegisterChanged));
+        const bool anyChange = std::any_of(m_receipts.cbegin(), m_receipts.cend(),
+                                           [](const RegisterReceipt& r) { return r.billNo != r.newBillNo; });
+        if (!anyChange)
+            return;
 
         // The mapping goes into a work table once, with statistics, so every update joins it by hash.
         createWorkTable(gConn(), kMapTable, QStringLiteral("r citext, b int, o bigint, n bigint"));

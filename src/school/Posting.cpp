@@ -57,11 +57,6 @@ QString accountOf(const Account& a, const QString& pay, const QString& own)
     return own;
 }
 
-ProcArg valueOrColumn(const QString& name, const QVariant& value, const QString& column)
-{
-    return column.isEmpty() ? ProcArg{name, value} : ProcArg{name, QVariant(), column};
-}
-
 // A live row's amount on its side; a reference whose two sums differ does not balance.
 const QString kUnbalanced = QStringLiteral(
     "select TranRefno from AccTran where TranRefno = any(cast(? as citext[])) and ") + liveRow() + QStringLiteral(" "

@@ -8,37 +8,88 @@ namespace {
 
 constexpr const char* kLiveCancel = nullptr; // liveRow over Cancel
 
+using V = LineValue;
+
+// What every collection writer of a due takes after its own columns.
+const QList<WriterArg> kPayArgs{{"PayAcctid", V::PayAccount}, {"paymode", V::PayMode}, {"ChequeNo", V::ChequeNo},
+                                {"ChqDate", V::ChequeDate}};
+const QList<WriterArg> kAmountArgs{{"FeesAmount", V::Amount},    {"FineAmount", V::Fine},
+                                   {"Discount", V::Discount},    {"FeesBillsid", V::BookId},
+                                   {"StudyYearid", V::LineYear}, {"AccStudyYearid", V::WorkYear},
+                                   {"Userid", V::UserId}};
+
+const QList<WriterArg> kArrearArgs = QList<WriterArg>{{"StudentNo", V::StudentNo}, {"TranRefno", V::Reference},
+                                                      {"Feesname", V::Fees},       {"FeesTermName", V::Term},
+                                                      {"FeesRefno", V::DueKey},    {"Tranno", V::Number},
+                                                      {"Trandate", V::Date},       {"Narration", V::Narration}}
+    + kPayArgs + kAmountArgs;
+
+const QList<WriterArg> kSchoolFeeArgs = QList<WriterArg>{{"StudentNo", V::StudentNo}, {"TranRefno", V::Reference},
+                                                         {"Feesname", V::Fees},       {"FeesTermName", V::Term},
+                                                         {"FeesRefno", V::DueKey},    {"Tranno", V::Number},
+                                                         {"Trandate", V::Date},       {"Narration", V::Narration},
+                                                         {"FeesNarration", V::FeesNarration},
+                                                         {"RecpType", V::Text, "F"}}
+    + kPayArgs + kAmountArgs;
+
+// A period's collection: bus, hostel and activity name their own key, number and date.
+QList<WriterArg> periodArgs(const char* key, const char* number, const char* date)
+{
+    return QList<WriterArg>{{"StudentNo", V::StudentNo}, {"TranRefno", V::Reference}, {key, V::DueKey},
+                            {number, V::Number},         {date, V::Date},             {"Narration", V::Narration}}
+        + kPayArgs + kAmountArgs;
+}
+
+const QList<WriterArg> kAdvanceArgs = QList<WriterArg>{{"StudentNo", V::StudentNo}, {"TranRefno", V::Reference},
+                                                       {"Tranno", V::Number},       {"Trandate", V::Date},
+                                                       {"FeesAmount", V::Amount},   {"Narration", V::Narration},
+                                                       {"StudyYearid", V::WorkYear}, {"Userid", V::UserId}}
+    + kPayArgs;
+
+const QList<WriterArg> kOtherFeeArgs =
+    QList<WriterArg>{{"StudentNo", V::StudentNo},   {"TranRefno", V::Reference},  {"OtherFeesid", V::FeesId},
+                     {"OtherFeesDet", V::Payer},    {"FeesBillsid", V::BookId},   {"Acctid", V::Account},
+                     {"Tranno", V::Number},         {"Trandate", V::Date},        {"FeesAmount", V::Amount},
+                     {"Narration", V::Text},        {"StudyYearid", V::WorkYear}, {"AccStudyYearid", V::WorkYear},
+                     {"Userid", V::UserId}}
+    + kPayArgs;
+
 // kind, name, table, number, text number, date, amount, student, cancel column, writer,
 // book letter, book fee, print type, printed, register type, register rank, line code,
-// list caption, cancel rule, renumbered, day list, live rows, register condition
+// list caption, cancel rule, renumbered, day list, live rows, register condition, line writer
+// and its arguments
 const QList<ReceiptSource> kSources{
     {ReceiptKind::SchoolFee, "SchoolFee", "StudentFeesCollection", "Tranno", true, "TranDate", "FeesAmount",
      "StudentNo", "Cancel", "sp_InsertStudentFeesCollection", 'S', 0, "SF", true, "SF", 3, "SF", "Tranno",
-     CancelRule::Procedure, true, true, kLiveCancel, nullptr},
+     CancelRule::Procedure, true, true, kLiveCancel, nullptr, LineWriter::Procedure, kSchoolFeeArgs},
     {ReceiptKind::Arrear, "Arrear", "FeesArrearCollection", "Tranno", true, "TranDate", "FeesAmount", "StudentNo",
      "Cancel", "sp_InsertFeesArrearCollection", 'S', 0, "SF", true, "SF", 3, "FA", "Tranno", CancelRule::Procedure,
-     true, true, kLiveCancel, nullptr},
+     true, true, kLiveCancel, nullptr, LineWriter::Procedure, kArrearArgs},
     {ReceiptKind::Bus, "Bus", "BusFeesCollection", "BusTranno", false, "BusTrandate", "FeesAmount", "StudentNo",
      "Cancel", "sp_InsertBusFeesCollection", 'B', 101, "BF", true, "SF", 3, "BF", "TranNo", CancelRule::Procedure,
-     true, true, kLiveCancel, nullptr},
+     true, true, kLiveCancel, nullptr, LineWriter::Procedure,
+     periodArgs("BusFeesid", "BusTranno", "BusTrandate")},
     {ReceiptKind::Hostel, "Hostel", "HostelFeesCollection", "HostelTranno", false, "HostelTrandate", "FeesAmount",
      "StudentNo", "Cancel", "sp_InsertHostelFeesCollection", 'H', 102, "HF", true, "SF", 3, "HF", "TranNo",
-     CancelRule::Procedure, true, true, kLiveCancel, nullptr},
+     CancelRule::Procedure, true, true, kLiveCancel, nullptr, LineWriter::Procedure,
+     periodArgs("HostelFeesid", "HostelTranno", "HostelTrandate")},
     {ReceiptKind::Activity, "Activity", "ActivityFeesCollection", "ActivityTranno", false, "ActivityTrandate",
      "FeesAmount", "StudentNo", "Cancel", "sp_InsertActivityFeesCollection", 'A', 103, "SF", true, "SF", 3, "AF",
-     "TranNo", CancelRule::Procedure, true, true, kLiveCancel, nullptr},
+     "TranNo", CancelRule::Procedure, true, true, kLiveCancel, nullptr, LineWriter::Procedure,
+     periodArgs("ActivityFeesPeriodID", "ActivityTranno", "ActivityTrandate")},
     {ReceiptKind::OtherFee, "OtherFee", "OtherFeesCollection", "Tranno", false, "Trandate", "FeesAmount", "StudentNo",
      "Cancel", "sp_InsertOtherFeesCollection", 'O', 0, "OF", true, "OF", 2, "OF", "TranNo", CancelRule::Procedure,
-     true, false, kLiveCancel, nullptr},
+     true, false, kLiveCancel, nullptr, LineWriter::Procedure, kOtherFeeArgs},
     {ReceiptKind::Advance, "Advance", "AdvanceFeesDetail", "Tranno", false, "Trandate", "FeesAmount", "StudentNo",
      "Cancel", "sp_InsertAdvanceFeesDetail", 0, 0, "AR", true, "AR", 4, nullptr, "Tranno", CancelRule::Procedure,
-     false, false, kLiveCancel, nullptr},
+     false, false, kLiveCancel, nullptr, LineWriter::Procedure, kAdvanceArgs},
     {ReceiptKind::Application, "Application", "StudentApplication", "RecpNo", false, "DateOfJoin", "ApplicationFee",
      "StudentName", "Cancel", "sp_InsertStudentApplication", 'P', 104, "AF", false, "AF", 0, nullptr, "Tranno",
-     CancelRule::Procedure, true, false, kLiveCancel, nullptr},
+     CancelRule::Procedure, true, false, kLiveCancel, nullptr, LineWriter::None, {}},
     {ReceiptKind::Certificate, "Certificate", "StudentRelieve", "RecpNo", false, "DOR", "TCFee", "StudentNo",
      "Relieved", "insert into StudentRelieve", 'S', 105, "TC", true, "TC", 1, nullptr, "Tranno",
-     CancelRule::ProcedureAndRelieve, true, false, "coalesce(%1Relieved, '') <> 'N'", "coalesce(%1TCFee, 0) <> 0"},
+     CancelRule::ProcedureAndRelieve, true, false, "coalesce(%1Relieved, '') <> 'N'", "coalesce(%1TCFee, 0) <> 0",
+     LineWriter::JournalPair, {}},
 };
 
 QString prefix(const QString& alias)
@@ -93,6 +144,43 @@ const ReceiptSource* receiptSourceByLineCode(const QString& code)
         if (s.lineCode && code.compare(QLatin1String(s.lineCode), Qt::CaseInsensitive) == 0)
             return &s;
     return nullptr;
+}
+
+QList<ProcArg> writerArgs(const ReceiptSource& source, const LineValues& l, const SessionContext& context)
+{
+    QList<ProcArg> args;
+    for (const WriterArg& a : source.writerArgs) {
+        const QString name = QLatin1String(a.name);
+        QVariant v;
+        switch (a.value) {
+        case V::StudentNo: v = l.studentNo; break;
+        case V::Reference: args << valueOrColumn(name, l.reference, l.referenceColumn); continue;
+        case V::Number: args << valueOrColumn(name, l.number, l.numberColumn); continue;
+        case V::Date: v = l.date; break;
+        case V::DueKey: v = l.dueKey; break;
+        case V::FeesId: v = l.feesId; break;
+        case V::Fees: v = l.fees; break;
+        case V::Term: v = l.term; break;
+        case V::Narration: v = l.narration; break;
+        case V::FeesNarration: v = l.feesNarration; break;
+        case V::Payer: v = l.payer; break;
+        case V::Account: v = l.account; break;
+        case V::PayAccount: v = l.payAccount; break;
+        case V::PayMode: v = l.payMode; break;
+        case V::ChequeNo: v = l.chequeNo; break;
+        case V::ChequeDate: v = l.chequeDate; break;
+        case V::Amount: v = l.amount.toVariant(); break;
+        case V::Fine: v = l.fine.toVariant(); break;
+        case V::Discount: v = l.discount.toVariant(); break;
+        case V::BookId: v = l.bookId; break;
+        case V::LineYear: v = l.lineYear; break;
+        case V::WorkYear: v = context.studyYearId; break;
+        case V::UserId: v = context.userId; break;
+        case V::Text: v = a.text ? QString::fromLatin1(a.text) : QString(); break;
+        }
+        args << ProcArg{name, v};
+    }
+    return args;
 }
 
 QString sourceColumn(const char* column, const QString& alias)

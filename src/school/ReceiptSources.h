@@ -3,8 +3,13 @@
 // writes them, the receipt book and print document it goes with, how it is cancelled and
 // renumbered, how lists caption it and which of its rows are live. Table and column names are
 // fixed texts of this table, never input; values stay bound.
+#include "core/Money.h"
+#include "db/Procedure.h"
+#include "school/SessionContext.h"
+
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 namespace vx::school {
 
@@ -23,6 +28,23 @@ enum class ReceiptKind {
 // How an entry of the kind is cancelled: the cancel procedure over its reference, and for a
 // certificate also its relieve undone.
 enum class CancelRule { Procedure, ProcedureAndRelieve };
+
+// How a receipt writes one line of the kind: its writer procedure with the arguments listed, a
+// journal pair of its own (Posting.h), or not at all (saved with its own entry).
+enum class LineWriter { Procedure, JournalPair, None };
+
+// What a writer argument takes from the line (LineValues) or the session.
+enum class LineValue {
+    StudentNo, Reference, Number, Date, DueKey, FeesId, Fees, Term, Narration, FeesNarration, Payer, Account,
+    PayAccount, PayMode, ChequeNo, ChequeDate, Amount, Fine, Discount, BookId, LineYear, WorkYear, UserId,
+    Text, // the argument's own text (null: a null text)
+};
+
+struct WriterArg {
+    const char* name;
+    LineValue value;
+    const char* text = nullptr; // LineValue::Text only
+};
 
 struct ReceiptSource {
     ReceiptKind kind;
@@ -48,7 +70,35 @@ struct ReceiptSource {
     bool dayList;             // listed among the day's receipts of the fee screens
     const char* live;         // rows that are receipts, over %1 (alias and dot); null: liveRow
     const char* registerAlso; // a further condition of the book register's rows, over %1; null: none
+    LineWriter lineWriter;
+    QList<WriterArg> writerArgs; // LineWriter::Procedure: the writer's arguments in order
 };
+
+// The values of one receipt line. The reference and number are values, or columns of the
+// statement that draws them (ProcArg::column).
+struct LineValues {
+    qint64 studentNo = 0;
+    QVariant reference;
+    QString referenceColumn;
+    QVariant number;
+    QString numberColumn;
+    QVariant date;
+    qint64 dueKey = 0;   // the fee row, period or setting the line settles
+    qint64 feesId = 0;   // the fee head (other fees)
+    QString fees, term;  // the names the school-fee writers look up
+    QString narration;      // the journal's
+    QString feesNarration;  // school fees only
+    QString payer;          // the payer's detail (other fees)
+    QString account;        // the credited account (other fees)
+    QString payAccount, payMode;
+    QVariant chequeNo, chequeDate;
+    Money amount, fine, discount;
+    qint64 bookId = 0;
+    int lineYear = 0;    // the due's year
+};
+
+// The writer's arguments of a line of the kind (LineWriter::Procedure).
+QList<ProcArg> writerArgs(const ReceiptSource& source, const LineValues& line, const SessionContext& context);
 
 // Every kind, in the order above.
 const QList<ReceiptSource>& receiptSources();

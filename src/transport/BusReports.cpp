@@ -40,10 +40,11 @@ QString levelJoins()
          + levelNameJoinSql(QStringLiteral("gs"), QStringLiteral("e.SectionID")) + QLatin1Char(' ');
 }
 
-// The first period row of each id (an id names one bus, area and entry date), joined by hash.
+// The first period row of each id of the year (an id names one bus, area and entry date; a year's
+// rows pay periods of that year), joined by hash. Value: the year.
 const QString kPeriodOf = QStringLiteral(
     "join (select distinct on (BusFeesid) BusFeesid, Busid, Areaid, BusFeesName, EntryDate, FeesAmount "
-    "  from BusFeesPeriod order by BusFeesid, Studyyearid, Busid, Areaid) as p on p.BusFeesid = %1 ");
+    "  from BusFeesPeriod where Studyyearid = ? order by BusFeesid, Busid, Areaid) as p on p.BusFeesid = %1 ");
 
 QDateEdit* datePicker(QWidget* owner, const char* name, const char* labelName, const char* caption, int top)
 {
@@ -82,7 +83,7 @@ void frmBusFeesCollectionRpt::clearMember()
 BoundSql frmBusFeesCollectionRpt::innerQuery(const QString& levelSql, const QVariantList& levelValues) const
 {
     const int year = gStudyYearId.toInt();
-    const QVariantList v{year, dtpFromDate->date(), dtpToDate->date().addDays(1), year};
+    const QVariantList v{year, year, dtpFromDate->date(), dtpToDate->date().addDays(1), year};
     // per student, receipt and period; a period whose amount is not above zero is left out
     const QString sql = QStringLiteral(
         "select c.StudentNo as studentno, e.StudentName as studentname, %1 as busname, %2 as areaname, "
@@ -150,7 +151,7 @@ BoundSql frmBusFeesPendingRpt::pendingRows(const QString& levelSql, const QVaria
     const QDate dayAfter = DtpPendingDate->date().addDays(1);
     QVariantList v{year, dayAfter};
     // periods of the year due by the date, owed once each; the year's payments and concessions
-    // on those periods, whatever their own date
+    // on those periods, whatever their own date (a year's payment pays a period of that year)
     QString sql = QStringLiteral("with x as (select o.sno, o.pid, o.amt from (")
                 + school::busOwedSql(true, QString(), QStringLiteral("c.Studyyearid = ? and b.EntryDate < ?"))
                 + QStringLiteral(") as o ");
@@ -158,9 +159,9 @@ BoundSql frmBusFeesPendingRpt::pendingRows(const QString& levelSql, const QVaria
         sql += (QStringLiteral(
                    "union all select c.StudentNo, c.BusFeesid, -c.FeesAmount from %1 as c "
                    "where ") + school::liveRow("c") + QStringLiteral(" and c.Studyyearid = ? "
-                   "  and c.BusFeesid in (select BusFeesid from BusFeesPeriod where EntryDate < ?) "))
+                   "  and c.BusFeesid in (select BusFeesid from BusFeesPeriod where Studyyearid = ? and EntryDate < ?) "))
                    .arg(QLatin1String(table));
-        v << year << dayAfter;
+        v << year << year << dayAfter;
     }
     // the amounts named and placed; the report sums them per group of the ticked fields, and a
     // period without an amount never counts
@@ -176,7 +177,7 @@ BoundSql frmBusFeesPendingRpt::pendingRows(const QString& levelSql, const QVaria
                "join StudentEduDet as e on e.StudentNo = x.sno and e.Studyyearid = ? and coalesce(e.Active, '') <> 'N' "
                "join StudentDetail as sd on sd.StudentNo = e.StudentNo and coalesce(sd.Active, '') <> 'N' ")
          + levelJoins() + QStringLiteral("where p.FeesAmount > 0 ") + levelSql;
-    v << year;
+    v << year << year;
     return {sql, v + levelValues};
 }
 

@@ -109,6 +109,22 @@ protected:
             "select 'JNL', TranRefno, null, cast(Tranno as text) from AccTran) x order by 2, 1, 3, 4"));
     }
 
+    // The row version of every numbered row: a row rewritten, even with its own value, gets a new one.
+    static QStringList rowVersions()
+    {
+        return rows(QStringLiteral(
+            "select * from ("
+            "select 'SFC', TranRefno, cast(xmin as text) from StudentFeesCollection union all "
+            "select 'BUS', TranRefNo, cast(xmin as text) from BusFeesCollection union all "
+            "select 'ARR', TranRefno, cast(xmin as text) from FeesArrearCollection union all "
+            "select 'HOS', TranRefNo, cast(xmin as text) from HostelFeesCollection union all "
+            "select 'ACT', TranRefNo, cast(xmin as text) from ActivityFeesCollection union all "
+            "select 'OTH', TranRefNo, cast(xmin as text) from OtherFeesCollection union all "
+            "select 'APP', TranRefno, cast(xmin as text) from StudentApplication union all "
+            "select 'REL', Tranrefno, cast(xmin as text) from StudentRelieve union all "
+            "select 'JNL', TranRefno, cast(xmin as text) from AccTran) x order by 2, 1, 3"));
+    }
+
     static void loadMain(ReceiptRegister& reg)
     {
         reg.load(QStringLiteral(" main book "), kRegisterYear, gYearFromDate, gYearToDate);
@@ -175,6 +191,36 @@ TEST_F(ReceiptRenumberingTest, UpdateRenumbersEveryTableAndLeavesTheRestAlone)
                            }));
     // the book's last number is not the register's
     EXPECT_EQ(test::one(QStringLiteral("select FeesBillNo from FeesBillsNum where FeesBillsID = 1")), QStringLiteral("12"));
+}
+
+TEST_F(ReceiptRenumberingTest, OnlyReceiptsWhoseNumberChangesAreRewritten)
+{
+    ReceiptRegister reg;
+    loadMain(reg);
+    reg.update();
+    const QStringList numbered = numbers();
+    const QStringList versions = rowVersions();
+
+    // a run that changes no number writes nothing
+    loadMain(reg);
+    EXPECT_EQ(reg.update(), 9);
+    EXPECT_SAME(numbers(), numbered);
+    EXPECT_SAME(rowVersions(), versions);
+
+    // a receipt added at the end: only it and its journal rows are rewritten
+    collection(QStringLiteral("OtherFeesCollection"), QStringLiteral("N1"), 1, 40, "2024-12-01", 0);
+    journal(QStringLiteral("N1"), 40);
+    QStringList expected = rowVersions();
+    loadMain(reg);
+    EXPECT_EQ(reg.update(), 10);
+    EXPECT_EQ(test::one(QStringLiteral("select Tranno from OtherFeesCollection where TranRefNo = 'N1'")),
+              QStringLiteral("10"));
+    EXPECT_EQ(test::one(QStringLiteral("select string_agg(cast(Tranno as text), ',') from AccTran where TranRefno = 'N1'")),
+              QStringLiteral("10,10"));
+    QStringList now = rowVersions();
+    expected.removeIf([](const QString& r) { return r.contains(QLatin1String("|N1|")); });
+    now.removeIf([](const QString& r) { return r.contains(QLatin1String("|N1|")); });
+    EXPECT_SAME(now, expected);
 }
 
 TEST_F(ReceiptRenumberingTest, UpdateNeedsTheEditRight)

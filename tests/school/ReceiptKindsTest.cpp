@@ -14,6 +14,7 @@
 #include "studentmaint/TcService.h"
 #include "students/ApplicationService.h"
 
+#include <QSet>
 #include <functional>
 
 using namespace vx;
@@ -219,6 +220,31 @@ TEST_P(ReceiptKindsTest, SavedListedPrintedRenumberedAndCancelled)
     }
     reg.load(QStringLiteral("MAIN"), kDuesYear, gYearFromDate, gYearToDate);
     EXPECT_TRUE(reg.receipts().isEmpty());
+}
+
+// A kind written by a procedure names only its parameters, and every one without a default.
+TEST_P(ReceiptKindsTest, WriterArgumentsAreItsProceduresParameters)
+{
+    const school::ReceiptSource& s = school::receiptSource(GetParam());
+    if (s.lineWriter != school::LineWriter::Procedure) {
+        EXPECT_TRUE(s.writerArgs.isEmpty());
+        return;
+    }
+    QStringList given;
+    for (const school::WriterArg& a : s.writerArgs)
+        given << QStringLiteral("p_") + QString::fromLatin1(a.name).toLower();
+    const QString names = QStringLiteral(
+        "select a.name from pg_proc as p, unnest(p.proargnames) with ordinality as a(name, i) "
+        "where p.proname = lower(?) and a.i <= p.pronargs %1 order by a.i");
+    const QStringList all = rows(names.arg(QString()), {QString::fromLatin1(s.writer)});
+    const QStringList required =
+        rows(names.arg(QStringLiteral("and a.i <= p.pronargs - p.pronargdefaults")), {QString::fromLatin1(s.writer)});
+    ASSERT_FALSE(all.isEmpty()) << s.writer;
+    for (const QString& g : given)
+        EXPECT_TRUE(all.contains(g)) << s.writer << " has no " << qPrintable(g);
+    for (const QString& r : required)
+        EXPECT_TRUE(given.contains(r)) << s.writer << " needs " << qPrintable(r);
+    EXPECT_EQ(QSet<QString>(given.begin(), given.end()).size(), given.size()) << s.writer;
 }
 
 QList<ReceiptKind> everyKind()
