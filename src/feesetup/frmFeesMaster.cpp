@@ -82,9 +82,9 @@ const char* const kGridQueries[] = {
 } // namespace
 
 frmFeesMaster::frmFeesMaster(QWidget* parent)
-    : ListMasterWindow(parent, "frmFeesMaster", "Fees Master")
+    : TabbedMasterWindow(parent, "frmFeesMaster", "Fees Master", "SSTFees")
 {
-    SSTFees = named(new QTabWidget(this), "SSTFees");
+    SSTFees = tabStrip();
     txtFeesTermName = makeEdit(this, "txtFeesTermName");
     txtFeesTermName->setMaxLength(50);
     cboFeesPlan = makeEditableCombo(this, "cboFeesPlan", 50);
@@ -125,45 +125,27 @@ frmFeesMaster::frmFeesMaster(QWidget* parent)
     page(SSTFees, "Fees Plan &Detail", {{"Fees Plan Name", txtFeesPlanName}});
     page(SSTFees, "Concession Plan", {{"Concession Name", txtConcessName}});
 
-    QHBoxLayout* buttons = addListAndButtons({{MasterButton::Edit, "&Edit"},
-                                              {MasterButton::Save, "Save"},
-                                              {MasterButton::Cancel, "&Cancel"},
-                                              {MasterButton::Print, "&Print"},
-                                              {MasterButton::Excel, "E&xcel"},
-                                              {MasterButton::Exit, "E&xit"}});
-    auto* box = new QVBoxLayout(this);
-    box->addWidget(SSTFees);
-    box->addWidget(msfView, 1);
-    box->addLayout(buttons);
+    addTabsListAndButtons({{MasterButton::Edit, "&Edit"},
+                           {MasterButton::Save, "Save"},
+                           {MasterButton::Cancel, "&Cancel"},
+                           {MasterButton::Print, "&Print"},
+                           {MasterButton::Excel, "E&xcel"},
+                           {MasterButton::Exit, "E&xit"}});
 
     for (QWidget* w : {static_cast<QWidget*>(txtFeesName), static_cast<QWidget*>(cboAcctName),
                        static_cast<QWidget*>(cboFeesName), static_cast<QWidget*>(cboFeesTerm)})
         w->installEventFilter(this);
-    connect(SSTFees, &QTabWidget::currentChanged, this, [this](int tab) {
-        runShowingErrors([this, tab] {
-            if (QWidget* first = firstField(tab))
-                first->setFocus();
-            GridView();
-        });
-    });
-
-    finishLoad(SSTFees, txtFeesTermName, {900, 620});
-    for (QWidget* last : lastFields()) {
-        last->installEventFilter(this);
-        eventHandler()->keepEnterKey(last);
-    }
+    finishTabbedLoad({chkFeesTermActive, chkFeesMasterActive, txtFineAmt, dtpLastDate, txtFeesPlanName, txtConcessName},
+                     {900, 620});
 }
 
-QList<QWidget*> frmFeesMaster::lastFields() const
-{
-    return {chkFeesTermActive, chkFeesMasterActive, txtFineAmt, dtpLastDate, txtFeesPlanName, txtConcessName};
-}
-
-QWidget* frmFeesMaster::firstField(int tab) const
+QWidget* frmFeesMaster::tabField(int tab) const
 {
     QWidget* const fields[] = {txtFeesTermName, txtFeesName, cboFeesName, cboFeesTerm, txtFeesPlanName, txtConcessName};
     return tab >= 0 && tab < 6 ? fields[tab] : nullptr;
 }
+
+QWidget* frmFeesMaster::fieldAfterSave(int tab) const { return tabField(tab); }
 
 void frmFeesMaster::ClearForm()
 {
@@ -182,23 +164,22 @@ void frmFeesMaster::ClearForm()
               1);
     m_editTermId = 0;
     m_editHeadId = 0;
-    GridView();
+    ViewGrid();
 }
 
-void frmFeesMaster::GridView()
+TabList frmFeesMaster::tabList(int tab) const
 {
-    const int tab = SSTFees->currentIndex();
     QVariantList values;
     if (tab == TabTermDates)
         values << gStudyYearId.toInt();
-    FillGridFromSql(msfView, QString::fromLatin1(kGridQueries[tab]), values, 350, -1, 14500, false);
+    return {QString::fromLatin1(kGridQueries[tab]), values, 350, 14500};
 }
 
 void frmFeesMaster::cmdEdit_Click()
 {
     const int tab = SSTFees->currentIndex();
     if (tab == TabFine || tab == TabTermDates) {
-        firstField(tab)->setFocus();
+        tabField(tab)->setFocus();
         return;
     }
     if (tab != TabTerms && tab != TabHeads)
@@ -234,10 +215,10 @@ void frmFeesMaster::cmdEdit_Click()
     txtFeesName->setFocus();
 }
 
-void frmFeesMaster::saveCurrentTab()
+void frmFeesMaster::saveTab(int tab)
 {
     const int user = gUserId.toInt();
-    switch (SSTFees->currentIndex()) {
+    switch (tab) {
     case TabTerms:
         saveFeeTerm({m_editTermId, txtFeesTermName->text(), cboFeesPlan->currentText(), chkFeesTermActive->isChecked(), user});
         break;
@@ -281,34 +262,16 @@ void frmFeesMaster::saveCurrentTab()
     }
 }
 
-bool frmFeesMaster::cmdSave_Click()
-{
-    if (!OpenConnection())
-        return false;
-    if (!runShowingErrors([this] { saveCurrentTab(); }))
-        return false;
-    msgInfo(QStringLiteral("Insert Successfully"));
-    ClearForm();
-    if (QWidget* first = firstField(SSTFees->currentIndex()))
-        first->setFocus();
-    return true;
-}
-
 void frmFeesMaster::cmdCancel_Click()
 {
     ClearForm();
     const int tab = SSTFees->currentIndex();
     if (tab <= TabTermDates)
-        firstField(tab)->setFocus();
+        tabField(tab)->setFocus();
 }
 
 bool frmFeesMaster::eventFilter(QObject* watched, QEvent* event)
 {
-    // Enter on a tab's last field goes to Save
-    if (isPlainEnterKey(event) && lastFields().contains(static_cast<QWidget*>(watched))) {
-        cmdSave->setFocus(Qt::TabFocusReason);
-        return true;
-    }
     if (event->type() == QEvent::FocusIn) {
         if (watched == cboFeesName)
             runShowingErrors([this] {
@@ -326,7 +289,7 @@ bool frmFeesMaster::eventFilter(QObject* watched, QEvent* event)
         else if (watched == cboAcctName && !cboAcctName->currentText().trimmed().isEmpty())
             runShowingErrors([this] { txtBusAcctID->setText(proposedAccountId(cboAcctName->currentText())); });
     }
-    return MasterWindow::eventFilter(watched, event);
+    return TabbedMasterWindow::eventFilter(watched, event);
 }
 
 } // namespace vx::feesetup

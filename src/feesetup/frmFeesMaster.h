@@ -1,19 +1,16 @@
 #pragma once
 // The fee master window: tabs for terms, fee heads, fine slabs, term dates, fee plans and
 // concession categories over one list grid; saves go through FeeMasterService.
-#include "output/ListMasterWindow.h"
-
-#include <QList>
+#include "output/TabbedMasterWindow.h"
 
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
-class QTabWidget;
 
 namespace vx::feesetup {
 
-class frmFeesMaster : public ListMasterWindow {
+class frmFeesMaster : public TabbedMasterWindow {
     Q_OBJECT
 public:
     enum Tab { TabTerms, TabHeads, TabFine, TabTermDates, TabPlans, TabConcessions };
@@ -44,8 +41,6 @@ public:
     QLineEdit* txtConcessName = nullptr;
 
     void ClearForm() override;
-    void GridView();
-    bool cmdSave_Click() override;
     void cmdEdit_Click() override;
     void cmdCancel_Click() override;
 
@@ -54,13 +49,14 @@ public:
     qint64 editHeadId() const { return m_editHeadId; }
 
 protected:
+    void saveTab(int tab) override;
+    QWidget* tabField(int tab) const override;
+    // After a save the tab's first field.
+    QWidget* fieldAfterSave(int tab) const override;
+    TabList tabList(int tab) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* firstField(int tab) const;
-    // The field of each tab whose Enter moves to Save.
-    QList<QWidget*> lastFields() const;
-    void saveCurrentTab();
     qint64 m_editTermId = 0;
     qint64 m_editHeadId = 0;
 };

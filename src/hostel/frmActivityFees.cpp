@@ -32,9 +32,9 @@
 namespace vx::hostel {
 
 frmActivityFees::frmActivityFees(QWidget* parent)
-    : FamilyMaster(parent, "frmActivityFees", "Activity Fees Detail", Family::Activity)
+    : FamilyMaster(parent, "frmActivityFees", "Activity Fees Detail", "SSTActivityFees", Family::Activity)
 {
-    SSTActivityFees = named(new QTabWidget(this), "SSTActivityFees");
+    SSTActivityFees = tabStrip();
 
     auto* master = new QWidget(SSTActivityFees);
     txtActivityFeesID = makeEdit(master, "txtActivityFeesID");
@@ -68,7 +68,7 @@ frmActivityFees::frmActivityFees(QWidget* parent)
     lists->addWidget(new QLabel(QStringLiteral("Fees Name"), periods), 0, 1);
     lists->addWidget(lstActivityname, 1, 0);
     lists->addWidget(lstActivityFeesName, 1, 1);
-    buildTabs(SSTActivityFees, master, "Activity Fees Master", periods, "Activity Fees Detail", "Activity Fees Setting",
+    buildTabs(master, "Activity Fees Master", periods, "Activity Fees Detail", "Activity Fees Setting",
               "txtActivitySetName",
               {{MasterButton::Save, "Save"},
                {MasterButton::Edit, "E&dit"},
@@ -78,7 +78,7 @@ frmActivityFees::frmActivityFees(QWidget* parent)
                {MasterButton::Exit, "E&xit"}});
     txtActivityFeesName->installEventFilter(this);
     cboAcctName->installEventFilter(this);
-    finishFamilyLoad({chkActive, lstActivityFeesName, setting.lastDate});
+    finishTabbedLoad({chkActive, lstActivityFeesName, setting.lastDate}, {820, 640});
 }
 
 QWidget* frmActivityFees::tabField(int tab) const
@@ -155,9 +155,10 @@ void frmActivityFees::proposeAccount()
     cboAcctName->setEditText(byId.isEmpty() ? (name + QStringLiteral(" A/C")).left(50) : byId);
 }
 
-void frmActivityFees::saveCurrentTab(const MasterContext& context)
+void frmActivityFees::saveTab(int tab)
 {
-    switch (SSTActivityFees->currentIndex()) {
+    const MasterContext context = sessionMasterContext();
+    switch (tab) {
     case TabActivities: {
         if (txtActivityFeesName->text().trimmed().isEmpty())
             throw DbError(QStringLiteral("Enter Activiry Name"));

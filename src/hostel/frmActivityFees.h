@@ -37,7 +37,7 @@ public:
 
 protected:
     QString masterListSql() const override;
-    void saveCurrentTab(const MasterContext& context) override;
+    void saveTab(int tab) override;
     QWidget* tabField(int tab) const override;
     void tabChosen(int tab) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

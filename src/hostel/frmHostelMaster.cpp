@@ -44,9 +44,9 @@ qint64 typedCount(const QLineEdit* box)
 } // namespace
 
 frmHostelMaster::frmHostelMaster(QWidget* parent)
-    : FamilyMaster(parent, "frmHostelMaster", "Hostel Details", Family::Hostel)
+    : FamilyMaster(parent, "frmHostelMaster", "Hostel Details", "SSTHostel", Family::Hostel)
 {
-    SSTHostel = named(new QTabWidget(this), "SSTHostel");
+    SSTHostel = tabStrip();
 
     auto* rooms = new QWidget(SSTHostel);
     txtRoomID = makeEdit(rooms, "txtRoomID");
@@ -95,14 +95,14 @@ frmHostelMaster::frmHostelMaster(QWidget* parent)
     }
     dates->addStretch();
     periodGrid->addLayout(dates, 3, 0, 1, 2);
-    buildTabs(SSTHostel, rooms, "Hostel Room Details", periods, "Hostel Fees Detail", "Hostel Fees Setting",
+    buildTabs(rooms, "Hostel Room Details", periods, "Hostel Fees Detail", "Hostel Fees Setting",
               "txtHostelSetName",
               {{MasterButton::Save, "Save"},
                {MasterButton::Cancel, "&Cancel"},
                {MasterButton::Print, "&Print"},
                {MasterButton::Excel, "&Excel"},
                {MasterButton::Exit, "E&xit"}});
-    finishFamilyLoad({txtMembers, txtFeesAmt, setting.lastDate});
+    finishTabbedLoad({txtMembers, txtFeesAmt, setting.lastDate}, {820, 640});
 }
 
 QWidget* frmHostelMaster::tabField(int tab) const
@@ -135,9 +135,10 @@ QString frmHostelMaster::masterListSql() const
                           "LastUpdate as \"LastUpdate\" from HostelRooms order by Roomid");
 }
 
-void frmHostelMaster::saveCurrentTab(const MasterContext& context)
+void frmHostelMaster::saveTab(int tab)
 {
-    switch (SSTHostel->currentIndex()) {
+    const MasterContext context = sessionMasterContext();
+    switch (tab) {
     case TabRooms: {
         if (txtRoomName->text().trimmed().isEmpty())
             throw DbError(QStringLiteral("Enter Room Name"));
@@ -162,13 +163,6 @@ void frmHostelMaster::saveCurrentTab(const MasterContext& context)
     }
     default: saveSetting(gConn(), context, settingInput(Family::Hostel, setting)); break;
     }
-}
-
-void frmHostelMaster::cmdCancel_Click()
-{
-    ClearForm();
-    if (QWidget* field = tabField(SSTHostel->currentIndex()))
-        field->setFocus();
 }
 
 } // namespace vx::hostel

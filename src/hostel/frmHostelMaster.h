@@ -31,11 +31,10 @@ public:
 
     void ClearForm() override;
     void cmdEdit_Click() override {}
-    void cmdCancel_Click() override;
 
 protected:
     QString masterListSql() const override;
-    void saveCurrentTab(const MasterContext& context) override;
+    void saveTab(int tab) override;
     QWidget* tabField(int tab) const override;
     void tabChosen(int tab) override;
 };

@@ -65,9 +65,9 @@ const QString kBuses = QStringLiteral("select BusName from BusMaster order by Bu
 } // namespace
 
 frmBusMaster::frmBusMaster(QWidget* parent)
-    : ListMasterWindow(parent, "frmBusMaster", "Bus Master Setting")
+    : TabbedMasterWindow(parent, "frmBusMaster", "Bus Master Setting", "SSTBus")
 {
-    SSTBus = named(new QTabWidget(this), "SSTBus");
+    SSTBus = tabStrip();
 
     auto* areaTab = new QWidget;
     auto* areaForm = new QFormLayout(areaTab);
@@ -148,12 +148,13 @@ frmBusMaster::frmBusMaster(QWidget* parent)
     SSTBus->addTab(travelTab, QStringLiteral("Bus &Travel Area"));
     SSTBus->addTab(setTab, QStringLiteral("B&us Period Set"));
 
-    QHBoxLayout* buttons = addListAndButtons({{MasterButton::Edit, "E&dit-F3"},
-                                              {MasterButton::Save, "&Save-F2"},
-                                              {MasterButton::Cancel, "&Cancel"},
-                                              {MasterButton::Print, "&Print"},
-                                              {MasterButton::Excel, "&Excel"},
-                                              {MasterButton::Exit, "E&xit"}});
+    QHBoxLayout* buttons = addTabsListAndButtons({{MasterButton::Edit, "E&dit-F3"},
+                                                  {MasterButton::Save, "&Save-F2"},
+                                                  {MasterButton::Cancel, "&Cancel"},
+                                                  {MasterButton::Print, "&Print"},
+                                                  {MasterButton::Excel, "&Excel"},
+                                                  {MasterButton::Exit, "E&xit"}},
+                                                 2, 3);
     buttons->insertStretch(0, 1);
     // the fare of an area is typed on the list and saved by Insert
     txtFare = makeEdit(this, "txtFare");
@@ -164,19 +165,9 @@ frmBusMaster::frmBusMaster(QWidget* parent)
     fare.filters[kFareCol] = GridCellEditor::acceptOnly(QStringLiteral("0123456789"));
     fare.enterRoutes[kFareCol] = [](const QString&) { return GridCellEditor::kStay; };
     m_fareEditor = new GridCellEditor(msfView, txtFare, fare, this);
-    txtFare->installEventFilter(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(SSTBus, 2);
-    layout->addWidget(msfView, 3);
-    layout->addLayout(buttons);
-
-    for (QWidget* w : {static_cast<QWidget*>(SSTBus->tabBar()), static_cast<QWidget*>(ChkAreaActive),
-                       static_cast<QWidget*>(busDates[7]), static_cast<QWidget*>(lstBusFeesSetting),
-                       static_cast<QWidget*>(LstTravelArea), static_cast<QWidget*>(DtpSetLastDate),
-                       static_cast<QWidget*>(txtBusName), static_cast<QWidget*>(cboAcctName),
-                       static_cast<QWidget*>(msfView->view())})
+    for (QWidget* w : {static_cast<QWidget*>(txtFare), static_cast<QWidget*>(txtBusName),
+                       static_cast<QWidget*>(cboAcctName), static_cast<QWidget*>(msfView->view())})
         w->installEventFilter(this);
-    connect(SSTBus, &QTabWidget::currentChanged, this, [this] { runShowingErrors([&] { tabChanged(); }); });
     for (const auto& [key, action] : {std::pair<Qt::Key, std::function<void()>>{Qt::Key_F2, [this] { cmdSave_Click(); }},
                                       std::pair<Qt::Key, std::function<void()>>{Qt::Key_F3, [this] { cmdEdit_Click(); }}}) {
         auto* shortcut = new QShortcut(QKeySequence(key), this);
@@ -185,11 +176,7 @@ frmBusMaster::frmBusMaster(QWidget* parent)
     }
     dtpSetEntryDate->setDate(QDate::currentDate());
     DtpSetLastDate->setDate(QDate::currentDate());
-    finishLoad(SSTBus, SSTBus, {900, 680});
-    for (QWidget* w : {static_cast<QWidget*>(SSTBus->tabBar()), static_cast<QWidget*>(ChkAreaActive),
-                       static_cast<QWidget*>(busDates[7]), static_cast<QWidget*>(lstBusFeesSetting),
-                       static_cast<QWidget*>(LstTravelArea), static_cast<QWidget*>(DtpSetLastDate)})
-        eventHandler()->keepEnterKey(w);
+    finishTabbedLoad({ChkAreaActive, busDates[7], lstBusFeesSetting, LstTravelArea, DtpSetLastDate}, {900, 680});
     eventHandler()->keepEnterKey(txtFare);
 }
 
@@ -230,9 +217,9 @@ void frmBusMaster::ClearForm()
         d->setValue(QDate::currentDate());
 }
 
-QWidget* frmBusMaster::firstFieldOfTab() const
+QWidget* frmBusMaster::tabField(int tab) const
 {
-    switch (currentTab()) {
+    switch (static_cast<MasterTab>(tab)) {
     case MasterTab::Area: return txtAreaName;
     case MasterTab::Bus: return txtBusName;
     case MasterTab::Period: return lstAreaName;
@@ -242,7 +229,12 @@ QWidget* frmBusMaster::firstFieldOfTab() const
     return txtAreaName;
 }
 
-void frmBusMaster::tabChanged()
+QWidget* frmBusMaster::chosenTabField(int tab) const
+{
+    return static_cast<MasterTab>(tab) == MasterTab::FeeSet ? nullptr : tabField(tab);
+}
+
+void frmBusMaster::tabChosen(int)
 {
     // a tab change ends edit mode
     m_edit = false;
@@ -257,46 +249,39 @@ void frmBusMaster::tabChanged()
                 lstAreaName->item(i)->setCheckState(Qt::Checked);
     }
     m_fareEditor->setEditableCols(currentTab() == MasterTab::Area ? QList<int>{kFareCol} : QList<int>{});
-    ViewGrid();
-    if (currentTab() != MasterTab::FeeSet)
-        firstFieldOfTab()->setFocus();
 }
 
-void frmBusMaster::ViewGrid()
+TabList frmBusMaster::tabList(int tab) const
 {
-    const BoundSql list = masterListSql(school::sessionContext(), currentTab());
+    const BoundSql list = masterListSql(school::sessionContext(), static_cast<MasterTab>(tab));
+    return {list.sql, list.values, static_cast<MasterTab>(tab) == MasterTab::Bus ? 400 : 350, 6000};
+}
+
+void frmBusMaster::fillTabList(int tab)
+{
     m_fareEditor->discard();
     msfView->clear();
     msfView->setRows(1);
     msfView->setCols(1);
-    switch (currentTab()) {
-    case MasterTab::Area:
-    case MasterTab::Bus:
-        FillGridFromSql(msfView, list.sql, list.values, currentTab() == MasterTab::Bus ? 400 : 350, -1, 6000, false);
-        return;
-    case MasterTab::FeeSet:
-        FillGridFromSql(msfView, list.sql, list.values, 350, -1, 6000, false);
-        return;
-    case MasterTab::Period:
-    case MasterTab::Travel: {
-        QSqlQuery q = runQuery(list.sql, list.values);
-        if (!nextRow(q))
-            return;
-        const bool period = currentTab() == MasterTab::Period;
-        FillGridWithSubTotals(msfView, q, period ? 1 : 0, period ? 2 : 1, {}, 350, 0, -1);
-        if (period)
-            msfView->setColWidth(0, 0);
-        FitGridColumns(msfView, period ? 6000 : 7000);
+    const MasterTab shown = static_cast<MasterTab>(tab);
+    if (shown != MasterTab::Period && shown != MasterTab::Travel) {
+        TabbedMasterWindow::fillTabList(tab);
         return;
     }
-    }
+    const TabList list = tabList(tab);
+    QSqlQuery q = runQuery(list.sql, list.values);
+    if (!nextRow(q))
+        return;
+    const bool period = shown == MasterTab::Period;
+    FillGridWithSubTotals(msfView, q, period ? 1 : 0, period ? 2 : 1, {}, 350, 0, -1);
+    if (period)
+        msfView->setColWidth(0, 0);
+    FitGridColumns(msfView, period ? 6000 : 7000);
 }
 
-bool frmBusMaster::saveCurrentTab()
+void frmBusMaster::saveTab(int tab)
 {
-    if (!OpenConnection())
-        return false;
-    switch (currentTab()) {
+    switch (static_cast<MasterTab>(tab)) {
     case MasterTab::Area: {
         AreaInput a;
         a.editId = m_edit ? m_editAreaId : 0;
@@ -309,7 +294,7 @@ bool frmBusMaster::saveCurrentTab()
             (refusedField(e) == MasterField::AreaAmount ? txtAreaAmount : txtAreaName)->setFocus();
             throw;
         }
-        return true;
+        return;
     }
     case MasterTab::Bus: {
         BusInput b;
@@ -320,7 +305,7 @@ bool frmBusMaster::saveCurrentTab()
         for (int i = 0; i < 8; ++i)
             b.dates[i] = busDates[i]->value();
         txtBusAcctID->setText(saveBus(school::sessionContext(), b));
-        return true;
+        return;
     }
     case MasterTab::Period: {
         PeriodInput p;
@@ -332,7 +317,7 @@ bool frmBusMaster::saveCurrentTab()
         p.lastDate = dtpLastDate->date();
         p.sets = tickedIds(lstBusFeesSetting);
         savePeriods(school::sessionContext(), p);
-        return true;
+        return;
     }
     case MasterTab::Travel:
         try {
@@ -342,7 +327,7 @@ bool frmBusMaster::saveCurrentTab()
                 cboBusName->setFocus();
             throw;
         }
-        return true;
+        return;
     case MasterTab::FeeSet:
         try {
             saveFeeSet(school::sessionContext(), txtBusSetName->text(), dtpSetEntryDate->date(), DtpSetLastDate->date());
@@ -350,19 +335,8 @@ bool frmBusMaster::saveCurrentTab()
             txtBusSetName->setFocus();
             throw;
         }
-        return true;
+        return;
     }
-    return false;
-}
-
-bool frmBusMaster::cmdSave_Click()
-{
-    if (!saveCurrentTab())
-        return false;
-    msgInfo(QStringLiteral("Insert Successfully"));
-    ClearForm();
-    SSTBus->setFocus();
-    return true;
 }
 
 void frmBusMaster::cmdEdit_Click()
@@ -460,10 +434,10 @@ bool frmBusMaster::eventFilter(QObject* watched, QEvent* event)
             runShowingErrors([&] { proposeAccountName(); });
         else if (watched == cboAcctName)
             runShowingErrors([&] { showAccountId(); });
-        return MasterWindow::eventFilter(watched, event);
+        return TabbedMasterWindow::eventFilter(watched, event);
     }
     if (event->type() != QEvent::KeyPress)
-        return MasterWindow::eventFilter(watched, event);
+        return TabbedMasterWindow::eventFilter(watched, event);
     const int k = static_cast<QKeyEvent*>(event)->key();
     bool handled = false;
     runShowingErrors([&] {
@@ -475,17 +449,9 @@ bool frmBusMaster::eventFilter(QObject* watched, QEvent* event)
                 saveFareOfCurrentRow();
                 handled = true;
             }
-        } else if (isPlainEnterKey(event)) {
-            if (watched == SSTBus->tabBar()) {
-                firstFieldOfTab()->setFocus();
-                handled = true;
-            } else if (watched != txtBusName && watched != cboAcctName) {
-                cmdSave->setFocus();
-                handled = true;
-            }
         }
     });
-    return handled || MasterWindow::eventFilter(watched, event);
+    return handled || TabbedMasterWindow::eventFilter(watched, event);
 }
 
 } // namespace vx::transport

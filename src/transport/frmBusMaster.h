@@ -2,7 +2,7 @@
 // The transport masters in five tabs over one list: areas, buses, bus fee periods, the areas
 // each bus serves and the period sets of the year.
 #include "transport/BusMasterService.h"
-#include "output/ListMasterWindow.h"
+#include "output/TabbedMasterWindow.h"
 
 #include <array>
 
@@ -12,7 +12,6 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QTabWidget;
 
 namespace vx {
 class GridCellEditor;
@@ -21,7 +20,7 @@ class OptionalDateEdit;
 
 namespace vx::transport {
 
-class frmBusMaster : public ListMasterWindow {
+class frmBusMaster : public TabbedMasterWindow {
     Q_OBJECT
 public:
     explicit frmBusMaster(QWidget* parent = nullptr);
@@ -60,10 +59,8 @@ public:
     bool editMode() const { return m_edit; }
 
     void ClearForm() override;
-    bool cmdSave_Click() override;
     void cmdEdit_Click() override;
     void cmdCancel_Click() override;
-    void ViewGrid();
     // Delete on the list (periods, links, sets): without the delete right a DbError, else asked
     // first.
     void deleteCurrentRow();
@@ -75,13 +72,19 @@ public:
     void showAccountId();
 
 protected:
+    void saveTab(int tab) override;
+    QWidget* tabField(int tab) const override;
+    // Choosing the period-set tab leaves the focus where it is.
+    QWidget* chosenTabField(int tab) const override;
+    TabList tabList(int tab) const override;
+    // The periods and the travel areas are listed grouped.
+    void fillTabList(int tab) override;
+    // Ends edit mode; the period and travel tabs list every area.
+    void tabChosen(int tab) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void tabChanged();
     void fillLists(bool everyArea);
-    QWidget* firstFieldOfTab() const;
-    bool saveCurrentTab();
 
     GridCellEditor* m_fareEditor = nullptr;
     bool m_edit = false;
