@@ -37,8 +37,8 @@ QString registerCondition(const school::ReceiptSource& s)
     return c;
 }
 
-// Values: year, first day, last day, book ids ("{1,2}").
-QString registerSql()
+// The register as the work table reg. Values: year, first day, last day, book ids ("{1,2}").
+QString registerCte()
 {
     QStringList branches;
     for (const school::ReceiptSource& s : numberSources())
@@ -52,14 +52,18 @@ QString registerSql()
     return QStringLiteral(
                "with p as (select cast(? as int) as y, cast(? as date) as d1, cast(? as date) as d2, "
                "cast(? as int[]) as books), "
-               "src as (%1) "
-               "select ref, book, no, d, cast(sum(coalesce(amount, 0)) as text), "
-               "(array_agg(kind order by rank))[1], (array_agg(student order by rank))[1] "
+               "src as (%1), "
+               "reg as (select ref, book, no, d, cast(sum(coalesce(amount, 0)) as text) as amount, "
+               "(array_agg(kind order by rank))[1] as kind, (array_agg(student order by rank))[1] as student "
                "from src, p where book = any(p.books) and d between p.d1 and p.d2 "
                "and no is not null and ref is not null "
-               "group by ref, book, no, d order by d, no, ref")
+               "group by ref, book, no, d) ")
         .arg(branches.join(QStringLiteral(" union all ")));
 }
+
+// Every row of the register as the server writes it, in the register's order, hashed.
+const QString kDigest = QStringLiteral(
+    "(select md5(coalesce(string_agg(cast(g as text), ',' order by g.d, g.no, g.ref), '')) from reg as g)");
 
 // The mapping of old to new numbers of the receipts whose number changes, bound as one JSON value.
 QString mappingJson(const QList<RegisterReceipt>& receipts)
@@ -84,6 +88,7 @@ void ReceiptRegister::clear()
     m_loaded = false;
     m_bookIds.clear();
     m_receipts.clear();
+    m_digest.clear();
 }
 
 void ReceiptRegister::load(const QString& bookName, int studyYearId, const QDate& from, const QDate& to)
@@ -100,15 +105,21 @@ void ReceiptRegister::load(const QString& bookName, int studyYearId, const QDate
     m_year = studyYearId;
     m_from = from;
     m_to = to;
-    m_receipts = read();
+    m_receipts = read(&m_digest);
     m_loaded = true;
 }
 
-QList<RegisterReceipt> ReceiptRegister::read() const
+QList<RegisterReceipt> ReceiptRegister::read(QString* digest) const
 {
     QList<RegisterReceipt> out;
-    QSqlQuery q = execQuery(gConn(), registerSql(), {m_year, m_from, m_to, idArray(m_bookIds)});
+    QSqlQuery q = execQuery(gConn(),
+                            registerCte() + QStringLiteral("select ref, book, no, d, amount, kind, student, %1 "
+                                                           "from reg order by d, no, ref")
+                                                .arg(kDigest),
+                            {m_year, m_from, m_to, idArray(m_bookIds)});
     while (nextRow(q)) {
+        if (out.isEmpty())
+            *digest = q.value(7).toString();
         RegisterReceipt r;
         r.tranRefno = q.value(0).toString();
         r.bookId = q.value(1).toLongLong();
@@ -120,7 +131,16 @@ QList<RegisterReceipt> ReceiptRegister::read() const
         r.student = q.value(6).toString();
         out << r;
     }
+    if (out.isEmpty())
+        *digest = this->digest();
     return out;
+}
+
+QString ReceiptRegister::digest() const
+{
+    return queryValue(gConn(), registerCte() + QStringLiteral("select ") + kDigest,
+                      {m_year, m_from, m_to, idArray(m_bookIds)})
+        .toString();
 }
 
 int ReceiptRegister::update()
@@ -137,7 +157,7 @@ int ReceiptRegister::update()
         execQuery(gConn(), QStringLiteral("select 1 from FeesBillsNum where FeesBillsID = any(cast(? as int[])) "
                                           "and StudyYearid = ? for update"),
                   {idArray(m_bookIds), m_year});
-        if (read() != m_receipts)
+        if (digest() != m_digest)
             throw DbError(QString::fromLatin1(kRegisterChanged));
         const bool anyChange = std::any_of(m_receipts.cbegin(), m_receipts.cend(),
                                            [](const RegisterReceipt& r) { return r.billNo != r.newBillNo; });

@@ -41,13 +41,17 @@ public:
     int update();
 
 private:
-    QList<RegisterReceipt> read() const;
+    // The register and its digest (the server's text of its rows in order, hashed).
+    QList<RegisterReceipt> read(QString* digest) const;
+    // The digest alone: the register read again without sending it.
+    QString digest() const;
 
     bool m_loaded = false;
     QList<qint64> m_bookIds;
     int m_year = 0;
     QDate m_from, m_to;
     QList<RegisterReceipt> m_receipts;
+    QString m_digest;
 };
 
 inline constexpr const char* kRegisterChanged = "The Bill No list has changed, Load again";

@@ -254,6 +254,12 @@ TEST_F(ReceiptRenumberingTest, UpdatesThatMustChangeNothing)
     EXPECT_SAME(updateRefusal(reg), QString::fromLatin1(kRegisterChanged));
     exec(QStringLiteral("delete from OtherFeesCollection where TranRefNo = 'N1'"));
     EXPECT_SAME(numbers(), before);
+    // a receipt's amount changed after Load
+    loadMain(reg);
+    exec(QStringLiteral("update OtherFeesCollection set FeesAmount = 51 where TranRefNo = 'A3'"));
+    EXPECT_SAME(updateRefusal(reg), QString::fromLatin1(kRegisterChanged));
+    exec(QStringLiteral("update OtherFeesCollection set FeesAmount = 50 where TranRefNo = 'A3'"));
+    EXPECT_SAME(numbers(), before);
 
     // a failure part-way: the journal refuses the update
     exec(QStringLiteral("create function pg_temp.refuse() returns trigger language plpgsql as "
