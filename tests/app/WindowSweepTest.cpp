@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <array>
 #include <QToolButton>
 
 using namespace vx;
@@ -214,8 +215,23 @@ protected:
         setUserAuthenticated(true);
         // the fee windows open only once a fee head exists
         runQuery(QStringLiteral("insert into FeesMaster (FeesID, FeesName, Active) values (1, 'TUITION FEES', 'Y')"));
+        // every placement level in use, as a fresh installation has them: the tallest forms
+        m_levelsShown = {gShowYear, gShowSemester, gShowDepartment, gShowClass, gShowSection};
+        gShowYear = gShowSemester = gShowDepartment = gShowClass = gShowSection = true;
         app::registerAllWindows();
     }
+    void TearDown() override
+    {
+        ShellTest::TearDown();
+        gShowYear = m_levelsShown[0];
+        gShowSemester = m_levelsShown[1];
+        gShowDepartment = m_levelsShown[2];
+        gShowClass = m_levelsShown[3];
+        gShowSection = m_levelsShown[4];
+    }
+
+private:
+    std::array<bool, 5> m_levelsShown{};
 };
 
 } // namespace
