@@ -150,6 +150,12 @@ protected:
     }
 
     static QString lastShown() { return MessageService::instance().lastShown(); }
+    // Save pressed by keys; what the window said last.
+    static void saveSays(QWidget* w, const QString& said)
+    {
+        press(child<QPushButton>(w, "cmdSave"));
+        EXPECT_EQ(lastShown(), said);
+    }
     static QString shown() { return MessageService::instance().shown().join(QLatin1Char('/')); }
 
     test::PrivateFolders folders;
@@ -220,19 +226,16 @@ TEST_F(FirstDayTest, ReadmePathFromTheInstalledSchoolToThePrintedFirstReceipt)
     auto* tabs = child<QTabWidget>(w, "SSTFees");
     chooseTab(tabs, QStringLiteral("Fees Terms"));
     typeInto(child(w, "txtFeesTermName"), QStringLiteral("TERM I"));
-    press(child<QPushButton>(w, "cmdSave"));
-    EXPECT_EQ(lastShown(), QStringLiteral("Insert Successfully"));
+    saveSays(w, QStringLiteral("Insert Successfully"));
     chooseTab(tabs, QStringLiteral("Fees Term Setting"));
     typeInto(child(w, "cboFeesTerm"), QStringLiteral("TERM I"));
     typeInto(child(w, "dtpEntryDate"), typed(from));
     typeInto(child(w, "dtpLastDate"), typed(to));
-    press(child<QPushButton>(w, "cmdSave"));
-    EXPECT_EQ(lastShown(), QStringLiteral("Insert Successfully"));
+    saveSays(w, QStringLiteral("Insert Successfully"));
     chooseTab(tabs, QStringLiteral("Fees Master"));
     typeInto(child(w, "txtFeesName"), QStringLiteral("TUITION FEES"));
     typeInto(child(w, "cboAcctName"), QStringLiteral("TUITION FEES"));
-    press(child<QPushButton>(w, "cmdSave"));
-    EXPECT_EQ(lastShown(), QStringLiteral("Insert Successfully"));
+    saveSays(w, QStringLiteral("Insert Successfully"));
     press(child<QPushButton>(w, "cmdExit"));
 
     // 4. A receipt book numbering the fee head.
@@ -244,13 +247,11 @@ TEST_F(FirstDayTest, ReadmePathFromTheInstalledSchoolToThePrintedFirstReceipt)
     typeInto(child(w, "txtBillPrefix"), QStringLiteral("S"));
     typeInto(child(w, "txtBillNo"), QStringLiteral("100"));
     typeInto(child(w, "txtPrinthead"), QStringLiteral("ABC SCHOOL"));
-    press(child<QPushButton>(w, "cmdSave"));
-    EXPECT_EQ(lastShown(), QStringLiteral("Insert Successfully"));
+    saveSays(w, QStringLiteral("Insert Successfully"));
     chooseTab(tabs, QStringLiteral("Fees Bill Plan"));
     typeInto(child(w, "cboFeesBill"), QStringLiteral("SCHOOL"));
     tickByKeys(child<QListWidget>(w, "lstFeesDetail"), QStringLiteral("TUITION FEES"));
-    press(child<QPushButton>(w, "cmdSave"));
-    EXPECT_EQ(lastShown(), QStringLiteral("Insert Successfully"));
+    saveSays(w, QStringLiteral("Insert Successfully"));
     press(child<QPushButton>(w, "cmdExit"));
 
     // 5. The fee structure: class I, section A, the term, the head, 1500.
@@ -261,8 +262,7 @@ TEST_F(FirstDayTest, ReadmePathFromTheInstalledSchoolToThePrintedFirstReceipt)
     tickByKeys(child<QListWidget>(w, "lstFeesTerm"), QStringLiteral("TERM I"));
     tickByKeys(child<QListWidget>(w, "lstFeesName"), QStringLiteral("TUITION FEES"));
     typeInto(child(w, "txtFeesAmount"), QStringLiteral("1500"));
-    press(child<QPushButton>(w, "cmdSave"));
-    EXPECT_EQ(lastShown(), QStringLiteral("Insert Successfully"));
+    saveSays(w, QStringLiteral("Insert Successfully"));
     press(child<QPushButton>(w, "cmdExit"));
 
     // 6. Two admissions to class I A: the first without, the second with Update Fees Structure.

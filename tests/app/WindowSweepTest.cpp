@@ -317,12 +317,31 @@ TEST_F(WindowSweepTest, EveryWindowOpensUsableWithItsControlsInSightAndItsKeys)
     closeOpenWindows();
 }
 
+namespace {
+
+// The window opened through the registry, alone in the active main window.
+QWidget* openAlone(MDIVexaroEdu& main, const QString& name)
+{
+    closeOpenWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    main.activateWindow(); // a separate window took it
+    if (!QTest::qWaitForWindowActive(&main)) {
+        ADD_FAILURE() << "the main window is not active";
+        return nullptr;
+    }
+    QWidget* w = showWindow(name, WindowAccess::CheckedByCaller);
+    QCoreApplication::processEvents();
+    return w;
+}
+
 // Windows whose commands or fields lie beyond a 1366x768 laptop's screen for now, with why.
 const QHash<QString, QString>& notYetInSight()
 {
     static const QHash<QString, QString> windows = {};
     return windows;
 }
+
+} // namespace
 
 // On every tab of every window, as it opens at 1366x768, the commands and the entry fields lie
 // in the part of the frame shown without scrolling.
@@ -333,14 +352,9 @@ TEST_F(WindowSweepTest, EveryWindowShowsItsCommandsAndFieldsWithoutScrolling)
     ASSERT_EQ(main.size(), QSize(1366, 768));
     for (const QString& name : registeredWindowNames()) {
         SCOPED_TRACE(name.toStdString());
-        closeOpenWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        main.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-        const QPointer<QWidget> w = showWindow(name, WindowAccess::CheckedByCaller);
+        const QPointer<QWidget> w = openAlone(main, name);
         if (!w || !subWindowOf(w))
             continue; // a separate window has the screen to itself
-        QCoreApplication::processEvents();
         QStringList hidden;
         auto look = [&](const QString& where) {
             for (const QWidget* c : w->findChildren<QWidget*>()) {
@@ -379,14 +393,9 @@ TEST_F(WindowSweepTest, EveryDateBoxTakesADateTypedByKeys)
     QStringList typedInto; // window/box
     for (const QString& name : registeredWindowNames()) {
         SCOPED_TRACE(name.toStdString());
-        closeOpenWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        main.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-        QWidget* w = showWindow(name, WindowAccess::CheckedByCaller);
+        QWidget* w = openAlone(main, name);
         if (!w)
             continue;
-        QCoreApplication::processEvents();
         const QPointer<QWidget> window(w);
         for (const QPointer<QDateEdit> box : w->findChildren<QDateEdit*>()) {
             if (!window)
