@@ -193,8 +193,7 @@ TEST_F(FirstDayTest, ReadmePathFromTheInstalledSchoolToThePrintedFirstReceipt)
         typeInto(child(w, "dtpFromDate"), typed(from));
         typeInto(child(w, "dtpToDate"), typed(to));
         typeInto(child(w, "DtpNewJoin"), typed(from));
-        press(child<QPushButton>(w, "cmdSave"));
-        EXPECT_EQ(lastShown(), QStringLiteral("Insert Successfully"));
+        saveSays(w, QStringLiteral("Insert Successfully"));
         press(child<QPushButton>(w, "cmdExit"));
         return frame->result();
     });
