@@ -100,13 +100,15 @@ frmStudentUpdateMaster::frmStudentUpdateMaster(QWidget* parent)
     list->addWidget(lblSection, 0, 2);
     list->addWidget(cboSection, 1, 2);
     list->addWidget(cmdView, 1, 3);
-    list->addWidget(makeLabel(this, "lblChangeStudyYear", "Academic Year"), 0, 4);
-    list->addWidget(cboChangeStudyYear, 1, 4);
-    list->addWidget(lblClassT, 0, 5);
-    list->addWidget(cboChangeClass, 1, 5);
-    list->addWidget(lblSectionT, 0, 6);
-    list->addWidget(cboChangeSection, 1, 6);
-    list->addWidget(cmdSave, 1, 7);
+    // the target under the source, so the window fits a laptop's width
+    list->addWidget(makeLabel(this, "lblChangeStudyYear", "Academic Year"), 2, 0);
+    list->addWidget(cboChangeStudyYear, 3, 0);
+    list->addWidget(lblClassT, 2, 1);
+    list->addWidget(cboChangeClass, 3, 1);
+    list->addWidget(lblSectionT, 2, 2);
+    list->addWidget(cboChangeSection, 3, 2);
+    list->addWidget(cmdSave, 3, 3);
+    list->setColumnStretch(4, 1);
     auto* selected = new QVBoxLayout;
     selected->addLayout(list);
     selected->addWidget(msfEntry, 1);

@@ -168,10 +168,10 @@ frmStudentDetail::frmStudentDetail(QWidget* parent)
     top->addWidget(txtStudentNo, 2, 1);
     top->addWidget(makeLabel(this, "lblStudentName", textCaption("txtStudentName").constData()), 3, 0);
     top->addWidget(txtStudentName, 3, 1);
-    auto* photo = new QVBoxLayout;
-    photo->addWidget(ImgStudentImg);
-    photo->addWidget(Picture1);
-    photo->addWidget(cmdImgUpdate);
+    auto* photo = new QGridLayout;
+    photo->addWidget(ImgStudentImg, 0, 0);
+    photo->addWidget(Picture1, 0, 1, Qt::AlignTop);
+    photo->addWidget(cmdImgUpdate, 1, 0, 1, 2);
     top->addLayout(photo, 0, 2, 5, 1);
 
     auto* left = new QVBoxLayout;
@@ -275,9 +275,15 @@ QLineEdit* frmStudentDetail::addText(QWidget* page, QFormLayout* form, const cha
 void frmStudentDetail::buildTabs()
 {
     SSTDet = named(new QTabWidget(this), "SSTDet");
-    auto page = [this](const char* caption, QFormLayout*& form) {
+    // each tab's fields in two columns (form, then second), so the window fits a laptop's height
+    QFormLayout* second = nullptr;
+    auto page = [this, &second](const char* caption, QFormLayout*& form) {
         auto* w = new QWidget(SSTDet);
-        form = new QFormLayout(w);
+        auto* columns = new QHBoxLayout(w);
+        form = new QFormLayout;
+        second = new QFormLayout;
+        columns->addLayout(form, 1);
+        columns->addLayout(second, 1);
         SSTDet->addTab(w, QLatin1String(caption));
         return w;
     };
@@ -286,6 +292,7 @@ void frmStudentDetail::buildTabs()
     addText(p, f, "txtTamilName");
     addText(p, f, "txtAddr1");
     addText(p, f, "txtAddr2");
+    f = second;
     addText(p, f, "txtAddr3");
     addText(p, f, "txtCity");
     addText(p, f, "txtState");
@@ -297,6 +304,7 @@ void frmStudentDetail::buildTabs()
     addText(p, f, "txtMotherName");
     addText(p, f, "txtOccupation");
     addText(p, f, "txtContactno1");
+    f = second;
     addText(p, f, "txtContactNo2");
     addText(p, f, "txtBloodGroup");
     addText(p, f, "txtHt");
@@ -314,6 +322,7 @@ void frmStudentDetail::buildTabs()
     addText(p, f, "txtClassJoin");
     txtRegNo = makeEdit(p, "txtRegNo");
     f->addRow(makeLabel(p, "lblRegNo", "Reg No"), txtRegNo);
+    f = second;
     addText(p, f, "txtAddNo");
     addText(p, f, "txtAadhar");
     addText(p, f, "txtMSNo");
@@ -330,6 +339,7 @@ void frmStudentDetail::buildTabs()
     addText(p, f, "txtToYear");
     addText(p, f, "txtMarkInd1");
     addText(p, f, "txtMarkInd2");
+    f = second;
     addText(p, f, "txtMedium");
     addText(p, f, "txtGroupName");
     addText(p, f, "txtLastStudied");
@@ -343,6 +353,7 @@ void frmStudentDetail::buildTabs()
     addText(p, f, "txtReligion");
     addText(p, f, "txtNationality");
     addText(p, f, "txtComCNo");
+    f = second;
     addText(p, f, "txtRCard");
     addText(p, f, "txtBankAcName");
     addText(p, f, "txtIFSCCode");
@@ -360,6 +371,7 @@ void frmStudentDetail::buildTabs()
         levelFrames[l] = named(new QGroupBox(p), kLevelFrames[l]);
         levelCombos[l] = makeCombo(levelFrames[l], kLevelCombos[l]);
         auto* row = new QHBoxLayout(levelFrames[l]);
+        row->setContentsMargins(6, 2, 6, 2); // five levels stack within the tab's height
         QLabel* caption = l == LevelClass - 1     ? (lblClass = makeLabel(levelFrames[l], "lblClass", "Class"))
                         : l == LevelSection - 1 ? (lblSection = makeLabel(levelFrames[l], "lblSection", "Section"))
                                                 : new QLabel(levelCaption(l + 1), levelFrames[l]);
@@ -367,7 +379,7 @@ void frmStudentDetail::buildTabs()
         row->addWidget(levelCombos[l], 1);
         levels->addWidget(levelFrames[l]);
     }
-    f->addRow(levels);
+    second->addRow(levels);
     cboRelieveClass = makeCombo(p, "cboRelieveClass");
     f->addRow(makeLabel(p, "lblRelieveClass", textCaption("cboRelieveClass").constData()), cboRelieveClass);
     chkActive = makeCheck(p, "chkActive", "Active");
@@ -384,6 +396,7 @@ void frmStudentDetail::buildTabs()
     f->addRow(chkSingleTrip);
     DtpBusDoJ = makeDate(p, "DtpBusDoJ");
     f->addRow(makeLabel(p, "lblBusDoJ", "Join Date"), DtpBusDoJ);
+    f = second;
     chkHostelcomer = makeCheck(p, "chkHostelcomer", "Hostel Comer");
     f->addRow(chkHostelcomer);
     txtRoomNo = makeEdit(p, "txtRoomNo");

@@ -11,7 +11,7 @@ namespace vx::apptest {
 // The main window at an office screen's size, shown and active.
 inline bool showActive(shell::MDIVexaroEdu& main)
 {
-    main.resize(1280, 800);
+    main.resize(1366, 768);
     main.show();
     main.activateWindow();
     return QTest::qWaitForWindowActive(&main);

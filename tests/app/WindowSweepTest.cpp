@@ -1,6 +1,7 @@
-// Every registered window, opened through the registry in the main window at 1280x800: a usable
-// size, every control where the user can see it, no entry control under another widget, and no
-// button access key taken by the main menu; every date box takes a date typed by keys.
+// Every registered window, opened through the registry in the main window at an office laptop's
+// 1366x768: a usable size, every control where the user can see it, commands and entry fields in
+// sight without scrolling, no entry control under another widget, and no button access key taken
+// by the main menu; every date box takes a date typed by keys.
 #include "AppTestSupport.h"
 
 #include <QAbstractButton>
@@ -16,12 +17,16 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <array>
+#include <QToolButton>
 
 using namespace vx;
 using namespace vx::shell;
@@ -90,6 +95,38 @@ QString cutOff(const QWidget* c, const QWidget* root)
                 .arg(p->height());
     }
     return {};
+}
+
+// A command (Save, Exit, View ...) or a box the user types or picks in.
+bool isCommandOrField(const QWidget* w)
+{
+    return qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w)
+        || qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w)
+        || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QTextEdit*>(w)
+        || qobject_cast<const QPlainTextEdit*>(w);
+}
+
+// Empty when the control lies in the part of its frame shown before any scrolling (controls in
+// a scroll area of the window's own scroll with it and are left out); else where it lies.
+QString outOfSight(const QWidget* c, const QWidget* root)
+{
+    for (const QWidget* p = c->parentWidget(); p && p != root; p = p->parentWidget())
+        if (isScrollViewport(p))
+            return {};
+    const QWidget* shown = root->parentWidget(); // the frame's scroll area viewport
+    if (!shown)
+        return {};
+    const QRect r(c->mapTo(shown, QPoint(0, 0)), c->size());
+    if (shown->rect().adjusted(-1, -1, 1, 1).contains(r))
+        return {};
+    return QStringLiteral("%1 at %2,%3 %4x%5 lies outside the %6x%7 shown")
+        .arg(describe(c))
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .arg(shown->width())
+        .arg(shown->height());
 }
 
 // Empty when no sibling above the control or above one of its parents hides part of it.
@@ -178,8 +215,23 @@ protected:
         setUserAuthenticated(true);
         // the fee windows open only once a fee head exists
         runQuery(QStringLiteral("insert into FeesMaster (FeesID, FeesName, Active) values (1, 'TUITION FEES', 'Y')"));
+        // every placement level in use, as a fresh installation has them: the tallest forms
+        m_levelsShown = {gShowYear, gShowSemester, gShowDepartment, gShowClass, gShowSection};
+        gShowYear = gShowSemester = gShowDepartment = gShowClass = gShowSection = true;
         app::registerAllWindows();
     }
+    void TearDown() override
+    {
+        ShellTest::TearDown();
+        gShowYear = m_levelsShown[0];
+        gShowSemester = m_levelsShown[1];
+        gShowDepartment = m_levelsShown[2];
+        gShowClass = m_levelsShown[3];
+        gShowSection = m_levelsShown[4];
+    }
+
+private:
+    std::array<bool, 5> m_levelsShown{};
 };
 
 } // namespace
@@ -265,6 +317,71 @@ TEST_F(WindowSweepTest, EveryWindowOpensUsableWithItsControlsInSightAndItsKeys)
     closeOpenWindows();
 }
 
+namespace {
+
+// The window opened through the registry, alone in the active main window.
+QWidget* openAlone(MDIVexaroEdu& main, const QString& name)
+{
+    closeOpenWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    main.activateWindow(); // a separate window took it
+    if (!QTest::qWaitForWindowActive(&main)) {
+        ADD_FAILURE() << "the main window is not active";
+        return nullptr;
+    }
+    QWidget* w = showWindow(name, WindowAccess::CheckedByCaller);
+    QCoreApplication::processEvents();
+    return w;
+}
+
+// Windows whose commands or fields lie beyond a 1366x768 laptop's screen for now, with why.
+const QHash<QString, QString>& notYetInSight()
+{
+    static const QHash<QString, QString> windows = {};
+    return windows;
+}
+
+} // namespace
+
+// On every tab of every window, as it opens at 1366x768, the commands and the entry fields lie
+// in the part of the frame shown without scrolling.
+TEST_F(WindowSweepTest, EveryWindowShowsItsCommandsAndFieldsWithoutScrolling)
+{
+    MDIVexaroEdu main;
+    ASSERT_TRUE(apptest::showActive(main));
+    ASSERT_EQ(main.size(), QSize(1366, 768));
+    for (const QString& name : registeredWindowNames()) {
+        SCOPED_TRACE(name.toStdString());
+        const QPointer<QWidget> w = openAlone(main, name);
+        if (!w || !subWindowOf(w))
+            continue; // a separate window has the screen to itself
+        QStringList hidden;
+        auto look = [&](const QString& where) {
+            for (const QWidget* c : w->findChildren<QWidget*>()) {
+                if (!c->isVisible() || c->isWindow() || !isCommandOrField(c) || insideCompound(c, w))
+                    continue;
+                const QString out = outOfSight(c, w);
+                if (!out.isEmpty() && !hidden.contains(where + out))
+                    hidden << where + out;
+            }
+        };
+        look(QString());
+        for (const QPointer<QTabWidget> tabs : w->findChildren<QTabWidget*>()) {
+            for (int i = 0; w && tabs && tabs->isVisible() && i < tabs->count(); ++i) {
+                tabs->setCurrentIndex(i);
+                QCoreApplication::processEvents();
+                if (w && tabs)
+                    look(QStringLiteral("tab %1: ").arg(tabs->tabText(i)));
+            }
+        }
+        if (notYetInSight().contains(name))
+            EXPECT_FALSE(hidden.isEmpty()) << "fits now: take it off the list";
+        else
+            EXPECT_TRUE(hidden.isEmpty()) << qPrintable(hidden.join(QStringLiteral("\n")));
+    }
+    closeOpenWindows();
+}
+
 // Into every date box a user can reach (its tab brought forward) a date typed by keys after a
 // click in the middle of the box, with and without separators, stays there after the box loses
 // the focus.
@@ -276,14 +393,9 @@ TEST_F(WindowSweepTest, EveryDateBoxTakesADateTypedByKeys)
     QStringList typedInto; // window/box
     for (const QString& name : registeredWindowNames()) {
         SCOPED_TRACE(name.toStdString());
-        closeOpenWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        main.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-        QWidget* w = showWindow(name, WindowAccess::CheckedByCaller);
+        QWidget* w = openAlone(main, name);
         if (!w)
             continue;
-        QCoreApplication::processEvents();
         const QPointer<QWidget> window(w);
         for (const QPointer<QDateEdit> box : w->findChildren<QDateEdit*>()) {
             if (!window)
