@@ -211,23 +211,23 @@ void OpenDuesGrid::writeTotal()
 
 void OpenDuesGrid::setAmount(int line, Money amount)
 {
-    if (line < 0 || line >= m_rows.size())
-        return;
-    m_rows[line].amount = amount;
-    if (const int c = column(DueField::Amount); c >= 0)
-        writeMoney(gridRow(line), c, amount, false);
-    if (m_layout.total == DueField::Amount)
-        writeTotal();
+    setLineMoney(line, DueField::Amount, amount);
 }
 
 void OpenDuesGrid::setDiscount(int line, Money discount)
 {
+    setLineMoney(line, DueField::Discount, discount);
+}
+
+void OpenDuesGrid::setLineMoney(int line, DueField field, Money value)
+{
     if (line < 0 || line >= m_rows.size())
         return;
-    m_rows[line].discount = discount;
-    if (const int c = column(DueField::Discount); c >= 0)
-        writeMoney(gridRow(line), c, discount, false);
-    if (m_layout.total == DueField::Discount)
+    DueRow& r = m_rows[line];
+    (field == DueField::Amount ? r.amount : r.discount) = value;
+    if (const int c = column(field); c >= 0)
+        writeMoney(gridRow(line), c, value, false);
+    if (m_layout.total == field)
         writeTotal();
 }
 

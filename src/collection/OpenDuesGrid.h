@@ -120,6 +120,8 @@ private:
     void writeRow(int line);
     void writeMoney(int row, int col, Money value, bool blankWhenZero);
     void writeTotal();
+    // Amount or Discount of one line, its cell and the total.
+    void setLineMoney(int line, DueField field, Money value);
     bool typedText(int row, int col, const QString& text);
     void applyTypedFields();
 

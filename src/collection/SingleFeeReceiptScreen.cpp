@@ -46,33 +46,36 @@ void sortByDisplayOrder(QList<OpenDue>& dues)
     });
 }
 
+// The number, the key under keyCaption (school fees: the fee and term beside it), then tail.
+DuesGridLayout keyedLayout(const QString& numberCaption, const QString& keyCaption, const QString& feesKeyCaption,
+                           const QList<DueColumn>& tail)
+{
+    DuesGridLayout l;
+    l.columns = {{DueField::Number, numberCaption}, {DueField::Refno, keyCaption.isEmpty() ? feesKeyCaption : keyCaption}};
+    if (keyCaption.isEmpty())
+        l.columns << DueColumn{DueField::Fees, QStringLiteral("Fees")} << DueColumn{DueField::Term, QStringLiteral("Term")};
+    l.columns << tail;
+    l.fitWidth = 8000;
+    return l;
+}
+
 // The dues list: Sno, the key, (Fees, Term,) EntryDate, LastDate and Balance with a total.
 DuesGridLayout duesLayout(const QString& periodIdCaption)
 {
-    DuesGridLayout l;
-    l.columns = {{DueField::Number, QStringLiteral("Sno")},
-                 {DueField::Refno, periodIdCaption.isEmpty() ? QStringLiteral("FeesRefno") : periodIdCaption}};
-    if (periodIdCaption.isEmpty())
-        l.columns << DueColumn{DueField::Fees, QStringLiteral("Fees")} << DueColumn{DueField::Term, QStringLiteral("Term")};
-    l.columns << DueColumn{DueField::EntryDate, QStringLiteral("EntryDate")}
-              << DueColumn{DueField::LastDate, QStringLiteral("LastDate")}
-              << DueColumn{DueField::Balance, QStringLiteral("Balance")};
+    DuesGridLayout l = keyedLayout(QStringLiteral("Sno"), periodIdCaption, QStringLiteral("FeesRefno"),
+                                   {{DueField::EntryDate, QStringLiteral("EntryDate")},
+                                    {DueField::LastDate, QStringLiteral("LastDate")},
+                                    {DueField::Balance, QStringLiteral("Balance")}});
     l.total = DueField::Balance;
-    l.fitWidth = 8000;
     return l;
 }
 
 // The spread lines: S.No, the key, (Fees, Term,) Fees Amount.
 DuesGridLayout linesLayout(const QString& lineIdCaption)
 {
-    DuesGridLayout l;
-    l.columns = {{DueField::Number, QStringLiteral("S.No")},
-                 {DueField::Refno, lineIdCaption.isEmpty() ? QStringLiteral("Fees Refno") : lineIdCaption}};
-    if (lineIdCaption.isEmpty())
-        l.columns << DueColumn{DueField::Fees, QStringLiteral("Fees")} << DueColumn{DueField::Term, QStringLiteral("Term")};
-    l.columns << DueColumn{DueField::Amount, QStringLiteral("Fees Amount")};
+    DuesGridLayout l = keyedLayout(QStringLiteral("S.No"), lineIdCaption, QStringLiteral("Fees Refno"),
+                                   {{DueField::Amount, QStringLiteral("Fees Amount")}});
     l.blankRowAtEnd = false;
-    l.fitWidth = 8000;
     return l;
 }
 
