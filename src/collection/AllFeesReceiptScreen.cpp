@@ -43,15 +43,8 @@ namespace vx::collection {
 
 namespace {
 
-const QColor kMarked(135, 206, 250);
-const QColor kUnmarked(255, 255, 255);
 const char* const kLevelNames[] = {"Year", "Semester", "Department", "Class", "Section"};
 const char* const kLevelPrefix[] = {"YEAR:", "SEMESTER:", "DEPARTMENT:", "CLASS:", "SECTION:"};
-
-// Receipt line and paid line grids: S.No, Fees Refno, Fees, Term, Fees Amount, Fees Type, Fees Fine, Discount, StudyYearid.
-enum LineCol { LcNo, LcRefno, LcFees, LcTerm, LcAmount, LcType, LcFine, LcDiscount, LcYear, LcCount };
-// Dues list: SNo, Studyyearid, FeesType, FeesRefno, Fees, Term, Entry Date, Last Date, Balance, Add.
-enum DueCol { DcNo, DcYear, DcType, DcRefno, DcFees, DcTerm, DcEntry, DcLast, DcBalance, DcAdd, DcCount };
 
 QString kindCode(ReceiptLineKind kind)
 {
@@ -59,50 +52,20 @@ QString kindCode(ReceiptLineKind kind)
     return code ? QString::fromLatin1(code) : QStringLiteral("SF");
 }
 
-void layLineGrid(Grid* g, const char* fineCaption, const QString& amountCaption)
+// Dues list: SNo, Studyyearid, FeesType, FeesRefno, Fees, Term, Entry Date, Last Date, Balance, Add.
+DuesGridLayout markingLayout()
 {
-    GridUpdate update(g);
-    g->clear();
-    g->setRows(2);
-    g->setCols(LcCount);
-    const char* captions[] = {"S.No", "Fees Refno", "Fees", "Term", "", "Fees Type", fineCaption, "Discount",
-                              "StudyYearid"};
-    const int widths[] = {500, 0, 2500, 2500, 1500, 0, 1500, 1500, 0};
-    for (int c = 0; c < LcCount; ++c) {
-        g->setTextMatrix(0, c, c == LcAmount ? amountCaption : QString::fromLatin1(captions[c]));
-        g->setColWidth(c, widths[c]);
-    }
-    g->setRowHeight(0, 400);
-    g->setRowHeight(1, 400);
-    g->setColAlignment(LcFees, Qt::AlignLeft | Qt::AlignVCenter);
-    g->setColAlignment(LcTerm, Qt::AlignLeft | Qt::AlignVCenter);
-    g->setColAlignment(LcAmount, Qt::AlignRight | Qt::AlignVCenter);
-}
-
-void writeLines(Grid* g, const QList<ReceiptLine>& lines, const QList<int>& numbers)
-{
-    GridUpdate update(g);
-    g->setRows(lines.size() + 2);
-    for (int i = 0; i < lines.size(); ++i) {
-        const ReceiptLine& l = lines.at(i);
-        const int r = i + 1;
-        g->setRowHeight(r, 400);
-        g->setTextMatrix(r, LcNo, QString::number(numbers.value(i, i + 1)));
-        g->setTextMatrix(r, LcRefno, QString::number(l.dueKey));
-        g->setTextMatrix(r, LcFees, l.fees);
-        g->setTextMatrix(r, LcTerm, l.term);
-        setMoneyCell(g, r, LcAmount, l.amount);
-        g->setTextMatrix(r, LcType, kindCode(l.kind));
-        if (l.fine.isZero())
-            g->setTextMatrix(r, LcFine, QString());
-        else
-            setMoneyCell(g, r, LcFine, l.fine);
-        if (l.discount.isZero())
-            g->setTextMatrix(r, LcDiscount, QString());
-        else
-            setMoneyCell(g, r, LcDiscount, l.discount);
-        g->setTextMatrix(r, LcYear, QString::number(l.studyYearId));
-    }
+    DuesGridLayout l;
+    l.columns = {{DueField::Number, QStringLiteral("SNo")},        {DueField::Year, QStringLiteral("Studyyearid"), 0},
+                 {DueField::KindCode, QStringLiteral("FeesType"), 0}, {DueField::Refno, QStringLiteral("FeesRefno"), 0},
+                 {DueField::Fees, QStringLiteral("Fees")},         {DueField::Term, QStringLiteral("Term")},
+                 {DueField::EntryDate, QStringLiteral("Entry Date")}, {DueField::LastDate, QStringLiteral("Last Date")},
+                 {DueField::Balance, QStringLiteral("Balance")},   {DueField::Mark, QStringLiteral("Add")}};
+    l.total = DueField::Balance;
+    l.rowHeight = 400;
+    l.fitWidth = 14500;
+    l.arrearsInRed = true;
+    return l;
 }
 
 // Opens a combo's list once the focus has settled on it.
@@ -188,7 +151,7 @@ void AllFeesReceiptScreen::buildLayout()
     cmdExit = makeButton(this, "cmdExit", "E&xit-F12");
     fraFeesSelect = named(new QFrame(this), "fraFeesSelect");
     fraFeesSelect->setFrameShape(QFrame::Box);
-    msfSelectGrid = named(new Grid(fraFeesSelect), "msfSelectGrid");
+    msfSelectGrid = named(new OpenDuesGrid(fraFeesSelect), "msfSelectGrid");
     txtSelectTotFees = makeEdit(fraFeesSelect, "txtSelectTotFees");
     txtSelectFee = makeEdit(fraFeesSelect, "txtSelectFee");
     txtSelectTotFees->setReadOnly(true);
@@ -196,13 +159,13 @@ void AllFeesReceiptScreen::buildLayout()
     SSTFeesDetail = named(new QTabWidget(this), "SSTFeesDetail");
     auto* tab0 = new QWidget;
     msfFeesBills = named(new Grid(tab0), "msfFeesBills");
-    msfFeesDetail = named(new Grid(tab0), "msfFeesDetail");
+    msfFeesDetail = named(new OpenDuesGrid(tab0), "msfFeesDetail");
     auto* tab0Layout = new QVBoxLayout(tab0);
     tab0Layout->addWidget(msfFeesBills);
     tab0Layout->addWidget(msfFeesDetail, 3);
     msfFeesBills->setVisible(false);
     msfCollectionDet = named(new Grid, "msfCollectionDet");
-    msfFees = named(new Grid, "msfFees");
+    msfFees = named(new OpenDuesGrid, "msfFees");
     msfSearch = named(new Grid, "msfSearch");
     msfView = named(new Grid, "msfView");
     msfBookEntry = named(new Grid, "msfBookEntry");
@@ -267,7 +230,7 @@ void AllFeesReceiptScreen::buildLayout()
     grid->addLayout(buttons, 5, 0, 1, 2);
     grid->setRowStretch(4, 1);
 
-    for (Grid* g : {msfSelectGrid, msfSearch, msfFeesDetail, msfView})
+    for (Grid* g : std::initializer_list<Grid*>{msfSelectGrid, msfSearch, msfFeesDetail, msfView})
         g->view()->installEventFilter(this);
     for (QWidget* w : {static_cast<QWidget*>(txtStudentNo), static_cast<QWidget*>(txtFeesAmount),
                        static_cast<QWidget*>(txtFineAmount), static_cast<QWidget*>(txtDiscount),
@@ -276,8 +239,14 @@ void AllFeesReceiptScreen::buildLayout()
         w->installEventFilter(this);
     for (QLineEdit* box : {txtFeesAmount, txtFineAmount, txtDiscPer, txtDiscount})
         keepTypedAmount(box);
-    connect(msfSelectGrid, &Grid::cellDoubleClicked, this,
-            [this](int row, int col) { runShowingErrors([&] { flipDue(row, col == DcTerm); }); });
+    connect(msfSelectGrid, &Grid::cellDoubleClicked, this, [this](int row, int col) {
+        runShowingErrors([&] { flipDue(row, col == msfSelectGrid->column(DueField::Term)); });
+    });
+    // the amount (and, with the right, the discount) of a line is typed on its cell
+    msfFeesDetail->enableTyping(txtFeesAmount);
+    connect(msfFeesDetail, &OpenDuesGrid::amountTyped, this, [this](int line, Money amount) { setLineAmount(line, amount); });
+    connect(msfFeesDetail, &OpenDuesGrid::discountTyped, this,
+            [this](int line, Money discount) { setLineDiscount(line, discount); });
     connect(txtStudentNo, &QLineEdit::textEdited, this, [this] { runShowingErrors([&] { searchStudents(true); }); });
     for (QLineEdit* box : {txtFeesAmount, txtFineAmount, txtDiscount})
         connect(box, &QLineEdit::textChanged, this, [this] { refreshTotal(); });
@@ -328,13 +297,12 @@ void AllFeesReceiptScreen::ClearForm()
     m_dues.clear();
     m_marks.clear();
     m_lines.clear();
-    m_lineBalances.clear();
     m_paid.clear();
     m_stock.clear();
     m_allottedStamp.clear();
     showDuesPanel(false);
-    layLineGrid(msfFeesDetail, "Fees Fine", m_amountCaption);
-    layLineGrid(msfFees, "Fees fine", m_amountCaption);
+    msfFeesDetail->layOut(linesLayout(false));
+    msfFees->layOut(linesLayout(true));
     // the payments list's empty layout; a student's look-up fills it with his payments
     msfCollectionDet->clear();
     msfCollectionDet->setRows(1);
@@ -437,8 +405,8 @@ void AllFeesReceiptScreen::setAmountCaption(const QString& caption)
     m_amountCaption = caption;
     if (auto* label = findChild<QLabel*>(QStringLiteral("lblFeesAmount")))
         label->setText(caption);
-    msfFeesDetail->setTextMatrix(0, LcAmount, caption);
-    msfFees->setTextMatrix(0, LcAmount, caption);
+    for (OpenDuesGrid* g : {msfFeesDetail, msfFees})
+        g->setTextMatrix(0, g->column(DueField::Amount), caption);
 }
 
 void AllFeesReceiptScreen::focusAfterClear()
@@ -473,7 +441,6 @@ void AllFeesReceiptScreen::searchStudents(bool typing)
     m_student.reset();
     m_dues.clear();
     m_lines.clear();
-    m_lineBalances.clear();
     m_paid.clear();
     m_allottedStamp.clear();
     StudentSearchInput input;
@@ -533,57 +500,22 @@ bool AllFeesReceiptScreen::loadStudent()
 
 void AllFeesReceiptScreen::showDues()
 {
-    GridUpdate update(msfSelectGrid);
-    msfSelectGrid->clear();
-    msfSelectGrid->setCols(DcCount);
-    msfSelectGrid->setRows(m_dues.size() + 2);
-    const char* captions[] = {"SNo", "Studyyearid", "FeesType", "FeesRefno", "Fees", "Term", "Entry Date", "Last Date",
-                              "Balance", "Add"};
-    for (int c = 0; c < DcCount; ++c)
-        msfSelectGrid->setTextMatrix(0, c, QString::fromLatin1(captions[c]));
-    for (int i = 0; i < m_dues.size(); ++i) {
-        const OpenDue& d = m_dues.at(i);
-        const int r = i + 1;
-        msfSelectGrid->setRowHeight(r, 400);
-        msfSelectGrid->setTextMatrix(r, DcNo, QString::number(r));
-        msfSelectGrid->setTextMatrix(r, DcYear, QString::number(d.studyYearId));
-        msfSelectGrid->setTextMatrix(r, DcType, dueKindCode(d.kind));
-        msfSelectGrid->setTextMatrix(r, DcRefno, QString::number(d.refno));
-        msfSelectGrid->setTextMatrix(r, DcFees, d.fees);
-        msfSelectGrid->setTextMatrix(r, DcTerm, d.term);
-        msfSelectGrid->setTextMatrix(r, DcEntry, d.entryDate.toString(QStringLiteral("dd/MM/yyyy")));
-        msfSelectGrid->setTextMatrix(r, DcLast, d.lastDate.toString(QStringLiteral("dd/MM/yyyy")));
-        setMoneyCell(msfSelectGrid, r, DcBalance, d.balance);
-        msfSelectGrid->setRowKey(r, r - 1);
-        if (d.kind == DueKind::Arrear)
-            msfSelectGrid->setCellBackColor(r, DcEntry, QColor(255, 0, 0));
-    }
-    AddGridTotalRow(msfSelectGrid, {DcBalance}, 1);
-    for (int c : {DcYear, DcType, DcRefno})
-        msfSelectGrid->setColWidth(c, 0);
-    FitGridColumns(msfSelectGrid, 14500);
+    QList<DueRow> rows;
+    for (int i = 0; i < m_dues.size(); ++i)
+        rows << dueRow(m_dues.at(i), i + 1);
+    msfSelectGrid->fill(markingLayout(), rows);
     refreshMarkedTotal();
 }
 
 void AllFeesReceiptScreen::refreshMarkedTotal()
 {
+    msfSelectGrid->showMarkedTotal();
+    const bool any = m_marks.contains(true);
+    txtSelectTotFees->setText(msfSelectGrid->total(DueField::Balance).toString());
     QList<Money> balances;
     for (const OpenDue& d : m_dues)
         balances << d.balance;
-    const Money marked = markedTotal(balances, m_marks);
-    const int total = msfSelectGrid->rows() - 1;
-    Money all;
-    for (const Money& b : balances)
-        all += b;
-    bool any = false;
-    for (bool m : m_marks)
-        any = any || m;
-    if (any)
-        setMoneyCell(msfSelectGrid, total, DcAdd, marked);
-    else
-        msfSelectGrid->setTextMatrix(total, DcAdd, QString());
-    txtSelectTotFees->setText(all.toString());
-    txtSelectFee->setText(any ? marked.toString() : QString());
+    txtSelectFee->setText(any ? markedTotal(balances, m_marks).toString() : QString());
 }
 
 void AllFeesReceiptScreen::flipDue(int row, bool termColumn)
@@ -594,11 +526,9 @@ void AllFeesReceiptScreen::flipDue(int row, bool termColumn)
         for (const OpenDue& d : m_dues)
             terms << d.term;
         m_marks = flipMarks(m_marks, terms, index, termColumn);
-        for (int i = 0; i < m_dues.size(); ++i) {
-            msfSelectGrid->setTextMatrix(i + 1, DcAdd, m_marks.at(i) ? QStringLiteral("Y") : QString());
-            msfSelectGrid->setRowBackColor(i + 1, m_marks.at(i) ? kMarked : kUnmarked);
-        }
-        msfSelectGrid->setCol(termColumn ? DcTerm : DcFees);
+        for (int i = 0; i < m_dues.size(); ++i)
+            msfSelectGrid->setMarked(i, m_marks.at(i));
+        msfSelectGrid->setCol(msfSelectGrid->column(termColumn ? DueField::Term : DueField::Fees));
     }
     refreshMarkedTotal();
 }
@@ -607,11 +537,10 @@ void AllFeesReceiptScreen::markAll(bool mark)
 {
     for (int i = 0; i < m_dues.size(); ++i) {
         m_marks[i] = mark;
-        msfSelectGrid->setTextMatrix(i + 1, DcAdd, mark ? QStringLiteral("Y") : QString());
-        msfSelectGrid->setRowBackColor(i + 1, mark ? kMarked : kUnmarked);
+        msfSelectGrid->setMarked(i, mark);
     }
     if (!m_dues.isEmpty())
-        msfSelectGrid->setCurrentCell(1, DcFees);
+        msfSelectGrid->setCurrentCell(1, msfSelectGrid->column(DueField::Fees));
     refreshMarkedTotal();
 }
 
@@ -628,8 +557,7 @@ bool AllFeesReceiptScreen::takeMarkedDues()
     }
     DuesRule rule(gConn(), m_context);
     m_lines.clear();
-    m_lineBalances.clear();
-    QList<int> numbers;
+    QList<DueRow> rows;
     for (int i = 0; i < m_dues.size(); ++i) {
         if (!m_marks.at(i))
             continue;
@@ -637,13 +565,12 @@ bool AllFeesReceiptScreen::takeMarkedDues()
         ReceiptLine l = lineForDue(d, d.balance);
         l.fine = rule.lateFine(d.kind, d.refno, dtpRecpDate->date(), m_filter).value_or(Money());
         m_lines << l;
-        m_lineBalances << d.balance;
-        numbers << i + 1;
+        rows << lineRow(l, d.balance, i + 1);
     }
-    layLineGrid(msfFeesDetail, "Fees Fine", m_amountCaption);
-    writeLines(msfFeesDetail, m_lines, numbers);
-    AddGridTotalRow(msfFeesDetail, {LcAmount}, 1);
-    FitGridColumns(msfFeesDetail, 14500);
+    DuesGridLayout layout = linesLayout(false);
+    layout.total = DueField::Amount;
+    layout.fitWidth = 14500;
+    msfFeesDetail->fill(layout, rows);
     showDuesPanel(false);
     Money total;
     for (const ReceiptLine& l : m_lines)
@@ -666,41 +593,8 @@ void AllFeesReceiptScreen::setLineAmount(int line, Money amount)
     if (line < 0 || line >= m_lines.size())
         return;
     m_lines[line].amount = amount;
-    setMoneyCell(msfFeesDetail, line + 1, LcAmount, amount);
-    Money total;
-    for (const ReceiptLine& l : m_lines)
-        total += l.amount;
-    setMoneyCell(msfFeesDetail, msfFeesDetail->rows() - 1, LcAmount, total);
-    txtFeesAmount->setText(total.toString());
-}
-
-bool AllFeesReceiptScreen::typeOnLine(int line, int col, int key)
-{
-    if (line < 0 || line >= m_lines.size() || (col != LcAmount && (col != LcDiscount || !lineDiscountAllowed())))
-        return false;
-    QString text = msfFeesDetail->textMatrix(line + 1, col);
-    if (key == Qt::Key_Backspace)
-        text.chop(1);
-    else if (key >= Qt::Key_0 && key <= Qt::Key_9)
-        text += QChar(u'0' + (key - Qt::Key_0));
-    else
-        return false;
-    const std::optional<Money> typed = text.isEmpty() ? std::optional<Money>(Money()) : parseTypedMoney(text);
-    if (!typed) {
-        msgInfo(QStringLiteral("Invalid Amount")); // the cell keeps what it held
-        return false;
-    }
-    if (col == LcDiscount) {
-        setLineDiscount(line, *typed);
-        msfFeesDetail->setTextMatrix(line + 1, col, text);
-        return true;
-    }
-    // a typed line pays at most what its due still owes
-    const Money amount = qMin(*typed, m_lineBalances.at(line));
-    setLineAmount(line, amount);
-    if (amount == *typed)
-        msfFeesDetail->setTextMatrix(line + 1, col, text);
-    return true;
+    msfFeesDetail->setAmount(line, amount);
+    txtFeesAmount->setText(msfFeesDetail->total(DueField::Amount).toString());
 }
 
 void AllFeesReceiptScreen::setLineDiscount(int line, Money discount)
@@ -708,11 +602,8 @@ void AllFeesReceiptScreen::setLineDiscount(int line, Money discount)
     if (line < 0 || line >= m_lines.size() || !lineDiscountAllowed())
         return;
     m_lines[line].discount = discount;
-    setMoneyCell(msfFeesDetail, line + 1, LcDiscount, discount);
-    Money total;
-    for (const ReceiptLine& l : m_lines)
-        total += l.discount;
-    txtDiscount->setText(total.toString());
+    msfFeesDetail->setDiscount(line, discount);
+    txtDiscount->setText(msfFeesDetail->total(DueField::Discount).toString());
 }
 
 QString AllFeesReceiptScreen::allotmentStamp() const
@@ -781,19 +672,44 @@ bool AllFeesReceiptScreen::allotAmount()
     return true;
 }
 
+DuesGridLayout AllFeesReceiptScreen::linesLayout(bool paid) const
+{
+    // S.No, Fees Refno, Fees, Term, Fees Amount, Fees Type, Fees Fine, Discount, StudyYearid
+    DuesGridLayout l;
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    l.columns = {{DueField::Number, QStringLiteral("S.No"), 500},
+                 {DueField::Refno, QStringLiteral("Fees Refno"), 0},
+                 {DueField::Fees, QStringLiteral("Fees"), 2500, left},
+                 {DueField::Term, QStringLiteral("Term"), 2500, left},
+                 {DueField::Amount, m_amountCaption, 1500, Qt::AlignRight | Qt::AlignVCenter},
+                 {DueField::KindCode, QStringLiteral("Fees Type"), 0},
+                 {DueField::Fine, paid ? QStringLiteral("Fees fine") : QStringLiteral("Fees Fine"), 1500},
+                 {DueField::Discount, QStringLiteral("Discount"), 1500},
+                 {DueField::Year, QStringLiteral("StudyYearid"), 0}};
+    l.rowHeight = 400;
+    l.captionHeight = 400;
+    if (!paid)
+        l.typed = lineDiscountAllowed() ? QList<DueField>{DueField::Amount, DueField::Discount}
+                                        : QList<DueField>{DueField::Amount};
+    return l;
+}
+
 void AllFeesReceiptScreen::showPaid()
 {
-    layLineGrid(msfFees, "Fees fine", m_amountCaption);
-    QList<int> numbers;
+    QList<DueRow> rows;
     for (const ReceiptLine& p : m_paid) {
         int n = 0;
+        Money balance;
         for (int i = 0; i < m_lines.size(); ++i)
-            if (m_lines.at(i).kind == p.kind && m_lines.at(i).dueKey == p.dueKey && m_lines.at(i).studyYearId == p.studyYearId)
+            if (m_lines.at(i).kind == p.kind && m_lines.at(i).dueKey == p.dueKey && m_lines.at(i).studyYearId == p.studyYearId) {
                 n = i + 1;
-        numbers << n;
+                balance = i < msfFeesDetail->lineCount() ? msfFeesDetail->line(i).balance : p.amount;
+            }
+        rows << lineRow(p, balance, n);
     }
-    writeLines(msfFees, m_paid, numbers);
-    msfFees->setRows(m_paid.size() + 1);
+    DuesGridLayout layout = linesLayout(true);
+    layout.blankRowAtEnd = false;
+    msfFees->fill(layout, rows);
 }
 
 bool AllFeesReceiptScreen::spreadFineBox()
@@ -980,7 +896,7 @@ bool AllFeesReceiptScreen::eventFilter(QObject* watched, QEvent* event)
         } else if (watched == msfSelectGrid->view()) {
             handled = true;
             if (k == Qt::Key_Space)
-                flipDue(msfSelectGrid->row(), msfSelectGrid->col() == DcTerm);
+                flipDue(msfSelectGrid->row(), msfSelectGrid->col() == msfSelectGrid->column(DueField::Term));
             else if (k == Qt::Key_A)
                 markAll(true);
             else if (k == Qt::Key_U)
@@ -993,13 +909,9 @@ bool AllFeesReceiptScreen::eventFilter(QObject* watched, QEvent* event)
             } else
                 handled = false;
         } else if (watched == msfFeesDetail->view()) {
-            const int line = msfFeesDetail->row() - 1;
-            const int col = msfFeesDetail->col();
+            // a digit or BackSpace opens the line's cell editor (the grid's own)
             if (enter) {
                 txtFeesAmount->setFocus();
-                handled = true;
-            } else if (k == Qt::Key_Backspace || (k >= Qt::Key_0 && k <= Qt::Key_9)) {
-                typeOnLine(line, col, k);
                 handled = true;
             }
         } else if (watched == txtFeesAmount) {
@@ -1009,7 +921,7 @@ bool AllFeesReceiptScreen::eventFilter(QObject* watched, QEvent* event)
                 handled = true;
             } else if (k == Qt::Key_Escape) {
                 showTab(SSTFeesDetail->widget(0));
-                msfFeesDetail->setCurrentCell(1, LcAmount);
+                msfFeesDetail->setCurrentCell(1, msfFeesDetail->column(DueField::Amount));
                 msfFeesDetail->view()->setFocus();
                 handled = true;
             }

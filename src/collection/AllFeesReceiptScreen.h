@@ -4,6 +4,7 @@
 // change the dues kinds, the amount caption, the save and the day list through the hooks.
 #include "collection/Allotment.h"
 #include "collection/DuesRule.h"
+#include "collection/OpenDuesGrid.h"
 #include "collection/ReceiptSave.h"
 #include "collection/ReceiptScreenParts.h"
 #include "collection/StudentSearch.h"
@@ -60,14 +61,14 @@ public:
     QPushButton* cmdExcel = nullptr;
     QPushButton* cmdExit = nullptr;
     QFrame* fraFeesSelect = nullptr;
-    Grid* msfSelectGrid = nullptr;
+    OpenDuesGrid* msfSelectGrid = nullptr;
     QLineEdit* txtSelectTotFees = nullptr;
     QLineEdit* txtSelectFee = nullptr;
     QTabWidget* SSTFeesDetail = nullptr;
     Grid* msfFeesBills = nullptr;
-    Grid* msfFeesDetail = nullptr;
+    OpenDuesGrid* msfFeesDetail = nullptr;
     Grid* msfCollectionDet = nullptr;
-    Grid* msfFees = nullptr;
+    OpenDuesGrid* msfFees = nullptr;
     Grid* msfSearch = nullptr;
     Grid* msfView = nullptr;
     Grid* msfBookEntry = nullptr;
@@ -96,12 +97,10 @@ public:
     void reprintCurrent();
     void cmdExcel_Click();
 
-    // The receipt lines' amounts as the cashier left them (one per line).
+    // The receipt lines' amounts as the cashier left them (one per line); typed on the lines'
+    // "Fees Amount" and "Discount" cells through the grid's cell editor.
     void setLineAmount(int line, Money amount);
     void setLineDiscount(int line, Money discount);
-    // A digit or BackSpace typed on the current receipt line's "Fees Amount" or "Discount" cell;
-    // text that is no plain amount is refused ("Invalid Amount") and the cell keeps its text.
-    bool typeOnLine(int line, int col, int key);
 
     // The dues panel stands in place of the tabs while a student's dues are being marked.
     bool duesPanelShown() const;
@@ -147,6 +146,8 @@ private:
     void showDues();
     void showLines();
     void showPaid();
+    // The receipt lines (msfFeesDetail) or the paid lines (msfFees) laid out.
+    DuesGridLayout linesLayout(bool paid) const;
     void refreshTotal();
     void refreshMarkedTotal();
     bool allotmentCurrent() const;
@@ -159,7 +160,6 @@ private:
     QList<OpenDue> m_dues;
     QList<bool> m_marks;
     QList<ReceiptLine> m_lines;
-    QList<Money> m_lineBalances; // each line's open balance when it was taken
     QList<ReceiptLine> m_paid;
     QList<StockLine> m_stock;
     QString m_allottedStamp; // lines and amount of the last successful allotment

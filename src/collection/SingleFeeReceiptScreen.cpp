@@ -13,8 +13,6 @@
 #include "ui/FormUtils.h"
 #include "ui/Grid.h"
 #include "ui/GridFill.h"
-#include "ui/GridTotals.h"
-#include "ui/GridUtils.h"
 #include "ui/Lookups.h"
 #include "ui/Messages.h"
 #include "ui/Session.h"
@@ -48,13 +46,37 @@ void sortByDisplayOrder(QList<OpenDue>& dues)
     });
 }
 
-void setCaptions(Grid* g, const QStringList& captions, int rows)
+// The number, the key under keyCaption (school fees: the fee and term beside it), then tail.
+DuesGridLayout keyedLayout(const QString& numberCaption, const QString& keyCaption, const QString& feesKeyCaption,
+                           const QList<DueColumn>& tail)
 {
-    g->clear();
-    g->setCols(captions.size());
-    g->setRows(rows);
-    for (int c = 0; c < captions.size(); ++c)
-        g->setTextMatrix(0, c, captions.at(c));
+    DuesGridLayout l;
+    l.columns = {{DueField::Number, numberCaption}, {DueField::Refno, keyCaption.isEmpty() ? feesKeyCaption : keyCaption}};
+    if (keyCaption.isEmpty())
+        l.columns << DueColumn{DueField::Fees, QStringLiteral("Fees")} << DueColumn{DueField::Term, QStringLiteral("Term")};
+    l.columns << tail;
+    l.fitWidth = 8000;
+    return l;
+}
+
+// The dues list: Sno, the key, (Fees, Term,) EntryDate, LastDate and Balance with a total.
+DuesGridLayout duesLayout(const QString& periodIdCaption)
+{
+    DuesGridLayout l = keyedLayout(QStringLiteral("Sno"), periodIdCaption, QStringLiteral("FeesRefno"),
+                                   {{DueField::EntryDate, QStringLiteral("EntryDate")},
+                                    {DueField::LastDate, QStringLiteral("LastDate")},
+                                    {DueField::Balance, QStringLiteral("Balance")}});
+    l.total = DueField::Balance;
+    return l;
+}
+
+// The spread lines: S.No, the key, (Fees, Term,) Fees Amount.
+DuesGridLayout linesLayout(const QString& lineIdCaption)
+{
+    DuesGridLayout l = keyedLayout(QStringLiteral("S.No"), lineIdCaption, QStringLiteral("Fees Refno"),
+                                   {{DueField::Amount, QStringLiteral("Fees Amount")}});
+    l.blankRowAtEnd = false;
+    return l;
 }
 
 } // namespace
@@ -81,9 +103,9 @@ SingleFeeReceiptScreen::SingleFeeReceiptScreen(QWidget* parent, const SingleFeeD
     txtTotal = makeEdit(this, "txtTotal");
     bank = makeBankFields(this);
     msfSearch = named(new Grid(this), "msfSearch");
-    msfFeesDetail = new Grid(this);
+    msfFeesDetail = new OpenDuesGrid(this);
     msfFeesDetail->setObjectName(design.duesGridName);
-    msfFees = new Grid(this);
+    msfFees = new OpenDuesGrid(this);
     msfFees->setObjectName(design.linesGridName);
     msfCollectionDet = named(new Grid(this), "msfCollectionDet");
     cmdSave = makeButton(this, "cmdSave", "Save");
@@ -179,11 +201,11 @@ void SingleFeeReceiptScreen::ClearForm()
     m_dues.clear();
     m_rows.clear();
     m_spreadFor.clear();
-    for (Grid* g : {msfCollectionDet, msfFees, msfFeesDetail}) {
-        g->clear();
-        g->setRows(1);
-        g->setCols(1);
-    }
+    msfCollectionDet->clear();
+    msfCollectionDet->setRows(1);
+    msfCollectionDet->setCols(1);
+    msfFees->clearRows();
+    msfFeesDetail->clearRows();
     resetPayment(cboPayMode, bank);
     dtpRecpDate->setDate(QDate::currentDate());
     const std::optional<qint64> next =
@@ -196,9 +218,7 @@ void SingleFeeReceiptScreen::clearSpread()
 {
     m_rows.clear();
     m_spreadFor.clear();
-    msfFees->clear();
-    msfFees->setRows(1);
-    msfFees->setCols(1);
+    msfFees->clearRows();
 }
 
 void SingleFeeReceiptScreen::searchStudents()
@@ -237,29 +257,10 @@ bool SingleFeeReceiptScreen::loadStudent()
     clearSpread();
     txtStudentName->setText(found->name);
     m_dues = pendingDues(found->studentNo);
-    const bool periods = !m_design.periodIdCaption.isEmpty();
-    const QStringList captions = periods ? QStringList{QStringLiteral("Sno"), m_design.periodIdCaption,
-                                                       QStringLiteral("EntryDate"), QStringLiteral("LastDate"),
-                                                       QStringLiteral("Balance")}
-                                         : QStringList{QStringLiteral("Sno"), QStringLiteral("FeesRefno"),
-                                                       QStringLiteral("Fees"), QStringLiteral("Term"),
-                                                       QStringLiteral("EntryDate"), QStringLiteral("LastDate"),
-                                                       QStringLiteral("Balance")};
-    setCaptions(msfFeesDetail, captions, m_dues.size() + 2);
-    for (int i = 0; i < m_dues.size(); ++i) {
-        const OpenDue& d = m_dues.at(i);
-        QStringList cells{QString::number(i + 1), QString::number(d.refno)};
-        if (!periods)
-            cells << d.fees << d.term;
-        cells << d.entryDate.toString(QStringLiteral("dd/MM/yyyy")) << d.lastDate.toString(QStringLiteral("dd/MM/yyyy"));
-        for (int c = 0; c < cells.size(); ++c)
-            msfFeesDetail->setTextMatrix(i + 1, c, cells.at(c));
-        setMoneyCell(msfFeesDetail, i + 1, int(cells.size()), d.balance);
-    }
-    const int balanceCol = int(captions.size()) - 1;
-    if (!m_dues.isEmpty())
-        AddGridTotalRow(msfFeesDetail, {balanceCol}, 1);
-    FitGridColumns(msfFeesDetail, 8000);
+    QList<DueRow> rows;
+    for (int i = 0; i < m_dues.size(); ++i)
+        rows << dueRow(m_dues.at(i), i + 1);
+    msfFeesDetail->fill(duesLayout(m_design.periodIdCaption), rows);
     showHistory(found->studentNo);
     txtFeesAmount->setFocus();
     return true;
@@ -294,32 +295,15 @@ bool SingleFeeReceiptScreen::spreadAmount()
         lines << AllotLine{d.balance, Money(), Money()};
     const Allotment a = allot(lines, *typed);
     m_rows.clear();
-    const bool periods = !m_design.lineIdCaption.isEmpty();
-    setCaptions(msfFees,
-                periods ? QStringList{QStringLiteral("S.No"), m_design.lineIdCaption, QStringLiteral("Fees Amount")}
-                        : QStringList{QStringLiteral("S.No"), QStringLiteral("Fees Refno"), QStringLiteral("Fees"),
-                                      QStringLiteral("Term"), QStringLiteral("Fees Amount")},
-                a.paid.size() + 1);
-    for (int i = 0; i < a.paid.size(); ++i) {
-        const OpenDue& d = m_dues.at(a.paid.at(i).line);
-        ReceiptLine l;
+    QList<DueRow> shown;
+    for (const PaidShare& share : a.paid) {
+        const OpenDue& d = m_dues.at(share.line);
+        ReceiptLine l = lineForDue(d, share.amount);
         l.kind = m_design.kind;
-        l.dueKey = d.refno;
-        l.feesId = d.feesId;
-        l.fees = d.fees;
-        l.term = d.term;
-        l.studyYearId = d.studyYearId;
-        l.amount = a.paid.at(i).amount;
         m_rows << l;
-        msfFees->setTextMatrix(i + 1, 0, QString::number(a.paid.at(i).line + 1));
-        msfFees->setTextMatrix(i + 1, 1, QString::number(d.refno));
-        if (!periods) {
-            msfFees->setTextMatrix(i + 1, 2, d.fees);
-            msfFees->setTextMatrix(i + 1, 3, d.term);
-        }
-        setMoneyCell(msfFees, i + 1, periods ? 2 : 4, l.amount);
+        shown << lineRow(l, d.balance, share.line + 1);
     }
-    FitGridColumns(msfFees, 8000);
+    msfFees->fill(linesLayout(m_design.lineIdCaption), shown);
     if (!a.ok()) {
         msgInfo(QStringLiteral("Please Enter Valid Fees Amount"));
         txtFeesAmount->setFocus();

@@ -3,6 +3,7 @@
 // them from the first listed, saved through saveReceipt with one counter. Set up by kind,
 // counter and print entry type (school fees: frmFeesCollection).
 #include "collection/DuesRule.h"
+#include "collection/OpenDuesGrid.h"
 #include "collection/ReceiptSave.h"
 #include "collection/ReceiptScreenParts.h"
 #include "collection/StudentSearch.h"
@@ -58,8 +59,8 @@ public:
     QLineEdit* txtTotal = nullptr;
     BankFields bank;
     Grid* msfSearch = nullptr;
-    Grid* msfFeesDetail = nullptr;
-    Grid* msfFees = nullptr;
+    OpenDuesGrid* msfFeesDetail = nullptr;
+    OpenDuesGrid* msfFees = nullptr;
     Grid* msfCollectionDet = nullptr;
     QPushButton* cmdSave = nullptr;
     QPushButton* cmdCancel = nullptr;

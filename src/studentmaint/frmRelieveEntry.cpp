@@ -7,6 +7,7 @@
 #include "students/PlacementService.h"
 
 #include "collection/DuesRule.h"
+#include "collection/OpenDuesGrid.h"
 #include "collection/StudentSearch.h"
 #include "core/Globals.h"
 #include "db/Connection.h"
@@ -19,7 +20,6 @@
 #include "ui/FormUtils.h"
 #include "ui/Grid.h"
 #include "ui/GridFill.h"
-#include "ui/GridTotals.h"
 #include "ui/GridUtils.h"
 #include "ui/Lookups.h"
 #include "ui/Messages.h"
@@ -47,7 +47,36 @@ namespace {
 
 const char* const kLevelPrefixes[] = {"YEAR:", "SEMESTER:", "DEPARTMENT:", "CLASS:", "SECTION:"};
 
-enum DuesCol { DueSNo, DueType, DueRefno, DueFees, DueTerm, DueEntry, DueLast, DueBalance, DueAdd, DueCols };
+using collection::DueField;
+
+// The dues grid before a student is loaded, or of one without dues: the paid-lines captions.
+collection::DuesGridLayout noDuesLayout()
+{
+    collection::DuesGridLayout l;
+    l.columns = {{DueField::Number, QStringLiteral("S.No"), 1500},      {DueField::Refno, QStringLiteral("Fees Refno"), 0},
+                 {DueField::Fees, QStringLiteral("Fees"), 1500},        {DueField::Term, QStringLiteral("Term"), 1500},
+                 {DueField::Amount, QStringLiteral("Fees Amount"), 1500}, {DueField::KindCode, QStringLiteral("Fees Type"), 0},
+                 {DueField::Fine, QStringLiteral("Fees Fine"), 1500}};
+    l.captionHeight = 400;
+    l.blankRowAtEnd = false;
+    return l;
+}
+
+// SNo, FeesType, FeesRefno, Fees, Term, Entry Date, Last Date, Balance, Add with a total.
+collection::DuesGridLayout duesLayout()
+{
+    collection::DuesGridLayout l;
+    l.columns = {{DueField::Number, QStringLiteral("SNo"), 1500},          {DueField::KindCode, QStringLiteral("FeesType"), 0},
+                 {DueField::Refno, QStringLiteral("FeesRefno"), 0},        {DueField::Fees, QStringLiteral("Fees"), 1500},
+                 {DueField::Term, QStringLiteral("Term"), 1500},           {DueField::EntryDate, QStringLiteral("Entry Date"), 1500},
+                 {DueField::LastDate, QStringLiteral("Last Date"), 1500},  {DueField::Balance, QStringLiteral("Balance"), 1500},
+                 {DueField::Mark, QStringLiteral("Add"), 1500}};
+    l.total = DueField::Balance;
+    l.captionHeight = 400;
+    l.rowHeight = 400;
+    l.fitWidth = 14500;
+    return l;
+}
 
 QGroupBox* framed(QWidget* owner, const char* name, QLayout* layout)
 {
@@ -113,7 +142,7 @@ frmRelieveEntry::frmRelieveEntry(QWidget* parent)
     levelHolder->setMinimumSize(twipsPx(5 * 2175 + 30), twipsPx(900));
     m_levels = new LevelFilterBar(levelHolder, false);
 
-    msfFeesDetail = named(new Grid(this), "msfFeesDetail");
+    msfFeesDetail = named(new collection::OpenDuesGrid(this), "msfFeesDetail");
     msfCollectionDet = named(new Grid(this), "msfCollectionDet");
     msfFees = named(new Grid(this), "msfFees");
     msfSearch = named(new Grid(this), "msfSearch");
@@ -263,7 +292,7 @@ void frmRelieveEntry::GridSetting()
                            QStringLiteral("Term"), QStringLiteral("Fees Amount"), QStringLiteral("Fees Type"),
                            QStringLiteral("Fees Fine")};
     setHeadings(msfFees, fees, {1, 5});
-    setHeadings(msfFeesDetail, fees, {1, 5});
+    msfFeesDetail->layOut(noDuesLayout());
     setHeadings(msfCollectionDet,
                 {QStringLiteral("S.No"), QStringLiteral("Recp No"), QStringLiteral("Recp Date"), QStringLiteral("Fees"),
                  QStringLiteral("Term"), QStringLiteral("Fees Amount")},
@@ -317,44 +346,16 @@ void frmRelieveEntry::fillStudentFeesBalance(qint64 studentNo)
     const collection::DuesRule rule(gConn(), m_context);
     const QList<collection::OpenDue> dues =
         rule.openDues(studentNo, tcDuesOptions(collection::sessionFeeFilter()));
-    Grid* g = msfFeesDetail;
-    g->clear();
     txtPendingFees->clear();
     if (dues.isEmpty()) {
-        setHeadings(g, {QStringLiteral("S.No"), QStringLiteral("Fees Refno"), QStringLiteral("Fees"), QStringLiteral("Term"),
-                        QStringLiteral("Fees Amount"), QStringLiteral("Fees Type"), QStringLiteral("Fees Fine")},
-                    {1, 5});
+        msfFeesDetail->layOut(noDuesLayout());
         return;
     }
-    GridUpdate update(g);
-    g->setCols(DueCols);
-    g->setRows(int(dues.size()) + 2);
-    const QStringList captions{QStringLiteral("SNo"),       QStringLiteral("FeesType"), QStringLiteral("FeesRefno"),
-                               QStringLiteral("Fees"),      QStringLiteral("Term"),     QStringLiteral("Entry Date"),
-                               QStringLiteral("Last Date"), QStringLiteral("Balance"),  QStringLiteral("Add")};
-    for (int c = 0; c < DueCols; ++c)
-        g->setTextMatrix(0, c, captions[c]);
-    int r = 0;
-    for (const collection::OpenDue& d : dues) {
-        ++r;
-        g->setRowKey(r, d.refno);
-        g->setTextMatrix(r, DueSNo, QString::number(r));
-        g->setTextMatrix(r, DueType, collection::dueKindCode(d.kind));
-        g->setTextMatrix(r, DueRefno, QString::number(d.refno));
-        g->setTextMatrix(r, DueFees, d.fees.toUpper());
-        g->setTextMatrix(r, DueTerm, d.term.toUpper());
-        g->setTextMatrix(r, DueEntry, showDate(d.entryDate));
-        g->setTextMatrix(r, DueLast, showDate(d.lastDate));
-        g->setTextMatrix(r, DueBalance, d.balance.toString());
-        g->setCellValue(r, DueBalance, QVariant::fromValue(d.balance));
-    }
-    for (int row = 0; row < g->rows(); ++row)
-        g->setRowHeight(row, 400);
-    AddGridTotalRow(g, {DueBalance}, 1);
-    txtPendingFees->setText(cellMoney(g, g->rows() - 1, DueBalance).toString());
-    g->setColWidth(DueType, 0);
-    g->setColWidth(DueRefno, 0);
-    FitGridColumns(g, 14500);
+    QList<collection::DueRow> rows;
+    for (const collection::OpenDue& d : dues)
+        rows << collection::dueRow(d, int(rows.size()) + 1);
+    msfFeesDetail->fill(duesLayout(), rows);
+    txtPendingFees->setText(msfFeesDetail->total(DueField::Balance).toString());
 }
 
 bool frmRelieveEntry::cmdSave_Click()

@@ -3,6 +3,7 @@
 // number, name or admission number, his open dues, the certificate data and fees, the save with
 // its receipt; the certificates of a receipt date listed, reprinted (P) and printed (T, N, C).
 #include "collection/CollectionContext.h"
+#include "collection/OpenDuesGrid.h"
 
 #include <QWidget>
 
@@ -18,6 +19,7 @@ namespace vx {
 class Grid;
 class LevelFilterBar;
 }
+
 
 namespace vx::studentmaint {
 
@@ -42,7 +44,7 @@ public:
     QLineEdit* txtTCFees = nullptr;
     QLineEdit* txtPendingFees = nullptr;
     QTabWidget* SSTFeesDetail = nullptr;
-    Grid* msfFeesDetail = nullptr;
+    collection::OpenDuesGrid* msfFeesDetail = nullptr;
     Grid* msfCollectionDet = nullptr;
     Grid* msfFees = nullptr;
     Grid* msfSearch = nullptr;

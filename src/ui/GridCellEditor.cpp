@@ -6,6 +6,7 @@
 #include "ui/Session.h"
 
 #include <QAbstractItemModel>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -48,6 +49,8 @@ GridCellEditor::GridCellEditor(Grid* grid, QLineEdit* editor, Config config, QOb
     connect(view->verticalHeader(), &QHeaderView::sectionResized, this, [this] { place(); });
     m_grid->installEventFilter(this);
     view->viewport()->installEventFilter(this);
+    if (m_cfg.typingOpens)
+        view->installEventFilter(this);
     connect(m_editor, &QLineEdit::textEdited, this, [this] { textEdited(); });
     if (m_cfg.pickList) {
         m_cfg.pickList->view()->installEventFilter(this);
@@ -119,7 +122,8 @@ void GridCellEditor::setEditableCols(const QList<int>& cols)
 void GridCellEditor::enterCell()
 {
     clearPickList();
-    if (m_grid->row() < m_grid->fixedRows() || !isEditable(m_grid->col()))
+    if (m_grid->row() < m_grid->fixedRows() || !isEditable(m_grid->col())
+        || (m_cfg.editableRow && !m_cfg.editableRow(m_grid->row())))
         return;
     m_row = m_grid->row();
     m_col = m_grid->col();
@@ -132,7 +136,10 @@ void GridCellEditor::enterCell()
     m_editor->show();
     m_editor->raise();
     m_editor->setFocus(Qt::OtherFocusReason);
-    m_editor->selectAll();
+    if (m_cfg.selectOnEnter)
+        m_editor->selectAll();
+    else
+        m_editor->end(false);
     if (!m_editor->text().isEmpty())
         fillPickList();
 }
@@ -334,6 +341,17 @@ bool GridCellEditor::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    if (m_cfg.typingOpens && watched == m_grid->view() && !m_open) {
+        const bool typing = key->key() == Qt::Key_Backspace || (!key->text().isEmpty() && key->text().at(0).isPrint());
+        if (!typing || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return false;
+        enterCell();
+        if (!m_open)
+            return false;
+        QKeyEvent again(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), ushort(key->count()));
+        QCoreApplication::sendEvent(m_editor, &again);
+        return true;
+    }
     if (m_cfg.pickList && watched == m_cfg.pickList->view()) {
         if (!isEnterKey(key->key()))
             return false;

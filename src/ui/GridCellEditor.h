@@ -95,6 +95,14 @@ public:
         QHash<int, QString> emptyCellTexts;
         // The most characters a column's cell takes (its database column); none: no limit.
         QHash<int, int> maxLengths;
+        // Rows the editor opens on (empty: every row below the captions).
+        std::function<bool(int row)> editableRow;
+        // A character or BackSpace typed on the grid itself opens the editor on the current
+        // cell and goes into it.
+        bool typingOpens = false;
+        // The editor opens with its text selected (typing replaces it); false: the cursor at
+        // its end (typing adds to it).
+        bool selectOnEnter = true;
     };
 
     GridCellEditor(Grid* grid, QLineEdit* editor, Config config, QObject* parent = nullptr);

@@ -1,9 +1,126 @@
 #include "ui/GridUtils.h"
 #include "ui/Grid.h"
 
+#include <QEvent>
+#include <QTableView>
+
+#include <algorithm>
+
 namespace vx {
 
+namespace {
+
+constexpr char kColumnFitterName[] = "vxColumnFitter";
+
+// Keeps a fitted grid's shown columns inside its view (see FitGridColumns).
+class ColumnFitter : public QObject {
+public:
+    explicit ColumnFitter(Grid* grid) : QObject(grid), m_grid(grid)
+    {
+        setObjectName(QLatin1String(kColumnFitterName));
+        grid->installEventFilter(this);
+        grid->view()->viewport()->installEventFilter(this);
+    }
+
+    void remember()
+    {
+        m_fitted = widths();
+        m_applied = m_fitted;
+        refit();
+    }
+
+    void refit()
+    {
+        if (m_busy || !m_grid->isVisible())
+            return;
+        const QList<int> now = widths();
+        if (now != m_applied)
+            m_fitted = now; // the window sized its columns again
+        const int room = m_grid->view()->viewport()->width();
+        QList<int> wanted = m_fitted;
+        int total = shownPixels(wanted);
+        if (total > room && room > 0) {
+            for (int& w : wanted)
+                if (w > 0)
+                    w = qMax(15, int(qint64(w) * room / total));
+            // rounding to pixels may still leave a pixel or two over
+            while ((total = shownPixels(wanted)) > room) {
+                const auto widest = std::max_element(wanted.begin(), wanted.end());
+                if (*widest <= 15)
+                    break;
+                *widest -= 15;
+            }
+        }
+        m_applied = wanted;
+        if (wanted == now)
+            return;
+        m_busy = true;
+        {
+            GridUpdate update(m_grid);
+            for (int c = 0; c < wanted.size(); ++c)
+                m_grid->setColWidth(c, wanted[c]);
+        }
+        m_busy = false;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            refit();
+        return false;
+    }
+
+private:
+    QList<int> widths() const
+    {
+        QList<int> out;
+        for (int c = 0; c < m_grid->cols(); ++c)
+            out << m_grid->colWidth(c);
+        return out;
+    }
+
+    int shownPixels(const QList<int>& twips) const
+    {
+        int px = 0;
+        for (int w : twips)
+            if (w > 0)
+                px += qMax(1, m_grid->twipsToPixelsX(w));
+        return px;
+    }
+
+    Grid* m_grid;
+    QList<int> m_fitted;
+    QList<int> m_applied;
+    bool m_busy = false;
+};
+
+ColumnFitter* fitterOf(const Grid* grid)
+{
+    return grid->findChild<ColumnFitter*>(QLatin1String(kColumnFitterName), Qt::FindDirectChildrenOnly);
+}
+
+void growColumns(Grid* grid, int target);
+
+} // namespace
+
+bool GridFitsColumns(const Grid* grid)
+{
+    return fitterOf(grid) != nullptr;
+}
+
 void FitGridColumns(Grid* grid, int target)
+{
+    growColumns(grid, target);
+    ColumnFitter* fitter = fitterOf(grid);
+    if (!fitter)
+        fitter = new ColumnFitter(grid);
+    fitter->remember();
+}
+
+namespace {
+
+void growColumns(Grid* grid, int target)
 {
     const int n = grid->cols();
     for (;;) {
@@ -38,6 +155,8 @@ void FitGridColumns(Grid* grid, int target)
         return;
     }
 }
+
+} // namespace
 
 void RenumberGridGroups(Grid* grid, int col, bool renumberAll)
 {

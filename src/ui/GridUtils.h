@@ -9,7 +9,12 @@ namespace vx {
 class Grid;
 
 // Widens the visible columns in steps of 50 twips until their total width reaches target.
+// From then on the grid keeps those columns inside its view: while the view is narrower, the
+// shown columns shrink in proportion (none is cut off at the right); when it widens they
+// return to the fitted widths. Widths the window sets afterwards become the fitted widths.
 void FitGridColumns(Grid* grid, int target);
+// True once FitGridColumns fitted the grid (its columns are kept inside its view).
+bool GridFitsColumns(const Grid* grid);
 
 // Writes 1, 2, 3 ... into column col, starting again at 1 under every merged row. With
 // renumberAll false only the cells holding "0" are numbered.

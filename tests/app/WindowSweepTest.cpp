@@ -3,6 +3,8 @@
 // sight without scrolling, no entry control under another widget, and no button access key taken
 // by the main menu; every date box takes a date typed by keys.
 #include "AppTestSupport.h"
+#include "ui/Grid.h"
+#include "ui/GridUtils.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -21,6 +23,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -426,4 +429,36 @@ TEST_F(WindowSweepTest, EveryDateBoxTakesADateTypedByKeys)
     // the boxes on tabs behind the first were reached too
     for (const char* reached : {"frmBusMaster/dtpEntryDate", "frmBusMaster/dtpLastDate", "frmBusMaster/DtpSetLastDate"})
         EXPECT_TRUE(typedInto.contains(QLatin1String(reached))) << reached;
+}
+
+// Every grid that fits its columns (FitGridColumns) shows all of them inside its view, each
+// window opened in a main window of 1366x768.
+TEST_F(WindowSweepTest, FittedGridsShowEveryColumnInsideTheirView)
+{
+    MDIVexaroEdu main;
+    ASSERT_TRUE(apptest::showActive(main));
+    main.resize(1366, 768);
+    QCoreApplication::processEvents();
+    for (const QString& name : registeredWindowNames()) {
+        SCOPED_TRACE(name.toStdString());
+        closeOpenWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        QWidget* w = showWindow(name, WindowAccess::CheckedByCaller);
+        if (!w)
+            continue;
+        QCoreApplication::processEvents();
+        for (const Grid* g : w->findChildren<Grid*>()) {
+            if (!g->isVisible() || !GridFitsColumns(g))
+                continue;
+            const QTableView* view = g->view();
+            int right = 0;
+            for (int c = 0; c < g->cols(); ++c)
+                if (g->colWidth(c) != 0)
+                    right += view->columnWidth(c);
+            EXPECT_LE(right, view->viewport()->width()) << qPrintable(describe(g));
+        }
+    }
+    closeOpenWindows();
 }

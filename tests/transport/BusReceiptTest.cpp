@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QTableView>
 #include <functional>
 
 using namespace vx;
@@ -243,6 +244,27 @@ TEST_F(BusReceiptTest, TakenByKeyboard)
     EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Insert Successfully"));
     EXPECT_EQ(collections(), (QStringList{"71|41|501|800.00|0.00|0|3|1001", "71|41|502|100.00|0.00|0|3|1001"}));
     EXPECT_TRUE(w.txtStudentNo->text().isEmpty());
+}
+
+// The dues list shows every column, Balance last, inside the grid: at the window's own size
+// (what it opens at in a main window of 1280 or 1366 wide) and narrower.
+TEST_F(BusReceiptTest, DuesListShowsEveryColumnInsideTheGrid)
+{
+    for (int width : {0, 760}) {
+        SCOPED_TRACE(width);
+        frmBusFeesCollection w;
+        if (width)
+            w.resize(width, w.height());
+        w.show();
+        QApplication::processEvents();
+        load(w, QString());
+        QApplication::processEvents();
+        const QTableView* view = w.msfFeesDetail->view();
+        const int balance = w.msfFeesDetail->cols() - 1;
+        ASSERT_EQ(w.msfFeesDetail->textMatrix(0, balance), QStringLiteral("Balance"));
+        EXPECT_LE(view->columnViewportPosition(balance) + view->columnWidth(balance), view->viewport()->width());
+        EXPECT_GT(view->columnWidth(balance), 0);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "ui/GridUtils.h"
 #include "core/Money.h"
 
+#include <QApplication>
 #include <QTableView>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -184,6 +185,58 @@ TEST(GridUtilsTest, FitGridColumnsGrowsVisibleColumnsToTheTarget)
         FitGridColumns(&g, c.target);
         EXPECT_EQ(widths(g), c.after) << c.target;
     }
+}
+
+// A fitted grid keeps its shown columns inside its view: narrowed, they shrink in proportion
+// (none cut off at the right); widened again, they take back their fitted widths; widths the
+// window sets later are what it keeps from then on.
+TEST(GridUtilsTest, FittedColumnsStayInsideTheView)
+{
+    const auto shownPixels = [](const Grid& g) {
+        int px = 0;
+        for (int c = 0; c < g.cols(); ++c)
+            if (g.colWidth(c) != 0)
+                px += g.view()->columnWidth(c);
+        return px;
+    };
+    Grid g;
+    load(g, {{"Sno", "Key", "EntryDate", "LastDate", "Balance"}, {"1", "501", "01/06/2024", "15/06/2024", "800.00"}});
+    setWidths(g, {960, 0, 960, 960, 960});
+    g.resize(900, 200);
+    g.show();
+    QApplication::processEvents();
+    FitGridColumns(&g, 8000);
+    const QList<int> fitted = widths(g);
+    ASSERT_LE(shownPixels(g), g.view()->viewport()->width()); // room enough: nothing changed
+    for (int width : {400, 250, 900}) {
+        SCOPED_TRACE(width);
+        g.resize(width, 200);
+        QApplication::processEvents();
+        EXPECT_LE(shownPixels(g), g.view()->viewport()->width());
+        EXPECT_EQ(g.colWidth(1), 0);
+        for (int c : {0, 2, 3, 4})
+            EXPECT_GT(g.colWidth(c), 0) << c;
+    }
+    EXPECT_EQ(widths(g), fitted); // wide again: the fitted widths
+    EXPECT_TRUE(GridFitsColumns(&g));
+
+    g.setColWidth(3, 0); // the window hides a column itself
+    g.resize(300, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(g.colWidth(3), 0);
+    EXPECT_LE(shownPixels(g), g.view()->viewport()->width());
+    g.resize(900, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(widths(g), (QList<int>{fitted[0], 0, fitted[2], 0, fitted[4]}));
+
+    Grid plain; // never fitted: its columns are its own
+    load(plain, {{"a", "b"}});
+    setWidths(plain, {5000, 5000});
+    plain.resize(200, 100);
+    plain.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(GridFitsColumns(&plain));
+    EXPECT_EQ(widths(plain), (QList<int>{5000, 5000}));
 }
 
 TEST(GridUtilsTest, RenumberGridGroupsRestartsUnderEveryMergedRow)
