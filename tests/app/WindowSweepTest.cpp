@@ -437,18 +437,11 @@ TEST_F(WindowSweepTest, FittedGridsShowEveryColumnInsideTheirView)
 {
     MDIVexaroEdu main;
     ASSERT_TRUE(apptest::showActive(main));
-    main.resize(1366, 768);
-    QCoreApplication::processEvents();
     for (const QString& name : registeredWindowNames()) {
         SCOPED_TRACE(name.toStdString());
-        closeOpenWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        main.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-        QWidget* w = showWindow(name, WindowAccess::CheckedByCaller);
+        QWidget* w = openAlone(main, name);
         if (!w)
             continue;
-        QCoreApplication::processEvents();
         for (const Grid* g : w->findChildren<Grid*>()) {
             if (!g->isVisible() || !GridFitsColumns(g))
                 continue;
