@@ -110,9 +110,9 @@ namespace {
 const char* const kArrearRows =
     "with r as (select * from unnest(?::bigint[], ?::int[], ?::int[], ?::int[], ?::numeric[]) "
     " with ordinality as r(s, refno, fee, term, amount, n)), "
-    "f as (select x.k, (select m.FeesID from FeesMaster as m where m.FeesName = x.name order by m.FeesID desc limit 1) "
+    "f as materialized (select x.k, (select m.FeesID from FeesMaster as m where m.FeesName = x.name order by m.FeesID desc limit 1) "
     " as id from unnest(?::cvarchar_50[]) with ordinality as x(name, k)), "
-    "t as (select x.k, (select m.FeesTermID from FeesTermMaster as m where m.FeesTermName = x.name "
+    "t as materialized (select x.k, (select m.FeesTermID from FeesTermMaster as m where m.FeesTermName = x.name "
     " order by m.FeesTermID desc limit 1) as id from unnest(?::cvarchar_50[]) with ordinality as x(name, k))";
 
 // The first row, in order, that cannot be written: 1 no placement of the student in any year
@@ -120,12 +120,12 @@ const char* const kArrearRows =
 // 3 no such term, 4 its number held by another student's or year's arrear (stored, or written by
 // an earlier row); none when every row can be.
 const char* const kArrearFirstRefusal =
-    ", p as (select distinct on (e.StudentNo) e.StudentNo, e.StRefNo from StudentEduDet as e "
-    " where e.StudentNo in (select r.s from r) order by e.StudentNo, e.Studyyearid desc nulls last, e.StRefNo desc) "
-    "select case when p.StRefNo is null then 1 when f.id is null then 2 when t.id is null then 3 else 4 end "
+    " select case when p.StRefNo is null then 1 when f.id is null then 2 when t.id is null then 3 else 4 end "
     "from (select r.*, min(r.s) over w as before_min, max(r.s) over w as before_max from r "
     " window w as (partition by r.refno order by r.n rows between unbounded preceding and 1 preceding)) as r "
-    "left join p on p.StudentNo = r.s left join f on f.k = r.fee left join t on t.k = r.term "
+    "left join lateral (select e.StRefNo from StudentEduDet as e where e.StudentNo = r.s "
+    " order by e.Studyyearid desc nulls last, e.StRefNo desc limit 1) as p on true "
+    "left join f on f.k = r.fee left join t on t.k = r.term "
     "where p.StRefNo is null or f.id is null or t.id is null or r.s <> any(array[r.before_min, r.before_max]) "
     " or exists (select 1 from FeesArrearDetail as a where a.FeesRefno = r.refno "
     "  and not coalesce(a.StudentNo = r.s and a.Studyyearid = cast(? as int), false)) "
