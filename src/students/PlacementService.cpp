@@ -8,6 +8,9 @@
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 
+#include <QHash>
+#include <QPair>
+
 namespace vx::students {
 
 namespace {
@@ -48,38 +51,41 @@ QList<PlacementRow> placementRowsToSend(const QList<PlacementRow>& rows)
 
 namespace {
 
-// The sent rows in grid order: r(s, roll, l1 .. l5, n), each column a bound array cast to the
-// type the single-row procedure takes; g(a1 .. a5): whether each level is in use.
+// The sent rows in grid order, r(s, roll, k1 .. k5, n), each column a bound array; k1 .. k5
+// number the row's level names in the list of names given once each, v(k, wanted, id): whether
+// the entry is looked up (named, or its level in use) and the entry found (the highest of the
+// name within its level), each looked up once. Names are cast to the procedure's type.
 const char* const kPlacementRows =
-    "unnest(?::bigint[], ?::int[], ?::cvarchar_60[], ?::cvarchar_60[], ?::cvarchar_60[], ?::cvarchar_60[], "
-    "?::cvarchar_60[]) with ordinality as r(s, roll, l1, l2, l3, l4, l5, n) "
-    "cross join (select bool_or(StGroupId = 1) as a1, bool_or(StGroupId = 2) as a2, bool_or(StGroupId = 3) as a3, "
-    " bool_or(StGroupId = 4) as a4, bool_or(StGroupId = 5) as a5 from StGroup where Active = 'Y') as g";
+    "with r as (select * from unnest(?::bigint[], ?::int[], ?::int[], ?::int[], ?::int[], ?::int[], ?::int[]) "
+    " with ordinality as r(s, roll, k1, k2, k3, k4, k5, n)), "
+    "v as materialized (select x.k, x.wanted, case when x.wanted then (select d.StGroupDetId from StGroupDet as d "
+    "  where d.StGroupid = x.level and d.StGroupDetName = x.name order by d.StGroupDetId desc limit 1) end as id "
+    " from (select x.*, coalesce(rtrim(x.name), '') <> '' "
+    "  or exists (select 1 from StGroup where StGroupId = x.level and Active = 'Y') as wanted "
+    "  from unnest(?::int[], ?::cvarchar_60[]) with ordinality as x(level, name, k)) as x)";
 
-// The entry of a level by name (the highest), looked up when named or when the level is in use.
-QString levelEntry(int level)
+// Each row's five entries.
+QString levelJoins()
 {
-    return QStringLiteral("case when coalesce(rtrim(r.l%1), '') <> '' or coalesce(r.a%1, false) then "
-                          "(select d.StGroupDetId from StGroupDet as d where d.StGroupid = %1 and d.StGroupDetName = r.l%1 "
-                          "order by d.StGroupDetId desc limit 1) end")
-        .arg(level);
+    QString sql;
+    for (int level = 1; level <= kLevelCount; ++level)
+        sql += QStringLiteral(" join v as v%1 on v%1.k = r.k%1").arg(level);
+    return sql;
 }
 
-// The first row, in order, that cannot be placed: 0 no such student in the register, 1 .. 5 no
-// such entry of that level; none when every row can be.
+// The first row, in order, that cannot be placed: 0 no such student in the register (his latest
+// register row without a number), 1 .. 5 no such entry of that level; none when every row can be.
 QString firstRefusalSql()
 {
-    QString sql = QStringLiteral(
-        "select x.code from (select r.n, case when (select d.StRefNo from StudentDetail as d where d.StudentNo = r.s "
-        "order by d.StRefNo desc limit 1) is null then 0");
-    for (int level = 1; level <= kLevelCount; ++level)
-        sql += QStringLiteral(" when (coalesce(rtrim(r.l%1), '') <> '' or coalesce(g.a%1, false)) and %2 is null then %1")
-                   .arg(level)
-                   .arg(QStringLiteral("(select d.StGroupDetId from StGroupDet as d where d.StGroupid = %1 "
-                                       "and d.StGroupDetName = r.l%1 limit 1)")
-                            .arg(level));
-    return sql + QStringLiteral(" end as code from ") + QLatin1String(kPlacementRows)
-         + QStringLiteral(") as x where x.code is not null order by x.n limit 1");
+    QString code, refused;
+    for (int level = 1; level <= kLevelCount; ++level) {
+        code += QStringLiteral(" when v%1.wanted and v%1.id is null then %1").arg(level);
+        refused += QStringLiteral(" or (v%1.wanted and v%1.id is null)").arg(level);
+    }
+    return QLatin1String(kPlacementRows) + QStringLiteral(" select case when p.StRefNo is null then 0") + code
+         + QStringLiteral(" end from r left join lateral (select d.StRefNo from StudentDetail as d where d.StudentNo = r.s "
+                          "order by d.StRefNo desc limit 1) as p on true")
+         + levelJoins() + QStringLiteral(" where p.StRefNo is null") + refused + QStringLiteral(" order by r.n limit 1");
 }
 
 // Each student's placements of the year replaced by his last sent row: register number and name
@@ -87,23 +93,17 @@ QString firstRefusalSql()
 // the delete, as the statement sees the table as it was), 0 without one.
 QString placementWriteSql()
 {
-    QString levels;
-    for (int level = 1; level <= kLevelCount; ++level)
-        levels += QStringLiteral(", ") + levelEntry(level);
-    return QStringLiteral(
-               "with gone as (delete from StudentEduDet as e using unnest(?::bigint[]) as x(s) "
-               " where e.StudentNo = x.s and e.Studyyearid = ?) "
+    return QLatin1String(kPlacementRows)
+         + QStringLiteral(
+               ", gone as (delete from StudentEduDet as e using r where e.StudentNo = r.s and e.Studyyearid = ?) "
                "insert into StudentEduDet (StRefNo, StudentNo, StudentName, RollNo, Yearid, SemesterID, DepartmentID, "
                " ClassID, SectionID, FeesPlanID, Concessid, Studyyearid, Userid, LastUpdate) "
-               "select d.StRefNo, r.s, d.StudentName, r.roll")
-         + levels
+               "select d.StRefNo, r.s, d.StudentName, r.roll, v1.id, v2.id, v3.id, v4.id, v5.id, "
+               " coalesce(p.FeesPlanID, 0), coalesce(c.Concessid, 0), ?, ?, localtimestamp(0) "
+               "from (select distinct on (r.s) r.* from r order by r.s, r.n desc) as r")
+         + levelJoins()
          + QStringLiteral(
-               ", coalesce(p.FeesPlanID, 0), coalesce(c.Concessid, 0), ?, ?, localtimestamp(0) "
-               "from (select distinct on (r.s) r.*, g.a1, g.a2, g.a3, g.a4, g.a5 from ")
-         + QLatin1String(kPlacementRows)
-         + QStringLiteral(
-               " order by r.s, r.n desc) as r "
-               "cross join lateral (select StRefNo, StudentName from StudentDetail where StudentNo = r.s "
+               " cross join lateral (select StRefNo, StudentName from StudentDetail where StudentNo = r.s "
                " order by StRefNo desc limit 1) as d "
                "left join lateral (select FeesPlanID from StudentEduDet where StudentNo = r.s and Studyyearid = ? "
                " order by StRefNo desc limit 1) as p on true "
@@ -118,16 +118,26 @@ int savePlacements(const QList<PlacementRow>& rows, int studyYearId, int userId)
     const QList<PlacementRow> send = placementRowsToSend(rows);
     if (send.isEmpty())
         return 0;
-    QList<QVariantList> values;
+    // each level name is sent once and looked up once; the rows carry its place in the list
+    QList<QVariantList> values, entries;
+    QHash<QPair<int, QString>, int> entryAt;
     for (const PlacementRow& r : send) {
         // a cell that is no number finds no student: refused in its turn
         const std::optional<qint64> student = studentNumber(r.studentNo);
         QVariantList row{student ? QVariant(*student) : QVariant(), leadingNumber(r.rollNo)};
-        for (const QString& level : r.levels)
-            row << boxText(level);
+        for (int level = 1; level <= kLevelCount; ++level) {
+            const QPair<int, QString> key{level, boxText(r.levels[level - 1])};
+            int at = entryAt.value(key);
+            if (at == 0) {
+                entries.append({level, key.second});
+                at = int(entries.size());
+                entryAt.insert(key, at);
+            }
+            row << at;
+        }
         values << row;
     }
-    const QVariantList arrays = columnArrays(values, 2 + kLevelCount);
+    const QVariantList arrays = columnArrays(values, 2 + kLevelCount) + columnArrays(entries, 2);
     runInTransaction(gConn(), [&] {
         QSqlQuery refusal = execQuery(gConn(), firstRefusalSql(), arrays);
         if (nextRow(refusal)) {
@@ -137,7 +147,7 @@ int savePlacements(const QList<PlacementRow>& rows, int studyYearId, int userId)
             throw DbError(QString::fromLatin1(messages[refusal.value(0).toInt()]));
         }
         execQuery(gConn(), placementWriteSql(),
-                  QVariantList{arrays[0], studyYearId, studyYearId, userId} + arrays + QVariantList{studyYearId, studyYearId});
+                  arrays + QVariantList{studyYearId, studyYearId, userId, studyYearId, studyYearId});
     });
     return int(send.size());
 }
