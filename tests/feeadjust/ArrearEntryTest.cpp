@@ -1,5 +1,6 @@
 #include "../shell/ShellTestSupport.h"
 #include "FeeAdjustFixture.h"
+#include "support/SaveOutcome.h"
 #include "core/TypedNumber.h"
 #include "db/AccessSettings.h"
 #include "db/Procedure.h"
@@ -148,13 +149,6 @@ TEST_F(ArrearEntryTest, RefusalsWriteNothingAndMoveNoCounter)
 // every column written (LastUpdated aside), the counter and the refusal must agree.
 class ArrearSaveBothWaysTest : public ArrearEntryTest {
 protected:
-    struct Outcome {
-        QString message;
-        QStringList written;
-        QString counter;
-        bool operator==(const Outcome&) const = default;
-    };
-
     static QStringList everyColumn()
     {
         return rows(QStringLiteral("select FeesRefno, StudentNo, FeesID, FeesTermID, FeesAmount, EntryDate, LastDate, "
@@ -162,17 +156,10 @@ protected:
                                    "order by FeesRefno, StudentNo"));
     }
 
-    static Outcome outcome(const std::function<void()>& work)
+    // The arrears and the counter after the save.
+    static SaveOutcome outcome(const std::function<void()>& save)
     {
-        Outcome o;
-        try {
-            work();
-        } catch (const DbError& e) {
-            o.message = e.message();
-        }
-        o.written = everyColumn();
-        o.counter = counter(QStringLiteral("FeesRefno"));
-        return o;
+        return saveOutcome(save, [] { return everyColumn() << counter(QStringLiteral("FeesRefno")); });
     }
 
     // The rows as the save took them before it was set-based: one procedure call each, in order.
@@ -266,15 +253,14 @@ TEST_F(ArrearSaveBothWaysTest, WritesAndRefusesAsTheProcedureDoesRowByRow)
         s.oldYear = c.oldYear;
         restore(c.levelsActive);
         const QStringList before = everyColumn();
-        const Outcome saved = outcome([&] { saveArrears(gConn(), context(), s); });
+        const SaveOutcome saved = outcome([&] { saveArrears(gConn(), context(), s); });
         restore(c.levelsActive);
-        const Outcome called = outcome([&] { byProcedure(s); });
+        const SaveOutcome called = outcome([&] { byProcedure(s); });
         EXPECT_SAME(saved.message, c.message);
         EXPECT_SAME(called.message, c.message);
-        EXPECT_SAME(saved.written, called.written);
-        EXPECT_SAME(saved.counter, called.counter);
+        EXPECT_SAME(saved.rows, called.rows);
         if (c.message.isEmpty()) {
-            EXPECT_NE(saved.written, before);
+            EXPECT_NE(saved.rows.mid(0, saved.rows.size() - 1), before);
         }
     }
 }

@@ -1,5 +1,6 @@
 // Placement per study year: the batch save, the search and look-up, and the window's main road.
 #include "StudentsFixture.h"
+#include "support/SaveOutcome.h"
 
 #include "core/TypedNumber.h"
 #include "db/Procedure.h"
@@ -111,25 +112,15 @@ INSTANTIATE_TEST_SUITE_P(
 // every placement (LastUpdate aside) and the refusal must agree.
 class PlacementBothWaysTest : public StudentsTest {
 protected:
-    struct Outcome {
-        QString message;
-        QStringList placed;
-        bool operator==(const Outcome&) const = default;
-    };
-
-    static Outcome outcome(const std::function<void()>& work)
+    // Every column of every placement (LastUpdate aside) after the save.
+    static SaveOutcome outcome(const std::function<void()>& save)
     {
-        Outcome o;
-        try {
-            work();
-        } catch (const DbError& e) {
-            o.message = e.message();
-        }
-        o.placed = rowsOf(QStringLiteral("select StRefNo, StudentNo, StudentName, RollNo, FeesPlanID, Concessid, Yearid, "
+        return saveOutcome(save, [] {
+            return rowsOf(QStringLiteral("select StRefNo, StudentNo, StudentName, RollNo, FeesPlanID, Concessid, Yearid, "
                                          "SemesterID, DepartmentID, ClassID, SectionID, Studyyearid, Active, Result, "
                                          "AttPer, totalAtt, Userid from StudentEduDet order by StudentNo, Studyyearid, "
                                          "StRefNo, RollNo"));
-        return o;
+        });
     }
 
     // The rows as the save sent them before it was set-based: one procedure call each, in order.
@@ -205,15 +196,15 @@ TEST_F(PlacementBothWaysTest, PlacesAndRefusesAsTheProcedureDoesRowByRow)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         restore(c.yearLevelInUse);
-        const Outcome before = outcome([] {});
-        const Outcome saved = outcome([&] { savePlacements(c.rows, kYear, 7); });
+        const SaveOutcome before = outcome([] {});
+        const SaveOutcome saved = outcome([&] { savePlacements(c.rows, kYear, 7); });
         restore(c.yearLevelInUse);
-        const Outcome called = outcome([&] { byProcedure(c.rows); });
+        const SaveOutcome called = outcome([&] { byProcedure(c.rows); });
         EXPECT_SAME(saved.message, c.message);
         EXPECT_SAME(called.message, c.message);
-        EXPECT_SAME(saved.placed, called.placed);
+        EXPECT_SAME(saved.rows, called.rows);
         if (c.message.isEmpty()) {
-            EXPECT_NE(saved.placed, before.placed);
+            EXPECT_NE(saved.rows, before.rows);
         }
     }
 }
