@@ -1,5 +1,5 @@
 // Fee adjustments on the school with history: an arrears save of 3,000 working-year students
-// against the same procedure calls sent by hand in one statement, and a conversion over cohorts
+// against one hand-written insert of the same rows, and a conversion over cohorts
 // of 200 students with two lines each (one cut, one cancelled) against hand-written updates and
 // calls. Fails when a receipt's live fee total changes or a journal pair is left unbalanced.
 #include "BenchSchool.h"
@@ -101,14 +101,32 @@ ArrearSave arrearRows(const QList<qint64>& students)
     return save;
 }
 
-// The same work by hand: the counter drawn, then the procedure once per row in one statement.
-const char* const kArrearCalls =
+// The fastest hand-written SQL leaving the same rows: the counter moved and every arrear
+// inserted in one statement, the fee head, term and its dates of the year looked up once.
+const char* const kArrearInsert =
     "with c as (update AccessControl set Value = cast(cast(cast(Value as text) as bigint) + ? as text) "
-    "  where Accessid = 'FeesRefno' returning cast(cast(Value as text) as bigint) - ? as base) "
-    "select count(*) from (select sp_InsertFeesArrearDetail(p_studentno => r.s, p_feesrefno => cast(c.base + r.n as int), "
-    "  p_feesname => 'FEE HEAD 1', p_feestermname => 'TERM I', p_feesamount => 500, p_class => '', p_section => '', "
-    "  p_oldyear => 'N', p_studyyearid => ?, p_userid => 1) "
-    "  from c, unnest(cast(? as bigint[])) with ordinality as r(s, n)) as calls";
+    "  where Accessid = 'FeesRefno' returning cast(cast(Value as text) as bigint) - ? as base), "
+    "k as (select (select FeesID from FeesMaster where FeesName = 'FEE HEAD 1') as fee, "
+    "  (select FeesTermID from FeesTermMaster where FeesTermName = 'TERM I') as term) "
+    "insert into FeesArrearDetail (StudentNo, FeesRefno, FeesID, FeesTermID, EntryDate, LastDate, FeesAmount, "
+    "  Classid, Sectionid, Studyyearid, Cancel, Userid, LastUpdated) "
+    "select r.s, c.base + r.n, k.fee, k.term, d.EntryDate, d.LastDate, 500, null, null, ?, '', 1, localtimestamp(0) "
+    "from c cross join k cross join unnest(cast(? as bigint[])) with ordinality as r(s, n) "
+    "left join lateral (select EntryDate, LastDate from FeesTermSetting where Studyyearid = ? "
+    "  and FeesTermid = cast(k.term as text) order by FeesTermSetID desc limit 1) as d on true";
+
+// Every written arrear from the first number on, its number counted from the first it holds.
+QString writtenArrears(qint64 first)
+{
+    return queryValue(gConn(),
+                      QStringLiteral("select count(*) || ':' || md5(coalesce(string_agg(concat_ws('|', StudentNo, "
+                                     "FeesRefno - m.low, FeesID, FeesTermID, EntryDate, LastDate, FeesAmount, Classid, "
+                                     "Sectionid, Studyyearid, Cancel, Userid), ',' order by FeesRefno), '')) "
+                                     "from FeesArrearDetail, (select min(FeesRefno) as low from FeesArrearDetail "
+                                     "where FeesRefno >= ?) as m where FeesRefno >= ?"),
+                      {first, first})
+        .toString();
+}
 
 bool benchArrears(double& workMs, double& floorMs)
 {
@@ -127,25 +145,24 @@ bool benchArrears(double& workMs, double& floorMs)
     const auto clear = [&] {
         exec(QStringLiteral("delete from FeesArrearDetail where FeesRefno >= ? and Studyyearid = ?"), {first, kWorkingYear});
     };
-    int saved = 0, written = 0;
+    QString saved, written;
     std::tie(workMs, floorMs) = bestOfBoth(
         kRounds,
         [&] {
             saveArrears(gConn(), workingYearContext(), rows);
-            saved = queryValue(gConn(), QStringLiteral("select count(*) from FeesArrearDetail where FeesRefno >= ?"), {first})
-                        .toInt();
+            saved = writtenArrears(first);
         },
         [&] {
             runInTransaction(gConn(), [&] {
-                execQuery(gConn(), QString::fromLatin1(kArrearCalls), {kArrears, kArrears, kWorkingYear, studentArray});
+                execQuery(gConn(), QString::fromLatin1(kArrearInsert),
+                          {kArrears, kArrears, kWorkingYear, studentArray, kWorkingYear});
             });
-            written = queryValue(gConn(), QStringLiteral("select count(*) from FeesArrearDetail where FeesRefno >= ?"), {first})
-                          .toInt();
+            written = writtenArrears(first);
         },
         clear);
     clear();
-    if (saved != kArrears || written != kArrears) {
-        fail(QStringLiteral("%1 arrears saved and %2 written by hand of %3").arg(saved).arg(written).arg(kArrears));
+    if (!saved.startsWith(QStringLiteral("%1:").arg(kArrears)) || saved != written) {
+        fail(QStringLiteral("arrears saved %1, written by hand %2, of %3").arg(saved, written).arg(kArrears));
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 // On the school with history (5,000 students a year at scale 1): the working year's placement
-// save, the promotion of every class into the next year and a 3,000-row student list import, each
-// against the same procedure calls sent as one script.
+// save against one hand-written statement leaving the same placements, the promotion of every
+// class into the next year and a 3,000-row student list import against the same procedure calls
+// sent as one script.
 #include "BenchSchool.h"
 #include "BenchSupport.h"
 
@@ -57,13 +58,41 @@ QString placementCall(const QString& studentNo, const QString& rollNo, const QSt
         .arg(year);
 }
 
-// The same calls as one script of literal values (generated here from the school's own rows).
-QString placementScript(const QList<students::PlacementRow>& rows)
+// The fastest hand-written SQL leaving the same placements: every student's placement of the
+// year deleted and written again in one statement, his fee plan and concession carried from the
+// deleted row, the class and section looked up by name.
+const char* const kPlacementWrite =
+    "with r as (select * from unnest(cast(? as bigint[]), cast(? as int[]), cast(? as text[]), cast(? as text[])) "
+    "  as r(s, roll, cls, sec)), "
+    "gone as (delete from StudentEduDet as e using r where e.StudentNo = r.s and e.Studyyearid = ? "
+    "  returning e.StudentNo, e.FeesPlanID, e.Concessid) "
+    "insert into StudentEduDet (StRefNo, StudentNo, StudentName, RollNo, ClassID, SectionID, FeesPlanID, Concessid, "
+    "  Studyyearid, Userid, LastUpdate) "
+    "select d.StRefNo, r.s, d.StudentName, r.roll, c.StGroupDetId, x.StGroupDetId, coalesce(g.FeesPlanID, 0), "
+    "  coalesce(g.Concessid, 0), ?, 1, localtimestamp(0) "
+    "from r join StudentDetail as d on d.StudentNo = r.s "
+    "join StGroupDet as c on c.StGroupid = 4 and c.StGroupDetName = r.cls "
+    "join StGroupDet as x on x.StGroupid = 5 and x.StGroupDetName = r.sec "
+    "left join gone as g on g.StudentNo = r.s";
+
+QVariantList placementArrays(const QList<students::PlacementRow>& rows)
 {
-    QString sql = QStringLiteral("begin;\n");
+    QList<QVariantList> values;
     for (const students::PlacementRow& r : rows)
-        sql += placementCall(r.studentNo, r.rollNo, r.levels[3], r.levels[4], kWorkingYear);
-    return sql + QStringLiteral("commit;\n");
+        values << QVariantList{r.studentNo.toLongLong(), r.rollNo.toInt(),
+                               r.levels[3], r.levels[4]};
+    return columnArrays(values, 4);
+}
+
+// Every placement of the working year, LastUpdate aside.
+QString placementsWritten()
+{
+    return queryValue(gConn(), QStringLiteral("select count(*) || ':' || md5(string_agg(concat_ws('|', StRefNo, StudentNo, "
+                                              "StudentName, RollNo, Yearid, SemesterID, DepartmentID, ClassID, SectionID, "
+                                              "FeesPlanID, Concessid, Active, Result, AttPer, totalAtt, Userid), ',' "
+                                              "order by StudentNo, StRefNo)) from StudentEduDet where Studyyearid = ?"),
+                      {kWorkingYear})
+        .toString();
 }
 
 void addNextYear()
@@ -168,11 +197,24 @@ int main(int argc, char** argv)
     try {
         addLayer(QStringLiteral("next year"), 1, addNextYear);
         const QList<students::PlacementRow> rows = placementRows();
-        const QString script = placementScript(rows);
-        const auto [saveMs, scriptMs] = bestOfBoth(
-            kRounds, [&] { students::savePlacements(rows, kWorkingYear, 1); }, [&] { runScript(script); });
+        const QVariantList arrays = placementArrays(rows);
+        QString saved, written;
+        const auto [saveMs, floorMs] = bestOfBoth(
+            kRounds,
+            [&] {
+                students::savePlacements(rows, kWorkingYear, 1);
+                saved = placementsWritten();
+            },
+            [&] {
+                runInTransaction(gConn(), [&] {
+                    execQuery(gConn(), QString::fromLatin1(kPlacementWrite), arrays + QVariantList{kWorkingYear, kWorkingYear});
+                });
+                written = placementsWritten();
+            });
         std::printf("%lld students placed\n", static_cast<long long>(rows.size()));
-        report(QStringLiteral("placement save"), saveMs, scriptMs, 1.2, QStringLiteral("script"));
+        if (saved != written)
+            fail(QStringLiteral("placements saved %1, written by hand %2").arg(saved, written));
+        report(QStringLiteral("placement save"), saveMs, floorMs, 1.5);
 
         const QString promotion = promotionScript(rows);
         const QList<studentmaint::ClassPair> pairs = classPairs();

@@ -6,12 +6,13 @@
 #include "db/AccessSettings.h"
 #include "db/HostelStudents.h"
 #include "db/Levels.h"
-#include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "feeadjust/FeeNames.h"
 #include "feesetup/FeeStructureRule.h"
 #include "school/RowFragments.h"
+
+#include <QHash>
 
 namespace vx::feeadjust {
 
@@ -100,6 +101,72 @@ std::optional<QString> arrearStudentName(QSqlDatabase db, qint64 studentNo)
     return q.value(0).toString();
 }
 
+namespace {
+
+// The saved rows in their order, r(s, refno, fee, term, amount, n), each column a bound array;
+// fee and term number the row's names in the lists of names given once each, f(k, id) and
+// t(k, id), each looked up once (the highest id of the name). Names are cast to the type the
+// single-row procedure takes.
+const char* const kArrearRows =
+    "with r as (select * from unnest(?::bigint[], ?::int[], ?::int[], ?::int[], ?::numeric[]) "
+    " with ordinality as r(s, refno, fee, term, amount, n)), "
+    "f as materialized (select x.k, (select m.FeesID from FeesMaster as m where m.FeesName = x.name order by m.FeesID desc limit 1) "
+    " as id from unnest(?::cvarchar_50[]) with ordinality as x(name, k)), "
+    "t as materialized (select x.k, (select m.FeesTermID from FeesTermMaster as m where m.FeesTermName = x.name "
+    " order by m.FeesTermID desc limit 1) as id from unnest(?::cvarchar_50[]) with ordinality as x(name, k))";
+
+// The first row, in order, that cannot be written: 1 no placement of the student in any year
+// (his latest one, as the procedure reads it, without a register number), 2 no such fee head,
+// 3 no such term, 4 its number held by another student's or year's arrear (stored, or written by
+// an earlier row); none when every row can be.
+const char* const kArrearFirstRefusal =
+    " select case when p.StRefNo is null then 1 when f.id is null then 2 when t.id is null then 3 else 4 end "
+    "from (select r.*, min(r.s) over w as before_min, max(r.s) over w as before_max from r "
+    " window w as (partition by r.refno order by r.n rows between unbounded preceding and 1 preceding)) as r "
+    "left join lateral (select e.StRefNo from StudentEduDet as e where e.StudentNo = r.s "
+    " order by e.Studyyearid desc nulls last, e.StRefNo desc limit 1) as p on true "
+    "left join f on f.k = r.fee left join t on t.k = r.term "
+    "where p.StRefNo is null or f.id is null or t.id is null or r.s <> any(array[r.before_min, r.before_max]) "
+    " or exists (select 1 from FeesArrearDetail as a where a.FeesRefno = r.refno "
+    "  and not coalesce(a.StudentNo = r.s and a.Studyyearid = cast(? as int), false)) "
+    "order by r.n limit 1";
+
+// The arrear of each row's number, student and year goes before the rows are written.
+const char* const kArrearReplaced =
+    "delete from FeesArrearDetail as a using unnest(?::bigint[], ?::int[]) as r(s, refno) "
+    "where a.StudentNo = r.s and a.FeesRefno = r.refno and a.Studyyearid = ?";
+
+// One row per number and student (the last given wins, as it replaced the earlier ones), written
+// in the order given; class and section by name within their levels (the highest entry), looked
+// up when named or when the level is in use; each term's dates of the year, a year back for an
+// old year's arrear.
+const char* const kArrearInsert =
+    ", o as (select c.year, c.userid, "
+    "   case when c.oldyear = 'Y' then interval '1 year' else interval '0' end as back, "
+    "   case when coalesce(rtrim(c.class), '') <> '' or exists (select 1 from StGroup where StGroupId = 4 and Active = 'Y') "
+    "        then (select g.StGroupDetId from StGroupDet as g where g.StGroupid = 4 and g.StGroupDetName = c.class "
+    "              order by g.StGroupDetId desc limit 1) end as class, "
+    "   case when coalesce(rtrim(c.section), '') <> '' or exists (select 1 from StGroup where StGroupId = 5 and Active = 'Y') "
+    "        then (select g.StGroupDetId from StGroupDet as g where g.StGroupid = 5 and g.StGroupDetName = c.section "
+    "              order by g.StGroupDetId desc limit 1) end as section "
+    "  from (select cast(? as cvarchar_50) as class, cast(? as cvarchar_50) as section, cast(? as cvarchar_1) as oldyear, "
+    "        cast(? as int) as year, cast(? as int) as userid) as c), "
+    // FeesTermid is held as text
+    "d as (select k.id, s.EntryDate, s.LastDate from (select distinct t.id from t) as k cross join o "
+    " left join lateral (select s.EntryDate, s.LastDate from FeesTermSetting as s where s.Studyyearid = o.year "
+    "  and (case when btrim(cast(s.FeesTermid as text)) ~ '^[+-]?[0-9]{1,9}$' "
+    "       then cast(btrim(cast(s.FeesTermid as text)) as int) end) = k.id "
+    "  order by s.FeesTermSetID desc limit 1) as s on true) "
+    "insert into FeesArrearDetail (StudentNo, FeesRefno, FeesID, FeesTermID, EntryDate, LastDate, FeesAmount, "
+    " Classid, Sectionid, Studyyearid, Cancel, Userid, LastUpdated) "
+    "select r.s, r.refno, f.id, t.id, d.EntryDate - o.back, d.LastDate - o.back, r.amount, o.class, o.section, "
+    " o.year, '', o.userid, localtimestamp(0) "
+    "from (select distinct on (r.s, r.refno) r.* from r order by r.s, r.refno, r.n desc) as r cross join o "
+    "join f on f.k = r.fee join t on t.k = r.term left join d on d.id = t.id "
+    "order by r.n";
+
+} // namespace
+
 SavedArrears saveArrears(QSqlDatabase db, const collection::CollectionContext& context, const ArrearSave& save)
 {
     struct Row {
@@ -127,27 +194,46 @@ SavedArrears saveArrears(QSqlDatabase db, const collection::CollectionContext& c
     SavedArrears saved;
     runInTransaction(db, [&] {
         saved = SavedArrears();
-        // the rows go to the server in one statement, the procedure called once per row in order
-        ProcedureRows proc(db, QStringLiteral("sp_InsertFeesArrearDetail"));
         // every writer of dues holds the counter row before it writes
         feesetup::lockDueNumbering(db);
         qint64 next = fresh > 0 ? drawCounter(db, QStringLiteral("FeesRefno"), context.logStatements, qint64(fresh)) : 0;
         saved.numbersDrawn = fresh;
+        // each name is sent once and looked up once; the rows carry its place in the list
+        QList<QVariantList> values, fees, terms;
+        QHash<QString, int> feeAt, termAt;
+        const auto place = [](QHash<QString, int>& at, QList<QVariantList>& names, const QString& name) {
+            const auto it = at.constFind(name);
+            if (it != at.constEnd())
+                return *it;
+            names.append({name});
+            at.insert(name, int(names.size()));
+            return int(names.size());
+        };
         for (const Row& r : rows) {
             const qint64 refno = r.row->feesRefno != 0 ? r.row->feesRefno : next++;
-            proc.add({{QStringLiteral("StudentNo"), leadingNumber(r.row->studentText)},
-                      {QStringLiteral("FeesRefno"), refno},
-                      {QStringLiteral("FeesName"), r.row->feesName.trimmed()},
-                      {QStringLiteral("FeesTermname"), r.row->termName.trimmed()},
-                      {QStringLiteral("FeesAmount"), r.amount.toVariant()},
-                      {QStringLiteral("Class"), save.className.trimmed()},
-                      {QStringLiteral("Section"), save.sectionName.trimmed()},
-                      {QStringLiteral("Oldyear"), save.oldYear ? QStringLiteral("Y") : QStringLiteral("N")},
-                      {QStringLiteral("StudyYearid"), context.studyYearId},
-                      {QStringLiteral("Userid"), context.userId}});
-            ++saved.written;
+            values.append({leadingNumber(r.row->studentText), refno, place(feeAt, fees, r.row->feesName.trimmed()),
+                           place(termAt, terms, r.row->termName.trimmed()), r.amount.toVariant()});
         }
-        proc.send(context.logStatements);
+        const QVariantList arrays = columnArrays(values, 5) + columnArrays(fees, 1) + columnArrays(terms, 1);
+        const QString rowsSql = QString::fromLatin1(kArrearRows);
+        QSqlQuery refusal = execQuery(db, rowsSql + QLatin1String(kArrearFirstRefusal),
+                                      arrays + QVariantList{context.studyYearId});
+        if (nextRow(refusal)) {
+            static const char* const messages[] = {"Please Select Valid Student No", "Please Select Valid Fees",
+                                                   "Please Select Valid Fees Term"};
+            const int code = refusal.value(0).toInt();
+            // a number held elsewhere is refused by the table's key as the rows are written
+            if (code >= 1 && code <= 3)
+                throw DbError(QString::fromLatin1(messages[code - 1]));
+        }
+        executeLogged(db, QString::fromLatin1(kArrearReplaced), {arrays[0], arrays[1], context.studyYearId},
+                      context.logStatements);
+        executeLogged(db, rowsSql + QLatin1String(kArrearInsert),
+                      arrays + QVariantList{save.className.trimmed(), save.sectionName.trimmed(),
+                                            save.oldYear ? QStringLiteral("Y") : QStringLiteral("N"),
+                                            context.studyYearId, context.userId},
+                      context.logStatements);
+        saved.written = int(rows.size());
     });
     return saved;
 }

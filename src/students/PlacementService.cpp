@@ -5,9 +5,11 @@
 #include "core/TypedNumber.h"
 #include "db/Connection.h"
 #include "db/Levels.h"
-#include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+
+#include <QHash>
+#include <QPair>
 
 namespace vx::students {
 
@@ -47,29 +49,105 @@ QList<PlacementRow> placementRowsToSend(const QList<PlacementRow>& rows)
     return out;
 }
 
+namespace {
+
+// The sent rows in grid order, r(s, roll, k1 .. k5, n), each column a bound array; k1 .. k5
+// number the row's level names in the list of names given once each, v(k, wanted, id): whether
+// the entry is looked up (named, or its level in use) and the entry found (the highest of the
+// name within its level), each looked up once. Names are cast to the procedure's type.
+const char* const kPlacementRows =
+    "with r as (select * from unnest(?::bigint[], ?::int[], ?::int[], ?::int[], ?::int[], ?::int[], ?::int[]) "
+    " with ordinality as r(s, roll, k1, k2, k3, k4, k5, n)), "
+    "v as materialized (select x.k, x.wanted, case when x.wanted then (select d.StGroupDetId from StGroupDet as d "
+    "  where d.StGroupid = x.level and d.StGroupDetName = x.name order by d.StGroupDetId desc limit 1) end as id "
+    " from (select x.*, coalesce(rtrim(x.name), '') <> '' "
+    "  or exists (select 1 from StGroup where StGroupId = x.level and Active = 'Y') as wanted "
+    "  from unnest(?::int[], ?::cvarchar_60[]) with ordinality as x(level, name, k)) as x)";
+
+// Each row's five entries.
+QString levelJoins()
+{
+    QString sql;
+    for (int level = 1; level <= kLevelCount; ++level)
+        sql += QStringLiteral(" join v as v%1 on v%1.k = r.k%1").arg(level);
+    return sql;
+}
+
+// The first row, in order, that cannot be placed: 0 no such student in the register (his latest
+// register row without a number), 1 .. 5 no such entry of that level; none when every row can be.
+QString firstRefusalSql()
+{
+    QString code, refused;
+    for (int level = 1; level <= kLevelCount; ++level) {
+        code += QStringLiteral(" when v%1.wanted and v%1.id is null then %1").arg(level);
+        refused += QStringLiteral(" or (v%1.wanted and v%1.id is null)").arg(level);
+    }
+    return QLatin1String(kPlacementRows) + QStringLiteral(" select case when p.StRefNo is null then 0") + code
+         + QStringLiteral(" end from r left join lateral (select d.StRefNo from StudentDetail as d where d.StudentNo = r.s "
+                          "order by d.StRefNo desc limit 1) as p on true")
+         + levelJoins() + QStringLiteral(" where p.StRefNo is null") + refused + QStringLiteral(" order by r.n limit 1");
+}
+
+// Each student's placements of the year replaced by his last sent row: register number and name
+// from his register row, fee plan and concession kept from his placement of the year (read before
+// the delete, as the statement sees the table as it was), 0 without one.
+QString placementWriteSql()
+{
+    return QLatin1String(kPlacementRows)
+         + QStringLiteral(
+               ", gone as (delete from StudentEduDet as e using r where e.StudentNo = r.s and e.Studyyearid = ?) "
+               "insert into StudentEduDet (StRefNo, StudentNo, StudentName, RollNo, Yearid, SemesterID, DepartmentID, "
+               " ClassID, SectionID, FeesPlanID, Concessid, Studyyearid, Userid, LastUpdate) "
+               "select d.StRefNo, r.s, d.StudentName, r.roll, v1.id, v2.id, v3.id, v4.id, v5.id, "
+               " coalesce(p.FeesPlanID, 0), coalesce(c.Concessid, 0), ?, ?, localtimestamp(0) "
+               "from (select distinct on (r.s) r.* from r order by r.s, r.n desc) as r")
+         + levelJoins()
+         + QStringLiteral(
+               " cross join lateral (select StRefNo, StudentName from StudentDetail where StudentNo = r.s "
+               " order by StRefNo desc limit 1) as d "
+               "left join lateral (select FeesPlanID from StudentEduDet where StudentNo = r.s and Studyyearid = ? "
+               " order by StRefNo desc limit 1) as p on true "
+               "left join lateral (select Concessid from StudentEduDet where StudentNo = r.s and Studyyearid = ? "
+               " order by StRefNo desc limit 1) as c on true");
+}
+
+} // namespace
+
 int savePlacements(const QList<PlacementRow>& rows, int studyYearId, int userId)
 {
     const QList<PlacementRow> send = placementRowsToSend(rows);
     if (send.isEmpty())
         return 0;
-    runInTransaction(gConn(), [&] {
-        ProcedureRows proc(gConn(), QStringLiteral("SP_InsertStudentEduDet"));
-        for (const PlacementRow& r : send) {
-            // a cell that is no number finds no student: the procedure refuses it in its turn
-            const std::optional<qint64> student = studentNumber(r.studentNo);
-            proc.add({{QStringLiteral("StudentNo"), student ? QVariant(*student) : QVariant(QMetaType::fromType<qint64>())},
-                      {QStringLiteral("Rollno"), leadingNumber(r.rollNo)},
-                      {QStringLiteral("yearName"), boxText(r.levels[0])},
-                      {QStringLiteral("Semester"), boxText(r.levels[1])},
-                      {QStringLiteral("Department"), boxText(r.levels[2])},
-                      {QStringLiteral("Class"), boxText(r.levels[3])},
-                      {QStringLiteral("Section"), boxText(r.levels[4])},
-                      {QStringLiteral("FeesPlanName"), QString()},
-                      {QStringLiteral("ConcessName"), QString()},
-                      {QStringLiteral("StudyYearid"), studyYearId},
-                      {QStringLiteral("Userid"), userId}});
+    // each level name is sent once and looked up once; the rows carry its place in the list
+    QList<QVariantList> values, entries;
+    QHash<QPair<int, QString>, int> entryAt;
+    for (const PlacementRow& r : send) {
+        // a cell that is no number finds no student: refused in its turn
+        const std::optional<qint64> student = studentNumber(r.studentNo);
+        QVariantList row{student ? QVariant(*student) : QVariant(), leadingNumber(r.rollNo)};
+        for (int level = 1; level <= kLevelCount; ++level) {
+            const QPair<int, QString> key{level, boxText(r.levels[level - 1])};
+            int at = entryAt.value(key);
+            if (at == 0) {
+                entries.append({level, key.second});
+                at = int(entries.size());
+                entryAt.insert(key, at);
+            }
+            row << at;
         }
-        proc.send();
+        values << row;
+    }
+    const QVariantList arrays = columnArrays(values, 2 + kLevelCount) + columnArrays(entries, 2);
+    runInTransaction(gConn(), [&] {
+        QSqlQuery refusal = execQuery(gConn(), firstRefusalSql(), arrays);
+        if (nextRow(refusal)) {
+            static const char* const messages[] = {"Please Select Valid Student", "Please Select Valid Year",
+                                                   "Please Select Valid Semester", "Please Select Valid Department",
+                                                   "Please Select Valid Class", "Please Select Valid Section"};
+            throw DbError(QString::fromLatin1(messages[refusal.value(0).toInt()]));
+        }
+        execQuery(gConn(), placementWriteSql(),
+                  arrays + QVariantList{studyYearId, studyYearId, userId, studyYearId, studyYearId});
     });
     return int(send.size());
 }

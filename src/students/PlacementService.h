@@ -23,8 +23,9 @@ struct PlacementRow {
 // The rows a save sends: every row but the last when the last has no student name.
 QList<PlacementRow> placementRowsToSend(const QList<PlacementRow>& rows);
 
-// Replaces each sent row's placement for the study year (SP_InsertStudentEduDet), in grid order,
-// in one transaction: all rows or none. Roll numbers take their leading number ("12A" is 12,
+// Replaces each sent row's placement for the study year as SP_InsertStudentEduDet does row by
+// row, set-based in one transaction: all rows or none, the first refusing row's message, a
+// student sent twice placed by his last row, fee plan and concession kept from his placement. Roll numbers take their leading number ("12A" is 12,
 // "" is 0); level names are trimmed; a student cell that is no number is refused with the
 // procedure's "Please Select Valid Student". Returns the rows sent (0: nothing written).
 int savePlacements(const QList<PlacementRow>& rows, int studyYearId, int userId);

@@ -1,6 +1,14 @@
 #include "../shell/ShellTestSupport.h"
 #include "FeeAdjustFixture.h"
+#include "support/SaveOutcome.h"
+#include "core/TypedNumber.h"
+#include "db/AccessSettings.h"
+#include "db/Procedure.h"
 #include "feeadjust/ArrearEntry.h"
+#include "feesetup/FeeStructureRule.h"
+
+#include <algorithm>
+#include <functional>
 
 using namespace vx;
 using namespace vx::feeadjust;
@@ -135,6 +143,151 @@ TEST_F(ArrearEntryTest, RefusalsWriteNothingAndMoveNoCounter)
         EXPECT_SAME(arrears(), QStringList{QStringLiteral("90|1001|1|1|300.00|~|~|~|~|3")});
         EXPECT_SAME(counter(QStringLiteral("FeesRefno")), QStringLiteral("100"));
     }
+}
+
+// The save against sp_InsertFeesArrearDetail called row by row on the same rows and numbers:
+// every column written (LastUpdated aside), the counter and the refusal must agree.
+class ArrearSaveBothWaysTest : public ArrearEntryTest {
+protected:
+    static QStringList everyColumn()
+    {
+        return rows(QStringLiteral("select FeesRefno, StudentNo, FeesID, FeesTermID, FeesAmount, EntryDate, LastDate, "
+                                   "Classid, Sectionid, Studyyearid, Userid, Cancel from FeesArrearDetail "
+                                   "order by FeesRefno, StudentNo"));
+    }
+
+    // The arrears and the counter after the save.
+    static SaveOutcome outcome(const std::function<void()>& save)
+    {
+        return saveOutcome(save, [] { return everyColumn() << counter(QStringLiteral("FeesRefno")); });
+    }
+
+    // The rows as the save took them before it was set-based: one procedure call each, in order.
+    static void byProcedure(const ArrearSave& s)
+    {
+        runInTransaction(gConn(), [&] {
+            feesetup::lockDueNumbering(gConn());
+            const qint64 fresh = std::count_if(s.rows.begin(), s.rows.end(), [](const ArrearRow& r) { return r.feesRefno == 0; });
+            qint64 next = fresh > 0 ? drawCounter(gConn(), QStringLiteral("FeesRefno"), false, fresh) : 0;
+            QList<QVariantList> calls;
+            for (const ArrearRow& r : s.rows)
+                calls.append({leadingNumber(r.studentText), r.feesRefno != 0 ? r.feesRefno : next++, r.feesName.trimmed(),
+                              r.termName.trimmed(), parseTypedMoney(r.amountText)->toVariant(), s.className.trimmed(),
+                              s.sectionName.trimmed(), s.oldYear ? QStringLiteral("Y") : QStringLiteral("N"), kDuesYear,
+                              context().userId});
+            callProcedureForRows(gConn(), QStringLiteral("sp_InsertFeesArrearDetail"),
+                                 {QStringLiteral("StudentNo"), QStringLiteral("FeesRefno"), QStringLiteral("FeesName"),
+                                  QStringLiteral("FeesTermname"), QStringLiteral("FeesAmount"), QStringLiteral("Class"),
+                                  QStringLiteral("Section"), QStringLiteral("Oldyear"), QStringLiteral("StudyYearid"),
+                                  QStringLiteral("Userid")},
+                                 calls);
+        });
+    }
+
+    // Balu's arrear 90 of this year under X/B and his 91 of last year; Asha's 92 of this year.
+    static void restore(bool levelsActive)
+    {
+        exec(QStringLiteral("delete from FeesArrearDetail"));
+        exec(QStringLiteral("insert into FeesArrearDetail (StudentNo, FeesRefno, FeesID, FeesTermID, FeesAmount, Classid, "
+                            "Sectionid, Studyyearid, Userid, Cancel) values (?, 90, 1, 1, 300, 42, 52, 3, 1, 'N'), "
+                            "(?, 91, 1, 1, 250, 42, 52, 2, 1, 'N'), (?, 92, 2, 2, 75, 42, 51, 3, 1, 'N')"),
+             {kBalu, kBalu, kDuesStudent});
+        setSetting(QStringLiteral("FeesRefno"), QStringLiteral("100"));
+        setLevelActive(4, levelsActive ? QStringLiteral("Y") : QStringLiteral("N"));
+        setLevelActive(5, levelsActive ? QStringLiteral("Y") : QStringLiteral("N"));
+    }
+};
+
+TEST_F(ArrearSaveBothWaysTest, WritesAndRefusesAsTheProcedureDoesRowByRow)
+{
+    // a term without dates in the year; a second class entry named X (the higher one is taken)
+    exec(QStringLiteral("insert into FeesTermMaster (FeesTermID, FeesTermName) values (3, 'Term III')"));
+    addLevelEntry(43, 4, QStringLiteral("X"));
+    const QString duplicateKey = QStringLiteral("duplicate key value violates unique constraint \"feesarreardetail_pkey\"");
+    const auto r = [](qint64 student, qint64 refno, const char* fees, const char* term, const char* amount) {
+        return ArrearRow{QString::number(student) + QStringLiteral(" NAME"), QString::fromLatin1(term),
+                         QString::fromLatin1(fees), QString::fromLatin1(amount), refno};
+    };
+    const struct {
+        const char* what;
+        QList<ArrearRow> rows;
+        QString className, sectionName;
+        bool oldYear, levelsActive;
+        QString message; // the refusal both give; empty: the rows are written
+    } cases[] = {
+        {"new rows beside a replaced one, names in any case, a term without dates, an old year",
+         {r(kDuesStudent, 0, " tuition FEES ", "term ii", "500"), r(kBalu, 90, "Lab Fees", "Term I", "1,200.50"),
+          r(kChitra, 0, "Lab Fees", "Term III", "7.5")},
+         QStringLiteral(" x"), QStringLiteral("b "), true, true, QString()},
+        {"a number named twice for one student: the last row stands; unknown class, no section, levels unused",
+         {r(kDuesStudent, 92, "Tuition Fees", "Term I", "100"), r(kChitra, 0, "Lab Fees", "Term II", "40"),
+          r(kDuesStudent, 92, "Lab Fees", "Term II", "200")},
+         QStringLiteral("NOPE"), QString(), false, false, QString()},
+        {"a blank section while the section level is in use; class IX",
+         {r(kBalu, 0, "Tuition Fees", "Term II", "60"), r(kBalu, 90, "Tuition Fees", "Term I", "65")},
+         QStringLiteral("IX"), QString(), false, true, QString()},
+        {"the first refusing row decides: a term, then a student",
+         {r(kDuesStudent, 0, "Tuition Fees", "Term I", "5"), r(kBalu, 0, "Tuition Fees", "Term IX", "5"),
+          r(777, 0, "Tuition Fees", "Term I", "5")},
+         QStringLiteral("X"), QStringLiteral("A"), false, true, QStringLiteral("Please Select Valid Fees Term")},
+        {"within a row the student comes before the fee head",
+         {r(kDuesStudent, 0, "Tuition Fees", "Term I", "5"), r(777, 0, "Bus Fees", "Term IX", "5")},
+         QStringLiteral("X"), QStringLiteral("A"), false, true, QStringLiteral("Please Select Valid Student No")},
+        {"a number of last year's arrear before a wrong fee head fails on the key",
+         {r(kBalu, 91, "Tuition Fees", "Term I", "5"), r(kDuesStudent, 0, "Bus Fees", "Term I", "5")},
+         QStringLiteral("X"), QStringLiteral("A"), false, true, duplicateKey},
+        {"one number given to two students before a wrong term fails on the key",
+         {r(kDuesStudent, 95, "Tuition Fees", "Term I", "5"), r(kBalu, 95, "Tuition Fees", "Term I", "5"),
+          r(kChitra, 0, "Tuition Fees", "Term IX", "5")},
+         QStringLiteral("X"), QStringLiteral("A"), false, true, duplicateKey},
+        {"a wrong fee head before another student's number",
+         {r(kDuesStudent, 0, "Bus Fees", "Term I", "5"), r(kDuesStudent, 90, "Tuition Fees", "Term I", "5")},
+         QStringLiteral("X"), QStringLiteral("A"), false, true, QStringLiteral("Please Select Valid Fees")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ArrearSave s;
+        s.rows = c.rows;
+        s.className = c.className;
+        s.sectionName = c.sectionName;
+        s.oldYear = c.oldYear;
+        restore(c.levelsActive);
+        const QStringList before = everyColumn();
+        const SaveOutcome saved = outcome([&] { saveArrears(gConn(), context(), s); });
+        restore(c.levelsActive);
+        const SaveOutcome called = outcome([&] { byProcedure(s); });
+        EXPECT_SAME(saved.message, c.message);
+        EXPECT_SAME(called.message, c.message);
+        EXPECT_SAME(saved.rows, called.rows);
+        if (c.message.isEmpty()) {
+            EXPECT_NE(saved.rows.mid(0, saved.rows.size() - 1), before);
+        }
+    }
+}
+
+TEST_F(ArrearSaveBothWaysTest, LoggedStatementsWriteTheSameArrearsAgain)
+{
+    restore(true);
+    ArrearSave s;
+    s.rows = {ArrearRow{QStringLiteral("1001"), QStringLiteral("Term II"), QStringLiteral("Lab Fees"), QStringLiteral("30"), 0},
+              ArrearRow{QStringLiteral("1002"), QStringLiteral("Term I"), QStringLiteral("Lab Fees"), QStringLiteral("45"), 90}};
+    s.className = QStringLiteral("X");
+    s.sectionName = QStringLiteral("A");
+    collection::CollectionContext logging = context();
+    logging.logStatements = true;
+    exec(QStringLiteral("delete from TempNetAdminQry"));
+    saveArrears(gConn(), logging, s);
+    const QStringList saved = everyColumn();
+    // what another server replays from the log
+    const QStringList logged = rows(QStringLiteral("select Qry from TempNetAdminQry where Qry ilike '%FeesArrearDetail%' "
+                                                   "order by Sno"));
+    ASSERT_FALSE(logged.isEmpty());
+    restore(true);
+    runInTransaction(gConn(), [&] {
+        for (const QString& statement : logged)
+            exec(statement);
+    });
+    EXPECT_SAME(everyColumn(), saved);
 }
 
 TEST_F(ArrearEntryTest, EditorLookUpFindsTheArrearOfTheYearClassAndSection)

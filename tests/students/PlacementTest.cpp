@@ -1,6 +1,9 @@
 // Placement per study year: the batch save, the search and look-up, and the window's main road.
 #include "StudentsFixture.h"
+#include "support/SaveOutcome.h"
 
+#include "core/TypedNumber.h"
+#include "db/Procedure.h"
 #include "students/PlacementService.h"
 #include "students/frmStudentEduDet.h"
 #include "ui/GridCellEditor.h"
@@ -9,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <functional>
 
 using namespace vx;
 using namespace vx::students;
@@ -103,6 +107,107 @@ INSTANTIATE_TEST_SUITE_P(
                           {"1001|5|2|4|Y"}},
         PlacementSaveCase{"NothingToSend", {row("1002", "", "3", "VI", "A")}, nullptr, {"1001|5|2|4|Y"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The save against SP_InsertStudentEduDet called row by row on the same rows: every column of
+// every placement (LastUpdate aside) and the refusal must agree.
+class PlacementBothWaysTest : public StudentsTest {
+protected:
+    // Every column of every placement (LastUpdate aside) after the save.
+    static SaveOutcome outcome(const std::function<void()>& save)
+    {
+        return saveOutcome(save, [] {
+            return rowsOf(QStringLiteral("select StRefNo, StudentNo, StudentName, RollNo, FeesPlanID, Concessid, Yearid, "
+                                         "SemesterID, DepartmentID, ClassID, SectionID, Studyyearid, Active, Result, "
+                                         "AttPer, totalAtt, Userid from StudentEduDet order by StudentNo, Studyyearid, "
+                                         "StRefNo, RollNo"));
+        });
+    }
+
+    // The rows as the save sent them before it was set-based: one procedure call each, in order.
+    static void byProcedure(const QList<PlacementRow>& rows)
+    {
+        QList<QVariantList> calls;
+        for (const PlacementRow& r : placementRowsToSend(rows)) {
+            const std::optional<qint64> no = studentNumber(r.studentNo);
+            QVariantList call{no ? QVariant(*no) : QVariant(QMetaType::fromType<qint64>()), leadingNumber(r.rollNo)};
+            for (const QString& level : r.levels)
+                call << level.trimmed();
+            call << QString() << QString() << kYear << 7;
+            calls << call;
+        }
+        runInTransaction(gConn(), [&] {
+            callProcedureForRows(gConn(), QStringLiteral("SP_InsertStudentEduDet"),
+                                 {QStringLiteral("StudentNo"), QStringLiteral("Rollno"), QStringLiteral("yearName"),
+                                  QStringLiteral("Semester"), QStringLiteral("Department"), QStringLiteral("Class"),
+                                  QStringLiteral("Section"), QStringLiteral("FeesPlanName"), QStringLiteral("ConcessName"),
+                                  QStringLiteral("StudyYearid"), QStringLiteral("Userid")},
+                                 calls);
+        });
+    }
+
+    // Arun placed twice this year (plan and concession on the later register number), once last
+    // year; Chitra's placement with attendance and a result; the year level in use when asked.
+    static void restore(bool yearLevelInUse)
+    {
+        exec(QStringLiteral("delete from StudentEduDet"));
+        exec(QStringLiteral("insert into StudentEduDet (StRefNo, StudentNo, StudentName, RollNo, FeesPlanID, Concessid, "
+                            "ClassID, SectionID, Studyyearid, Active, Result, AttPer, totalAtt) values "
+                            "(1, 1001, 'Arun', 5, 3, 2, 2, 4, 3, 'Y', null, null, null), "
+                            "(0, 1001, 'Arun', 6, 8, 9, 2, 4, 3, 'Y', null, null, null), "
+                            "(1, 1001, 'Arun', 4, 4, 4, 2, 4, 2, 'Y', null, null, null), "
+                            "(3, 1003, 'Chitra', 7, null, null, 3, 5, 3, 'N', 'P', 91.5, 200)"));
+        exec(QStringLiteral("update StGroup set Active = ? where StGroupId = 1"),
+             {yearLevelInUse ? QStringLiteral("Y") : QStringLiteral("N")});
+    }
+};
+
+TEST_F(PlacementBothWaysTest, PlacesAndRefusesAsTheProcedureDoesRowByRow)
+{
+    // Chitra renamed in the register since her placement; a second class named VI (the higher is taken)
+    exec(QStringLiteral("update StudentDetail set StudentName = 'Chithra' where StudentNo = 1003"));
+    exec(QStringLiteral("insert into StGroupDet (StGroupDetId, StGroupDetName, StGroupid, Active) values (9, 'VI', 4, 'Y')"));
+    const auto r = [](const char* no, const char* roll, const char* year, const char* cls, const char* sec) {
+        PlacementRow p = row(QString::fromLatin1(no), QStringLiteral("Name"), QString::fromLatin1(roll),
+                             QString::fromLatin1(cls), QString::fromLatin1(sec));
+        p.levels[0] = QString::fromLatin1(year);
+        return p;
+    };
+    const struct {
+        const char* what;
+        QList<PlacementRow> rows;
+        bool yearLevelInUse;
+        QString message; // the refusal both give; empty: placed
+    } cases[] = {
+        {"moved, placed anew and withdrawn ones placed again; plan and concession kept",
+         {r("1001", "12A", "", " vi", "b "), r("1002", "", "", "VII", "A"), r("1003", "3", "2024", "VI", "A")},
+         false, QString()},
+        {"a student in two rows ends with the later one, the year level in use",
+         {r("1002", "1", "2024", "VI", "A"), r("1001", "2", "2024", "VII", "B"), r("1002", "3", "2024", "VII", "B")},
+         true, QString()},
+        {"the first refusing row decides: a class, then a student",
+         {r("1002", "1", "", "VI", "A"), r("1001", "2", "", "IX", "A"), r("4242", "3", "", "VI", "A")},
+         false, QStringLiteral("Please Select Valid Class")},
+        {"within a row the student comes first, then the levels in their order",
+         {r("1002", "1", "", "VI", "A"), r("x1", "2", "", "IX", "Z")}, false, QStringLiteral("Please Select Valid Student")},
+        {"an empty year while the year level is in use, before a wrong section",
+         {r("1002", "1", "", "VI", "Z")}, true, QStringLiteral("Please Select Valid Year")},
+        {"a wrong section", {r("1002", "1", "2024", "VI", "Z")}, false, QStringLiteral("Please Select Valid Section")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        restore(c.yearLevelInUse);
+        const SaveOutcome before = outcome([] {});
+        const SaveOutcome saved = outcome([&] { savePlacements(c.rows, kYear, 7); });
+        restore(c.yearLevelInUse);
+        const SaveOutcome called = outcome([&] { byProcedure(c.rows); });
+        EXPECT_SAME(saved.message, c.message);
+        EXPECT_SAME(called.message, c.message);
+        EXPECT_SAME(saved.rows, called.rows);
+        if (c.message.isEmpty()) {
+            EXPECT_NE(saved.rows, before.rows);
+        }
+    }
+}
 
 TEST_F(StudentsTest, PlacementSaveReportsRowsSentAndAcceptsLongNames)
 {
