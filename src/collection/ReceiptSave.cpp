@@ -166,7 +166,7 @@ void insertLine(ReceiptCalls& calls, school::Journal& journal, const CollectionC
     const school::ReceiptSource& source = school::receiptSource(line.kind);
     switch (source.lineWriter) {
     case school::LineWriter::None:
-        throw DbError(QStringLiteral("A %1 line is saved with its own entry, not by a receipt").arg(QLatin1String(source.name)));
+        throw DbError(QStringLiteral("%1 lines are saved with their own entry, not by a receipt").arg(QLatin1String(source.name)));
     case school::LineWriter::JournalPair:
         calls.post(journal, journalPair(school::JournalKind::Certificate, draft, pay, line.amount, refColumn,
                                         numberColumn, line.account));
