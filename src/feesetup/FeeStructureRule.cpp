@@ -18,10 +18,10 @@ const QString kDueCounter = QStringLiteral("FeesRefno");
 // head or term is gone), the ids those names find (the highest id of the name, as the dues
 // procedure looks them up) and every matching student, in student-number order, with the
 // reference of his placement of the year and the lowest number of his existing due of that fee, term
-// and year; a row without students comes once with a NULL student. A row that names a class
-// meets the placements by a hash on the class.
-// Values: ids ('{3,7}'), year (NewJoin), year (placement), student or NULL (twice), year (dues),
-// student or NULL (twice).
+// and year, looked up by student, fee, term and year (an index probe per match, whatever the
+// year's other dues); a row without students comes once with a NULL student. A row that names a
+// class meets the placements by a hash on the class.
+// Values: ids ('{3,7}'), year (NewJoin), year (placement), student or NULL (twice), year (dues).
 const QString kMatchingStudentsSql = QStringLiteral(
     "with r as (select ids.ord, fs.Feesid, fs.FeesTermid, fs.FeesAmount, fs.EntryDate, fs.LastDate, fs.Sex, "
     "    fs.OldStudent, fs.Yearid, fs.SemesterID, fs.DepartmentID, fs.ClassID, fs.SectionID, fs.Concessid, "
@@ -51,16 +51,13 @@ const QString kMatchingStudentsSql = QStringLiteral(
     "    and (r.DepartmentID is null or c.DepartmentID = r.DepartmentID) "
     "    and (r.SectionID is null or c.SectionID = r.SectionID) "
     "    and (r.FeesPlanid is null or c.plan = r.FeesPlanid) "
-    "    and (r.Concessid is null or c.concess = r.Concessid)), "
-    "d as (select sfd.StudentNo, sfd.FeesID, sfd.FeesTermID, min(sfd.FeesRefno) as FeesRefno "
-    "  from StudentFeesDetail as sfd where sfd.Studyyearid = ? "
-    "    and (cast(? as bigint) is null or sfd.StudentNo = cast(? as bigint)) "
-    "    and exists (select 1 from r where r.Feesid = sfd.FeesID and r.FeesTermid = sfd.FeesTermID) "
-    "  group by sfd.StudentNo, sfd.FeesID, sfd.FeesTermID) "
+    "    and (r.Concessid is null or c.concess = r.Concessid)) "
     "select r.ord, r.FeesName, r.FeesTermName, r.FeesAmount, r.EntryDate, r.LastDate, r.Feesid, r.FeesTermid, "
     "  r.namedfee, r.namedterm, m.StudentNo, d.FeesRefno, m.placementref "
     "from r left join m on m.ord = r.ord "
-    "left join d on d.StudentNo = m.StudentNo and d.FeesID = r.Feesid and d.FeesTermID = r.FeesTermid "
+    "left join lateral (select min(sfd.FeesRefno) as FeesRefno from StudentFeesDetail as sfd "
+    "  where sfd.StudentNo = m.StudentNo and sfd.FeesID = r.Feesid and sfd.FeesTermID = r.FeesTermid "
+    "    and sfd.Studyyearid = ?) as d on true "
     "order by r.ord, m.StudentNo");
 
 struct MatchedStudent {
@@ -86,7 +83,7 @@ QList<StructureRow> readStructureRows(QSqlDatabase db, const QList<qint64>& ids,
         return rows;
     const QVariant student = a.studentNo ? QVariant(*a.studentNo) : QVariant(QMetaType::fromType<qint64>());
     QSqlQuery q = execQuery(db, kMatchingStudentsSql,
-                            {idArray(ids), a.studyYearId, a.studyYearId, student, student, a.studyYearId, student, student},
+                            {idArray(ids), a.studyYearId, a.studyYearId, student, student, a.studyYearId},
                             RowFetch::AllAtOnce);
     while (nextRow(q)) {
         StructureRow& row = rows[q.value(0).toInt() - 1];

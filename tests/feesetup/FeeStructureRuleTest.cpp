@@ -388,6 +388,39 @@ TEST_F(FeeStructureRuleTest, DuesAreWrittenThroughIndexesAmongOtherYearsRows)
     EXPECT_EQ(rewritten.rewritten, 3);
 }
 
+TEST_F(FeeStructureRuleTest, ExistingDuesAreFoundByKeyNotAmongTheYearsOtherDues)
+{
+    // many dues of the same year for other heads and students: looking up the matches' existing
+    // dues reads none of them, whether the row creates, rewrites or only sets amounts
+    const qint64 row = addRow({});
+    exec(QStringLiteral("insert into StudentFeesDetail (StRefNo, StudentNo, FeesRefno, FeesID, FeesTermID, FeesAmount, "
+                        "Studyyearid) select 800000 + g, 800000 + g, 800000 + g, 2, 1 + g % 3, 10, ? "
+                        "from generate_series(1, 300) g"),
+         {kYear});
+    exec(QStringLiteral("analyze StudentFeesDetail"));
+    const struct Case {
+        const char* name;
+        ExistingDue existing;
+        FeeApplicationResult result;
+    } cases[] = {
+        {"created", ExistingDue::Keep, {3, 3, 0, 0}},
+        {"rewritten", ExistingDue::Rewrite, {3, 0, 3, 0}},
+        {"amount only", ExistingDue::SetAmount, {3, 0, 0, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FeeApplicationResult result;
+        const QStringList readWhole = tablesReadWhole(
+            [&] { runInTransaction(gConn(), [&] { result = applyFeeStructure(gConn(), listed({row}, c.existing)); }); },
+            300);
+        EXPECT_EQ(readWhole, QStringList());
+        EXPECT_EQ(result, c.result);
+        EXPECT_SAME(one(QStringLiteral("select string_agg(StudentNo || ':' || FeesRefno, ' ' order by FeesRefno) "
+                                       "from StudentFeesDetail where FeesID = 1")),
+                    QStringLiteral("1001:41 1002:42 1005:43"));
+    }
+}
+
 } // namespace
 
 namespace {
