@@ -274,6 +274,8 @@ QString schoolCopyName(School school)
     return baseName(school) + QStringLiteral("_run");
 }
 
+QString schoolPrefix(School school) { return prefixOf(school); }
+
 bool openSchool(School school)
 {
     try {

@@ -47,6 +47,9 @@ int studentsPerYear();
 bool openSchool(School school);
 // The copy's name on the server.
 QString schoolCopyName(School school);
+// The database prefix of the generated school (its settings file's first line), whose database
+// is prefix + "Education".
+QString schoolPrefix(School school);
 
 // Data a benchmark adds on top of the copy: fill runs once per copy (so once per run) on the main
 // connection and its name and version are recorded there.

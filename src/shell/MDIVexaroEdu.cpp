@@ -87,6 +87,32 @@ const QList<ToolbarButton>& toolbarButtons()
     return buttons;
 }
 
+// ImageList1: the picture of each key, made from the style's standard pictures when first asked
+// for (the log-in window needs two of them, the main window's toolbar the rest).
+QIcon standardImage(const QString& key)
+{
+    static const std::pair<const char*, QStyle::StandardPixmap> pictures[] = {
+        {"RPT", QStyle::SP_FileDialogDetailedView}, {"YEAR", QStyle::SP_BrowserReload},
+        {"LOCK", QStyle::SP_DialogApplyButton},     {"APPL", QStyle::SP_FileIcon},
+        {"STUDENT", QStyle::SP_DirHomeIcon},        {"FEES", QStyle::SP_DialogSaveButton},
+        {"OTHERFEE", QStyle::SP_DriveFDIcon},       {"BUS", QStyle::SP_DriveNetIcon},
+        {"SPL", QStyle::SP_DesktopIcon},            {"DAYBOOK", QStyle::SP_FileDialogContentsView},
+        {"RELIEVE", QStyle::SP_ArrowForward},       {"VIEW", QStyle::SP_FileDialogContentsView},
+        {"EXCEL", QStyle::SP_FileDialogListView},   {"EXIT", QStyle::SP_DialogCloseButton},
+        {"PRINT", QStyle::SP_ComputerIcon},         {"SAVE", QStyle::SP_DialogSaveButton},
+        {"CANCEL", QStyle::SP_DialogCancelButton},  {"EDIT", QStyle::SP_FileDialogDetailedView},
+        {"OK", QStyle::SP_DialogOkButton},
+    };
+    static QHash<QString, QIcon> loaded;
+    if (const auto it = loaded.constFind(key); it != loaded.constEnd())
+        return *it;
+    for (const auto& [name, pixmap] : pictures) {
+        if (key == QLatin1String(name))
+            return *loaded.insert(key, QApplication::style()->standardIcon(pixmap));
+    }
+    return QIcon();
+}
+
 const ToolbarButton* toolbarButton(const QString& name)
 {
     for (const ToolbarButton& b : toolbarButtons()) {
@@ -197,26 +223,6 @@ MDIVexaroEdu::MDIVexaroEdu(QWidget* parent)
     setObjectName(QStringLiteral("MDIVexaroEdu"));
     gMainWindow = this;
 
-    const std::pair<const char*, QStyle::StandardPixmap> pictures[] = {
-        {"RPT", QStyle::SP_FileDialogDetailedView}, {"YEAR", QStyle::SP_BrowserReload},
-        {"LOCK", QStyle::SP_DialogApplyButton},     {"APPL", QStyle::SP_FileIcon},
-        {"STUDENT", QStyle::SP_DirHomeIcon},        {"FEES", QStyle::SP_DialogSaveButton},
-        {"OTHERFEE", QStyle::SP_DriveFDIcon},       {"BUS", QStyle::SP_DriveNetIcon},
-        {"SPL", QStyle::SP_DesktopIcon},            {"DAYBOOK", QStyle::SP_FileDialogContentsView},
-        {"RELIEVE", QStyle::SP_ArrowForward},       {"VIEW", QStyle::SP_FileDialogContentsView},
-        {"EXCEL", QStyle::SP_FileDialogListView},   {"EXIT", QStyle::SP_DialogCloseButton},
-        {"PRINT", QStyle::SP_ComputerIcon},         {"SAVE", QStyle::SP_DialogSaveButton},
-        {"CANCEL", QStyle::SP_DialogCancelButton},  {"EDIT", QStyle::SP_FileDialogDetailedView},
-        {"OK", QStyle::SP_DialogOkButton},
-    };
-    for (const auto& [key, pixmap] : pictures)
-        m_images.insert(QString::fromLatin1(key), style()->standardIcon(pixmap));
-
-    CommonDialog1 = new QColorDialog(this);
-    CommonDialog1->setObjectName(QStringLiteral("CommonDialog1"));
-    CommonDialog1->setOption(QColorDialog::DontUseNativeDialog);
-    CommonDialog1->setCurrentColor(Qt::black);
-
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -234,7 +240,7 @@ MDIVexaroEdu::MDIVexaroEdu(QWidget* parent)
     buildStatusBar();
 
     setMainWindowParts(lblHeading, m_panels[4]);
-    setButtonImageProvider([this](const QString& key) { return imageList1(key); });
+    setButtonImageProvider(standardImage);
     setBusyPointerHook([this](bool busy) {
         if (busy)
             setCursor(Qt::WaitCursor);
@@ -377,7 +383,7 @@ void MDIVexaroEdu::setPanelText(int panel, const QString& text)
         m_panels[panel - 1]->setText(text);
 }
 
-QIcon MDIVexaroEdu::imageList1(const QString& key) const { return m_images.value(key); }
+QIcon MDIVexaroEdu::imageList1(const QString& key) const { return standardImage(key); }
 
 QAction* MDIVexaroEdu::menuAction(const QString& name) const { return m_byName.value(name); }
 
@@ -415,12 +421,39 @@ QString MDIVexaroEdu::mainCaption(const QString& companyName, const QString& ver
     return companyName + QStringLiteral("        Version : ") + version + QString(18, QLatin1Char(' ')) + projectHead;
 }
 
+namespace {
+// A start-up step: a failure shows its message and ends the program.
+void runStartUpStep(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const DbError& e) {
+        msgError(failureMessage(e));
+        endProgram(1);
+    } catch (const std::exception& e) {
+        msgError(QString::fromUtf8(e.what()));
+        endProgram(1);
+    }
+}
+} // namespace
+
 void MDIVexaroEdu::MDIForm_Load()
+{
+    logInAtStartUp();
+    finishStartUp();
+}
+
+void MDIVexaroEdu::logInAtStartUp()
 {
     ReadSettingsFile();
     if (!OpenConnection())
         endProgram(1);
-    try {
+    if (!gMainWindow) {
+        // no main window yet: the wait pointer of a start-up backup, the log-in window's pictures
+        setBusyPointerHook([](bool) {});
+        setButtonImageProvider(standardImage);
+    }
+    runStartUpStep([] {
         InitOrdinalWords();
         gNetSave = GetAccessSetting(QStringLiteral("NetSave"), QStringLiteral("N")) == QLatin1String("Y");
         gSmsServer = GetAccessSetting(QStringLiteral("CLOUDSMSDB"), QString());
@@ -429,9 +462,6 @@ void MDIVexaroEdu::MDIForm_Load()
         gSmsAccountId = GetAccessSetting(QStringLiteral("CLOUDSMSUSERID"), QString());
         gSmsAccountPassword = GetAccessSetting(QStringLiteral("CLOUDSMSPWD"), QString());
         gWordFormat = GetAccessSetting(QStringLiteral("WORDFORMAT"), QStringLiteral("1"));
-
-        // An SMS database that cannot be opened leaves SMS off.
-        OpenSmsConnection();
 
         BackupDatabase(0);
 
@@ -443,7 +473,14 @@ void MDIVexaroEdu::MDIForm_Load()
             gUserName = QStringLiteral("Admin");
             gCanAdd = gCanEdit = gCanView = gCanDelete = gCanPrint = gCanDiscount = gCanLockDates = false;
         }
+    });
+}
 
+void MDIVexaroEdu::finishStartUp()
+{
+    runStartUpStep([this] {
+        // An SMS database that cannot be opened leaves SMS off.
+        OpenSmsConnection();
         chooseWorkingYear(true);
 
         LoadGroupLevelFlags();
@@ -470,13 +507,7 @@ void MDIVexaroEdu::MDIForm_Load()
             m_buttons.value(QStringLiteral("cmdStudentEntry"))->hide();
 
         lblMarketingHead->setText(GetAccessSetting(QStringLiteral("MARKETINGHEAD"), kMarketingHeadDefault));
-    } catch (const DbError& e) {
-        msgError(failureMessage(e));
-        endProgram(1);
-    } catch (const std::exception& e) {
-        msgError(QString::fromUtf8(e.what()));
-        endProgram(1);
-    }
+    });
 }
 
 namespace {
@@ -573,12 +604,23 @@ void MDIVexaroEdu::mnuExit_Click()
     endProgram(0);
 }
 
-void MDIVexaroEdu::mnuFormColor_Click() { getCommColor(CommonDialog1); }
+void MDIVexaroEdu::mnuFormColor_Click() { getCommColor(colourDialog()); }
+
+QColorDialog* MDIVexaroEdu::colourDialog()
+{
+    if (!CommonDialog1) {
+        CommonDialog1 = new QColorDialog(this);
+        CommonDialog1->setObjectName(QStringLiteral("CommonDialog1"));
+        CommonDialog1->setOption(QColorDialog::DontUseNativeDialog);
+        CommonDialog1->setCurrentColor(Qt::black);
+    }
+    return CommonDialog1;
+}
 
 void MDIVexaroEdu::saveUserColor(UserColor which, const QString& question)
 {
-    if (execModal(CommonDialog1) == QDialog::Accepted)
-        m_commColor = CommonDialog1->selectedColor();
+    if (execModal(colourDialog()) == QDialog::Accepted)
+        m_commColor = colourDialog()->selectedColor();
     if (msgAsk(question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
         return;
     try {

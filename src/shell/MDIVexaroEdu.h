@@ -30,9 +30,13 @@ public:
     // The program-wide instance (the last one created), or nullptr.
     static MDIVexaroEdu* instance();
 
-    // Start-up: settings file, connections, backup offer, log-in, working year, menus,
-    // status bar and caption.
+    // Start-up: logInAtStartUp(), then finishStartUp().
     void MDIForm_Load();
+    // Settings file, connection, settings, backup offer and log-in: all that comes before the
+    // main window is needed, so the program makes the main window only after it.
+    static void logInAtStartUp();
+    // SMS connection, working year, menus, status bar and caption.
+    void finishStartUp();
     // The main window closed: the program ends, without a backup or a question.
     void MDIForm_Unload();
 
@@ -40,13 +44,15 @@ public:
     QLabel* lblHeading = nullptr;
     QLabel* lblMarketingHead = nullptr;
     QStatusBar* SB1 = nullptr;
+    // The colour dialog of the colour entry, made when first used.
     QColorDialog* CommonDialog1 = nullptr;
 
     // Status bar panels 1 to 5.
     QString panelText(int panel) const;
     void setPanelText(int panel, const QString& text);
 
-    // ImageList1: pictures by key ("RPT", "YEAR", "SAVE", "EXIT" ...); a null icon for an unknown key.
+    // ImageList1: pictures by key ("RPT", "YEAR", "SAVE", "EXIT" ...), each made when first asked
+    // for; a null icon for an unknown key.
     QIcon imageList1(const QString& key) const;
 
     // Menu items in menu order, one per row of the menu table (a head is its submenu's action).
@@ -100,6 +106,7 @@ private:
     bool allVisible(const QStringList& menus) const;
     void refreshStatusPanels();
     void saveUserColor(UserColor which, const QString& question);
+    QColorDialog* colourDialog();
 
     QMdiArea* m_mdi = nullptr;
     QList<QAction*> m_items;
@@ -107,7 +114,6 @@ private:
     QHash<QString, QMenu*> m_menus;
     QHash<QString, QToolButton*> m_buttons;
     QList<QLabel*> m_panels;
-    QHash<QString, QIcon> m_images;
     QColor m_commColor = Qt::black;
 };
 

@@ -122,6 +122,28 @@ TEST_F(StartupTest, LogsInChoosesTheYearAndDressesTheWindow)
     EXPECT_FALSE(gSmsConnOpen); // no SMS database: SMS stays off and start-up goes on
 }
 
+TEST_F(StartupTest, LogInComesWithItsPicturesBeforeTheMainWindowIsMade)
+{
+    onDialog<frmLogin>([](frmLogin* w) {
+        EXPECT_EQ(MDIVexaroEdu::instance(), nullptr);
+        EXPECT_FALSE(w->cmdok->icon().isNull());
+        EXPECT_FALSE(w->cmdExit->icon().isNull());
+        w->cbouserName->setEditText(QStringLiteral("Clerk"));
+        w->txtpassword->setText(QStringLiteral("pass2"));
+        w->cmdok->click();
+    });
+    MDIVexaroEdu::logInAtStartUp();
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Make Back Up?")});
+    EXPECT_EQ(gUserId, QStringLiteral("2"));
+
+    pressOnYear();
+    MDIVexaroEdu main;
+    main.finishStartUp();
+    EXPECT_EQ(gStudyYearId, QStringLiteral("2"));
+    EXPECT_EQ(main.panelText(1), QStringLiteral("Clerk"));
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("ABC SCHOOL        Version : " VX_VERSION) + kCaptionTail);
+}
+
 TEST_F(StartupTest, RefusedLogInThenAccepted)
 {
     onDialog<frmLogin>([](frmLogin* w) {
@@ -352,6 +374,7 @@ TEST_F(StartupTest, ColourEntryStoresTheChosenColoursOfTheUser)
     pressOnYear();
     MDIVexaroEdu main;
     main.MDIForm_Load();
+    EXPECT_EQ(main.findChild<QColorDialog*>(), nullptr); // made when first used
 
     // Back colour chosen and kept; fore colour dialog cancelled and not kept.
     onDialog<QColorDialog>([](QColorDialog* d) {

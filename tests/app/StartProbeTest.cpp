@@ -1,0 +1,128 @@
+// The program's start-up as the start-up benchmark runs it: VX_EXIT_AT_LOGIN=1, a whole process
+// on a school database, questions answered with their defaults, the end at the log-in window.
+#include "AppTestSupport.h"
+#include "FirstPaint.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QVBoxLayout>
+
+using namespace vx;
+using namespace vx::shelltest;
+
+TEST(FirstPaintWatchTest, NamesEachWindowOnceWhenItsFirstPaintIsOnScreen)
+{
+    QStringList painted;
+    app::FirstPaintWatch watch([&painted](QWidget* w) { painted << w->objectName(); });
+    qApp->installEventFilter(&watch);
+    QDialog first;
+    first.setObjectName(QStringLiteral("first"));
+    auto* label = new QLabel(QStringLiteral("inside"), &first);
+    (new QVBoxLayout(&first))->addWidget(label);
+    QDialog second;
+    second.setObjectName(QStringLiteral("second"));
+
+    first.show();
+    QTest::qWaitFor([&painted] { return !painted.isEmpty(); });
+    EXPECT_EQ(painted, QStringList{QStringLiteral("first")});
+    // later paints of the window or of a control inside it are not first paints
+    label->repaint();
+    first.repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(painted, QStringList{QStringLiteral("first")});
+    second.show();
+    QTest::qWaitFor([&painted] { return painted.size() > 1; });
+    EXPECT_EQ(painted, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+    qApp->removeEventFilter(&watch);
+}
+
+class StartProbeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetProgramState();
+        ASSERT_TRUE(folder.isValid());
+        prefix = test::uniqueName(QStringLiteral("vxp"));
+        tdb = std::make_unique<test::TestDatabase>(prefix);
+        runQuery(QStringLiteral("delete from usermaster"));
+        putUser({1, QStringLiteral("Admin"), QStringLiteral("admin1")});
+        setSetting(QStringLiteral("WOUserPassword"), QStringLiteral("N"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VX_MAIN_PROGRAM), program()));
+    }
+    void TearDown() override
+    {
+        tdb.reset();
+        resetProgramState();
+    }
+
+    QString program() const { return QDir(folder.path()).filePath(QStringLiteral("VexaroEdu")); }
+
+    void writeSettingsFile(const QString& databasePrefix)
+    {
+        QFile file(QDir(folder.path()).filePath(QStringLiteral("Access.qdx")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QTextStream out(&file);
+        const std::pair<const char*, QString> lines[] = {
+            {"Database Prefix", databasePrefix}, {"Institution", QStringLiteral("ABC SCHOOL")},
+            {"Server", test::testServer()},      {"Backup Folder", folder.path()},
+            {"Password", QString()},             {"Login", QString()},
+            {"Connection Kind", QStringLiteral("W")},
+        };
+        for (const auto& [label, value] : lines)
+            out << QString::fromLatin1(label).leftJustified(18, QLatin1Char(' ')) << value << "\r\n";
+    }
+
+    QTemporaryDir folder;
+    QString prefix;
+    std::unique_ptr<test::TestDatabase> tdb;
+};
+
+TEST_F(StartProbeTest, EndsAtTheLogInWindowAfterTheBackupQuestionOrWithTheStartUpFailure)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        QStringList shown;
+        int code;
+    };
+    const Case cases[] = {
+        {"a school to sign in to", [] {}, {QStringLiteral("QMessageBox"), QStringLiteral("frmLogin")}, 0},
+        {"no user to offer", [] { runQuery(QStringLiteral("delete from usermaster")); },
+         {QStringLiteral("QMessageBox"), QStringLiteral("QMessageBox")}, 1},
+        {"no such school database", [this] { writeSettingsFile(prefix + QStringLiteral("Gone")); },
+         {QStringLiteral("QMessageBox")}, 1},
+    };
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VX_EXIT_AT_LOGIN"), QStringLiteral("1"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), folder.filePath(QStringLiteral("cache")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeSettingsFile(prefix);
+        c.prepare();
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(program(), {});
+        ASSERT_TRUE(p.waitForStarted());
+        // a window that never ends the run would keep it going
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            ADD_FAILURE() << "still running: " << p.readAllStandardOutput().toStdString();
+            continue;
+        }
+        QStringList shown;
+        for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            shown << line.section(QLatin1Char(' '), 1);
+        EXPECT_EQ(shown, c.shown) << p.readAllStandardError().toStdString();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), c.code);
+    }
+    // the backup question was answered "No": no backup was written
+    EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("*.bak")}, QDir::Files).isEmpty());
+}
