@@ -28,7 +28,7 @@ TEST(FirstPaintWatchTest, NamesEachWindowOnceWhenItsFirstPaintIsOnScreen)
     second.setObjectName(QStringLiteral("second"));
 
     first.show();
-    QTest::qWaitFor([&painted] { return !painted.isEmpty(); });
+    EXPECT_TRUE(QTest::qWaitFor([&painted] { return !painted.isEmpty(); }));
     EXPECT_EQ(painted, QStringList{QStringLiteral("first")});
     // later paints of the window or of a control inside it are not first paints
     label->repaint();
@@ -36,7 +36,7 @@ TEST(FirstPaintWatchTest, NamesEachWindowOnceWhenItsFirstPaintIsOnScreen)
     QCoreApplication::processEvents();
     EXPECT_EQ(painted, QStringList{QStringLiteral("first")});
     second.show();
-    QTest::qWaitFor([&painted] { return painted.size() > 1; });
+    EXPECT_TRUE(QTest::qWaitFor([&painted] { return painted.size() > 1; }));
     EXPECT_EQ(painted, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
     qApp->removeEventFilter(&watch);
 }
