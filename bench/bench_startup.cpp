@@ -8,6 +8,7 @@
 // as the log-in window is on screen. Its sessions are read-only (PGOPTIONS), so it reads the
 // generated school itself, never writing to it. Whole processes are timed, program and floor in
 // turn, and the median of each is reported.
+#include "core/SettingsFile.h"
 #include "BenchSchool.h"
 #include "BenchSupport.h"
 
@@ -102,22 +103,13 @@ double median(std::vector<double> values)
 
 bool writeSettingsFile(const QString& folder)
 {
-    QFile file(QDir(folder).filePath(QStringLiteral("Access.qdx")));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QTextStream out(&file);
-    const std::pair<const char*, QString> lines[] = {
-        {"Database Prefix", schoolPrefix(School::History)},
-        {"Institution", QStringLiteral("Bench School")},
-        {"Server", benchServer()},
-        {"Backup Folder", folder},
-        {"Password", QString()},
-        {"Login", QString()},
-        {"Connection Kind", QStringLiteral("W")},
-    };
-    for (const auto& [label, value] : lines)
-        out << QString::fromLatin1(label).leftJustified(18, QLatin1Char(' ')) << value << "\r\n";
-    return true;
+    SettingsFile settings;
+    settings.prefix = schoolPrefix(School::History);
+    settings.companyName = QStringLiteral("Bench School");
+    settings.server = benchServer();
+    settings.folder = folder;
+    settings.kind = QStringLiteral("W");
+    return settings.write(QDir(folder).filePath(QStringLiteral("Access.qdx")));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
+#include <utility>
 
 namespace vx {
 
@@ -35,6 +36,22 @@ SettingsFile SettingsFile::read(const QString& path, bool trimLoginLines)
         ++lineNo;
     }
     return s;
+}
+
+bool SettingsFile::write(const QString& path) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QTextStream out(&file);
+    const std::pair<const char*, const QString*> lines[] = {
+        {"Database Prefix", &prefix}, {"Institution", &companyName}, {"Server", &server}, {"Backup Folder", &folder},
+        {"Password", &password},      {"Login", &login},             {"Connection Kind", &kind},
+    };
+    for (const auto& [label, value] : lines)
+        out << QString::fromLatin1(label).leftJustified(18, QLatin1Char(' ')) << *value << "\r\n";
+    out.flush();
+    return file.error() == QFileDevice::NoError;
 }
 
 QString settingsFilePath()

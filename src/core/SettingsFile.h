@@ -17,6 +17,8 @@ struct SettingsFile {
     // The installer trims lines 5 to 7; the main program takes every value as it stands.
     static SettingsFile read(const QString& path, bool trimLoginLines);
     static QString valueOf(const QString& line);
+    // Writes the seven lines, each label padded to 18 characters; false when it cannot.
+    bool write(const QString& path) const;
 
     QString schoolDbName() const { return prefix + QStringLiteral("Education"); }
 };

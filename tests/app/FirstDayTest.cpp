@@ -2,6 +2,7 @@
 // at 1366x768, by keys: log in, the first study year, a class and a section, a fee term with its
 // dates, a fee head, a receipt book, the fee structure, admissions without and with their dues,
 // the first receipt, and its PDF in the user's documents folder.
+#include "core/SettingsFile.h"
 #include "AppTestSupport.h"
 #include "collection/PrintFolders.h"
 
@@ -115,18 +116,13 @@ protected:
         ensureMenuCatalogue();
         // at installation the school kept the class and section levels only
         runQuery(QStringLiteral("update StGroup set Active = 'N' where StGroupid in (1, 2, 3)"));
-        QFile file(QDir(folders.programPath()).filePath(QStringLiteral("Access.qdx")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QTextStream out(&file);
-        const std::pair<const char*, QString> lines[] = {
-            {"Database Prefix", prefix},      {"Institution", QStringLiteral("ABC SCHOOL")},
-            {"Server", test::testServer()},   {"Backup Folder", folders.dir.path()},
-            {"Password", QString()},          {"Login", QString()},
-            {"Connection Kind", QStringLiteral("W")},
-        };
-        for (const auto& [label, value] : lines)
-            out << QString::fromLatin1(label).leftJustified(18, QLatin1Char(' ')) << value << "\r\n";
-        file.close();
+        SettingsFile settings;
+        settings.prefix = prefix;
+        settings.companyName = QStringLiteral("ABC SCHOOL");
+        settings.server = test::testServer();
+        settings.folder = folders.dir.path();
+        settings.kind = QStringLiteral("W");
+        ASSERT_TRUE(settings.write(QDir(folders.programPath()).filePath(QStringLiteral("Access.qdx"))));
         app::registerAllWindows();
     }
     void TearDown() override

@@ -1,5 +1,6 @@
 // The program's start-up as the start-up benchmark runs it: VX_EXIT_AT_LOGIN=1, a whole process
 // on a school database, questions answered with their defaults, the end at the log-in window.
+#include "core/SettingsFile.h"
 #include "AppTestSupport.h"
 #include "FirstPaint.h"
 
@@ -64,17 +65,13 @@ protected:
 
     void writeSettingsFile(const QString& databasePrefix)
     {
-        QFile file(QDir(folder.path()).filePath(QStringLiteral("Access.qdx")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QTextStream out(&file);
-        const std::pair<const char*, QString> lines[] = {
-            {"Database Prefix", databasePrefix}, {"Institution", QStringLiteral("ABC SCHOOL")},
-            {"Server", test::testServer()},      {"Backup Folder", folder.path()},
-            {"Password", QString()},             {"Login", QString()},
-            {"Connection Kind", QStringLiteral("W")},
-        };
-        for (const auto& [label, value] : lines)
-            out << QString::fromLatin1(label).leftJustified(18, QLatin1Char(' ')) << value << "\r\n";
+        SettingsFile settings;
+        settings.prefix = databasePrefix;
+        settings.companyName = QStringLiteral("ABC SCHOOL");
+        settings.server = test::testServer();
+        settings.folder = folder.path();
+        settings.kind = QStringLiteral("W");
+        ASSERT_TRUE(settings.write(QDir(folder.path()).filePath(QStringLiteral("Access.qdx"))));
     }
 
     QTemporaryDir folder;

@@ -76,3 +76,28 @@ TEST(SettingsFile, MissingFile)
     EXPECT_FALSE(s.exists);
     EXPECT_EQ(s.schoolDbName(), QStringLiteral("Education"));
 }
+
+// What write puts down, read gives back, values with spaces at either end included; a folder
+// that is not there is refused.
+TEST(SettingsFile, WrittenFileReadsBack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Access.qdx"));
+    SettingsFile s;
+    s.prefix = QStringLiteral("Abc");
+    s.companyName = QStringLiteral("ABC SCHOOL, MAIN ROAD");
+    s.server = QStringLiteral("127.0.0.1,5432");
+    s.folder = QStringLiteral("/srv/backup");
+    s.password = QStringLiteral(" pass ");
+    s.login = QStringLiteral("office");
+    s.kind = QStringLiteral("W");
+    ASSERT_TRUE(s.write(path));
+    const SettingsFile back = SettingsFile::read(path, false);
+    EXPECT_TRUE(back.exists);
+    const QString* written[] = {&s.prefix, &s.companyName, &s.server, &s.folder, &s.password, &s.login, &s.kind};
+    const QString* read[] = {&back.prefix, &back.companyName, &back.server, &back.folder, &back.password, &back.login,
+                             &back.kind};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(*read[i], *written[i]) << i;
+    EXPECT_FALSE(s.write(dir.filePath(QStringLiteral("missing/Access.qdx"))));
+}

@@ -1,4 +1,5 @@
 // The whole start-up of the main window, offscreen, and the Exit entry.
+#include "core/SettingsFile.h"
 #include "ShellTestSupport.h"
 #include "ui/Session.h"
 
@@ -77,17 +78,13 @@ protected:
 
     void writeSettingsFile(const QString& server = test::testServer())
     {
-        QFile file(QDir(folder.path()).filePath(QStringLiteral("Access.qdx")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QTextStream out(&file);
-        const std::pair<const char*, QString> lines[] = {
-            {"Database Prefix", prefix},     {"Institution", QStringLiteral("ABC SCHOOL")},
-            {"Server", server},  {"Backup Folder", folder.path()},
-            {"Password", QString()},         {"Login", QString()},
-            {"Connection Kind", QStringLiteral("W")},
-        };
-        for (const auto& [label, value] : lines)
-            out << QString::fromLatin1(label).leftJustified(18, QLatin1Char(' ')) << value << "\r\n";
+        SettingsFile settings;
+        settings.prefix = prefix;
+        settings.companyName = QStringLiteral("ABC SCHOOL");
+        settings.server = server;
+        settings.folder = folder.path();
+        settings.kind = QStringLiteral("W");
+        ASSERT_TRUE(settings.write(QDir(folder.path()).filePath(QStringLiteral("Access.qdx"))));
     }
 
     const QStringList& shown() const { return MessageService::instance().shown(); }

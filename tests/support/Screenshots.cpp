@@ -8,6 +8,7 @@
 // named; --first-run starts
 // without any study year, as a fresh installation does, and makes one in the study-year window
 // the start-up opens (frmStudyYear-start-up).
+#include "core/SettingsFile.h"
 #include "AllWindows.h"
 #include "support/TestDb.h"
 
@@ -132,18 +133,14 @@ void onStartupDialog(const QString& name, Fn fn)
 
 void writeSettingsFile(const QString& folder, const QString& prefix)
 {
-    QFile file(QDir(folder).filePath(QStringLiteral("Access.qdx")));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    SettingsFile settings;
+    settings.prefix = prefix;
+    settings.companyName = QStringLiteral("Model School");
+    settings.server = test::testServer();
+    settings.folder = folder;
+    settings.kind = QStringLiteral("W");
+    if (!settings.write(QDir(folder).filePath(QStringLiteral("Access.qdx"))))
         throw std::runtime_error("cannot write Access.qdx");
-    QTextStream out(&file);
-    const std::pair<const char*, QString> lines[] = {
-        {"Database Prefix", prefix}, {"Institution", QStringLiteral("Model School")},
-        {"Server", test::testServer()}, {"Backup Folder", folder},
-        {"Password", QString()},     {"Login", QString()},
-        {"Connection Kind", QStringLiteral("W")},
-    };
-    for (const auto& [label, value] : lines)
-        out << QString::fromLatin1(label).leftJustified(18, QLatin1Char(' ')) << value << "\r\n";
 }
 
 int run(bool firstRun)
