@@ -8,6 +8,7 @@
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "feesetup/ReceiptRenumbering.h"
+#include "school/RowFragments.h"
 
 #include <cstdio>
 
@@ -17,15 +18,19 @@ using namespace vx::bench;
 namespace {
 
 // The book's receipts of the working year, as (reference, book, number, date) of each source.
-const char* const kRegister =
-    "select TranRefno r, FeesBillsid b, cast(Tranno as bigint) o, cast(TranDate as date) d from StudentFeesCollection where Studyyearid = 5 and coalesce(Cancel,'') <> 'Y' union all "
-    "select TranRefNo, FeesBillsid, BusTranno, cast(BusTrandate as date) from BusFeesCollection where Studyyearid = 5 and coalesce(Cancel,'') <> 'Y' union all "
-    "select TranRefno, FeesBillsid, cast(Tranno as bigint), cast(TranDate as date) from FeesArrearCollection where Studyyearid = 5 and coalesce(Cancel,'') <> 'Y' union all "
-    "select TranRefNo, FeesBillsid, HostelTranno, cast(HostelTrandate as date) from HostelFeesCollection where Studyyearid = 5 and coalesce(Cancel,'') <> 'Y' union all "
-    "select TranRefNo, FeesBillsid, ActivityTranno, cast(ActivityTrandate as date) from ActivityFeesCollection where Studyyearid = 5 and coalesce(Cancel,'') <> 'Y' union all "
-    "select TranRefNo, FeesBillsid, Tranno, cast(Trandate as date) from OtherFeesCollection where Studyyearid = 5 and coalesce(Cancel,'') <> 'Y' union all "
-    "select TranRefno, FeesBillsid, RecpNo, cast(DateOfJoin as date) from StudentApplication where Studyyearid = 5 and coalesce(Cancel,'') <> 'Y' union all "
-    "select Tranrefno, FeesBillsid, RecpNo, cast(DOR as date) from StudentRelieve where StudyYearid = 5 and coalesce(Relieved,'') <> 'N' and TCFee <> 0";
+QString registerSql()
+{
+    return QStringLiteral(
+        "select TranRefno r, FeesBillsid b, cast(Tranno as bigint) o, cast(TranDate as date) d from StudentFeesCollection where Studyyearid = 5 and %1 union all "
+        "select TranRefNo, FeesBillsid, BusTranno, cast(BusTrandate as date) from BusFeesCollection where Studyyearid = 5 and %1 union all "
+        "select TranRefno, FeesBillsid, cast(Tranno as bigint), cast(TranDate as date) from FeesArrearCollection where Studyyearid = 5 and %1 union all "
+        "select TranRefNo, FeesBillsid, HostelTranno, cast(HostelTrandate as date) from HostelFeesCollection where Studyyearid = 5 and %1 union all "
+        "select TranRefNo, FeesBillsid, ActivityTranno, cast(ActivityTrandate as date) from ActivityFeesCollection where Studyyearid = 5 and %1 union all "
+        "select TranRefNo, FeesBillsid, Tranno, cast(Trandate as date) from OtherFeesCollection where Studyyearid = 5 and %1 union all "
+        "select TranRefno, FeesBillsid, RecpNo, cast(DateOfJoin as date) from StudentApplication where Studyyearid = 5 and %1 union all "
+        "select Tranrefno, FeesBillsid, RecpNo, cast(DOR as date) from StudentRelieve where StudyYearid = 5 and coalesce(Relieved,'') <> 'N' and TCFee <> 0")
+        .arg(school::liveRow());
+}
 
 // The updates of every source and the journal from the mapping m (r, b, o, n).
 const char* const kUpdates[] = {
@@ -60,7 +65,7 @@ void rawRenumber()
         rewrite(QStringLiteral("select r, b, o, n from (select r, b, o, row_number() over (order by d, o, r) as n from (%1) x "
                                "where b = 1 and d between '2024-04-01' and '2025-03-31' and o is not null and r is not null "
                                "group by r, b, o, d) y where o <> n")
-                    .arg(QLatin1String(kRegister)));
+                    .arg(registerSql()));
     });
 }
 
@@ -70,7 +75,7 @@ void scramble()
     runInTransaction(gConn(), [] {
         rewrite(QStringLiteral("select distinct r, b, o, o + 1000000 as n from (%1) x "
                                "where b = 1 and d between '2024-04-01' and '2025-03-31' and o is not null and r is not null")
-                    .arg(QLatin1String(kRegister)));
+                    .arg(registerSql()));
     });
 }
 
