@@ -13,6 +13,9 @@
 #include "school/RowFragments.h"
 
 #include <QHash>
+#include <algorithm>
+#include <QPair>
+#include <QSet>
 
 namespace vx::feeadjust {
 
@@ -139,7 +142,8 @@ const char* const kArrearReplaced =
 // One row per number and student (the last given wins, as it replaced the earlier ones), written
 // in the order given; class and section by name within their levels (the highest entry), looked
 // up when named or when the level is in use; each term's dates of the year, a year back for an
-// old year's arrear.
+// old year's arrear. A row that cannot be written (its student's latest placement without a
+// register number, its fee head or term unknown) is left out: the save counts what was written.
 const char* const kArrearInsert =
     ", o as (select c.year, c.userid, "
     "   case when c.oldyear = 'Y' then interval '1 year' else interval '0' end as back, "
@@ -152,7 +156,7 @@ const char* const kArrearInsert =
     "  from (select cast(? as cvarchar_50) as class, cast(? as cvarchar_50) as section, cast(? as cvarchar_1) as oldyear, "
     "        cast(? as int) as year, cast(? as int) as userid) as c), "
     // FeesTermid is held as text
-    "d as (select k.id, s.EntryDate, s.LastDate from (select distinct t.id from t) as k cross join o "
+    "d as materialized (select k.id, s.EntryDate, s.LastDate from (select distinct t.id from t) as k cross join o "
     " left join lateral (select s.EntryDate, s.LastDate from FeesTermSetting as s where s.Studyyearid = o.year "
     "  and (case when btrim(cast(s.FeesTermid as text)) ~ '^[+-]?[0-9]{1,9}$' "
     "       then cast(btrim(cast(s.FeesTermid as text)) as int) end) = k.id "
@@ -162,7 +166,12 @@ const char* const kArrearInsert =
     "select r.s, r.refno, f.id, t.id, d.EntryDate - o.back, d.LastDate - o.back, r.amount, o.class, o.section, "
     " o.year, '', o.userid, localtimestamp(0) "
     "from (select distinct on (r.s, r.refno) r.* from r order by r.s, r.refno, r.n desc) as r cross join o "
-    "join f on f.k = r.fee join t on t.k = r.term left join d on d.id = t.id "
+    "join f on f.k = r.fee and f.id is not null join t on t.k = r.term and t.id is not null left join d on d.id = t.id "
+    // the student's latest placement (by year, a row without a number first) has a number
+    "where exists (select 1 from StudentEduDet as e where e.StudentNo = r.s) "
+    " and not exists (select 1 from StudentEduDet as e where e.StudentNo = r.s and e.StRefNo is null "
+    "  and not exists (select 1 from StudentEduDet as l where l.StudentNo = e.StudentNo "
+    "   and (l.Studyyearid > e.Studyyearid or (e.Studyyearid is null and l.Studyyearid is not null)))) "
     "order by r.n";
 
 } // namespace
@@ -209,30 +218,54 @@ SavedArrears saveArrears(QSqlDatabase db, const collection::CollectionContext& c
             at.insert(name, int(names.size()));
             return int(names.size());
         };
+        QList<QVariantList> given;
+        QSet<QPair<qint64, qint64>> distinctRows;
         for (const Row& r : rows) {
             const qint64 refno = r.row->feesRefno != 0 ? r.row->feesRefno : next++;
-            values.append({leadingNumber(r.row->studentText), refno, place(feeAt, fees, r.row->feesName.trimmed()),
+            const qint64 student = leadingNumber(r.row->studentText);
+            values.append({student, refno, place(feeAt, fees, r.row->feesName.trimmed()),
                            place(termAt, terms, r.row->termName.trimmed()), r.amount.toVariant()});
+            if (r.row->feesRefno != 0)
+                given.append({student, refno});
+            distinctRows.insert({student, refno});
         }
         const QVariantList arrays = columnArrays(values, 5) + columnArrays(fees, 1) + columnArrays(terms, 1);
         const QString rowsSql = QString::fromLatin1(kArrearRows);
-        QSqlQuery refusal = execQuery(db, rowsSql + QLatin1String(kArrearFirstRefusal),
-                                      arrays + QVariantList{context.studyYearId});
-        if (nextRow(refusal)) {
-            static const char* const messages[] = {"Please Select Valid Student No", "Please Select Valid Fees",
-                                                   "Please Select Valid Fees Term"};
-            const int code = refusal.value(0).toInt();
-            // a number held elsewhere is refused by the table's key as the rows are written
+        // a number typed in the grid replaces that student's arrear of the year; drawn ones are new
+        if (!given.isEmpty()) {
+            const QVariantList replaced = columnArrays(given, 2);
+            executeLogged(db, QString::fromLatin1(kArrearReplaced), {replaced[0], replaced[1], context.studyYearId},
+                          context.logStatements);
+        }
+        const QVariantList insertValues = arrays + QVariantList{save.className.trimmed(),
+                                                                save.sectionName.trimmed(),
+                                                                save.oldYear ? QStringLiteral("Y") : QStringLiteral("N"),
+                                                                context.studyYearId, context.userId};
+        // The rows are written at once; only when one is left out or refused by the key are they
+        // read again, in order, for the first one the procedure would have refused.
+        const auto firstRefusal = [&]() -> int {
+            QSqlQuery refusal = execQuery(db, rowsSql + QLatin1String(kArrearFirstRefusal),
+                                          arrays + QVariantList{context.studyYearId});
+            return nextRow(refusal) ? refusal.value(0).toInt() : 0;
+        };
+        static const char* const messages[] = {"Please Select Valid Student No", "Please Select Valid Fees",
+                                               "Please Select Valid Fees Term"};
+        execQuery(db, QStringLiteral("savepoint arrear_rows"));
+        try {
+            QSqlQuery written = execQuery(db, rowsSql + QLatin1String(kArrearInsert), insertValues);
+            if (written.numRowsAffected() != distinctRows.size()) {
+                const int code = firstRefusal();
+                throw DbError(QString::fromLatin1(messages[std::clamp(code, 1, 3) - 1]));
+            }
+        } catch (const DbError& e) {
+            execQuery(db, QStringLiteral("rollback to savepoint arrear_rows"));
+            const int code = firstRefusal();
             if (code >= 1 && code <= 3)
                 throw DbError(QString::fromLatin1(messages[code - 1]));
+            throw;
         }
-        executeLogged(db, QString::fromLatin1(kArrearReplaced), {arrays[0], arrays[1], context.studyYearId},
-                      context.logStatements);
-        executeLogged(db, rowsSql + QLatin1String(kArrearInsert),
-                      arrays + QVariantList{save.className.trimmed(), save.sectionName.trimmed(),
-                                            save.oldYear ? QStringLiteral("Y") : QStringLiteral("N"),
-                                            context.studyYearId, context.userId},
-                      context.logStatements);
+        if (context.logStatements)
+            logStatement(db, rowsSql + QLatin1String(kArrearInsert), insertValues);
         saved.written = int(rows.size());
     });
     return saved;

@@ -38,32 +38,40 @@ QString registerCondition(const school::ReceiptSource& s)
 }
 
 // The register as the work table reg. Values: year, first day, last day, book ids ("{1,2}").
-QString registerCte()
+// Without detail it holds only what the numbering reads: reference, book, number and date.
+QString registerCte(bool detail)
 {
     QStringList branches;
-    for (const school::ReceiptSource& s : numberSources())
-        branches << QStringLiteral("select TranRefno as ref, FeesBillsid as book, %1 as no, cast(%2 as date) as d, "
-                                   "%3 as amount, %4 as kind, %5 as rank, %6 as student from %7, p "
-                                   "where %8 and StudyYearid = p.y")
-                        .arg(school::receiptNumberSql(s), QLatin1String(s.date), QLatin1String(s.amount),
-                             QStringLiteral("'%1'").arg(QLatin1String(s.registerType)), QString::number(s.registerRank),
-                             QStringLiteral("cast(%1 as text)").arg(QLatin1String(s.student)), QLatin1String(s.table),
+    for (const school::ReceiptSource& s : numberSources()) {
+        const QString extra = detail ? QStringLiteral(", %1 as amount, '%2' as kind, %3 as rank, cast(%4 as text) as student")
+                                           .arg(QLatin1String(s.amount), QLatin1String(s.registerType))
+                                           .arg(s.registerRank)
+                                           .arg(QLatin1String(s.student))
+                                     : QString();
+        branches << QStringLiteral("select TranRefno as ref, FeesBillsid as book, %1 as no, cast(%2 as date) as d%3 "
+                                   "from %4, p where %5 and StudyYearid = p.y")
+                        .arg(school::receiptNumberSql(s), QLatin1String(s.date), extra, QLatin1String(s.table),
                              registerCondition(s));
+    }
+    const QString columns = detail ? QStringLiteral(", cast(sum(coalesce(amount, 0)) as text) as amount, "
+                                                    "(array_agg(kind order by rank))[1] as kind, "
+                                                    "(array_agg(student order by rank))[1] as student")
+                                   : QString();
     return QStringLiteral(
-               "with p as (select cast(? as int) as y, cast(? as date) as d1, cast(? as date) as d2, "
+               "with p as not materialized (select cast(? as int) as y, cast(? as date) as d1, cast(? as date) as d2, "
                "cast(? as int[]) as books), "
                "src as (%1), "
-               "reg as (select ref, book, no, d, cast(sum(coalesce(amount, 0)) as text) as amount, "
-               "(array_agg(kind order by rank))[1] as kind, (array_agg(student order by rank))[1] as student "
+               "reg as (select ref, book, no, d%2 "
                "from src, p where book = any(p.books) and d between p.d1 and p.d2 "
                "and no is not null and ref is not null "
                "group by ref, book, no, d) ")
-        .arg(branches.join(QStringLiteral(" union all ")));
+        .arg(branches.join(QStringLiteral(" union all ")), columns);
 }
 
-// Every row of the register as the server writes it, in the register's order, hashed.
+// The register's receipts and their numbers in order, hashed: what a renumbering depends on.
 const QString kDigest = QStringLiteral(
-    "(select md5(coalesce(string_agg(cast(g as text), ',' order by g.d, g.no, g.ref), '')) from reg as g)");
+    "(select md5(coalesce(string_agg(concat_ws('|', g.ref, g.book, g.no, g.d), ',' order by g.d, g.no, g.ref, g.book), '')) "
+    "from reg as g)");
 
 // The mapping of old to new numbers of the receipts whose number changes, bound as one JSON value.
 QString mappingJson(const QList<RegisterReceipt>& receipts)
@@ -113,7 +121,7 @@ QList<RegisterReceipt> ReceiptRegister::read(QString* digest) const
 {
     QList<RegisterReceipt> out;
     QSqlQuery q = execQuery(gConn(),
-                            registerCte() + QStringLiteral("select ref, book, no, d, amount, kind, student, %1 "
+                            registerCte(true) + QStringLiteral("select ref, book, no, d, amount, kind, student, %1 "
                                                            "from reg order by d, no, ref")
                                                 .arg(kDigest),
                             {m_year, m_from, m_to, idArray(m_bookIds)});
@@ -138,7 +146,7 @@ QList<RegisterReceipt> ReceiptRegister::read(QString* digest) const
 
 QString ReceiptRegister::digest() const
 {
-    return queryValue(gConn(), registerCte() + QStringLiteral("select ") + kDigest,
+    return queryValue(gConn(), registerCte(false) + QStringLiteral("select ") + kDigest,
                       {m_year, m_from, m_to, idArray(m_bookIds)})
         .toString();
 }

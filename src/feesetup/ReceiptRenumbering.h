@@ -41,9 +41,9 @@ public:
     int update();
 
 private:
-    // The register and its digest (the server's text of its rows in order, hashed).
+    // The register and its digest (its receipts, numbers and dates in order, hashed).
     QList<RegisterReceipt> read(QString* digest) const;
-    // The digest alone: the register read again without sending it.
+    // The digest alone: the numbers read again without sending them.
     QString digest() const;
 
     bool m_loaded = false;

@@ -10,6 +10,8 @@
 
 #include <QHash>
 #include <QPair>
+#include <QSet>
+#include <algorithm>
 
 namespace vx::students {
 
@@ -88,9 +90,19 @@ QString firstRefusalSql()
          + levelJoins() + QStringLiteral(" where p.StRefNo is null") + refused + QStringLiteral(" order by r.n limit 1");
 }
 
+// Every level a row names, or that is in use, is found.
+QString wantedLevelsFound()
+{
+    QString sql;
+    for (int level = 1; level <= kLevelCount; ++level)
+        sql += QStringLiteral(" and not (v%1.wanted and v%1.id is null)").arg(level);
+    return sql;
+}
+
 // Each student's placements of the year replaced by his last sent row: register number and name
 // from his register row, fee plan and concession kept from his placement of the year (read before
-// the delete, as the statement sees the table as it was), 0 without one.
+// the delete, as the statement sees the table as it was), 0 without one. A row that cannot be
+// placed is left out: the save counts what was written.
 QString placementWriteSql()
 {
     return QLatin1String(kPlacementRows)
@@ -99,16 +111,15 @@ QString placementWriteSql()
                "insert into StudentEduDet (StRefNo, StudentNo, StudentName, RollNo, Yearid, SemesterID, DepartmentID, "
                " ClassID, SectionID, FeesPlanID, Concessid, Studyyearid, Userid, LastUpdate) "
                "select d.StRefNo, r.s, d.StudentName, r.roll, v1.id, v2.id, v3.id, v4.id, v5.id, "
-               " coalesce(p.FeesPlanID, 0), coalesce(c.Concessid, 0), ?, ?, localtimestamp(0) "
+               " coalesce(p.FeesPlanID, 0), coalesce(p.Concessid, 0), ?, ?, localtimestamp(0) "
                "from (select distinct on (r.s) r.* from r order by r.s, r.n desc) as r")
          + levelJoins()
          + QStringLiteral(
                " cross join lateral (select StRefNo, StudentName from StudentDetail where StudentNo = r.s "
                " order by StRefNo desc limit 1) as d "
-               "left join lateral (select FeesPlanID from StudentEduDet where StudentNo = r.s and Studyyearid = ? "
-               " order by StRefNo desc limit 1) as p on true "
-               "left join lateral (select Concessid from StudentEduDet where StudentNo = r.s and Studyyearid = ? "
-               " order by StRefNo desc limit 1) as c on true");
+               "left join lateral (select FeesPlanID, Concessid from StudentEduDet where StudentNo = r.s and Studyyearid = ? "
+               " order by StRefNo desc limit 1) as p on true where d.StRefNo is not null")
+         + wantedLevelsFound();
 }
 
 } // namespace
@@ -121,9 +132,16 @@ int savePlacements(const QList<PlacementRow>& rows, int studyYearId, int userId)
     // each level name is sent once and looked up once; the rows carry its place in the list
     QList<QVariantList> values, entries;
     QHash<QPair<int, QString>, int> entryAt;
+    // one placement per student sent (a cell that is no number counts once, and is refused)
+    QSet<qint64> students;
+    bool notANumber = false;
     for (const PlacementRow& r : send) {
         // a cell that is no number finds no student: refused in its turn
         const std::optional<qint64> student = studentNumber(r.studentNo);
+        if (student)
+            students.insert(*student);
+        else
+            notANumber = true;
         QVariantList row{student ? QVariant(*student) : QVariant(), leadingNumber(r.rollNo)};
         for (int level = 1; level <= kLevelCount; ++level) {
             const QPair<int, QString> key{level, boxText(r.levels[level - 1])};
@@ -139,15 +157,17 @@ int savePlacements(const QList<PlacementRow>& rows, int studyYearId, int userId)
     }
     const QVariantList arrays = columnArrays(values, 2 + kLevelCount) + columnArrays(entries, 2);
     runInTransaction(gConn(), [&] {
+        QSqlQuery written = execQuery(gConn(), placementWriteSql(),
+                                      arrays + QVariantList{studyYearId, studyYearId, userId, studyYearId});
+        if (written.numRowsAffected() == students.size() + (notANumber ? 1 : 0))
+            return;
+        // a row was left out: the first refused row, in order, names why
+        static const char* const messages[] = {"Please Select Valid Student", "Please Select Valid Year",
+                                               "Please Select Valid Semester", "Please Select Valid Department",
+                                               "Please Select Valid Class", "Please Select Valid Section"};
         QSqlQuery refusal = execQuery(gConn(), firstRefusalSql(), arrays);
-        if (nextRow(refusal)) {
-            static const char* const messages[] = {"Please Select Valid Student", "Please Select Valid Year",
-                                                   "Please Select Valid Semester", "Please Select Valid Department",
-                                                   "Please Select Valid Class", "Please Select Valid Section"};
-            throw DbError(QString::fromLatin1(messages[refusal.value(0).toInt()]));
-        }
-        execQuery(gConn(), placementWriteSql(),
-                  arrays + QVariantList{studyYearId, studyYearId, userId, studyYearId, studyYearId});
+        const int code = nextRow(refusal) ? refusal.value(0).toInt() : 0;
+        throw DbError(QString::fromLatin1(messages[std::clamp(code, 0, kLevelCount)]));
     });
     return int(send.size());
 }

@@ -265,6 +265,38 @@ TEST_F(ArrearSaveBothWaysTest, WritesAndRefusesAsTheProcedureDoesRowByRow)
     }
 }
 
+TEST_F(ArrearSaveBothWaysTest, OnlyTheLatestPlacementsRegisterNumberCounts)
+{
+    // Chitra's latest placement has no register number; Balu's without one is an older year's
+    exec(QStringLiteral("insert into StudentEduDet (StRefNo, StudentNo, Studyyearid) values (null, ?, 9), (null, ?, 1)"),
+         {kChitra, kBalu});
+    const auto row = [](qint64 student) {
+        return ArrearRow{QString::number(student), QStringLiteral("Term I"), QStringLiteral("Lab Fees"),
+                         QStringLiteral("5"), 0};
+    };
+    const struct {
+        const char* what;
+        QList<ArrearRow> rows;
+        QString message;
+    } cases[] = {
+        {"an older placement without a number", {row(kBalu), row(kDuesStudent)}, QString()},
+        {"the latest placement without a number", {row(kBalu), row(kChitra)},
+         QStringLiteral("Please Select Valid Student No")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ArrearSave s;
+        s.rows = c.rows;
+        restore(false);
+        const SaveOutcome saved = outcome([&] { saveArrears(gConn(), context(), s); });
+        restore(false);
+        const SaveOutcome called = outcome([&] { byProcedure(s); });
+        EXPECT_SAME(saved.message, c.message);
+        EXPECT_SAME(called.message, c.message);
+        EXPECT_SAME(saved.rows, called.rows);
+    }
+}
+
 TEST_F(ArrearSaveBothWaysTest, LoggedStatementsWriteTheSameArrearsAgain)
 {
     restore(true);

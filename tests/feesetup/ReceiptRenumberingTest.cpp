@@ -254,11 +254,11 @@ TEST_F(ReceiptRenumberingTest, UpdatesThatMustChangeNothing)
     EXPECT_SAME(updateRefusal(reg), QString::fromLatin1(kRegisterChanged));
     exec(QStringLiteral("delete from OtherFeesCollection where TranRefNo = 'N1'"));
     EXPECT_SAME(numbers(), before);
-    // a receipt's amount changed after Load
+    // a receipt's date changed after Load: its place in the order may change
     loadMain(reg);
-    exec(QStringLiteral("update OtherFeesCollection set FeesAmount = 51 where TranRefNo = 'A3'"));
+    exec(QStringLiteral("update OtherFeesCollection set Trandate = Trandate + interval '1 day' where TranRefNo = 'A3'"));
     EXPECT_SAME(updateRefusal(reg), QString::fromLatin1(kRegisterChanged));
-    exec(QStringLiteral("update OtherFeesCollection set FeesAmount = 50 where TranRefNo = 'A3'"));
+    exec(QStringLiteral("update OtherFeesCollection set Trandate = Trandate - interval '1 day' where TranRefNo = 'A3'"));
     EXPECT_SAME(numbers(), before);
 
     // a failure part-way: the journal refuses the update
@@ -269,6 +269,12 @@ TEST_F(ReceiptRenumberingTest, UpdatesThatMustChangeNothing)
     loadMain(reg);
     EXPECT_SAME(updateRefusal(reg), QStringLiteral("journal closed"));
     EXPECT_SAME(numbers(), before);
+
+    // an amount changed after Load does not touch the numbering
+    exec(QStringLiteral("drop trigger refuse_journal on AccTran"));
+    loadMain(reg);
+    exec(QStringLiteral("update OtherFeesCollection set FeesAmount = 51 where TranRefNo = 'A3'"));
+    EXPECT_SAME(updateRefusal(reg), QString());
 }
 
 TEST_F(ReceiptRenumberingTest, RegisterTabLoadsUpdatesAndReprintsOnlyRegisterRows)
