@@ -48,16 +48,6 @@ QList<students::PlacementRow> placementRows()
     return rows;
 }
 
-QString placementCall(const QString& studentNo, const QString& rollNo, const QString& className,
-                      const QString& section, int year)
-{
-    return QStringLiteral("select SP_InsertStudentEduDet(p_studentno => %1, p_rollno => %2, p_yearname => '', "
-                          "p_semester => '', p_department => '', p_class => '%3', p_section => '%4', "
-                          "p_feesplanname => '', p_concessname => '', p_studyyearid => %5, p_userid => 1);\n")
-        .arg(studentNo, rollNo.isEmpty() ? QStringLiteral("null") : rollNo, className, section)
-        .arg(year);
-}
-
 // The fastest hand-written SQL leaving the same placements: every student's placement of the
 // year deleted and written again in one statement, his fee plan and concession carried from the
 // deleted row, the class and section looked up by name.
@@ -84,14 +74,14 @@ QVariantList placementArrays(const QList<students::PlacementRow>& rows)
     return columnArrays(values, 4);
 }
 
-// Every placement of the working year, LastUpdate aside.
-QString placementsWritten()
+// Every placement of the year, LastUpdate aside.
+QString placementsWritten(int year = kWorkingYear)
 {
     return queryValue(gConn(), QStringLiteral("select count(*) || ':' || md5(string_agg(concat_ws('|', StRefNo, StudentNo, "
                                               "StudentName, RollNo, Yearid, SemesterID, DepartmentID, ClassID, SectionID, "
                                               "FeesPlanID, Concessid, Active, Result, AttPer, totalAtt, Userid), ',' "
                                               "order by StudentNo, StRefNo)) from StudentEduDet where Studyyearid = ?"),
-                      {kWorkingYear})
+                      {year})
         .toString();
 }
 
@@ -111,16 +101,23 @@ QList<studentmaint::ClassPair> classPairs()
     return pairs;
 }
 
-// The promotion's calls as one script: each student of the working year, his section, to the next class.
-QString promotionScript(const QList<students::PlacementRow>& rows)
-{
-    QString sql = QStringLiteral("begin;\n");
-    for (const students::PlacementRow& r : rows) {
-        const int next = std::min(r.levels[3].mid(6).toInt() + 1, 12);
-        sql += placementCall(r.studentNo, QString(), QStringLiteral("CLASS %1").arg(next), r.levels[4], kNextYear);
-    }
-    return sql + QStringLiteral("commit;\n");
-}
+// The fastest hand-written SQL leaving the same promotion: every active student of the working
+// year placed in the next year in one statement (his placement there replaced), CLASS n to
+// CLASS n + 1 (the last stays), his other entries, plan and concession carried over, his register
+// number and name from the register, no roll number.
+const char* const kPromotionWrite =
+    "with gone as (delete from StudentEduDet as t using StudentEduDet as e where t.Studyyearid = ? "
+    "  and e.Studyyearid = ? and coalesce(e.Active, '') <> 'N' and t.StudentNo = e.StudentNo) "
+    "insert into StudentEduDet (StRefNo, StudentNo, StudentName, RollNo, Yearid, SemesterID, DepartmentID, ClassID, "
+    "  SectionID, FeesPlanID, Concessid, Studyyearid, Userid, LastUpdate) "
+    "select d.StRefNo, e.StudentNo, d.StudentName, null, e.Yearid, e.SemesterID, e.DepartmentID, n.StGroupDetId, "
+    "  e.SectionID, coalesce(e.FeesPlanID, 0), coalesce(e.Concessid, 0), ?, 1, localtimestamp(0) "
+    "from StudentEduDet as e join StGroupDet as c on c.StGroupDetId = e.ClassID and c.StGroupDetName like 'CLASS %' "
+    "join StGroupDet as n on n.StGroupid = 4 "
+    "  and n.StGroupDetName = 'CLASS ' || least(cast(substr(c.StGroupDetName, 7) as int) + 1, 12) "
+    "join lateral (select StRefNo, StudentName from StudentDetail where StudentNo = e.StudentNo "
+    "  order by StRefNo desc limit 1) as d on true "
+    "where e.Studyyearid = ? and coalesce(e.Active, '') <> 'N'";
 
 // A student list of 3,000 rows, numbers after kImportFrom.
 studentmaint::Sheet importSheet()
@@ -216,12 +213,24 @@ int main(int argc, char** argv)
             fail(QStringLiteral("placements saved %1, written by hand %2").arg(saved, written));
         report(QStringLiteral("placement save"), saveMs, floorMs, 1.5);
 
-        const QString promotion = promotionScript(rows);
         const QList<studentmaint::ClassPair> pairs = classPairs();
-        const auto [promoteMs, promoteScriptMs] = bestOfBoth(
-            kRounds, [&] { studentmaint::promoteAllClasses(kWorkingYear, kNextYear, pairs, 1, false); },
-            [&] { runScript(promotion); });
-        report(QStringLiteral("promotion of every class"), promoteMs, promoteScriptMs, 1.5, QStringLiteral("script"));
+        QString promoted, promotedByHand;
+        const auto [promoteMs, promoteFloorMs] = bestOfBoth(
+            kRounds,
+            [&] {
+                studentmaint::promoteAllClasses(kWorkingYear, kNextYear, pairs, 1, false);
+                promoted = placementsWritten(kNextYear);
+            },
+            [&] {
+                runInTransaction(gConn(), [&] {
+                    execQuery(gConn(), QString::fromLatin1(kPromotionWrite),
+                              {kNextYear, kWorkingYear, kNextYear, kWorkingYear});
+                });
+                promotedByHand = placementsWritten(kNextYear);
+            });
+        if (promoted != promotedByHand)
+            fail(QStringLiteral("promotion wrote %1, by hand %2").arg(promoted, promotedByHand));
+        report(QStringLiteral("promotion of every class"), promoteMs, promoteFloorMs, 1.5);
 
         const studentmaint::Sheet sheet = importSheet();
         const QString import = importScript(sheet);

@@ -58,7 +58,7 @@ QString registerCte(bool detail)
                                                     "(array_agg(student order by rank))[1] as student")
                                    : QString();
     return QStringLiteral(
-               "with p as not materialized (select cast(? as int) as y, cast(? as date) as d1, cast(? as date) as d2, "
+               "with p as (select cast(? as int) as y, cast(? as date) as d1, cast(? as date) as d2, "
                "cast(? as int[]) as books), "
                "src as (%1), "
                "reg as (select ref, book, no, d%2 "

@@ -3,10 +3,10 @@
 #include "db/Connection.h"
 #include "db/LevelFilter.h"
 #include "db/Levels.h"
-#include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "school/RowFragments.h"
+#include "students/PlacementService.h"
 
 #include <QSet>
 
@@ -24,14 +24,23 @@ struct Move {
     QString plan, concess;
 };
 
-// Names of the placement e: year, semester, department, class, section, plan, concession.
+// Names of the placement e: year, semester, department, class, section, plan, concession; read
+// through placementNameJoins().
 QString placementNames()
 {
     QString out;
     for (int level = LevelYear; level <= LevelSection; ++level)
-        out += QStringLiteral("coalesce(%1, ''), ").arg(levelNameByIdSql(QStringLiteral("e.") + levelColumn(level)));
-    return out + QStringLiteral("coalesce((select FeesPlanName from FeesPlan where FeesPlanId = e.FeesPlanID limit 1), ''), "
-                                "coalesce((select concessName from concessMaster where concessid = e.Concessid limit 1), '')");
+        out += QStringLiteral("coalesce(n%1.StGroupDetName, ''), ").arg(level);
+    return out + QStringLiteral("coalesce(fp.FeesPlanName, ''), coalesce(cm.concessName, '')");
+}
+
+QString placementNameJoins()
+{
+    QString out;
+    for (int level = LevelYear; level <= LevelSection; ++level)
+        out += levelNameJoinSql(QStringLiteral("n%1").arg(level), QStringLiteral("e.") + levelColumn(level));
+    return out + QStringLiteral(" left join FeesPlan as fp on fp.FeesPlanId = e.FeesPlanID "
+                                "left join concessMaster as cm on cm.concessid = e.Concessid ");
 }
 
 // Rows: student number, name, then the placementNames() columns.
@@ -62,7 +71,7 @@ PromotionResult place(const QList<Move>& moves, int targetYearId, int userId, bo
                             {targetYearId, arrayText(numbers)});
     while (nextRow(q))
         inactive.insert(q.value(0).toLongLong());
-    QList<QVariantList> rows;
+    QList<students::PlacementWrite> rows;
     QSet<qint64> named;
     for (const Move& m : moves) {
         if (inactive.contains(m.studentNo)) {
@@ -71,15 +80,15 @@ PromotionResult place(const QList<Move>& moves, int targetYearId, int userId, bo
             named.insert(m.studentNo);
             continue;
         }
-        rows << QVariantList{m.studentNo, QVariant(), m.levels[0], m.levels[1], m.levels[2], m.levels[3], m.levels[4],
-                             m.plan, m.concess, targetYearId, userId};
+        students::PlacementWrite w;
+        w.studentNo = m.studentNo;
+        for (int i = 0; i < 5; ++i)
+            w.levels[i] = m.levels[i];
+        w.feesPlan = m.plan;
+        w.concession = m.concess;
+        rows << w;
     }
-    callProcedureForRows(gConn(), QStringLiteral("SP_InsertStudentEduDet"),
-                         {QStringLiteral("StudentNo"), QStringLiteral("Rollno"), QStringLiteral("yearName"),
-                          QStringLiteral("Semester"), QStringLiteral("Department"), QStringLiteral("Class"),
-                          QStringLiteral("Section"), QStringLiteral("FeesPlanName"), QStringLiteral("ConcessName"),
-                          QStringLiteral("StudyYearid"), QStringLiteral("Userid")},
-                         rows, log);
+    students::writePlacements(rows, targetYearId, userId, log);
     result.moved = int(rows.size());
     return result;
 }
@@ -133,8 +142,8 @@ PromotionResult promoteSelected(const SelectedPromotion& p, int userId, bool log
                                     + QStringLiteral(" from unnest(?::bigint[]) with ordinality as m(no, ord) "
                                                      "join StudentEduDet as e on e.StudentNo = m.no and e.Studyyearid = ? "
                                                      "and coalesce(e.Active, '') <> 'N' "
-                                                     "join StudentDetail as sd on sd.StudentNo = e.StudentNo "
-                                                     "order by m.ord, e.StRefNo desc"),
+                                                     "join StudentDetail as sd on sd.StudentNo = e.StudentNo ")
+                                    + placementNameJoins() + QStringLiteral("order by m.ord, e.StRefNo desc"),
                                 {arrayText(marked), p.sourceYearId});
         QList<Move> moves;
         while (nextRow(q)) {
@@ -174,8 +183,8 @@ PromotionResult promoteAllClasses(std::optional<int> fromYearId, std::optional<i
                                  "and e.ClassID = (select StGroupDetid from StGroupDet where StGroupid = 4 "
                                  "and rtrim(StGroupDetName)::citext = rtrim(p.fromclass)::citext "
                                  "order by StGroupDetid limit 1) "
-                                 "join StudentDetail as sd on sd.StudentNo = e.StudentNo "
-                                 "order by p.ord, e.ClassID, e.SectionID, e.StudentNo, sd.StudentName"),
+                                 "join StudentDetail as sd on sd.StudentNo = e.StudentNo ")
+                + placementNameJoins() + QStringLiteral("order by p.ord, e.ClassID, e.SectionID, e.StudentNo, sd.StudentName"),
             {arrayText(fromClasses), arrayText(toClasses), *from}, RowFetch::AllAtOnce);
         QList<Move> moves;
         while (nextRow(q)) {

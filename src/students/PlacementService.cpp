@@ -53,13 +53,13 @@ QList<PlacementRow> placementRowsToSend(const QList<PlacementRow>& rows)
 
 namespace {
 
-// The sent rows in grid order, r(s, roll, k1 .. k5, n), each column a bound array; k1 .. k5
+// The sent rows in order, r(s, roll, k1 .. k5, plan, concess, n), each column a bound array; k1 .. k5
 // number the row's level names in the list of names given once each, v(k, wanted, id): whether
 // the entry is looked up (named, or its level in use) and the entry found (the highest of the
 // name within its level), each looked up once. Names are cast to the procedure's type.
 const char* const kPlacementRows =
-    "with r as (select * from unnest(?::bigint[], ?::int[], ?::int[], ?::int[], ?::int[], ?::int[], ?::int[]) "
-    " with ordinality as r(s, roll, k1, k2, k3, k4, k5, n)), "
+    "with r as (select * from unnest(?::bigint[], ?::int[], ?::int[], ?::int[], ?::int[], ?::int[], ?::int[], "
+    " ?::cvarchar_50[], ?::cvarchar_50[]) with ordinality as r(s, roll, k1, k2, k3, k4, k5, plan, concess, n)), "
     "v as materialized (select x.k, x.wanted, case when x.wanted then (select d.StGroupDetId from StGroupDet as d "
     "  where d.StGroupid = x.level and d.StGroupDetName = x.name order by d.StGroupDetId desc limit 1) end as id "
     " from (select x.*, coalesce(rtrim(x.name), '') <> '' "
@@ -100,9 +100,9 @@ QString wantedLevelsFound()
 }
 
 // Each student's placements of the year replaced by his last sent row: register number and name
-// from his register row, fee plan and concession kept from his placement of the year (read before
-// the delete, as the statement sees the table as it was), 0 without one. A row that cannot be
-// placed is left out: the save counts what was written.
+// from his register row, fee plan and concession by name, or without a name kept from his
+// placement of the year (read before the delete, as the statement sees the table as it was), 0
+// without one. A row that cannot be placed is left out: the save counts what was written.
 QString placementWriteSql()
 {
     return QLatin1String(kPlacementRows)
@@ -111,38 +111,41 @@ QString placementWriteSql()
                "insert into StudentEduDet (StRefNo, StudentNo, StudentName, RollNo, Yearid, SemesterID, DepartmentID, "
                " ClassID, SectionID, FeesPlanID, Concessid, Studyyearid, Userid, LastUpdate) "
                "select d.StRefNo, r.s, d.StudentName, r.roll, v1.id, v2.id, v3.id, v4.id, v5.id, "
-               " coalesce(p.FeesPlanID, 0), coalesce(p.Concessid, 0), ?, ?, localtimestamp(0) "
+               " coalesce(case when coalesce(rtrim(r.plan), '') = '' then p.FeesPlanID else (select FeesPlanId "
+               "  from FeesPlan where FeesPlanName = r.plan order by FeesPlanId desc limit 1) end, 0), "
+               " coalesce(case when coalesce(rtrim(r.concess), '') = '' then p.Concessid else (select concessid "
+               "  from concessMaster where concessName = r.concess order by concessid desc limit 1) end, 0), "
+               " ?, ?, localtimestamp(0) "
                "from (select distinct on (r.s) r.* from r order by r.s, r.n desc) as r")
          + levelJoins()
          + QStringLiteral(
                " cross join lateral (select StRefNo, StudentName from StudentDetail where StudentNo = r.s "
                " order by StRefNo desc limit 1) as d "
-               "left join lateral (select FeesPlanID, Concessid from StudentEduDet where StudentNo = r.s and Studyyearid = ? "
-               " order by StRefNo desc limit 1) as p on true where d.StRefNo is not null")
+               // by student: a year just begun may look empty to the planner, and a scan of the
+               // year's rows for each student would be quadratic
+               "left join lateral (select FeesPlanID, Concessid from StudentEduDet where StudentNo = r.s "
+               " and Studyyearid + 0 = ? order by StRefNo desc limit 1) as p on true where d.StRefNo is not null")
          + wantedLevelsFound();
 }
 
 } // namespace
 
-int savePlacements(const QList<PlacementRow>& rows, int studyYearId, int userId)
+void writePlacements(const QList<PlacementWrite>& rows, int studyYearId, int userId, bool log)
 {
-    const QList<PlacementRow> send = placementRowsToSend(rows);
-    if (send.isEmpty())
-        return 0;
+    if (rows.isEmpty())
+        return;
     // each level name is sent once and looked up once; the rows carry its place in the list
     QList<QVariantList> values, entries;
     QHash<QPair<int, QString>, int> entryAt;
     // one placement per student sent (a cell that is no number counts once, and is refused)
     QSet<qint64> students;
     bool notANumber = false;
-    for (const PlacementRow& r : send) {
-        // a cell that is no number finds no student: refused in its turn
-        const std::optional<qint64> student = studentNumber(r.studentNo);
-        if (student)
-            students.insert(*student);
+    for (const PlacementWrite& r : rows) {
+        if (r.studentNo)
+            students.insert(*r.studentNo);
         else
             notANumber = true;
-        QVariantList row{student ? QVariant(*student) : QVariant(), leadingNumber(r.rollNo)};
+        QVariantList row{r.studentNo ? QVariant(*r.studentNo) : QVariant(), r.rollNo ? QVariant(*r.rollNo) : QVariant()};
         for (int level = 1; level <= kLevelCount; ++level) {
             const QPair<int, QString> key{level, boxText(r.levels[level - 1])};
             int at = entryAt.value(key);
@@ -153,14 +156,14 @@ int savePlacements(const QList<PlacementRow>& rows, int studyYearId, int userId)
             }
             row << at;
         }
+        row << r.feesPlan << r.concession;
         values << row;
     }
-    const QVariantList arrays = columnArrays(values, 2 + kLevelCount) + columnArrays(entries, 2);
-    runInTransaction(gConn(), [&] {
-        QSqlQuery written = execQuery(gConn(), placementWriteSql(),
-                                      arrays + QVariantList{studyYearId, studyYearId, userId, studyYearId});
-        if (written.numRowsAffected() == students.size() + (notANumber ? 1 : 0))
-            return;
+    const QVariantList arrays = columnArrays(values, 4 + kLevelCount) + columnArrays(entries, 2);
+    const QString sql = placementWriteSql();
+    const QVariantList writeValues = arrays + QVariantList{studyYearId, studyYearId, userId, studyYearId};
+    QSqlQuery written = execQuery(gConn(), sql, writeValues);
+    if (written.numRowsAffected() != students.size() + (notANumber ? 1 : 0)) {
         // a row was left out: the first refused row, in order, names why
         static const char* const messages[] = {"Please Select Valid Student", "Please Select Valid Year",
                                                "Please Select Valid Semester", "Please Select Valid Department",
@@ -168,7 +171,27 @@ int savePlacements(const QList<PlacementRow>& rows, int studyYearId, int userId)
         QSqlQuery refusal = execQuery(gConn(), firstRefusalSql(), arrays);
         const int code = nextRow(refusal) ? refusal.value(0).toInt() : 0;
         throw DbError(QString::fromLatin1(messages[std::clamp(code, 0, kLevelCount)]));
-    });
+    }
+    if (log)
+        logStatement(gConn(), sql, writeValues);
+}
+
+int savePlacements(const QList<PlacementRow>& rows, int studyYearId, int userId)
+{
+    const QList<PlacementRow> send = placementRowsToSend(rows);
+    if (send.isEmpty())
+        return 0;
+    QList<PlacementWrite> writes;
+    for (const PlacementRow& r : send) {
+        // a cell that is no number finds no student: refused in its turn
+        PlacementWrite w;
+        w.studentNo = studentNumber(r.studentNo);
+        w.rollNo = int(leadingNumber(r.rollNo));
+        for (int i = 0; i < kLevelCount; ++i)
+            w.levels[i] = r.levels[i];
+        writes << w;
+    }
+    runInTransaction(gConn(), [&] { writePlacements(writes, studyYearId, userId, false); });
     return int(send.size());
 }
 

@@ -23,6 +23,21 @@ struct PlacementRow {
 // The rows a save sends: every row but the last when the last has no student name.
 QList<PlacementRow> placementRowsToSend(const QList<PlacementRow>& rows);
 
+// One placement to write, as SP_InsertStudentEduDet takes it: no student number for a cell that
+// is none, no roll number for NULL, names of the levels, fee plan and concession (empty: kept
+// from the student's placement of the year).
+struct PlacementWrite {
+    std::optional<qint64> studentNo;
+    std::optional<int> rollNo;
+    LevelNames levels;
+    QString feesPlan, concession;
+};
+
+// Writes the rows in the caller's transaction as SP_InsertStudentEduDet does row by row, in one
+// statement: every row or a refusal (the first refusing row's message), a student sent twice
+// placed by his last row. With log set the statement is written to the statement log.
+void writePlacements(const QList<PlacementWrite>& rows, int studyYearId, int userId, bool log);
+
 // Replaces each sent row's placement for the study year as SP_InsertStudentEduDet does row by
 // row, set-based in one transaction: all rows or none, the first refusing row's message, a
 // student sent twice placed by his last row, fee plan and concession kept from his placement. Roll numbers take their leading number ("12A" is 12,

@@ -209,6 +209,47 @@ TEST_F(PlacementBothWaysTest, PlacesAndRefusesAsTheProcedureDoesRowByRow)
     }
 }
 
+TEST_F(PlacementBothWaysTest, NamedPlansAndConcessionsAsTheProcedureTakesThem)
+{
+    exec(QStringLiteral("insert into FeesPlan (FeesPlanId, FeesPlanName) values (20, 'Day Plan'), (21, 'Day Plan')"));
+    exec(QStringLiteral("insert into concessMaster (concessid, concessName) values (30, 'Staff Ward')"));
+    const auto w = [](qint64 no, const char* plan, const char* concession) {
+        PlacementWrite p;
+        p.studentNo = no;
+        p.levels[3] = QStringLiteral("VI");
+        p.levels[4] = QStringLiteral("A");
+        p.feesPlan = QString::fromLatin1(plan);
+        p.concession = QString::fromLatin1(concession);
+        return p;
+    };
+    // a named plan (the higher id of the name), an unknown one (none), an empty one (kept); no roll number
+    const QList<PlacementWrite> rows{w(1001, "day plan", ""), w(1002, "No Such Plan", "Staff Ward"),
+                                     w(1003, "", "Nobody")};
+    restore(false);
+    const SaveOutcome written = outcome([&] { runInTransaction(gConn(), [&] { writePlacements(rows, kYear, 7, false); }); });
+    restore(false);
+    const SaveOutcome called = outcome([&] {
+        QList<QVariantList> calls;
+        for (const PlacementWrite& r : rows) {
+            QVariantList call{*r.studentNo, QVariant(QMetaType::fromType<int>())};
+            for (const QString& level : r.levels)
+                call << level;
+            calls << (call << r.feesPlan << r.concession << kYear << 7);
+        }
+        runInTransaction(gConn(), [&] {
+            callProcedureForRows(gConn(), QStringLiteral("SP_InsertStudentEduDet"),
+                                 {QStringLiteral("StudentNo"), QStringLiteral("Rollno"), QStringLiteral("yearName"),
+                                  QStringLiteral("Semester"), QStringLiteral("Department"), QStringLiteral("Class"),
+                                  QStringLiteral("Section"), QStringLiteral("FeesPlanName"), QStringLiteral("ConcessName"),
+                                  QStringLiteral("StudyYearid"), QStringLiteral("Userid")},
+                                 calls);
+        });
+    });
+    EXPECT_SAME(written.message, QString());
+    EXPECT_SAME(called.message, QString());
+    EXPECT_SAME(written.rows, called.rows);
+}
+
 TEST_F(StudentsTest, PlacementSaveReportsRowsSentAndAcceptsLongNames)
 {
     EXPECT_EQ(savePlacements({}, kYear, 7), 0);
