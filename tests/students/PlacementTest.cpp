@@ -135,6 +135,12 @@ protected:
             call << QString() << QString() << kYear << 7;
             calls << call;
         }
+        callProcedure(calls);
+    }
+
+    // One SP_InsertStudentEduDet call per row, in order, in one transaction.
+    static void callProcedure(const QList<QVariantList>& calls)
+    {
         runInTransaction(gConn(), [&] {
             callProcedureForRows(gConn(), QStringLiteral("SP_InsertStudentEduDet"),
                                  {QStringLiteral("StudentNo"), QStringLiteral("Rollno"), QStringLiteral("yearName"),
@@ -236,14 +242,7 @@ TEST_F(PlacementBothWaysTest, NamedPlansAndConcessionsAsTheProcedureTakesThem)
                 call << level;
             calls << (call << r.feesPlan << r.concession << kYear << 7);
         }
-        runInTransaction(gConn(), [&] {
-            callProcedureForRows(gConn(), QStringLiteral("SP_InsertStudentEduDet"),
-                                 {QStringLiteral("StudentNo"), QStringLiteral("Rollno"), QStringLiteral("yearName"),
-                                  QStringLiteral("Semester"), QStringLiteral("Department"), QStringLiteral("Class"),
-                                  QStringLiteral("Section"), QStringLiteral("FeesPlanName"), QStringLiteral("ConcessName"),
-                                  QStringLiteral("StudyYearid"), QStringLiteral("Userid")},
-                                 calls);
-        });
+        callProcedure(calls);
     });
     EXPECT_SAME(written.message, QString());
     EXPECT_SAME(called.message, QString());
