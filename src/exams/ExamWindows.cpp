@@ -1,0 +1,18 @@
+#include "exams/ExamWindows.h"
+#include "exams/frmExamMarkEntry.h"
+#include "exams/frmExammaster.h"
+#include "exams/frmMarkGrade.h"
+
+#include "shell/WindowRegistry.h"
+
+namespace vx::exams {
+
+void registerWindows()
+{
+    using shell::registerWindow;
+    registerWindow(QStringLiteral("frmExammaster"), [](QWidget* p) { return new frmExammaster(p); });
+    registerWindow(QStringLiteral("frmMarkGrade"), [](QWidget* p) { return new frmMarkGrade(p); });
+    registerWindow(QStringLiteral("frmExamMarkEntry"), [](QWidget* p) { return new frmExamMarkEntry(p); });
+}
+
+} // namespace vx::exams
