@@ -1,9 +1,14 @@
 #pragma once
 // Selector pieces of the examination windows: level boxes keyed by entry id, exam and sub-exam
 // pick lists.
+#include "exams/MarkSelection.h"
+
 #include <QString>
+#include <QWidget>
 
 class QComboBox;
+class QLabel;
+class QListWidget;
 
 namespace vx::exams {
 
@@ -17,5 +22,35 @@ void fillExamBox(QComboBox* box);
 void fillSubExamBox(QComboBox* box);
 // The chosen item's id (0 when none or the text names no item).
 int chosenId(const QComboBox* box);
+
+
+// The selectors of the mark lists and reports: class, section, exam, subject, an optional sex
+// box and the student list whose ticked students narrow the selection. The subject list (the
+// exam subjects of the class) and the student list are refilled when they take the focus.
+class MarkSelectorPanel : public QWidget {
+    Q_OBJECT
+public:
+    MarkSelectorPanel(QWidget* parent, bool withSex);
+
+    QLabel* lblClass = nullptr;
+    QLabel* lblSection = nullptr;
+    QComboBox* cboClass = nullptr;
+    QComboBox* cboSection = nullptr;
+    QComboBox* cboExam = nullptr;
+    QComboBox* cboSubject = nullptr;
+    QComboBox* cboMale = nullptr; // null without the sex box
+    QListWidget* lstStudentName = nullptr;
+
+    // Empties the boxes and refills the class, section, exam and sex lists.
+    void clear();
+    void fillSubjects();
+    void fillStudents(int studyYearId);
+    MarkFilter filter() const;
+    // " Student Exam Mark List" with "CLASS : x" and "SECTION : y" when chosen.
+    QString heading() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
 
 } // namespace vx::exams

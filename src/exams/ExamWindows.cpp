@@ -1,5 +1,6 @@
 #include "exams/ExamWindows.h"
 #include "exams/frmExamMarkEntry.h"
+#include "exams/frmExamMarkList.h"
 #include "exams/frmExammaster.h"
 #include "exams/frmMarkGrade.h"
 
@@ -13,6 +14,7 @@ void registerWindows()
     registerWindow(QStringLiteral("frmExammaster"), [](QWidget* p) { return new frmExammaster(p); });
     registerWindow(QStringLiteral("frmMarkGrade"), [](QWidget* p) { return new frmMarkGrade(p); });
     registerWindow(QStringLiteral("frmExamMarkEntry"), [](QWidget* p) { return new frmExamMarkEntry(p); });
+    registerWindow(QStringLiteral("frmExamMarkList"), [](QWidget* p) { return new frmExamMarkList(p); });
 }
 
 } // namespace vx::exams
