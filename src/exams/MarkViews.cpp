@@ -2,6 +2,7 @@
 
 #include "core/TypedNumber.h"
 #include "db/Connection.h"
+#include "db/Levels.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "exams/ExamValues.h"
@@ -57,8 +58,10 @@ MarkView buildMarkView(MarkViewKind kind, const MarkFilter& filter, int studyYea
     const BoundSql s = markSelection(
         QStringLiteral("em.Examid, coalesce(em.ExamName, ''), coalesce(sd.applicationNo, ''), sd.StudentNo, "
                        "coalesce(sd.StudentName, ''), sd.DateofBirth, coalesce(sd.Sex, ''), sm.SubRefID, "
-                       "coalesce(sm.subjectName, ''), coalesce(eme.Mark, 0), sed.AttPer, sed.totalAtt, sed.Result, %1")
-            .arg(grade ? QStringLiteral("sem.subExamid, coalesce(sem.subExamName, '')") : QStringLiteral("0, ''")),
+                       "coalesce(sm.subjectName, ''), coalesce(eme.Mark, 0), sed.AttPer, sed.totalAtt, sed.Result, %1, "
+                       "coalesce(%2, ''), coalesce(%3, ''), coalesce(sd.ContactNo1, '')")
+            .arg(grade ? QStringLiteral("sem.subExamid, coalesce(sem.subExamName, '')") : QStringLiteral("0, ''"),
+                 levelNameByIdSql(QStringLiteral("sed.ClassID")), levelNameByIdSql(QStringLiteral("sed.SectionID"))),
         filter, studyYearId, grade);
     QSqlQuery q = runQuery(s.sql, s.values);
 
@@ -81,6 +84,9 @@ MarkView buildMarkView(MarkViewKind kind, const MarkFilter& filter, int studyYea
             r.studentName = q.value(4).toString();
             r.dateOfBirth = q.value(5).toDate();
             r.sex = q.value(6).toString();
+            r.className = q.value(15).toString();
+            r.sectionName = q.value(16).toString();
+            r.mobile = q.value(17).toString();
             if (!q.value(10).isNull())
                 r.attPer = Money::fromVariant(q.value(10));
             if (!q.value(11).isNull())

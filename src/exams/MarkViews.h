@@ -32,6 +32,9 @@ struct MarkViewRow {
     QString studentName;
     QDate dateOfBirth;
     QString sex;
+    QString className;
+    QString sectionName;
+    QString mobile;
     QList<MarkCell> cells; // one per pivot column
     Money total;
     std::optional<Money> attPer;

@@ -1,6 +1,7 @@
 #include "exams/frmExamMarkList.h"
 
 #include "exams/ExamSelectorPanel.h"
+#include "exams/MarkSms.h"
 #include "output/PrintEntry.h"
 #include "school/SessionContext.h"
 #include "ui/Controls.h"
@@ -39,10 +40,13 @@ frmExamMarkList::frmExamMarkList(QWidget* parent)
     auto* options = named(new QGroupBox(this), "fraView");
     OptGradeView = named(new QRadioButton(QStringLiteral("Grade View"), options), "OptGradeView");
     OptNormalView = named(new QRadioButton(QStringLiteral("Normal View"), options), "OptNormalView");
+    OptSMS = named(new QRadioButton(QStringLiteral("SMS View"), options), "OptSMS");
     auto* optionRow = new QVBoxLayout(options);
     optionRow->addWidget(OptGradeView);
     optionRow->addWidget(OptNormalView);
+    optionRow->addWidget(OptSMS);
     cmdView = makeButton(this, "cmdView", "View");
+    cmdSendSms = makeButton(this, "cmdSendSms", "Send SMS");
     msfView = named(new Grid(this), "msfView");
     msfView->setMinimumSize(900, 300);
     txtAtt = makeEdit(this, "txtAtt");
@@ -58,7 +62,7 @@ frmExamMarkList::frmExamMarkList(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(msfView, 1);
-    layout->addLayout(buttonRow({cmdPrint, cmdExcel, cmdExit}));
+    layout->addLayout(buttonRow({cmdSendSms, cmdPrint, cmdExcel, cmdExit}));
 
     GridCellEditor::Config att;
     att.deleteRows = false;
@@ -70,6 +74,7 @@ frmExamMarkList::frmExamMarkList(QWidget* parent)
     m_attEditor = new GridCellEditor(msfView, txtAtt, att, this);
 
     connect(cmdView, &QPushButton::clicked, this, [this] { runShowingErrors([this] { cmdView_Click(); }); });
+    connect(cmdSendSms, &QPushButton::clicked, this, [this] { runShowingErrors([this] { cmdSendSms_Click(); }); });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { ShowPrintDialog(msfView); });
     connect(cmdExcel, &QPushButton::clicked, this, [this] { runShowingErrors([this] { ExportGridToExcel(msfView); }); });
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
@@ -103,6 +108,43 @@ void frmExamMarkList::cmdView_Click()
         viewmarkList1();
     else if (OptNormalView->isChecked())
         ViewmarkList();
+    else if (OptSMS->isChecked())
+        ViewmarkListSMS();
+}
+
+void frmExamMarkList::ViewmarkListSMS()
+{
+    showView(buildMarkView(MarkViewKind::Normal, selectors->filter(), school::workingYear()), Shown::Sms);
+}
+
+int frmExamMarkList::cmdSendSms_Click()
+{
+    if (m_shown != Shown::Sms)
+        return 0;
+    const int last = msfView->cols() - 1;
+    QStringList headings;
+    for (int c = kSmsFirstMarkCol; c < last; ++c)
+        headings << msfView->textMatrix(0, c);
+    QList<MarksMessage> messages;
+    for (int r = 1; r < msfView->rows(); ++r) {
+        if (!msfView->rowKey(r).isValid() || msfView->textMatrix(r, last) != QLatin1String("Y"))
+            continue;
+        QStringList cells;
+        for (int c = kSmsFirstMarkCol; c < last; ++c)
+            cells << msfView->textMatrix(r, c);
+        messages.append({msfView->textMatrix(r, 7), msfView->textMatrix(r, 4), msfView->textMatrix(r, 5),
+                         msfView->textMatrix(r, 6), msfView->textMatrix(r, 2), marksDetail(headings, cells)});
+    }
+    return queueMarksSms(messages);
+}
+
+void frmExamMarkList::toggleSendFlag()
+{
+    const int r = msfView->row();
+    if (r < 1 || !msfView->rowKey(r).isValid())
+        return;
+    const int last = msfView->cols() - 1;
+    msfView->setTextMatrix(r, last, msfView->textMatrix(r, last) == QLatin1String("Y") ? QString() : QStringLiteral("Y"));
 }
 
 void frmExamMarkList::ViewmarkList()
@@ -122,23 +164,24 @@ void frmExamMarkList::showView(const MarkView& view, Shown kind)
     m_attEditor->discard();
     m_view = view;
     m_shown = kind;
-    const int cols = markViewColumnCount(view);
+    const bool sms = kind == Shown::Sms;
+    const int cols = sms ? smsViewColumnCount(view) : markViewColumnCount(view);
     {
         GridUpdate update(msfView);
         msfView->clear();
         msfView->setCols(cols);
         msfView->setRows(static_cast<int>(view.rows.size()) + 1);
         for (int c = 0; c < cols; ++c)
-            msfView->setTextMatrix(0, c, markViewHeading(view, c));
+            msfView->setTextMatrix(0, c, sms ? smsViewHeading(view, c) : markViewHeading(view, c));
         for (int i = 0; i < view.rows.size(); ++i) {
             const int r = i + 1;
             for (int c = 0; c < cols; ++c)
-                msfView->setTextMatrix(r, c, markViewText(view, view.rows[i], c));
+                msfView->setTextMatrix(r, c, sms ? smsViewText(view, view.rows[i], c) : markViewText(view, view.rows[i], c));
             msfView->setTextMatrix(r, 0, QString::number(r));
             msfView->setRowKey(r, view.rows[i].studentNo);
             msfView->setRowValue(r, kExamKey, view.rows[i].examId);
         }
-        for (int c = 7; c < cols; ++c)
+        for (int c = sms ? kSmsFirstMarkCol : 7; c < cols; ++c)
             msfView->setColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
         msfView->setColAlignment(cols - 1, Qt::AlignLeft | Qt::AlignVCenter);
         msfView->setRowHeightMin(350);
@@ -152,7 +195,7 @@ void frmExamMarkList::showView(const MarkView& view, Shown kind)
         if (m_first.set() || m_second.set())
             msfView->setColWidth(2, 0);
     }
-    m_attEditor->setEditableCols({cols - 3, cols - 2});
+    m_attEditor->setEditableCols(sms ? QList<int>() : QList<int>{cols - 3, cols - 2});
     FitGridColumns(msfView, 14500);
     setMainHeading(selectors->heading());
     if (view.rows.isEmpty())
@@ -226,6 +269,10 @@ bool frmExamMarkList::eventFilter(QObject* watched, QEvent* event)
             runShowingErrors([this] { dropLastSortKey(); });
             return true;
         case Qt::Key_Space:
+            if (m_shown == Shown::Sms) {
+                toggleSendFlag();
+                return true;
+            }
             if (m_shown != Shown::Nothing && msfView->col() == msfView->cols() - 1) {
                 toggleResult();
                 return true;

@@ -2,7 +2,8 @@
 // The mark list: selectors, the view chosen by its option and the grid of one row per student
 // and exam. On the normal and grade views the two attendance columns take digits, Space in the
 // result column toggles it, Enter writes the three back to the placements; F5 and Esc set and
-// drop the two sort keys and rebuild the normal view.
+// drop the two sort keys and rebuild the normal view. The SMS view's flagged rows are queued
+// by Send SMS.
 #include "exams/MarkViews.h"
 
 #include <QWidget>
@@ -23,16 +24,18 @@ class MarkSelectorPanel;
 class frmExamMarkList : public QWidget {
     Q_OBJECT
 public:
-    enum class Shown { Nothing, Normal, Grade };
+    enum class Shown { Nothing, Normal, Grade, Sms };
 
     explicit frmExamMarkList(QWidget* parent = nullptr);
 
     MarkSelectorPanel* selectors = nullptr;
     QRadioButton* OptGradeView = nullptr;
     QRadioButton* OptNormalView = nullptr;
+    QRadioButton* OptSMS = nullptr;
     Grid* msfView = nullptr;
     QLineEdit* txtAtt = nullptr; // the attendance columns' cell editor
     QPushButton* cmdView = nullptr;
+    QPushButton* cmdSendSms = nullptr;
     QPushButton* cmdPrint = nullptr;
     QPushButton* cmdExcel = nullptr;
     QPushButton* cmdExit = nullptr;
@@ -42,6 +45,9 @@ public:
     // The normal view with the sort keys.
     void ViewmarkList();
     void viewmarkList1();
+    void ViewmarkListSMS();
+    // Queues the marks messages of the SMS view's flagged rows; returns how many were queued.
+    int cmdSendSms_Click();
     Shown shown() const { return m_shown; }
     const MarkSortKey& firstKey() const { return m_first; }
     const MarkSortKey& secondKey() const { return m_second; }
@@ -51,6 +57,7 @@ public:
     void sortByCurrentColumn();  // F5
     void dropLastSortKey();      // Esc
     void toggleResult();         // Space in the result column
+    void toggleSendFlag();       // Space in the SMS view
     bool writeBack();            // Enter
 
 protected:
