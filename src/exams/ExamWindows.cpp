@@ -1,6 +1,7 @@
 #include "exams/ExamWindows.h"
 #include "exams/frmExamMarkEntry.h"
 #include "exams/frmExamMarkList.h"
+#include "exams/frmExamStudentStatement.h"
 #include "exams/frmExammaster.h"
 #include "exams/frmMarkGrade.h"
 
@@ -15,6 +16,7 @@ void registerWindows()
     registerWindow(QStringLiteral("frmMarkGrade"), [](QWidget* p) { return new frmMarkGrade(p); });
     registerWindow(QStringLiteral("frmExamMarkEntry"), [](QWidget* p) { return new frmExamMarkEntry(p); });
     registerWindow(QStringLiteral("frmExamMarkList"), [](QWidget* p) { return new frmExamMarkList(p); });
+    registerWindow(QStringLiteral("frmExamStudentStatement"), [](QWidget* p) { return new frmExamStudentStatement(p); });
 }
 
 } // namespace vx::exams

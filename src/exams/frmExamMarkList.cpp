@@ -1,6 +1,7 @@
 #include "exams/frmExamMarkList.h"
 
 #include "exams/ExamSelectorPanel.h"
+#include "exams/ExamWorkTables.h"
 #include "exams/MarkSms.h"
 #include "output/PrintEntry.h"
 #include "school/SessionContext.h"
@@ -40,9 +41,11 @@ frmExamMarkList::frmExamMarkList(QWidget* parent)
     auto* options = named(new QGroupBox(this), "fraView");
     OptGradeView = named(new QRadioButton(QStringLiteral("Grade View"), options), "OptGradeView");
     OptNormalView = named(new QRadioButton(QStringLiteral("Normal View"), options), "OptNormalView");
+    OptStatement = named(new QRadioButton(QStringLiteral("Statement"), options), "OptStatement");
     OptSMS = named(new QRadioButton(QStringLiteral("SMS View"), options), "OptSMS");
     auto* optionRow = new QVBoxLayout(options);
     optionRow->addWidget(OptGradeView);
+    optionRow->addWidget(OptStatement);
     optionRow->addWidget(OptNormalView);
     optionRow->addWidget(OptSMS);
     cmdView = makeButton(this, "cmdView", "View");
@@ -106,6 +109,8 @@ void frmExamMarkList::cmdView_Click()
     m_second.heading.clear();
     if (OptGradeView->isChecked())
         viewmarkList1();
+    else if (OptStatement->isChecked())
+        buildStatementTable(selectors->filter(), school::workingYear()); // the grid stays
     else if (OptNormalView->isChecked())
         ViewmarkList();
     else if (OptSMS->isChecked())
@@ -114,7 +119,9 @@ void frmExamMarkList::cmdView_Click()
 
 void frmExamMarkList::ViewmarkListSMS()
 {
-    showView(buildMarkView(MarkViewKind::Normal, selectors->filter(), school::workingYear()), Shown::Sms);
+    const MarkFilter filter = selectors->filter();
+    showView(buildMarkView(MarkViewKind::Normal, filter, school::workingYear()), Shown::Sms);
+    buildMarkListTable(filter, school::workingYear());
 }
 
 int frmExamMarkList::cmdSendSms_Click()

@@ -31,6 +31,7 @@ public:
     MarkSelectorPanel* selectors = nullptr;
     QRadioButton* OptGradeView = nullptr;
     QRadioButton* OptNormalView = nullptr;
+    QRadioButton* OptStatement = nullptr;
     QRadioButton* OptSMS = nullptr;
     Grid* msfView = nullptr;
     QLineEdit* txtAtt = nullptr; // the attendance columns' cell editor
