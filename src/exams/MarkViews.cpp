@@ -55,15 +55,28 @@ MarkView buildMarkView(MarkViewKind kind, const MarkFilter& filter, int studyYea
         checkBandsApart();
         bands = loadGradeBands();
     }
+    // the marks summed per exam, student, subject (and sub-exam) on the server, in cents; names
+    // are read once
     const BoundSql s = markSelection(
-        QStringLiteral("em.Examid, coalesce(em.ExamName, ''), coalesce(sd.applicationNo, ''), sd.StudentNo, "
-                       "coalesce(sd.StudentName, ''), sd.DateofBirth, coalesce(sd.Sex, ''), sm.SubRefID, "
-                       "coalesce(sm.subjectName, ''), coalesce(eme.Mark, 0), sed.AttPer, sed.totalAtt, sed.Result, %1, "
-                       "coalesce(%2, ''), coalesce(%3, ''), coalesce(sd.ContactNo1, '')")
-            .arg(grade ? QStringLiteral("sem.subExamid, coalesce(sem.subExamName, '')") : QStringLiteral("0, ''"),
-                 levelNameByIdSql(QStringLiteral("sed.ClassID")), levelNameByIdSql(QStringLiteral("sed.SectionID"))),
+        QStringLiteral("em.Examid, eme.StudentNo, sm.SubRefID, %1 as subExamid, coalesce(eme.Mark, 0) as Mark")
+            .arg(grade ? QStringLiteral("sem.subExamid") : QStringLiteral("0")),
         filter, studyYearId, grade);
-    QSqlQuery q = runQuery(s.sql, s.values);
+    QSqlQuery q = execQuery(gConn(),
+                            QStringLiteral("select x.Examid, x.StudentNo, x.SubRefID, x.subExamid, "
+                                           "(sum(x.Mark) * 100)::bigint from (%1) as x group by 1, 2, 3, 4")
+                                .arg(s.sql),
+                            s.values, RowFetch::AllAtOnce);
+    QHash<int, QString> subjectNames;
+    QSqlQuery sn = execQuery(gConn(), QStringLiteral("select SubRefID, coalesce(subjectName, '') from subjectMaster"), {},
+                             RowFetch::AllAtOnce);
+    while (nextRow(sn))
+        subjectNames.insert(sn.value(0).toInt(), sn.value(1).toString());
+    QHash<int, QString> subExamNames;
+    if (grade) {
+        QSqlQuery se = runQuery(QStringLiteral("select subExamid, coalesce(subExamName, '') from subExamMaster"));
+        while (nextRow(se))
+            subExamNames.insert(se.value(0).toInt(), se.value(1).toString());
+    }
 
     QHash<QString, SubjectColumns> subjects;
     struct Mark {
@@ -73,42 +86,88 @@ MarkView buildMarkView(MarkViewKind kind, const MarkFilter& filter, int studyYea
     };
     QMap<QPair<int, qint64>, MarkViewRow> rows;
     QHash<QPair<int, qint64>, QList<Mark>> marks;
+    QList<qint64> students;
+    QHash<int, QString> subjectKeys; // SubRefID -> key
     while (nextRow(q)) {
-        const QPair<int, qint64> key(q.value(0).toInt(), q.value(3).toLongLong());
+        const QPair<int, qint64> key(q.value(0).toInt(), q.value(1).toLongLong());
         if (!rows.contains(key)) {
             MarkViewRow r;
             r.examId = key.first;
-            r.examName = q.value(1).toString();
-            r.admissionNo = q.value(2).toString();
             r.studentNo = key.second;
-            r.studentName = q.value(4).toString();
-            r.dateOfBirth = q.value(5).toDate();
-            r.sex = q.value(6).toString();
-            r.className = q.value(15).toString();
-            r.sectionName = q.value(16).toString();
-            r.mobile = q.value(17).toString();
-            if (!q.value(10).isNull())
-                r.attPer = Money::fromVariant(q.value(10));
-            if (!q.value(11).isNull())
-                r.totalAtt = Money::fromVariant(q.value(11));
-            const QString result = q.value(12).toString();
-            r.result = q.value(12).isNull() || result.compare(QLatin1String("P"), Qt::CaseInsensitive) == 0
+            rows.insert(key, r);
+            students << key.second;
+        }
+        const int ref = q.value(2).toInt();
+        auto known = subjectKeys.constFind(ref);
+        if (known == subjectKeys.cend()) {
+            const QString name = subjectNames.value(ref);
+            known = subjectKeys.insert(ref, nameKey(name));
+            SubjectColumns& sc = subjects[*known];
+            if (sc.name.isEmpty() || ref < sc.firstRef) {
+                sc.firstRef = ref;
+                sc.name = name;
+            }
+        }
+        const int subExam = q.value(3).toInt();
+        if (grade)
+            subjects[*known].subExams.insert(subExam, subExamNames.value(subExam));
+        marks[key].append({*known, subExam, Money::fromCents(q.value(4).toLongLong())});
+    }
+
+    // what the rows show of each student and exam
+    struct Student {
+        QString admissionNo, name, sex, className, sectionName, mobile, result;
+        QDate dateOfBirth;
+        std::optional<Money> attPer, totalAtt;
+    };
+    QHash<qint64, Student> studentRows;
+    if (!students.isEmpty()) {
+        QSqlQuery st = execQuery(
+            gConn(),
+            QStringLiteral("select distinct on (sd.StudentNo) sd.StudentNo, coalesce(sd.applicationNo, ''), "
+                           "coalesce(sd.StudentName, ''), sd.DateofBirth, coalesce(sd.Sex, ''), sed.AttPer, sed.totalAtt, "
+                           "sed.Result, coalesce(%1, ''), coalesce(%2, ''), coalesce(sd.ContactNo1, '') "
+                           "from StudentDetail as sd join StudentEduDet as sed on sed.StudentNo = sd.StudentNo "
+                           "and sed.Studyyearid = ? and coalesce(sed.Active, '') <> 'N' "
+                           "where sd.StudentNo = any(?::bigint[]) order by sd.StudentNo, sed.StRefNo")
+                .arg(levelNameByIdSql(QStringLiteral("sed.ClassID")), levelNameByIdSql(QStringLiteral("sed.SectionID"))),
+            {studyYearId, idArray(students)}, RowFetch::AllAtOnce);
+        while (nextRow(st)) {
+            Student d;
+            d.admissionNo = st.value(1).toString();
+            d.name = st.value(2).toString();
+            d.dateOfBirth = st.value(3).toDate();
+            d.sex = st.value(4).toString();
+            if (!st.value(5).isNull())
+                d.attPer = Money::fromVariant(st.value(5));
+            if (!st.value(6).isNull())
+                d.totalAtt = Money::fromVariant(st.value(6));
+            d.result = st.value(7).isNull() || st.value(7).toString().compare(QLatin1String("P"), Qt::CaseInsensitive) == 0
                            ? QStringLiteral("PROMOTED")
                            : QStringLiteral("FAIL");
-            rows.insert(key, r);
+            d.className = st.value(8).toString();
+            d.sectionName = st.value(9).toString();
+            d.mobile = st.value(10).toString();
+            studentRows.insert(st.value(0).toLongLong(), d);
         }
-        const QString subjectKey = nameKey(q.value(8).toString());
-        const int ref = q.value(7).toInt();
-        SubjectColumns& sc = subjects[subjectKey];
-        if (sc.name.isEmpty() || ref < sc.firstRef) {
-            if (sc.name.isEmpty() || ref < sc.firstRef)
-                sc.firstRef = ref;
-            if (sc.name.isEmpty())
-                sc.name = q.value(8).toString();
-        }
-        if (grade)
-            sc.subExams.insert(q.value(13).toInt(), q.value(14).toString());
-        marks[key].append({subjectKey, q.value(13).toInt(), Money::fromVariant(q.value(9))});
+    }
+    QHash<int, QString> examNames;
+    QSqlQuery ex = runQuery(QStringLiteral("select Examid, coalesce(ExamName, '') from ExamMaster"));
+    while (nextRow(ex))
+        examNames.insert(ex.value(0).toInt(), ex.value(1).toString());
+    for (MarkViewRow& r : rows) {
+        const Student d = studentRows.value(r.studentNo);
+        r.examName = examNames.value(r.examId);
+        r.admissionNo = d.admissionNo;
+        r.studentName = d.name;
+        r.dateOfBirth = d.dateOfBirth;
+        r.sex = d.sex;
+        r.className = d.className;
+        r.sectionName = d.sectionName;
+        r.mobile = d.mobile;
+        r.attPer = d.attPer;
+        r.totalAtt = d.totalAtt;
+        r.result = d.result;
     }
 
     QList<QString> order = subjects.keys();

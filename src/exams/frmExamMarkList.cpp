@@ -177,16 +177,52 @@ void frmExamMarkList::showView(const MarkView& view, Shown kind)
         GridUpdate update(msfView);
         msfView->clear();
         msfView->setCols(cols);
-        msfView->setRows(static_cast<int>(view.rows.size()) + 1);
+        // a sorted normal view: a heading row over each group of the keys' values
+        QList<int> groupCols;
+        if (kind == Shown::Normal) {
+            for (const MarkSortKey* k : {&m_first, &m_second}) {
+                if (k->set() && markViewHeading(view, k->col) == k->heading)
+                    groupCols << k->col;
+            }
+        }
+        // each grid row: a group heading's text, or the view row it shows
+        struct Line {
+            QString heading;
+            int row = -1;
+        };
+        QList<Line> lines;
+        lines.reserve(view.rows.size());
+        QStringList groupValues(groupCols.size());
+        for (int i = 0; i < view.rows.size(); ++i) {
+            bool changed = i == 0; // a changed key starts the groups below it again
+            for (int g = 0; g < groupCols.size(); ++g) {
+                const QString value = markViewText(view, view.rows[i], groupCols[g]);
+                if (!changed && value == groupValues[g])
+                    continue;
+                changed = true;
+                groupValues[g] = value;
+                lines.append({value, -1});
+            }
+            lines.append({QString(), i});
+        }
+        msfView->setRows(static_cast<int>(lines.size()) + 1);
         for (int c = 0; c < cols; ++c)
             msfView->setTextMatrix(0, c, sms ? smsViewHeading(view, c) : markViewHeading(view, c));
-        for (int i = 0; i < view.rows.size(); ++i) {
-            const int r = i + 1;
-            for (int c = 0; c < cols; ++c)
-                msfView->setTextMatrix(r, c, sms ? smsViewText(view, view.rows[i], c) : markViewText(view, view.rows[i], c));
-            msfView->setTextMatrix(r, 0, QString::number(r));
-            msfView->setRowKey(r, view.rows[i].studentNo);
-            msfView->setRowValue(r, kExamKey, view.rows[i].examId);
+        int serial = 0;
+        for (int l = 0; l < lines.size(); ++l) {
+            const int r = l + 1;
+            if (lines[l].row < 0) {
+                for (int c = 0; c < cols; ++c)
+                    msfView->setTextMatrix(r, c, lines[l].heading);
+                msfView->setMergeRow(r, true);
+                continue;
+            }
+            const MarkViewRow& row = view.rows[lines[l].row];
+            for (int c = 1; c < cols; ++c)
+                msfView->setTextMatrix(r, c, sms ? smsViewText(view, row, c) : markViewText(view, row, c));
+            msfView->setTextMatrix(r, 0, QString::number(++serial));
+            msfView->setRowKey(r, row.studentNo);
+            msfView->setRowValue(r, kExamKey, row.examId);
         }
         for (int c = sms ? kSmsFirstMarkCol : 7; c < cols; ++c)
             msfView->setColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);

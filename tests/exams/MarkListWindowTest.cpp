@@ -44,11 +44,14 @@ protected:
         return w;
     }
 
+    // The student rows' names (group heading rows carry no key).
     static QStringList names(const Grid* g)
     {
         QStringList out;
-        for (int r = 1; r < g->rows(); ++r)
-            out << g->textMatrix(r, 5);
+        for (int r = 1; r < g->rows(); ++r) {
+            if (g->rowKey(r).isValid())
+                out << g->textMatrix(r, 5);
+        }
         return out;
     }
 };
@@ -70,6 +73,15 @@ TEST_F(MarkListWindowTest, ViewsAndSortKeys)
     w->msfView->setCurrentCell(1, 9);
     w->sortByCurrentColumn();
     EXPECT_EQ(names(w->msfView), (QStringList{"Chitra", "Anu", "Babu"}));
+    EXPECT_EQ(w->msfView->rows(), 7); // a heading row over each total
+    EXPECT_EQ(w->msfView->textMatrix(1, 5), QStringLiteral("90"));
+    EXPECT_FALSE(w->msfView->rowKey(1).isValid());
+    // Enter on the sorted view writes the student rows only
+    ASSERT_TRUE(w->writeBack());
+    EXPECT_EQ(examRows(QStringLiteral("select count(*) from StudentEduDet where Studyyearid = 3 and Result = 'P'")),
+              QStringList{"3"});
+    EXPECT_EQ(examRows(QStringLiteral("select count(*) from StudentEduDet where Studyyearid = 2 and Result is not null")),
+              QStringList{"0"});
     w->msfView->setCurrentCell(1, 5);
     w->sortByCurrentColumn();
     w->msfView->setCurrentCell(1, 7);
