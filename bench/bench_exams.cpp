@@ -103,12 +103,6 @@ QHash<qint64, QString> gridTotals(const Grid* g, bool grade)
     return out;
 }
 
-void check(const char* name, const QHash<qint64, QString>& grid, const QHash<qint64, QString>& raw)
-{
-    if (!sameTotals(name, grid, raw))
-        fail(QStringLiteral("%1: the totals differ from the raw SQL").arg(QLatin1String(name)));
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -133,7 +127,8 @@ int main(int argc, char** argv)
         w.selectors->cboClass->setCurrentIndex(w.selectors->cboClass->findText(QStringLiteral("CLASS %1").arg(kClass)));
         w.OptNormalView->setChecked(true);
         const auto [normalMs, normalFloor] = bestOfBoth(kRounds, [&] { w.cmdView_Click(); }, [&] { rawTotals(); });
-        check("Normal view", gridTotals(w.msfView, false), raw);
+        if (!sameTotals("Normal view", gridTotals(w.msfView, false), raw))
+            fail(QStringLiteral("Normal view: the totals differ from the raw SQL"));
         const double buildMs = bestOf(kRounds, [&] {
             exams::buildMarkView(exams::MarkViewKind::Normal, w.selectors->filter(), kWorkingYear);
         });
@@ -143,7 +138,8 @@ int main(int argc, char** argv)
         w.OptNormalView->setChecked(false);
         w.OptGradeView->setChecked(true);
         const auto [gradeMs, gradeFloor] = bestOfBoth(kRounds, [&] { w.cmdView_Click(); }, [&] { rawTotals(); });
-        check("Grade view", gridTotals(w.msfView, true), raw);
+        if (!sameTotals("Grade view", gridTotals(w.msfView, true), raw))
+            fail(QStringLiteral("Grade view: the totals differ from the raw SQL"));
         const double gradeBuildMs = bestOf(kRounds, [&] {
             exams::buildMarkView(exams::MarkViewKind::Grade, w.selectors->filter(), kWorkingYear);
         });

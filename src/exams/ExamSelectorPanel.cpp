@@ -13,6 +13,10 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 
@@ -78,7 +82,7 @@ QComboBox* selectorBox(QWidget* owner, const char* name)
 
 } // namespace
 
-MarkSelectorPanel::MarkSelectorPanel(QWidget* parent, bool withSex)
+MarkSelectorPanel::MarkSelectorPanel(QWidget* parent, bool withSex, const char* optionsName)
     : QWidget(parent)
 {
     lblClass = makeLabel(this, "lblClass", "Class");
@@ -106,10 +110,22 @@ MarkSelectorPanel::MarkSelectorPanel(QWidget* parent, bool withSex)
     lstStudentName->setMinimumHeight(110);
     grid->addWidget(lstStudentName, 0, 2, 5, 1);
     grid->setColumnStretch(2, 1);
+    auto* options = named(new QGroupBox(this), optionsName);
+    m_options = new QVBoxLayout(options);
+    grid->addWidget(options, 0, 3, 5, 1);
+    cmdView = makeButton(this, "cmdView", "View");
+    grid->addWidget(cmdView, 4, 4, Qt::AlignBottom);
     lblClass->setText(levelCaption(LevelClass));
     lblSection->setText(levelCaption(LevelSection));
     cboSubject->installEventFilter(this);
     lstStudentName->installEventFilter(this);
+}
+
+QRadioButton* MarkSelectorPanel::addOption(const char* name, const char* caption)
+{
+    auto* option = named(new QRadioButton(QString::fromLatin1(caption), m_options->parentWidget()), name);
+    m_options->addWidget(option);
+    return option;
 }
 
 void MarkSelectorPanel::clear()

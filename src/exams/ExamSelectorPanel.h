@@ -9,6 +9,9 @@
 class QComboBox;
 class QLabel;
 class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QVBoxLayout;
 
 namespace vx::exams {
 
@@ -25,12 +28,17 @@ int chosenId(const QComboBox* box);
 
 
 // The selectors of the mark lists and reports: class, section, exam, subject, an optional sex
-// box and the student list whose ticked students narrow the selection. The subject list (the
-// exam subjects of the class) and the student list are refilled when they take the focus.
+// box and the student list whose ticked students narrow the selection, then the window's
+// options (a group named optionsName) and its View button. The subject list (the exam subjects
+// of the class) and the student list are refilled when they take the focus.
 class MarkSelectorPanel : public QWidget {
     Q_OBJECT
 public:
-    MarkSelectorPanel(QWidget* parent, bool withSex);
+    MarkSelectorPanel(QWidget* parent, bool withSex, const char* optionsName);
+
+    // An option button of the window, added under the others.
+    QRadioButton* addOption(const char* name, const char* caption);
+    QPushButton* cmdView = nullptr;
 
     QLabel* lblClass = nullptr;
     QLabel* lblSection = nullptr;
@@ -51,6 +59,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QVBoxLayout* m_options = nullptr;
 };
 
 } // namespace vx::exams

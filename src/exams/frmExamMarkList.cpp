@@ -16,7 +16,6 @@
 #include "ui/Session.h"
 #include "ui/Styling.h"
 
-#include <QGroupBox>
 #include <algorithm>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -37,18 +36,12 @@ frmExamMarkList::frmExamMarkList(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmExamMarkList"));
     setWindowTitle(QStringLiteral("Exam Mark List Report"));
-    selectors = new MarkSelectorPanel(this, true);
-    auto* options = named(new QGroupBox(this), "fraView");
-    OptGradeView = named(new QRadioButton(QStringLiteral("Grade View"), options), "OptGradeView");
-    OptNormalView = named(new QRadioButton(QStringLiteral("Normal View"), options), "OptNormalView");
-    OptStatement = named(new QRadioButton(QStringLiteral("Statement"), options), "OptStatement");
-    OptSMS = named(new QRadioButton(QStringLiteral("SMS View"), options), "OptSMS");
-    auto* optionRow = new QVBoxLayout(options);
-    optionRow->addWidget(OptGradeView);
-    optionRow->addWidget(OptStatement);
-    optionRow->addWidget(OptNormalView);
-    optionRow->addWidget(OptSMS);
-    cmdView = makeButton(this, "cmdView", "View");
+    selectors = new MarkSelectorPanel(this, true, "fraView");
+    OptGradeView = selectors->addOption("OptGradeView", "Grade View");
+    OptStatement = selectors->addOption("OptStatement", "Statement");
+    OptNormalView = selectors->addOption("OptNormalView", "Normal View");
+    OptSMS = selectors->addOption("OptSMS", "SMS View");
+    cmdView = selectors->cmdView;
     cmdSendSms = makeButton(this, "cmdSendSms", "Send SMS");
     msfView = named(new Grid(this), "msfView");
     msfView->setMinimumSize(900, 300);
@@ -58,12 +51,8 @@ frmExamMarkList::frmExamMarkList(QWidget* parent)
     cmdExcel = makeButton(this, "cmdExcel", "&Excel");
     cmdExit = makeButton(this, "cmdExit", "E&xit");
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(selectors, 1);
-    top->addWidget(options);
-    top->addWidget(cmdView, 0, Qt::AlignBottom);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
+    layout->addWidget(selectors);
     layout->addWidget(msfView, 1);
     layout->addLayout(buttonRow({cmdSendSms, cmdPrint, cmdExcel, cmdExit}));
 

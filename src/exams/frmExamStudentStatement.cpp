@@ -12,7 +12,6 @@
 #include "ui/Session.h"
 #include "ui/Styling.h"
 
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,28 +23,19 @@ frmExamStudentStatement::frmExamStudentStatement(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmExamStudentStatement"));
-    selectors = new MarkSelectorPanel(this, false);
-    auto* options = named(new QGroupBox(this), "fraReport");
-    OptMarkList = named(new QRadioButton(QStringLiteral("Mark List"), options), "OptMarkList");
-    OptPrintView = named(new QRadioButton(QStringLiteral("Print View"), options), "OptPrintView");
-    OptStatement = named(new QRadioButton(QStringLiteral("Student Statement"), options), "OptStatement");
-    auto* optionRow = new QVBoxLayout(options);
-    optionRow->addWidget(OptMarkList);
-    optionRow->addWidget(OptPrintView);
-    optionRow->addWidget(OptStatement);
-    cmdView = makeButton(this, "cmdView", "View");
+    selectors = new MarkSelectorPanel(this, false, "fraReport");
+    OptMarkList = selectors->addOption("OptMarkList", "Mark List");
+    OptPrintView = selectors->addOption("OptPrintView", "Print View");
+    OptStatement = selectors->addOption("OptStatement", "Student Statement");
+    cmdView = selectors->cmdView;
     msfView = named(new Grid(this), "msfView");
     msfView->setMinimumSize(700, 200);
     cmdPrint = makeButton(this, "cmdPrint", "&Print");
     cmdExcel = makeButton(this, "cmdExcel", "&Excel");
     cmdExit = makeButton(this, "cmdExit", "E&xit");
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(selectors, 1);
-    top->addWidget(options);
-    top->addWidget(cmdView, 0, Qt::AlignBottom);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
+    layout->addWidget(selectors);
     layout->addWidget(msfView, 1);
     layout->addLayout(buttonRow({cmdPrint, cmdExcel, cmdExit}));
 
