@@ -2,6 +2,7 @@
 
 #include "accounts/AccountWindows.h"
 #include "collection/CollectionWindows.h"
+#include "exams/ExamWindows.h"
 #include "feeadjust/FeeAdjustWindows.h"
 #include "feereports/FeeReportWindows.h"
 #include "feesetup/FeeSetupWindows.h"
@@ -26,6 +27,7 @@ void registerAllWindows()
     vx::feeadjust::registerWindows();
     vx::hostel::registerWindows();
     vx::studentmaint::registerWindows();
+    vx::exams::registerWindows();
 }
 
 } // namespace vx::app
