@@ -6,6 +6,7 @@
 #include "feereports/FeeReportWindows.h"
 #include "feesetup/FeeSetupWindows.h"
 #include "hostel/HostelWindows.h"
+#include "library/LibraryWindows.h"
 #include "shell/WindowRegistry.h"
 #include "students/StudentWindows.h"
 #include "studentmaint/StudentMaintWindows.h"
@@ -26,6 +27,7 @@ void registerAllWindows()
     vx::feeadjust::registerWindows();
     vx::hostel::registerWindows();
     vx::studentmaint::registerWindows();
+    vx::library::registerWindows();
 }
 
 } // namespace vx::app

@@ -12,6 +12,13 @@ namespace vx::library {
 
 enum class BorrowerKind { Student, Staff };
 
+// A copy: its title and its number.
+struct CopyKey {
+    qint64 bookId = 0;
+    QString bookNo;
+    bool operator==(const CopyKey&) const = default;
+};
+
 // BookIssue.StaffStudent: 'S' student, 'F' staff.
 QString borrowerCode(BorrowerKind kind);
 BorrowerKind borrowerKindOf(const QString& code);

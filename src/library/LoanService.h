@@ -29,12 +29,6 @@ std::optional<Borrower> findBorrower(QSqlDatabase db, BorrowerKind kind, const Q
 // findBorrower, or the window's refusal ("Please Select Valid Staff", "Please Select Valid StudentName").
 Borrower requireBorrower(QSqlDatabase db, BorrowerKind kind, const QString& typed);
 
-struct CopyKey {
-    qint64 bookId = 0;
-    QString bookNo;
-    bool operator==(const CopyKey&) const = default;
-};
-
 struct IssueInput {
     BorrowerKind kind = BorrowerKind::Staff;
     QString borrower; // as typed
