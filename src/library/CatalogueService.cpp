@@ -167,6 +167,70 @@ void saveTitle(QSqlDatabase db, const school::SessionContext& context, const Tit
     });
 }
 
+BoundSql lookupNameSql(LookupName which, const QString& text)
+{
+    struct Master {
+        LookupName which;
+        const char* table;
+        const char* name;
+    };
+    static constexpr Master kMasters[] = {
+        {LookupName::Author, "AuthorMaster", "AuthorName"},
+        {LookupName::Language, "LanguageMaster", "LanguageName"},
+        {LookupName::Category, "CategoryMaster", "CategoryName"},
+        {LookupName::Publication, "PublicationMaster", "PublicationName"},
+        {LookupName::Subject, "BookSubMaster", "BookSubName"},
+        {LookupName::Department, "DeptMaster", "DeptName"},
+        {LookupName::Location, "LocationMaster", "LocationName"},
+        {LookupName::Edition, "EditionMaster", "EditionName"},
+    };
+    for (const Master& m : kMasters)
+        if (m.which == which)
+            return {QStringLiteral("select distinct %1 as \"%1\" from %2 where %1 like ? order by 1")
+                        .arg(QLatin1String(m.name), QLatin1String(m.table)),
+                    {escapeLike(text.trimmed()) + QLatin1Char('%')}};
+    return {};
+}
+
+BoundSql titleNameSql(const QString& text)
+{
+    return {QStringLiteral("select distinct BookName as \"BookName\" from BookMaster where BookName like ? order by 1"),
+            {escapeLike(text.trimmed()) + QLatin1Char('%')}};
+}
+
+BoundSql titleSearchSql(const QString& text)
+{
+    return {QStringLiteral("select b.BookID as \"#key\", b.BookID as \"Bookid\", b.BookName as \"BookName\", "
+                           "a.AuthorName as \"AuthorName\" from BookMaster b left join AuthorMaster a on a.AuthorID = b.AuthorID "
+                           "where b.BookName like ? order by b.BookName, b.BookID"),
+            {escapeLike(text.trimmed()) + QLatin1Char('%')}};
+}
+
+BoundSql catalogueListSql(const QString& titlePrefix, const QString& bookNo)
+{
+    BoundSql out;
+    out.sql = QStringLiteral(
+        "select coalesce(c.CategoryName, '') as \"CATEGORYNAME\", coalesce(l.LanguageName, '') as \"LANGUAGENAME\", "
+        "0 as \"SNo\", b.BookID as \"BOOKID\", b.BookName as \"BOOKNAME\", a.AuthorName as \"AUTHORNAME\", "
+        "p.PublicationName as \"PUBLICATIONNAME\", s.BookNo as \"BOOKNO\", s.Remarks as \"REMARKS\", "
+        "to_char(s.DateofPur, 'DD/MM/YYYY') as \"PURCHASEDATE\", s.BookCost as \"BOOKCOST\" "
+        "from BookStock s join BookMaster b on b.BookID = s.BookID "
+        "left join AuthorMaster a on a.AuthorID = b.AuthorID "
+        "left join LanguageMaster l on l.LanguageID = b.Languageid "
+        "left join CategoryMaster c on c.CategoryID = b.Categoryid "
+        "left join PublicationMaster p on p.PublicationID = b.publicationid where true");
+    if (!titlePrefix.trimmed().isEmpty()) {
+        out.sql += QStringLiteral(" and b.BookName like ?");
+        out.values << escapeLike(titlePrefix.trimmed()) + QLatin1Char('%');
+    }
+    if (!bookNo.trimmed().isEmpty()) {
+        out.sql += QStringLiteral(" and s.BookNo = ?");
+        out.values << bookNo.trimmed();
+    }
+    out.sql += QStringLiteral(" order by 1, 2, b.BookID, length(s.BookNo), s.BookNo");
+    return out;
+}
+
 QStringList bookTypeItems()
 {
     return {QStringLiteral("ISSUE BOOK"), QStringLiteral("REFERANCE")};

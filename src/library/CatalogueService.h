@@ -2,6 +2,7 @@
 // Titles and their copies: the next id, default copy numbers, loading a stored title and the one
 // save (sp_InsertBookMaster, then sp_InsertBookStock per copy in the library). No widgets.
 #include "core/Money.h"
+#include "db/LookupQueries.h"
 #include "school/SessionContext.h"
 
 #include <QDate>
@@ -50,6 +51,20 @@ Title loadTitle(QSqlDatabase db, int bookId);
 // holds it, checked under a table lock, else kBookIdUsed and nothing is written. Listed copies out
 // on loan are left untouched.
 void saveTitle(QSqlDatabase db, const school::SessionContext& context, const Title& title, bool loaded);
+
+// The eight lookup masters of a title's names.
+enum class LookupName { Author, Language, Category, Publication, Subject, Department, Location, Edition };
+// The names of one master beginning with the text (one column, the name).
+BoundSql lookupNameSql(LookupName which, const QString& text);
+// Title names beginning with the text (one column).
+BoundSql titleNameSql(const QString& text);
+// Titles whose name begins with the text: Bookid, BookName, AuthorName.
+BoundSql titleSearchSql(const QString& text);
+
+// Every copy with its title, grouped by category and language (names outer-joined): CATEGORYNAME,
+// LANGUAGENAME, SNo, BOOKID, BOOKNAME, AUTHORNAME, PUBLICATIONNAME, BOOKNO, REMARKS, PURCHASEDATE,
+// BOOKCOST; narrowed by a title prefix and an exact copy number when given.
+BoundSql catalogueListSql(const QString& titlePrefix, const QString& bookNo);
 
 // The type box's items and the letter each stores.
 QStringList bookTypeItems();

@@ -99,11 +99,11 @@ frmBookIssueReceipt::frmBookIssueReceipt(QWidget* parent)
     issueForm->addLayout(kinds, 1, 1, 1, 3);
     issueForm->addWidget(makeLabel(issue, "lblName", "Name"), 2, 0);
     issueForm->addWidget(txtID, 2, 1);
-    issueForm->addWidget(txtName, 2, 2, 1, 2);
+    issueForm->addWidget(txtName, 2, 2, 1, 3);
     issueForm->addWidget(makeLabel(issue, "lblIssueBookNo", "Book No"), 3, 0);
     issueForm->addWidget(txtIssueBookNo, 3, 1);
-    issueForm->addWidget(txtIssueBookName, 3, 2, 1, 2);
-    issueForm->setColumnStretch(2, 1);
+    issueForm->addWidget(txtIssueBookName, 3, 2, 1, 3);
+    issueForm->setColumnStretch(4, 1);
     auto* issueGrids = new QHBoxLayout;
     issueGrids->addWidget(msfBookIssueDet, 1);
     issueGrids->addWidget(msfSearch, 1);
