@@ -27,13 +27,8 @@ protected:
 
     void SetUp() override
     {
-        shelltest::resetProgramState();
         LibraryFixture::SetUp();
-        MessageService::instance().setScripted(true);
-        gUserId = QStringLiteral("7");
-        gStudyYearId = QStringLiteral("3");
-        gYearFromDate = QDate(2024, 4, 1);
-        gYearToDate = QDate(2025, 3, 31);
+        startWindowSession();
         exec(QStringLiteral("insert into LibraryCond (StudentBooks, StudentDays, Classid, FinePerDay) values (2, 7, 41, 2)"));
     }
     void TearDown() override { shelltest::resetProgramState(); }
@@ -44,16 +39,6 @@ protected:
         QApplication::setActiveWindow(&w);
         QApplication::processEvents();
     }
-
-    static void enterIn(QLineEdit* box, const QString& text)
-    {
-        box->setFocus();
-        box->clear();
-        typeText(text);
-        pressKey(Qt::Key_Return);
-    }
-
-    static QString shown() { return MessageService::instance().shown().join(QLatin1Char('/')); }
 
     static QStringList gridRows(const Grid* g)
     {

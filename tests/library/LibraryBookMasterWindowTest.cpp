@@ -24,22 +24,11 @@ class LibraryBookMasterWindowTest : public LibraryFixture {
 protected:
     void SetUp() override
     {
-        shelltest::resetProgramState();
         LibraryFixture::SetUp();
-        MessageService::instance().setScripted(true);
-        gUserId = QStringLiteral("7");
-        gStudyYearId = QStringLiteral("3");
+        startWindowSession();
     }
     void TearDown() override { shelltest::resetProgramState(); }
 
-    static void enterIn(QLineEdit* box, const QString& text)
-    {
-        box->setFocus();
-        box->clear();
-        typeText(text);
-        pressKey(Qt::Key_Return);
-    }
-    static QString shown() { return MessageService::instance().shown().join(QLatin1Char('/')); }
     static QStringList column(const Grid* g, int col)
     {
         QStringList out;

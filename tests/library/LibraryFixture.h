@@ -7,6 +7,11 @@
 #include "installer/ProcTestSupport.h"
 #include "library/LoanService.h"
 #include "school/SessionContext.h"
+#include "shell/ShellTestSupport.h"
+#include "ui/KeyInput.h"
+#include "ui/Messages.h"
+
+#include <QLineEdit>
 
 namespace vx::test {
 
@@ -81,6 +86,28 @@ protected:
         return one(QStringLiteral("select coalesce(Status, 'I') from BookStock where BookID = ? and BookNo = ?"),
                    {bookId, bookNo});
     }
+
+    // The windows' session: messages recorded, year 3, user 7.
+    static void startWindowSession()
+    {
+        shelltest::resetProgramState();
+        MessageService::instance().setScripted(true);
+        gUserId = QStringLiteral("7");
+        gStudyYearId = QStringLiteral("3");
+        gYearFromDate = QDate(2024, 4, 1);
+        gYearToDate = QDate(2025, 3, 31);
+    }
+
+    // Types text into the box by keys and presses Enter there.
+    static void enterIn(QLineEdit* box, const QString& text)
+    {
+        box->setFocus();
+        box->clear();
+        typeText(text);
+        pressKey(Qt::Key_Return);
+    }
+
+    static QString shown() { return MessageService::instance().shown().join(QLatin1Char('/')); }
 
     // References whose live debits and credits differ.
     static QStringList unbalanced()
