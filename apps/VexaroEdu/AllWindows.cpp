@@ -7,6 +7,7 @@
 #include "feereports/FeeReportWindows.h"
 #include "feesetup/FeeSetupWindows.h"
 #include "hostel/HostelWindows.h"
+#include "library/LibraryWindows.h"
 #include "shell/WindowRegistry.h"
 #include "students/StudentWindows.h"
 #include "studentmaint/StudentMaintWindows.h"
@@ -28,6 +29,7 @@ void registerAllWindows()
     vx::hostel::registerWindows();
     vx::studentmaint::registerWindows();
     vx::exams::registerWindows();
+    vx::library::registerWindows();
 }
 
 } // namespace vx::app

@@ -37,6 +37,8 @@ constexpr KindRule kKinds[] = {
     // written by the collection procedure (pay account to the head's account); changed in place
     {JournalKind::FeeLine, "FR", {From::Pay}, {From::Own}, nullptr, false},
     {JournalKind::Voucher, "DB", {From::Own}, {From::Own}, nullptr, true},
+    // a return's fine is taken in cash on the day the copies come back, whatever the year
+    {JournalKind::BookFine, "BR", {From::Fixed, "CASH"}, {From::Fixed, "FINE"}, nullptr, false},
 };
 
 const KindRule& ruleOf(JournalKind kind)

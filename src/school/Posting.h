@@ -27,8 +27,9 @@
 namespace vx::school {
 
 // Tranmode: FD receipt discount, TC certificate fee, AF application fee, FR school-fee line
-// (written by the collection procedure, changed here by fee conversion), DB day-book voucher.
-enum class JournalKind { Discount, Certificate, ApplicationFee, FeeLine, Voucher };
+// (written by the collection procedure, changed here by fee conversion), DB day-book voucher, BR
+// library late-return fine.
+enum class JournalKind { Discount, Certificate, ApplicationFee, FeeLine, Voucher, BookFine };
 
 // One pair. The reference and number are values, or columns of the statement a receipt save
 // sends (ProcArg::column) when they are drawn in it.

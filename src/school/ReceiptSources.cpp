@@ -90,6 +90,10 @@ const QList<ReceiptSource> kSources{
      "Relieved", "insert into StudentRelieve", 'S', 105, "TC", true, "TC", 1, nullptr, "Tranno",
      CancelRule::ProcedureAndRelieve, true, false, "coalesce(%1Relieved, '') <> 'N'", "coalesce(%1TCFee, 0) <> 0",
      LineWriter::JournalPair, {}},
+    // every row of a return is live: a return is never cancelled
+    {ReceiptKind::BookReturn, "BookReturn", "BookReceipt", "RecpNo", false, "RecpDate", "Fine", "BookIssueNo",
+     nullptr, "insert into BookReceipt", 0, 0, "BR", false, "BR", 5, nullptr, "RecpNo", CancelRule::None, false,
+     false, "%1RecpNo is not null", nullptr, LineWriter::JournalPair, {}},
 };
 
 QString prefix(const QString& alias)

@@ -23,11 +23,12 @@ enum class ReceiptKind {
     Advance,     // AdvanceFeesDetail
     Application, // StudentApplication
     Certificate, // StudentRelieve (transfer-certificate fees)
+    BookReturn,  // BookReceipt (library late-return fines)
 };
 
 // How an entry of the kind is cancelled: the cancel procedure over its reference, and for a
-// certificate also its relieve undone.
-enum class CancelRule { Procedure, ProcedureAndRelieve };
+// certificate also its relieve undone; a library return is never cancelled.
+enum class CancelRule { Procedure, ProcedureAndRelieve, None };
 
 // How a receipt writes one line of the kind: its writer procedure with the arguments listed, a
 // journal pair of its own (Posting.h), or not at all (saved with its own entry).
@@ -54,8 +55,8 @@ struct ReceiptSource {
     bool textNumber;          // the number is stored as text (decimal digits)
     const char* date;         // the receipt date column
     const char* amount;       // the amount column
-    const char* student;      // the student column (the applicant's name for applications)
-    const char* cancel;       // the column that marks a row cancelled
+    const char* student;      // the student column (the applicant's name for applications, the loan for returns)
+    const char* cancel;       // the column that marks a row cancelled; null: none
     const char* writer;       // the procedure (or statement) that writes a row
     char bookLetter;          // FeesBillsGroup kind of its book's fee; 0: numbered by the counter only
     qint64 bookFeeId;         // the fee its book holds; 0: the row's own fee head

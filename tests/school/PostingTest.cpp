@@ -4,6 +4,7 @@
 #include "accounts/VoucherPosting.h"
 #include "feeadjust/FeeConversion.h"
 #include "feeadjust/OldBillEntry.h"
+#include "library/LoanService.h"
 #include "school/Posting.h"
 #include "studentmaint/TcService.h"
 #include "students/ApplicationService.h"
@@ -118,8 +119,16 @@ TEST_F(PostingTest, EverySaveThatPostsLeavesEachReferenceBalanced)
     accounts::saveVoucher(voucher);
     gCanEdit = false;
 
+    // a library return with a late fine: the BR pair
+    exec(QStringLiteral("insert into BookStock (BookID, BookNo, Status) values (3, '3100', 'I')"));
+    setSetting(QStringLiteral("BookIssueNo"), QStringLiteral("0"));
+    setSetting(QStringLiteral("BookRecpNo"), QStringLiteral("0"));
+    const qint64 lent = library::saveIssue(gConn(), c, {library::BorrowerKind::Student, QString::number(kDuesStudent),
+                                                        QDate(2024, 7, 1), {{3, QStringLiteral("3100")}}});
+    library::saveReturn(gConn(), c, {QDate(2024, 7, 25), {{lent, {3, QStringLiteral("3100")}, Money::fromText(QStringLiteral("4.5"))}}});
+
     EXPECT_EQ(rows(QStringLiteral("select distinct TranMode from AccTran where coalesce(Cancel, '') <> 'Y' order by 1")),
-              (QStringList{"AF", "DB", "FD", "FR", "TC"}));
+              (QStringList{"AF", "BR", "DB", "FD", "FR", "TC"}));
     EXPECT_EQ(one(QStringLiteral("select count(*) from AccTran where Cancel = 'Y' and TranMode = 'FR'")).toInt(), 0)
         << "a conversion that keeps part of a line re-amounts its pair";
     EXPECT_EQ(one(QStringLiteral("select count(*) from AccTran where TranRefno = ?"), {voucher.loadedRefno}).toInt(), 0);
@@ -214,6 +223,7 @@ TEST_F(PostingTest, DateRuleFollowsTheKind)
         {school::JournalKind::Certificate, QDate(2024, 3, 31), "Please Select Valid Year"},
         {school::JournalKind::ApplicationFee, QDate(2024, 6, 30), ""},
         {school::JournalKind::ApplicationFee, QDate(2025, 4, 1), ""},
+        {school::JournalKind::BookFine, QDate(2024, 6, 30), ""},
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "feesetup/ReceiptRenumbering.h"
+#include "library/LoanService.h"
 #include "school/ReceiptSources.h"
 #include "school/RowFragments.h"
 #include "shell/CancellationService.h"
@@ -98,6 +99,14 @@ protected:
             const studentmaint::SavedTc s = studentmaint::saveTc(gConn(), context(), true, in);
             return {s.tranRefno, QString::number(s.recpNo)};
         }
+        case ReceiptKind::BookReturn: {
+            exec(QStringLiteral("insert into BookStock (BookID, BookNo, Status) values (3, '3100', 'I')"));
+            const qint64 issueNo = library::saveIssue(gConn(), context(), {library::BorrowerKind::Student,
+                                                                            QString::number(kDuesStudent), kDay, {{3, QStringLiteral("3100")}}});
+            const library::SavedReturn s = library::saveReturn(
+                gConn(), context(), {kDay, {{issueNo, {3, QStringLiteral("3100")}, Money::fromText(QStringLiteral("25.00"))}}});
+            return {s.tranRefno, QString::number(s.recpNo)};
+        }
         }
         ADD_FAILURE() << "no save path for this kind";
         return {};
@@ -115,6 +124,7 @@ protected:
         case ReceiptKind::Advance: return shell::CancelKind::AdvanceFees;
         case ReceiptKind::Application: return shell::CancelKind::Application;
         case ReceiptKind::Certificate: return shell::CancelKind::Tc;
+        case ReceiptKind::BookReturn: return shell::CancelKind::None;
         }
         return shell::CancelKind::None;
     }
@@ -172,7 +182,10 @@ TEST_P(ReceiptKindsTest, SavedListedPrintedRenumberedAndCancelled)
     // the day's receipts of the fee screens and the cancellation list
     EXPECT_EQ(keys(collection::dayReceiptsSql(kDay, {})).contains(saved.ref), s.dayList);
     const shell::CancelKind cancel = cancelKind(s.kind);
-    EXPECT_TRUE(keys(shell::cancelListStatement({cancel, kDay, kDay, false})).contains(saved.ref));
+    const bool cancelled = s.cancelRule != school::CancelRule::None;
+    if (cancelled) {
+        EXPECT_TRUE(keys(shell::cancelListStatement({cancel, kDay, kDay, false})).contains(saved.ref));
+    }
 
     // its printed receipt
     const PrintEntryType type = entryTypeFromCode(QLatin1String(s.printType)).value();
@@ -205,6 +218,8 @@ TEST_P(ReceiptKindsTest, SavedListedPrintedRenumberedAndCancelled)
         EXPECT_SAME(listed, QStringList());
     }
     const QString number = s.renumbered ? QStringLiteral("1") : saved.number;
+    if (!cancelled)
+        return;
 
     // cancelled: no longer live, off the day's list, in the cancelled list, printed as cancelled
     shell::cancelEntry(cancel, saved.ref);

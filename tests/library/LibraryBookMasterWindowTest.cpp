@@ -1,0 +1,113 @@
+// The catalogue window's main roads by keyboard, offscreen, with messages recorded.
+#include "LibraryFixture.h"
+#include "library/frmLibraryBookMaster.h"
+#include "shell/ShellTestSupport.h"
+#include "ui/Controls.h"
+#include "ui/Grid.h"
+#include "ui/KeyInput.h"
+#include "ui/Messages.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+
+using namespace vx;
+using namespace vx::test;
+using vx::library::frmLibraryBookMaster;
+
+namespace {
+
+class LibraryBookMasterWindowTest : public LibraryFixture {
+protected:
+    void SetUp() override
+    {
+        LibraryFixture::SetUp();
+        startWindowSession();
+    }
+    void TearDown() override { shelltest::resetProgramState(); }
+
+    static QStringList column(const Grid* g, int col)
+    {
+        QStringList out;
+        for (int r = 1; r < g->rows(); ++r)
+            out << g->textMatrix(r, col);
+        return out;
+    }
+};
+
+TEST_F(LibraryBookMasterWindowTest, NewTitleWithNumberedCopiesThenLoadedFromTheList)
+{
+    frmLibraryBookMaster w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    EXPECT_EQ(w.SSTBookMaster->currentIndex(), frmLibraryBookMaster::ViewPage);
+    // titles without an author or category are listed too
+    EXPECT_TRUE(column(w.msfView, 7).contains(QStringLiteral("2100")));
+    w.SSTBookMaster->setCurrentIndex(frmLibraryBookMaster::EntryPage);
+    EXPECT_SAME(w.txtBookID->text(), QStringLiteral("3"));
+    w.txtBookName->setFocus();
+    typeText(QStringLiteral("O'HENRY"));
+    EXPECT_SAME(w.txtBookName->text(), QStringLiteral("OHENRY"));
+    // a known author picked from the list
+    w.txtAuthor->setFocus();
+    typeText(QStringLiteral("eu"));
+    pressKey(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), w.msfSearch->view());
+    pressKey(Qt::Key_Return);
+    EXPECT_SAME(w.txtAuthor->text(), QStringLiteral("EULER"));
+    w.txtBookCost->setText(QStringLiteral("80"));
+    enterIn(w.txtNoofCopies, QStringLiteral("3"));
+    EXPECT_SAME(w.txtStartNo->text() + QLatin1Char('-') + w.txtEndNo->text(), QStringLiteral("3100-3102"));
+    w.fillCopies();
+    EXPECT_SAME(column(w.msfEntry, 1), QStringList({QStringLiteral("3100"), QStringLiteral("3101"), QStringLiteral("3102"), QString()}));
+    EXPECT_TRUE(w.cmdSave_Click());
+    EXPECT_SAME(shown(), QStringLiteral("Insert Successfully"));
+    EXPECT_SAME(rows(QStringLiteral("select b.BookName, a.AuthorName, s.BookNo, s.BookCost from BookMaster b "
+                                    "join AuthorMaster a on a.AuthorID = b.AuthorID join BookStock s on s.BookID = b.BookID "
+                                    "where b.BookID = 3 order by s.BookNo")),
+                QStringList({QStringLiteral("OHENRY|EULER|3100|80.00"), QStringLiteral("OHENRY|EULER|3101|80.00"),
+                             QStringLiteral("OHENRY|EULER|3102|80.00")}));
+    EXPECT_SAME(w.txtBookID->text(), QStringLiteral("4"));
+
+    // loading needs the edit right, from the list and from the id box alike
+    MessageService::instance().clearShown();
+    enterIn(w.txtBookID, QStringLiteral("2"));
+    EXPECT_SAME(shown(), QStringLiteral("Access Denied"));
+    gCanEdit = true;
+    enterIn(w.txtBookID, QStringLiteral("2"));
+    EXPECT_SAME(w.txtBookName->text(), QStringLiteral("POEMS"));
+    EXPECT_SAME(column(w.msfEntry, 1), QStringList({QStringLiteral("2100"), QString()}));
+}
+
+TEST_F(LibraryBookMasterWindowTest, RulesTabReplacesItsRows)
+{
+    frmLibraryBookMaster w;
+    w.show();
+    w.SSTBookMaster->setCurrentIndex(frmLibraryBookMaster::RulesPage);
+    w.txtStaffBooks->setText(QStringLiteral("2"));
+    w.txtStaffDays->setText(QStringLiteral("30"));
+    w.txtFinePerDay->setText(QStringLiteral("1.5"));
+    EXPECT_FALSE(w.cmdSave_Click());
+    EXPECT_SAME(shown(), QStringLiteral("Select Class Name"));
+    w.cboClass->setCurrentText(QStringLiteral("IX"));
+    EXPECT_TRUE(w.cmdSave_Click());
+    w.cboClass->setCurrentText(QStringLiteral("IX"));
+    w.txtClassStudentBookno->setText(QStringLiteral("3"));
+    w.txtClassStudentDays->setText(QStringLiteral("7"));
+    EXPECT_TRUE(w.cmdClassSave_Click());
+    w.cboClass->setCurrentText(QStringLiteral("IX"));
+    w.txtClassStudentBookno->setText(QStringLiteral("4"));
+    EXPECT_TRUE(w.cmdClassSave_Click());
+    EXPECT_SAME(rows(QStringLiteral("select StaffBooks, StudentBooks, StaffDays, StudentDays, Classid, FinePerDay "
+                                    "from LibraryCond order by Classid nulls first")),
+                QStringList({QStringLiteral("2|0|30|0|~|1.50"), QStringLiteral("~|4|~|0|41|0.00")}));
+    EXPECT_SAME(column(w.msfTermView, 0).first(), QString()) << "the general row first";
+    w.SSTBookMaster->setCurrentIndex(frmLibraryBookMaster::ViewPage);
+    EXPECT_FALSE(w.cmdSave_Click()) << "Save on the list does nothing";
+    EXPECT_EQ(count(QStringLiteral("LibraryCond")), 2);
+}
+
+} // namespace
