@@ -1,6 +1,7 @@
 #include "AllWindows.h"
 
 #include "accounts/AccountWindows.h"
+#include "attendance/AttendanceWindows.h"
 #include "collection/CollectionWindows.h"
 #include "feeadjust/FeeAdjustWindows.h"
 #include "feereports/FeeReportWindows.h"
@@ -26,6 +27,7 @@ void registerAllWindows()
     vx::feeadjust::registerWindows();
     vx::hostel::registerWindows();
     vx::studentmaint::registerWindows();
+    vx::attendance::registerWindows();
 }
 
 } // namespace vx::app

@@ -1,0 +1,16 @@
+#include "attendance/AttendanceWindows.h"
+#include "attendance/frmAttendanceEntry.h"
+#include "attendance/frmAttendanceMaster.h"
+
+#include "shell/WindowRegistry.h"
+
+namespace vx::attendance {
+
+void registerWindows()
+{
+    using shell::registerWindow;
+    registerWindow(QStringLiteral("frmAttendanceMaster"), [](QWidget* p) { return new frmAttendanceMaster(p); });
+    registerWindow(QStringLiteral("frmAttendanceEntry"), [](QWidget* p) { return new frmAttendanceEntry(p); });
+}
+
+} // namespace vx::attendance
