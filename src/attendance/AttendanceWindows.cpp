@@ -1,6 +1,7 @@
 #include "attendance/AttendanceWindows.h"
 #include "attendance/frmAttendanceEntry.h"
 #include "attendance/frmAttendanceMaster.h"
+#include "attendance/frmAttendanceReport.h"
 
 #include "shell/WindowRegistry.h"
 
@@ -11,6 +12,7 @@ void registerWindows()
     using shell::registerWindow;
     registerWindow(QStringLiteral("frmAttendanceMaster"), [](QWidget* p) { return new frmAttendanceMaster(p); });
     registerWindow(QStringLiteral("frmAttendanceEntry"), [](QWidget* p) { return new frmAttendanceEntry(p); });
+    registerWindow(QStringLiteral("frmAttendanceReport"), [](QWidget* p) { return new frmAttendanceReport(p); });
 }
 
 } // namespace vx::attendance
