@@ -10,6 +10,7 @@
 #include "shell/WindowRegistry.h"
 #include "students/StudentWindows.h"
 #include "studentmaint/StudentMaintWindows.h"
+#include "timetable/TimetableWindows.h"
 #include "transport/TransportWindows.h"
 
 namespace vx::app {
@@ -28,6 +29,7 @@ void registerAllWindows()
     vx::hostel::registerWindows();
     vx::studentmaint::registerWindows();
     vx::attendance::registerWindows();
+    vx::timetable::registerWindows();
 }
 
 } // namespace vx::app
