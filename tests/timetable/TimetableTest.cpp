@@ -13,10 +13,13 @@
 #include "timetable/ClassWeek.h"
 #include "timetable/WeekGrid.h"
 #include "timetable/frmTimeTableMaster.h"
+#include "timetable/frmTimetableEntry.h"
 #include "ui/Grid.h"
 #include "ui/Messages.h"
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTimeEdit>
 #include <gtest/gtest.h>
 
@@ -236,6 +239,94 @@ TEST_F(TimetableFixture, ClassHoursWindowAddsAndEdits)
     ASSERT_TRUE(w.cmdSave_Click()) << MessageService::instance().lastShown().toStdString();
     EXPECT_EQ(w.txtTimeTableID->text(), QStringLiteral("9"));
     EXPECT_EQ(w.msfView->textMatrix(4, 1), QStringLiteral("III"));
+}
+
+// The entry window with VI A chosen, Rao and Maths, Monday and Tuesday and both periods marked.
+void chooseVI(frmTimetableEntry& w, const char* staff = "Devi")
+{
+    w.cboClass->setCurrentText(QStringLiteral("VI"));
+    w.cboSection->setCurrentText(QStringLiteral("A"));
+    w.cboSubject->setCurrentText(QStringLiteral("Maths"));
+    w.cboStaff->setCurrentIndex(w.cboStaff->findText(QLatin1String(staff)));
+    for (int i = 0; i < 2; ++i)
+        w.lstDays->item(i)->setCheckState(Qt::Checked);
+    for (int i = 0; i < w.lstHours->count(); ++i)
+        w.lstHours->item(i)->setCheckState(Qt::Checked);
+}
+
+TEST_F(TimetableFixture, EntryWindowAddsWhereTheStaffIsFreeAndSaves)
+{
+    saveClassWeek(school::sessionContext(), 2, 1, {{1, 7, 2, 1, {}, {}}}); // Devi takes VII on Monday, first period
+    frmTimetableEntry w;
+    ASSERT_EQ(w.msfEntry->rows(), 2 + 10);
+    ASSERT_EQ(w.msfEntry->cols(), 2 + 2);
+    EXPECT_EQ(w.msfEntry->cellBackColor(2, 2), QColor(150, 255, 220));
+    EXPECT_EQ(w.msfEntry->cellBackColor(4, 3), QColor(150, 255, 220)); // two periods: a chequer
+    EXPECT_FALSE(w.msfEntry->cellBackColor(4, 2).isValid());
+    chooseVI(w);
+    w.cmdTimeView_Click();
+    MessageService::instance().clearShown();
+    w.cmdAdd_Click();
+    EXPECT_EQ(MessageService::instance().shown(),
+              QStringList{"Already Alloted\r\nDay:MONDAY\r\n Hours:I      9:30AM-10:10AM"});
+    EXPECT_FALSE(w.cell(0, 0).has_value());
+    EXPECT_EQ(w.msfEntry->textMatrix(2, 3), QStringLiteral("Devi"));
+    EXPECT_EQ(w.msfEntry->textMatrix(3, 3), QStringLiteral("Maths"));
+    EXPECT_TRUE(w.cell(1, 0).has_value());
+
+    w.cboClass->setCurrentText(QStringLiteral("VII"));
+    EXPECT_FALSE(w.cmdTimeSave_Click());
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("The class or section was changed after View"));
+    w.cboClass->setCurrentText(QStringLiteral("VI"));
+    ASSERT_TRUE(w.cmdTimeSave_Click()) << MessageService::instance().lastShown().toStdString();
+    EXPECT_EQ(saved(), (QStringList{"1|1|5|2|1", "1|2|5|2|1", "1|2|7|2|1", "2|1|7|2|1"}));
+}
+
+TEST_F(TimetableFixture, EntryWindowMovesOnlyWhereBothStaffAreFree)
+{
+    const school::SessionContext s = school::sessionContext();
+    saveClassWeek(s, 1, 1, {{1, 7, 1, 1, QStringLiteral("Rao"), {}}, {1, 5, 2, 2, QStringLiteral("Devi"), {}}});
+    saveClassWeek(s, 2, 1, {{2, 7, 2, 1, {}, {}}}); // Devi busy on Tuesday's first period in VII
+    struct Case {
+        const char* what;
+        int fromRow, fromCol, toRow, toCol;
+        const char* mondayI;
+        const char* mondayII;
+        const char* tuesdayI;
+    } cases[] = {
+        {"swap within the day", 2, 2, 2, 3, "Devi", "Rao", ""},
+        {"move to a free cell", 3, 2, 4, 2, "", "Devi", "Rao"},   // the subject row picks up too
+        {"Devi busy at the target", 2, 3, 4, 2, "Rao", "Devi", ""},
+        {"on itself", 2, 2, 2, 2, "Rao", "Devi", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frmTimetableEntry w;
+        chooseVI(w);
+        w.cmdTimeView_Click();
+        w.pickOrPlace(c.fromRow, c.fromCol);
+        EXPECT_TRUE(w.holding());
+        w.pickOrPlace(c.toRow, c.toCol);
+        EXPECT_FALSE(w.holding());
+        EXPECT_EQ(w.msfEntry->textMatrix(2, 2), QLatin1String(c.mondayI));
+        EXPECT_EQ(w.msfEntry->textMatrix(2, 3), QLatin1String(c.mondayII));
+        EXPECT_EQ(w.msfEntry->textMatrix(4, 2), QLatin1String(c.tuesdayI));
+    }
+}
+
+TEST_F(TimetableFixture, EntryWindowDeleteLeavesOtherClassesAndHoldsTheEntry)
+{
+    const school::SessionContext s = school::sessionContext();
+    saveClassWeek(s, 1, 1, {{1, 7, 1, 1, {}, {}}});
+    saveClassWeek(s, 2, 1, {{1, 5, 1, 1, {}, {}}});
+    frmTimetableEntry w;
+    chooseVI(w);
+    w.cmdTimeView_Click();
+    w.deleteCell(2, 2);
+    EXPECT_EQ(saved(), QStringList{"2|1|5|1|1"});
+    EXPECT_TRUE(w.holding());
+    w.pickOrPlace(4, 2); // pasted on Tuesday
+    EXPECT_EQ(w.msfEntry->textMatrix(4, 2), QStringLiteral("Rao"));
 }
 
 } // namespace
