@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "school/RowFragments.h"
 #include "school/SessionContext.h"
 #include "ui/Controls.h"
 #include "ui/FormUtils.h"
@@ -114,7 +115,10 @@ void frmTimetableEntry::ClearForm()
     fill(cboClass, "select ClassName, Classid from ClassMaster where Status = 1 order by Classid");
     fill(cboSection, "select SectionName, Sectionid from SectionMaster where Status = 1 order by Sectionid");
     fill(cboSubject, "select SubjectName, Subjectid from SubjectDetail where Status = 1 order by Subjectid");
-    fill(cboStaff, "select StaffName, Staffid from StaffDetail where coalesce(Cancel, '') <> 'Y' order by StaffName, Staffid");
+    QSqlQuery staff = runQuery(QStringLiteral("select s.StaffName, s.Staffid from StaffDetail as s where ") + school::liveRow("s")
+                               + QStringLiteral(" order by s.StaffName, s.Staffid"));
+    FillComboFromRecordset(cboStaff, staff, 0, 1);
+    cboStaff->setCurrentIndex(-1);
     m_week = weekLayout(gConn());
     lstDays->clear();
     for (const WeekDay& d : m_week.days)
