@@ -1,17 +1,23 @@
 #include "attendance/frmAttendanceReport.h"
 
 #include "core/Globals.h"
+#include "db/AccessSettings.h"
 #include "db/Connection.h"
 #include "db/Levels.h"
 #include "output/LevelFilterBar.h"
 #include "school/SessionContext.h"
 #include "ui/Controls.h"
 #include "ui/Grid.h"
+#include "ui/GridUtils.h"
 #include "ui/Lookups.h"
 #include "ui/Messages.h"
+#include "ui/Session.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTableView>
 
 namespace vx::attendance {
 
@@ -49,6 +55,23 @@ frmAttendanceReport::frmAttendanceReport(QWidget* parent)
     chkPeriod = makeCheck(Frame1, "chkPeriod", "Period Base Count");
     placeTwips(chkPeriod, 11265, 1080, 2520, 375);
     placeTwips(cmdView, 10890, 1470, 1000, 800);
+
+    placeTwips(makeLabel(Frame1, "lblSmsView", "SMS View"), 30, 9150, 1100, 345);
+    cmdSMSView = makeButton(Frame1, "cmdSMSView", "View");
+    cmdSendSms = makeButton(Frame1, "cmdSendSms", "Send SMS");
+    cmdPeriodView = makeButton(Frame1, "cmdPeriodView", "Period View");
+    cmdperiodSms = makeButton(Frame1, "cmdperiodSms", "Send SMS");
+    int left = 1200;
+    for (QPushButton* b : {cmdSMSView, cmdSendSms, cmdPeriodView, cmdperiodSms}) {
+        placeTwips(b, left, 9090, 1500, 450);
+        left += 1560;
+    }
+    connect(cmdView, &QPushButton::clicked, this, [this] { m_view = MessageView::None; });
+    connect(cmdSMSView, &QPushButton::clicked, this, [this] { runShowingErrors([this] { smsView(); }); });
+    connect(cmdPeriodView, &QPushButton::clicked, this, [this] { runShowingErrors([this] { periodView(); }); });
+    connect(cmdSendSms, &QPushButton::clicked, this, [this] { runShowingErrors([this] { cmdSendSms_Click(); }); });
+    connect(cmdperiodSms, &QPushButton::clicked, this, [this] { runShowingErrors([this] { cmdperiodSms_Click(); }); });
+    m_classWise = GetAccessSetting(QStringLiteral("AttendSMSCLASSWISE"), QStringLiteral("N")) == QLatin1String("Y");
 
     m_periods = attendancePeriods(gConn());
     QList<ReportField> fields{
@@ -192,6 +215,121 @@ void frmAttendanceReport::presentView()
         colourCodes(kStudentCols, kStudentCols + days - 1, 2);
     }
     setMainHeading(heading());
+}
+
+void frmAttendanceReport::smsView()
+{
+    m_absence = absenceList(school::sessionContext(), dtpFromDate->date(), dtpToDate->date(), levels->choices());
+    m_view = MessageView::Absence;
+    GridUpdate update(msfView);
+    msfView->clear();
+    msfView->setFixedRows(1);
+    msfView->setFixedCols(0);
+    const int periods = int(m_periods.size());
+    msfView->setCols(7 + periods + 1);
+    msfView->setRows(int(m_absence.size()) + 1);
+    QStringList captions{QStringLiteral("WorkingDay"), QStringLiteral("StudentNo"), QStringLiteral("StudentName"),
+                         QStringLiteral("Rollno"),     QStringLiteral("Class"),     QStringLiteral("Section"),
+                         QStringLiteral("MobileNo")};
+    for (const AttendancePeriod& p : m_periods)
+        captions << p.name;
+    captions << QStringLiteral("SendSMS");
+    msfView->setRowCells(0, captions, {});
+    for (int r = 0; r < m_absence.size(); ++r) {
+        const AbsenceListRow& row = m_absence[r];
+        QStringList cells{row.day.toString(QStringLiteral("dd/MM/yyyy")), QString::number(row.studentNo), row.name,
+                          row.rollNo, row.className, row.sectionName, row.mobile};
+        for (QChar c : row.codes)
+            cells << (c == QLatin1Char('H') ? QStringLiteral("HOLIDAY") : QString(c));
+        cells << QStringLiteral("Y");
+        msfView->setRowCells(r + 1, cells, {});
+        msfView->setRowKey(r + 1, row.studentNo);
+    }
+    colourCodes(7, 6 + periods, 1);
+    FitGridColumns(msfView, 14500);
+    if (m_absence.isEmpty())
+        msgInfo(QStringLiteral("No Information to View"));
+    setMainHeading(heading());
+}
+
+void frmAttendanceReport::periodView()
+{
+    m_periodTable = buildPresence(school::sessionContext(), dtpFromDate->date(), dtpToDate->date(), levels->choices(),
+                                  PresenceKind::Period);
+    m_view = MessageView::Period;
+    const int days = int(m_periodTable.columns.size());
+    GridUpdate update(msfView);
+    msfView->clear();
+    msfView->setRows(int(m_periodTable.rows.size()) + 2);
+    msfView->setCols(5 + days + 4);
+    msfView->setFixedRows(2);
+    msfView->setFixedCols(2);
+    const QStringList lead{QStringLiteral("StudentNo"), QStringLiteral("StudentName"), QStringLiteral("ClassName"),
+                           QStringLiteral("SectionName"), QStringLiteral("ContactNo")};
+    for (int c = 0; c < 5; ++c)
+        msfView->setTextMatrix(1, c, lead[c]);
+    for (int i = 0; i < days; ++i) {
+        const QStringList parts = m_periodTable.columns[i].caption().split(QLatin1Char('~'));
+        msfView->setTextMatrix(0, 5 + i, parts[0]);
+        msfView->setTextMatrix(1, 5 + i, parts[1]);
+        msfView->setColWidth(5 + i, 0);
+    }
+    const char* const counts[] = {"Present", "Absent", "Leave", "Total"};
+    for (int k = 0; k < 4; ++k) {
+        msfView->setTextMatrix(0, 5 + days + k, QLatin1String(counts[k]));
+        msfView->setTextMatrix(1, 5 + days + k, QLatin1String(counts[k]));
+        msfView->setColWidth(5 + days + k, kCountWidth);
+    }
+    auto text = [](const std::optional<int>& n) { return n ? QString::number(*n) : QString(); };
+    for (int r = 0; r < m_periodTable.rows.size(); ++r) {
+        const PresenceRow& row = m_periodTable.rows[r];
+        QStringList cells{QString::number(row.studentNo), row.name, row.className, row.sectionName, row.contactNo};
+        for (QChar code : row.codes)
+            cells << QString(code);
+        cells << text(row.counts.present) << text(row.counts.absent) << text(row.counts.leave) << text(row.counts.total);
+        msfView->setRowCells(r + 2, cells, {});
+        msfView->setRowKey(r + 2, row.studentNo);
+    }
+    if (m_periodTable.rows.isEmpty())
+        msgInfo(QStringLiteral("No Information to View"));
+    setMainHeading(heading());
+}
+
+int frmAttendanceReport::cmdSendSms_Click()
+{
+    if (m_view != MessageView::Absence)
+        return 0;
+    return queueAbsenceMessages(m_periods, m_absence, m_classWise);
+}
+
+int frmAttendanceReport::cmdperiodSms_Click()
+{
+    if (m_view != MessageView::Period)
+        return 0;
+    return queuePeriodCountMessages(m_periodTable, m_classWise);
+}
+
+void frmAttendanceReport::toggleSend()
+{
+    const int r = msfView->row();
+    if (m_view != MessageView::Absence || r < 1 || r > m_absence.size())
+        return;
+    AbsenceListRow& row = m_absence[r - 1];
+    row.send = !row.send;
+    msfView->setTextMatrix(r, msfView->cols() - 1, row.send ? QStringLiteral("Y") : QString());
+}
+
+bool frmAttendanceReport::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_view != MessageView::None && watched == msfView->view() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Space)
+            toggleSend();
+        if (key == Qt::Key_Space || key == Qt::Key_F5 || key == Qt::Key_Escape)
+            return true; // no sort keys in message mode
+        return QWidget::eventFilter(watched, event);
+    }
+    return GroupedReport::eventFilter(watched, event);
 }
 
 } // namespace vx::attendance

@@ -1,4 +1,6 @@
 #include "timetable/frmTimetableEntry.h"
+#include "timetable/TimetablePicker.h"
+#include "timetable/WeekGridLayout.h"
 
 #include "db/Connection.h"
 #include "db/QueryRows.h"
@@ -28,9 +30,8 @@ namespace vx::timetable {
 
 namespace {
 
-constexpr int kFirstRow = 2; // rows 0 (period ids, hidden) and 1 (headings)
-constexpr int kFirstCol = 2; // columns 0 (day ids, hidden) and 1 (day names)
-const QColor kChequer(150, 255, 220);
+constexpr int kFirstRow = kWeekFirstRow;
+constexpr int kFirstCol = kWeekFirstCol;
 
 void addTickItem(QListWidget* list, const QString& text, const QVariant& id)
 {
@@ -40,11 +41,6 @@ void addTickItem(QListWidget* list, const QString& text, const QVariant& id)
     item->setCheckState(Qt::Unchecked);
 }
 
-int comboId(const QComboBox* box)
-{
-    const int i = box->findText(box->currentText(), Qt::MatchFixedString);
-    return i < 0 ? 0 : box->itemData(i).toInt();
-}
 
 } // namespace
 
@@ -53,16 +49,10 @@ frmTimetableEntry::frmTimetableEntry(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmTimetableEntry"));
     setWindowTitle(QStringLiteral("Time Table Preparation"));
-    auto combo = [this](const char* name) {
-        auto* c = named(new QComboBox(this), name);
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        return c;
-    };
-    cboClass = combo("cboClass");
-    cboSection = combo("cboSection");
-    cboSubject = combo("cboSubject");
-    cboStaff = combo("cboStaff");
+    cboClass = makePickList(this, "cboClass");
+    cboSection = makePickList(this, "cboSection");
+    cboSubject = makePickList(this, "cboSubject");
+    cboStaff = makePickList(this, "cboStaff");
     lstDays = named(new QListWidget(this), "lstDays");
     lstHours = named(new QListWidget(this), "lstHours");
     lstDays->setMaximumHeight(110);
@@ -107,18 +97,13 @@ frmTimetableEntry::frmTimetableEntry(QWidget* parent)
 
 void frmTimetableEntry::ClearForm()
 {
-    auto fill = [](QComboBox* box, const char* sql) {
-        QSqlQuery q = runQuery(QLatin1String(sql));
-        FillComboFromRecordset(box, q, 0, 1);
-        box->setCurrentIndex(-1);
-    };
-    fill(cboClass, "select ClassName, Classid from ClassMaster where Status = 1 order by Classid");
-    fill(cboSection, "select SectionName, Sectionid from SectionMaster where Status = 1 order by Sectionid");
-    fill(cboSubject, "select SubjectName, Subjectid from SubjectDetail where Status = 1 order by Subjectid");
-    QSqlQuery staff = runQuery(QStringLiteral("select s.StaffName, s.Staffid from StaffDetail as s where ") + school::liveRow("s")
+    fillPickList(cboClass, QStringLiteral("select ClassName, Classid from ClassMaster where Status = 1 order by Classid"));
+    fillPickList(cboSection,
+                 QStringLiteral("select SectionName, Sectionid from SectionMaster where Status = 1 order by Sectionid"));
+    fillPickList(cboSubject,
+                 QStringLiteral("select SubjectName, Subjectid from SubjectDetail where Status = 1 order by Subjectid"));
+    fillPickList(cboStaff, QStringLiteral("select s.StaffName, s.Staffid from StaffDetail as s where ") + school::liveRow("s")
                                + QStringLiteral(" order by s.StaffName, s.Staffid"));
-    FillComboFromRecordset(cboStaff, staff, 0, 1);
-    cboStaff->setCurrentIndex(-1);
     m_week = weekLayout(gConn());
     lstDays->clear();
     for (const WeekDay& d : m_week.days)
@@ -140,57 +125,26 @@ void frmTimetableEntry::ClearForm()
 
 void frmTimetableEntry::layOut()
 {
-    GridUpdate update(msfEntry);
-    msfEntry->clear();
     if (m_week.periods.isEmpty()) {
-        msfEntry->setRows(3);
-        msfEntry->setCols(3);
-        msfEntry->setFixedRows(2);
-        msfEntry->setFixedCols(2);
+        layOutWeekGrid(msfEntry, {}, {});
         msgInfo(QStringLiteral("Please Enter TimeTable"));
         return;
     }
-    const int periods = int(m_week.periods.size());
-    msfEntry->setCols(kFirstCol + periods);
-    msfEntry->setRows(kFirstRow + 2 * int(m_week.days.size()));
-    msfEntry->setFixedRows(2);
-    msfEntry->setFixedCols(2);
-    msfEntry->setRowHeightMin(600);
-    for (int p = 0; p < periods; ++p) {
-        msfEntry->setTextMatrix(0, kFirstCol + p, QString::number(m_week.periods[p].id));
-        msfEntry->setTextMatrix(1, kFirstCol + p, m_week.periods[p].heading());
-    }
+    QList<WeekGridRow> days;
+    for (const WeekDay& d : m_week.days)
+        days.append({d.id, d.name});
+    GridUpdate update(msfEntry);
+    layOutWeekGrid(msfEntry, m_week.periods, days);
     for (int d = 0; d < m_week.days.size(); ++d)
-        for (int half = 0; half < 2; ++half) {
-            const int r = kFirstRow + 2 * d + half;
-            msfEntry->setTextMatrix(r, 0, QString::number(m_week.days[d].id));
-            msfEntry->setTextMatrix(r, 1, m_week.days[d].name);
-            msfEntry->setRowKey(r, m_week.days[d].id);
-        }
-    msfEntry->setColWidth(0, 0);
-    msfEntry->setRowHeight(0, 0);
-    msfEntry->setMergeRow(0, false);
-    for (int c = 1; c < msfEntry->cols(); ++c) {
-        msfEntry->setColWidth(c, 1500);
-        msfEntry->setColAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
-    }
-    msfEntry->setRowHeight(1, 700);
-    for (int d = 0; d < m_week.days.size(); ++d)
-        for (int p = 0; p < periods; ++p)
+        for (int p = 0; p < m_week.periods.size(); ++p)
             paintCell(d, p);
-    FitGridColumns(msfEntry, 14500);
 }
 
 void frmTimetableEntry::paintCell(int day, int period)
 {
     const std::optional<WeekEntry>& e = m_cells[day * m_week.periods.size() + period];
-    const int r = kFirstRow + 2 * day;
-    const int c = kFirstCol + period;
-    msfEntry->setTextMatrix(r, c, e ? e->staffName : QString());
-    msfEntry->setTextMatrix(r + 1, c, e ? e->subjectName : QString());
-    const QColor back = chequered(day, period, int(m_week.periods.size())) ? kChequer : QColor();
-    msfEntry->setCellBackColor(r, c, back);
-    msfEntry->setCellBackColor(r + 1, c, back);
+    setWeekCell(msfEntry, day, period, int(m_week.periods.size()), e ? e->staffName : QString(),
+                e ? e->subjectName : QString());
 }
 
 std::optional<WeekEntry> frmTimetableEntry::cell(int day, int period) const
@@ -218,8 +172,8 @@ bool frmTimetableEntry::staffFreeAt(int staffId, const Slot& slot) const
 
 bool frmTimetableEntry::ownClassChosen(int& classId, int& sectionId) const
 {
-    classId = comboId(cboClass);
-    sectionId = comboId(cboSection);
+    classId = pickedId(cboClass);
+    sectionId = pickedId(cboSection);
     return classId > 0 && sectionId > 0;
 }
 
@@ -247,8 +201,8 @@ void frmTimetableEntry::cmdTimeView_Click()
 
 void frmTimetableEntry::cmdAdd_Click()
 {
-    const int staffId = comboId(cboStaff);
-    const int subjectId = comboId(cboSubject);
+    const int staffId = pickedId(cboStaff);
+    const int subjectId = pickedId(cboSubject);
     int classId = 0, sectionId = 0;
     if (!ownClassChosen(classId, sectionId) || staffId == 0 || subjectId == 0)
         return;
