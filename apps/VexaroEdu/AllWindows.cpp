@@ -1,6 +1,7 @@
 #include "AllWindows.h"
 
 #include "accounts/AccountWindows.h"
+#include "attendance/AttendanceWindows.h"
 #include "collection/CollectionWindows.h"
 #include "exams/ExamWindows.h"
 #include "feeadjust/FeeAdjustWindows.h"
@@ -11,6 +12,7 @@
 #include "shell/WindowRegistry.h"
 #include "students/StudentWindows.h"
 #include "studentmaint/StudentMaintWindows.h"
+#include "timetable/TimetableWindows.h"
 #include "transport/TransportWindows.h"
 
 namespace vx::app {
@@ -30,6 +32,8 @@ void registerAllWindows()
     vx::studentmaint::registerWindows();
     vx::exams::registerWindows();
     vx::library::registerWindows();
+    vx::attendance::registerWindows();
+    vx::timetable::registerWindows();
 }
 
 } // namespace vx::app

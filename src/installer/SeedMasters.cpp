@@ -2,6 +2,7 @@
 // accounts; the calendar and attendance columns; two key constraints.
 #include "installer/Seeds.h"
 
+#include "db/PeriodColumns.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 
@@ -167,20 +168,8 @@ void FillDateMaster(QSqlDatabase db)
                   {from, to});
     }
 
-    QStringList periods;
-    QSqlQuery q = execQuery(db, QStringLiteral("select AttendanceSplitName from AttendanceSplit "
-                                               "order by AttendanceSplitid"));
-    while (nextRow(q))
-        periods << q.value(0).toString();
-    for (const QString& name : periods) {
-        // A period name becomes a column name only when it is a plain identifier.
-        const QString column = quoteIdent(name);
-        const bool exists = queryValue(db, QStringLiteral("select 1 from pg_attribute where attrelid = cast('absent' as regclass) "
-                                                          "and attnum > 0 and not attisdropped and attname = ?"),
-                                       {name.toLower()}).isValid();
-        if (!exists)
-            execQuery(db, QStringLiteral("alter table Absent add column %1 cvarchar_1").arg(column));
-    }
+    for (const AttendancePeriod& p : attendancePeriods(db))
+        addAbsentColumn(db, p.name);
 }
 
 void EnsureKeyConstraints(QSqlDatabase db)

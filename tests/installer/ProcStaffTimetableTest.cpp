@@ -175,8 +175,11 @@ TEST_F(ProcTimetableTest, StaffHoldsOneCellPerDayAndHour)
     const QString dated = QStringLiteral("SP_InsertDateTimeTableEntry");
     call(dated, cell(dated, QStringLiteral("VI"), QStringLiteral("A"), QStringLiteral("RAVI"), QStringLiteral("MATHS"), QDate(2024, 6, 3)));
     call(dated, cell(dated, QStringLiteral("VII"), QStringLiteral("B"), QStringLiteral("RAVI"), QStringLiteral("MATHS"), QDate(2024, 6, 10)));
-    EXPECT_SAME(rows(QStringLiteral("select Periodid, to_char(TTDate, 'YYYY-MM-DD'), Classid, Staffid, CurStaffid from DateTimeTableEntry")),
-              QStringList{QStringLiteral("2|2024-06-10|7|20|21")});
+    call(dated, cell(dated, QStringLiteral("VI"), QStringLiteral("B"), QStringLiteral("RAVI"), QStringLiteral("MATHS"), QDate(2024, 6, 10)));
+    // a substitute holds one cell per date and hour: the earlier date keeps its row
+    EXPECT_SAME(rows(QStringLiteral("select Periodid, to_char(TTDate, 'YYYY-MM-DD'), Classid, Staffid, CurStaffid from DateTimeTableEntry "
+                                    "order by 1")),
+              (QStringList{QStringLiteral("1|2024-06-03|6|20|21"), QStringLiteral("3|2024-06-10|6|20|21")}));
 }
 
 TEST_F(ProcTimetableTest, PreparedCellFindsItsAllotmentOrStoresNulls)

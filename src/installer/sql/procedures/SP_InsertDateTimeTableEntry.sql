@@ -48,8 +48,8 @@ begin
 
     lock table DateTimeTableEntry in share row exclusive mode;
     select coalesce(max(coalesce(Periodid, 0)), 0) + 1 into v_id from DateTimeTableEntry;
-    -- one substitution per staff member, week day and hour, whatever the date
-    delete from DateTimeTableEntry where Dayid = p_dayid and TimeTableId = p_timetableid and Staffid = v_staff;
+    -- one substitution per staff member, date and hour; other dates keep theirs
+    delete from DateTimeTableEntry where TTDate = p_ttdate and TimeTableId = p_timetableid and Staffid = v_staff;
     insert into DateTimeTableEntry (Periodid, Dayid, TTDate, TimeTableId, Classid, Sectionid, subjectid, Staffid,
         CurStaffid, ccid, StudyYearid, Userid, LastUpdate)
     values (v_id, p_dayid, p_ttdate, p_timetableid, v_class, v_section, v_subject, v_staff,

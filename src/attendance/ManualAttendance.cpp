@@ -1,0 +1,87 @@
+#include "attendance/ManualAttendance.h"
+
+#include "attendance/AttendanceCounts.h"
+
+#include "core/TypedNumber.h"
+#include "db/Connection.h"
+#include "db/Sql.h"
+#include "db/TextLengths.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace vx::attendance {
+
+namespace {
+
+// A plain number above 0 as its digits and the count of its decimals.
+struct Scaled {
+    qint64 digits = 0;
+    int decimals = 0;
+};
+
+std::optional<Scaled> scaledOf(const QString& text)
+{
+    const std::optional<TypedNumber> n = parseTypedNumber(text.trimmed());
+    if (!n || n->negative || n->whole.size() > 8 || n->fraction.size() > 4)
+        return std::nullopt;
+    const Scaled s{(n->whole + n->fraction).toLongLong(), static_cast<int>(n->fraction.size())};
+    if (s.digits <= 0)
+        return std::nullopt;
+    return s;
+}
+
+qint64 rescaled(const Scaled& s, int decimals)
+{
+    qint64 v = s.digits;
+    for (int i = s.decimals; i < decimals; ++i)
+        v *= 10;
+    return v;
+}
+
+} // namespace
+
+QString manualPercentage(const QString& total, const QString& attended)
+{
+    const std::optional<Scaled> t = scaledOf(total);
+    const std::optional<Scaled> a = scaledOf(attended);
+    if (!t || !a)
+        return QString();
+    const int decimals = std::max(t->decimals, a->decimals);
+    return percentText(rescaled(*a, decimals), rescaled(*t, decimals));
+}
+
+QString manualSummaryStudent(const school::SessionContext& session, qint64 studentNo)
+{
+    return queryValue(gConn(),
+                      QStringLiteral("select e.StudentName from StudentEduDet as e join StudentDetail as sd "
+                                     "on sd.StudentNo = e.StudentNo where e.StudentNo = ? and e.Studyyearid = ? "
+                                     "order by e.StRefNo desc limit 1"),
+                      {studentNo, session.studyYearId})
+        .toString();
+}
+
+void saveManualSummary(const school::SessionContext& session, const ManualSummary& summary)
+{
+    if (summary.studentNo <= 0 || manualSummaryStudent(session, summary.studentNo).isEmpty())
+        throw DbError(QStringLiteral("Please Select Valid Student No"));
+    const QString yearName = summary.yearName.trimmed();
+    const QString semester = summary.semester.trimmed();
+    const QString total = summary.total.trimmed();
+    const QString attended = summary.attended.trimmed();
+    checkTextLengths({{QStringLiteral("Year"), yearName, 50},
+                      {QStringLiteral("Semester"), semester, 50},
+                      {QStringLiteral("Total Hrs"), total, 20},
+                      {QStringLiteral("Attend Hrs"), attended, 20}});
+    const QString percent = manualPercentage(total, attended);
+    runInTransaction(gConn(), [&] {
+        executeLogged(gConn(),
+                      QStringLiteral("insert into ManualAttendDetail (StudentNo, Studyyearid, StudyYearName, Semester, "
+                                     "WorkingDays, Attendance, Percentage) values (?, ?, ?, ?, ?, ?, cast(? as numeric))"),
+                      {summary.studentNo, session.studyYearId, yearName, semester, total, attended,
+                       percent.isEmpty() ? QStringLiteral("0") : percent},
+                      session.logStatements);
+    });
+}
+
+} // namespace vx::attendance

@@ -1,0 +1,81 @@
+#include "timetable/TimetableViews.h"
+
+#include "timetable/WeekGrid.h"
+
+#include "db/Connection.h"
+#include "db/QueryRows.h"
+#include "db/Sql.h"
+
+#include <QDateTime>
+
+namespace vx::timetable {
+
+namespace {
+
+QList<ViewEntry> readEntries(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q = execQuery(gConn(), sql, values);
+    QList<ViewEntry> out;
+    while (nextRow(q))
+        out.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString()});
+    return out;
+}
+
+} // namespace
+
+QList<ViewEntry> classWeekView(int classId, int sectionId, const QDate& date)
+{
+    return readEntries(
+        QStringLiteral("select s.Dayid, s.TimeTableId, st.StaffName, sb.SubjectName, 0 as substitute, s.Periodid "
+                       "from TimeTableEntry as s left join StaffDetail as st on st.Staffid = s.Staffid "
+                       "left join SubjectDetail as sb on sb.Subjectid = s.subjectid "
+                       "where s.Classid = ? and s.Sectionid = ? "
+                       "union all select s.Dayid, s.TimeTableId, st.StaffName, sb.SubjectName, 1, s.Periodid "
+                       "from DateTimeTableEntry as s left join StaffDetail as st on st.Staffid = s.Staffid "
+                       "left join SubjectDetail as sb on sb.Subjectid = s.subjectid "
+                       "where s.Classid = ? and s.Sectionid = ? and cast(s.TTDate as date) = ? "
+                       "order by 5, 6"),
+        {classId, sectionId, classId, sectionId, date});
+}
+
+QList<ViewEntry> staffWeekView(int staffId, int dayId, const QDate& date)
+{
+    return readEntries(
+        QStringLiteral("select s.Dayid, s.TimeTableId, cm.ClassName || '-' || sm.SectionName, sb.SubjectName, "
+                       "0 as substitute, s.Periodid from TimeTableEntry as s "
+                       "join ClassMaster as cm on cm.Classid = s.Classid join SectionMaster as sm on sm.Sectionid = s.Sectionid "
+                       "left join SubjectDetail as sb on sb.Subjectid = s.subjectid "
+                       "where s.Staffid = ? and (? = 0 or s.Dayid = ?) "
+                       "union all select s.Dayid, s.TimeTableId, cm.ClassName || '-' || sm.SectionName, sb.SubjectName, 1, "
+                       "s.Periodid from DateTimeTableEntry as s "
+                       "join ClassMaster as cm on cm.Classid = s.Classid join SectionMaster as sm on sm.Sectionid = s.Sectionid "
+                       "left join SubjectDetail as sb on sb.Subjectid = s.subjectid "
+                       "where s.Staffid = ? and cast(s.TTDate as date) = ? and (? = 0 or s.Dayid = ?) "
+                       "order by 5, 6"),
+        {staffId, dayId, dayId, staffId, date, dayId, dayId});
+}
+
+QList<AdditionalClass> additionalClasses(const QDate& date)
+{
+    QSqlQuery q = execQuery(gConn(),
+                            QStringLiteral("select cur.StaffName, m.Period, m.StartTime, m.EndTime, "
+                                           "cm.ClassName || '-' || sm.SectionName, sb.SubjectName, st.StaffName "
+                                           "from DateTimeTableEntry as s "
+                                           "left join StaffDetail as cur on cur.Staffid = s.CurStaffid "
+                                           "left join StaffDetail as st on st.Staffid = s.Staffid "
+                                           "left join TimeTableMaster as m on m.TimeTableID = s.TimeTableId "
+                                           "left join ClassMaster as cm on cm.Classid = s.Classid "
+                                           "left join SectionMaster as sm on sm.Sectionid = s.Sectionid "
+                                           "left join SubjectDetail as sb on sb.Subjectid = s.subjectid "
+                                           "where cast(s.TTDate as date) = ? "
+                                           "order by cur.StaffName, s.CurStaffid, cast(m.StartTime as time), s.Periodid"),
+                            {date});
+    QList<AdditionalClass> out;
+    while (nextRow(q))
+        out.append({q.value(0).toString(),
+                    periodHeading(q.value(1).toString(), q.value(2).toDateTime().time(), q.value(3).toDateTime().time()),
+                    q.value(4).toString(), q.value(5).toString(), q.value(6).toString()});
+    return out;
+}
+
+} // namespace vx::timetable

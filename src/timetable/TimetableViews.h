@@ -1,0 +1,33 @@
+#pragma once
+// What the timetable views read: a class's week or a staff member's week with the substitutions
+// of a date laid over it (weekly rows first, the date's after them), and the date's
+// additional classes.
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace vx::timetable {
+
+struct ViewEntry {
+    int dayId = 0;
+    int periodId = 0;
+    QString upper; // the staff name (class view) or "class-section" (staff view)
+    QString lower; // the subject
+};
+
+QList<ViewEntry> classWeekView(int classId, int sectionId, const QDate& date);
+// dayId 0: every day.
+QList<ViewEntry> staffWeekView(int staffId, int dayId, const QDate& date);
+
+struct AdditionalClass {
+    QString absentStaff;
+    QString period; // its heading
+    QString classSection;
+    QString subject;
+    QString substitute;
+};
+
+// The substitutions of the date, by the staff member who was away, then period time.
+QList<AdditionalClass> additionalClasses(const QDate& date);
+
+} // namespace vx::timetable

@@ -1,0 +1,18 @@
+#include "timetable/TimetableWindows.h"
+#include "timetable/frmTimeTableMaster.h"
+#include "timetable/frmTimeTableReportView.h"
+#include "timetable/frmTimetableEntry.h"
+
+#include "shell/WindowRegistry.h"
+
+namespace vx::timetable {
+
+void registerWindows()
+{
+    shell::registerWindow(QStringLiteral("frmTimeTableMaster"), [](QWidget* p) { return new frmTimeTableMaster(p); });
+    shell::registerWindow(QStringLiteral("frmTimeTableReportView"),
+                          [](QWidget* p) { return new frmTimeTableReportView(p); });
+    shell::registerWindow(QStringLiteral("frmTimetableEntry"), [](QWidget* p) { return new frmTimetableEntry(p); });
+}
+
+} // namespace vx::timetable

@@ -1,0 +1,85 @@
+// The timetable views: a class's week with the date's substitutes laid over it, a staff
+// member's week, free hours in the window, and a school without class periods.
+#include "TimetableFixture.h"
+#include "db/Procedure.h"
+#include "school/SessionContext.h"
+#include "timetable/ClassWeek.h"
+#include "timetable/frmTimeTableReportView.h"
+#include "ui/Grid.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QRadioButton>
+
+using namespace vx;
+using namespace vx::timetable;
+using namespace vx::test;
+
+namespace {
+
+class TimetableViewsTest : public TimetableFixture {
+protected:
+    void SetUp() override
+    {
+        TimetableFixture::SetUp();
+        saveClassWeek(school::sessionContext(), 1, 1, {{1, 7, 1, 1, {}, {}}, {2, 7, 1, 1, {}, {}}});
+        // Devi takes Rao's Monday first period on 3 June
+        callProcedure(QStringLiteral("SP_InsertDateTimeTableEntry"),
+                      {{QStringLiteral("Dayid"), 1}, {QStringLiteral("TimeTableid"), 7},
+                       {QStringLiteral("TTDate"), QDate(2024, 6, 3).startOfDay()},
+                       {QStringLiteral("SubjectName"), QStringLiteral("Science")},
+                       {QStringLiteral("StaffName"), QStringLiteral("Devi")}, {QStringLiteral("ClassName"), QStringLiteral("VI")},
+                       {QStringLiteral("SectionName"), QStringLiteral("A")}, {QStringLiteral("CurStaffName"), QStringLiteral("Rao")},
+                       {QStringLiteral("StudyYearid"), 3}, {QStringLiteral("Userid"), 7}});
+    }
+};
+
+TEST_F(TimetableViewsTest, ClassViewLaysTheDatesSubstitutesOver)
+{
+    frmTimeTableReportView w;
+    w.cboClass->setCurrentText(QStringLiteral("VI"));
+    w.cboSection->setCurrentText(QStringLiteral("A"));
+    w.DtpDate->setDate(QDate(2024, 6, 3));
+    w.optTimeTableView->setChecked(true);
+    w.cmdView_Click();
+    EXPECT_EQ(w.msfView->textMatrix(1, 2), QStringLiteral("I      9:30AM-10:10AM"));
+    EXPECT_EQ(w.msfView->textMatrix(2, 2), QStringLiteral("Devi"));
+    EXPECT_EQ(w.msfView->textMatrix(3, 2), QStringLiteral("Science"));
+    EXPECT_EQ(w.msfView->textMatrix(4, 2), QStringLiteral("Rao")); // Tuesday as every week
+
+    w.DtpDate->setDate(QDate(2024, 6, 10));
+    w.cmdView_Click();
+    EXPECT_EQ(w.msfView->textMatrix(2, 2), QStringLiteral("Rao"));
+}
+
+TEST_F(TimetableViewsTest, StaffViewOfOneDayAndFreeHours)
+{
+    frmTimeTableReportView w;
+    w.OptStaffView->setChecked(true);
+    w.cmdView_Click();
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Please Enter StaffName"));
+    w.cboStaff->setCurrentIndex(w.cboStaff->findText(QStringLiteral("Devi")));
+    w.cboDays->setCurrentText(QStringLiteral("MONDAY"));
+    w.DtpDate->setDate(QDate(2024, 6, 3));
+    w.cmdView_Click();
+    ASSERT_EQ(w.msfView->rows(), 4); // one day
+    EXPECT_EQ(w.msfView->textMatrix(2, 2), QStringLiteral("VI-A"));
+
+    w.OptFreeHours->setChecked(true);
+    w.cmdView_Click();
+    EXPECT_EQ(w.shownGrid(), w.msfFreeView);
+    EXPECT_EQ(w.msfFreeView->textMatrix(1, 1), QStringLiteral("Devi")); // free all day, the substitution aside
+    EXPECT_EQ(w.msfFreeView->textMatrix(1, w.msfFreeView->cols() - 1), QStringLiteral("3"));
+}
+
+TEST_F(TimetableViewsTest, WithoutClassPeriodsTheWindowStaysOpen)
+{
+    run("update TimeTableMaster set Type = 'B'");
+    frmTimeTableReportView w;
+    w.cboClass->setCurrentText(QStringLiteral("VI"));
+    w.optTimeTableView->setChecked(true);
+    w.cmdView_Click();
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Please Enter TimeTable"));
+}
+
+} // namespace
