@@ -9,6 +9,7 @@
 #include "shell/WindowRegistry.h"
 #include "students/StudentWindows.h"
 #include "studentmaint/StudentMaintWindows.h"
+#include "stock/StockWindows.h"
 #include "transport/TransportWindows.h"
 
 namespace vx::app {
@@ -26,6 +27,7 @@ void registerAllWindows()
     vx::feeadjust::registerWindows();
     vx::hostel::registerWindows();
     vx::studentmaint::registerWindows();
+    vx::stock::registerWindows();
 }
 
 } // namespace vx::app

@@ -27,6 +27,17 @@ Money typedRate(const QString& text)
 
 } // namespace
 
+std::optional<ItemRow> loadItem(qint64 itemId)
+{
+    QSqlQuery q = runQuery(QStringLiteral("select Itemid, ItemName, cast(coalesce(PurRate, 0) as text), "
+                                          "cast(coalesce(MinStockLevel, 0) as text) from ItemMaster where Itemid = ?"),
+                           {itemId});
+    if (!nextRow(q))
+        return std::nullopt;
+    return ItemRow{q.value(0).toLongLong(), q.value(1).toString(), Money::fromText(q.value(2).toString()),
+                   Money::fromText(q.value(3).toString())};
+}
+
 qint64 proposeItemId()
 {
     return GetMaxId(gConn(), QStringLiteral("ItemMaster"), QStringLiteral("Itemid"));

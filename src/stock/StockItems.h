@@ -1,10 +1,12 @@
 #pragma once
 // The stock item master and the items a class receives with a school fee (StockBulkDet). Each
 // save is one transaction on the main connection and refuses before writing.
+#include "core/Money.h"
 #include "school/SessionContext.h"
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace vx::stock {
 
@@ -16,6 +18,14 @@ struct ItemInput {
     QString purRate;   // as typed; empty is 0
     QString minStock;  // as typed; empty is 0
 };
+
+struct ItemRow {
+    qint64 id = 0;
+    QString name;
+    Money purRate;
+    Money minStock;
+};
+std::optional<ItemRow> loadItem(qint64 itemId);
 
 // The number a new item would take (a proposal: the save takes it again under the lock).
 qint64 proposeItemId();

@@ -1,0 +1,13 @@
+#include "stock/StockWindows.h"
+#include "stock/frmStockItemMaster.h"
+
+#include "shell/WindowRegistry.h"
+
+namespace vx::stock {
+
+void registerWindows()
+{
+    shell::registerWindow(QStringLiteral("frmStockItemMaster"), [](QWidget* p) { return new frmStockItemMaster(p); });
+}
+
+} // namespace vx::stock
