@@ -3,6 +3,11 @@
 #include "db/AccessSettings.h"
 #include "shell/ShellTestSupport.h"
 #include "stock/PurchaseHeads.h"
+#include "stock/frmOtherMaster.h"
+#include "ui/Grid.h"
+
+#include <QComboBox>
+#include <QLineEdit>
 
 using namespace vx;
 using namespace vx::test;
@@ -62,6 +67,29 @@ TEST_F(PurchaseHeadsTest, TwoWorkstationsAddingHeadsKeepBoth)
         [] { EXPECT_EQ(saveOtherHead(clerk(), QStringLiteral("Mine"), HeadType::Deduction), 2); });
     EXPECT_TRUE(theirs.isEmpty()) << theirs.toStdString();
     EXPECT_EQ(rowsOf("select Otherid || '|' || OtherName from OtherMaster order by 1"), (QStringList{"1|Theirs", "2|Mine"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PurchaseHeadsTest, WindowSavesTheChosenType)
+{
+    frmOtherMaster w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Stock Other Master"));
+    EXPECT_EQ(w.txtOtherID->text(), QStringLiteral("1"));
+    EXPECT_FALSE(w.cboOtherType->isEditable());
+    w.txtOtherName->setText(QStringLiteral("Freight"));
+    EXPECT_FALSE(w.cmdSave_Click());
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Select Other Type"));
+    w.cboOtherType->setCurrentIndex(1);
+    EXPECT_TRUE(w.cmdSave_Click());
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Insert Successfully"));
+    // a later save starts with no type chosen again
+    EXPECT_EQ(w.cboOtherType->currentIndex(), -1);
+    EXPECT_EQ(w.txtOtherID->text(), QStringLiteral("2"));
+    EXPECT_EQ(heads(), QStringList{"1|Freight|D|Freight|5"});
+    EXPECT_EQ(w.msfView->rowKey(1), QVariant(qint64(1)));
 }
 
 } // namespace
