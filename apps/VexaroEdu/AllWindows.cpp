@@ -13,6 +13,7 @@
 #include "students/StudentWindows.h"
 #include "studentmaint/StudentMaintWindows.h"
 #include "timetable/TimetableWindows.h"
+#include "stock/StockWindows.h"
 #include "transport/TransportWindows.h"
 
 namespace vx::app {
@@ -34,6 +35,7 @@ void registerAllWindows()
     vx::library::registerWindows();
     vx::attendance::registerWindows();
     vx::timetable::registerWindows();
+    vx::stock::registerWindows();
 }
 
 } // namespace vx::app

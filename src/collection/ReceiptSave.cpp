@@ -11,6 +11,7 @@
 #include "db/TextLengths.h"
 #include "school/Posting.h"
 #include "school/RowFragments.h"
+#include "stock/StockLedger.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -198,15 +199,6 @@ void insertLine(ReceiptCalls& calls, school::Journal& journal, const CollectionC
     calls.add(QLatin1String(source.writer), school::writerArgs(source, v, context));
 }
 
-qint64 stockBalance(QSqlDatabase db, qint64 itemId)
-{
-    return queryValue(db,
-                      QStringLiteral("select coalesce(sum(case when IssRec = 'R' then Qty else -Qty end), 0) from Stock "
-                                     "where itemid = ? and ") + school::liveRow(),
-                      {itemId})
-        .toLongLong();
-}
-
 void insertPending(QSqlDatabase db, const CollectionContext& context, const ReceiptDraft& draft, const QString& ref,
                    const StockLine& item)
 {
@@ -225,15 +217,13 @@ qint64 writeStock(QSqlDatabase db, const CollectionContext& context, const Recei
         return 0;
     }
     const qint64 issueNo = drawCounter(db, QStringLiteral("StockIssueNo"), context.logStatements);
-    // the items' rows are locked in id order, so concurrent issues read each balance in turn
+    // the items are locked first, so concurrent issues read each balance in turn
     QList<qint64> ids;
     for (const StockLine& item : draft.stock)
         ids << item.itemId;
-    std::sort(ids.begin(), ids.end());
-    for (qint64 id : ids)
-        execQuery(db, QStringLiteral("select 1 from ItemMaster where Itemid = ? for update"), {id});
+    stock::lockItems(db, ids);
     for (const StockLine& item : draft.stock) {
-        if (stockBalance(db, item.itemId) < item.qty) {
+        if (stock::stockBalance(db, item.itemId) < item.qty) {
             insertPending(db, context, draft, ref, item);
             continue;
         }

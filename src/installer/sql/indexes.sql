@@ -75,6 +75,11 @@ create index if not exists ix_stock_itemid on Stock (itemid);
 create index if not exists ix_stockissue_tranrefno on StockIssue (Tranrefno);
 create index if not exists ix_stockissuedet_tranrefno on StockIssueDet (Tranrefno);
 create index if not exists ix_stockpenddet_tranrefno on StockPendDet (Tranrefno);
+create index if not exists ix_stockpenddet_studentno_studyyearid on StockPendDet (StudentNo, StudyYearid);
+create index if not exists ix_stockissue_issuedate on StockIssue (IssueDate);
+create index if not exists ix_purchasemain_tranrefno on PurchaseMain (TranRefNo);
+create index if not exists ix_purchasedetail_tranrefno on PurchaseDetail (TranRefNo);
+create index if not exists ix_purchaseothers_tranrefno on PurchaseOthers (TranRefNo);
 
 -- journal and accounts
 create index if not exists ix_acctran_tranrefno on AccTran (TranRefno);

@@ -1,0 +1,112 @@
+#include "stock/StockItems.h"
+
+#include "core/TypedNumber.h"
+#include "db/Connection.h"
+#include "db/QueryRows.h"
+#include "db/Rights.h"
+#include "db/Sql.h"
+#include "db/TextLengths.h"
+
+#include <optional>
+
+namespace vx::stock {
+
+namespace {
+
+const QString kInvalidAmount = QStringLiteral("Invalid Amount");
+
+Money typedRate(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return Money();
+    const std::optional<Money> rate = parseTypedMoney(text.trimmed());
+    if (!rate)
+        throw DbError(kInvalidAmount);
+    return *rate;
+}
+
+} // namespace
+
+std::optional<ItemRow> loadItem(qint64 itemId)
+{
+    QSqlQuery q = runQuery(QStringLiteral("select Itemid, ItemName, cast(coalesce(PurRate, 0) as text), "
+                                          "cast(coalesce(MinStockLevel, 0) as text) from ItemMaster where Itemid = ?"),
+                           {itemId});
+    if (!nextRow(q))
+        return std::nullopt;
+    return ItemRow{q.value(0).toLongLong(), q.value(1).toString(), Money::fromText(q.value(2).toString()),
+                   Money::fromText(q.value(3).toString())};
+}
+
+qint64 proposeItemId()
+{
+    return GetMaxId(gConn(), QStringLiteral("ItemMaster"), QStringLiteral("Itemid"));
+}
+
+qint64 saveItem(const school::SessionContext& session, const ItemInput& item)
+{
+    if (item.name.isEmpty())
+        throw DbError(QStringLiteral("Enter Item Name"));
+    checkTextLengths({{QStringLiteral("Item Name"), item.name, 50}});
+    const Money purRate = typedRate(item.purRate);
+    const Money minStock = typedRate(item.minStock);
+    qint64 id = item.editId;
+    runInTransaction(gConn(), [&] {
+        execQuery(gConn(), QStringLiteral("lock table ItemMaster in share row exclusive mode"));
+        if (id == 0)
+            id = GetMaxId(gConn(), QStringLiteral("ItemMaster"), QStringLiteral("Itemid"));
+        executeLogged(gConn(), QStringLiteral("delete from ItemMaster where Itemid = ?"), {id}, session.logStatements);
+        executeLogged(gConn(),
+                      QStringLiteral("insert into ItemMaster (Itemid, ItemName, PurRate, MinStockLevel, userid, LastUpdated) "
+                                     "values (?, ?, ?, ?, ?, current_date)"),
+                      {id, item.name, purRate.toVariant(), minStock.toVariant(), session.userId}, session.logStatements);
+    });
+    return id;
+}
+
+int saveClassItems(const BulkInput& input)
+{
+    if (input.feeIds.size() > 1)
+        throw DbError(QStringLiteral("Select only one Fees Name"));
+    struct Line {
+        qint64 itemId;
+        qint64 qty;
+    };
+    QList<Line> lines;
+    for (const BulkItemLine& line : input.lines) {
+        if (line.qty.trimmed().isEmpty())
+            continue;
+        const std::optional<qint64> qty = parseTypedQuantity(line.qty.trimmed());
+        if (!qty)
+            throw DbError(kInvalidAmount);
+        lines << Line{line.itemId, *qty};
+    }
+    if (input.feeIds.isEmpty() || input.classIds.isEmpty() || lines.isEmpty())
+        return 0;
+    int written = 0;
+    runInTransaction(gConn(), [&] {
+        for (const Line& line : lines) {
+            if (!queryValue(gConn(), QStringLiteral("select 1 from ItemMaster where Itemid = ?"), {line.itemId}).isValid())
+                throw DbError(kValidProduct);
+        }
+        for (qint64 classId : input.classIds) {
+            for (const Line& line : lines) {
+                ExecuteSql(QStringLiteral("delete from StockBulkDet where Classid = ? and Itemid = ?"), {classId, line.itemId});
+                ExecuteSql(QStringLiteral("insert into StockBulkDet (Classid, Itemid, Feesid, Qty) values (?, ?, ?, ?)"),
+                           {classId, line.itemId, input.feeIds.first(), line.qty});
+                ++written;
+            }
+        }
+    });
+    return written;
+}
+
+void deleteClassItem(qint64 stockBulkId)
+{
+    requireDeleteRight();
+    runInTransaction(gConn(), [&] {
+        ExecuteSql(QStringLiteral("delete from StockBulkDet where StockbulkId = ?"), {stockBulkId});
+    });
+}
+
+} // namespace vx::stock

@@ -1,0 +1,69 @@
+#include "stock/StockLedger.h"
+
+#include "db/QueryRows.h"
+#include "db/Sql.h"
+#include "school/RowFragments.h"
+
+#include <algorithm>
+
+namespace vx::stock {
+
+namespace {
+
+const QString kSigned = QStringLiteral("case when s.IssRec = 'R' then s.Qty else -s.Qty end");
+
+} // namespace
+
+qint64 stockBalance(QSqlDatabase db, qint64 itemId)
+{
+    return stockBalances(db, {itemId}).value(itemId);
+}
+
+QMap<qint64, qint64> stockBalances(QSqlDatabase db, const QList<qint64>& itemIds)
+{
+    QMap<qint64, qint64> out;
+    for (qint64 id : itemIds)
+        out.insert(id, 0);
+    if (itemIds.isEmpty())
+        return out;
+    QSqlQuery q = execQuery(db,
+        QStringLiteral("select s.itemid, coalesce(sum(") + kSigned + QStringLiteral("), 0) from Stock s "
+                       "where s.itemid = any (cast(? as int[])) and ") + school::liveRow("s") +
+            QStringLiteral(" group by s.itemid"),
+        {idArray(itemIds)});
+    while (nextRow(q))
+        out[q.value(0).toLongLong()] = q.value(1).toLongLong();
+    return out;
+}
+
+void lockItems(QSqlDatabase db, QList<qint64> itemIds)
+{
+    std::sort(itemIds.begin(), itemIds.end());
+    itemIds.erase(std::unique(itemIds.begin(), itemIds.end()), itemIds.end());
+    for (qint64 id : itemIds)
+        execQuery(db, QStringLiteral("select 1 from ItemMaster where Itemid = ? for update"), {id});
+}
+
+QList<StockPeriodRow> stockPeriod(QSqlDatabase db, const QDate& from, const QDate& to)
+{
+    // the period's days are whole: a row of the last day counts whatever its time
+    QSqlQuery q = execQuery(db,
+        QStringLiteral("select i.Itemid, i.ItemName, "
+                       "coalesce(sum(") + kSigned + QStringLiteral(") filter (where s.Trandate < ?), 0), "
+                       "coalesce(sum(s.Qty) filter (where s.Trandate >= ? and s.IssRec = 'R'), 0), "
+                       "coalesce(sum(s.Qty) filter (where s.Trandate >= ? and s.IssRec = 'I'), 0) "
+                       "from Stock s join ItemMaster i on s.itemid = i.Itemid "
+                       "where s.Trandate < ? and ") + school::liveRow("s") +
+            QStringLiteral(" group by i.Itemid, i.ItemName order by i.ItemName, i.Itemid"),
+        {from, from, from, to.addDays(1)});
+    QList<StockPeriodRow> out;
+    while (nextRow(q)) {
+        StockPeriodRow row{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toLongLong(),
+                           q.value(3).toLongLong(), q.value(4).toLongLong(), 0};
+        row.balance = row.opening + row.purchase - row.issue;
+        out << row;
+    }
+    return out;
+}
+
+} // namespace vx::stock
