@@ -10,6 +10,7 @@
 #include "students/StudentWindows.h"
 #include "studentmaint/StudentMaintWindows.h"
 #include "transport/TransportWindows.h"
+#include "txnreports/TxnReportWindows.h"
 
 namespace vx::app {
 
@@ -26,6 +27,7 @@ void registerAllWindows()
     vx::feeadjust::registerWindows();
     vx::hostel::registerWindows();
     vx::studentmaint::registerWindows();
+    vx::txnreports::registerWindows();
 }
 
 } // namespace vx::app

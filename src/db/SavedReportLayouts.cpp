@@ -20,6 +20,12 @@ QString trimmedRight(const QString& text)
     return text.left(end);
 }
 
+// Unset texts are stored empty, never NULL.
+QString notNull(const QString& text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 int storedColumnNumber(const QVariant& value)
 {
     bool ok = false;
@@ -68,7 +74,7 @@ bool SavedReportLayouts::save(const ReportLayout& layout) const
         executeLogged(m_db,
                       QStringLiteral("insert into DefaultRpt (Defid, RptName, FormName, ColName, GroupCol, GroupCol1, "
                                      "Ordercol, Ordercol1) values (?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {id, name, m_form, columns, layout.first.name, layout.second.name,
+                      {id, name, m_form, notNull(columns), notNull(layout.first.name), notNull(layout.second.name),
                        QString::number(layout.first.column), QString::number(layout.second.column)},
                       m_log);
     });
