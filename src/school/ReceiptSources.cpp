@@ -54,10 +54,10 @@ const QList<WriterArg> kOtherFeeArgs =
                      {"Userid", V::UserId}}
     + kPayArgs;
 
-const char* const kFeeHeadName = "(select FeesName from FeesMaster where FeesID = r.FeesID limit 1)";
-const char* const kTermName = "(select FeesTermName from FeesTermMaster where FeesTermID = r.FeesTermID limit 1)";
-const char* const kArrearHeadName = "(select FeesName from FeesMaster where FeesID = a.FeesID limit 1)";
-const char* const kArrearTermName = "(select FeesTermName from FeesTermMaster where FeesTermID = a.FeesTermID limit 1)";
+const char* const kFeeHeadJoins = " left join FeesMaster fm on fm.FeesID = r.FeesID"
+                                  " left join FeesTermMaster ft on ft.FeesTermID = r.FeesTermID";
+const char* const kArrearHeadJoins = " left join FeesMaster fm on fm.FeesID = a.FeesID"
+                                     " left join FeesTermMaster ft on ft.FeesTermID = a.FeesTermID";
 const char* const kBusPeriodName = "(select BusFeesName from BusFeesPeriod where BusFeesid = r.BusFeesid limit 1)";
 const char* const kHostelPeriodName =
     "(select HostelFeesName from HostelFeesPeriod where HostelFeesid = r.HostelFeesid limit 1)";
@@ -66,8 +66,8 @@ const char* const kActivityName =
     "where p.ActivityFeesPeriodid = r.ActivityFeesPeriodID limit 1)";
 const char* const kActivityPeriodName =
     "(select ActivityFeesName from ActivityFeesPeriod where ActivityFeesPeriodid = r.ActivityFeesPeriodID limit 1)";
-const char* const kOtherFeeName =
-    "coalesce((select OtherFeesName from OtherFeesMaster where OtherFeesid = r.OtherFeesid limit 1), r.OtherFeesDet)";
+const char* const kOtherFeeName = "coalesce(om.OtherFeesName, r.OtherFeesDet)";
+const char* const kOtherFeeJoins = " left join OtherFeesMaster om on om.OtherFeesID = r.OtherFeesid";
 
 // kind, name, table, number, text number, date, amount, student, cancel column, writer,
 // book letter, book fee, print type, printed, register type, register rank, line code,
@@ -77,13 +77,13 @@ const QList<ReceiptSource> kSources{
     {ReceiptKind::SchoolFee, "SchoolFee", "StudentFeesCollection", "Tranno", true, "TranDate", "FeesAmount",
      "StudentNo", "Cancel", "sp_InsertStudentFeesCollection", 'S', 0, "SF", true, "SF", 3, "SF", "Tranno",
      CancelRule::Procedure, true, true, kLiveCancel, nullptr, LineWriter::Procedure, kSchoolFeeArgs,
-     {"r.FeesBillsid", "r.FineAmount", "r.Discount", kFeeHeadName, kTermName, "sd.StudentName", "sd.StudentNo",
-      "r.FeesID", "r.FeesTermID"}},
+     {"r.FeesBillsid", "r.FineAmount", "r.Discount", "fm.FeesName", "ft.FeesTermName", "sd.StudentName", "sd.StudentNo",
+      "r.FeesID", "r.FeesTermID", kFeeHeadJoins}},
     {ReceiptKind::Arrear, "Arrear", "FeesArrearCollection", "Tranno", true, "TranDate", "FeesAmount", "StudentNo",
      "Cancel", "sp_InsertFeesArrearCollection", 'S', 0, "SF", true, "SF", 3, "FA", "Tranno", CancelRule::Procedure,
      true, true, kLiveCancel, nullptr, LineWriter::Procedure, kArrearArgs,
-     {"r.FeesBillsid", "r.FineAmount", "r.Discount", kArrearHeadName, kArrearTermName, "sd.StudentName",
-      "sd.StudentNo", "a.FeesID", "a.FeesTermID"}},
+     {"r.FeesBillsid", "r.FineAmount", "r.Discount", "fm.FeesName", "ft.FeesTermName", "sd.StudentName",
+      "sd.StudentNo", "a.FeesID", "a.FeesTermID", kArrearHeadJoins}},
     {ReceiptKind::Bus, "Bus", "BusFeesCollection", "BusTranno", false, "BusTrandate", "FeesAmount", "StudentNo",
      "Cancel", "sp_InsertBusFeesCollection", 'B', 101, "BF", true, "SF", 3, "BF", "TranNo", CancelRule::Procedure,
      true, true, kLiveCancel, nullptr, LineWriter::Procedure,
@@ -105,7 +105,7 @@ const QList<ReceiptSource> kSources{
      "Cancel", "sp_InsertOtherFeesCollection", 'O', 0, "OF", true, "OF", 2, "OF", "TranNo", CancelRule::Procedure,
      true, false, kLiveCancel, nullptr, LineWriter::Procedure, kOtherFeeArgs,
      {"r.FeesBillsid", nullptr, nullptr, kOtherFeeName, kOtherFeeName, "coalesce(sd.StudentName, r.OtherFeesDet)",
-      "sd.StudentNo"}},
+      "sd.StudentNo", nullptr, nullptr, kOtherFeeJoins}},
     {ReceiptKind::Advance, "Advance", "AdvanceFeesDetail", "Tranno", false, "Trandate", "FeesAmount", "StudentNo",
      "Cancel", "sp_InsertAdvanceFeesDetail", 0, 0, "AR", true, "AR", 4, nullptr, "Tranno", CancelRule::Procedure,
      false, false, kLiveCancel, nullptr, LineWriter::Procedure, kAdvanceArgs,

@@ -125,8 +125,8 @@ void appendKind(const StatementKind& k, const TransactionFilters& f, QString& sq
     }
     const QString date = QStringLiteral("r.") + QLatin1String(s.date);
     const QString rangeDate = QStringLiteral("r.") + QLatin1String(k.rangeDate ? k.rangeDate : s.date);
-    const QString number = QStringLiteral("cast(r.%1 as text)").arg(QLatin1String(s.number));
-    const QString payerNo = QStringLiteral("cast(%1 as text)").arg(col(c.payerNo, "null"));
+    const QString number = QStringLiteral("cast(cast(r.%1 as text) as citext)").arg(QLatin1String(s.number));
+    const QString payerNo = QStringLiteral("cast(cast(%1 as text) as citext)").arg(col(c.payerNo, "null"));
     QString amount = QStringLiteral("coalesce(r.%1, 0)").arg(QLatin1String(s.amount));
     if (k.kind == ReceiptKind::Certificate)
         amount = QStringLiteral("coalesce(r.TCFee, 0) + coalesce(r.OtherFee, 0)");
@@ -135,11 +135,8 @@ void appendKind(const StatementKind& k, const TransactionFilters& f, QString& sq
     QString detail = QStringLiteral("cast(? as text)");
     values << (k.detail ? QString::fromLatin1(k.detail) : f.tcFeeName);
     QString book = QStringLiteral("cast(? as text)");
-    if (c.book) {
-        book = QStringLiteral("(select FeesBillsName from FeesBills where FeesBillsID = %1)").arg(QLatin1String(c.book));
-    } else {
+    if (!c.book)
         values << QString::fromLatin1(k.noBook ? k.noBook : "");
-    }
     QString feeName = QStringLiteral("cast(? as text)");
     QString termName = QStringLiteral("cast(? as text)");
     if (c.feeName) {
@@ -152,15 +149,32 @@ void appendKind(const StatementKind& k, const TransactionFilters& f, QString& sq
         values << caption << caption;
     }
 
+    if (c.nameJoins)
+        joins += QLatin1String(c.nameJoins);
+    // names through left joins on unique keys: a join whose column no build reads is left out
+    if (c.book)
+        joins += QStringLiteral(" left join FeesBills fb on fb.FeesBillsID = %1").arg(QLatin1String(c.book));
+    joins += QStringLiteral(" left join StGroupDet gc on gc.StGroupDetId = %1"
+                            " left join StGroupDet gs on gs.StGroupDetId = %2"
+                            " left join StudentDetail sx on sx.StudentNo = %3")
+                 .arg(classId, sectionId, numberKey(payerNo));
+    if (c.book)
+        book = QStringLiteral("fb.FeesBillsName");
+
     sql += QStringLiteral(
-               "select cast(%1 as numeric) as sno, r.TranRefno as tranrefno, %2 as detail, %3 as feesbill, "
-               "%4 as billno, %5 as billkey, cast(%6 as date) as trandate, %7 as classname, %8 as classorder, "
-               "%9 as sectionname, %10 as studentno, %11 as studentkey, %12 as studentname, ")
-               .arg(QLatin1String(k.sno), detail, book, number, numberKey(number), date,
-                    levelNameByIdSql(classId), classId, levelNameByIdSql(sectionId), payerNo, numberKey(payerNo),
+               "select cast(%1 as numeric) as sno, cast(r.TranRefno as citext) as tranrefno, cast(%2 as citext) as detail, "
+               "cast(%3 as citext) as feesbill, %4 as billno, %5 as billkey, cast(%6 as date) as trandate, "
+               "cast(gc.StGroupDetName as citext) as classname, cast(%7 as bigint) as classorder, "
+               "cast(gs.StGroupDetName as citext) as sectionname, %8 as studentno, "
+               "cast(sx.ApplicationNo as citext) as admnno, cast(sx.RegNo as citext) as regno, "
+               "cast(%9 as citext) as studentname, ")
+               .arg(QLatin1String(k.sno), detail, book, number, numberKey(number), date, classId, payerNo,
                     col(c.payer, "''"))
-         + QStringLiteral("%1 as feesname, %2 as feesterm, %3 as feesamount, coalesce(%4, 0) as fineamount, "
-                          "coalesce(%5, 0) as discount from %6 r%7 where %8 >= ? and %8 < ? and %9")
+         + QStringLiteral("cast(%1 as citext) as feesname, cast(%2 as citext) as feesterm, "
+                          "cast(%3 as numeric) as fees, cast(coalesce(%4, 0) as numeric) as fine, "
+                          "cast(coalesce(%5, 0) as numeric) as discount, "
+                          "cast(%3 + coalesce(%4, 0) - coalesce(%5, 0) as numeric) as income "
+                          "from %6 r%7 where %8 >= ? and %8 < ? and %9")
                .arg(feeName, termName, amount, col(c.fine), col(c.discount), QLatin1String(s.table), joins, rangeDate,
                     school::liveSourceRow(s, QStringLiteral("r")));
     values << f.from << f.to.addDays(1);
@@ -245,18 +259,7 @@ BoundSql transactionLines(const TransactionFilters& f)
             x += QStringLiteral("\nunion all\n");
         appendKind(*statementKind(kind), f, x, values);
     }
-    const QString sql = QStringLiteral(
-        "select x.sno, x.tranrefno, x.detail, x.feesbill, x.billno, x.billkey, x.trandate, x.classname, "
-        "x.classorder, x.sectionname, x.studentno, "
-        "(select ApplicationNo from StudentDetail where StudentNo = x.studentkey) as admnno, "
-        "(select RegNo from StudentDetail where StudentNo = x.studentkey) as regno, "
-        "x.studentname, x.feesname, x.feesterm, sum(x.feesamount) as fees, sum(x.fineamount) as fine, "
-        "sum(x.discount) as discount, sum(x.feesamount + x.fineamount - x.discount) as income\nfrom (\n")
-        + x
-        + QStringLiteral("\n) as x\ngroup by x.detail, x.tranrefno, x.classname, x.classorder, x.sectionname, "
-                         "x.studentno, x.studentkey, x.studentname, x.feesname, x.feesterm, x.sno, x.feesbill, "
-                         "x.billno, x.billkey, x.trandate");
-    return {sql, values};
+    return {x, values};
 }
 
 QMap<QString, Money> transactionIncome(QSqlDatabase db, const TransactionFilters& f)

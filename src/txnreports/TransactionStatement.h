@@ -44,11 +44,11 @@ const QList<TransactionKind>& transactionKinds();
 // The kinds that take part: chosen and allowed by the bill-book filter.
 QList<school::ReceiptKind> activeKinds(const TransactionFilters& f);
 
-// One row per receipt line as y: sno (the kind's order), tranrefno, detail, feesbill, billno
+// One row per receipt row as y: sno (the kind's order), tranrefno, detail, feesbill, billno
 // (text), billkey (the number as bigint; null when the text is not a number), trandate (date),
 // classname, classorder (the entry id), sectionname, studentno (text), admnno, regno,
-// studentname, feesname, feesterm, fees, fine, discount, income. No kind left: "Select at least
-// one kind".
+// studentname, feesname, feesterm, fees, fine, discount, income. A plain union of the kinds:
+// the server computes only the columns a build reads. No kind left: "Select at least one kind".
 BoundSql transactionLines(const TransactionFilters& f);
 
 // Income (fees + fine - discount) per kind caption of the lines.

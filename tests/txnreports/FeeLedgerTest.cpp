@@ -5,6 +5,9 @@
 #include "db/Connection.h"
 #include "db/QueryRows.h"
 #include "txnreports/FeeLedger.h"
+#include "db/ReportFile.h"
+
+#include <QFile>
 
 #include <functional>
 
@@ -108,6 +111,25 @@ TEST_F(FeeLedgerTest, LinesPerDueUnderEachFilter)
         });
         EXPECT_EQ(ledger(), expected);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FeeLedgerTest, ReportFileRendersTheLedger)
+{
+    FeeLedgerRequest r;
+    r.studyYearId = kWorkYear;
+    r.companyName = QStringLiteral("School");
+    r.studentNo = 1002;
+    buildFeeLedger(gConn(), r);
+    QFile f(QStringLiteral(VX_SOURCE_DIR "/reports/StudentFeesDetail.rpt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString html = ReportFile::parse(QString::fromUtf8(f.readAll())).render(gConn());
+    EXPECT_TRUE(html.contains(QStringLiteral("<b>1002 - Ravi - O"))) << qPrintable(html.left(2000));
+    EXPECT_TRUE(html.contains(QStringLiteral("<b>2301.00</b>"))) << qPrintable(html.left(3000));
+    EXPECT_TRUE(html.contains(QStringLiteral("1801.00 balance"))) << qPrintable(html.right(500));
 }
 
 } // namespace
