@@ -243,6 +243,11 @@ void frmAllTransactionReport::beforeBuild()
 {
     if (activeKinds(filters()).isEmpty())
         throw DbError(QStringLiteral("Select at least one kind"));
+    setAmountColumns();
+}
+
+void frmAllTransactionReport::setAmountColumns()
+{
     QList<ReportValue> values;
     for (const QString& amount : chosenAmounts())
         values.append({amount, QStringLiteral("cast(sum(y.%1) as numeric(15,2))").arg(amount.toLower())});
@@ -331,7 +336,7 @@ void frmAllTransactionReport::applyLayout(const QString& name)
     if (!layout)
         return;
     tickFields(layout->columns);
-    beforeBuild();
+    setAmountColumns();
     setSortKeyCaptions({layout->first.name, layout->second.name});
     QryGen();
 }

@@ -56,6 +56,8 @@ protected:
 private:
     void loadLayouts();
     QStringList chosenAmounts() const;
+    // The value columns: the ticked amounts, then Income.
+    void setAmountColumns();
     QString tcFeeName() const;
 };
 
