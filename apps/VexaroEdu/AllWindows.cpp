@@ -15,6 +15,7 @@
 #include "timetable/TimetableWindows.h"
 #include "stock/StockWindows.h"
 #include "transport/TransportWindows.h"
+#include "txnreports/TxnReportWindows.h"
 
 namespace vx::app {
 
@@ -36,6 +37,7 @@ void registerAllWindows()
     vx::attendance::registerWindows();
     vx::timetable::registerWindows();
     vx::stock::registerWindows();
+    vx::txnreports::registerWindows();
 }
 
 } // namespace vx::app

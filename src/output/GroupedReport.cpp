@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <optional>
+
 namespace vx {
 
 namespace {
@@ -109,9 +111,11 @@ QList<ReportField> GroupedReport::shownFields() const
 {
     QList<ReportField> out = m_fields;
     if (levelShown(LevelClass))
-        out.append({levels->label(LevelClass)->text(), kClassAlias, QStringLiteral("y.classname"), {}, {}});
+        out.append({levels->label(LevelClass)->text(), kClassAlias, QStringLiteral("y.classname"), {},
+                    levelFieldOrder(LevelClass)});
     if (levelShown(LevelSection))
-        out.append({levels->label(LevelSection)->text(), kSectionAlias, QStringLiteral("y.sectionname"), {}, {}});
+        out.append({levels->label(LevelSection)->text(), kSectionAlias, QStringLiteral("y.sectionname"), {},
+                    levelFieldOrder(LevelSection)});
     return out;
 }
 
@@ -187,6 +191,26 @@ QStringList GroupedReport::sortKeyCaptions() const
     return out;
 }
 
+void GroupedReport::setSortKeyCaptions(const QStringList& captions)
+{
+    const QList<ReportField> fields = shownFields();
+    m_keys.clear();
+    for (const QString& caption : captions) {
+        std::optional<ReportKey> key;
+        for (int i = 0; i < fields.size() && !key; ++i)
+            if (fields[i].caption == caption)
+                key = ReportKey{ReportKey::Field, i};
+        for (int i = 0; i < m_values.size() && !key; ++i)
+            if (m_values[i].alias == caption)
+                key = ReportKey{ReportKey::Value, i};
+        if (!key)
+            continue;
+        if (m_keys.size() == 2)
+            m_keys.removeFirst();
+        m_keys << *key;
+    }
+}
+
 BoundSql GroupedReport::statement(const QList<int>& ticked, const QList<ReportKey>& keys) const
 {
     const QList<ReportField> fields = shownFields();
@@ -195,6 +219,7 @@ BoundSql GroupedReport::statement(const QList<int>& ticked, const QList<ReportKe
         select << QStringLiteral("%1 as \"%2\"").arg(selectOf(fields[i]), fields[i].alias);
         group << groupOf(fields[i]);
     }
+    group << memberGroup();
     for (const ReportValue& v : m_values)
         select << QStringLiteral("%1 as \"%2\"").arg(v.expression, v.alias);
     QVariantList levelValues;
@@ -207,6 +232,7 @@ BoundSql GroupedReport::statement(const QList<int>& ticked, const QList<ReportKe
     QStringList order;
     for (const ReportKey& k : keys)
         order << keyOrder(k);
+    order << memberOrder(ticked, !keys.isEmpty());
     if (!order.isEmpty())
         sql += QStringLiteral("\norder by ") + order.join(QStringLiteral(", "));
     return {sql, inner.values};
@@ -234,6 +260,7 @@ void GroupedReport::showTwoDecimals(Grid* grid, const QList<int>& cols, int firs
 void GroupedReport::QryGen()
 {
     runShowingErrors([&] {
+        beforeBuild();
         const QList<int> ticked = tickedFields();
         // keys whose field is no longer ticked are dropped
         QList<ReportKey> keys;

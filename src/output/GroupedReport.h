@@ -72,6 +72,8 @@ public:
     void tickFields(const QStringList& captions);
     // The captions of the keys in force, first key first.
     QStringList sortKeyCaptions() const;
+    // Sets the keys by caption (fields, then value columns); unknown captions are ignored.
+    void setSortKeyCaptions(const QStringList& captions);
     // Builds the list of the ticked fields in the present keys; errors are shown.
     void QryGen();
 
@@ -105,6 +107,14 @@ protected:
     virtual void buildSecondView() {}
     // The member's part of ClearForm, after the list and combos are filled.
     virtual void clearMember() {}
+    // Before each build, inside its error handling (a DbError leaves the grid as it was).
+    virtual void beforeBuild() {}
+    // The order of the class or section field (empty: by its name).
+    virtual QString levelFieldOrder(int /*level*/) const { return {}; }
+    // Keys the member always groups by, and its order after the keys (keyed) or of a list
+    // without keys, over the ticked fields.
+    virtual QStringList memberGroup() const { return {}; }
+    virtual QStringList memberOrder(const QList<int>& /*ticked*/, bool /*keyed*/) const { return {}; }
     // The field captions the list shows, in order: the member's, then class and section.
     QList<ReportField> shownFields() const;
 

@@ -54,42 +54,71 @@ const QList<WriterArg> kOtherFeeArgs =
                      {"Userid", V::UserId}}
     + kPayArgs;
 
+const char* const kFeeHeadJoins = " left join FeesMaster fm on fm.FeesID = r.FeesID"
+                                  " left join FeesTermMaster ft on ft.FeesTermID = r.FeesTermID";
+const char* const kArrearHeadJoins = " left join FeesMaster fm on fm.FeesID = a.FeesID"
+                                     " left join FeesTermMaster ft on ft.FeesTermID = a.FeesTermID";
+const char* const kBusPeriodName = "(select BusFeesName from BusFeesPeriod where BusFeesid = r.BusFeesid limit 1)";
+const char* const kHostelPeriodName =
+    "(select HostelFeesName from HostelFeesPeriod where HostelFeesid = r.HostelFeesid limit 1)";
+const char* const kActivityName =
+    "(select f.ActivityFeesName from ActivityFeesPeriod p join ActivityFees f on f.ActivityFeesid = p.ActivityFeesid "
+    "where p.ActivityFeesPeriodid = r.ActivityFeesPeriodID limit 1)";
+const char* const kActivityPeriodName =
+    "(select ActivityFeesName from ActivityFeesPeriod where ActivityFeesPeriodid = r.ActivityFeesPeriodID limit 1)";
+const char* const kOtherFeeName = "coalesce(om.OtherFeesName, r.OtherFeesDet)";
+const char* const kOtherFeeJoins = " left join OtherFeesMaster om on om.OtherFeesID = r.OtherFeesid";
+
 // kind, name, table, number, text number, date, amount, student, cancel column, writer,
 // book letter, book fee, print type, printed, register type, register rank, line code,
 // list caption, cancel rule, renumbered, day list, live rows, register condition, line writer
-// and its arguments
+// and its arguments, report columns
 const QList<ReceiptSource> kSources{
     {ReceiptKind::SchoolFee, "SchoolFee", "StudentFeesCollection", "Tranno", true, "TranDate", "FeesAmount",
      "StudentNo", "Cancel", "sp_InsertStudentFeesCollection", 'S', 0, "SF", true, "SF", 3, "SF", "Tranno",
-     CancelRule::Procedure, true, true, kLiveCancel, nullptr, LineWriter::Procedure, kSchoolFeeArgs},
+     CancelRule::Procedure, true, true, kLiveCancel, nullptr, LineWriter::Procedure, kSchoolFeeArgs,
+     {"r.FeesBillsid", "r.FineAmount", "r.Discount", "fm.FeesName", "ft.FeesTermName", "sd.StudentName", "sd.StudentNo",
+      "r.FeesID", "r.FeesTermID", kFeeHeadJoins}},
     {ReceiptKind::Arrear, "Arrear", "FeesArrearCollection", "Tranno", true, "TranDate", "FeesAmount", "StudentNo",
      "Cancel", "sp_InsertFeesArrearCollection", 'S', 0, "SF", true, "SF", 3, "FA", "Tranno", CancelRule::Procedure,
-     true, true, kLiveCancel, nullptr, LineWriter::Procedure, kArrearArgs},
+     true, true, kLiveCancel, nullptr, LineWriter::Procedure, kArrearArgs,
+     {"r.FeesBillsid", "r.FineAmount", "r.Discount", "fm.FeesName", "ft.FeesTermName", "sd.StudentName",
+      "sd.StudentNo", "a.FeesID", "a.FeesTermID", kArrearHeadJoins}},
     {ReceiptKind::Bus, "Bus", "BusFeesCollection", "BusTranno", false, "BusTrandate", "FeesAmount", "StudentNo",
      "Cancel", "sp_InsertBusFeesCollection", 'B', 101, "BF", true, "SF", 3, "BF", "TranNo", CancelRule::Procedure,
      true, true, kLiveCancel, nullptr, LineWriter::Procedure,
-     periodArgs("BusFeesid", "BusTranno", "BusTrandate")},
+     periodArgs("BusFeesid", "BusTranno", "BusTrandate"),
+     {"r.FeesBillsid", "r.FineAmount", "r.Discount", kBusPeriodName, kBusPeriodName, "sd.StudentName", "sd.StudentNo"}},
     {ReceiptKind::Hostel, "Hostel", "HostelFeesCollection", "HostelTranno", false, "HostelTrandate", "FeesAmount",
      "StudentNo", "Cancel", "sp_InsertHostelFeesCollection", 'H', 102, "HF", true, "SF", 3, "HF", "TranNo",
      CancelRule::Procedure, true, true, kLiveCancel, nullptr, LineWriter::Procedure,
-     periodArgs("HostelFeesid", "HostelTranno", "HostelTrandate")},
+     periodArgs("HostelFeesid", "HostelTranno", "HostelTrandate"),
+     {"r.FeesBillsid", "r.FineAmount", "r.Discount", kHostelPeriodName, kHostelPeriodName, "sd.StudentName",
+      "sd.StudentNo"}},
     {ReceiptKind::Activity, "Activity", "ActivityFeesCollection", "ActivityTranno", false, "ActivityTrandate",
      "FeesAmount", "StudentNo", "Cancel", "sp_InsertActivityFeesCollection", 'A', 103, "SF", true, "SF", 3, "AF",
      "TranNo", CancelRule::Procedure, true, true, kLiveCancel, nullptr, LineWriter::Procedure,
-     periodArgs("ActivityFeesPeriodID", "ActivityTranno", "ActivityTrandate")},
+     periodArgs("ActivityFeesPeriodID", "ActivityTranno", "ActivityTrandate"),
+     {"r.FeesBillsid", "r.FineAmount", "r.Discount", kActivityName, kActivityPeriodName, "sd.StudentName",
+      "sd.StudentNo"}},
     {ReceiptKind::OtherFee, "OtherFee", "OtherFeesCollection", "Tranno", false, "Trandate", "FeesAmount", "StudentNo",
      "Cancel", "sp_InsertOtherFeesCollection", 'O', 0, "OF", true, "OF", 2, "OF", "TranNo", CancelRule::Procedure,
-     true, false, kLiveCancel, nullptr, LineWriter::Procedure, kOtherFeeArgs},
+     true, false, kLiveCancel, nullptr, LineWriter::Procedure, kOtherFeeArgs,
+     {"r.FeesBillsid", nullptr, nullptr, kOtherFeeName, kOtherFeeName, "coalesce(sd.StudentName, r.OtherFeesDet)",
+      "sd.StudentNo", nullptr, nullptr, kOtherFeeJoins}},
     {ReceiptKind::Advance, "Advance", "AdvanceFeesDetail", "Tranno", false, "Trandate", "FeesAmount", "StudentNo",
      "Cancel", "sp_InsertAdvanceFeesDetail", 0, 0, "AR", true, "AR", 4, nullptr, "Tranno", CancelRule::Procedure,
-     false, false, kLiveCancel, nullptr, LineWriter::Procedure, kAdvanceArgs},
+     false, false, kLiveCancel, nullptr, LineWriter::Procedure, kAdvanceArgs,
+     {nullptr, nullptr, nullptr, nullptr, nullptr, "sd.StudentName", "sd.StudentNo"}},
     {ReceiptKind::Application, "Application", "StudentApplication", "RecpNo", false, "DateOfJoin", "ApplicationFee",
      "StudentName", "Cancel", "sp_InsertStudentApplication", 'P', 104, "AF", false, "AF", 0, nullptr, "Tranno",
-     CancelRule::Procedure, true, false, kLiveCancel, nullptr, LineWriter::None, {}},
+     CancelRule::Procedure, true, false, kLiveCancel, nullptr, LineWriter::None, {},
+     {"r.FeesBillsid", nullptr, nullptr, nullptr, nullptr, "r.StudentName", "r.ApplicationNo"}},
     {ReceiptKind::Certificate, "Certificate", "StudentRelieve", "RecpNo", false, "DOR", "TCFee", "StudentNo",
      "Relieved", "insert into StudentRelieve", 'S', 105, "TC", true, "TC", 1, nullptr, "Tranno",
      CancelRule::ProcedureAndRelieve, true, false, "coalesce(%1Relieved, '') <> 'N'", "coalesce(%1TCFee, 0) <> 0",
-     LineWriter::JournalPair, {}},
+     LineWriter::JournalPair, {},
+     {"r.FeesBillsid", nullptr, nullptr, nullptr, nullptr, "se.StudentName", "r.StudentNo"}},
     // every row of a return is live: a return is never cancelled
     {ReceiptKind::BookReturn, "BookReturn", "BookReceipt", "RecpNo", false, "RecpDate", "Fine", "BookIssueNo",
      nullptr, "insert into BookReceipt", 0, 0, "BR", false, "BR", 5, nullptr, "RecpNo", CancelRule::None, false,

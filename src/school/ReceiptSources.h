@@ -47,6 +47,22 @@ struct WriterArg {
     const char* text = nullptr; // LineValue::Text only
 };
 
+// How reports show a row of the kind: SQL over the row r, its student sd (StudentDetail), its
+// placement se (StudentEduDet) and, for arrears, its due a (FeesArrearDetail). Null: the kind
+// has none (amounts read 0, names read the report's caption of the kind).
+struct ReceiptReportColumns {
+    const char* book = nullptr;     // the receipt book id
+    const char* fine = nullptr;
+    const char* discount = nullptr;
+    const char* feeName = nullptr;  // fee head or period name
+    const char* termName = nullptr; // term or period name
+    const char* payer = nullptr;    // the payer's name
+    const char* payerNo = nullptr;  // the student (for applications the application) number
+    const char* feeHead = nullptr;  // the school-fee head id
+    const char* term = nullptr;     // the term id
+    const char* nameJoins = nullptr; // left joins on unique keys the names read (fm, ft, om)
+};
+
 struct ReceiptSource {
     ReceiptKind kind;
     const char* name;         // for messages and test names
@@ -73,6 +89,7 @@ struct ReceiptSource {
     const char* registerAlso; // a further condition of the book register's rows, over %1; null: none
     LineWriter lineWriter;
     QList<WriterArg> writerArgs; // LineWriter::Procedure: the writer's arguments in order
+    ReceiptReportColumns report = {};
 };
 
 // The values of one receipt line. The reference and number are values, or columns of the

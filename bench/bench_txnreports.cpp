@@ -1,0 +1,201 @@
+// The all-transaction statement of the working year grouped by kind and fee name, and the income
+// and expense abstract's month view, on the school with history and a layer of applications,
+// advances, outside payers' other fees and certificates (some cancelled), each against one
+// hand-written query of the same totals.
+#include "BenchSchool.h"
+#include "BenchSupport.h"
+
+#include "core/Globals.h"
+#include "db/Connection.h"
+#include "db/QueryRows.h"
+#include "db/Sql.h"
+#include "txnreports/IncomeAbstract.h"
+#include "txnreports/frmAllTransactionReport.h"
+#include "ui/Grid.h"
+#include "ui/Messages.h"
+
+#include <QDateEdit>
+#include <QListWidget>
+#include <cstdio>
+
+using namespace vx;
+using namespace vx::bench;
+
+namespace {
+
+constexpr int kRounds = 5;
+constexpr double kTarget = 1.5;
+
+void addTransactionLayer()
+{
+    const char* const statements[] = {
+        "insert into StudentApplication (ApplicationNo, RecpNo, FeesBillsid, StudentName, DateOfJoin, ClassID, SectionID, "
+        "Studyyearid, TranRefno, ApplicationFee, Cancel) "
+        "select 'APB' || g, g, 1, 'APPLICANT ' || g, date '2024-04-01' + g % 300, "
+        "(select min(StGroupDetid) from StGroupDet where StGroupid = 4), "
+        "(select min(StGroupDetid) from StGroupDet where StGroupid = 5), 5, 'AP' || g, 100, "
+        "case when g % 25 = 0 then 'Y' else 'N' end from generate_series(1, 500) g",
+        "insert into AdvanceFeesDetail (TranRefNo, StudentNo, Tranno, Trandate, FeesAmount, Studyyearid, Cancel) "
+        "select 'AD' || e.StudentNo, e.StudentNo, e.StudentNo, date '2024-05-10' + cast(e.StudentNo % 100 as int), 500, 5, "
+        "case when e.StudentNo % 13 = 0 then 'Y' else 'N' end from StudentEduDet e "
+        "where e.Studyyearid = 5 and e.StudentNo % 50 = 1",
+        "insert into OtherFeesCollection (TranRefNo, StudentNo, OtherFeesid, OtherFeesDet, Tranno, Trandate, FeesAmount, "
+        "FeesBillsid, Studyyearid, Cancel) "
+        "select 'OV' || g, null, (select min(OtherFeesID) from OtherFeesMaster), 'VISITOR ' || g, 90000 + g, "
+        "date '2024-06-01' + g % 200, 75, 1, 5, 'N' from generate_series(1, 300) g",
+        "insert into StudentRelieve (StudentNo, DOR, RecpDate, Relieved, RecpNo, FeesBillsid, TCFee, OtherFee, Tranrefno, "
+        "StudyYearid) "
+        "select e.StudentNo, date '2024-10-15' + cast(e.StudentNo % 60 as int), date '2024-10-10' + cast(e.StudentNo % 60 as int), "
+        "case when e.StudentNo % 5 = 0 then 'N' else 'Y' end, e.StudentNo, 1, 150, 50, 'TC' || e.StudentNo, 5 "
+        "from StudentEduDet e where e.Studyyearid = 5 and e.StudentNo % 97 = 3",
+    };
+    runInTransaction(gConn(), [&] {
+        for (const char* s : statements)
+            execQuery(gConn(), QLatin1String(s));
+    });
+}
+
+// Income of the working year's receipts of every kind, joined as the statement joins them.
+const char* const kRawStatementTotal =
+    "select sum(i) from ("
+    " select coalesce(ApplicationFee, 0) as i from StudentApplication where DateOfJoin >= ? and DateOfJoin < ? "
+    "  and coalesce(Cancel, '') <> 'Y' and Studyyearid = 5"
+    " union all select coalesce(c.FeesAmount, 0) + coalesce(c.FineAmount, 0) - coalesce(c.Discount, 0) "
+    "  from StudentFeesCollection c join StudentDetail sd on sd.StudentNo = c.StudentNo "
+    "  join StudentEduDet e on e.StudentNo = c.StudentNo and e.Studyyearid = c.Studyyearid "
+    "  where c.TranDate >= ? and c.TranDate < ? and coalesce(c.Cancel, '') <> 'Y' and c.Studyyearid = 5"
+    " union all select coalesce(c.FeesAmount, 0) from AdvanceFeesDetail c join StudentDetail sd on sd.StudentNo = c.StudentNo "
+    "  join StudentEduDet e on e.StudentNo = c.StudentNo and e.Studyyearid = c.Studyyearid "
+    "  where c.Trandate >= ? and c.Trandate < ? and coalesce(c.Cancel, '') <> 'Y' and c.Studyyearid = 5"
+    " union all select coalesce(c.FeesAmount, 0) + coalesce(c.FineAmount, 0) - coalesce(c.Discount, 0) "
+    "  from FeesArrearCollection c join FeesArrearDetail a on a.FeesRefno = c.FeesRefno "
+    "  join StudentDetail sd on sd.StudentNo = c.StudentNo "
+    "  where c.TranDate >= ? and c.TranDate < ? and coalesce(c.Cancel, '') <> 'Y' and c.Studyyearid = 5"
+    " union all select coalesce(c.FeesAmount, 0) + coalesce(c.FineAmount, 0) - coalesce(c.Discount, 0) "
+    "  from BusFeesCollection c join StudentDetail sd on sd.StudentNo = c.StudentNo "
+    "  join StudentEduDet e on e.StudentNo = c.StudentNo and e.Studyyearid = c.Studyyearid "
+    "  where c.BusTrandate >= ? and c.BusTrandate < ? and coalesce(c.Cancel, '') <> 'Y' and c.Studyyearid = 5"
+    " union all select coalesce(c.FeesAmount, 0) + coalesce(c.FineAmount, 0) - coalesce(c.Discount, 0) "
+    "  from HostelFeesCollection c join StudentDetail sd on sd.StudentNo = c.StudentNo "
+    "  join StudentEduDet e on e.StudentNo = c.StudentNo and e.Studyyearid = c.Studyyearid "
+    "  where c.HostelTrandate >= ? and c.HostelTrandate < ? and coalesce(c.Cancel, '') <> 'Y' and c.Studyyearid = 5"
+    " union all select coalesce(c.FeesAmount, 0) + coalesce(c.FineAmount, 0) - coalesce(c.Discount, 0) "
+    "  from ActivityFeesCollection c join StudentDetail sd on sd.StudentNo = c.StudentNo "
+    "  join StudentEduDet e on e.StudentNo = c.StudentNo and e.Studyyearid = c.Studyyearid "
+    "  where c.ActivityTrandate >= ? and c.ActivityTrandate < ? and coalesce(c.Cancel, '') <> 'Y' and c.Studyyearid = 5"
+    " union all select coalesce(c.FeesAmount, 0) from OtherFeesCollection c "
+    "  where c.Trandate >= ? and c.Trandate < ? and coalesce(c.Cancel, '') <> 'Y' and c.Studyyearid = 5"
+    " union all select coalesce(r.TCFee, 0) + coalesce(r.OtherFee, 0) from StudentRelieve r "
+    "  join StudentEduDet e on e.StudentNo = r.StudentNo and e.Studyyearid = r.StudyYearid "
+    "  where r.RecpDate >= ? and r.RecpDate < ? and coalesce(r.Relieved, '') <> 'N' and r.StudyYearid = 5 "
+    "  and (coalesce(r.TCFee, 0) > 0 or coalesce(r.OtherFee, 0) > 0)"
+    ") as x";
+
+QString rawStatementTotal()
+{
+    QVariantList values;
+    for (int i = 0; i < 9; ++i)
+        values << kYearFrom << kYearTo.addDays(1);
+    return Money::fromVariant(queryValue(gConn(), QString::fromLatin1(kRawStatementTotal), values)).toString();
+}
+
+// Income and expense per kind and month of the working year's dates, every study year.
+const char* const kRawMonths =
+    "select k, extract(year from d)::int * 100 + extract(month from d)::int, sum(i), sum(e) from ("
+    " select 1 as k, DateOfJoin as d, coalesce(ApplicationFee, 0) as i, 0 as e from StudentApplication "
+    "  where DateOfJoin >= $1 and DateOfJoin < $2 and coalesce(Cancel, '') <> 'Y'"
+    " union all select 2, TranDate, coalesce(FeesAmount, 0) + coalesce(FineAmount, 0), coalesce(Discount, 0) "
+    "  from StudentFeesCollection where TranDate >= $1 and TranDate < $2 and coalesce(Cancel, '') <> 'Y'"
+    " union all select 3, BusTrandate, coalesce(FeesAmount, 0) + coalesce(FineAmount, 0), coalesce(Discount, 0) "
+    "  from BusFeesCollection where BusTrandate >= $1 and BusTrandate < $2 and coalesce(Cancel, '') <> 'Y'"
+    " union all select 4, HostelTrandate, coalesce(FeesAmount, 0) + coalesce(FineAmount, 0), coalesce(Discount, 0) "
+    "  from HostelFeesCollection where HostelTrandate >= $1 and HostelTrandate < $2 and coalesce(Cancel, '') <> 'Y'"
+    " union all select 5, ActivityTrandate, coalesce(FeesAmount, 0) + coalesce(FineAmount, 0), coalesce(Discount, 0) "
+    "  from ActivityFeesCollection where ActivityTrandate >= $1 and ActivityTrandate < $2 and coalesce(Cancel, '') <> 'Y'"
+    " union all select 6, Trandate, coalesce(FeesAmount, 0), 0 "
+    "  from OtherFeesCollection where Trandate >= $1 and Trandate < $2 and coalesce(Cancel, '') <> 'Y'"
+    " union all select 7, TranDate, coalesce(FeesAmount, 0) + coalesce(FineAmount, 0), coalesce(Discount, 0) "
+    "  from FeesArrearCollection where TranDate >= $1 and TranDate < $2 and coalesce(Cancel, '') <> 'Y'"
+    " union all select 8, DOR, coalesce(TCFee, 0) + coalesce(OtherFee, 0), 0 "
+    "  from StudentRelieve where DOR >= $1 and DOR < $2 and Relieved = 'Y'"
+    " union all select 9, Trandate, case when Trantype = 'C' then Amount else 0 end, "
+    "  case when Trantype = 'D' then Amount else 0 end from AccTran "
+    "  where Trandate >= $1 and Trandate < $2 and TranMode = 'DB' and AcctID <> 'CASH' and coalesce(Cancel, '') <> 'Y'"
+    ") as x group by 1, 2";
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    BenchApplication app(argc, argv);
+    if (!openSchool(School::History))
+        return 1;
+    MessageService::instance().clearShown();
+    try {
+        addLayer(QStringLiteral("transactions"), 1, [] {
+            addTransactionLayer();
+            execQuery(gConn(), QStringLiteral("analyze StudentApplication, AdvanceFeesDetail, OtherFeesCollection, "
+                                              "StudentRelieve"));
+        });
+        gStudyYearId = QString::number(kWorkingYear);
+        gShowClass = gShowSection = true;
+        gAllowBusFees = gAllowHostelFees = gAllowActivityFees = gAllowTcFee = gAllowApplicationFee = true;
+        gFeesIdList.clear();
+        gOtherFeesIdList.clear();
+
+        // the year's statement grouped by kind, then fee name
+        txnreports::frmAllTransactionReport w;
+        w.dtpFromDate->setDate(kYearFrom);
+        w.dtpToDate->setDate(kYearTo);
+        w.chkStudyYear->setChecked(true);
+        w.tickFields({QStringLiteral("Detail"), QStringLiteral("FeesName"), QStringLiteral("Fees")});
+        w.cmdView_Click();
+        w.msfView->setCurrentCell(1, 1);
+        w.gridKeyDown(Qt::Key_F5);
+        w.msfView->setCurrentCell(1, 2);
+        w.gridKeyDown(Qt::Key_F5);
+        if (w.sortKeyCaptions() != QStringList{QStringLiteral("Detail"), QStringLiteral("FeesName")})
+            fail(QStringLiteral("the keys are %1").arg(w.sortKeyCaptions().join(QLatin1Char(','))));
+        const QString raw = rawStatementTotal();
+        const auto [statementMs, statementFloor] = bestOfBoth(kRounds, [&] { w.QryGen(); }, [&] { rawStatementTotal(); });
+        const QString grand = w.msfView->textMatrix(w.msfView->rows() - 1, w.msfView->cols() - 1);
+        std::printf("statement income %s, raw %s\n", qPrintable(grand), qPrintable(raw));
+        if (grand != raw)
+            fail(QStringLiteral("All-transaction statement: the income differs from the raw SQL"));
+        printTarget(QStringLiteral("All-transaction statement, two keys"), statementMs, statementFloor, kTarget);
+
+        // the abstract's month view of the working year's dates
+        txnreports::AbstractRequest request;
+        request.from = kYearFrom;
+        request.to = kYearTo;
+        const QString months = QString::fromLatin1(kRawMonths);
+        QVariantList values;
+        for (int i = 0; i < 9; ++i)
+            values << kYearFrom << kYearTo.addDays(1);
+        QString rawSql = months;
+        rawSql.replace(QLatin1String("$1"), QLatin1String("?")).replace(QLatin1String("$2"), QLatin1String("?"));
+        const auto readRaw = [&] {
+            QHash<qint64, QString> out;
+            QSqlQuery q = execQuery(gConn(), rawSql, values, RowFetch::AllAtOnce);
+            while (nextRow(q))
+                out.insert(q.value(0).toLongLong() * 1000000 + q.value(1).toLongLong(),
+                           Money::fromVariant(q.value(2)).toString() + QLatin1Char('|')
+                               + Money::fromVariant(q.value(3)).toString());
+            return out;
+        };
+        QList<txnreports::AbstractRow> rows;
+        const auto [monthMs, monthFloor] = bestOfBoth(
+            kRounds, [&] { rows = txnreports::abstractRows(gConn(), txnreports::AbstractView::Month, request); },
+            [&] { readRaw(); });
+        QHash<qint64, QString> built;
+        for (const txnreports::AbstractRow& r : rows)
+            built.insert(qint64(r.sno) * 1000000 + r.year * 100 + r.month,
+                         r.income.toString() + QLatin1Char('|') + r.expense.toString());
+        if (!sameTotals("Abstract month view", built, readRaw()))
+            fail(QStringLiteral("Abstract month view: the totals differ from the raw SQL"));
+        printTarget(QStringLiteral("Abstract month view"), monthMs, monthFloor, kTarget);
+    } catch (const DbError& e) {
+        fail(e.message());
+    }
+    return exitCode();
+}
