@@ -9,6 +9,7 @@
 #include "shell/WindowRegistry.h"
 #include "students/StudentWindows.h"
 #include "studentmaint/StudentMaintWindows.h"
+#include "studentreports/StudentReportWindows.h"
 #include "transport/TransportWindows.h"
 
 namespace vx::app {
@@ -26,6 +27,7 @@ void registerAllWindows()
     vx::feeadjust::registerWindows();
     vx::hostel::registerWindows();
     vx::studentmaint::registerWindows();
+    vx::studentreports::registerWindows();
 }
 
 } // namespace vx::app

@@ -73,9 +73,11 @@ GroupedReport::GroupedReport(QWidget* parent, const char* name, const char* titl
     resize(twipsPx(15315), twipsPx(9645));
 }
 
-void GroupedReport::setFields(const QList<ReportField>& fields, const QString& defaultAlias)
+void GroupedReport::setFields(const QList<ReportField>& fields, const QString& defaultAlias,
+                              const QList<ReportField>& trailing)
 {
     m_fields = fields;
+    m_trailing = trailing;
     m_defaultAlias = defaultAlias;
 }
 
@@ -113,6 +115,7 @@ QList<ReportField> GroupedReport::shownFields() const
         out.append({levels->label(LevelClass)->text(), kClassAlias, QStringLiteral("y.classname"), {}, {}});
     if (levelShown(LevelSection))
         out.append({levels->label(LevelSection)->text(), kSectionAlias, QStringLiteral("y.sectionname"), {}, {}});
+    out += m_trailing;
     return out;
 }
 

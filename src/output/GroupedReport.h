@@ -105,7 +105,9 @@ protected:
     GroupedReport(QWidget* parent, const char* name, const char* title, const Options& options);
 
     // Declarations of the member, before finishLoad.
-    void setFields(const QList<ReportField>& fields, const QString& defaultAlias);
+    // trailing: listed after the class and section captions.
+    void setFields(const QList<ReportField>& fields, const QString& defaultAlias,
+                   const QList<ReportField>& trailing = {});
     void setValues(const QList<ReportValue>& values);
     // The rows' key (Grid::rowKey): y.<alias> of each list row.
     void setRowKey(const QString& alias) { m_rowKeyAlias = alias; }
@@ -139,7 +141,7 @@ protected:
     virtual void afterFill() {}
     // Space on the grid (Options::spaceKey).
     virtual void spaceKeyDown() {}
-    // The field captions the list shows, in order: the member's, then class and section.
+    // The field captions the list shows, in order: the member's, class and section, the trailing.
     QList<ReportField> shownFields() const;
 
     // Writes money cells of these columns from row firstRow on with two decimals.
@@ -157,6 +159,7 @@ private:
 
     Options m_options;
     QList<ReportField> m_fields;
+    QList<ReportField> m_trailing;
     QString m_defaultAlias;
     QList<ReportValue> m_values;
     QString m_having;

@@ -1,0 +1,51 @@
+#pragma once
+// All Student Detail Report: the year's students with any of the register fields, optionally
+// only those whose birthday falls in a range, with photos, grouped by up to two columns, and a
+// free-text SMS to the flagged rows.
+#include "output/GroupedReport.h"
+
+#include <memory>
+
+class QCheckBox;
+class QDateEdit;
+class QGroupBox;
+class QLineEdit;
+
+namespace vx {
+class ContactListSms;
+}
+
+namespace vx::studentreports {
+
+class frmAllStudentDetailRpt : public GroupedReport {
+    Q_OBJECT
+public:
+    explicit frmAllStudentDetailRpt(QWidget* parent = nullptr);
+    ~frmAllStudentDetailRpt() override;
+
+    QListWidget* lstRptName = nullptr;
+    QPushButton* cmdDefault = nullptr;
+    QCheckBox* chkDOB = nullptr;
+    QDateEdit* dtpFromDate = nullptr;
+    QDateEdit* DtpToDate = nullptr;
+    QGroupBox* fraSMS = nullptr;
+    QLineEdit* txtSMS = nullptr;
+    QPushButton* cmdSMSSend = nullptr;
+
+public slots:
+    void cmdSMSSend_Click();
+
+protected:
+    BoundSql innerQuery(const QString& levelSql, const QVariantList& levelValues) const override;
+    QString heading() const override;
+    QString listOrder(const QStringList& tickedAliases) const override;
+    void clearMember() override;
+    void adjustTicks() override;
+    void afterFill() override;
+    void spaceKeyDown() override;
+
+private:
+    std::unique_ptr<ContactListSms> m_sms;
+};
+
+} // namespace vx::studentreports
