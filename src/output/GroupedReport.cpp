@@ -158,6 +158,14 @@ void GroupedReport::setSortKeys(const QStringList& captions)
     }
 }
 
+QList<int> GroupedReport::sortKeyColumns() const
+{
+    QList<int> out;
+    for (const ReportKey& k : m_keys)
+        out << int(m_gridColumns.indexOf(k));
+    return out;
+}
+
 int GroupedReport::fieldColumn(const QString& alias) const
 {
     const QList<ReportField> fields = shownFields();

@@ -82,6 +82,8 @@ public:
     void tickFields(const QStringList& captions);
     // The captions of the keys in force, first key first.
     QStringList sortKeyCaptions() const;
+    // Their grid columns in the last built list (-1 for a key not in it).
+    QList<int> sortKeyColumns() const;
     // Builds the list of the ticked fields in the present keys; errors are shown.
     void QryGen();
     // Sets both keys by caption (a layout); a caption matching no shown field is skipped.

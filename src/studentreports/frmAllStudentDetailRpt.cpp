@@ -6,13 +6,16 @@
 #include "school/SessionContext.h"
 #include "ui/Controls.h"
 #include "ui/ContactListSms.h"
+#include "db/Connection.h"
 #include "ui/Grid.h"
+#include "ui/Messages.h"
 #include "ui/Session.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
@@ -67,11 +70,91 @@ frmAllStudentDetailRpt::frmAllStudentDetailRpt(QWidget* parent)
     connect(cmdSMSSend, &QPushButton::clicked, this, &frmAllStudentDetailRpt::cmdSMSSend_Click);
     m_sms = std::make_unique<ContactListSms>(msfView, lstView);
 
+    connect(cmdDefault, &QPushButton::clicked, this, &frmAllStudentDetailRpt::cmdDefault_Click);
+    connect(lstRptName, &QListWidget::itemDoubleClicked, this, &frmAllStudentDetailRpt::lstRptName_DblClick);
+    lstRptName->installEventFilter(this);
+
     setFields(reportFields(studentFieldsBeforeLevels()), QStringLiteral("StudentName"),
               reportFields(studentFieldsAfterLevels()));
     setRowKey(QStringLiteral("StudentNo"));
     setTieBreak(QStringLiteral("StudentName"));
     finishLoad();
+    LoadDefaultRpt();
+}
+
+SavedReportLayouts frmAllStudentDetailRpt::layouts() const
+{
+    return SavedReportLayouts(gConn(), QStringLiteral("AllStudentDetail"), school::sessionContext().logStatements);
+}
+
+void frmAllStudentDetailRpt::LoadDefaultRpt()
+{
+    runShowingErrors([&] {
+        lstRptName->clear();
+        lstRptName->addItems(layouts().names());
+    });
+}
+
+void frmAllStudentDetailRpt::cmdDefault_Click()
+{
+    const QString name = askText(QStringLiteral("Enter the Report Name"), QStringLiteral("Default Report"));
+    runShowingErrors([&] {
+        // the list's range without the photo and SMS items; then those two as they are ticked
+        const int n = lstView->count();
+        const auto ticked = [&](int i) { return lstView->item(i)->checkState() == Qt::Checked; };
+        ReportLayout layout;
+        layout.name = name;
+        for (int i = 1; i < n - 1; ++i)
+            if (ticked(i))
+                layout.columns << lstView->item(i)->text();
+        if (layout.columns.isEmpty())
+            layout.columns << QStringLiteral("StudentName");
+        if (ticked(0))
+            layout.columns << QStringLiteral("Student Photo") << QStringLiteral("PhotoPath");
+        if (ticked(n - 1))
+            layout.columns << QStringLiteral("SendSMS");
+        const QStringList keys = sortKeyCaptions();
+        const QList<int> columns = sortKeyColumns();
+        if (!keys.isEmpty())
+            layout.first = {keys[0], columns[0]};
+        if (keys.size() > 1)
+            layout.second = {keys[1], columns[1]};
+        if (layouts().save(layout))
+            LoadDefaultRpt();
+    });
+}
+
+void frmAllStudentDetailRpt::lstRptName_DblClick()
+{
+    QListWidgetItem* item = lstRptName->currentItem();
+    if (!item)
+        return;
+    std::optional<ReportLayout> layout;
+    if (!runShowingErrors([&] { layout = layouts().load(item->text()); }) || !layout)
+        return;
+    tickFields(layout->columns);
+    setSortKeys({layout->first.name, layout->second.name});
+    QryGen();
+}
+
+void frmAllStudentDetailRpt::lstRptName_KeyDown(int key)
+{
+    QListWidgetItem* item = lstRptName->currentItem();
+    if (key != Qt::Key_Delete || !item)
+        return;
+    const QString name = item->text();
+    if (runShowingErrors([&] { layouts().remove(name); }))
+        LoadDefaultRpt();
+}
+
+bool frmAllStudentDetailRpt::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lstRptName && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        lstRptName_KeyDown(Qt::Key_Delete);
+        return true;
+    }
+    return GroupedReport::eventFilter(watched, event);
 }
 
 frmAllStudentDetailRpt::~frmAllStudentDetailRpt() = default;

@@ -4,6 +4,8 @@
 // free-text SMS to the flagged rows.
 #include "output/GroupedReport.h"
 
+#include "db/SavedReportLayouts.h"
+
 #include <memory>
 
 class QCheckBox;
@@ -34,6 +36,14 @@ public:
 
 public slots:
     void cmdSMSSend_Click();
+    // Saved layouts: Add Default, a double click on a name, Delete on a name.
+    void cmdDefault_Click();
+    void lstRptName_DblClick();
+    void lstRptName_KeyDown(int key);
+    void LoadDefaultRpt();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 protected:
     BoundSql innerQuery(const QString& levelSql, const QVariantList& levelValues) const override;
@@ -45,6 +55,8 @@ protected:
     void spaceKeyDown() override;
 
 private:
+    SavedReportLayouts layouts() const;
+
     std::unique_ptr<ContactListSms> m_sms;
 };
 
