@@ -1,5 +1,6 @@
 #include "studentreports/StudentReportWindows.h"
 #include "studentreports/frmAllStudentDetailRpt.h"
+#include "studentreports/frmStudentDetailRpt.h"
 
 #include "shell/WindowRegistry.h"
 
@@ -9,6 +10,7 @@ void registerWindows()
 {
     using shell::registerWindow;
     registerWindow(QStringLiteral("frmAllStudentDetailRpt"), [](QWidget* p) { return new frmAllStudentDetailRpt(p); });
+    registerWindow(QStringLiteral("frmStudentDetailRpt"), [](QWidget* p) { return new frmStudentDetailRpt(p); });
 }
 
 } // namespace vx::studentreports
