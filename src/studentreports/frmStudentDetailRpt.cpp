@@ -1,4 +1,5 @@
 #include "studentreports/frmStudentDetailRpt.h"
+#include "studentreports/BioDataSheet.h"
 #include "studentreports/FeesLedger.h"
 #include "core/Globals.h"
 #include "db/Connection.h"
@@ -161,7 +162,24 @@ void frmStudentDetailRpt::showLedger(std::optional<qint64> studentNo)
 
 void frmStudentDetailRpt::showBioData(qint64 studentNo)
 {
-    Q_UNUSED(studentNo);
+    const BoundSql rows = bioDataRows(studentNo, school::sessionContext(),
+                                      {levels->label(LevelClass)->text(), levels->label(LevelSection)->text()},
+                                      collection::sessionFeeFilter());
+    if (!FillGridFromSql(msfView, rows.sql, rows.values, 350, -1, 0, true))
+        return;
+    msfView->setColWidth(0, 0);
+    FitGridColumns(msfView, 14500);
+    // the heading rows, by their SNo value
+    const QColor back(120, 170, 255);
+    for (int r = 1; r < msfView->rows(); ++r) {
+        if (msfView->cellValue(r, 0).toLongLong() != 1000)
+            continue;
+        for (int c = 1; c < msfView->cols(); ++c) {
+            msfView->setCellBackColor(r, c, back);
+            msfView->setCellForeColor(r, c, Qt::white);
+            msfView->setColAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
+        }
+    }
 }
 
 void frmStudentDetailRpt::cmdPrint_Click()
