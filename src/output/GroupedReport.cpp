@@ -155,6 +155,10 @@ void GroupedReport::setSortKeys(const QStringList& captions)
         for (int i = 0; i < m_values.size(); ++i)
             if (m_values[i].alias == caption)
                 m_keys << ReportKey{ReportKey::Value, i};
+        const QList<ReportField> leading = leadingColumns();
+        for (int i = 0; i < leading.size(); ++i)
+            if (leading[i].caption == caption)
+                m_keys << ReportKey{ReportKey::Leading, i};
     }
 }
 
@@ -182,7 +186,7 @@ QList<int> GroupedReport::tickedFields() const
     const QList<ReportField> fields = shownFields();
     QList<int> out;
     for (int i = 0; i < lstView->count() && i < fields.size(); ++i)
-        if (lstView->item(i)->checkState() == Qt::Checked)
+        if (lstView->item(i)->checkState() == Qt::Checked && fieldOffered(fields[i]))
             out << i;
     if (out.isEmpty())
         for (int i = 0; i < fields.size(); ++i)
@@ -193,14 +197,17 @@ QList<int> GroupedReport::tickedFields() const
 
 int GroupedReport::columnOf(const ReportKey& key, const QList<int>& ticked) const
 {
+    const int nLeading = int(leadingColumns().size());
     const int first = m_options.groupByMode ? 0 : 1;
     switch (key.kind) {
     case ReportKey::Serial: return m_options.groupByMode ? -1 : 0;
+    case ReportKey::Leading: return key.index < nLeading ? first + key.index : -1;
     case ReportKey::Field: {
         const int at = int(ticked.indexOf(key.index));
-        return at < 0 ? -1 : at + first;
+        return at < 0 ? -1 : at + first + nLeading;
     }
-    case ReportKey::Value: return key.index < m_values.size() ? int(ticked.size()) + first + key.index : -1;
+    case ReportKey::Value:
+        return key.index < m_values.size() ? int(ticked.size()) + first + nLeading + key.index : -1;
     }
     return -1;
 }
@@ -209,6 +216,7 @@ QString GroupedReport::keyCaption(const ReportKey& key) const
 {
     switch (key.kind) {
     case ReportKey::Serial: return QStringLiteral("SNo");
+    case ReportKey::Leading: return leadingColumns().value(key.index).caption;
     case ReportKey::Field: return shownFields().value(key.index).caption;
     case ReportKey::Value: return m_values.value(key.index).alias;
     }
@@ -219,6 +227,7 @@ QString GroupedReport::keyOrder(const ReportKey& key) const
 {
     switch (key.kind) {
     case ReportKey::Serial: return QStringLiteral("\"SNo\"");
+    case ReportKey::Leading: return orderOf(leadingColumns().value(key.index));
     case ReportKey::Field: return orderOf(shownFields().value(key.index));
     case ReportKey::Value: return QStringLiteral("\"%1\"").arg(m_values.value(key.index).alias);
     }
@@ -248,6 +257,10 @@ BoundSql GroupedReport::statement(const QList<int>& ticked, const QList<ReportKe
         select << QStringLiteral("y.%1 as \"#key\"").arg(m_rowKeyAlias.toLower());
     if (!m_options.groupByMode)
         select << QStringLiteral("0 as \"SNo\"");
+    for (const ReportField& f : leadingColumns()) {
+        select << QStringLiteral("%1 as \"%2\"").arg(selectOf(f), f.alias);
+        group << groupOf(f);
+    }
     for (int i : ticked) {
         select << QStringLiteral("%1 as \"%2\"").arg(selectOf(fields[i]), fields[i].alias);
         if (!fields[i].aggregate)
@@ -313,15 +326,19 @@ void GroupedReport::QryGen()
         m_keys = keys;
         const BoundSql st = statement(ticked, keys);
         const bool serial = !m_options.groupByMode;
+        const QList<ReportField> leading = leadingColumns();
         const int first = serial ? 1 : 0;
+        const int nLeading = int(leading.size());
         const int nValues = int(m_values.size());
-        const int nCols = int(ticked.size()) + first + nValues;
+        const int nCols = int(ticked.size()) + first + nLeading + nValues;
         QList<int> valueCols;
         for (int i = 0; i < nValues; ++i)
             valueCols << nCols - nValues + i;
         m_gridColumns.clear();
         if (serial)
             m_gridColumns << ReportKey{ReportKey::Serial, 0};
+        for (int i = 0; i < nLeading; ++i)
+            m_gridColumns << ReportKey{ReportKey::Leading, i};
         for (int i : ticked)
             m_gridColumns << ReportKey{ReportKey::Field, i};
         for (int i = 0; i < nValues; ++i)
@@ -366,8 +383,10 @@ void GroupedReport::QryGen()
         }
         if (msfView->cols() == nCols) {
             const QList<ReportField> fields = shownFields();
+            for (int i = 0; i < nLeading; ++i)
+                msfView->setTextMatrix(0, i + first, leading[i].caption);
             for (int i = 0; i < ticked.size(); ++i)
-                msfView->setTextMatrix(0, i + first, fields[ticked[i]].caption);
+                msfView->setTextMatrix(0, i + first + nLeading, fields[ticked[i]].caption);
             showTwoDecimals(msfView, valueCols, firstRow);
         }
         setMainHeading(heading());

@@ -51,7 +51,7 @@ struct ReportValue {
 
 // A sort key: the serial column, a field or a value column.
 struct ReportKey {
-    enum Kind { Serial, Field, Value } kind = Serial;
+    enum Kind { Serial, Field, Value, Leading } kind = Serial;
     int index = 0;
     bool operator==(const ReportKey&) const = default;
 };
@@ -139,6 +139,14 @@ protected:
     }
     // Fields ticked along with others (the photo needs the student number).
     virtual void adjustTicks() {}
+    // Columns always shown after SNo, before the ticked fields (the application list's status).
+    virtual QList<ReportField> leadingColumns() const { return {}; }
+    // Whether the present list offers a field; a ticked field not offered is left out.
+    virtual bool fieldOffered(const ReportField& field) const
+    {
+        Q_UNUSED(field);
+        return true;
+    }
     // After a build that filled the grid.
     virtual void afterFill() {}
     // Space on the grid (Options::spaceKey).

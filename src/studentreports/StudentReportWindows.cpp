@@ -1,5 +1,6 @@
 #include "studentreports/StudentReportWindows.h"
 #include "studentreports/frmAllStudentDetailRpt.h"
+#include "studentreports/frmNewJoinRpt.h"
 #include "studentreports/frmStudentDetailRpt.h"
 
 #include "shell/WindowRegistry.h"
@@ -10,6 +11,7 @@ void registerWindows()
 {
     using shell::registerWindow;
     registerWindow(QStringLiteral("frmAllStudentDetailRpt"), [](QWidget* p) { return new frmAllStudentDetailRpt(p); });
+    registerWindow(QStringLiteral("frmNewJoinRpt"), [](QWidget* p) { return new frmNewJoinRpt(p); });
     registerWindow(QStringLiteral("frmStudentDetailRpt"), [](QWidget* p) { return new frmStudentDetailRpt(p); });
 }
 
