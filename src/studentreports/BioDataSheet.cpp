@@ -7,14 +7,14 @@ namespace vx::studentreports {
 namespace {
 
 // Each part: (part, row order, SNo, Detail1 .. Detail4), all details text.
-QString heading(int part, const char* text)
+QString sheetHeading(int part, const char* text)
 {
     return QStringLiteral("select %1, 0::bigint, 1000, text '%2', null::text, null::text, null::text")
         .arg(part)
         .arg(QLatin1String(text));
 }
 
-QString money(const QString& amount)
+QString sheetMoney(const QString& amount)
 {
     return QStringLiteral("cast(cast(%1 as numeric(15,2)) as text)").arg(amount);
 }
@@ -30,7 +30,7 @@ BoundSql bioDataRows(qint64 studentNo, const school::SessionContext& ctx, const 
     const QString live = school::liveRow(u"s");
     const QString net = school::netDue(u"s");
 
-    parts << heading(1, "Personal Detail");
+    parts << sheetHeading(1, "Personal Detail");
     parts << QStringLiteral(
         "select 2, p.n, 1, p.d1, p.d2, p.d3, p.d4 from StudentDetail as s cross join lateral (values "
         " (1, 'Student No:', cast(s.StudentNo as text), 'Student Name :', cast(s.StudentName as text)),"
@@ -52,7 +52,7 @@ BoundSql bioDataRows(qint64 studentNo, const school::SessionContext& ctx, const 
         ") as p(n, d1, d2, d3, d4) where s.StudentNo = ? and coalesce(s.Active, '') <> 'N'");
     v << studentNo;
 
-    parts << heading(3, "Education Detail");
+    parts << sheetHeading(3, "Education Detail");
     // one row per level in use: Year of every placement, the others of the working year
     parts << QStringLiteral(
         "select 4, l.k * 100000 + coalesce(e.Studyyearid, 0), 2, l.caption, "
@@ -71,7 +71,7 @@ BoundSql bioDataRows(qint64 studentNo, const school::SessionContext& ctx, const 
 
     // school-fee dues of the year (live rows), their total, collections and pending
     const auto feeFilter = [&](const QString& column) { return feereports::feeFilterSql(column, filter, v); };
-    parts << heading(5, "Fees Detail");
+    parts << sheetHeading(5, "Fees Detail");
     parts << QStringLiteral(
                  "select 6, s.FeesRefno, 3, "
                  "  'Fees :' || (select FeesName from FeesMaster where FeesID = s.FeesID), "
@@ -80,7 +80,7 @@ BoundSql bioDataRows(qint64 studentNo, const school::SessionContext& ctx, const 
                  "from StudentFeesDetail as s join StudentEduDet as e on e.StudentNo = s.StudentNo "
                  "  and e.Studyyearid = s.Studyyearid "
                  "where s.StudentNo = ? and e.Studyyearid = ? and %2 and ")
-                 .arg(money(net), live);
+                 .arg(sheetMoney(net), live);
     v << studentNo << year;
     parts.last() += feeFilter(QStringLiteral("s.FeesID"));
     parts << QStringLiteral(
@@ -88,11 +88,11 @@ BoundSql bioDataRows(qint64 studentNo, const school::SessionContext& ctx, const 
                  "from StudentFeesDetail as s join StudentEduDet as e on e.StudentNo = s.StudentNo "
                  "  and e.Studyyearid = s.Studyyearid "
                  "where s.StudentNo = ? and e.Studyyearid = ? and %2 and ")
-                 .arg(money(QStringLiteral("sum(%1)").arg(net)), live);
+                 .arg(sheetMoney(QStringLiteral("sum(%1)").arg(net)), live);
     v << studentNo << year;
     parts.last() += feeFilter(QStringLiteral("s.FeesID"));
 
-    parts << heading(8, "Fees Collection Detail");
+    parts << sheetHeading(8, "Fees Collection Detail");
     // the paid amount in the third cell and the receipt date in the fourth
     parts << QStringLiteral(
                  "select 9, row_number() over (order by s.TranDate, s.Tranno), 4, "
@@ -100,17 +100,17 @@ BoundSql bioDataRows(qint64 studentNo, const school::SessionContext& ctx, const 
                  "  'FeesTerm :' || (select FeesTermName from FeesTermMaster where FeesTermID = s.FeesTermID), "
                  "  'Paid Amount :' || %1, 'Receipt Date :' || to_char(s.TranDate, 'DD/MM/YYYY') "
                  "from StudentFeesCollection as s where s.StudentNo = ? and %2 and s.Studyyearid = ? and ")
-                 .arg(money(QStringLiteral("s.FeesAmount")), live);
+                 .arg(sheetMoney(QStringLiteral("s.FeesAmount")), live);
     v << studentNo << year;
     parts.last() += feeFilter(QStringLiteral("s.FeesID"));
     parts << QStringLiteral(
                  "select 10, 0, 1000, text 'TOTAL FEES COLLECTION', null, %1, null "
                  "from StudentFeesCollection as s where s.StudentNo = ? and %2 and s.Studyyearid = ? and ")
-                 .arg(money(QStringLiteral("sum(s.FeesAmount)")), live);
+                 .arg(sheetMoney(QStringLiteral("sum(s.FeesAmount)")), live);
     v << studentNo << year;
     parts.last() += feeFilter(QStringLiteral("s.FeesID"));
 
-    parts << heading(11, "Fees Pending Detail");
+    parts << sheetHeading(11, "Fees Pending Detail");
     const QString pendingSource = QStringLiteral(
         "select %1 as amount, s.FeesID, s.FeesTermID from StudentFeesDetail as s "
         "where s.StudentNo = ? and s.Studyyearid = ? and %2 and %3 "
@@ -130,12 +130,12 @@ BoundSql bioDataRows(qint64 studentNo, const school::SessionContext& ctx, const 
                  "  'FeesTerm :' || (select FeesTermName from FeesTermMaster where FeesTermID = s.FeesTermID), "
                  "  'Balance Amount :' || %1, null "
                  "from (%2) as s group by s.FeesID, s.FeesTermID having sum(s.amount) > 0")
-                 .arg(money(QStringLiteral("sum(s.amount)")), pending());
+                 .arg(sheetMoney(QStringLiteral("sum(s.amount)")), pending());
     parts << QStringLiteral("select 13, 0, 1000, text 'Fees Total Pending', null, %1, null "
                             "from (%2) as s having sum(s.amount) > 0")
-                 .arg(money(QStringLiteral("sum(s.amount)")), pending());
+                 .arg(sheetMoney(QStringLiteral("sum(s.amount)")), pending());
 
-    parts << heading(14, "Bus Detail");
+    parts << sheetHeading(14, "Bus Detail");
     parts << QStringLiteral(
         "select 15, row_number() over (order by a.DateofJoin, a.Busid), 6, text 'Bus', "
         "  cast((select BusName from BusMaster where Busid = a.Busid) as text), 'Bus Stop', "
@@ -161,11 +161,11 @@ BoundSql bioDataRows(qint64 studentNo, const school::SessionContext& ctx, const 
         "    where p.StudentNo = ? and %5 and p.BusFeesid in (select b.BusFeesid from BusComer as c "
         "      join BusFeesPeriod as b on b.Busid = c.Busid and b.Areaid = c.Areaid and b.Studyyearid = c.Studyyearid "
         "      where c.StudentNo = ? and c.Studyyearid = ? and %4)) as q")
-        .arg(money(QStringLiteral("round(f.fees, 2)")), money(QStringLiteral("q.paid")),
-             money(QStringLiteral("round(f.fees, 2) - q.paid")), school::liveRow(u"c"), school::liveRow(u"p"));
+        .arg(sheetMoney(QStringLiteral("round(f.fees, 2)")), sheetMoney(QStringLiteral("q.paid")),
+             sheetMoney(QStringLiteral("round(f.fees, 2) - q.paid")), school::liveRow(u"c"), school::liveRow(u"p"));
     v << studentNo << year << studentNo << studentNo << year;
 
-    parts << heading(17, "ABSENT Detail");
+    parts << sheetHeading(17, "ABSENT Detail");
     parts << QStringLiteral(
         "select 18, row_number() over (order by d.DayDate), 7, to_char(d.DayDate, 'DD/MM/YYYY'), null, null, null "
         "from Absent as a join DateMaster as d on d.DateMasterid = a.DayMasterid where a.StudentNo = ?");

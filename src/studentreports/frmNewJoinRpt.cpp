@@ -14,7 +14,7 @@ namespace vx::studentreports {
 
 namespace {
 
-QList<ReportField> reportFields(const QList<JoinField>& fields)
+QList<ReportField> joinReportFields(const QList<JoinField>& fields)
 {
     QList<ReportField> out;
     for (const JoinField& f : fields)
@@ -48,8 +48,8 @@ frmNewJoinRpt::frmNewJoinRpt(QWidget* parent)
     placeTwips(chkLongLeave, 3500, 480, 2800, 330);
     addDateRange(dtpFromDate, dtpToDate);
 
-    QList<ReportField> before = reportFields(joinFieldsBeforeLevels());
-    setFields(before, QStringLiteral("StudentName"), reportFields(joinFieldsAfterLevels()));
+    QList<ReportField> before = joinReportFields(joinFieldsBeforeLevels());
+    setFields(before, QStringLiteral("StudentName"), joinReportFields(joinFieldsAfterLevels()));
     finishLoad();
 }
 

@@ -158,8 +158,9 @@ TEST_F(AllStudentDetailTest, PhotosByContentMissingFilesAndHeadingRows)
         const bool asha = w.msfView->rowKey(r).toLongLong() == 1001;
         EXPECT_EQ(!w.msfView->cellPicture(r, photo).isNull(), asha) << r;
         pictures += w.msfView->cellPicture(r, photo).isNull() ? 0 : 1;
-        if (asha)
+        if (asha) {
             EXPECT_EQ(w.msfView->rowHeight(r), 2000);
+        }
     }
     EXPECT_EQ(pictures, 1);
     setProgramFolder(QString());
