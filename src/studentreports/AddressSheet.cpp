@@ -1,4 +1,5 @@
 #include "studentreports/AddressSheet.h"
+#include "db/QueryRows.h"
 #include "db/Sql.h"
 
 namespace vx::studentreports {
@@ -20,7 +21,7 @@ QList<StudentAddress> studentAddresses(const school::SessionContext& ctx, const 
     sql += QStringLiteral(" order by s.StudentName, s.StudentNo");
     QSqlQuery q = runQuery(sql, v);
     QList<StudentAddress> out;
-    while (q.next())
+    while (nextRow(q))
         out.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
                     q.value(4).toString(), q.value(5).toString(), q.value(6).toString()});
     return out;

@@ -1,4 +1,5 @@
 #include "studentreports/FeesLedger.h"
+#include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "feereports/FeeReportSql.h"
 #include "school/FeesDetailTable.h"
@@ -164,7 +165,7 @@ QList<PlacedStudent> placedStudents(const school::SessionContext& ctx, const Lev
                                + levelSql + QStringLiteral(" order by e.StudentName, e.StudentNo"),
                            v);
     QList<PlacedStudent> out;
-    while (q.next())
+    while (nextRow(q))
         out.append({q.value(0).toLongLong(), q.value(1).toString()});
     return out;
 }

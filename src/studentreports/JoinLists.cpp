@@ -1,4 +1,5 @@
 #include "studentreports/JoinLists.h"
+#include "school/RowFragments.h"
 
 namespace vx::studentreports {
 
@@ -62,8 +63,8 @@ BoundSql joinListRows(const JoinListChoice& choice, int studyYearId, const QStri
                                "else 'Not Joined' end as status, e.ApplicationNo as studentno, ")
                     + kCommon.arg(QStringLiteral("e"), QStringLiteral("e"))
                     + QStringLiteral(" from StudentApplication as e where 1 = 1") + levelSql
-                    + QStringLiteral(" and e.Studyyearid = ? and coalesce(e.Cancel, '') <> 'Y'"
-                                     " and cast(e.DateOfJoin as date) between ? and ?"),
+                    + QStringLiteral(" and e.Studyyearid = ? and ") + school::liveRow(u"e")
+                    + QStringLiteral(" and cast(e.DateOfJoin as date) between ? and ?"),
                 v};
     }
     // the relieve columns come from one record of the placement's year, the latest
