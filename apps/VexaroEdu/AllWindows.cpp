@@ -14,6 +14,7 @@
 #include "studentmaint/StudentMaintWindows.h"
 #include "timetable/TimetableWindows.h"
 #include "stock/StockWindows.h"
+#include "studentreports/StudentReportWindows.h"
 #include "transport/TransportWindows.h"
 #include "txnreports/TxnReportWindows.h"
 
@@ -38,6 +39,7 @@ void registerAllWindows()
     vx::timetable::registerWindows();
     vx::stock::registerWindows();
     vx::txnreports::registerWindows();
+    vx::studentreports::registerWindows();
 }
 
 } // namespace vx::app

@@ -52,7 +52,8 @@ GroupedReport::GroupedReport(QWidget* parent, const char* name, const char* titl
     setWindowTitle(QLatin1String(title));
     Frame1 = named(new QWidget(this), "Frame1");
     placeTwips(Frame1, 0, 0, 15315, 9645);
-    levels = new LevelFilterBar(Frame1, false);
+    levels = new LevelFilterBar(Frame1, options.refillOnFocus);
+    levels->setClassAndSectionOnly(options.classAndSectionOnly);
     lstView = named(new QListWidget(Frame1), "lstView");
     placeTwips(lstView, 15, 885, options.fieldListWidth, 1380);
     cmdView = makeButton(Frame1, "cmdView", "View");
@@ -74,9 +75,11 @@ GroupedReport::GroupedReport(QWidget* parent, const char* name, const char* titl
     resize(twipsPx(15315), twipsPx(9645));
 }
 
-void GroupedReport::setFields(const QList<ReportField>& fields, const QString& defaultAlias)
+void GroupedReport::setFields(const QList<ReportField>& fields, const QString& defaultAlias,
+                              const QList<ReportField>& trailing)
 {
     m_fields = fields;
+    m_trailing = trailing;
     m_defaultAlias = defaultAlias;
 }
 
@@ -116,6 +119,7 @@ QList<ReportField> GroupedReport::shownFields() const
     if (levelShown(LevelSection))
         out.append({levels->label(LevelSection)->text(), kSectionAlias, QStringLiteral("y.sectionname"), {},
                     levelFieldOrder(LevelSection)});
+    out += m_trailing;
     return out;
 }
 
@@ -136,12 +140,57 @@ void GroupedReport::tickFields(const QStringList& captions)
         lstView->item(i)->setCheckState(captions.contains(lstView->item(i)->text()) ? Qt::Checked : Qt::Unchecked);
 }
 
+void GroupedReport::setSortKeys(const QStringList& captions)
+{
+    m_keys.clear();
+    const QList<ReportField> fields = shownFields();
+    for (const QString& caption : captions) {
+        if (caption.isEmpty() || m_keys.size() == 2)
+            continue;
+        if (caption == QLatin1String("SNo") && !m_options.groupByMode) {
+            m_keys << ReportKey{ReportKey::Serial, 0};
+            continue;
+        }
+        for (int i = 0; i < fields.size(); ++i)
+            if (fields[i].caption == caption) {
+                m_keys << ReportKey{ReportKey::Field, i};
+                break;
+            }
+        for (int i = 0; i < m_values.size(); ++i)
+            if (m_values[i].alias == caption)
+                m_keys << ReportKey{ReportKey::Value, i};
+        const QList<ReportField> leading = leadingColumns();
+        for (int i = 0; i < leading.size(); ++i)
+            if (leading[i].caption == caption)
+                m_keys << ReportKey{ReportKey::Leading, i};
+    }
+}
+
+QList<int> GroupedReport::sortKeyColumns() const
+{
+    QList<int> out;
+    for (const ReportKey& k : m_keys)
+        out << int(m_gridColumns.indexOf(k));
+    return out;
+}
+
+int GroupedReport::fieldColumn(const QString& alias) const
+{
+    const QList<ReportField> fields = shownFields();
+    for (int c = 0; c < m_gridColumns.size(); ++c) {
+        const ReportKey& k = m_gridColumns[c];
+        if (k.kind == ReportKey::Field && fields.value(k.index).alias == alias)
+            return c;
+    }
+    return -1;
+}
+
 QList<int> GroupedReport::tickedFields() const
 {
     const QList<ReportField> fields = shownFields();
     QList<int> out;
     for (int i = 0; i < lstView->count() && i < fields.size(); ++i)
-        if (lstView->item(i)->checkState() == Qt::Checked)
+        if (lstView->item(i)->checkState() == Qt::Checked && fieldOffered(fields[i]))
             out << i;
     if (out.isEmpty())
         for (int i = 0; i < fields.size(); ++i)
@@ -152,13 +201,17 @@ QList<int> GroupedReport::tickedFields() const
 
 int GroupedReport::columnOf(const ReportKey& key, const QList<int>& ticked) const
 {
+    const int nLeading = int(leadingColumns().size());
+    const int first = m_options.groupByMode ? 0 : 1;
     switch (key.kind) {
-    case ReportKey::Serial: return 0;
+    case ReportKey::Serial: return m_options.groupByMode ? -1 : 0;
+    case ReportKey::Leading: return key.index < nLeading ? first + key.index : -1;
     case ReportKey::Field: {
         const int at = int(ticked.indexOf(key.index));
-        return at < 0 ? -1 : at + 1;
+        return at < 0 ? -1 : at + first + nLeading;
     }
-    case ReportKey::Value: return key.index < m_values.size() ? int(ticked.size()) + 1 + key.index : -1;
+    case ReportKey::Value:
+        return key.index < m_values.size() ? int(ticked.size()) + first + nLeading + key.index : -1;
     }
     return -1;
 }
@@ -167,6 +220,7 @@ QString GroupedReport::keyCaption(const ReportKey& key) const
 {
     switch (key.kind) {
     case ReportKey::Serial: return QStringLiteral("SNo");
+    case ReportKey::Leading: return leadingColumns().value(key.index).caption;
     case ReportKey::Field: return shownFields().value(key.index).caption;
     case ReportKey::Value: return m_values.value(key.index).alias;
     }
@@ -177,6 +231,7 @@ QString GroupedReport::keyOrder(const ReportKey& key) const
 {
     switch (key.kind) {
     case ReportKey::Serial: return QStringLiteral("\"SNo\"");
+    case ReportKey::Leading: return orderOf(leadingColumns().value(key.index));
     case ReportKey::Field: return orderOf(shownFields().value(key.index));
     case ReportKey::Value: return QStringLiteral("\"%1\"").arg(m_values.value(key.index).alias);
     }
@@ -214,10 +269,26 @@ void GroupedReport::setSortKeyCaptions(const QStringList& captions)
 BoundSql GroupedReport::statement(const QList<int>& ticked, const QList<ReportKey>& keys) const
 {
     const QList<ReportField> fields = shownFields();
-    QStringList select{QStringLiteral("0 as \"SNo\"")}, group;
+    QStringList select, group, tickedAliases;
+    bool anyAggregate = false;
+    for (int i : ticked) {
+        anyAggregate = anyAggregate || fields[i].aggregate;
+        tickedAliases << fields[i].alias;
+    }
+    // value columns always group; the group-by mode only with a count or sum ticked
+    const bool grouped = !m_values.isEmpty() || (m_options.groupByMode && anyAggregate);
+    if (!grouped && !m_rowKeyAlias.isEmpty())
+        select << QStringLiteral("y.%1 as \"#key\"").arg(m_rowKeyAlias.toLower());
+    if (!m_options.groupByMode)
+        select << QStringLiteral("0 as \"SNo\"");
+    for (const ReportField& f : leadingColumns()) {
+        select << QStringLiteral("%1 as \"%2\"").arg(selectOf(f), f.alias);
+        group << groupOf(f);
+    }
     for (int i : ticked) {
         select << QStringLiteral("%1 as \"%2\"").arg(selectOf(fields[i]), fields[i].alias);
-        group << groupOf(fields[i]);
+        if (!fields[i].aggregate)
+            group << groupOf(fields[i]);
     }
     group << memberGroup();
     for (const ReportValue& v : m_values)
@@ -226,13 +297,24 @@ BoundSql GroupedReport::statement(const QList<int>& ticked, const QList<ReportKe
     const QString levelSql = levelFilterSql(QStringLiteral("e"), levels->choices(), levelValues);
     BoundSql inner = innerQuery(levelSql, levelValues);
     QString sql = QStringLiteral("select ") + select.join(QStringLiteral(", ")) + QStringLiteral("\nfrom (") + inner.sql
-                + QStringLiteral("\n) as y\ngroup by ") + group.join(QStringLiteral(", "));
+                + QStringLiteral("\n) as y");
+    if (grouped && !group.isEmpty())
+        sql += QStringLiteral("\ngroup by ") + group.join(QStringLiteral(", "));
     if (!m_having.isEmpty())
         sql += QStringLiteral("\nhaving ") + m_having;
     QStringList order;
     for (const ReportKey& k : keys)
         order << keyOrder(k);
     order << memberOrder(ticked, !keys.isEmpty());
+    if (!order.isEmpty() && !m_tieBreakAlias.isEmpty())
+        for (int i : ticked)
+            if (fields[i].alias == m_tieBreakAlias && !order.contains(orderOf(fields[i])))
+                order << orderOf(fields[i]);
+    if (order.isEmpty()) {
+        const QString own = listOrder(tickedAliases);
+        if (!own.isEmpty())
+            order << own;
+    }
     if (!order.isEmpty())
         sql += QStringLiteral("\norder by ") + order.join(QStringLiteral(", "));
     return {sql, inner.values};
@@ -261,6 +343,7 @@ void GroupedReport::QryGen()
 {
     runShowingErrors([&] {
         beforeBuild();
+        adjustTicks();
         const QList<int> ticked = tickedFields();
         // keys whose field is no longer ticked are dropped
         QList<ReportKey> keys;
@@ -269,19 +352,26 @@ void GroupedReport::QryGen()
                 keys << k;
         m_keys = keys;
         const BoundSql st = statement(ticked, keys);
+        const bool serial = !m_options.groupByMode;
+        const QList<ReportField> leading = leadingColumns();
+        const int first = serial ? 1 : 0;
+        const int nLeading = int(leading.size());
         const int nValues = int(m_values.size());
-        const int nCols = int(ticked.size()) + 1 + nValues;
+        const int nCols = int(ticked.size()) + first + nLeading + nValues;
         QList<int> valueCols;
         for (int i = 0; i < nValues; ++i)
             valueCols << nCols - nValues + i;
         m_gridColumns.clear();
-        m_gridColumns << ReportKey{ReportKey::Serial, 0};
+        if (serial)
+            m_gridColumns << ReportKey{ReportKey::Serial, 0};
+        for (int i = 0; i < nLeading; ++i)
+            m_gridColumns << ReportKey{ReportKey::Leading, i};
         for (int i : ticked)
             m_gridColumns << ReportKey{ReportKey::Field, i};
         for (int i = 0; i < nValues; ++i)
             m_gridColumns << ReportKey{ReportKey::Value, i};
 
-        msfView->setFixedCols(1);
+        msfView->setFixedCols(first);
         msfView->setFixedRows(1);
         // one update for the fill and what follows it
         GridUpdate update(msfView);
@@ -289,10 +379,11 @@ void GroupedReport::QryGen()
         int firstRow = 1;
         if (keys.isEmpty()) {
             msfView->setCols(1);
-            filled = FillGridFromSql(msfView, st.sql, st.values, kRowHeight, 0, kFitWidth, true);
+            filled = FillGridFromSql(msfView, st.sql, st.values, kRowHeight, serial ? 0 : -1, kFitWidth, true);
             if (filled) {
-                AddGridTotalRow(msfView, valueCols, 1);
-                for (int c = 0; c < msfView->cols() - 1; ++c)
+                if (!valueCols.isEmpty())
+                    AddGridTotalRow(msfView, valueCols, 1);
+                for (int c = 0; c < msfView->cols() - nValues; ++c)
                     msfView->setColAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
             }
         } else {
@@ -300,31 +391,37 @@ void GroupedReport::QryGen()
             const int label = key1 == 0 ? 1 : 0;
             QSqlQuery q = runQuery(st.sql, st.values);
             if (keys.size() == 2) {
-                const int serial = m_options.renumberTwoKeys && !m_options.runningNumbers ? 0 : -1;
-                FillGridWithSubTotalsEx(msfView, q, key1, columnOf(keys[1], ticked), label, valueCols, kRowHeight, serial);
+                const int serialCol = serial && m_options.renumberTwoKeys && !m_options.runningNumbers ? 0 : -1;
+                FillGridWithSubTotalsEx(msfView, q, key1, columnOf(keys[1], ticked), label, valueCols, kRowHeight,
+                                        serialCol);
                 FitGridColumns(msfView, kFitWidth);
             } else {
-                FillGridWithSubTotals(msfView, q, key1, label, valueCols, kRowHeight,
-                                      kFitWidth, m_options.runningNumbers ? -1 : 0);
+                FillGridWithSubTotals(msfView, q, key1, label, valueCols, kRowHeight, kFitWidth,
+                                      serial && !m_options.runningNumbers ? 0 : -1);
             }
-            filled = msfView->cols() == nCols;
-            if (filled && m_options.runningNumbers) {
+            filled = msfView->cols() == nCols && msfView->rows() > 2;
+            if (filled && serial && m_options.runningNumbers) {
+                // heading rows repeat their group value, which may be "0" too
                 int n = 1;
                 for (int r = 1; r < msfView->rows(); ++r)
-                    if (msfView->textMatrix(r, 0) == QLatin1String("0"))
+                    if (!msfView->mergeRow(r) && msfView->textMatrix(r, 0) == QLatin1String("0"))
                         msfView->setTextMatrix(r, 0, QString::number(n++));
             }
         }
         if (msfView->cols() == nCols) {
             const QList<ReportField> fields = shownFields();
+            for (int i = 0; i < nLeading; ++i)
+                msfView->setTextMatrix(0, i + first, leading[i].caption);
             for (int i = 0; i < ticked.size(); ++i)
-                msfView->setTextMatrix(0, i + 1, fields[ticked[i]].caption);
+                msfView->setTextMatrix(0, i + first + nLeading, fields[ticked[i]].caption);
             showTwoDecimals(msfView, valueCols, firstRow);
         }
         setMainHeading(heading());
         for (int c : valueCols)
             if (c < msfView->cols())
                 msfView->setColAlignment(c, Qt::AlignRight | Qt::AlignBottom);
+        if (filled)
+            afterFill();
     });
 }
 
@@ -339,6 +436,10 @@ void GroupedReport::cmdView_Click()
 
 void GroupedReport::gridKeyDown(int key)
 {
+    if (key == Qt::Key_Space && m_options.spaceKey) {
+        spaceKeyDown();
+        return;
+    }
     if (!m_options.hasKeys || secondViewChosen())
         return;
     if (key == Qt::Key_F5) {
@@ -361,7 +462,7 @@ bool GroupedReport::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && watched == msfView->view()) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_F5 || key == Qt::Key_Escape) {
+        if (key == Qt::Key_F5 || key == Qt::Key_Escape || (key == Qt::Key_Space && m_options.spaceKey)) {
             gridKeyDown(key);
             return true;
         }

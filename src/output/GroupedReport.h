@@ -31,6 +31,16 @@ struct ReportField {
     QString select = {}; // empty: y.<alias>
     QString group = {};  // empty: the select
     QString order = {};  // empty: the group
+    bool aggregate = false; // a count or sum entry of the group-by mode (select is the aggregate)
+
+    static ReportField count(const QString& caption, const QString& alias)
+    {
+        return {caption, alias, QStringLiteral("count(*)"), {}, {}, true};
+    }
+    static ReportField sum(const QString& caption, const QString& alias, const QString& column)
+    {
+        return {caption, alias, QStringLiteral("sum(y.%1)").arg(column), {}, {}, true};
+    }
 };
 
 // A summed value column: shown with two decimals, ordered by its value.
@@ -41,7 +51,7 @@ struct ReportValue {
 
 // A sort key: the serial column, a field or a value column.
 struct ReportKey {
-    enum Kind { Serial, Field, Value } kind = Serial;
+    enum Kind { Serial, Field, Value, Leading } kind = Serial;
     int index = 0;
     bool operator==(const ReportKey&) const = default;
 };
@@ -74,8 +84,14 @@ public:
     QStringList sortKeyCaptions() const;
     // Sets the keys by caption (fields, then value columns); unknown captions are ignored.
     void setSortKeyCaptions(const QStringList& captions);
+    // Their grid columns in the last built list (-1 for a key not in it).
+    QList<int> sortKeyColumns() const;
     // Builds the list of the ticked fields in the present keys; errors are shown.
     void QryGen();
+    // Sets both keys by caption (a layout); a caption matching no shown field is skipped.
+    void setSortKeys(const QStringList& captions);
+    // The grid column showing the field of this alias in the last built list, else -1.
+    int fieldColumn(const QString& alias) const;
 
 public:
     struct Options {
@@ -83,14 +99,24 @@ public:
         bool renumberTwoKeys = true;   // number the rows of a two-key view within each group
         bool runningNumbers = false;   // number every detail row on through the groups
         int fieldListWidth = 10860;    // twips
+        bool refillOnFocus = false;    // level combos refilled each time they take the focus
+        bool classAndSectionOnly = false; // only the class and section frames
+        bool groupByMode = false;      // no SNo; GROUP BY only when a count or sum field is ticked
+        bool spaceKey = false;         // Space on the grid goes to spaceKeyDown
     };
 
 protected:
     GroupedReport(QWidget* parent, const char* name, const char* title, const Options& options);
 
     // Declarations of the member, before finishLoad.
-    void setFields(const QList<ReportField>& fields, const QString& defaultAlias);
+    // trailing: listed after the class and section captions.
+    void setFields(const QList<ReportField>& fields, const QString& defaultAlias,
+                   const QList<ReportField>& trailing = {});
     void setValues(const QList<ReportValue>& values);
+    // The rows' key (Grid::rowKey): y.<alias> of each list row.
+    void setRowKey(const QString& alias) { m_rowKeyAlias = alias; }
+    // Ordered after the keys of a grouped list when that field is ticked.
+    void setTieBreak(const QString& alias) { m_tieBreakAlias = alias; }
     // A condition on the groups (e.g. "sum(y.balance) <> 0"); empty keeps every group.
     void setHaving(const QString& having) { m_having = having; }
     // Ends the load: captions, style, handler, ClearForm, SetSearchOption.
@@ -115,7 +141,27 @@ protected:
     // without keys, over the ticked fields.
     virtual QStringList memberGroup() const { return {}; }
     virtual QStringList memberOrder(const QList<int>& /*ticked*/, bool /*keyed*/) const { return {}; }
-    // The field captions the list shows, in order: the member's, then class and section.
+    // The order of the list without keys (an ORDER BY list over y), empty for none.
+    virtual QString listOrder(const QStringList& tickedAliases) const
+    {
+        Q_UNUSED(tickedAliases);
+        return QString();
+    }
+    // Fields ticked along with others (the photo needs the student number).
+    virtual void adjustTicks() {}
+    // Columns always shown after SNo, before the ticked fields (the application list's status).
+    virtual QList<ReportField> leadingColumns() const { return {}; }
+    // Whether the present list offers a field; a ticked field not offered is left out.
+    virtual bool fieldOffered(const ReportField& field) const
+    {
+        Q_UNUSED(field);
+        return true;
+    }
+    // After a build that filled the grid.
+    virtual void afterFill() {}
+    // Space on the grid (Options::spaceKey).
+    virtual void spaceKeyDown() {}
+    // The field captions the list shows, in order: the member's, class and section, the trailing.
     QList<ReportField> shownFields() const;
 
     // Writes money cells of these columns from row firstRow on with two decimals.
@@ -133,9 +179,12 @@ private:
 
     Options m_options;
     QList<ReportField> m_fields;
+    QList<ReportField> m_trailing;
     QString m_defaultAlias;
     QList<ReportValue> m_values;
     QString m_having;
+    QString m_rowKeyAlias;
+    QString m_tieBreakAlias;
     QList<ReportKey> m_keys;         // at most two, first key first
     QList<ReportKey> m_gridColumns;  // what each column of the last built list shows
 

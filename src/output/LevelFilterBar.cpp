@@ -48,10 +48,11 @@ LevelFilterBar::LevelFilterBar(QWidget* owner, bool refillOnFocus)
     }
 }
 
-void LevelFilterBar::addTrailingFrame(QWidget* frame)
+void LevelFilterBar::addTrailingFrame(QWidget* frame, int widthTwips)
 {
     m_trailing << frame;
-    placeTwips(frame, kSlotLefts[5 + m_trailing.size() - 1], 15, kFrameWidth, kFrameHeight);
+    frame->resize(twipsPx(widthTwips), twipsPx(kFrameHeight));
+    SetSearchOption();
 }
 
 void LevelFilterBar::loadCaptions()
@@ -71,18 +72,27 @@ void LevelFilterBar::SetSearchOption()
     int slot = 0;
     for (int level = LevelYear; level <= LevelSection; ++level) {
         QWidget* f = m_frames[level - 1];
-        f->setVisible(levelShown(level));
-        if (levelShown(level))
+        f->setVisible(inUse(level));
+        if (inUse(level))
             placeTwips(f, kSlotLefts[slot++], 15, kFrameWidth, kFrameHeight);
     }
-    for (QWidget* f : m_trailing)
-        placeTwips(f, kSlotLefts[slot++], 15, kFrameWidth, kFrameHeight);
+    // trailing frames keep their widths, each after the one before
+    int left = kSlotLefts[slot];
+    for (QWidget* f : m_trailing) {
+        f->move(twipsPx(left), twipsPx(15));
+        left += f->width() * 15;
+    }
+}
+
+bool LevelFilterBar::inUse(int level) const
+{
+    return levelShown(level) && (!m_classAndSectionOnly || level >= LevelClass);
 }
 
 QComboBox* LevelFilterBar::firstCombo() const
 {
     for (int level = LevelYear; level <= LevelSection; ++level)
-        if (levelShown(level))
+        if (inUse(level))
             return m_combos[level - 1];
     return nullptr;
 }
@@ -100,7 +110,7 @@ LevelChoices LevelFilterBar::choices() const
 
 QString LevelFilterBar::chosen(int level) const
 {
-    if (!levelShown(level))
+    if (!inUse(level))
         return QString();
     return m_combos[level - 1]->currentText().trimmed();
 }

@@ -28,8 +28,13 @@ public:
     QWidget* frame(int level) const { return m_frames[level - 1]; }
     QComboBox* combo(int level) const { return m_combos[level - 1]; }
     QLabel* label(int level) const { return m_labels[level - 1]; }
-    // A frame placed after the level frames (2175 x 870, like them).
-    void addTrailingFrame(QWidget* frame);
+    // A frame placed after the level frames (870 high, like them); it moves left with them.
+    void addTrailingFrame(QWidget* frame, int widthTwips = 2175);
+
+    // Offers only the class and section frames (the others stay hidden and choose nothing).
+    void setClassAndSectionOnly(bool on) { m_classAndSectionOnly = on; }
+    // A level whose frame the bar shows.
+    bool inUse(int level) const;
 
     // The class and section captions from the settings.
     void loadCaptions();
@@ -55,6 +60,7 @@ private:
     QComboBox* m_combos[5];
     QList<QWidget*> m_trailing;
     bool m_refillOnFocus;
+    bool m_classAndSectionOnly = false;
 };
 
 } // namespace vx

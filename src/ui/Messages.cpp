@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QInputDialog>
 #include <QSpacerItem>
 #include <QScreen>
 #include <cstdio>
@@ -114,6 +115,15 @@ bool askToDelete()
 int execModal(QDialog* dialog)
 {
     return MessageService::instance().execDialog(dialog);
+}
+
+QString askText(const QString& prompt, const QString& title)
+{
+    QInputDialog box;
+    box.setWindowTitle(title);
+    box.setLabelText(prompt);
+    box.setTextValue(QString());
+    return execModal(&box) == QDialog::Accepted ? box.textValue() : QString();
 }
 
 void useOffscreenWithoutDisplay()

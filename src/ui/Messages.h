@@ -67,6 +67,8 @@ QMessageBox::StandardButton msgAsk(const QString& text,
 bool askToDelete();
 // Shows a modal dialog through the service.
 int execModal(QDialog* dialog);
+// An input box (a QInputDialog through the service): the typed text, empty when cancelled.
+QString askText(const QString& prompt, const QString& title);
 
 // Before the QApplication is made: with neither a platform chosen (QT_QPA_PLATFORM) nor a display
 // to connect to (DISPLAY, WAYLAND_DISPLAY), the offscreen platform, so a program whose work needs

@@ -1,0 +1,101 @@
+#include "studentreports/frmStudentAddress.h"
+#include "studentreports/AddressSheet.h"
+#include "db/Levels.h"
+#include "output/LevelFilterBar.h"
+#include "output/PrintEntry.h"
+#include "school/SessionContext.h"
+#include "feereports/FrmAllFeesPending.h"
+#include "ui/Controls.h"
+#include "ui/EventHandler.h"
+#include "ui/Grid.h"
+#include "ui/GridUtils.h"
+#include "ui/Lookups.h"
+#include "ui/Session.h"
+#include "ui/Styling.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace vx::studentreports {
+
+frmStudentAddress::frmStudentAddress(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmStudentAddress"));
+    setWindowTitle(QStringLiteral("Student Address View"));
+    levels = new LevelFilterBar(this, true);
+    optAllStudent = named(new QRadioButton(QStringLiteral("All Student"), this), "optAllStudent");
+    placeTwips(optAllStudent, 60, 1000, 1800, 330);
+    optPendingStudent = named(new QRadioButton(QStringLiteral("Pending Student"), this), "optPendingStudent");
+    placeTwips(optPendingStudent, 1950, 1000, 2200, 330);
+    cmdView = makeButton(this, "cmdView", "&View");
+    cmdPrint = makeButton(this, "cmdPrint", "&Print");
+    cmdExcel = makeButton(this, "cmdExcel", "&Excel");
+    cmdExit = makeButton(this, "cmdExit", "E&xit");
+    int left = 10875;
+    for (QPushButton* b : {cmdView, cmdPrint, cmdExcel, cmdExit}) {
+        placeTwips(b, left, 960, 1000, 450);
+        left += 1005;
+    }
+    msfView = named(new Grid(this), "msfView");
+    placeTwips(msfView, 30, 1500, 15165, 7900);
+    connect(cmdView, &QPushButton::clicked, this, &frmStudentAddress::cmdView_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { runShowingErrors([&] { ShowPrintDialog(msfView); }); });
+    connect(cmdExcel, &QPushButton::clicked, this, [this] { runShowingErrors([&] { ExportGridToExcel(msfView); }); });
+    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+    resize(twipsPx(15315), twipsPx(9645));
+
+    levels->loadCaptions();
+    ApplyFormStyle(this);
+    handler = new clsEventHandler(this);
+    handler->ClassInit(this, levels->firstCombo());
+    optAllStudent->setChecked(true);
+    levels->SetSearchOption();
+}
+
+QList<qint64> frmStudentAddress::pendingStudents() const
+{
+    // a fresh window of its own: the user's pending report is neither driven nor closed
+    feereports::FrmAllFeesPending pending;
+    for (int level = LevelYear; level <= LevelSection; ++level)
+        pending.levels->combo(level)->setEditText(levels->chosen(level));
+    pending.cmdView_Click();
+    QList<qint64> out;
+    for (int r = 1; r < pending.msfView->rows(); ++r)
+        if (const qint64 no = pending.msfView->cellValue(r, 1).toLongLong(); no != 0)
+            out << no;
+    return out;
+}
+
+void frmStudentAddress::cmdView_Click()
+{
+    runShowingErrors([&] {
+        std::optional<QList<qint64>> only;
+        if (optPendingStudent->isChecked())
+            only = pendingStudents();
+        const auto lines = addressBands(studentAddresses(school::sessionContext(), levels->choices(), only));
+        msfView->setFixedCols(0);
+        msfView->setCols(3);
+        msfView->setRows(int(lines.size()) + 2);
+        for (int c = 0; c < 3; ++c)
+            msfView->setTextMatrix(0, c, QStringLiteral("Detail%1").arg(c + 1));
+        for (int r = 0; r < lines.size(); ++r)
+            for (int c = 0; c < 3; ++c)
+                msfView->setTextMatrix(r + 1, c, lines[r][c]);
+        for (int c = 0; c < 3; ++c) {
+            msfView->setTextMatrix(int(lines.size()) + 1, c, QString());
+            msfView->setColAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
+        }
+        FitGridColumns(msfView, 14500);
+        QString heading = QStringLiteral(" Student Address Detail");
+        if (optPendingStudent->isChecked())
+            heading += QStringLiteral(" - Pending Fees Only");
+        for (int level : {LevelClass, LevelSection})
+            if (const QString name = levels->chosen(level); !name.isEmpty())
+                heading += QLatin1Char(' ') + levels->label(level)->text() + QLatin1Char(' ') + name;
+        setMainHeading(heading);
+    });
+}
+
+} // namespace vx::studentreports
