@@ -7,6 +7,7 @@
 #include "feesetup/FeeSetupWindows.h"
 #include "hostel/HostelWindows.h"
 #include "shell/WindowRegistry.h"
+#include "staff/StaffWindows.h"
 #include "students/StudentWindows.h"
 #include "studentmaint/StudentMaintWindows.h"
 #include "transport/TransportWindows.h"
@@ -26,6 +27,7 @@ void registerAllWindows()
     vx::feeadjust::registerWindows();
     vx::hostel::registerWindows();
     vx::studentmaint::registerWindows();
+    vx::staff::registerWindows();
 }
 
 } // namespace vx::app

@@ -1,0 +1,14 @@
+#include "staff/StaffWindows.h"
+#include "staff/frmSalaryMaster.h"
+#include "staff/frmStaffMastDet.h"
+#include "shell/WindowRegistry.h"
+
+namespace vx::staff {
+
+void registerWindows()
+{
+    shell::registerWindow(QStringLiteral("frmStaffMastDet"), [](QWidget* parent) { return new frmStaffMastDet(parent); });
+    shell::registerWindow(QStringLiteral("frmSalaryMaster"), [](QWidget* parent) { return new frmSalaryMaster(parent); });
+}
+
+} // namespace vx::staff
