@@ -1,6 +1,7 @@
 #include "staff/StaffWindows.h"
 #include "staff/frmSalaryMaster.h"
 #include "staff/frmStaffMastDet.h"
+#include "staff/frmStaffMonthSalary.h"
 #include "shell/WindowRegistry.h"
 
 namespace vx::staff {
@@ -9,6 +10,8 @@ void registerWindows()
 {
     shell::registerWindow(QStringLiteral("frmStaffMastDet"), [](QWidget* parent) { return new frmStaffMastDet(parent); });
     shell::registerWindow(QStringLiteral("frmSalaryMaster"), [](QWidget* parent) { return new frmSalaryMaster(parent); });
+    shell::registerWindow(QStringLiteral("frmStaffMonthSalary"),
+                          [](QWidget* parent) { return new frmStaffMonthSalary(parent); });
 }
 
 } // namespace vx::staff
