@@ -136,3 +136,38 @@ QList<AutoGenFailure> autoGenerate(QSqlDatabase db, const school::SessionContext
 }
 
 } // namespace vx::staff
+
+namespace vx::staff {
+
+std::optional<SalaryFlags> loadSalaryFlags(QSqlDatabase db, qint64 staffId)
+{
+    QSqlQuery q = execQuery(db, QStringLiteral("select PF, ESI, Loan, Advance from SalaryAttributes where StaffID = ? "
+                                               "limit 1"),
+                            {staffId});
+    if (!q.next())
+        return std::nullopt;
+    return SalaryFlags{q.value(0).toInt() != 0, q.value(1).toInt() != 0, q.value(2).toInt() != 0,
+                       q.value(3).toInt() != 0};
+}
+
+void saveStandingSalary(QSqlDatabase db, const school::SessionContext& context, const StandingSalary& salary)
+{
+    if (salary.staffId <= 0)
+        throw DbError(QString::fromLatin1(kSelectStaff));
+    runInTransaction(db, [&] {
+        ProcedureRows rows(db, QStringLiteral("sp_InsertStaffSalaryDetail"));
+        for (const HeadAmount& a : salary.amounts)
+            rows.add({{QStringLiteral("Staffid"), salary.staffId},
+                      {QStringLiteral("Salaryid"), a.headId},
+                      {QStringLiteral("Amount"), a.amount.value_or(Money()).toVariant()}});
+        rows.send(context.logStatements);
+        executeLogged(db, QStringLiteral("delete from SalaryAttributes where StaffID = ?"), {salary.staffId},
+                      context.logStatements);
+        const SalaryFlags& f = salary.flags;
+        executeLogged(db, QStringLiteral("insert into SalaryAttributes (StaffID, PF, ESI, Loan, Advance) "
+                                         "values (?, ?, ?, ?, ?)"),
+                      {salary.staffId, int(f.pf), int(f.esi), int(f.loan), int(f.advance)}, context.logStatements);
+    });
+}
+
+} // namespace vx::staff

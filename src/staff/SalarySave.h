@@ -67,3 +67,27 @@ QList<AutoGenFailure> autoGenerate(QSqlDatabase db, const school::SessionContext
 QList<HeadAmount> memberAmounts(const PayrollMonth& month, qint64 staffId);
 
 } // namespace vx::staff
+
+namespace vx::staff {
+
+// The four salary attributes of a member.
+struct SalaryFlags {
+    bool pf = true;
+    bool esi = true;
+    bool loan = true;
+    bool advance = true;
+};
+
+// The member's stored attributes; none when the member has no row.
+std::optional<SalaryFlags> loadSalaryFlags(QSqlDatabase db, qint64 staffId);
+
+struct StandingSalary {
+    qint64 staffId = 0;
+    QList<HeadAmount> amounts; // the manual heads; empty or 0 removes the head's amount
+    SalaryFlags flags;
+};
+
+// The member's standing amounts and attributes in one transaction. Refusal: kSelectStaff.
+void saveStandingSalary(QSqlDatabase db, const school::SessionContext& context, const StandingSalary& salary);
+
+} // namespace vx::staff

@@ -2,6 +2,7 @@
 #include "staff/frmSalaryMaster.h"
 #include "staff/frmStaffMastDet.h"
 #include "staff/frmStaffMonthSalary.h"
+#include "staff/frmStaffSalaryDetail.h"
 #include "shell/WindowRegistry.h"
 
 namespace vx::staff {
@@ -10,6 +11,8 @@ void registerWindows()
 {
     shell::registerWindow(QStringLiteral("frmStaffMastDet"), [](QWidget* parent) { return new frmStaffMastDet(parent); });
     shell::registerWindow(QStringLiteral("frmSalaryMaster"), [](QWidget* parent) { return new frmSalaryMaster(parent); });
+    shell::registerWindow(QStringLiteral("frmStaffSalaryDetail"),
+                          [](QWidget* parent) { return new frmStaffSalaryDetail(parent); });
     shell::registerWindow(QStringLiteral("frmStaffMonthSalary"),
                           [](QWidget* parent) { return new frmStaffMonthSalary(parent); });
 }
