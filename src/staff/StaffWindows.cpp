@@ -1,5 +1,6 @@
 #include "staff/StaffWindows.h"
 #include "staff/frmSalaryMaster.h"
+#include "staff/frmStaffDetails.h"
 #include "staff/frmStaffMastDet.h"
 #include "staff/frmStaffMonthSalary.h"
 #include "staff/frmStaffSalaryDetail.h"
@@ -10,6 +11,7 @@ namespace vx::staff {
 void registerWindows()
 {
     shell::registerWindow(QStringLiteral("frmStaffMastDet"), [](QWidget* parent) { return new frmStaffMastDet(parent); });
+    shell::registerWindow(QStringLiteral("frmStaffDetails"), [](QWidget* parent) { return new frmStaffDetails(parent); });
     shell::registerWindow(QStringLiteral("frmSalaryMaster"), [](QWidget* parent) { return new frmSalaryMaster(parent); });
     shell::registerWindow(QStringLiteral("frmStaffSalaryDetail"),
                           [](QWidget* parent) { return new frmStaffSalaryDetail(parent); });
