@@ -1,6 +1,7 @@
 #include "staff/StaffWindows.h"
 #include "staff/frmSalaryMaster.h"
 #include "staff/frmStaffDetails.h"
+#include "staff/frmStaffLoan.h"
 #include "staff/frmStaffMastDet.h"
 #include "staff/frmStaffMonthSalary.h"
 #include "staff/frmStaffSalaryDetail.h"
@@ -12,6 +13,7 @@ void registerWindows()
 {
     shell::registerWindow(QStringLiteral("frmStaffMastDet"), [](QWidget* parent) { return new frmStaffMastDet(parent); });
     shell::registerWindow(QStringLiteral("frmStaffDetails"), [](QWidget* parent) { return new frmStaffDetails(parent); });
+    shell::registerWindow(QStringLiteral("frmStaffLoan"), [](QWidget* parent) { return new frmStaffLoan(parent); });
     shell::registerWindow(QStringLiteral("frmSalaryMaster"), [](QWidget* parent) { return new frmSalaryMaster(parent); });
     shell::registerWindow(QStringLiteral("frmStaffSalaryDetail"),
                           [](QWidget* parent) { return new frmStaffSalaryDetail(parent); });
