@@ -2,6 +2,7 @@
 
 #include "staff/SalaryFormula.h"
 #include "staff/StaffMasters.h"
+#include "school/RowFragments.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 
@@ -19,12 +20,14 @@ std::optional<Money> optionalMoney(const QVariant& v)
 }
 
 // Balances of live loans and advances; the caller adds its filter and order.
-const char* const kLoanBalances =
-    "select i.StaffID, i.SalaryID, i.LoanDetailID, coalesce(i.Amount, 0) - coalesce(sum(r.Amount), 0), i.MonthDeduct "
-    "from StaffLoanIssue i "
-    "left join StaffLoanRecp r on r.LoanDetailid = i.LoanDetailID and coalesce(r.cancel, '') <> 'Y' "
-    "and r.MonthDetailid <> ? "
-    "where coalesce(i.cancel, '') <> 'Y' and i.SalaryID in (4, 5) ";
+QString loanBalancesSql()
+{
+    return QStringLiteral("select i.StaffID, i.SalaryID, i.LoanDetailID, coalesce(i.Amount, 0) - coalesce(sum(r.Amount), 0), "
+                          "i.MonthDeduct from StaffLoanIssue i "
+                          "left join StaffLoanRecp r on r.LoanDetailid = i.LoanDetailID and %1 and r.MonthDetailid <> ? "
+                          "where %2 and i.SalaryID in (4, 5) ")
+        .arg(school::liveRow("r"), school::liveRow("i"));
+}
 
 // A head's formula with each name bound to a day figure (0-3) or a head (4 + index).
 struct BoundFormula {
@@ -134,12 +137,12 @@ PayrollMonth computeMonth(QSqlDatabase db, const PayrollRequest& request)
             db,
             QStringLiteral("select s.Staffid, s.StaffName, d.DeptName, g.DesignName, "
                            "(select max(ms.WorkingDay) from MonthSalaryAttributes ms "
-                           "where ms.StaffID = s.Staffid and ms.MonthDetailId = ?), coalesce(s.cancel, '') = 'Y' "
+                           "where ms.StaffID = s.Staffid and ms.MonthDetailId = ?), %2 "
                            "from StaffDetail s "
                            "left join StaffDepartment d on d.Deptid = s.DeptId "
                            "left join StaffDesignation g on g.Designid = s.DesignID "
                            "where s.Staffid is not null and coalesce(s.Active, '') <> 'N' order by %1s.Staffid")
-                .arg(request.byDepartment ? QStringLiteral("d.DeptName nulls first, ") : QString()),
+                .arg(request.byDepartment ? QStringLiteral("d.DeptName nulls first, ") : QString(), school::cancelledRow("s")),
             {request.monthId});
         while (nextRow(q)) {
             PayrollStaff s;
@@ -235,7 +238,7 @@ PayrollMonth computeMonth(QSqlDatabase db, const PayrollRequest& request)
     }
     // loans: each deducts its balance capped at MonthDeduct; an empty LOAN or ADVANCE takes the sum
     {
-        QSqlQuery q = execQuery(db, QString::fromLatin1(kLoanBalances)
+        QSqlQuery q = execQuery(db, loanBalancesSql()
                                         + QStringLiteral("group by i.LoanDetailID order by i.StaffID, i.SalaryID, i.LoanDetailID"),
                                 {request.monthId});
         while (nextRow(q)) {
@@ -288,7 +291,7 @@ void countAttendanceDays(QSqlDatabase db, qint64 monthId, const QDate& from, con
 QList<LoanBalance> loanBalances(QSqlDatabase db, qint64 staffId, qint64 headId, qint64 monthId)
 {
     QList<LoanBalance> out;
-    QSqlQuery q = execQuery(db, QString::fromLatin1(kLoanBalances)
+    QSqlQuery q = execQuery(db, loanBalancesSql()
                                     + QStringLiteral("and i.StaffID = ? and i.SalaryID = ? "
                                                      "group by i.LoanDetailID order by i.LoanDetailID"),
                             {monthId, staffId, headId});

@@ -1,6 +1,7 @@
 #include "staff/SalarySave.h"
 
 #include "db/Procedure.h"
+#include "db/QueryRows.h"
 #include "db/Sql.h"
 
 namespace vx::staff {
@@ -144,7 +145,7 @@ std::optional<SalaryFlags> loadSalaryFlags(QSqlDatabase db, qint64 staffId)
     QSqlQuery q = execQuery(db, QStringLiteral("select PF, ESI, Loan, Advance from SalaryAttributes where StaffID = ? "
                                                "limit 1"),
                             {staffId});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return SalaryFlags{q.value(0).toInt() != 0, q.value(1).toInt() != 0, q.value(2).toInt() != 0,
                        q.value(3).toInt() != 0};

@@ -1,6 +1,7 @@
 #include "staff/frmStaffDetails.h"
 
 #include "core/TypedNumber.h"
+#include "school/RowFragments.h"
 #include "school/SessionContext.h"
 #include "staff/StaffRegister.h"
 #include "db/Connection.h"
@@ -55,7 +56,7 @@ QComboBox* combo(QWidget* owner, const char* name, int length)
 }
 
 // A typed number to store: empty is 0.
-Money typedNumber(const QString& text, const QString& what)
+Money typedStaffNumber(const QString& text, const QString& what)
 {
     if (text.trimmed().isEmpty())
         return Money();
@@ -251,7 +252,8 @@ void frmStaffDetails::ViewGrid()
                                    "s.ContactNo1 as \"ContactNo\", s.Active as \"Active\" from StaffDetail s "
                                    "left join StaffDepartment d on d.Deptid = s.DeptId "
                                    "left join StaffDesignation g on g.Designid = s.DesignID "
-                                   "where coalesce(s.cancel, '') <> 'Y' order by d.DeptName nulls first, s.Staffid"),
+                                   "where %1 order by d.DeptName nulls first, s.Staffid")
+                        .arg(school::liveRow("s")),
                     {}, 350, 0, 9000, false);
 }
 
@@ -285,14 +287,14 @@ bool frmStaffDetails::cmdSave_Click()
             m.majorSub = txtMajorSub->text();
             m.ancillary = txtAncillary->text();
             m.noOfCert = txtNoofCert->text();
-            m.salary = typedNumber(txtSalary->text(), QStringLiteral("Salary"));
+            m.salary = typedStaffNumber(txtSalary->text(), QStringLiteral("Salary"));
             m.bankName = txtBankName->text();
             m.accountNo = txtACno->text();
             m.ifscCode = txtIFSCCode->text();
             m.active = chkActive->isChecked();
             for (int r = 1; r < msfEdu->rows(); ++r)
                 m.qualifications.append({msfEdu->textMatrix(r, kQual), msfEdu->textMatrix(r, kStudied),
-                                         typedNumber(msfEdu->textMatrix(r, kPercent), QStringLiteral("Percentage")),
+                                         typedStaffNumber(msfEdu->textMatrix(r, kPercent), QStringLiteral("Percentage")),
                                          msfEdu->textMatrix(r, kTC), msfEdu->textMatrix(r, kMarksheet),
                                          msfEdu->textMatrix(r, kProvisional), msfEdu->textMatrix(r, kConvocation)});
         }))
