@@ -1,5 +1,6 @@
 #include "staff/StaffWindows.h"
 #include "staff/frmSalaryMaster.h"
+#include "staff/frmStaffAttendance.h"
 #include "staff/frmStaffDetails.h"
 #include "staff/frmStaffLoan.h"
 #include "staff/frmStaffMastDet.h"
@@ -13,6 +14,8 @@ void registerWindows()
 {
     shell::registerWindow(QStringLiteral("frmStaffMastDet"), [](QWidget* parent) { return new frmStaffMastDet(parent); });
     shell::registerWindow(QStringLiteral("frmStaffDetails"), [](QWidget* parent) { return new frmStaffDetails(parent); });
+    shell::registerWindow(QStringLiteral("frmStaffAttendance"),
+                          [](QWidget* parent) { return new frmStaffAttendance(parent); });
     shell::registerWindow(QStringLiteral("frmStaffLoan"), [](QWidget* parent) { return new frmStaffLoan(parent); });
     shell::registerWindow(QStringLiteral("frmSalaryMaster"), [](QWidget* parent) { return new frmSalaryMaster(parent); });
     shell::registerWindow(QStringLiteral("frmStaffSalaryDetail"),
