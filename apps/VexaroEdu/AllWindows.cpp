@@ -10,6 +10,7 @@
 #include "hostel/HostelWindows.h"
 #include "library/LibraryWindows.h"
 #include "shell/WindowRegistry.h"
+#include "staff/StaffWindows.h"
 #include "students/StudentWindows.h"
 #include "studentmaint/StudentMaintWindows.h"
 #include "timetable/TimetableWindows.h"
@@ -40,6 +41,7 @@ void registerAllWindows()
     vx::stock::registerWindows();
     vx::txnreports::registerWindows();
     vx::studentreports::registerWindows();
+    vx::staff::registerWindows();
 }
 
 } // namespace vx::app

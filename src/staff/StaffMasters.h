@@ -1,0 +1,78 @@
+#pragma once
+// Saves of the staff reference lists and the payroll set-up: departments and designations,
+// salary heads, salary months and the PF/ESI settings. Each save is one transaction; a refusal
+// is a DbError with the message to show and nothing is written. New entries take their ids
+// under a table lock at save; an edit updates its row in place.
+#include "core/Money.h"
+#include "school/SessionContext.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace vx::staff {
+
+inline constexpr const char* kSalaryNameExists = "Salary Name Already Exists";
+inline constexpr const char* kSalaryNameBracket = "Salary Name cannot contain ]";
+
+// The two lookup lists of the staff register.
+enum class StaffList { Department, Designation };
+
+struct ListEntryInput {
+    qint64 editId = 0; // the entry taken by Edit; 0 adds one
+    QString name;
+    bool active = true;
+};
+
+// Returns the entry's id. Refusals: "Please Enter Department Name", "Please Enter Designation Name".
+qint64 saveListEntry(QSqlDatabase db, const school::SessionContext& context, StaffList list,
+                     const ListEntryInput& entry);
+
+// The day figures a formula may name besides the heads.
+inline const QStringList kDayNames = {QStringLiteral("TotalWorkingDay"), QStringLiteral("WorkingDays"),
+                                      QStringLiteral("AdditionDays"), QStringLiteral("AbsentDays")};
+
+struct SalaryHeadInput {
+    qint64 editId = 0;    // the head loaded by Edit; 0 adds one
+    QString name;         // trimmed, unique ignoring case, no ']'
+    QString type;         // "D" for a deduction; anything else stores 'A'
+    qint64 displayOrder = 0;
+    bool manual = false;
+    QString formula;      // checked: it parses and names only day figures and heads
+};
+
+// Refusals: "Enter Salary Name", kSalaryNameBracket, kSalaryNameExists, a formula fault as
+// "Calculation Method: <reason>".
+qint64 saveSalaryHead(QSqlDatabase db, const SalaryHeadInput& head);
+
+struct SalaryMonthInput {
+    QString name;
+    QDate fromDate;
+    QDate toDate;
+    qint64 workingDays = 0;
+    qint64 leaveAllowed = 0;
+};
+
+// A new month under the next id. Refusal: "Enter Month Detail Name".
+qint64 saveSalaryMonth(QSqlDatabase db, const SalaryMonthInput& month);
+
+struct PfSettings {
+    Money empPF, comPF, epf, pfCutOff, empESI, comESI, esiCutOff, accNo02, accNo21, accNo22;
+    QString pfFormula;
+    QString esiFormula;
+};
+
+// The stored settings row, if any.
+std::optional<PfSettings> loadPfSettings(QSqlDatabase db);
+// Replaces the settings row and the formulas of heads 2 (PF) and 3 (ESI). Refusals: a formula
+// fault as "PF Formula: <reason>" or "ESI Formula: <reason>".
+void savePfSettings(QSqlDatabase db, const PfSettings& settings);
+
+// Checks a formula for the head or settings field caption: it parses, fits length and names
+// only day figures and existing heads (or the head being saved, by its new name).
+void checkFormula(QSqlDatabase db, const QString& caption, const QString& formula, int length,
+                  const QString& ownName = QString());
+
+} // namespace vx::staff

@@ -1,0 +1,167 @@
+// Salary formulas: the language, its arithmetic and every refused form, as one table; the valid
+// cases also run on the server as literal expressions, which must give the same cents.
+#include "staff/SalaryFormula.h"
+#include "db/QueryRows.h"
+#include "db/Sql.h"
+#include "support/TestDb.h"
+
+#include <QMap>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace vx;
+using namespace vx::staff;
+
+namespace {
+
+// Names a case may use; BASIC PAY and HRA are heads, the rest day figures.
+const QMap<QString, QString> kValues = {
+    {QStringLiteral("basic pay"), QStringLiteral("15000.00")},
+    {QStringLiteral("hra"), QStringLiteral("1234.56")},
+    {QStringLiteral("totalworkingday"), QStringLiteral("30.00")},
+    {QStringLiteral("workingdays"), QStringLiteral("29.50")},
+    {QStringLiteral("absentdays"), QStringLiteral("0.00")},
+    {QStringLiteral("additiondays"), QString()}, // always empty
+};
+
+struct FormulaCase {
+    const char* text;
+    const char* result; // cents as "#0.00", "" for empty, or "error: reason at position N"
+};
+
+const FormulaCase kCases[] = {
+    // precedence, parentheses and signs
+    {"1+2*3", "7.00"},
+    {"(1+2)*3", "9.00"},
+    {"10-4-3", "3.00"},
+    {"-5+2", "-3.00"},
+    {"2*-3", "-6.00"},
+    {"- -4", "4.00"},
+    {"+ ( 2 )", "2.00"},
+    {"  8 / 2 / 2 ", "2.00"},
+    // integer against decimal division
+    {"1/2", "0.00"},
+    {"7/2*2", "6.00"},
+    {"-7/2", "-3.00"},
+    {"1.0/2", "0.50"},
+    {"2/3.", "0.67"},
+    {"1.0/3*3", "1.00"},
+    {"[BASIC PAY]/30*29", "14500.00"},
+    {"[BASIC PAY]/[TotalWorkingDay]*[WorkingDays]", "14750.00"},
+    {"[HRA]/7", "176.37"},
+    {"100/3*[TotalWorkingDay]", "990.00"},
+    // names: case and trailing blanks ignored
+    {"[basic pay  ]*12/100", "1800.00"},
+    {"[Basic Pay] - [hra]", "13765.44"},
+    // empty operands give empty, even as divisor
+    {"[AdditionDays]*2", ""},
+    {"10/[AdditionDays]", ""},
+    {"[AdditionDays]/0", ""},
+    {"   ", ""},
+    // rounding once, half away from zero
+    {"0.005", "0.01"},
+    {"-0.005", "-0.01"},
+    {"0.0049999", "0.00"},
+    {"1.125+1.125", "2.25"},
+    {"2.675", "2.68"},
+    // the largest amount and one cent more
+    {"9999999999999.99", "9999999999999.99"},
+    {"9999999999999.995", "error: overflow"},
+    {"10000000000000", "error: overflow"},
+    {"99999999999*99999999999", "error: overflow"},
+    {"1/0", "error: division by zero"},
+    {"[BASIC PAY]/[AbsentDays]", "error: division by zero"},
+    {"1.5/(2-2)", "error: division by zero"},
+    // refused forms, each with its position
+    {"1+", "error: operand expected at the end at position 3"},
+    {"1 2", "error: operator expected at position 3"},
+    {"[HRA] [HRA]", "error: operator expected at position 7"},
+    {"2(3)", "error: operator expected at position 2"},
+    {"()", "error: empty parentheses at position 1"},
+    {"(1+2", "error: missing ) at position 1"},
+    {"1+2)", "error: unmatched ) at position 4"},
+    {"*2", "error: operand expected at position 1"},
+    {"2+*3", "error: operand expected at position 3"},
+    {"abs(1)", "error: unexpected character 'a' at position 1"},
+    {"1e5", "error: unexpected character 'e' at position 2"},
+    {"'1'", "error: unexpected character ''' at position 1"},
+    {"1;", "error: unexpected character ';' at position 2"},
+    {"1 -- 2", "error: comment marks are not allowed at position 3"},
+    {"1 /* 2 */", "error: comment marks are not allowed at position 3"},
+    {"[BASIC PAY", "error: missing ] at position 1"},
+    {"[ ]+1", "error: empty name at position 1"},
+    {"1.2.3", "error: operator expected at position 4"},
+    {".5", "error: unexpected character '.' at position 1"},
+};
+
+std::optional<Money> valueOf(const QString& key)
+{
+    const QString v = kValues.value(key);
+    if (v.isEmpty())
+        return std::nullopt;
+    return Money::parse(v);
+}
+
+QString outcome(const QString& text)
+{
+    try {
+        const SalaryFormula f = SalaryFormula::parse(text);
+        QList<std::optional<Money>> values;
+        for (const QString& key : f.names()) {
+            EXPECT_TRUE(kValues.contains(key)) << key.toStdString();
+            values.append(valueOf(key));
+        }
+        const auto v = f.evaluate(values);
+        return v ? v->toString() : QString();
+    } catch (const FormulaError& e) {
+        return QStringLiteral("error: ") + e.message();
+    }
+}
+
+// The formula as a server expression: each name its numeric(15,2) value or NULL.
+QString serverExpression(const QString& text)
+{
+    QString out = text;
+    static const QRegularExpression name(QStringLiteral("\\[([^\\]]*)\\]"));
+    auto it = name.globalMatch(text);
+    QList<QRegularExpressionMatch> matches;
+    while (it.hasNext())
+        matches.prepend(it.next());
+    for (const auto& m : matches) {
+        const QString v = kValues.value(SalaryFormula::nameKey(m.captured(1)));
+        out.replace(m.capturedStart(), m.capturedLength(),
+                    v.isEmpty() ? QStringLiteral("(null::numeric)") : QStringLiteral("(%1::numeric(15,2))").arg(v));
+    }
+    return out;
+}
+
+TEST(SalaryFormulaTest, EveryCaseGivesItsValueOrItsRefusal)
+{
+    for (const FormulaCase& c : kCases)
+        EXPECT_EQ(outcome(QString::fromLatin1(c.text)).toStdString(), std::string(c.result)) << c.text;
+}
+
+TEST(SalaryFormulaTest, ValidCasesAgreeWithTheServer)
+{
+    QSqlDatabase db = test::adminConnection();
+    for (const FormulaCase& c : kCases) {
+        const QString expected = QString::fromLatin1(c.result);
+        if (expected.startsWith(QLatin1String("error")) || QString::fromLatin1(c.text).trimmed().isEmpty())
+            continue;
+        const QString expr = serverExpression(QString::fromLatin1(c.text));
+        QSqlQuery q = execQuery(db, QStringLiteral("select round((%1)::numeric, 2)::text").arg(expr));
+        ASSERT_TRUE(nextRow(q)) << c.text;
+        EXPECT_EQ(q.value(0).isNull() ? std::string() : q.value(0).toString().toStdString(), std::string(c.result))
+            << c.text << " as " << expr.toStdString();
+    }
+}
+
+TEST(SalaryFormulaTest, NamesAreListedOnceInOrderOfFirstUse)
+{
+    const SalaryFormula f = SalaryFormula::parse(QStringLiteral("[HRA]+[Basic Pay ]*2-[hra]"));
+    EXPECT_EQ(f.names(), (QList<QString>{QStringLiteral("hra"), QStringLiteral("basic pay")}));
+    EXPECT_EQ(f.spelledNames(), (QList<QString>{QStringLiteral("HRA"), QStringLiteral("Basic Pay ")}));
+    EXPECT_TRUE(SalaryFormula::parse(QStringLiteral(" \t ")).isEmpty());
+}
+
+} // namespace
