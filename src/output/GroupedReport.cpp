@@ -151,18 +151,20 @@ void GroupedReport::setSortKeys(const QStringList& captions)
             m_keys << ReportKey{ReportKey::Serial, 0};
             continue;
         }
-        for (int i = 0; i < fields.size(); ++i)
-            if (fields[i].caption == caption) {
-                m_keys << ReportKey{ReportKey::Field, i};
-                break;
-            }
-        for (int i = 0; i < m_values.size(); ++i)
+        // the first match, a field before a value column before a leading column
+        std::optional<ReportKey> key;
+        for (int i = 0; i < fields.size() && !key; ++i)
+            if (fields[i].caption == caption)
+                key = ReportKey{ReportKey::Field, i};
+        for (int i = 0; i < m_values.size() && !key; ++i)
             if (m_values[i].alias == caption)
-                m_keys << ReportKey{ReportKey::Value, i};
+                key = ReportKey{ReportKey::Value, i};
         const QList<ReportField> leading = leadingColumns();
-        for (int i = 0; i < leading.size(); ++i)
+        for (int i = 0; i < leading.size() && !key; ++i)
             if (leading[i].caption == caption)
-                m_keys << ReportKey{ReportKey::Leading, i};
+                key = ReportKey{ReportKey::Leading, i};
+        if (key)
+            m_keys << *key;
     }
 }
 
@@ -244,26 +246,6 @@ QStringList GroupedReport::sortKeyCaptions() const
     for (const ReportKey& k : m_keys)
         out << keyCaption(k);
     return out;
-}
-
-void GroupedReport::setSortKeyCaptions(const QStringList& captions)
-{
-    const QList<ReportField> fields = shownFields();
-    m_keys.clear();
-    for (const QString& caption : captions) {
-        std::optional<ReportKey> key;
-        for (int i = 0; i < fields.size() && !key; ++i)
-            if (fields[i].caption == caption)
-                key = ReportKey{ReportKey::Field, i};
-        for (int i = 0; i < m_values.size() && !key; ++i)
-            if (m_values[i].alias == caption)
-                key = ReportKey{ReportKey::Value, i};
-        if (!key)
-            continue;
-        if (m_keys.size() == 2)
-            m_keys.removeFirst();
-        m_keys << *key;
-    }
 }
 
 BoundSql GroupedReport::statement(const QList<int>& ticked, const QList<ReportKey>& keys) const

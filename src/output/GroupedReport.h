@@ -82,8 +82,6 @@ public:
     void tickFields(const QStringList& captions);
     // The captions of the keys in force, first key first.
     QStringList sortKeyCaptions() const;
-    // Sets the keys by caption (fields, then value columns); unknown captions are ignored.
-    void setSortKeyCaptions(const QStringList& captions);
     // Their grid columns in the last built list (-1 for a key not in it).
     QList<int> sortKeyColumns() const;
     // Builds the list of the ticked fields in the present keys; errors are shown.

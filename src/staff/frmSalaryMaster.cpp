@@ -151,6 +151,7 @@ frmSalaryMaster::frmSalaryMaster(QWidget* parent)
     });
     lstPerk = named(new QListWidget(fraCalc), "lstPerk");
     lstPerk->setFocusPolicy(Qt::NoFocus);
+    lstPerk->setMinimumWidth(160); // names such as "TotalWorkingDays" in full
     calc->addWidget(lstPerk, 0, 5, 4, 1);
     connect(lstPerk, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { append(QLatin1Char('[') + item->text() + QLatin1Char(']')); });

@@ -337,7 +337,7 @@ void frmAllTransactionReport::applyLayout(const QString& name)
         return;
     tickFields(layout->columns);
     setAmountColumns();
-    setSortKeyCaptions({layout->first.name, layout->second.name});
+    setSortKeys({layout->first.name, layout->second.name});
     QryGen();
 }
 
