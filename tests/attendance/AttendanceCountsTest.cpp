@@ -91,17 +91,17 @@ TEST(ManualPercentageTest, RecomputedFromBothBoxes)
 
 TEST_F(AttendanceCountsTest, ManualSummaryStoresTheComputedPercentageOnce)
 {
-    EXPECT_EQ(refusalIn([] { saveManualSummary(school::sessionContext(), {0, "2024-25", "I", "60", "45"}); }),
+    EXPECT_EQ(refusalOf([] { saveManualSummary(school::sessionContext(), {0, "2024-25", "I", "60", "45"}); }),
               QStringLiteral("Please Select Valid Student No"));
-    EXPECT_EQ(refusalIn([] { saveManualSummary(school::sessionContext(), {999, "2024-25", "I", "60", "45"}); }),
+    EXPECT_EQ(refusalOf([] { saveManualSummary(school::sessionContext(), {999, "2024-25", "I", "60", "45"}); }),
               QStringLiteral("Please Select Valid Student No"));
     saveManualSummary(school::sessionContext(), {101, " 2024-25 ", "I", "60", "45"});
-    EXPECT_EQ(listOf(QStringLiteral("select StudentNo || '|' || Studyyearid || '|' || StudyYearName || '|' || "
+    EXPECT_EQ(firstColumn(QStringLiteral("select StudentNo || '|' || Studyyearid || '|' || StudyYearName || '|' || "
                                     "WorkingDays || '|' || Attendance || '|' || Percentage from ManualAttendDetail")),
               QStringList{"101|3|2024-25|60|45|75.00"});
-    EXPECT_FALSE(refusalIn([] { saveManualSummary(school::sessionContext(), {101, "2024-25", "II", "60", "50"}); })
+    EXPECT_FALSE(refusalOf([] { saveManualSummary(school::sessionContext(), {101, "2024-25", "II", "60", "50"}); })
                      .isEmpty());
-    EXPECT_EQ(listOf(QStringLiteral("select count(*) from ManualAttendDetail")), QStringList{"1"});
+    EXPECT_EQ(firstColumn(QStringLiteral("select count(*) from ManualAttendDetail")), QStringList{"1"});
 }
 
 } // namespace

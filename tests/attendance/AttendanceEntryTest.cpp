@@ -104,15 +104,15 @@ TEST_F(AttendanceEntryTest, ChangedOrUncalendaredDateIsRefusedWithNothingWritten
 {
     AttendanceDay day = viewX();
     day.rows[0].codes = QStringLiteral("AAA");
-    EXPECT_EQ(refusalIn([&] { saveAttendanceDay(school::sessionContext(), day, kMonday.addDays(1)); }),
+    EXPECT_EQ(refusalOf([&] { saveAttendanceDay(school::sessionContext(), day, kMonday.addDays(1)); }),
               QStringLiteral("The date was changed after View"));
     const QDate outside(2024, 7, 1);
     AttendanceDay later = viewX(outside);
     ASSERT_EQ(later.rows.size(), 2);
     later.rows[0].codes = QStringLiteral("AAA");
-    EXPECT_EQ(refusalIn([&] { saveAttendanceDay(school::sessionContext(), later, outside); }),
+    EXPECT_EQ(refusalOf([&] { saveAttendanceDay(school::sessionContext(), later, outside); }),
               QStringLiteral("This date is not in the calendar"));
-    EXPECT_EQ(listOf(QStringLiteral("select count(*) from Absent")), QStringList{"0"});
+    EXPECT_EQ(firstColumn(QStringLiteral("select count(*) from Absent")), QStringList{"0"});
 }
 
 TEST_F(AttendanceEntryTest, OrderColumnMustBeAStudentColumn)
@@ -120,7 +120,7 @@ TEST_F(AttendanceEntryTest, OrderColumnMustBeAStudentColumn)
     ensureSetting(QStringLiteral("AttendOrderCol"), QStringLiteral("StudentName"));
     for (const char* bad : {"NoSuchColumn", "StudentName; drop table Absent"}) {
         SetAccessSetting(QStringLiteral("AttendOrderCol"), QString::fromLatin1(bad));
-        EXPECT_EQ(refusalIn([] { viewX(); }), QStringLiteral("Invalid name: ") + QString::fromLatin1(bad));
+        EXPECT_EQ(refusalOf([] { viewX(); }), QStringLiteral("Invalid name: ") + QString::fromLatin1(bad));
     }
     SetAccessSetting(QStringLiteral("AttendOrderCol"), QStringLiteral("contactno1"));
     const AttendanceDay day = viewX();
@@ -199,7 +199,7 @@ TEST_F(AttendanceEntryTest, WindowRefusesADateChangedAfterView)
     w.dtpAttDate->setDate(kMonday.addDays(1));
     EXPECT_FALSE(w.cmdSave_Click());
     EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("The date was changed after View"));
-    EXPECT_EQ(listOf(QStringLiteral("select count(*) from Absent")), QStringList{"0"});
+    EXPECT_EQ(firstColumn(QStringLiteral("select count(*) from Absent")), QStringList{"0"});
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "shell/WindowRegistry.h"
+#include "support/SaveOutcome.h"
 #include "ui/Messages.h"
 #include "support/TestDb.h"
 
@@ -28,27 +29,6 @@ namespace vx::test {
 
 inline constexpr int kAttYear = 3;
 inline const QDate kMonday(2024, 6, 3);
-
-// The message of the DbError a step throws; empty when it goes through.
-inline QString refusalIn(const std::function<void()>& step)
-{
-    try {
-        step();
-    } catch (const DbError& e) {
-        return e.message();
-    }
-    return QString();
-}
-
-// The first column of every row of a statement.
-inline QStringList listOf(const QString& sql, const QVariantList& values = {})
-{
-    QSqlQuery q = runQuery(sql, values);
-    QStringList out;
-    while (nextRow(q))
-        out << q.value(0).toString();
-    return out;
-}
 
 class AttendanceFixture : public ::testing::Test {
 protected:
@@ -104,7 +84,7 @@ public:
     // "student|I|II|III" per stored row of a day, by student.
     static QStringList storedDay(const QDate& d)
     {
-        return listOf(QStringLiteral("select StudentNo || '|' || coalesce(i, '-') || coalesce(ii, '-') || coalesce(iii, '-') "
+        return firstColumn(QStringLiteral("select StudentNo || '|' || coalesce(i, '-') || coalesce(ii, '-') || coalesce(iii, '-') "
                                      "from Absent where DayMasterid = ? order by StudentNo"),
                       {dayId(d)});
     }

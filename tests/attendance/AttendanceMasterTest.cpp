@@ -39,10 +39,10 @@ TEST_F(AttendanceMasterTest, PeriodNameRule)
     const QStringList columnsBefore = absentColumns(gConn());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        EXPECT_EQ(refusalIn([&] { savePeriod(school::sessionContext(), QString::fromLatin1(c.typed)); }),
+        EXPECT_EQ(refusalOf([&] { savePeriod(school::sessionContext(), QString::fromLatin1(c.typed)); }),
                   QString::fromLatin1(c.refusal));
     }
-    EXPECT_EQ(listOf(QStringLiteral("select AttendanceSplitName from AttendanceSplit order by AttendanceSplitid")),
+    EXPECT_EQ(firstColumn(QStringLiteral("select AttendanceSplitName from AttendanceSplit order by AttendanceSplitid")),
               (QStringList{"I", "II", "III", "Fourth"}));
     EXPECT_EQ(absentColumns(gConn()), columnsBefore + QStringList{"fourth"});
 }
@@ -54,7 +54,7 @@ TEST_F(AttendanceMasterTest, SavedPeriodIsUsableAtOnceAndTheInstallerAddsNothing
     ASSERT_EQ(day.periods.size(), 4);
     day.rows[0].codes = QStringLiteral("PPPA");
     saveAttendanceDay(school::sessionContext(), day, kMonday);
-    EXPECT_EQ(listOf(QStringLiteral("select StudentNo || '|' || iv from Absent")), QStringList{"101|A"});
+    EXPECT_EQ(firstColumn(QStringLiteral("select StudentNo || '|' || iv from Absent")), QStringList{"101|A"});
 
     const QStringList columns = absentColumns(gConn());
     install::FillDateMaster(gConn());
@@ -71,36 +71,36 @@ TEST_F(AttendanceMasterTest, PeriodIdGapStillLaysOut)
     EXPECT_EQ(day.rows[0].codes, QStringLiteral("PPPP"));
     day.rows[0].codes = QStringLiteral("PPPL");
     saveAttendanceDay(school::sessionContext(), day, kMonday);
-    EXPECT_EQ(listOf(QStringLiteral("select i || ii || iii || last from Absent")), QStringList{"PPPL"});
+    EXPECT_EQ(firstColumn(QStringLiteral("select i || ii || iii || last from Absent")), QStringList{"PPPL"});
 }
 
 TEST_F(AttendanceMasterTest, StoredNameFailingTheRuleStopsView)
 {
     run("insert into AttendanceSplit (AttendanceSplitName) values ('Bad name')");
-    EXPECT_EQ(refusalIn([] { loadAttendanceDay(school::sessionContext(), kMonday, {}, false); }),
+    EXPECT_EQ(refusalOf([] { loadAttendanceDay(school::sessionContext(), kMonday, {}, false); }),
               QStringLiteral("Invalid name: Bad name"));
 }
 
 TEST_F(AttendanceMasterTest, HolidayReplacesTheDaysOtherAndSwitchesTheDayOff)
 {
-    EXPECT_EQ(refusalIn([] { saveHoliday(school::sessionContext(), QStringLiteral("  "), kMonday); }),
+    EXPECT_EQ(refusalOf([] { saveHoliday(school::sessionContext(), QStringLiteral("  "), kMonday); }),
               QStringLiteral(" Enter Holidays Name"));
     saveHoliday(school::sessionContext(), QStringLiteral("Fair"), kMonday);
     saveHoliday(school::sessionContext(), QStringLiteral(" Festival "), kMonday);
-    EXPECT_EQ(listOf(QStringLiteral("select HolidayName from HolidayMaster")), QStringList{"Festival"});
-    EXPECT_EQ(listOf(QStringLiteral("select to_char(DayDate, 'DD') from DateMaster where DayActive = 0")),
+    EXPECT_EQ(firstColumn(QStringLiteral("select HolidayName from HolidayMaster")), QStringList{"Festival"});
+    EXPECT_EQ(firstColumn(QStringLiteral("select to_char(DayDate, 'DD') from DateMaster where DayActive = 0")),
               QStringList{"03"});
 }
 
 TEST_F(AttendanceMasterTest, WeeklyHolidayTakesEveryCalendarDayOfThatWeekDay)
 {
     saveHoliday(school::sessionContext(), QStringLiteral("Fair"), QDate(2024, 6, 2)); // a Sunday
-    EXPECT_EQ(refusalIn([] { saveWeeklyHoliday(school::sessionContext(), QStringLiteral(" ")); }), kNothingToSave);
+    EXPECT_EQ(refusalOf([] { saveWeeklyHoliday(school::sessionContext(), QStringLiteral(" ")); }), kNothingToSave);
     run("set lc_time = 'C'"); // the week day does not depend on it
     saveWeeklyHoliday(school::sessionContext(), QStringLiteral("SUNDAY"));
-    EXPECT_EQ(listOf(QStringLiteral("select to_char(DayDate, 'DD') from DateMaster where DayActive = 0 order by DayDate")),
+    EXPECT_EQ(firstColumn(QStringLiteral("select to_char(DayDate, 'DD') from DateMaster where DayActive = 0 order by DayDate")),
               (QStringList{"02", "09"}));
-    EXPECT_EQ(listOf(QStringLiteral("select HolidayName || '|' || to_char(HolidayDate, 'DD') from HolidayMaster "
+    EXPECT_EQ(firstColumn(QStringLiteral("select HolidayName || '|' || to_char(HolidayDate, 'DD') from HolidayMaster "
                                     "order by HolidayDate")),
               (QStringList{"SUNDAY|02", "SUNDAY|09"}));
 }
@@ -117,7 +117,7 @@ TEST_F(AttendanceMasterTest, WindowSavesAPeriodAndListsIt)
     w.cboWeeklyHoliday->setCurrentText(QStringLiteral("sunday"));
     ASSERT_TRUE(w.cmdWeeklyUpdate_Click());
     EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Updated"));
-    EXPECT_EQ(listOf(QStringLiteral("select count(*) from HolidayMaster")), QStringList{"2"});
+    EXPECT_EQ(firstColumn(QStringLiteral("select count(*) from HolidayMaster")), QStringList{"2"});
 
     w.SSTAttendance->setCurrentIndex(static_cast<int>(AttendanceTab::DateMaster));
     EXPECT_FALSE(w.cmdSave_Click());

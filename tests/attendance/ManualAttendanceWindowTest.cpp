@@ -47,7 +47,7 @@ TEST_F(ManualAttendanceWindowTest, PercentageFollowsTheBoxesAndSaveNeedsALookedU
     w.txtStudentNo->setText(QStringLiteral("101"));
     w.cboYearName->setCurrentText(QStringLiteral("2024-25"));
     ASSERT_TRUE(w.cmdSave_Click()) << MessageService::instance().lastShown().toStdString();
-    EXPECT_EQ(listOf(QStringLiteral("select StudentNo || '|' || Percentage from ManualAttendDetail")),
+    EXPECT_EQ(firstColumn(QStringLiteral("select StudentNo || '|' || Percentage from ManualAttendDetail")),
               QStringList{"101|116.67"});
 }
 

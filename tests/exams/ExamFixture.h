@@ -10,6 +10,7 @@
 #include "db/Sql.h"
 #include "school/SessionContext.h"
 #include "shell/WindowRegistry.h"
+#include "support/SaveOutcome.h"
 #include "ui/Messages.h"
 #include "support/TestDb.h"
 
@@ -28,27 +29,6 @@ inline void PrintTo(const QString& s, std::ostream* os)
 namespace vx::test {
 
 inline constexpr int kExamYear = 3;
-
-// The message of the DbError a step throws; empty when it goes through.
-inline QString examRefusal(const std::function<void()>& step)
-{
-    try {
-        step();
-    } catch (const DbError& e) {
-        return e.message();
-    }
-    return QString();
-}
-
-// The first column of every row of a statement.
-inline QStringList examRows(const QString& sql, const QVariantList& values = {})
-{
-    QSqlQuery q = runQuery(sql, values);
-    QStringList out;
-    while (nextRow(q))
-        out << q.value(0).toString();
-    return out;
-}
 
 class ExamFixture : public ::testing::Test {
 protected:
@@ -110,14 +90,14 @@ public:
     // "ExamSubID|Exam|SubExam|SubRef|Max|Pass|Year" of every paper.
     static QStringList papers()
     {
-        return examRows(QStringLiteral("select ExamSubID || '|' || ExamId || '|' || SubExamId || '|' || SubRefid || '|' || "
+        return firstColumn(QStringLiteral("select ExamSubID || '|' || ExamId || '|' || SubExamId || '|' || SubRefid || '|' || "
                                        "MaxMark || '|' || PassMark || '|' || StudyYearid from ExamSubjectDet order by 1"));
     }
 
     // "ExamSubid|StudentNo|Mark|absent" of every mark.
     static QStringList marks()
     {
-        return examRows(QStringLiteral("select ExamSubid || '|' || StudentNo || '|' || Mark || '|' || absent "
+        return firstColumn(QStringLiteral("select ExamSubid || '|' || StudentNo || '|' || Mark || '|' || absent "
                                        "from ExamMarkEntry order by ExamSubid, StudentNo"));
     }
 

@@ -35,11 +35,11 @@ TEST_F(ExamNamesTest, NamesAsTyped)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        EXPECT_EQ(examRefusal([&] { saveExamName(session(), c.kind, c.name); }), QLatin1String(c.refusal));
+        EXPECT_EQ(refusalOf([&] { saveExamName(session(), c.kind, c.name); }), QLatin1String(c.refusal));
     }
-    EXPECT_EQ(examRows(QStringLiteral("select '[' || ExamName || ']|' || Userid from ExamMaster where Examid > 2 order by Examid")),
+    EXPECT_EQ(firstColumn(QStringLiteral("select '[' || ExamName || ']|' || Userid from ExamMaster where Examid > 2 order by Examid")),
               (QStringList{"[   ]|7", "[ Term]|7"}));
-    EXPECT_EQ(examRows(QStringLiteral("select subExamName from subExamMaster order by subExamid")),
+    EXPECT_EQ(firstColumn(QStringLiteral("select subExamName from subExamMaster order by subExamid")),
               (QStringList{"T1", "T2", "Term"}));
 }
 
@@ -52,9 +52,9 @@ TEST_F(ExamNamesTest, WindowSavesTheCurrentTab)
     w.txtSubExam->setText(QStringLiteral("T3"));
     w.cmdSave->click();
     EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Insert Successfully"));
-    EXPECT_EQ(examRows(QStringLiteral("select subExamName from subExamMaster order by subExamid")),
+    EXPECT_EQ(firstColumn(QStringLiteral("select subExamName from subExamMaster order by subExamid")),
               (QStringList{"T1", "T2", "T3"}));
-    EXPECT_EQ(examRows(QStringLiteral("select count(*) from ExamMaster")), QStringList{"2"});
+    EXPECT_EQ(firstColumn(QStringLiteral("select count(*) from ExamMaster")), QStringList{"2"});
     EXPECT_EQ(w.msfView->textMatrix(3, 1), QStringLiteral("T3"));
     EXPECT_TRUE(w.txtSubExam->text().isEmpty());
 

@@ -65,7 +65,7 @@ protected:
 TEST_F(ExamWorkTablesTest, MarkListTableAcrossTwoClasses)
 {
     buildMarkListTable({}, kExamYear);
-    EXPECT_EQ(examRows(QStringLiteral("select SubjectName || '|' || className || '|' || StudentName || '|' || Mark || '|' || "
+    EXPECT_EQ(firstColumn(QStringLiteral("select SubjectName || '|' || className || '|' || StudentName || '|' || Mark || '|' || "
                                       "MaxMark || '|' || PassMark || '|' || SubMaxMark || '|' || SubMinMark || '|' || SubAvgMark "
                                       "from TempExamMarkCRV where SubjectName = 'MATHS' order by StudentNo")),
               (QStringList{"MATHS|X|Anu|40.00|100.00|36.00|80.00|40.00|66.67",
@@ -82,14 +82,14 @@ TEST_F(ExamWorkTablesTest, MarkListTableAcrossTwoClasses)
 TEST_F(ExamWorkTablesTest, StatementTotalsAndGrades)
 {
     buildStatementTable({41}, kExamYear);
-    EXPECT_EQ(examRows(QStringLiteral("select SubjectName || '|' || Mark || '|' || coalesce(GroupTot::text, '-') || '|' || "
+    EXPECT_EQ(firstColumn(QStringLiteral("select SubjectName || '|' || Mark || '|' || coalesce(GroupTot::text, '-') || '|' || "
                                       "coalesce(subGroupTot::text, '-') || '|' || coalesce(SubMarkGrade, '-') || '|' || "
                                       "coalesce(MarkGrade, '-') from TempExamMarkNew where StudentNo = 1 "
                                       "order by SubRefid, Mark")),
               (QStringList{"MATHS|20.00|105.00|40.00|Num pass|Final grade", "MATHS|20.00|105.00|40.00|Num pass|Final grade",
                            "SCIENCE|30.00|105.00|65.00|Lab pass|Final grade",
                            "PHYSICS|35.00|105.00|65.00|Lab pass|Final grade", "ART|70.00|-|-|-|-"}));
-    EXPECT_EQ(examRows(QStringLiteral("select distinct coalesce(MarkGrade, '-') from TempExamMarkNew where StudentNo = 2")),
+    EXPECT_EQ(firstColumn(QStringLiteral("select distinct coalesce(MarkGrade, '-') from TempExamMarkNew where StudentNo = 2")),
               QStringList{"-"}); // 80 is in no final band
 }
 
@@ -99,7 +99,7 @@ TEST_F(ExamWorkTablesTest, MarkSheetGradesEachMarkAndRenders)
     two.classId = 41;
     two.students = {1, 2};
     buildMarkSheetTable(two, kExamYear);
-    EXPECT_EQ(examRows(QStringLiteral("select StudentName || '|' || GroupName || '|' || Mark || '|' || coalesce(GradeName, '-') "
+    EXPECT_EQ(firstColumn(QStringLiteral("select StudentName || '|' || GroupName || '|' || Mark || '|' || coalesce(GradeName, '-') "
                                       "|| '|' || coalesce(FatherName, '') || '|' || coalesce(Rollno::text, '-') || '|' || "
                                       "ClassName || '|' || SectionName from TempExamMark where StudentNo = 1 order by SubRefid, SubExamid")),
               (QStringList{"Anu|MATHS-T1|20.00|-|Raman|12|X|A", "Anu|MATHS-T2|20.00|-|Raman|12|X|A",
@@ -109,7 +109,7 @@ TEST_F(ExamWorkTablesTest, MarkSheetGradesEachMarkAndRenders)
     EXPECT_TRUE(html.contains(QStringLiteral("Father: Raman"))) << qPrintable(html);
     EXPECT_TRUE(html.contains(QStringLiteral("Distinction in every subject")));
     sql("insert into MarkGrade (Gradeid, GradeName, SubGroupName, Final, FromMark, ToMark) values (9, 'Z', '', 'N', 80, 90)");
-    EXPECT_EQ(examRefusal([] { buildMarkSheetTable({}, kExamYear); }), QStringLiteral("Grade bands overlap at 80"));
+    EXPECT_EQ(refusalOf([] { buildMarkSheetTable({}, kExamYear); }), QStringLiteral("Grade bands overlap at 80"));
 }
 
 TEST_F(ExamWorkTablesTest, ReportWindowAndStatementOption)
@@ -119,11 +119,11 @@ TEST_F(ExamWorkTablesTest, ReportWindowAndStatementOption)
     w.OptPrintView->setChecked(true);
     ASSERT_TRUE(w.cmdView_Click());
     EXPECT_EQ(gReportFile, QStringLiteral("MarkSheet.rpt"));
-    EXPECT_EQ(examRows(QStringLiteral("select count(*) from TempExamMark")), QStringList{"8"});
+    EXPECT_EQ(firstColumn(QStringLiteral("select count(*) from TempExamMark")), QStringList{"8"});
     w.OptStatement->setChecked(true);
     ASSERT_TRUE(w.cmdView_Click());
     EXPECT_EQ(gReportFile, QStringLiteral("StudentMarkStatement.rpt"));
-    EXPECT_EQ(examRows(QStringLiteral("select count(*) from TempExamMarkCRV")), QStringList{"6"});
+    EXPECT_EQ(firstColumn(QStringLiteral("select count(*) from TempExamMarkCRV")), QStringList{"6"});
     shell::closeOpenWindows();
 
     // the mark list's statement option builds its table and leaves the grid as it was
@@ -134,7 +134,7 @@ TEST_F(ExamWorkTablesTest, ReportWindowAndStatementOption)
     list.OptStatement->setChecked(true);
     list.cmdView->click();
     EXPECT_EQ(list.msfView->rows(), rows);
-    EXPECT_EQ(examRows(QStringLiteral("select count(*) from TempExamMarkNew")), QStringList{"8"});
+    EXPECT_EQ(firstColumn(QStringLiteral("select count(*) from TempExamMarkNew")), QStringList{"8"});
 }
 
 } // namespace

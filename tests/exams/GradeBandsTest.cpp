@@ -72,9 +72,9 @@ TEST_F(GradeBandsTest, SavesAsTypedOrRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(examRefusal([&] { saveGradeBand(session(), c.input); }), QLatin1String(c.refusal));
+        EXPECT_EQ(refusalOf([&] { saveGradeBand(session(), c.input); }), QLatin1String(c.refusal));
     }
-    EXPECT_EQ(examRows(QStringLiteral("select Gradeid || '|' || GradeName || '|' || SubGroupName || '|' || Final || '|' || "
+    EXPECT_EQ(firstColumn(QStringLiteral("select Gradeid || '|' || GradeName || '|' || SubGroupName || '|' || Final || '|' || "
                                       "FromMark || '|' || ToMark from MarkGrade order by Gradeid")),
               (QStringList{"0|Z||N|400.00|500.00", "1|C||N|0.00|59.99", "2|A+||N|60.00|100.00",
                            "3|N1|Num|N|101.00|150.00", "4|F1||Y|151.00|300.00", "5|B||N|301.00|59.99",
@@ -116,10 +116,10 @@ TEST_F(GradeBandsTest, LookupsAtTheBoundsPerDomain)
 
 TEST_F(GradeBandsTest, StoredOverlapsStopTheReaders)
 {
-    EXPECT_EQ(examRefusal([] { checkBandsApart(); }), QString());
+    EXPECT_EQ(refusalOf([] { checkBandsApart(); }), QString());
     sql("insert into MarkGrade (Gradeid, GradeName, SubGroupName, Final, FromMark, ToMark) values "
         "(9, 'Old', '', 'N', 90.5, 120)");
-    EXPECT_EQ(examRefusal([] { checkBandsApart(); }), QStringLiteral("Grade bands overlap at 90.5"));
+    EXPECT_EQ(refusalOf([] { checkBandsApart(); }), QStringLiteral("Grade bands overlap at 90.5"));
 }
 
 TEST_F(GradeBandsTest, WindowEditsABandAndOffersShortSubGroups)
@@ -139,7 +139,7 @@ TEST_F(GradeBandsTest, WindowEditsABandAndOffersShortSubGroups)
     w.txtGradeName->setText(QStringLiteral("N2"));
     w.cmdSave->click();
     EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Insert Successfully"));
-    EXPECT_EQ(examRows(QStringLiteral("select GradeName || '|' || SubGroupName from MarkGrade where Gradeid = 3")),
+    EXPECT_EQ(firstColumn(QStringLiteral("select GradeName || '|' || SubGroupName from MarkGrade where Gradeid = 3")),
               QStringList{"N2|Num"});
     // a new band at the proposal takes the next id even when another workstation took it
     sql("insert into MarkGrade (Gradeid, GradeName, Final, FromMark, ToMark) values (5, 'Theirs', 'N', 500, 510)");
@@ -147,7 +147,7 @@ TEST_F(GradeBandsTest, WindowEditsABandAndOffersShortSubGroups)
     w.txtFrommark->setText(QStringLiteral("520"));
     w.txtToMark->setText(QStringLiteral("530"));
     w.cmdSave->click();
-    EXPECT_EQ(examRows(QStringLiteral("select Gradeid || '|' || GradeName from MarkGrade where Gradeid >= 5 order by 1")),
+    EXPECT_EQ(firstColumn(QStringLiteral("select Gradeid || '|' || GradeName from MarkGrade where Gradeid >= 5 order by 1")),
               (QStringList{"5|Theirs", "6|Mine"}));
 }
 

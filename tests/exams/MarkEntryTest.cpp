@@ -81,7 +81,7 @@ TEST_F(MarkEntryTest, PapersOfTheWorkingYear)
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         int number = 0;
-        EXPECT_EQ(examRefusal([&] { number = saveMarks(session(), s.paper, s.rows); }), QLatin1String(s.refusal));
+        EXPECT_EQ(refusalOf([&] { number = saveMarks(session(), s.paper, s.rows); }), QLatin1String(s.refusal));
         EXPECT_EQ(number, s.number);
         EXPECT_EQ(counter(), QLatin1String(s.counter));
     }

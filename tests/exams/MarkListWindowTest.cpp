@@ -78,9 +78,9 @@ TEST_F(MarkListWindowTest, ViewsAndSortKeys)
     EXPECT_FALSE(w->msfView->rowKey(1).isValid());
     // Enter on the sorted view writes the student rows only
     ASSERT_TRUE(w->writeBack());
-    EXPECT_EQ(examRows(QStringLiteral("select count(*) from StudentEduDet where Studyyearid = 3 and Result = 'P'")),
+    EXPECT_EQ(firstColumn(QStringLiteral("select count(*) from StudentEduDet where Studyyearid = 3 and Result = 'P'")),
               QStringList{"3"});
-    EXPECT_EQ(examRows(QStringLiteral("select count(*) from StudentEduDet where Studyyearid = 2 and Result is not null")),
+    EXPECT_EQ(firstColumn(QStringLiteral("select count(*) from StudentEduDet where Studyyearid = 2 and Result is not null")),
               QStringList{"0"});
     w->msfView->setCurrentCell(1, 5);
     w->sortByCurrentColumn();
@@ -125,11 +125,11 @@ TEST_F(MarkListWindowTest, AttendanceResultAndWriteBack)
     pressKey(Qt::Key_Space);
     EXPECT_EQ(w->msfView->textMatrix(2, last), QStringLiteral("FAIL"));
     pressKey(Qt::Key_Return);
-    EXPECT_EQ(examRows(QStringLiteral("select StudentNo || '|' || coalesce(AttPer::text, '-') || '|' || "
+    EXPECT_EQ(firstColumn(QStringLiteral("select StudentNo || '|' || coalesce(AttPer::text, '-') || '|' || "
                                       "coalesce(totalAtt::text, '-') || '|' || coalesce(Result, '-') || '|' || Studyyearid "
                                       "from StudentEduDet where StudentNo = 2 order by Studyyearid")),
               (QStringList{"2|-|-|-|2", "2|87.00|0.00|F|3"}));
-    EXPECT_EQ(examRows(QStringLiteral("select Result from StudentEduDet where StudentNo = 1 and Studyyearid = 3")),
+    EXPECT_EQ(firstColumn(QStringLiteral("select Result from StudentEduDet where StudentNo = 1 and Studyyearid = 3")),
               QStringList{"P"});
 }
 

@@ -110,7 +110,7 @@ TEST_F(MarkViewsTest, GradeViewColumnsGradesAndBoysFirst)
                                      "Term|Chitra|0||0||20|20|||||20|||FAIL"}));
     sql("insert into MarkGrade (Gradeid, GradeName, SubGroupName, Final, FromMark, ToMark) values "
         "(3, 'X', 'Num', 'N', 59.99, 60)");
-    EXPECT_EQ(examRefusal([] { buildMarkView(MarkViewKind::Grade, {}, kExamYear); }),
+    EXPECT_EQ(refusalOf([] { buildMarkView(MarkViewKind::Grade, {}, kExamYear); }),
               QStringLiteral("Grade bands overlap at 59.99"));
 }
 
@@ -136,19 +136,19 @@ TEST_F(MarkViewsTest, SortByTwoHeadingsIgnoresUnknownOnes)
 TEST_F(MarkViewsTest, WriteBackIsAllOrNothingInTheWorkingYear)
 {
     student(1, QStringLiteral("Anu"), 41, 51, 2);
-    const QString before = examRows(QStringLiteral("select coalesce(AttPer::text, '-') || '|' || coalesce(Result, '-') "
+    const QString before = firstColumn(QStringLiteral("select coalesce(AttPer::text, '-') || '|' || coalesce(Result, '-') "
                                                    "from StudentEduDet where StudentNo = 1 and Studyyearid = 2"))
                                .join(QString());
-    EXPECT_EQ(examRefusal([] { writeBackPlacements(session(), {{1, "85", "", true}, {2, "9x", "1", false}}); }),
+    EXPECT_EQ(refusalOf([] { writeBackPlacements(session(), {{1, "85", "", true}, {2, "9x", "1", false}}); }),
               QStringLiteral("Invalid Amount"));
-    EXPECT_EQ(examRows(QStringLiteral("select coalesce(AttPer::text, '-') from StudentEduDet where StudentNo = 1 "
+    EXPECT_EQ(firstColumn(QStringLiteral("select coalesce(AttPer::text, '-') from StudentEduDet where StudentNo = 1 "
                                       "and Studyyearid = 3")),
               QStringList{"-"});
     writeBackPlacements(session(), {{1, "85", "", true}, {2, "", "170", false}});
-    EXPECT_EQ(examRows(QStringLiteral("select StudentNo || '|' || AttPer || '|' || totalAtt || '|' || Result "
+    EXPECT_EQ(firstColumn(QStringLiteral("select StudentNo || '|' || AttPer || '|' || totalAtt || '|' || Result "
                                       "from StudentEduDet where Studyyearid = 3 and StudentNo in (1, 2) order by 1")),
               (QStringList{"1|85.00|0.00|P", "2|0.00|170.00|F"}));
-    EXPECT_EQ(examRows(QStringLiteral("select coalesce(AttPer::text, '-') || '|' || coalesce(Result, '-') "
+    EXPECT_EQ(firstColumn(QStringLiteral("select coalesce(AttPer::text, '-') || '|' || coalesce(Result, '-') "
                                       "from StudentEduDet where StudentNo = 1 and Studyyearid = 2"))
                   .join(QString()),
               before);

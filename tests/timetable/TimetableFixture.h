@@ -5,6 +5,7 @@
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "shell/WindowRegistry.h"
+#include "support/SaveOutcome.h"
 #include "support/TestDb.h"
 #include "ui/Messages.h"
 
@@ -20,25 +21,6 @@ inline void PrintTo(const QString& s, std::ostream* os)
 }
 
 namespace vx::test {
-
-inline QString refusal(const std::function<void()>& step)
-{
-    try {
-        step();
-    } catch (const DbError& e) {
-        return e.message();
-    }
-    return QString();
-}
-
-inline QStringList rowsOf(const QString& sql, const QVariantList& values = {})
-{
-    QSqlQuery q = runQuery(sql, values);
-    QStringList out;
-    while (nextRow(q))
-        out << q.value(0).toString();
-    return out;
-}
 
 // Classes 1 VI and 2 VII, section 1 A; subjects 1 Maths, 2 Science; staff 1 Rao, 2 Devi, 3 Rao
 // (a second Rao); class periods I 9:30-10:10, II 10:20-11:10 and a break between, saved out of
@@ -71,7 +53,7 @@ protected:
     // "class|day|period|staff|subject" of every saved entry.
     static QStringList saved()
     {
-        return rowsOf(QStringLiteral("select Classid || '|' || Dayid || '|' || TimeTableId || '|' || Staffid || '|' || "
+        return firstColumn(QStringLiteral("select Classid || '|' || Dayid || '|' || TimeTableId || '|' || Staffid || '|' || "
                                      "subjectid from TimeTableEntry order by Classid, Dayid, TimeTableId"));
     }
 };

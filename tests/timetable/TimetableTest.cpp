@@ -76,18 +76,18 @@ TEST_F(TimetableFixture, ClassHourIdsAndNames)
     run("insert into TimeTableMaster (TimeTableID, Period, Type) values (8, 'Other', 'C')"); // another workstation
     saveClassHour(s, {QString::number(proposed), proposed, QTime(11, 10), QTime(12, 0), QStringLiteral(" III "),
                       QStringLiteral("CLASS")});
-    EXPECT_EQ(rowsOf(QStringLiteral("select TimeTableID || '|' || Period from TimeTableMaster where TimeTableID >= 8 "
+    EXPECT_EQ(firstColumn(QStringLiteral("select TimeTableID || '|' || Period from TimeTableMaster where TimeTableID >= 8 "
                                     "order by 1")),
               (QStringList{"8|Other", "9|III"}));
     saveClassHour(s, {QStringLiteral("8"), 10, QTime(12, 0), QTime(12, 40), QStringLiteral("Lunch"),
                       QStringLiteral("LUNCH")});
-    EXPECT_EQ(rowsOf(QStringLiteral("select Period || '|' || Type from TimeTableMaster where TimeTableID = 8")),
+    EXPECT_EQ(firstColumn(QStringLiteral("select Period || '|' || Type from TimeTableMaster where TimeTableID = 8")),
               QStringList{"Lunch|L"});
     for (const char* id : {"0", "-2", "x", "2.5"})
-        EXPECT_EQ(refusal([&] { saveClassHour(s, {QLatin1String(id), 10, {}, {}, QStringLiteral("P"), QStringLiteral("CLASS")}); }),
+        EXPECT_EQ(refusalOf([&] { saveClassHour(s, {QLatin1String(id), 10, {}, {}, QStringLiteral("P"), QStringLiteral("CLASS")}); }),
                   QStringLiteral("Please Enter Valid Time Table ID"))
             << id;
-    EXPECT_EQ(refusal([&] { saveClassHour(s, {QStringLiteral("10"), 10, {}, {}, QStringLiteral("Eleventh hr"),
+    EXPECT_EQ(refusalOf([&] { saveClassHour(s, {QStringLiteral("10"), 10, {}, {}, QStringLiteral("Eleventh hr"),
                                              QStringLiteral("CLASS")}); }),
               QStringLiteral("Text can hold at most 10 characters"));
     const QList<ClassHour> hours = classHours();
@@ -112,7 +112,7 @@ TEST_F(TimetableFixture, SaveRefusesAStaffMemberBookedInAnotherClass)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         run("delete from TimeTableEntry where Classid = 1");
-        EXPECT_EQ(refusal([&] { saveClassWeek(s, 1, 1, {{3, 5, 2, 2, {}, {}}, c.entry}); }), QLatin1String(c.refusal));
+        EXPECT_EQ(refusalOf([&] { saveClassWeek(s, 1, 1, {{3, 5, 2, 2, {}, {}}, c.entry}); }), QLatin1String(c.refusal));
         EXPECT_EQ(saved().last(), QStringLiteral("2|1|7|1|1")); // VII keeps its entry
         EXPECT_EQ(saved().size(), *c.refusal ? 1 : 3);
     }
@@ -131,7 +131,7 @@ TEST_F(TimetableFixture, TwoWorkstationsSavingClashingClassesKeepTheFirst)
                                          "Classid, Sectionid) values (1, 1, 7, 1, 1, 2, 1)"));
         },
         [] {
-            EXPECT_EQ(refusal([] { saveClassWeek(school::sessionContext(), 1, 1, {{1, 7, 1, 2, {}, {}}}); })
+            EXPECT_EQ(refusalOf([] { saveClassWeek(school::sessionContext(), 1, 1, {{1, 7, 1, 2, {}, {}}}); })
                           .left(15),
                       QStringLiteral("Already Alloted"));
         });
@@ -165,7 +165,7 @@ TEST_F(TimetableFixture, SubstituteKeepsRowsOfOtherDates)
     substitute(QDate(2024, 6, 3), "Rao");
     substitute(QDate(2024, 6, 10), "Rao");
     substitute(QDate(2024, 6, 10), "Rao"); // the same date and hour again replaces its row
-    EXPECT_EQ(rowsOf(QStringLiteral("select to_char(TTDate, 'DD') from DateTimeTableEntry order by TTDate")),
+    EXPECT_EQ(firstColumn(QStringLiteral("select to_char(TTDate, 'DD') from DateTimeTableEntry order by TTDate")),
               (QStringList{"03", "10"}));
 }
 

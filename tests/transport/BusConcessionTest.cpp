@@ -54,7 +54,7 @@ protected:
 
     static QStringList concessions()
     {
-        return queryRows(QStringLiteral("select TranRefNo || '|' || BusTranno || '|' || BusFeesid || '|' || FeesAmount || '|' || "
+        return firstColumn(QStringLiteral("select TranRefNo || '|' || BusTranno || '|' || BusFeesid || '|' || FeesAmount || '|' || "
                                    "Discount || '|' || Studyyearid from BusFeesConcession order by TranRefNo, BusFeesid"));
     }
 
@@ -113,7 +113,7 @@ TEST_F(BusConcessionTest, LinesFromMarksTypedCommonAndDiscountedAmounts)
         else
             EXPECT_TRUE(MessageService::instance().shown().isEmpty()); // a concession says nothing
     }
-    EXPECT_EQ(queryRows(QStringLiteral("select count(*) from AccTran")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(firstColumn(QStringLiteral("select count(*) from AccTran")), QStringList{QStringLiteral("0")});
 }
 
 TEST_F(BusConcessionTest, CommonAmountAboveABalanceChangesNoLine)
@@ -192,7 +192,7 @@ TEST_F(BusConcessionTest, ListByReferenceNumberReprintsAndDeletes)
     EXPECT_TRUE(w.deleteCurrentConcession());
     EXPECT_EQ(MessageService::instance().shown(), QStringList{"Do You Want to Delete?"});
     EXPECT_EQ(concessions().size(), 4);
-    EXPECT_EQ(queryRows(QStringLiteral("select TranRefNo || '|' || coalesce(Cancel, '') || '|' || Userid from "
+    EXPECT_EQ(firstColumn(QStringLiteral("select TranRefNo || '|' || coalesce(Cancel, '') || '|' || Userid from "
                                        "BusFeesConcession where TranRefNo = '9' order by BusFeesid")),
               (QStringList{"9|Y|7", "9|Y|7"}));
     EXPECT_EQ(liveConcessions(), 2);
@@ -225,7 +225,7 @@ TEST_F(BusConcessionTest, CancelMarksTheRowsAndOpensTheDuesAgain)
 
     c.userId = 9; // another clerk cancels it
     cancelBusConcession(gConn(), c, ref);
-    EXPECT_EQ(queryRows(QStringLiteral("select BusFeesid || '|' || coalesce(Cancel, '') || '|' || Userid || '|' || "
+    EXPECT_EQ(firstColumn(QStringLiteral("select BusFeesid || '|' || coalesce(Cancel, '') || '|' || Userid || '|' || "
                                        "(cast(LastUpdate as date) = current_date) from BusFeesConcession "
                                        "where TranRefNo = '%1' order by BusFeesid")
                             .arg(ref)),

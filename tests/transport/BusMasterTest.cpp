@@ -36,7 +36,7 @@ TEST_F(BusMasterTest, TwoWorkstationsAddingAreasKeepBoth)
         },
         [] { EXPECT_EQ(saveArea(school::sessionContext(), {0, QStringLiteral("Mine"), QStringLiteral("400"), true}), 5); });
     EXPECT_TRUE(theirs.isEmpty()) << theirs.toStdString();
-    EXPECT_EQ(queryRows(QStringLiteral("select Areaid || '|' || AreaName from AreaMaster where Areaid > 3 order by 1")),
+    EXPECT_EQ(firstColumn(QStringLiteral("select Areaid || '|' || AreaName from AreaMaster where Areaid > 3 order by 1")),
               (QStringList{"4|Theirs", "5|Mine"}));
 }
 
@@ -63,7 +63,7 @@ TEST_F(BusMasterTest, AreaNamesAndFares)
         EXPECT_EQ(refusalOf([&] { saveArea(school::sessionContext(), {c.editId, QLatin1String(c.name), QLatin1String(c.amount), true}); }),
                   QLatin1String(c.refusal));
     }
-    EXPECT_EQ(queryRows(QStringLiteral("select Areaid || '|' || AreaName || '|' || AreaAmount || '|' || Active "
+    EXPECT_EQ(firstColumn(QStringLiteral("select Areaid || '|' || AreaName || '|' || AreaAmount || '|' || Active "
                                   "from AreaMaster order by Areaid")),
               (QStringList{"1|North|550.00|Y", "2|South|600.00|Y", "3|Old Town|450.00|N", "4|East|-25.50|Y"}));
     EXPECT_EQ(refusalOf([] { updateAreaAmount(2, QStringLiteral("6OO")); }), QStringLiteral("Please Enter the Area Amount"));
@@ -84,21 +84,21 @@ TEST_F(BusMasterTest, BusAccountsAndDates)
     bus.name = QStringLiteral(" ");
     EXPECT_EQ(refusalOf([&] { saveBus(school::sessionContext(), bus); }), QStringLiteral("Please Enter Bus Name"));
     EXPECT_EQ(GetAccessSetting(QStringLiteral("Accountid"), QString()), QStringLiteral("120"));
-    EXPECT_TRUE(queryRows(QStringLiteral("select Acctid from AccountMaster where AcctName = 'BUS THREE A/C'")).isEmpty());
+    EXPECT_TRUE(firstColumn(QStringLiteral("select Acctid from AccountMaster where AcctName = 'BUS THREE A/C'")).isEmpty());
 
     // a new account name makes one account in group 20 with the next number
     bus.name = QStringLiteral("Bus Three");
     bus.dates[0] = QDate(2025, 1, 31);
     EXPECT_EQ(saveBus(school::sessionContext(), bus), QStringLiteral("121"));
     EXPECT_EQ(GetAccessSetting(QStringLiteral("Accountid"), QString()), QStringLiteral("121"));
-    EXPECT_EQ(queryRows(QStringLiteral("select Acctid || '|' || AcctGroupid from AccountMaster where AcctName = 'BUS THREE A/C'")),
+    EXPECT_EQ(firstColumn(QStringLiteral("select Acctid || '|' || AcctGroupid from AccountMaster where AcctName = 'BUS THREE A/C'")),
               QStringList{"121|20"});
     // a known name (case and trailing blank ignored) links the bus to that account
     bus.name = QStringLiteral("Bus One");
     bus.account = QStringLiteral("bus one a/c ");
     EXPECT_EQ(saveBus(school::sessionContext(), bus), QStringLiteral("B001"));
     EXPECT_EQ(GetAccessSetting(QStringLiteral("Accountid"), QString()), QStringLiteral("121"));
-    EXPECT_EQ(queryRows(QStringLiteral("select count(*) from BusMaster where BusName = 'Bus One'")), QStringList{"2"});
+    EXPECT_EQ(firstColumn(QStringLiteral("select count(*) from BusMaster where BusName = 'Bus One'")), QStringList{"2"});
 
     // dates left empty load empty and an edit keeps them empty
     const std::optional<BusRow> three = loadBus(3);
@@ -116,7 +116,7 @@ TEST_F(BusMasterTest, BusAccountsAndDates)
     EXPECT_EQ(refusalOf([&] { saveBus(school::sessionContext(), edit); }), QStringLiteral("Invalid Amount"));
     edit.seats = QStringLiteral("40");
     saveBus(school::sessionContext(), edit);
-    EXPECT_EQ(queryRows(QStringLiteral("select BusName || '|' || BusSeat || '|' || coalesce(FcDate::text, 'null') "
+    EXPECT_EQ(firstColumn(QStringLiteral("select BusName || '|' || BusSeat || '|' || coalesce(FcDate::text, 'null') "
                                   "from BusMaster where Busid = 3")),
               QStringList{"Bus Three B|40|null"});
 }
@@ -131,23 +131,23 @@ TEST_F(BusMasterTest, PeriodsTypedAndFromSetsKeepTheirIds)
     typed.entryDate = QDate(2024, 9, 1);
     typed.lastDate = QDate(2024, 9, 15);
     EXPECT_EQ(savePeriods(school::sessionContext(), typed), 4); // every ticked bus for every ticked area
-    EXPECT_EQ(queryRows(QStringLiteral("select count(*) from BusFeesPeriod where BusFeesName = 'Sep bus' and FeesAmount = 500")),
+    EXPECT_EQ(firstColumn(QStringLiteral("select count(*) from BusFeesPeriod where BusFeesName = 'Sep bus' and FeesAmount = 500")),
               QStringList{"4"});
 
     // a set for North, which both buses serve, at North's fare; saved again it keeps the ids
     saveFeeSet(school::sessionContext(), QStringLiteral("Oct bus"), QDate(2024, 10, 1), QDate(2024, 10, 15));
-    const qint64 set = queryRows(QStringLiteral("select BusFeesSetID from BusFeesSetting")).first().toLongLong();
+    const qint64 set = firstColumn(QStringLiteral("select BusFeesSetID from BusFeesSetting")).first().toLongLong();
     PeriodInput fromSet;
     fromSet.areas = {QStringLiteral("North")};
     fromSet.sets = {set};
     EXPECT_EQ(savePeriods(school::sessionContext(), fromSet), 2);
     const QString octRows = QStringLiteral("select BusFeesid || '|' || Busid || '|' || FeesAmount from BusFeesPeriod "
                                            "where BusFeesName = 'Oct bus' order by Busid");
-    const QStringList first = queryRows(octRows);
+    const QStringList first = firstColumn(octRows);
     EXPECT_EQ(first.size(), 2);
     sql("update AreaMaster set AreaAmount = 520 where Areaid = 1");
     savePeriods(school::sessionContext(), fromSet);
-    QStringList again = queryRows(octRows);
+    QStringList again = firstColumn(octRows);
     for (QString& r : again)
         r.replace(QStringLiteral("520.00"), QStringLiteral("500.00"));
     EXPECT_EQ(again, first);
@@ -167,10 +167,10 @@ TEST_F(BusMasterTest, SavesTakeTheSessionTheyAreGiven)
     // the signed-in session says user 7 of year 3; the saves are given user 9 of year 2
     const school::SessionContext other{.userId = 9, .studyYearId = 2, .yearFrom = {}, .yearTo = {}, .logStatements = false};
     saveFeeSet(other, QStringLiteral("Given set"), QDate(2024, 10, 1), QDate(2024, 10, 15));
-    EXPECT_EQ(queryRows(QStringLiteral("select Userid || '|' || Studyyearid from BusFeesSetting where BusFeesName = 'Given set'")),
+    EXPECT_EQ(firstColumn(QStringLiteral("select Userid || '|' || Studyyearid from BusFeesSetting where BusFeesName = 'Given set'")),
               QStringList{"9|2"});
     const int area = saveArea(other, {0, QStringLiteral("Given area"), QStringLiteral("300"), true});
-    EXPECT_EQ(queryRows(QStringLiteral("select Userid from AreaMaster where Areaid = ?"), {area}), QStringList{"9"});
+    EXPECT_EQ(firstColumn(QStringLiteral("select Userid from AreaMaster where Areaid = ?"), {area}), QStringList{"9"});
     // the period list shows the given year's sets only
     const BoundSql sets = masterListSql(other, MasterTab::FeeSet);
     EXPECT_EQ(sets.values, QVariantList{2});
@@ -184,9 +184,9 @@ TEST_F(BusMasterTest, DeletesByKeyAndAPeriodWithMoneyStays)
     EXPECT_EQ(refusalOf([] { deletePeriod(502); }), QStringLiteral("This Period has Collections or Concessions"));
     deletePeriod(503);
     deleteTravelArea(2, 1);
-    EXPECT_EQ(queryRows(QStringLiteral("select BusFeesid from BusFeesPeriod where Busid = 1 order by 1")),
+    EXPECT_EQ(firstColumn(QStringLiteral("select BusFeesid from BusFeesPeriod where Busid = 1 order by 1")),
               (QStringList{"501", "502"}));
-    EXPECT_EQ(queryRows(QStringLiteral("select Busid || '-' || AreaId from BusTravelArea order by 1")),
+    EXPECT_EQ(firstColumn(QStringLiteral("select Busid || '-' || AreaId from BusTravelArea order by 1")),
               (QStringList{"1-1", "2-2"}));
 }
 
@@ -214,10 +214,10 @@ TEST_F(BusMasterTest, WindowDeleteNeedsTheRightAndAsksFirst)
     MessageService::instance().queueAnswer(QMessageBox::No);
     pressKey(Qt::Key_Delete);
     EXPECT_EQ(MessageService::instance().shown(), QStringList{"Do You Want to Delete?"});
-    EXPECT_EQ(queryRows(periods), (QStringList{"501", "502", "503"}));
+    EXPECT_EQ(firstColumn(periods), (QStringList{"501", "502", "503"}));
     MessageService::instance().queueAnswer(QMessageBox::Yes);
     pressKey(Qt::Key_Delete);
-    EXPECT_EQ(queryRows(periods), (QStringList{"501", "502"}));
+    EXPECT_EQ(firstColumn(periods), (QStringList{"501", "502"}));
     EXPECT_EQ(rowOfPeriod(503), 0);
 }
 
@@ -230,7 +230,7 @@ TEST_F(BusMasterTest, WindowSavesAnAreaAndTheTabEndsEditMode)
     w.txtAreaAmount->setText(QStringLiteral("700"));
     w.ChkAreaActive->setChecked(true);
     EXPECT_TRUE(w.cmdSave_Click());
-    EXPECT_EQ(queryRows(QStringLiteral("select AreaName || '|' || AreaAmount || '|' || Active from AreaMaster where Areaid = 4")),
+    EXPECT_EQ(firstColumn(QStringLiteral("select AreaName || '|' || AreaAmount || '|' || Active from AreaMaster where Areaid = 4")),
               QStringList{"East|700.00|Y"});
 
     w.SSTBus->setCurrentIndex(1);
@@ -262,7 +262,7 @@ TEST_F(BusMasterTest, AreaAddedByKeyboard)
     pressKey(Qt::Key_Return);
     ASSERT_EQ(QApplication::focusWidget(), w.cmdSave);
     pressKey(Qt::Key_F2);
-    EXPECT_EQ(queryRows(QStringLiteral("select AreaName || '|' || AreaAmount || '|' || Active from AreaMaster where Areaid = 4")),
+    EXPECT_EQ(firstColumn(QStringLiteral("select AreaName || '|' || AreaAmount || '|' || Active from AreaMaster where Areaid = 4")),
               QStringList{"East|700.00|Y"});
 }
 
@@ -290,7 +290,7 @@ TEST_F(BusMasterTest, FareTypedOnTheAreaListIsSavedByInsert)
     EXPECT_EQ(w.msfView->rows(), rows);
     pressKey(Qt::Key_Insert);
     EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Updated"));
-    EXPECT_EQ(queryRows(QStringLiteral("select AreaAmount from AreaMaster where Areaid = 1")), QStringList{"65.00"});
+    EXPECT_EQ(firstColumn(QStringLiteral("select AreaAmount from AreaMaster where Areaid = 1")), QStringList{"65.00"});
     EXPECT_EQ(QApplication::focusWidget(), w.txtFare); // back on the fare, ready for the next one
 
     // the other tabs' lists take no typing

@@ -57,13 +57,13 @@ public:
 
     static QStringList collections()
     {
-        return queryRows(QStringLiteral("select TranRefNo || '|' || BusTranno || '|' || BusFeesid || '|' || FeesAmount || '|' || "
+        return firstColumn(QStringLiteral("select TranRefNo || '|' || BusTranno || '|' || BusFeesid || '|' || FeesAmount || '|' || "
                                    "FineAmount || '|' || FeesBillsid || '|' || Studyyearid || '|' || StudentNo "
                                    "from BusFeesCollection order by BusFeesid"));
     }
     static QStringList journal()
     {
-        return queryRows(QStringLiteral("select Trantype || '|' || AcctID || '|' || Contra || '|' || Amount || '|' || Tranmode "
+        return firstColumn(QStringLiteral("select Trantype || '|' || AcctID || '|' || Contra || '|' || Amount || '|' || Tranmode "
                                    "|| '|' || Paymode || '|' || coalesce(ChequeNo, '-') || '|' || StudyYearid "
                                    "from AccTran order by Amount, Trantype"));
     }
@@ -143,7 +143,7 @@ TEST_F(BusReceiptTest, PayModeTextDecidesAccountModeAndCheque)
         w.bank.cboBank->setEditText(QLatin1String(c.bank));
         w.bank.txtChequeNo->setText(QStringLiteral("CH-9"));
         ASSERT_TRUE(w.cmdSave_Click()) << MessageService::instance().lastShown().toStdString();
-        EXPECT_EQ(queryRows(QStringLiteral("select AcctID || '|' || Paymode || '|' || coalesce(ChequeNo, '-') from AccTran "
+        EXPECT_EQ(firstColumn(QStringLiteral("select AcctID || '|' || Paymode || '|' || coalesce(ChequeNo, '-') from AccTran "
                                       "where Trantype = 'D'")),
                   QStringList{QLatin1String(c.debit)});
     }

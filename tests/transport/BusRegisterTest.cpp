@@ -116,7 +116,7 @@ TEST_F(BusRegisterTest, BatchFailingPartWayRelievesNone)
     reg.relieveBatch(keys, QDate(2024, 6, 1));
     EXPECT_EQ(enrolments(1001), QStringList{"1|1|2024-06-01|2024-06-01||N|3"});
     // no reason given: the empty text, as a single relieve stores it
-    EXPECT_EQ(queryRows(QStringLiteral("select StudentNo || '|' || coalesce(CancelReason, 'NULL') from BusComer order by 1")),
+    EXPECT_EQ(firstColumn(QStringLiteral("select StudentNo || '|' || coalesce(CancelReason, 'NULL') from BusComer order by 1")),
               (QStringList{"1001|", "1002|"}));
 }
 

@@ -73,15 +73,15 @@ TEST_F(DeleteRightsTest, EachStepNeedsTheDeleteRight)
     gNetSave = true;
     for (const RightCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const QStringList before = queryRows(QLatin1String(c.state));
+        const QStringList before = firstColumn(QLatin1String(c.state));
         const int logged = loggedStatements();
         gCanDelete = false;
         EXPECT_EQ(refusalOf(c.act), QStringLiteral("Access Denied"));
-        EXPECT_EQ(queryRows(QLatin1String(c.state)), before);
+        EXPECT_EQ(firstColumn(QLatin1String(c.state)), before);
         EXPECT_EQ(loggedStatements(), logged);
         gCanDelete = true;
         EXPECT_EQ(refusalOf(c.act), QString());
-        EXPECT_NE(queryRows(QLatin1String(c.state)), before);
+        EXPECT_NE(firstColumn(QLatin1String(c.state)), before);
         EXPECT_GT(loggedStatements(), logged);
     }
 }

@@ -12,6 +12,7 @@
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "shell/WindowRegistry.h"
+#include "support/SaveOutcome.h"
 #include "ui/Grid.h"
 #include "ui/Messages.h"
 #include "support/TestDb.h"
@@ -47,27 +48,6 @@ inline QStringList plainListRows(const Grid* g)
         out << cells.join(QLatin1Char('|'));
     }
     out.sort();
-    return out;
-}
-
-// The message of the DbError a step throws; empty when it goes through.
-inline QString refusalOf(const std::function<void()>& step)
-{
-    try {
-        step();
-    } catch (const DbError& e) {
-        return e.message();
-    }
-    return QString();
-}
-
-// The first column of every row of a statement.
-inline QStringList queryRows(const QString& sql, const QVariantList& values = {})
-{
-    QSqlQuery q = runQuery(sql, values);
-    QStringList out;
-    while (nextRow(q))
-        out << q.value(0).toString();
     return out;
 }
 
