@@ -4,6 +4,7 @@
 // hand-written query of the same totals.
 #include "BenchSchool.h"
 #include "BenchSupport.h"
+#include "school/RowFragments.h"
 
 #include "core/Globals.h"
 #include "db/Connection.h"
@@ -55,36 +56,37 @@ void addTransactionLayer()
     });
 }
 
-// Income of the working year's receipts of every kind, joined as the statement joins them.
+// Income of the working year's receipts of every kind, joined as the statement joins them; %1 and
+// %2 are the live-row conditions of the bare and the "c" rows.
 const char* const kRawStatementTotal =
     "select sum(i) from ("
     " select coalesce(ApplicationFee, 0) as i from StudentApplication where DateOfJoin >= ? and DateOfJoin < ? "
-    "  and coalesce(Cancel, '') <> 'Y' and Studyyearid = 5"
+    "  and %1 and Studyyearid = 5"
     " union all select coalesce(c.FeesAmount, 0) + coalesce(c.FineAmount, 0) - coalesce(c.Discount, 0) "
     "  from StudentFeesCollection c join StudentDetail sd on sd.StudentNo = c.StudentNo "
     "  join StudentEduDet e on e.StudentNo = c.StudentNo and e.Studyyearid = c.Studyyearid "
-    "  where c.TranDate >= ? and c.TranDate < ? and coalesce(c.Cancel, '') <> 'Y' and c.Studyyearid = 5"
+    "  where c.TranDate >= ? and c.TranDate < ? and %2 and c.Studyyearid = 5"
     " union all select coalesce(c.FeesAmount, 0) from AdvanceFeesDetail c join StudentDetail sd on sd.StudentNo = c.StudentNo "
     "  join StudentEduDet e on e.StudentNo = c.StudentNo and e.Studyyearid = c.Studyyearid "
-    "  where c.Trandate >= ? and c.Trandate < ? and coalesce(c.Cancel, '') <> 'Y' and c.Studyyearid = 5"
+    "  where c.Trandate >= ? and c.Trandate < ? and %2 and c.Studyyearid = 5"
     " union all select coalesce(c.FeesAmount, 0) + coalesce(c.FineAmount, 0) - coalesce(c.Discount, 0) "
     "  from FeesArrearCollection c join FeesArrearDetail a on a.FeesRefno = c.FeesRefno "
     "  join StudentDetail sd on sd.StudentNo = c.StudentNo "
-    "  where c.TranDate >= ? and c.TranDate < ? and coalesce(c.Cancel, '') <> 'Y' and c.Studyyearid = 5"
+    "  where c.TranDate >= ? and c.TranDate < ? and %2 and c.Studyyearid = 5"
     " union all select coalesce(c.FeesAmount, 0) + coalesce(c.FineAmount, 0) - coalesce(c.Discount, 0) "
     "  from BusFeesCollection c join StudentDetail sd on sd.StudentNo = c.StudentNo "
     "  join StudentEduDet e on e.StudentNo = c.StudentNo and e.Studyyearid = c.Studyyearid "
-    "  where c.BusTrandate >= ? and c.BusTrandate < ? and coalesce(c.Cancel, '') <> 'Y' and c.Studyyearid = 5"
+    "  where c.BusTrandate >= ? and c.BusTrandate < ? and %2 and c.Studyyearid = 5"
     " union all select coalesce(c.FeesAmount, 0) + coalesce(c.FineAmount, 0) - coalesce(c.Discount, 0) "
     "  from HostelFeesCollection c join StudentDetail sd on sd.StudentNo = c.StudentNo "
     "  join StudentEduDet e on e.StudentNo = c.StudentNo and e.Studyyearid = c.Studyyearid "
-    "  where c.HostelTrandate >= ? and c.HostelTrandate < ? and coalesce(c.Cancel, '') <> 'Y' and c.Studyyearid = 5"
+    "  where c.HostelTrandate >= ? and c.HostelTrandate < ? and %2 and c.Studyyearid = 5"
     " union all select coalesce(c.FeesAmount, 0) + coalesce(c.FineAmount, 0) - coalesce(c.Discount, 0) "
     "  from ActivityFeesCollection c join StudentDetail sd on sd.StudentNo = c.StudentNo "
     "  join StudentEduDet e on e.StudentNo = c.StudentNo and e.Studyyearid = c.Studyyearid "
-    "  where c.ActivityTrandate >= ? and c.ActivityTrandate < ? and coalesce(c.Cancel, '') <> 'Y' and c.Studyyearid = 5"
+    "  where c.ActivityTrandate >= ? and c.ActivityTrandate < ? and %2 and c.Studyyearid = 5"
     " union all select coalesce(c.FeesAmount, 0) from OtherFeesCollection c "
-    "  where c.Trandate >= ? and c.Trandate < ? and coalesce(c.Cancel, '') <> 'Y' and c.Studyyearid = 5"
+    "  where c.Trandate >= ? and c.Trandate < ? and %2 and c.Studyyearid = 5"
     " union all select coalesce(r.TCFee, 0) + coalesce(r.OtherFee, 0) from StudentRelieve r "
     "  join StudentEduDet e on e.StudentNo = r.StudentNo and e.Studyyearid = r.StudyYearid "
     "  where r.RecpDate >= ? and r.RecpDate < ? and coalesce(r.Relieved, '') <> 'N' and r.StudyYearid = 5 "
@@ -96,7 +98,8 @@ QString rawStatementTotal()
     QVariantList values;
     for (int i = 0; i < 9; ++i)
         values << kYearFrom << kYearTo.addDays(1);
-    return Money::fromVariant(queryValue(gConn(), QString::fromLatin1(kRawStatementTotal), values)).toString();
+    const QString sql = QString::fromLatin1(kRawStatementTotal).arg(school::liveRow(), school::liveRow("c"));
+    return Money::fromVariant(queryValue(gConn(), sql, values)).toString();
 }
 
 // Income and expense per kind and month of the working year's dates, every study year.
