@@ -20,6 +20,7 @@
 #include "ui/Session.h"
 #include "ui/Styling.h"
 #include "ui/TickList.h"
+#include "ui/StretchGrid.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -124,6 +125,7 @@ FrmAllFeesPending::FrmAllFeesPending(QWidget* parent) : QWidget(parent)
     placeTwips(msfView, 30, 2325, 15165, 6720);
     msfView->view()->installEventFilter(this);
     resize(twipsPx(15315), twipsPx(9645));
+    stretchGridWithWindow(this, msfView);
 
     connect(cmdView, &QPushButton::clicked, this, &FrmAllFeesPending::cmdView_Click);
     connect(cmdSendSms, &QPushButton::clicked, this, &FrmAllFeesPending::cmdSendSms_Click);

@@ -16,6 +16,7 @@
 #include "ui/Lookups.h"
 #include "ui/Session.h"
 #include "ui/Styling.h"
+#include "ui/StretchGrid.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -84,6 +85,7 @@ frmAllFeesCollectionRpt::frmAllFeesCollectionRpt(QWidget* parent) : QWidget(pare
     msfView = named(new Grid(this), "msfView");
     placeTwips(msfView, 30, 2325, 15165, 6720);
     resize(twipsPx(15315), twipsPx(9645));
+    stretchGridWithWindow(this, msfView);
     connect(cmdView, &QPushButton::clicked, this, &frmAllFeesCollectionRpt::cmdView_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmAllFeesCollectionRpt::cmdPrint_Click);
     connect(cmdExcel, &QPushButton::clicked, this, &frmAllFeesCollectionRpt::cmdExcel_Click);

@@ -12,6 +12,7 @@
 #include "ui/GridUtils.h"
 #include "ui/Lookups.h"
 #include "ui/Session.h"
+#include "ui/StretchGrid.h"
 #include "ui/Styling.h"
 #include "ui/TickList.h"
 
@@ -100,6 +101,7 @@ void GroupedReport::addDateRange(QDateEdit*& from, QDateEdit*& to)
 
 void GroupedReport::finishLoad()
 {
+    stretchGridWithWindow(this, msfView);
     levels->loadCaptions();
     ApplyFormStyle(this);
     handler = new clsEventHandler(this);

@@ -103,8 +103,9 @@ QSize screenRoom(const QWidget* near)
 QMdiSubWindow* placeInArea(QMdiArea* area, QWidget* w)
 {
     const QSize designed = designedWindowSize(w);
-    // A window of fixed positions keeps them: it scrolls rather than shrinks.
-    if (!w->layout())
+    // A window of fixed positions keeps them: it scrolls rather than shrinks, unless it says
+    // how small it may become.
+    if (!w->layout() && w->minimumSize().isNull())
         w->setMinimumSize(designed);
     auto* content = new SubWindowContent(w);
     QMdiSubWindow* sub = area->addSubWindow(content);

@@ -149,7 +149,7 @@ frmRelieveEntry::frmRelieveEntry(QWidget* parent)
     msfView = named(new Grid(this), "msfView");
     msfView->setToolTip(QStringLiteral("P - Receipt, T - Transfer Certificate, N - Conduct, C - Course Completed"));
     SSTFeesDetail = named(new QTabWidget(this), "SSTFeesDetail");
-    SSTFeesDetail->setMinimumHeight(280);
+    SSTFeesDetail->setMinimumHeight(260);
     SSTFeesDetail->addTab(msfFeesDetail, QStringLiteral("Fees Pending Details"));
     SSTFeesDetail->addTab(msfCollectionDet, QStringLiteral("Fees Last Paid Detail"));
     SSTFeesDetail->addTab(msfFees, QStringLiteral("Current Fees Paid Detail"));

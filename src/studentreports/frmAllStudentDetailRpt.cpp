@@ -51,12 +51,12 @@ frmAllStudentDetailRpt::frmAllStudentDetailRpt(QWidget* parent)
 {
     chkDOB = makeCheck(Frame1, "chkDOB", "Date of Birth  - Check");
     placeTwips(chkDOB, 5500, 885, 2400, 330);
-    placeTwips(makeLabel(Frame1, "Label6", "From Date"), 5500, 1290, 900, 300);
+    placeTwips(makeLabel(Frame1, "Label6", "From Date"), 5460, 1290, 1020, 300);
     dtpFromDate = makeDate(Frame1, "dtpFromDate");
-    placeTwips(dtpFromDate, 6420, 1260, 1500, 345);
-    placeTwips(makeLabel(Frame1, "Label7", "To Date"), 5500, 1710, 900, 300);
+    placeTwips(dtpFromDate, 6500, 1260, 1460, 345);
+    placeTwips(makeLabel(Frame1, "Label7", "To Date"), 5460, 1710, 1020, 300);
     DtpToDate = makeDate(Frame1, "DtpToDate");
-    placeTwips(DtpToDate, 6420, 1680, 1500, 345);
+    placeTwips(DtpToDate, 6500, 1680, 1460, 345);
     lstRptName = named(new QListWidget(Frame1), "lstRptName");
     placeTwips(lstRptName, 8040, 885, 2760, 960);
     cmdDefault = makeButton(Frame1, "cmdDefault", "Add Default");

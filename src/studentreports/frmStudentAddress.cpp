@@ -12,6 +12,7 @@
 #include "ui/Lookups.h"
 #include "ui/Session.h"
 #include "ui/Styling.h"
+#include "ui/StretchGrid.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -45,6 +46,7 @@ frmStudentAddress::frmStudentAddress(QWidget* parent) : QWidget(parent)
     connect(cmdExcel, &QPushButton::clicked, this, [this] { runShowingErrors([&] { ExportGridToExcel(msfView); }); });
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
     resize(twipsPx(15315), twipsPx(9645));
+    stretchGridWithWindow(this, msfView);
 
     levels->loadCaptions();
     ApplyFormStyle(this);

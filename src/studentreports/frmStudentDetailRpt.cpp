@@ -17,6 +17,7 @@
 #include "ui/Lookups.h"
 #include "ui/Session.h"
 #include "ui/Styling.h"
+#include "ui/StretchGrid.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -68,6 +69,7 @@ frmStudentDetailRpt::frmStudentDetailRpt(QWidget* parent) : QWidget(parent)
     connect(cmdExcel, &QPushButton::clicked, this, &frmStudentDetailRpt::cmdExcel_Click);
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
     resize(twipsPx(15315), twipsPx(9645));
+    stretchGridWithWindow(this, msfView);
 
     levels->loadCaptions();
     ApplyFormStyle(this);

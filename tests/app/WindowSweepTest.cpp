@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTabBar>
@@ -382,6 +383,29 @@ TEST_F(WindowSweepTest, EveryWindowShowsItsCommandsAndFieldsWithoutScrolling)
         else
             EXPECT_TRUE(hidden.isEmpty()) << qPrintable(hidden.join(QStringLiteral("\n")));
     }
+    closeOpenWindows();
+}
+
+// Every window opens whole inside its frame, no scroll bar around it, on a 1366x768 screen
+// where the window manager's title bar and a panel take some of the height.
+TEST_F(WindowSweepTest, EveryWindowOpensWithoutScrollBars)
+{
+    MDIVexaroEdu main;
+    ASSERT_TRUE(apptest::showActive(main));
+    main.resize(1366, 768 - 48);
+    QCoreApplication::processEvents();
+    QStringList scrolled;
+    for (const QString& name : registeredWindowNames()) {
+        const QPointer<QWidget> w = openAlone(main, name);
+        QMdiSubWindow* sub = w ? subWindowOf(w) : nullptr;
+        auto* frame = sub ? qobject_cast<QScrollArea*>(sub->widget()) : nullptr;
+        if (!frame)
+            continue;
+        if (frame->horizontalScrollBar()->isVisible() || frame->verticalScrollBar()->isVisible())
+            scrolled << QStringLiteral("%1 (%2x%3 in %4x%5)").arg(name).arg(w->width()).arg(w->height())
+                            .arg(frame->viewport()->width()).arg(frame->viewport()->height());
+    }
+    EXPECT_TRUE(scrolled.isEmpty()) << qPrintable(scrolled.join(QLatin1Char('\n')));
     closeOpenWindows();
 }
 
