@@ -130,31 +130,38 @@ QString firstRefusalSql()
 
 // Each student's placements of the year replaced by his last sent row: register number and name
 // from his register row, fee plan and concession by name, or without a name kept from his
-// placement of the year (read before the delete, as the statement sees the table as it was), 0
-// without one. A row that cannot be placed is left out: the save counts what was written.
+// placement of the year (the rows the delete returns), 0 without one. The rows sharing entries
+// are joined to them once as a group. A row that cannot be placed is left out: the save counts
+// what was written.
 QString placementWriteSql()
 {
+    // looked up by scalar reads, not joins: joined, the planner would expect one group and loop
+    QString entries;
+    for (int level = 1; level <= kLevelCount; ++level)
+        entries += QStringLiteral(", (select v.id from v where v.k = r.k%1) as e%1").arg(level);
     return sentRowsSql()
          + QStringLiteral(
-               ", gone as (delete from StudentEduDet as e using r where e.StudentNo = r.s and e.Studyyearid = ?) "
+               ", l as materialized (select distinct on (r.s) r.*, row(r.k1, r.k2, r.k3, r.k4, r.k5)::text as g from r "
+               " order by r.s, r.n desc), "
+               "e as materialized (select r.g")
+         + entries
+         + QStringLiteral(", not exists (select 1 from v where v.k in (r.k1, r.k2, r.k3, r.k4, r.k5) and v.wanted "
+                          "and v.id is null) as found from (select distinct g, k1, k2, k3, k4, k5 from l) as r")
+         + QStringLiteral(
+               "), gone as (delete from StudentEduDet as e using r where e.StudentNo = r.s and e.Studyyearid = ? "
+               " returning e.StudentNo, e.StRefNo, e.FeesPlanID, e.Concessid), "
+               "p as (select distinct on (StudentNo) * from gone order by StudentNo, StRefNo desc) "
                "insert into StudentEduDet (StRefNo, StudentNo, StudentName, RollNo, Yearid, SemesterID, DepartmentID, "
                " ClassID, SectionID, FeesPlanID, Concessid, Studyyearid, Userid, LastUpdate) "
-               "select d.StRefNo, r.s, d.StudentName, r.roll, v1.id, v2.id, v3.id, v4.id, v5.id, "
-               " coalesce(case when coalesce(rtrim(r.plan), '') = '' then p.FeesPlanID else (select FeesPlanId "
-               "  from FeesPlan where FeesPlanName = r.plan order by FeesPlanId desc limit 1) end, 0), "
-               " coalesce(case when coalesce(rtrim(r.concess), '') = '' then p.Concessid else (select concessid "
-               "  from concessMaster where concessName = r.concess order by concessid desc limit 1) end, 0), "
+               "select d.StRefNo, l.s, d.StudentName, l.roll, e.e1, e.e2, e.e3, e.e4, e.e5, "
+               " coalesce(case when coalesce(rtrim(l.plan), '') = '' then p.FeesPlanID else (select FeesPlanId "
+               "  from FeesPlan where FeesPlanName = l.plan order by FeesPlanId desc limit 1) end, 0), "
+               " coalesce(case when coalesce(rtrim(l.concess), '') = '' then p.Concessid else (select concessid "
+               "  from concessMaster where concessName = l.concess order by concessid desc limit 1) end, 0), "
                " ?, ?, localtimestamp(0) "
-               "from (select distinct on (r.s) r.* from r order by r.s, r.n desc) as r")
-         + placementLevelJoins()
-         + QStringLiteral(
-               " cross join lateral (select StRefNo, StudentName from StudentDetail where StudentNo = r.s "
-               " order by StRefNo desc limit 1) as d "
-               // by student: a year just begun may look empty to the planner, and a scan of the
-               // year's rows for each student would be quadratic
-               "left join lateral (select FeesPlanID, Concessid from StudentEduDet where StudentNo = r.s "
-               " and Studyyearid + 0 = ? order by StRefNo desc limit 1) as p on true where d.StRefNo is not null")
-         + placementLevelsFound();
+               "from l join e on e.g = l.g left join p on p.StudentNo = l.s "
+               "cross join lateral (select StRefNo, StudentName from StudentDetail where StudentNo = l.s "
+               " order by StRefNo desc limit 1) as d where d.StRefNo is not null and e.found");
 }
 
 } // namespace
@@ -190,7 +197,7 @@ void writePlacements(const QList<PlacementWrite>& rows, int studyYearId, int use
     }
     const QVariantList arrays = columnArrays(values, 4 + kLevelCount) + columnArrays(entries, 2);
     const QString sql = placementWriteSql();
-    const QVariantList writeValues = arrays + QVariantList{studyYearId, studyYearId, userId, studyYearId};
+    const QVariantList writeValues = arrays + QVariantList{studyYearId, studyYearId, userId};
     QSqlQuery written = execQuery(gConn(), sql, writeValues);
     if (written.numRowsAffected() != students.size() + (notANumber ? 1 : 0)) {
         // a row was left out: the first refused row, in order, names why
