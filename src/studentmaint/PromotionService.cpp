@@ -47,9 +47,9 @@ QString promotionSql(const QString& moves)
     const QString inactive = QStringLiteral("exists (select 1 from StudentEduDet as x where x.StudentNo = m.s "
                                             "and x.Studyyearid = ? and x.Active = 'N')");
     return QStringLiteral("with m (s, y, sem, dep, cls, sec, plan, concess, toclass, tosection, n) as (") + moves
+         // a student number is held by one register row
          + QStringLiteral("), k as (select distinct on (m.s) m.*, d.StRefNo as ref, d.StudentName as name from m "
-                          "cross join lateral (select StRefNo, StudentName from StudentDetail where StudentNo = m.s "
-                          " order by StRefNo desc limit 1) as d where not ") + inactive
+                          "join StudentDetail as d on d.StudentNo = m.s where not ") + inactive
          + QStringLiteral(" order by m.s, m.n desc), "
                "r as materialized (select k.*, row(k.y, k.sem, k.dep, k.cls, k.sec, k.toclass, k.tosection, k.plan, "
                " k.concess)::text as g from k), "
@@ -77,8 +77,7 @@ QString promotionSql(const QString& moves)
                "from r join e on e.g = r.g left join p on p.StudentNo = r.s where r.ref is not null and e.found "
                "returning 1), "
                "skipped as (select distinct on (m.s) m.s, d.StudentName as name, m.n from m "
-               " join lateral (select StudentName from StudentDetail where StudentNo = m.s order by StRefNo desc limit 1) "
-               " as d on true where ") + inactive
+               " join StudentDetail as d on d.StudentNo = m.s where ") + inactive
          + QStringLiteral(" order by m.s, m.n) select c.written, c.sent, case when c.written <> c.sent then (select "
                           "case when r.ref is null then 0") + refusal
          + QStringLiteral(" end from r join e on e.g = r.g where r.ref is null or not e.found order by r.n limit 1) end, "
@@ -182,8 +181,7 @@ PromotionResult promoteAllClasses(std::optional<int> fromYearId, std::optional<i
     }
     // every pair's students as they were: nothing placed by an earlier pair is read again
     const QString moves = QStringLiteral("select ") + QLatin1String(kMoveColumns)
-                        + QStringLiteral(", p.toclass, null::text, row_number() over (order by p.ord, e.ClassID, "
-                                         "e.SectionID, e.StudentNo) "
+                        + QStringLiteral(", p.toclass, null::text, row(p.ord, e.ClassID, e.SectionID, e.StudentNo) "
                                          "from unnest(?::text[], ?::text[]) with ordinality as p(fromclass, toclass, ord) "
                                          "cross join lateral (select StGroupDetid from StGroupDet where StGroupid = 4 "
                                          "and rtrim(StGroupDetName)::citext = rtrim(p.fromclass)::citext "

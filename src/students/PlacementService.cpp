@@ -159,9 +159,9 @@ QString placementWriteSql()
                " coalesce(case when coalesce(rtrim(l.concess), '') = '' then p.Concessid else (select concessid "
                "  from concessMaster where concessName = l.concess order by concessid desc limit 1) end, 0), "
                " ?, ?, localtimestamp(0) "
+               // a student number is held by one register row
                "from l join e on e.g = l.g left join p on p.StudentNo = l.s "
-               "cross join lateral (select StRefNo, StudentName from StudentDetail where StudentNo = l.s "
-               " order by StRefNo desc limit 1) as d where d.StRefNo is not null and e.found");
+               "join StudentDetail as d on d.StudentNo = l.s where e.found");
 }
 
 } // namespace
