@@ -4,7 +4,6 @@
 #include "support/SaveOutcome.h"
 
 #include "collection/DuesRule.h"
-#include "db/Procedure.h"
 #include "studentmaint/PromotionService.h"
 #include "studentmaint/TcService.h"
 #include "studentmaint/frmStudentUpdateMaster.h"
@@ -199,14 +198,7 @@ protected:
                 call[6] = section;
             calls << (call << names.value(5) << names.value(6) << kNextYear << kClerk);
         }
-        runInTransaction(gConn(), [&] {
-            callProcedureForRows(gConn(), QStringLiteral("SP_InsertStudentEduDet"),
-                                 {QStringLiteral("StudentNo"), QStringLiteral("Rollno"), QStringLiteral("yearName"),
-                                  QStringLiteral("Semester"), QStringLiteral("Department"), QStringLiteral("Class"),
-                                  QStringLiteral("Section"), QStringLiteral("FeesPlanName"), QStringLiteral("ConcessName"),
-                                  QStringLiteral("StudyYearid"), QStringLiteral("Userid")},
-                                 calls);
-        });
+        studenttest::callPlacementProcedure(calls);
     }
 
     static SaveOutcome outcome(const std::function<void()>& run) { return saveOutcome(run, everyColumn); }
