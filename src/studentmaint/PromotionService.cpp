@@ -8,90 +8,106 @@
 #include "school/RowFragments.h"
 #include "students/PlacementService.h"
 
-#include <QSet>
-
 namespace vx::studentmaint {
 
 namespace {
 
 const QString kNoYear = QStringLiteral("Please Select Valid Year");
 
-// A student's new placement: the names SP_InsertStudentEduDet takes.
-struct Move {
-    qint64 studentNo = 0;
-    QString name;
-    QString levels[5]; // year, semester, department, class, section
-    QString plan, concess;
-};
-
-// Names of the placement e: year, semester, department, class, section, plan, concession; read
-// through placementNameJoins().
-QString placementNames()
+// The placements moves leaves in the target year, in one statement, as SP_InsertStudentEduDet
+// would write them given each student's names: moves selects m(s, y, sem, dep, cls, sec, plan,
+// concess, toclass, tosection, n), the source placements by id, a class or section name
+// that replaces the student's own (null: his own) and the order n. A student listed twice moves
+// by his last row; one inactive in the target year, or without a register row, is left out (the
+// inactive one named). The rows sharing entries, plan and concession form a group whose ids are
+// turned into names and looked up by name once: an entry the highest of its name within its level, a plan or concession the highest
+// of its name, or without a name kept from the student's placement of the target year (the rows
+// the delete returns), 0 without one. Returns the rows written, the rows to write, the first
+// refusing row's code when they differ, and each student left out with his name.
+QString promotionSql(const QString& moves)
 {
-    QString out;
-    for (int level = LevelYear; level <= LevelSection; ++level)
-        out += QStringLiteral("coalesce(n%1.StGroupDetName, ''), ").arg(level);
-    return out + QStringLiteral("coalesce(fp.FeesPlanName, ''), coalesce(cm.concessName, '')");
-}
-
-QString placementNameJoins()
-{
-    QString out;
-    for (int level = LevelYear; level <= LevelSection; ++level)
-        out += levelNameJoinSql(QStringLiteral("n%1").arg(level), QStringLiteral("e.") + levelColumn(level));
-    return out + QStringLiteral(" left join FeesPlan as fp on fp.FeesPlanId = e.FeesPlanID "
-                                "left join concessMaster as cm on cm.concessid = e.Concessid ");
-}
-
-// Rows: student number, name, then the placementNames() columns.
-Move readMove(QSqlQuery& q)
-{
-    Move m;
-    m.studentNo = q.value(0).toLongLong();
-    m.name = q.value(1).toString();
-    for (int i = 0; i < 5; ++i)
-        m.levels[i] = q.value(2 + i).toString();
-    m.plan = q.value(7).toString();
-    m.concess = q.value(8).toString();
-    return m;
-}
-
-// Places the moves in the target year in one statement, leaving out (and naming) students whose
-// placement there is inactive.
-PromotionResult place(const QList<Move>& moves, int targetYearId, int userId, bool log)
-{
-    PromotionResult result;
-    QVariantList numbers;
-    for (const Move& m : moves)
-        numbers << m.studentNo;
-    QSet<qint64> inactive;
-    QSqlQuery q = execQuery(gConn(),
-                            QStringLiteral("select distinct StudentNo from StudentEduDet where Studyyearid = ? "
-                                           "and Active = 'N' and StudentNo = any(?::bigint[])"),
-                            {targetYearId, arrayText(numbers)});
-    while (nextRow(q))
-        inactive.insert(q.value(0).toLongLong());
-    QList<students::PlacementWrite> rows;
-    QSet<qint64> named;
-    for (const Move& m : moves) {
-        if (inactive.contains(m.studentNo)) {
-            if (!named.contains(m.studentNo))
-                result.skipped << QStringLiteral("%1 %2").arg(m.studentNo).arg(m.name);
-            named.insert(m.studentNo);
-            continue;
-        }
-        students::PlacementWrite w;
-        w.studentNo = m.studentNo;
-        for (int i = 0; i < 5; ++i)
-            w.levels[i] = m.levels[i];
-        w.feesPlan = m.plan;
-        w.concession = m.concess;
-        rows << w;
+    static const char* const columns[] = {"y", "sem", "dep", "cls", "sec"};
+    QString names, wanted, entries, found, refusal;
+    for (int level = LevelYear; level <= LevelSection; ++level) {
+        const QString own = QStringLiteral("btrim(coalesce((select StGroupDetName from StGroupDet where StGroupDetId = c.%1), "
+                                           "''), E' \\t\\n\\r\\f\\v')")
+                                .arg(QLatin1String(columns[level - 1]));
+        const QString name = level == LevelClass     ? QStringLiteral("coalesce(c.toclass, %1)").arg(own)
+                           : level == LevelSection ? QStringLiteral("coalesce(c.tosection, %1)").arg(own)
+                                                   : own;
+        const QString n = QStringLiteral("x.n%1").arg(level);
+        names += QStringLiteral(", (%1)::cvarchar_60 as n%2").arg(name).arg(level);
+        wanted += QStringLiteral(", %1 as w%2").arg(students::placementEntryWantedSql(QString::number(level), n)).arg(level);
+        entries += QStringLiteral(", case when x.w%1 then %2 end as e%1")
+                       .arg(level)
+                       .arg(students::placementEntryIdSql(QString::number(level), n));
+        found += QStringLiteral("%1not (x.w%2 and x.e%2 is null)").arg(level == LevelYear ? "" : " and ").arg(level);
+        refusal += QStringLiteral(" when e.w%1 and e.e%1 is null then %1").arg(level);
     }
-    students::writePlacements(rows, targetYearId, userId, log);
-    result.moved = int(rows.size());
+    const QString inactive = QStringLiteral("exists (select 1 from StudentEduDet as x where x.StudentNo = m.s "
+                                            "and x.Studyyearid = ? and x.Active = 'N')");
+    return QStringLiteral("with m (s, y, sem, dep, cls, sec, plan, concess, toclass, tosection, n) as (") + moves
+         // a student number is held by one register row
+         + QStringLiteral("), k as (select distinct on (m.s) m.*, d.StRefNo as ref, d.StudentName as name from m "
+                          "join StudentDetail as d on d.StudentNo = m.s where not ") + inactive
+         + QStringLiteral(" order by m.s, m.n desc), "
+               "r as materialized (select k.*, row(k.y, k.sem, k.dep, k.cls, k.sec, k.toclass, k.tosection, k.plan, "
+               " k.concess)::text as g from k), "
+               "e as materialized (select x.*, ")
+         + found
+         + QStringLiteral(" as found from (select x.*, coalesce(rtrim(x.pn), '') = '' as pblank, (select FeesPlanId from FeesPlan "
+                          " where FeesPlanName = x.pn order by FeesPlanId desc limit 1) as pid, "
+                          " coalesce(rtrim(x.cn), '') = '' as cblank, (select concessid from concessMaster "
+                          " where concessName = x.cn order by concessid desc limit 1) as cid")
+         + entries + QStringLiteral(" from (select x.*") + wanted
+         + QStringLiteral(" from (select c.g, (select FeesPlanName from FeesPlan where FeesPlanId = c.plan) as pn, "
+                          " (select concessName from concessMaster where concessid = c.concess) as cn")
+         + names
+         + QStringLiteral(
+               " from (select r.g, r.y, r.sem, r.dep, r.cls, r.sec, r.toclass, r.tosection, r.plan, r.concess from r "
+               " group by r.g, r.y, r.sem, r.dep, r.cls, r.sec, r.toclass, r.tosection, r.plan, r.concess) as c) as x) as x) as x), "
+               "gone as (delete from StudentEduDet as t using r where t.StudentNo = r.s and t.Studyyearid = ? "
+               " returning t.StudentNo, t.StRefNo, t.FeesPlanID, t.Concessid), "
+               "p as (select distinct on (StudentNo) * from gone order by StudentNo, StRefNo desc), "
+               "ins as (insert into StudentEduDet (StRefNo, StudentNo, StudentName, RollNo, Yearid, SemesterID, "
+               " DepartmentID, ClassID, SectionID, FeesPlanID, Concessid, Studyyearid, Userid, LastUpdate) "
+               "select r.ref, r.s, r.name, null, e.e1, e.e2, e.e3, e.e4, e.e5, "
+               " coalesce(case when e.pblank then p.FeesPlanID else e.pid end, 0), "
+               " coalesce(case when e.cblank then p.Concessid else e.cid end, 0), ?, ?, localtimestamp(0) "
+               "from r join e on e.g = r.g left join p on p.StudentNo = r.s where r.ref is not null and e.found "
+               "returning 1), "
+               "skipped as (select distinct on (m.s) m.s, d.StudentName as name, m.n from m "
+               " join StudentDetail as d on d.StudentNo = m.s where ") + inactive
+         + QStringLiteral(" order by m.s, m.n) select c.written, c.sent, case when c.written <> c.sent then (select "
+                          "case when r.ref is null then 0") + refusal
+         + QStringLiteral(" end from r join e on e.g = r.g where r.ref is null or not e.found order by r.n limit 1) end, "
+                          "s.s, s.name "
+                          "from (select (select count(*) from ins) as written, (select count(*) from r) as sent) as c "
+                          "left join skipped as s on true order by s.n");
+}
+
+// Runs promotionSql(moves) with the moves' values for the target year.
+PromotionResult place(const QString& moves, const QVariantList& values, int targetYearId, int userId, bool log)
+{
+    const QString sql = promotionSql(moves);
+    const QVariantList all = values + QVariantList{targetYearId, targetYearId, targetYearId, userId, targetYearId};
+    QSqlQuery q = execQuery(gConn(), sql, all);
+    PromotionResult result;
+    while (nextRow(q)) {
+        if (q.value(0).toLongLong() != q.value(1).toLongLong())
+            throw DbError(students::placementRefusal(q.value(2).toInt()));
+        result.moved = q.value(0).toInt();
+        if (!q.value(3).isNull())
+            result.skipped << QStringLiteral("%1 %2").arg(q.value(3).toLongLong()).arg(q.value(4).toString());
+    }
+    if (log)
+        logStatement(gConn(), sql, all);
     return result;
 }
+
+// The columns of m from the source placement e.
+const char* const kMoveColumns = "e.StudentNo, e.Yearid, e.SemesterID, e.DepartmentID, e.ClassID, "
+                                 "e.SectionID, e.FeesPlanID, e.Concessid";
 
 } // namespace
 
@@ -135,26 +151,16 @@ PromotionResult promoteSelected(const SelectedPromotion& p, int userId, bool log
     QVariantList marked;
     for (qint64 no : p.marked)
         marked << no;
+    const QString moves = QStringLiteral("select distinct on (m.ord) ") + QLatin1String(kMoveColumns)
+                        + QStringLiteral(", nullif(?, '')::text, nullif(?, '')::text, m.ord "
+                                         "from unnest(?::bigint[]) with ordinality as m(no, ord) "
+                                         "join StudentEduDet as e on e.StudentNo = m.no and e.Studyyearid = ? "
+                                         "and coalesce(e.Active, '') <> 'N' "
+                                         "order by m.ord, e.StRefNo desc");
     PromotionResult result;
     runInTransaction(gConn(), [&] {
-        QSqlQuery q = execQuery(gConn(),
-                                QStringLiteral("select distinct on (m.ord) e.StudentNo, sd.StudentName, ") + placementNames()
-                                    + QStringLiteral(" from unnest(?::bigint[]) with ordinality as m(no, ord) "
-                                                     "join StudentEduDet as e on e.StudentNo = m.no and e.Studyyearid = ? "
-                                                     "and coalesce(e.Active, '') <> 'N' "
-                                                     "join StudentDetail as sd on sd.StudentNo = e.StudentNo ")
-                                    + placementNameJoins() + QStringLiteral("order by m.ord, e.StRefNo desc"),
-                                {arrayText(marked), p.sourceYearId});
-        QList<Move> moves;
-        while (nextRow(q)) {
-            Move m = readMove(q);
-            if (!p.changeClass.trimmed().isEmpty())
-                m.levels[3] = p.changeClass.trimmed();
-            if (!p.changeSection.trimmed().isEmpty())
-                m.levels[4] = p.changeSection.trimmed();
-            moves << m;
-        }
-        result = place(moves, *target, userId, log);
+        result = place(moves, {p.changeClass.trimmed(), p.changeSection.trimmed(), arrayText(marked), p.sourceYearId},
+                       *target, userId, log);
     });
     return result;
 }
@@ -173,26 +179,18 @@ PromotionResult promoteAllClasses(std::optional<int> fromYearId, std::optional<i
         fromClasses << pair.fromClass.trimmed();
         toClasses << pair.toClass.trimmed();
     }
+    // every pair's students as they were: nothing placed by an earlier pair is read again
+    const QString moves = QStringLiteral("select ") + QLatin1String(kMoveColumns)
+                        + QStringLiteral(", p.toclass, null::text, row(p.ord, e.ClassID, e.SectionID, e.StudentNo) "
+                                         "from unnest(?::text[], ?::text[]) with ordinality as p(fromclass, toclass, ord) "
+                                         "cross join lateral (select StGroupDetid from StGroupDet where StGroupid = 4 "
+                                         "and rtrim(StGroupDetName)::citext = rtrim(p.fromclass)::citext "
+                                         "order by StGroupDetid limit 1) as f "
+                                         "join StudentEduDet as e on e.Studyyearid = ? and coalesce(e.Active, '') <> 'N' "
+                                         "and e.ClassID = f.StGroupDetid");
     PromotionResult result;
     runInTransaction(gConn(), [&] {
-        // every pair's students first: nothing placed by an earlier pair is read again
-        QSqlQuery q = execQuery(gConn(),
-            QStringLiteral("select e.StudentNo, sd.StudentName, ") + placementNames()
-                + QStringLiteral(", p.toclass from unnest(?::text[], ?::text[]) with ordinality as p(fromclass, toclass, ord) "
-                                 "join StudentEduDet as e on e.Studyyearid = ? and coalesce(e.Active, '') <> 'N' "
-                                 "and e.ClassID = (select StGroupDetid from StGroupDet where StGroupid = 4 "
-                                 "and rtrim(StGroupDetName)::citext = rtrim(p.fromclass)::citext "
-                                 "order by StGroupDetid limit 1) "
-                                 "join StudentDetail as sd on sd.StudentNo = e.StudentNo ")
-                + placementNameJoins() + QStringLiteral("order by p.ord, e.ClassID, e.SectionID, e.StudentNo, sd.StudentName"),
-            {arrayText(fromClasses), arrayText(toClasses), *from}, RowFetch::AllAtOnce);
-        QList<Move> moves;
-        while (nextRow(q)) {
-            Move m = readMove(q);
-            m.levels[3] = q.value(9).toString();
-            moves << m;
-        }
-        result = place(moves, *to, userId, log);
+        result = place(moves, {arrayText(fromClasses), arrayText(toClasses), *from}, *to, userId, log);
     });
     return result;
 }

@@ -43,6 +43,28 @@ std::optional<qint64> studentNumber(const QString& text)
     return t.toLongLong();
 }
 
+QString placementEntryWantedSql(const QString& level, const QString& name)
+{
+    return QStringLiteral("(coalesce(rtrim(%2), '') <> '' or exists (select 1 from StGroup where StGroupId = %1 "
+                          "and Active = 'Y'))")
+        .arg(level, name);
+}
+
+QString placementEntryIdSql(const QString& level, const QString& name)
+{
+    return QStringLiteral("(select d.StGroupDetId from StGroupDet as d where d.StGroupid = %1 and d.StGroupDetName = %2 "
+                          "order by d.StGroupDetId desc limit 1)")
+        .arg(level, name);
+}
+
+QString placementRefusal(int code)
+{
+    static const char* const messages[] = {"Please Select Valid Student", "Please Select Valid Year",
+                                           "Please Select Valid Semester", "Please Select Valid Department",
+                                           "Please Select Valid Class", "Please Select Valid Section"};
+    return QString::fromLatin1(messages[std::clamp(code, 0, kLevelCount)]);
+}
+
 QList<PlacementRow> placementRowsToSend(const QList<PlacementRow>& rows)
 {
     QList<PlacementRow> out = rows;
@@ -53,21 +75,19 @@ QList<PlacementRow> placementRowsToSend(const QList<PlacementRow>& rows)
 
 namespace {
 
-// The sent rows in order, r(s, roll, k1 .. k5, plan, concess, n), each column a bound array; k1 .. k5
-// number the row's level names in the list of names given once each, v(k, wanted, id): whether
-// the entry is looked up (named, or its level in use) and the entry found (the highest of the
-// name within its level), each looked up once. Names are cast to the procedure's type.
-const char* const kPlacementRows =
-    "with r as (select * from unnest(?::bigint[], ?::int[], ?::int[], ?::int[], ?::int[], ?::int[], ?::int[], "
-    " ?::cvarchar_50[], ?::cvarchar_50[]) with ordinality as r(s, roll, k1, k2, k3, k4, k5, plan, concess, n)), "
-    "v as materialized (select x.k, x.wanted, case when x.wanted then (select d.StGroupDetId from StGroupDet as d "
-    "  where d.StGroupid = x.level and d.StGroupDetName = x.name order by d.StGroupDetId desc limit 1) end as id "
-    " from (select x.*, coalesce(rtrim(x.name), '') <> '' "
-    "  or exists (select 1 from StGroup where StGroupId = x.level and Active = 'Y') as wanted "
-    "  from unnest(?::int[], ?::cvarchar_60[]) with ordinality as x(level, name, k)) as x)";
+// The level entries of the names, a from-item x(level, name, k), looked up once each:
+// v(k, wanted, id).
+QString placementEntriesSql(const QString& names)
+{
+    return QStringLiteral("v as materialized (select x.k, x.wanted, case when x.wanted then ")
+         + placementEntryIdSql(QStringLiteral("x.level"), QStringLiteral("x.name"))
+         + QStringLiteral(" end as id from (select x.*, ")
+         + placementEntryWantedSql(QStringLiteral("x.level"), QStringLiteral("x.name"))
+         + QStringLiteral(" as wanted from ") + names + QStringLiteral(") as x)");
+}
 
-// Each row's five entries.
-QString levelJoins()
+// Each row r's five entries v1 .. v5, by its keys r.k1 .. r.k5.
+QString placementLevelJoins()
 {
     QString sql;
     for (int level = 1; level <= kLevelCount; ++level)
@@ -75,23 +95,8 @@ QString levelJoins()
     return sql;
 }
 
-// The first row, in order, that cannot be placed: 0 no such student in the register (his latest
-// register row without a number), 1 .. 5 no such entry of that level; none when every row can be.
-QString firstRefusalSql()
-{
-    QString code, refused;
-    for (int level = 1; level <= kLevelCount; ++level) {
-        code += QStringLiteral(" when v%1.wanted and v%1.id is null then %1").arg(level);
-        refused += QStringLiteral(" or (v%1.wanted and v%1.id is null)").arg(level);
-    }
-    return QLatin1String(kPlacementRows) + QStringLiteral(" select case when p.StRefNo is null then 0") + code
-         + QStringLiteral(" end from r left join lateral (select d.StRefNo from StudentDetail as d where d.StudentNo = r.s "
-                          "order by d.StRefNo desc limit 1) as p on true")
-         + levelJoins() + QStringLiteral(" where p.StRefNo is null") + refused + QStringLiteral(" order by r.n limit 1");
-}
-
-// Every level a row names, or that is in use, is found.
-QString wantedLevelsFound()
+// " and ..." : every entry wanted is found.
+QString placementLevelsFound()
 {
     QString sql;
     for (int level = 1; level <= kLevelCount; ++level)
@@ -99,33 +104,64 @@ QString wantedLevelsFound()
     return sql;
 }
 
+// The sent rows in order, r(s, roll, k1 .. k5, plan, concess, n), each column a bound array; k1 .. k5
+// number the row's level names in the list of names given once each. Names are cast to the
+// procedure's type.
+QString sentRowsSql()
+{
+    return QStringLiteral("with r as (select * from unnest(?::bigint[], ?::int[], ?::int[], ?::int[], ?::int[], ?::int[], ?::int[], "
+                   " ?::cvarchar_50[], ?::cvarchar_50[]) with ordinality as r(s, roll, k1, k2, k3, k4, k5, plan, concess, n)), ")
+         + placementEntriesSql(QStringLiteral("unnest(?::int[], ?::cvarchar_60[]) with ordinality as x(level, name, k)"));
+}
+
+// The first row, in order, that cannot be placed: 0 no such student in the register (his latest
+// register row without a number), 1 .. 5 no such entry of that level; none when every row can be.
+QString firstRefusalSql()
+{
+    QString code;
+    for (int level = 1; level <= kLevelCount; ++level)
+        code += QStringLiteral(" when v%1.wanted and v%1.id is null then %1").arg(level);
+    return sentRowsSql() + QStringLiteral(" select case when p.StRefNo is null then 0") + code + QStringLiteral(" end")
+         + QStringLiteral(" from r left join lateral (select d.StRefNo from StudentDetail as d where d.StudentNo = r.s "
+                          "order by d.StRefNo desc limit 1) as p on true")
+         + placementLevelJoins() + QStringLiteral(" where not (p.StRefNo is not null") + placementLevelsFound()
+         + QStringLiteral(") order by r.n limit 1");
+}
+
 // Each student's placements of the year replaced by his last sent row: register number and name
 // from his register row, fee plan and concession by name, or without a name kept from his
-// placement of the year (read before the delete, as the statement sees the table as it was), 0
-// without one. A row that cannot be placed is left out: the save counts what was written.
+// placement of the year (the rows the delete returns), 0 without one. The rows sharing entries
+// are joined to them once as a group. A row that cannot be placed is left out: the save counts
+// what was written.
 QString placementWriteSql()
 {
-    return QLatin1String(kPlacementRows)
+    // looked up by scalar reads, not joins: joined, the planner would expect one group and loop
+    QString entries;
+    for (int level = 1; level <= kLevelCount; ++level)
+        entries += QStringLiteral(", (select v.id from v where v.k = r.k%1) as e%1").arg(level);
+    return sentRowsSql()
          + QStringLiteral(
-               ", gone as (delete from StudentEduDet as e using r where e.StudentNo = r.s and e.Studyyearid = ?) "
+               ", l as materialized (select distinct on (r.s) r.*, row(r.k1, r.k2, r.k3, r.k4, r.k5)::text as g from r "
+               " order by r.s, r.n desc), "
+               "e as materialized (select r.g")
+         + entries
+         + QStringLiteral(", not exists (select 1 from v where v.k in (r.k1, r.k2, r.k3, r.k4, r.k5) and v.wanted "
+                          "and v.id is null) as found from (select distinct g, k1, k2, k3, k4, k5 from l) as r")
+         + QStringLiteral(
+               "), gone as (delete from StudentEduDet as e using r where e.StudentNo = r.s and e.Studyyearid = ? "
+               " returning e.StudentNo, e.StRefNo, e.FeesPlanID, e.Concessid), "
+               "p as (select distinct on (StudentNo) * from gone order by StudentNo, StRefNo desc) "
                "insert into StudentEduDet (StRefNo, StudentNo, StudentName, RollNo, Yearid, SemesterID, DepartmentID, "
                " ClassID, SectionID, FeesPlanID, Concessid, Studyyearid, Userid, LastUpdate) "
-               "select d.StRefNo, r.s, d.StudentName, r.roll, v1.id, v2.id, v3.id, v4.id, v5.id, "
-               " coalesce(case when coalesce(rtrim(r.plan), '') = '' then p.FeesPlanID else (select FeesPlanId "
-               "  from FeesPlan where FeesPlanName = r.plan order by FeesPlanId desc limit 1) end, 0), "
-               " coalesce(case when coalesce(rtrim(r.concess), '') = '' then p.Concessid else (select concessid "
-               "  from concessMaster where concessName = r.concess order by concessid desc limit 1) end, 0), "
+               "select d.StRefNo, l.s, d.StudentName, l.roll, e.e1, e.e2, e.e3, e.e4, e.e5, "
+               " coalesce(case when coalesce(rtrim(l.plan), '') = '' then p.FeesPlanID else (select FeesPlanId "
+               "  from FeesPlan where FeesPlanName = l.plan order by FeesPlanId desc limit 1) end, 0), "
+               " coalesce(case when coalesce(rtrim(l.concess), '') = '' then p.Concessid else (select concessid "
+               "  from concessMaster where concessName = l.concess order by concessid desc limit 1) end, 0), "
                " ?, ?, localtimestamp(0) "
-               "from (select distinct on (r.s) r.* from r order by r.s, r.n desc) as r")
-         + levelJoins()
-         + QStringLiteral(
-               " cross join lateral (select StRefNo, StudentName from StudentDetail where StudentNo = r.s "
-               " order by StRefNo desc limit 1) as d "
-               // by student: a year just begun may look empty to the planner, and a scan of the
-               // year's rows for each student would be quadratic
-               "left join lateral (select FeesPlanID, Concessid from StudentEduDet where StudentNo = r.s "
-               " and Studyyearid + 0 = ? order by StRefNo desc limit 1) as p on true where d.StRefNo is not null")
-         + wantedLevelsFound();
+               // a student number is held by one register row
+               "from l join e on e.g = l.g left join p on p.StudentNo = l.s "
+               "join StudentDetail as d on d.StudentNo = l.s where e.found");
 }
 
 } // namespace
@@ -161,16 +197,12 @@ void writePlacements(const QList<PlacementWrite>& rows, int studyYearId, int use
     }
     const QVariantList arrays = columnArrays(values, 4 + kLevelCount) + columnArrays(entries, 2);
     const QString sql = placementWriteSql();
-    const QVariantList writeValues = arrays + QVariantList{studyYearId, studyYearId, userId, studyYearId};
+    const QVariantList writeValues = arrays + QVariantList{studyYearId, studyYearId, userId};
     QSqlQuery written = execQuery(gConn(), sql, writeValues);
     if (written.numRowsAffected() != students.size() + (notANumber ? 1 : 0)) {
         // a row was left out: the first refused row, in order, names why
-        static const char* const messages[] = {"Please Select Valid Student", "Please Select Valid Year",
-                                               "Please Select Valid Semester", "Please Select Valid Department",
-                                               "Please Select Valid Class", "Please Select Valid Section"};
         QSqlQuery refusal = execQuery(gConn(), firstRefusalSql(), arrays);
-        const int code = nextRow(refusal) ? refusal.value(0).toInt() : 0;
-        throw DbError(QString::fromLatin1(messages[std::clamp(code, 0, kLevelCount)]));
+        throw DbError(placementRefusal(nextRow(refusal) ? refusal.value(0).toInt() : 0));
     }
     if (log)
         logStatement(gConn(), sql, writeValues);

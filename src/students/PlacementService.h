@@ -38,6 +38,14 @@ struct PlacementWrite {
 // placed by his last row. With log set the statement is written to the statement log.
 void writePlacements(const QList<PlacementWrite>& rows, int studyYearId, int userId, bool log);
 
+// How SP_InsertStudentEduDet looks a level name up, for every writer of placements: whether the
+// entry is wanted (named, or its level in use) and the entry found (the highest of the name
+// within its level). level and name are SQL expressions, the name of the procedure's type.
+QString placementEntryWantedSql(const QString& level, const QString& name);
+QString placementEntryIdSql(const QString& level, const QString& name);
+// The procedure's message for a refusal code: 0 the student, 1 .. 5 a level.
+QString placementRefusal(int code);
+
 // Replaces each sent row's placement for the study year as SP_InsertStudentEduDet does row by
 // row, set-based in one transaction: all rows or none, the first refusing row's message, a
 // student sent twice placed by his last row, fee plan and concession kept from his placement. Roll numbers take their leading number ("12A" is 12,

@@ -1,6 +1,7 @@
 // Promotion into another study year (marked students, mapped classes), the bus enrolment copy
 // and the promotion window's keys.
 #include "MaintFixture.h"
+#include "support/SaveOutcome.h"
 
 #include "collection/DuesRule.h"
 #include "studentmaint/PromotionService.h"
@@ -15,6 +16,8 @@
 using namespace vx;
 using namespace vx::maint;
 using namespace vx::studentmaint;
+using vx::test::SaveOutcome;
+using vx::test::saveOutcome;
 
 namespace {
 
@@ -124,6 +127,156 @@ TEST_F(PromotionTest, SameYearChainMovesEachStudentOnce)
     // of two pairs with one from-class the later decides
     promoteAllClasses(kYear, kNextYear, {{"VII", "VIII"}, {"VII", "VI"}}, kClerk, false);
     EXPECT_SAME(placements(kNextYear).value(0), QStringLiteral("1001|0|41|51|0|0|Y"));
+}
+
+// Promotions against SP_InsertStudentEduDet called per moved student with his names, as the
+// promotion once sent them: entries, plans and concessions are turned into names and looked up by
+// name again (a second class named "vii", a plan named like another, a plan without a row, a
+// concession with a blank name, a section whose name ends in a blank).
+class PromotionBothWaysTest : public PromotionTest {
+protected:
+    void SetUp() override
+    {
+        PromotionTest::SetUp();
+        exec(QStringLiteral("insert into StGroupDet (StGroupDetId, StGroupDetName, StGroupid, Active) values "
+                            "(44, 'vii', 4, 'Y'), (53, 'C ', 5, 'Y')"));
+        exec(QStringLiteral("insert into FeesPlan (FeesPlanId, FeesPlanName) values (3, 'monthly')"));
+        exec(QStringLiteral("insert into concessMaster (concessid, concessName) values (5, '  ')"));
+        // Arun relieved in the next year; Chitra's plan has no row and her concession no name:
+        // both kept from her placement there
+        place(1001, kVI, kA, kNextYear, QStringLiteral("N"));
+        place(1003, kVI, kB, kNextYear);
+        exec(QStringLiteral("update StudentEduDet set FeesPlanID = 1, Concessid = 2 where StudentNo = 1003 and Studyyearid = ?"),
+             {kNextYear});
+        exec(QStringLiteral("update StudentEduDet set FeesPlanID = 9, Concessid = 5 where StudentNo = 1003 and Studyyearid = ?"),
+             {kYear});
+        exec(QStringLiteral("drop table if exists kept"));
+        exec(QStringLiteral("create temp table kept as select * from StudentEduDet"));
+    }
+
+    static void restore()
+    {
+        exec(QStringLiteral("delete from StudentEduDet"));
+        exec(QStringLiteral("insert into StudentEduDet select * from kept"));
+    }
+
+    static QStringList everyColumn()
+    {
+        return rowsOf(QStringLiteral("select StRefNo, StudentNo, StudentName, RollNo, FeesPlanID, Concessid, Yearid, "
+                                     "SemesterID, DepartmentID, ClassID, SectionID, Studyyearid, Active, Result, AttPer, "
+                                     "totalAtt, Userid from StudentEduDet order by StudentNo, Studyyearid, StRefNo"));
+    }
+
+    // Per student in order (a class name replacing his own when given): his names of the year,
+    // one procedure call each, in one transaction.
+    static void byProcedure(const QList<std::pair<qint64, QString>>& moves, const QString& section = QString())
+    {
+        QList<QVariantList> calls;
+        for (const auto& [student, toClass] : moves) {
+            const QStringList names = rowsOf(
+                QStringLiteral("select btrim(coalesce(n1.StGroupDetName, '')), btrim(coalesce(n2.StGroupDetName, '')), "
+                               "btrim(coalesce(n3.StGroupDetName, '')), btrim(coalesce(n4.StGroupDetName, '')), "
+                               "btrim(coalesce(n5.StGroupDetName, '')), coalesce(fp.FeesPlanName, ''), "
+                               "coalesce(cm.concessName, '') from StudentEduDet as e "
+                               "left join StGroupDet as n1 on n1.StGroupDetId = e.Yearid "
+                               "left join StGroupDet as n2 on n2.StGroupDetId = e.SemesterID "
+                               "left join StGroupDet as n3 on n3.StGroupDetId = e.DepartmentID "
+                               "left join StGroupDet as n4 on n4.StGroupDetId = e.ClassID "
+                               "left join StGroupDet as n5 on n5.StGroupDetId = e.SectionID "
+                               "left join FeesPlan as fp on fp.FeesPlanId = e.FeesPlanID "
+                               "left join concessMaster as cm on cm.concessid = e.Concessid "
+                               "where e.StudentNo = ? and e.Studyyearid = ? order by e.StRefNo desc limit 1"),
+                {student, kYear})
+                                         .value(0)
+                                         .split(QLatin1Char('|'));
+            QVariantList call{student, QVariant(QMetaType::fromType<int>())};
+            for (int i = 0; i < 5; ++i)
+                call << names.value(i);
+            if (!toClass.isEmpty())
+                call[5] = toClass;
+            if (!section.isEmpty())
+                call[6] = section;
+            calls << (call << names.value(5) << names.value(6) << kNextYear << kClerk);
+        }
+        studenttest::callPlacementProcedure(calls);
+    }
+
+    static SaveOutcome outcome(const std::function<void()>& run) { return saveOutcome(run, everyColumn); }
+
+    static SelectedPromotion marked(QList<qint64> students, const char* changeSection = "")
+    {
+        SelectedPromotion p;
+        p.listedClass = QStringLiteral("VI");
+        p.listedSection = QStringLiteral("A");
+        p.sourceYearId = kYear;
+        p.targetYearId = kNextYear;
+        p.changeSection = QString::fromLatin1(changeSection);
+        p.marked = students;
+        return p;
+    }
+};
+
+TEST_F(PromotionBothWaysTest, MovesAndRefusesAsTheProcedureDoesPerStudent)
+{
+    const QList<ClassPair> upOne{{"VI", "VII"}, {"VII", "VIII"}};
+    const struct {
+        const char* what;
+        std::function<void()> setUp;
+        std::function<PromotionResult()> promote;
+        QList<std::pair<qint64, QString>> calls;
+        const char* section;
+        QString message; // both refuse with it; empty: written
+    } cases[] = {
+        {"every class a class up; the relieved student left out", [] {},
+         [&] { return promoteAllClasses(kYear, kNextYear, upOne, kClerk, false); },
+         {{1003, "VII"}, {1002, "VII"}, {1004, "VIII"}}, "", QString()},
+        {"marked students in their own class, a section chosen", [] {},
+         [] { return promoteSelected(marked({1004, 1002, 1001}, "b"), kClerk, false); }, {{1004, ""}, {1002, ""}}, "b",
+         QString()},
+        {"a section whose name ends in a blank is not found by its name",
+         [] { exec(QStringLiteral("update StudentEduDet set SectionID = 53 where StudentNo = 1004")); },
+         [&] { return promoteAllClasses(kYear, kNextYear, upOne, kClerk, false); },
+         {{1003, "VII"}, {1002, "VII"}, {1004, "VIII"}}, "", QStringLiteral("Please Select Valid Section")},
+        {"the year level in use and no year entry",
+         [] { exec(QStringLiteral("update StGroup set Active = 'Y' where StGroupId = 1")); },
+         [] { return promoteSelected(marked({1002}), kClerk, false); }, {{1002, ""}}, "",
+         QStringLiteral("Please Select Valid Year")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        restore();
+        c.setUp();
+        const SaveOutcome before = outcome([] {});
+        PromotionResult result;
+        const SaveOutcome promoted = outcome([&] { result = c.promote(); });
+        restore();
+        c.setUp();
+        const SaveOutcome called = outcome([&] { byProcedure(c.calls, QString::fromLatin1(c.section)); });
+        exec(QStringLiteral("update StGroup set Active = 'N' where StGroupId = 1"));
+        EXPECT_SAME(promoted.message, c.message);
+        EXPECT_SAME(called.message, c.message);
+        EXPECT_SAME(promoted.rows, called.rows);
+        if (c.message.isEmpty()) {
+            EXPECT_NE(promoted.rows, before.rows);
+            EXPECT_EQ(result.moved, c.calls.size());
+        }
+    }
+}
+
+TEST_F(PromotionBothWaysTest, OneStatementOnTheServerNamesNoStudent)
+{
+    // what another server replays from the statement log: the move by ids, not the students sent back
+    exec(QStringLiteral("delete from TempNetAdminQry"));
+    const PromotionResult result = promoteAllClasses(kYear, kNextYear, {{"VI", "VII"}, {"VII", "VIII"}}, kClerk, true);
+    EXPECT_SAME(result.skipped, QStringList{QStringLiteral("1001 Arun")});
+    const QStringList saved = everyColumn();
+    const QStringList logged = rowsOf(QStringLiteral("select Qry from TempNetAdminQry order by Sno"));
+    ASSERT_EQ(logged.size(), 1);
+    for (const char* student : {"1002", "1003", "1004"})
+        EXPECT_FALSE(logged[0].contains(QLatin1String(student))) << student;
+    restore();
+    runInTransaction(gConn(), [&] { exec(logged[0]); });
+    EXPECT_SAME(everyColumn(), saved);
 }
 
 TEST_F(PromotionTest, BusCopyOnceWithEachPeriodOwedOnce)

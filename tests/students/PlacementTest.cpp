@@ -135,21 +135,9 @@ protected:
             call << QString() << QString() << kYear << 7;
             calls << call;
         }
-        callProcedure(calls);
+        callPlacementProcedure(calls);
     }
 
-    // One SP_InsertStudentEduDet call per row, in order, in one transaction.
-    static void callProcedure(const QList<QVariantList>& calls)
-    {
-        runInTransaction(gConn(), [&] {
-            callProcedureForRows(gConn(), QStringLiteral("SP_InsertStudentEduDet"),
-                                 {QStringLiteral("StudentNo"), QStringLiteral("Rollno"), QStringLiteral("yearName"),
-                                  QStringLiteral("Semester"), QStringLiteral("Department"), QStringLiteral("Class"),
-                                  QStringLiteral("Section"), QStringLiteral("FeesPlanName"), QStringLiteral("ConcessName"),
-                                  QStringLiteral("StudyYearid"), QStringLiteral("Userid")},
-                                 calls);
-        });
-    }
 
     // Arun placed twice this year (plan and concession on the later register number), once last
     // year; Chitra's placement with attendance and a result; the year level in use when asked.
@@ -242,7 +230,7 @@ TEST_F(PlacementBothWaysTest, NamedPlansAndConcessionsAsTheProcedureTakesThem)
                 call << level;
             calls << (call << r.feesPlan << r.concession << kYear << 7);
         }
-        callProcedure(calls);
+        callPlacementProcedure(calls);
     });
     EXPECT_SAME(written.message, QString());
     EXPECT_SAME(called.message, QString());

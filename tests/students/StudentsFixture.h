@@ -6,6 +6,7 @@
 #include "shell/ShellTestSupport.h"
 
 #include "core/Globals.h"
+#include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "ui/Grid.h"
@@ -39,6 +40,20 @@ inline QStringList rowsOf(const QString& sql, const QVariantList& values = {})
 }
 
 // A grid's rows from firstRow, cells joined by "," with trailing empty cells dropped.
+// One SP_InsertStudentEduDet call per row (student, roll number, year, semester, department,
+// class, section, fee plan, concession, study year, user), in order, in one transaction.
+inline void callPlacementProcedure(const QList<QVariantList>& calls)
+{
+    runInTransaction(gConn(), [&] {
+        callProcedureForRows(gConn(), QStringLiteral("SP_InsertStudentEduDet"),
+                             {QStringLiteral("StudentNo"), QStringLiteral("Rollno"), QStringLiteral("yearName"),
+                              QStringLiteral("Semester"), QStringLiteral("Department"), QStringLiteral("Class"),
+                              QStringLiteral("Section"), QStringLiteral("FeesPlanName"), QStringLiteral("ConcessName"),
+                              QStringLiteral("StudyYearid"), QStringLiteral("Userid")},
+                             calls);
+    });
+}
+
 inline QStringList gridRows(const Grid* g, int firstRow = 1)
 {
     QStringList out;
