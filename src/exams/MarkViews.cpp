@@ -163,8 +163,8 @@ MarkView buildMarkView(MarkViewKind kind, const MarkFilter& filter, int studyYea
                 subjects[*known].subExams.insert(subExam, subExamNames.value(subExam));
             rowMarks.append({*known, subExam, Money::fromCents(parts[2])});
         }
-        rows << r;
-        marks << rowMarks;
+        rows.append(std::move(r));
+        marks.append(std::move(rowMarks));
     }
 
     QList<int> order(subjects.size());
@@ -214,8 +214,12 @@ MarkView buildMarkView(MarkViewKind kind, const MarkFilter& filter, int studyYea
             }
         }
     }
-    view.rows = std::move(rows);
-    std::stable_sort(view.rows.begin(), view.rows.end(), [grade](const MarkViewRow& a, const MarkViewRow& b) {
+    // by exam name, (grade view) boys first, then name; the rows move once into that order
+    QList<int> sorted(rows.size());
+    std::iota(sorted.begin(), sorted.end(), 0);
+    std::stable_sort(sorted.begin(), sorted.end(), [&rows, grade](int i, int j) {
+        const MarkViewRow& a = rows[i];
+        const MarkViewRow& b = rows[j];
         const int byExam = a.examName.compare(b.examName, Qt::CaseInsensitive);
         if (byExam != 0)
             return byExam < 0;
@@ -233,6 +237,9 @@ MarkView buildMarkView(MarkViewKind kind, const MarkFilter& filter, int studyYea
         const int byName = a.studentName.compare(b.studentName, Qt::CaseInsensitive);
         return byName != 0 ? byName < 0 : a.studentNo < b.studentNo;
     });
+    view.rows.reserve(rows.size());
+    for (int i : sorted)
+        view.rows.append(std::move(rows[i]));
     return view;
 }
 
@@ -267,7 +274,10 @@ QString markViewText(const MarkView& view, const MarkViewRow& row, int col)
     default: break;
     }
     if (col < kLeadCount + pivot) {
-        const MarkCell& c = row.cells.value(col - kLeadCount);
+        const qsizetype i = col - kLeadCount;
+        if (i >= row.cells.size())
+            return QString();
+        const MarkCell& c = row.cells.at(i);
         return c.isText ? c.text : c.value ? markText(*c.value) : QString();
     }
     switch (col - kLeadCount - pivot) {
