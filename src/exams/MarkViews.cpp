@@ -51,10 +51,8 @@ MarkView buildMarkView(MarkViewKind kind, const MarkFilter& filter, int studyYea
 {
     const bool grade = kind == MarkViewKind::Grade;
     QList<GradeBand> bands;
-    if (grade) {
-        checkBandsApart();
-        bands = loadGradeBands();
-    }
+    if (grade)
+        bands = loadGradeBandsApart();
     // one row per exam and student: his marks as "ref subExam cents,..." (added up below) and the
     // student as the row shows him, from his first active placement of the year
     const BoundSql s = markSelection(
