@@ -132,8 +132,8 @@ MarkView buildMarkView(MarkViewKind kind, const MarkFilter& filter, int studyYea
                 const bool negative = c < end && *c == QLatin1Char('-');
                 if (negative)
                     ++c;
-                for (; c < end && c->isDigit(); ++c)
-                    part = part * 10 + c->digitValue();
+                for (; c < end && c->unicode() >= u'0' && c->unicode() <= u'9'; ++c)
+                    part = part * 10 + (c->unicode() - u'0');
                 if (negative)
                     part = -part;
                 if (c < end)
