@@ -52,7 +52,6 @@ void addExamLayer()
         "update AccessControl set Value = (select max(ExamSubID) from ExamSubjectDet)::text where Accessid = 'ExamSubID'",
         "insert into MarkGrade (Gradeid, GradeName, SubGroupName, Final, FromMark, ToMark) values "
         "(1, 'C', '', 'N', 0, 149.99), (2, 'B', '', 'N', 150, 199.99), (3, 'A', '', 'N', 200, 300)",
-        "create index if not exists ix_bench_exammarkentry on ExamMarkEntry (ExamSubid, StudentNo)",
     };
     runInTransaction(gConn(), [&] {
         for (const char* s : statements)

@@ -88,6 +88,20 @@ void checkBandsApart()
     refuseOverlap(QString(), {});
 }
 
+QList<GradeBand> loadGradeBandsApart()
+{
+    // the bands and the lowest value two of them share, in one statement
+    QList<GradeBand> bands;
+    QSqlQuery q = runQuery(
+        QStringLiteral("select %1, (%2) from MarkGrade order by Gradeid").arg(kBandColumns, kOverlapSql.arg(QString())));
+    while (nextRow(q)) {
+        if (!q.value(6).isNull())
+            throw DbError(QStringLiteral("Grade bands overlap at %1").arg(markText(Money::fromVariant(q.value(6)))));
+        bands << bandOf(q);
+    }
+    return bands;
+}
+
 int saveGradeBand(const school::SessionContext& session, const GradeBandInput& band)
 {
     if (band.name.isEmpty())

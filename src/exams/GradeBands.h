@@ -39,6 +39,8 @@ QList<GradeBand> loadGradeBands();
 
 // Throws "Grade bands overlap at <value>" when two stored bands share a value.
 void checkBandsApart();
+// Every band, by id, after the same check.
+QList<GradeBand> loadGradeBandsApart();
 
 // A band as typed in the window. idText is used when typedId is set (a whole number; empty is
 // 0) and replaces that band; otherwise the band takes the next free id at save.

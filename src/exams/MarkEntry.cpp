@@ -8,6 +8,7 @@
 #include "db/Sql.h"
 #include "exams/ExamValues.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace vx::exams {
@@ -154,14 +155,26 @@ int saveMarks(const school::SessionContext& session, const PaperInput& paper, co
                              {QStringLiteral("StudyYearid"), session.studyYearId},
                              {QStringLiteral("userid"), session.userId}},
                             session.logStatements);
-        ProcedureRows markRows(gConn(), QStringLiteral("sp_InsertExamMarkEntry"));
+        // the listed students' marks replaced at once; a student listed twice keeps the later mark
+        QHash<qint64, qsizetype> last;
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            last.insert(rows[i].studentNo, i);
+        QList<qint64> students;
+        QVariantList values;
+        QVariantList absents;
         for (qsizetype i = 0; i < rows.size(); ++i) {
-            markRows.add({{QStringLiteral("ExamSubid"), number},
-                          {QStringLiteral("StudentNo"), rows[i].studentNo},
-                          {QStringLiteral("Mark"), marks[i].value.toVariant()},
-                          {QStringLiteral("absent"), marks[i].absent ? QStringLiteral("Y") : QStringLiteral("N")}});
+            if (last.value(rows[i].studentNo) != i)
+                continue;
+            students << rows[i].studentNo;
+            values << marks[i].value.toVariant();
+            absents << (marks[i].absent ? QStringLiteral("Y") : QStringLiteral("N"));
         }
-        markRows.send(session.logStatements);
+        executeLogged(gConn(), QStringLiteral("delete from ExamMarkEntry where ExamSubid = ? and StudentNo = any(?::bigint[])"),
+                      {number, idArray(students)}, session.logStatements);
+        executeLogged(gConn(),
+                      QStringLiteral("insert into ExamMarkEntry (ExamSubid, StudentNo, Mark, absent) select ?, u.s, u.m, u.a "
+                                     "from unnest(?::bigint[], ?::numeric[], ?::text[]) as u(s, m, a)"),
+                      {number, idArray(students), arrayText(values), arrayText(absents)}, session.logStatements);
     });
     return number;
 }

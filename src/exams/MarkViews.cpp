@@ -2,7 +2,6 @@
 
 #include "core/TypedNumber.h"
 #include "db/Connection.h"
-#include "db/Levels.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "exams/ExamValues.h"
@@ -12,6 +11,7 @@
 #include <QMap>
 #include <QSqlQuery>
 #include <algorithm>
+#include <numeric>
 
 namespace vx::exams {
 
@@ -51,136 +51,133 @@ MarkView buildMarkView(MarkViewKind kind, const MarkFilter& filter, int studyYea
 {
     const bool grade = kind == MarkViewKind::Grade;
     QList<GradeBand> bands;
-    if (grade) {
-        checkBandsApart();
-        bands = loadGradeBands();
-    }
-    // the marks summed per exam, student, subject (and sub-exam) on the server, in cents; names
-    // are read once
+    if (grade)
+        bands = loadGradeBandsApart();
+    // one row per exam and student: his marks as "ref subExam cents,..." (added up below) and the
+    // student as the row shows him, from his first active placement of the year
     const BoundSql s = markSelection(
         QStringLiteral("em.Examid, eme.StudentNo, sm.SubRefID, %1 as subExamid, coalesce(eme.Mark, 0) as Mark")
             .arg(grade ? QStringLiteral("sem.subExamid") : QStringLiteral("0")),
         filter, studyYearId, grade);
-    QSqlQuery q = execQuery(gConn(),
-                            QStringLiteral("select x.Examid, x.StudentNo, x.SubRefID, x.subExamid, "
-                                           "(sum(x.Mark) * 100)::bigint from (%1) as x group by 1, 2, 3, 4")
-                                .arg(s.sql),
-                            s.values, RowFetch::AllAtOnce);
-    QHash<int, QString> subjectNames;
-    QSqlQuery sn = execQuery(gConn(), QStringLiteral("select SubRefID, coalesce(subjectName, '') from subjectMaster"), {},
-                             RowFetch::AllAtOnce);
-    while (nextRow(sn))
-        subjectNames.insert(sn.value(0).toInt(), sn.value(1).toString());
-    QHash<int, QString> subExamNames;
-    if (grade) {
-        QSqlQuery se = runQuery(QStringLiteral("select subExamid, coalesce(subExamName, '') from subExamMaster"));
-        while (nextRow(se))
-            subExamNames.insert(se.value(0).toInt(), se.value(1).toString());
-    }
+    QVariantList values = s.values;
+    values << studyYearId;
+    QSqlQuery q = execQuery(
+        gConn(),
+        QStringLiteral("select a.Examid, coalesce(em.ExamName, ''), a.StudentNo, a.marks, coalesce(st.applicationNo, ''), "
+                       "coalesce(st.StudentName, ''), st.DateofBirth, coalesce(st.Sex, ''), st.AttPer, st.totalAtt, "
+                       "st.Result, st.ClassID, st.SectionID, coalesce(st.ContactNo1, '') "
+                       "from (select x.Examid, x.StudentNo, "
+                       "string_agg(x.SubRefID || ' ' || x.subExamid || ' ' || (x.Mark * 100)::bigint, ',') as marks "
+                       "from (%1) as x group by 1, 2) as a "
+                       "left join ExamMaster as em on em.Examid = a.Examid "
+                       "left join lateral (select sd.applicationNo, sd.StudentName, sd.DateofBirth, sd.Sex, sed.AttPer, "
+                       "sed.totalAtt, sed.Result, sed.ClassID, sed.SectionID, sd.ContactNo1 "
+                       "from StudentDetail as sd join StudentEduDet as sed on sed.StudentNo = sd.StudentNo "
+                       "and sed.Studyyearid = ? and coalesce(sed.Active, '') <> 'N' "
+                       "where sd.StudentNo = a.StudentNo order by sed.StRefNo limit 1) as st on true "
+                       "order by a.Examid, a.StudentNo")
+            .arg(s.sql),
+        values, RowFetch::AllAtOnce);
+    // the names of subjects, sub-exams and placement entries, read once
+    QHash<int, QString> names[3];
+    QSqlQuery n = runQuery(
+        QStringLiteral("select 0, SubRefID, coalesce(subjectName, '') from subjectMaster union all "
+                       "select 1, subExamid, coalesce(subExamName, '') from subExamMaster union all "
+                       "select 2, StGroupDetid, coalesce(StGroupDetName, '') from StGroupDet"));
+    while (nextRow(n))
+        names[n.value(0).toInt()].insert(n.value(1).toInt(), n.value(2).toString());
+    const QHash<int, QString>& subjectNames = names[0];
+    const QHash<int, QString>& subExamNames = names[1];
+    const QHash<int, QString>& levelNames = names[2];
 
-    QHash<QString, SubjectColumns> subjects;
+    // subjects by name key, each numbered in the order met; a SubRefID's number is found once
+    QList<SubjectColumns> subjects;
+    QHash<QString, int> subjectByKey;
+    QHash<int, int> subjectOfRef;
     struct Mark {
-        QString subject;
+        int subject;
         int subExam;
         Money value;
     };
-    QMap<QPair<int, qint64>, MarkViewRow> rows;
-    QHash<QPair<int, qint64>, QList<Mark>> marks;
-    QList<qint64> students;
-    QHash<int, QString> subjectKeys; // SubRefID -> key
+    QList<MarkViewRow> rows;
+    QList<QList<Mark>> marks; // per row
     while (nextRow(q)) {
-        const QPair<int, qint64> key(q.value(0).toInt(), q.value(1).toLongLong());
-        if (!rows.contains(key)) {
-            MarkViewRow r;
-            r.examId = key.first;
-            r.studentNo = key.second;
-            rows.insert(key, r);
-            students << key.second;
-        }
-        const int ref = q.value(2).toInt();
-        auto known = subjectKeys.constFind(ref);
-        if (known == subjectKeys.cend()) {
-            const QString name = subjectNames.value(ref);
-            known = subjectKeys.insert(ref, nameKey(name));
-            SubjectColumns& sc = subjects[*known];
-            if (sc.name.isEmpty() || ref < sc.firstRef) {
-                sc.firstRef = ref;
-                sc.name = name;
+        MarkViewRow r;
+        r.examId = q.value(0).toInt();
+        r.examName = q.value(1).toString();
+        r.studentNo = q.value(2).toLongLong();
+        r.admissionNo = q.value(4).toString();
+        r.studentName = q.value(5).toString();
+        r.dateOfBirth = q.value(6).toDate();
+        r.sex = q.value(7).toString();
+        if (!q.value(8).isNull())
+            r.attPer = Money::fromVariant(q.value(8));
+        if (!q.value(9).isNull())
+            r.totalAtt = Money::fromVariant(q.value(9));
+        r.result = q.value(10).isNull() || q.value(10).toString().compare(QLatin1String("P"), Qt::CaseInsensitive) == 0
+                       ? QStringLiteral("PROMOTED")
+                       : QStringLiteral("FAIL");
+        if (!q.value(11).isNull())
+            r.className = levelNames.value(q.value(11).toInt());
+        if (!q.value(12).isNull())
+            r.sectionName = levelNames.value(q.value(12).toInt());
+        r.mobile = q.value(13).toString();
+        QList<Mark> rowMarks;
+        const QString list = q.value(3).toString();
+        const QChar* c = list.constData();
+        const QChar* const end = c + list.size();
+        while (c < end) {
+            qint64 parts[3] = {0, 0, 0};
+            for (qint64& part : parts) {
+                const bool negative = c < end && *c == QLatin1Char('-');
+                if (negative)
+                    ++c;
+                for (; c < end && c->unicode() >= u'0' && c->unicode() <= u'9'; ++c)
+                    part = part * 10 + (c->unicode() - u'0');
+                if (negative)
+                    part = -part;
+                if (c < end)
+                    ++c; // the blank or comma after it
             }
+            const int ref = static_cast<int>(parts[0]);
+            auto known = subjectOfRef.constFind(ref);
+            if (known == subjectOfRef.cend()) {
+                const QString name = subjectNames.value(ref);
+                const QString key = nameKey(name);
+                auto index = subjectByKey.constFind(key);
+                if (index == subjectByKey.cend()) {
+                    index = subjectByKey.insert(key, static_cast<int>(subjects.size()));
+                    subjects.append({name, ref, {}});
+                }
+                SubjectColumns& sc = subjects[*index];
+                if (ref < sc.firstRef) {
+                    sc.firstRef = ref;
+                    sc.name = name;
+                }
+                known = subjectOfRef.insert(ref, *index);
+            }
+            const int subExam = static_cast<int>(parts[1]);
+            if (grade && !subjects[*known].subExams.contains(subExam))
+                subjects[*known].subExams.insert(subExam, subExamNames.value(subExam));
+            rowMarks.append({*known, subExam, Money::fromCents(parts[2])});
         }
-        const int subExam = q.value(3).toInt();
-        if (grade)
-            subjects[*known].subExams.insert(subExam, subExamNames.value(subExam));
-        marks[key].append({*known, subExam, Money::fromCents(q.value(4).toLongLong())});
+        rows.append(std::move(r));
+        marks.append(std::move(rowMarks));
     }
 
-    // what the rows show of each student and exam
-    struct Student {
-        QString admissionNo, name, sex, className, sectionName, mobile, result;
-        QDate dateOfBirth;
-        std::optional<Money> attPer, totalAtt;
-    };
-    QHash<qint64, Student> studentRows;
-    if (!students.isEmpty()) {
-        QSqlQuery st = execQuery(
-            gConn(),
-            QStringLiteral("select distinct on (sd.StudentNo) sd.StudentNo, coalesce(sd.applicationNo, ''), "
-                           "coalesce(sd.StudentName, ''), sd.DateofBirth, coalesce(sd.Sex, ''), sed.AttPer, sed.totalAtt, "
-                           "sed.Result, coalesce(%1, ''), coalesce(%2, ''), coalesce(sd.ContactNo1, '') "
-                           "from StudentDetail as sd join StudentEduDet as sed on sed.StudentNo = sd.StudentNo "
-                           "and sed.Studyyearid = ? and coalesce(sed.Active, '') <> 'N' "
-                           "where sd.StudentNo = any(?::bigint[]) order by sd.StudentNo, sed.StRefNo")
-                .arg(levelNameByIdSql(QStringLiteral("sed.ClassID")), levelNameByIdSql(QStringLiteral("sed.SectionID"))),
-            {studyYearId, idArray(students)}, RowFetch::AllAtOnce);
-        while (nextRow(st)) {
-            Student d;
-            d.admissionNo = st.value(1).toString();
-            d.name = st.value(2).toString();
-            d.dateOfBirth = st.value(3).toDate();
-            d.sex = st.value(4).toString();
-            if (!st.value(5).isNull())
-                d.attPer = Money::fromVariant(st.value(5));
-            if (!st.value(6).isNull())
-                d.totalAtt = Money::fromVariant(st.value(6));
-            d.result = st.value(7).isNull() || st.value(7).toString().compare(QLatin1String("P"), Qt::CaseInsensitive) == 0
-                           ? QStringLiteral("PROMOTED")
-                           : QStringLiteral("FAIL");
-            d.className = st.value(8).toString();
-            d.sectionName = st.value(9).toString();
-            d.mobile = st.value(10).toString();
-            studentRows.insert(st.value(0).toLongLong(), d);
-        }
-    }
-    QHash<int, QString> examNames;
-    QSqlQuery ex = runQuery(QStringLiteral("select Examid, coalesce(ExamName, '') from ExamMaster"));
-    while (nextRow(ex))
-        examNames.insert(ex.value(0).toInt(), ex.value(1).toString());
-    for (MarkViewRow& r : rows) {
-        const Student d = studentRows.value(r.studentNo);
-        r.examName = examNames.value(r.examId);
-        r.admissionNo = d.admissionNo;
-        r.studentName = d.name;
-        r.dateOfBirth = d.dateOfBirth;
-        r.sex = d.sex;
-        r.className = d.className;
-        r.sectionName = d.sectionName;
-        r.mobile = d.mobile;
-        r.attPer = d.attPer;
-        r.totalAtt = d.totalAtt;
-        r.result = d.result;
-    }
-
-    QList<QString> order = subjects.keys();
-    std::sort(order.begin(), order.end(), [&](const QString& a, const QString& b) {
-        return subjects[a].firstRef != subjects[b].firstRef ? subjects[a].firstRef < subjects[b].firstRef : a < b;
+    QList<int> order(subjects.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return subjects[a].firstRef != subjects[b].firstRef ? subjects[a].firstRef < subjects[b].firstRef
+                                                            : nameKey(subjects[a].name) < nameKey(subjects[b].name);
     });
     MarkView view;
-    // per subject: its first column and, in the grade view, the columns of its sub-exams
-    QHash<QString, int> firstCol;
-    QHash<QString, QList<int>> subExamIds;
-    for (const QString& k : order) {
+    // per subject: its first column and, in the grade view, its sub-exams in column order
+    QList<int> firstCol(subjects.size());
+    QList<QList<int>> subExamIds(subjects.size());
+    for (int k : order) {
         const SubjectColumns& sc = subjects[k];
-        firstCol.insert(k, static_cast<int>(view.columns.size()));
+        firstCol[k] = static_cast<int>(view.columns.size());
         if (grade) {
             for (auto it = sc.subExams.cbegin(); it != sc.subExams.cend(); ++it) {
                 view.columns << sc.name + QLatin1Char('-') + it.value();
@@ -191,14 +188,14 @@ MarkView buildMarkView(MarkViewKind kind, const MarkFilter& filter, int studyYea
             view.columns << sc.name;
         }
     }
-    for (auto it = rows.begin(); it != rows.end(); ++it) {
-        MarkViewRow& r = it.value();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        MarkViewRow& r = rows[i];
         r.cells.resize(view.columns.size());
-        for (const Mark& m : marks.value(it.key())) {
-            const int first = firstCol.value(m.subject);
-            const int totalCol = grade ? first + static_cast<int>(subExamIds.value(m.subject).size()) : first;
+        for (const Mark& m : marks[i]) {
+            const int first = firstCol[m.subject];
+            const int totalCol = grade ? first + static_cast<int>(subExamIds[m.subject].size()) : first;
             if (grade) {
-                MarkCell& c = r.cells[first + static_cast<int>(subExamIds.value(m.subject).indexOf(m.subExam))];
+                MarkCell& c = r.cells[first + static_cast<int>(subExamIds[m.subject].indexOf(m.subExam))];
                 c.value = c.value.value_or(Money()) + m.value;
             }
             MarkCell& t = r.cells[totalCol];
@@ -206,17 +203,21 @@ MarkView buildMarkView(MarkViewKind kind, const MarkFilter& filter, int studyYea
             r.total += m.value;
         }
         if (grade) {
-            for (const QString& k : order) {
-                const int totalCol = firstCol.value(k) + static_cast<int>(subExamIds.value(k).size());
+            for (int k : order) {
+                const int totalCol = firstCol[k] + static_cast<int>(subExamIds[k].size());
                 MarkCell& g = r.cells[totalCol + 1];
                 g.isText = true;
                 if (r.cells[totalCol].value)
                     g.text = gradeOf(bands, *r.cells[totalCol].value, GradeDomain::All);
             }
         }
-        view.rows << r;
     }
-    std::stable_sort(view.rows.begin(), view.rows.end(), [grade](const MarkViewRow& a, const MarkViewRow& b) {
+    // by exam name, (grade view) boys first, then name; the rows move once into that order
+    QList<int> sorted(rows.size());
+    std::iota(sorted.begin(), sorted.end(), 0);
+    std::stable_sort(sorted.begin(), sorted.end(), [&rows, grade](int i, int j) {
+        const MarkViewRow& a = rows[i];
+        const MarkViewRow& b = rows[j];
         const int byExam = a.examName.compare(b.examName, Qt::CaseInsensitive);
         if (byExam != 0)
             return byExam < 0;
@@ -234,6 +235,9 @@ MarkView buildMarkView(MarkViewKind kind, const MarkFilter& filter, int studyYea
         const int byName = a.studentName.compare(b.studentName, Qt::CaseInsensitive);
         return byName != 0 ? byName < 0 : a.studentNo < b.studentNo;
     });
+    view.rows.reserve(rows.size());
+    for (int i : sorted)
+        view.rows.append(std::move(rows[i]));
     return view;
 }
 
@@ -268,7 +272,10 @@ QString markViewText(const MarkView& view, const MarkViewRow& row, int col)
     default: break;
     }
     if (col < kLeadCount + pivot) {
-        const MarkCell& c = row.cells.value(col - kLeadCount);
+        const qsizetype i = col - kLeadCount;
+        if (i >= row.cells.size())
+            return QString();
+        const MarkCell& c = row.cells.at(i);
         return c.isText ? c.text : c.value ? markText(*c.value) : QString();
     }
     switch (col - kLeadCount - pivot) {

@@ -165,6 +165,7 @@ void frmExamMarkList::showView(const MarkView& view, Shown kind)
     {
         GridUpdate update(msfView);
         msfView->clear();
+        msfView->setRows(1); // no row keeps the merging of an earlier group heading
         msfView->setCols(cols);
         // a sorted normal view: a heading row over each group of the keys' values
         QList<int> groupCols;
@@ -195,21 +196,35 @@ void frmExamMarkList::showView(const MarkView& view, Shown kind)
             lines.append({QString(), i});
         }
         msfView->setRows(static_cast<int>(lines.size()) + 1);
-        for (int c = 0; c < cols; ++c)
-            msfView->setTextMatrix(0, c, sms ? smsViewHeading(view, c) : markViewHeading(view, c));
+        // each column as wide as its longest text
+        QList<qsizetype> longest(cols, 3);
+        QStringList headings;
+        headings.reserve(cols);
+        for (int c = 0; c < cols; ++c) {
+            headings << (sms ? smsViewHeading(view, c) : markViewHeading(view, c));
+            longest[c] = std::max(longest[c], headings.back().size());
+        }
+        msfView->setRowCells(0, headings, {});
         int serial = 0;
         for (int l = 0; l < lines.size(); ++l) {
             const int r = l + 1;
             if (lines[l].row < 0) {
-                for (int c = 0; c < cols; ++c)
-                    msfView->setTextMatrix(r, c, lines[l].heading);
+                msfView->setRowCells(r, QStringList(cols, lines[l].heading), {});
                 msfView->setMergeRow(r, true);
+                for (qsizetype& w : longest)
+                    w = std::max(w, lines[l].heading.size());
                 continue;
             }
             const MarkViewRow& row = view.rows[lines[l].row];
-            for (int c = 1; c < cols; ++c)
-                msfView->setTextMatrix(r, c, sms ? smsViewText(view, row, c) : markViewText(view, row, c));
-            msfView->setTextMatrix(r, 0, QString::number(++serial));
+            QStringList texts;
+            texts.reserve(cols);
+            texts << QString::number(++serial);
+            for (int c = 1; c < cols; ++c) {
+                texts << (sms ? smsViewText(view, row, c) : markViewText(view, row, c));
+                longest[c] = std::max(longest[c], texts.back().size());
+            }
+            longest[0] = std::max(longest[0], texts.front().size());
+            msfView->setRowCells(r, texts, {});
             msfView->setRowKey(r, row.studentNo);
             msfView->setRowValue(r, kExamKey, row.examId);
         }
@@ -217,12 +232,8 @@ void frmExamMarkList::showView(const MarkView& view, Shown kind)
             msfView->setColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
         msfView->setColAlignment(cols - 1, Qt::AlignLeft | Qt::AlignVCenter);
         msfView->setRowHeightMin(350);
-        for (int c = 0; c < cols; ++c) {
-            qsizetype longest = msfView->textMatrix(0, c).size();
-            for (int r = 1; r < msfView->rows(); ++r)
-                longest = std::max(longest, msfView->textMatrix(r, c).size());
-            msfView->setColWidth(c, static_cast<int>(std::max<qsizetype>(longest, 3)) * 130);
-        }
+        for (int c = 0; c < cols; ++c)
+            msfView->setColWidth(c, static_cast<int>(longest[c]) * 130);
         msfView->setColWidth(1, 0);
         if (m_first.set() || m_second.set())
             msfView->setColWidth(2, 0);

@@ -117,9 +117,11 @@ TEST_F(GradeBandsTest, LookupsAtTheBoundsPerDomain)
 TEST_F(GradeBandsTest, StoredOverlapsStopTheReaders)
 {
     EXPECT_EQ(refusalOf([] { checkBandsApart(); }), QString());
+    EXPECT_EQ(loadGradeBandsApart().size(), loadGradeBands().size());
     sql("insert into MarkGrade (Gradeid, GradeName, SubGroupName, Final, FromMark, ToMark) values "
         "(9, 'Old', '', 'N', 90.5, 120)");
     EXPECT_EQ(refusalOf([] { checkBandsApart(); }), QStringLiteral("Grade bands overlap at 90.5"));
+    EXPECT_EQ(refusalOf([] { loadGradeBandsApart(); }), QStringLiteral("Grade bands overlap at 90.5"));
 }
 
 TEST_F(GradeBandsTest, WindowEditsABandAndOffersShortSubGroups)

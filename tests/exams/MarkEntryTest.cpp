@@ -72,7 +72,8 @@ TEST_F(MarkEntryTest, PapersOfTheWorkingYear)
         const char* counter;
     } steps[] = {
         {"new paper skips the used number", maths(), {{1, "45"}, {2, "a"}}, "", 2, "2"},
-        {"re-save keeps it", maths(1, "60"), {{1, "55"}, {2, ""}}, "", 2, "2"},
+        {"re-save keeps it; a student listed twice keeps the later mark", maths(1, "60"), {{1, "50"}, {2, ""}, {1, "55"}}, "",
+         2, "2"},
         {"refused mark", maths(2), {{1, "51"}}, "Invalid Mark", 0, "2"},
         {"refused maximum", maths(2, "5O"), {{1, "5"}}, "Invalid Amount", 0, "2"},
         {"no sub-term", maths(0), {{1, "5"}}, "Please Enter Sub Term Name", 0, "2"},

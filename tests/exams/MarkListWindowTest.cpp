@@ -92,6 +92,10 @@ TEST_F(MarkListWindowTest, ViewsAndSortKeys)
     EXPECT_FALSE(w->secondKey().set());
     w->dropLastSortKey();
     EXPECT_FALSE(w->firstKey().set());
+    // the unsorted view keeps nothing of the group heading rows before it
+    EXPECT_EQ(names(w->msfView), (QStringList{"Anu", "Babu", "Chitra"}));
+    for (int r = 1; r < w->msfView->rows(); ++r)
+        EXPECT_FALSE(w->msfView->mergeRow(r)) << "row " << r;
 
     // F5 in the grade view rebuilds the normal view; a grade-only column is no key there
     w->OptGradeView->setChecked(true);

@@ -1,6 +1,7 @@
 // The mark selection and the views built from it: exactly the right rows for each selector,
 // subjects keyed by name, totals, grades, boys first, sorting and the write-back.
 #include "ExamFixture.h"
+#include "exams/ExamWorkTables.h"
 #include "exams/MarkEntry.h"
 #include "exams/MarkViews.h"
 
@@ -152,6 +153,25 @@ TEST_F(MarkViewsTest, WriteBackIsAllOrNothingInTheWorkingYear)
                                       "from StudentEduDet where StudentNo = 1 and Studyyearid = 2"))
                   .join(QString()),
               before);
+}
+
+TEST_F(MarkViewsTest, MarksOfOtherPapersAreNotReadWhole)
+{
+    constexpr int others = 300;
+    test::addUnrelatedRows(others);
+    const MarkFilter classX{41};
+    const struct {
+        const char* what;
+        std::function<void()> work;
+    } cases[] = {
+        {"normal view", [&] { EXPECT_FALSE(buildMarkView(MarkViewKind::Normal, classX, kExamYear).rows.isEmpty()); }},
+        {"grade view", [&] { EXPECT_FALSE(buildMarkView(MarkViewKind::Grade, classX, kExamYear).rows.isEmpty()); }},
+        {"mark list table", [&] { buildMarkListTable(classX, kExamYear); }},
+        {"mark entry list", [] { EXPECT_EQ(loadMarkEntryRows(kExamYear, 41, 51, {1, 1, 101}).size(), 2); }},
+        {"mark save", [] { saveMarks(session(), {{1, 1, 101}, "100", "35", QDate(2024, 9, 1)}, {{1, "31"}, {2, "A"}}); }},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(test::tablesReadWhole(c.work, others), QStringList()) << c.what;
 }
 
 } // namespace

@@ -191,6 +191,8 @@ const char* const kUnrelatedRows[] = {
     "insert into AccTran (TranRefno, Tranno, Trandate, StudentNo, AcctID, Contra, Amount, TranMode, Trantype, StudyYearid, "
     "AcctranNo, Cancel) select 'N' || g, g, '1990-01-01', 900000 + g, 'CASH', 'OTHER', 10, 'DB', 'D', 99, 0, '' "
     "from generate_series(1, ?) g",
+    "insert into ExamMarkEntry (ExamSubid, StudentNo, Mark, absent) select 900000 + g, 900000 + g, 10, 'N' "
+    "from generate_series(1, ?) g",
 };
 
 QHash<QString, qint64> rowsRead(QSqlDatabase db)

@@ -90,3 +90,6 @@ create index if not exists ix_accountmaster_acctid on AccountMaster (Acctid);
 create index if not exists ix_bookissuedet_issueno_bookid_bookno on BookIssueDet (IssueNo, BookId, BookNo);
 create index if not exists ix_bookreceipt_bookissueno_bookid_bookno on BookReceipt (BookIssueNo, BookId, BookNo);
 create index if not exists ix_bookissue_idno on BookIssue (IDNo);
+
+-- examinations
+create index if not exists ix_exammarkentry_examsubid_studentno on ExamMarkEntry (ExamSubid, StudentNo);
