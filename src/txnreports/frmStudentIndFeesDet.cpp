@@ -1,4 +1,6 @@
 #include "txnreports/frmStudentIndFeesDet.h"
+#include "txnreports/AllTermFees.h"
+#include "txnreports/FullFees.h"
 #include "txnreports/CashDayBook.h"
 #include "txnreports/FeeLedger.h"
 #include "txnreports/ReceiptSummaries.h"
@@ -192,14 +194,27 @@ frmStudentIndFeesDet::frmStudentIndFeesDet(QWidget* parent) : QWidget(parent)
     }
 
     // reports not offered yet
-    for (QPushButton* b : {cmdDOB, cmdStudentFees, cmdAllTermReport, cmdFullFees, cmdFullFeesSummary, cmdBioData,
-                           cmdAddress, cmdCaste, cmdStudentStrength, cmdFullFeesTermWise, cmdsemmarksheet})
+    for (QPushButton* b : {cmdDOB, cmdStudentFees, cmdFullFeesSummary, cmdBioData, cmdAddress, cmdCaste,
+                           cmdStudentStrength, cmdsemmarksheet})
         b->setEnabled(false);
 
     connect(cmdAccTran, &QPushButton::clicked, this, &frmStudentIndFeesDet::cmdAccTran_Click);
     connect(cmdBillNoSummary, &QPushButton::clicked, this, &frmStudentIndFeesDet::cmdBillNoSummary_Click);
     connect(cmdFeesSummary, &QPushButton::clicked, this, &frmStudentIndFeesDet::cmdFeesSummary_Click);
     connect(cmdTodayTrans, &QPushButton::clicked, this, &frmStudentIndFeesDet::cmdTodayTrans_Click);
+    connect(cmdFullFees, &QPushButton::clicked, this, [this] {
+        runShowingErrors([&] {
+            buildFullFees(gConn(), gCompanyName);
+            showReport(QStringLiteral("FullFeesReport.rpt"));
+        });
+    });
+    connect(cmdFullFeesTermWise, &QPushButton::clicked, this, [this] {
+        runShowingErrors([&] {
+            buildFullFeesTermWise(gConn(), gCompanyName);
+            showReport(QStringLiteral("FullFeesReport.rpt"));
+        });
+    });
+    connect(cmdAllTermReport, &QPushButton::clicked, this, &frmStudentIndFeesDet::cmdAllTermReport_Click);
     connect(cmdFeesDetail, &QPushButton::clicked, this, &frmStudentIndFeesDet::cmdFeesDetail_Click);
     connect(cmdFeesListView, &QPushButton::clicked, this, &frmStudentIndFeesDet::cmdFeesListView_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmStudentIndFeesDet::cmdPrint_Click);
@@ -370,6 +385,20 @@ void frmStudentIndFeesDet::cmdTodayTrans_Click()
         r.bookName = cboBillBook->currentText();
         buildTodayTransactions(gConn(), r);
         showReport(QStringLiteral("TodayTrans.rpt"));
+    });
+}
+
+void frmStudentIndFeesDet::cmdAllTermReport_Click()
+{
+    runShowingErrors([&] {
+        AllTermRequest r;
+        if (!pickedStudent(r.studentNo))
+            return;
+        r.studyYearId = school::sessionContext().studyYearId;
+        r.className = cboClass->currentText();
+        r.sectionName = cboSection->currentText();
+        buildAllTermFees(r);
+        showReport(QStringLiteral("AllTermReport.rpt"));
     });
 }
 

@@ -81,6 +81,7 @@ public slots:
     void cmdFeesSummary_Click();
     void cmdTodayTrans_Click();
     void cmdFeesDetail_Click();
+    void cmdAllTermReport_Click();
     void cmdFeesListView_Click();
     void cmdPrint_Click();
     void cmdExcel_Click();
