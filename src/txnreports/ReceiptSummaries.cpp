@@ -1,6 +1,7 @@
 #include "txnreports/ReceiptSummaries.h"
 
 #include "db/Levels.h"
+#include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "db/SqlValues.h"
 #include "db/WorkTable.h"
@@ -51,7 +52,7 @@ QList<qint64> idsNamed(QSqlDatabase db, const QString& sql, const QString& name)
     if (name.trimmed().isEmpty())
         return ids;
     QSqlQuery q = execQuery(db, sql, {name});
-    while (q.next())
+    while (nextRow(q))
         ids << q.value(0).toLongLong();
     if (ids.isEmpty())
         ids << -1;
@@ -86,91 +87,79 @@ TransactionFilters quickFilters(QSqlDatabase db, QuickReport report, const QList
 }
 
 const QString kAmountColumns = QStringLiteral("Fees numeric(15,2), Fine numeric(15,2), Discount numeric(15,2)");
-const QString kAmountSums =
-    QStringLiteral("round(sum(y.fees), 2), round(sum(y.fine), 2), round(sum(y.discount), 2)");
+const QString kAmountSums = QStringLiteral(
+    "round(sum(y.fees), 2) as fees, round(sum(y.fine), 2) as fine, round(sum(y.discount), 2) as discount");
+
+// Rebuilds the report's work table in one transaction: its columns (%1 the amounts), then the
+// insert over the receipt lines (%1 their sums, %2 the lines) with the leading values bound first.
+void rebuild(QSqlDatabase db, QuickReport report, const ReceiptRangeRequest& request, const QString& table,
+             const QString& columns, const QString& insert, const QVariantList& leading)
+{
+    const QList<LineKind> kinds = quickKinds(report);
+    const BoundSql lines = receiptLines(kinds, quickFilters(db, report, kinds, request));
+    runInTransaction(db, [&] {
+        createWorkTable(db, table, QString(columns).arg(kAmountColumns));
+        execQuery(db, QString(insert).arg(kAmountSums, lines.sql), leading + lines.values);
+    });
+}
 
 } // namespace
 
 void buildBillSummary(QSqlDatabase db, const ReceiptRangeRequest& request)
 {
-    const QList<LineKind> kinds = quickKinds(QuickReport::BillSummary);
-    const BoundSql lines = receiptLines(kinds, quickFilters(db, QuickReport::BillSummary, kinds, request));
-    runInTransaction(db, [&] {
-        createWorkTable(db, QStringLiteral("TempBillDet"),
-                        QStringLiteral("Companyname citext, FeesBill cvarchar_50, StartBillNo cvarchar_10, "
-                                       "EndBillNo cvarchar_10, BillDate timestamp(0), %1, Income numeric(15,2)")
-                            .arg(kAmountColumns));
-        execQuery(db,
-                  QStringLiteral("insert into TempBillDet select ?, coalesce(y.feesbill, ''), "
-                                 "(array_agg(y.billno order by y.billkey nulls last, y.billno))[1], "
-                                 "(array_agg(y.billno order by y.billkey desc nulls first, y.billno desc))[1], "
-                                 "?, %1, round(sum(y.income), 2) from (%2) as y "
-                                 "group by coalesce(y.feesbill, '') order by 2")
-                      .arg(kAmountSums, lines.sql),
-                  QVariantList{request.companyName, request.from} + lines.values);
-    });
+    rebuild(db, QuickReport::BillSummary, request, QStringLiteral("TempBillDet"),
+            QStringLiteral("Companyname citext, FeesBill cvarchar_50, StartBillNo cvarchar_10, EndBillNo cvarchar_10, "
+                           "BillDate timestamp(0), %1, Income numeric(15,2)"),
+            QStringLiteral("insert into TempBillDet select ?, coalesce(y.feesbill, ''), "
+                           "(array_agg(y.billno order by y.billkey nulls last, y.billno))[1], "
+                           "(array_agg(y.billno order by y.billkey desc nulls first, y.billno desc))[1], "
+                           "?, %1, round(sum(y.income), 2) from (%2) as y "
+                           "group by coalesce(y.feesbill, '') order by 2"),
+            {request.companyName, request.from});
 }
 
 void buildFeesSummary(QSqlDatabase db, const ReceiptRangeRequest& request)
 {
-    const QList<LineKind> kinds = quickKinds(QuickReport::FeesSummary);
-    const BoundSql lines = receiptLines(kinds, quickFilters(db, QuickReport::FeesSummary, kinds, request));
-    runInTransaction(db, [&] {
-        createWorkTable(db, QStringLiteral("TempFeesSummary"),
-                        QStringLiteral("Companyname citext, SNo numeric(15,2), Detail cvarchar_50, FeesBill cvarchar_50, "
-                                       "BillNo cvarchar_10, BillDate timestamp(0), Studentname cvarchar_60, "
-                                       "ClassName cvarchar_60, SectionName cvarchar_60, FeesName cvarchar_60, %1, "
-                                       "Income numeric(15,2)")
-                            .arg(kAmountColumns));
-        execQuery(db,
-                  QStringLiteral("insert into TempFeesSummary select ?, y.sno, y.detail, coalesce(y.feesbill, ''), "
-                                 "y.billno, y.trandate, y.studentname, y.classname, y.sectionname, y.feesname, %1, "
-                                 "round(sum(y.income), 2) from (%2) as y "
-                                 "group by y.detail, y.classname, y.sectionname, y.studentno, y.studentname, y.sno, "
-                                 "y.feesbill, y.billkey, y.billno, y.trandate, y.feesname "
-                                 "order by coalesce(y.feesbill, ''), y.detail, y.billkey nulls last, y.billno")
-                      .arg(kAmountSums, lines.sql),
-                  QVariantList{request.companyName} + lines.values);
-    });
+    rebuild(db, QuickReport::FeesSummary, request, QStringLiteral("TempFeesSummary"),
+            QStringLiteral("Companyname citext, SNo numeric(15,2), Detail cvarchar_50, FeesBill cvarchar_50, "
+                           "BillNo cvarchar_10, BillDate timestamp(0), Studentname cvarchar_60, ClassName cvarchar_60, "
+                           "SectionName cvarchar_60, FeesName cvarchar_60, %1, Income numeric(15,2)"),
+            QStringLiteral("insert into TempFeesSummary select ?, y.sno, y.detail, coalesce(y.feesbill, ''), "
+                           "y.billno, y.trandate, y.studentname, y.classname, y.sectionname, y.feesname, %1, "
+                           "round(sum(y.income), 2) from (%2) as y "
+                           "group by y.detail, y.classname, y.sectionname, y.studentno, y.studentname, y.sno, "
+                           "y.feesbill, y.billkey, y.billno, y.trandate, y.feesname "
+                           "order by coalesce(y.feesbill, ''), y.detail, y.billkey nulls last, y.billno"),
+            {request.companyName});
 }
 
 void buildTodayTransactions(QSqlDatabase db, const ReceiptRangeRequest& request)
 {
-    const QList<LineKind> kinds = quickKinds(QuickReport::TodayTransactions);
-    const BoundSql lines = receiptLines(kinds, quickFilters(db, QuickReport::TodayTransactions, kinds, request));
-    runInTransaction(db, [&] {
-        createWorkTable(db, QStringLiteral("TempTodayTrans"),
-                        QStringLiteral("Companyname citext, SNo numeric(15,2), Detail cvarchar_50, FeesBill cvarchar_50, "
-                                       "BillNo cvarchar_10, BillDate timestamp(0), Studentname cvarchar_60, "
-                                       "ClassName cvarchar_60, SectionName cvarchar_60, %1, Tranrefno cvarchar_10, "
-                                       "Income numeric(15,2), StudyYearid int, FeesBillsid int, BillPrefix cvarchar_5, "
-                                       "PayMode cvarchar_10, ChqNo cvarchar_50, Chqdate timestamp(0), "
-                                       "Narration cvarchar_100, BankName cvarchar_60")
-                            .arg(kAmountColumns));
-        // the pay mode, cheque and bank of the reference's debit rows, a cheque row first
-        execQuery(db,
-                  QStringLiteral(
-                      "insert into TempTodayTrans select ?, l.sno, l.detail, l.feesbill, l.billno, l.trandate, "
-                      "l.studentname, l.classname, l.sectionname, l.fees, l.fine, l.discount, '', l.income, "
-                      "l.studyyearid, l.bookid, (select n.FeesBillPrefix from FeesBillsNum n where n.FeesBillsID = l.bookid "
-                      "  and n.StudyYearid = ? order by n.FeesBillNo limit 1), "
-                      "case when p.TranRefno is null then '' when p.Paymode = 'Q' then 'CHEQUE/DD' else 'CASH' end, "
-                      "p.ChequeNo, p.ChqDate, p.Narration, case when p.Paymode = 'Q' then p.AcctName end "
-                      "from (select y.sno, y.detail, coalesce(y.feesbill, '') as feesbill, y.bookid, y.billno, y.billkey, "
-                      "  y.trandate, y.studyyearid, y.studentname, y.classname, y.sectionname, y.tranrefno, %1, "
-                      "  round(sum(y.income), 2) as income from (%2) as y "
-                      "  group by y.detail, y.classname, y.sectionname, y.studentno, y.studentname, y.sno, y.feesbill, "
-                      "  y.bookid, y.billkey, y.billno, y.trandate, y.tranrefno, y.studyyearid) as l "
-                      "left join lateral (select j.TranRefno, j.Paymode, j.ChequeNo, j.ChqDate, j.Narration, m.AcctName "
-                      "  from AccTran j left join AccountMaster m on m.Acctid = j.AcctID "
-                      "  where j.TranRefno = l.tranrefno and j.Trantype = 'D' and %3 "
-                      "  order by case when j.Paymode = 'Q' then 0 else 1 end, j.AcctranNo, j.AcctID limit 1) p on true "
-                      "order by l.feesbill, l.detail, l.billkey nulls last, l.billno")
-                      .arg(QStringLiteral("round(sum(y.fees), 2) as fees, round(sum(y.fine), 2) as fine, "
-                                          "round(sum(y.discount), 2) as discount"),
-                           lines.sql, school::liveRow(QStringLiteral("j"))),
-                  QVariantList{request.companyName, request.studyYearId} + lines.values);
-    });
+    // the pay mode, cheque and bank of the reference's debit rows, a cheque row first
+    rebuild(db, QuickReport::TodayTransactions, request, QStringLiteral("TempTodayTrans"),
+            QStringLiteral("Companyname citext, SNo numeric(15,2), Detail cvarchar_50, FeesBill cvarchar_50, "
+                           "BillNo cvarchar_10, BillDate timestamp(0), Studentname cvarchar_60, ClassName cvarchar_60, "
+                           "SectionName cvarchar_60, %1, Tranrefno cvarchar_10, Income numeric(15,2), StudyYearid int, "
+                           "FeesBillsid int, BillPrefix cvarchar_5, PayMode cvarchar_10, ChqNo cvarchar_50, "
+                           "Chqdate timestamp(0), Narration cvarchar_100, BankName cvarchar_60"),
+            QStringLiteral("insert into TempTodayTrans select ?, l.sno, l.detail, l.feesbill, l.billno, l.trandate, "
+                           "l.studentname, l.classname, l.sectionname, l.fees, l.fine, l.discount, '', l.income, "
+                           "l.studyyearid, l.bookid, (select n.FeesBillPrefix from FeesBillsNum n "
+                           "  where n.FeesBillsID = l.bookid and n.StudyYearid = ? order by n.FeesBillNo limit 1), "
+                           "case when p.TranRefno is null then '' when p.Paymode = 'Q' then 'CHEQUE/DD' else 'CASH' end, "
+                           "p.ChequeNo, p.ChqDate, p.Narration, case when p.Paymode = 'Q' then p.AcctName end "
+                           "from (select y.sno, y.detail, coalesce(y.feesbill, '') as feesbill, y.bookid, y.billno, "
+                           "  y.billkey, y.trandate, y.studyyearid, y.studentname, y.classname, y.sectionname, "
+                           "  y.tranrefno, %1, round(sum(y.income), 2) as income from (%2) as y "
+                           "  group by y.detail, y.classname, y.sectionname, y.studentno, y.studentname, y.sno, "
+                           "  y.feesbill, y.bookid, y.billkey, y.billno, y.trandate, y.tranrefno, y.studyyearid) as l "
+                           "left join lateral (select j.TranRefno, j.Paymode, j.ChequeNo, j.ChqDate, j.Narration, "
+                           "  m.AcctName from AccTran j left join AccountMaster m on m.Acctid = j.AcctID "
+                           "  where j.TranRefno = l.tranrefno and j.Trantype = 'D' and ")
+                + school::liveRow(QStringLiteral("j"))
+                + QStringLiteral(" order by case when j.Paymode = 'Q' then 0 else 1 end, j.AcctranNo, j.AcctID limit 1) p "
+                                 "on true order by l.feesbill, l.detail, l.billkey nulls last, l.billno"),
+            {request.companyName, request.studyYearId});
 }
 
 } // namespace vx::txnreports

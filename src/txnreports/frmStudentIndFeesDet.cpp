@@ -14,14 +14,11 @@
 #include "db/Sql.h"
 #include "output/PrintEntry.h"
 #include "output/frmCRViewer.h"
-#include "school/FeesDetailTable.h"
+#include "school/FeesDetailGrid.h"
 #include "school/SessionContext.h"
 #include "ui/Controls.h"
 #include "ui/EventHandler.h"
 #include "ui/Grid.h"
-#include "ui/GridFill.h"
-#include "ui/GridTotals.h"
-#include "ui/GridUtils.h"
 #include "ui/Lookups.h"
 #include "ui/Messages.h"
 #include "ui/Session.h"
@@ -439,21 +436,7 @@ void frmStudentIndFeesDet::cmdFeesListView_Click()
             fraView->hide();
             return;
         }
-        const BoundSql rows = school::feesDetailRows(lblClass->text(), lblSection->text());
-        const QList<int> sums{4, 7, 8};
-        FillGridWithSubTotalsEx(msfView, rows.sql, rows.values, 1, 0, 2, sums, 400, -1);
-        FitGridColumns(msfView, 14500);
-        // zero amounts of the dues show blank; the totals keep theirs
-        for (int r = 1; r < msfView->rows(); ++r) {
-            if (!msfView->rowKey(r).isValid())
-                continue;
-            for (int c : sums) {
-                bool zero = false;
-                cellMoney(msfView, r, c, &zero);
-                if (zero)
-                    msfView->setTextMatrix(r, c, QString());
-            }
-        }
+        school::fillFeesDetailGrid(msfView, lblClass->text(), lblSection->text());
         fraView->setGeometry(rect());
         fraView->raise();
         fraView->show();
