@@ -1,7 +1,7 @@
-// The all-transaction statement of the working year grouped by kind and fee name, and the income
-// and expense abstract's month view, on the school with history and a layer of applications,
-// advances, outside payers' other fees and certificates (some cancelled), each against one
-// hand-written query of the same totals.
+// The all-transaction statement of the working year grouped by kind and fee name, the income and
+// expense abstract's month view and the term-wise full-fees statement, on the school with history
+// and a layer of applications, advances, outside payers' other fees and certificates (some
+// cancelled), each against one hand-written query of the same totals.
 #include "BenchSchool.h"
 #include "BenchSupport.h"
 #include "school/RowFragments.h"
@@ -10,6 +10,7 @@
 #include "db/Connection.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "txnreports/FullFees.h"
 #include "txnreports/IncomeAbstract.h"
 #include "txnreports/frmAllTransactionReport.h"
 #include "ui/Grid.h"
@@ -126,6 +127,37 @@ const char* const kRawMonths =
     "  where Trandate >= $1 and Trandate < $2 and TranMode = 'DB' and AcctID <> 'CASH' and coalesce(Cancel, '') <> 'Y'"
     ") as x group by 1, 2";
 
+// Dues and collections of every kind and year of the active students placed in that year.
+const char* const kRawFullFees =
+    "select coalesce(sum(due), 0), coalesce(sum(paid), 0) from ("
+    " select d.StudentNo as s, d.Studyyearid as y, coalesce(d.FeesAmount, 0) - coalesce(d.ConAmount, 0) "
+    "  - coalesce(d.ExcAmount, 0) as due, coalesce((select sum(c.FeesAmount) from StudentFeesCollection c "
+    "  where c.FeesRefno = d.FeesRefno and coalesce(c.Cancel, '') <> 'Y'), 0) as paid "
+    "  from StudentFeesDetail d where coalesce(d.Cancel, '') <> 'Y'"
+    " union all select d.StudentNo, d.Studyyearid, coalesce(d.FeesAmount, 0), coalesce((select sum(c.FeesAmount) "
+    "  from FeesArrearCollection c where c.FeesRefno = d.FeesRefno and coalesce(c.Cancel, '') <> 'Y'), 0) "
+    "  from FeesArrearDetail d where coalesce(d.Cancel, '') <> 'Y'"
+    " union all select b.StudentNo, b.Studyyearid, coalesce(f.FeesAmount, 0), coalesce((select sum(c.FeesAmount) "
+    "  from BusFeesCollection c where c.BusFeesid = f.BusFeesid and c.StudentNo = b.StudentNo "
+    "  and c.Studyyearid = f.Studyyearid and coalesce(c.Cancel, '') <> 'Y'), 0) "
+    "  from BusComer b join BusFeesPeriod f on f.Busid = b.Busid and f.Areaid = b.Areaid "
+    "  and f.Studyyearid = b.Studyyearid and f.EntryDate >= b.DateofJoin "
+    "  and (b.CancelDate is null or f.EntryDate < b.CancelDate)"
+    " union all select a.StudentNo, a.Studyyearid, coalesce(f.FeesAmount, 0), coalesce((select sum(c.FeesAmount) "
+    "  from ActivityFeesCollection c where c.ActivityFeesPeriodID = f.ActivityFeesPeriodid "
+    "  and c.StudentNo = a.StudentNo and c.Studyyearid = f.Studyyearid and coalesce(c.Cancel, '') <> 'Y'), 0) "
+    "  from ActivityFeesDetail a join ActivityFeesPeriod f on f.ActivityFeesid = a.ActivityFeesid "
+    "  and f.Studyyearid = a.Studyyearid and f.EntryDate >= a.DateOfJoin and (a.DOR is null or a.DOR > f.EntryDate)"
+    " union all select cast(h.StudentNo as bigint), h.Studyyearid, coalesce(f.FeesAmount, 0), "
+    "  coalesce((select sum(c.FeesAmount) from HostelFeesCollection c where c.HostelFeesid = f.HostelFeesid "
+    "  and c.StudentNo = cast(h.StudentNo as bigint) and c.Studyyearid = f.Studyyearid "
+    "  and coalesce(c.Cancel, '') <> 'Y'), 0) "
+    "  from HostelComers h join HostelFeesPeriod f on f.Roomid = h.Roomid and f.Studyyearid = h.Studyyearid "
+    "  and f.EntryDate >= h.DOJ and (h.DOR is null or h.DOR > f.EntryDate)"
+    ") as x where exists (select 1 from StudentEduDet e join StudentDetail sd on sd.StudentNo = e.StudentNo "
+    " where e.StudentNo = x.s and e.Studyyearid = x.y and coalesce(e.Active, '') <> 'N' "
+    " and coalesce(sd.Active, '') <> 'N')";
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -197,6 +229,25 @@ int main(int argc, char** argv)
         if (!sameTotals("Abstract month view", built, readRaw()))
             fail(QStringLiteral("Abstract month view: the totals differ from the raw SQL"));
         printTarget(QStringLiteral("Abstract month view"), monthMs, monthFloor, kTarget);
+
+        // the term-wise full-fees statement of every active student and year
+        const auto rawFullFees = [] {
+            QSqlQuery q = execQuery(gConn(), QString::fromLatin1(kRawFullFees));
+            nextRow(q);
+            return Money::fromVariant(q.value(0)).toString() + QLatin1Char('|') + Money::fromVariant(q.value(1)).toString();
+        };
+        const auto [fullMs, fullFloor] = bestOfBoth(
+            kRounds, [&] { txnreports::buildFullFeesTermWise(gConn(), QStringLiteral("School")); }, [&] { rawFullFees(); });
+        QSqlQuery full = execQuery(gConn(), QStringLiteral("select coalesce(sum(FeesAmount), 0), coalesce(sum(FeesPaid), 0) "
+                                                           "from TempFullFeesDetailNew"));
+        nextRow(full);
+        const QString fullBuilt =
+            Money::fromVariant(full.value(0)).toString() + QLatin1Char('|') + Money::fromVariant(full.value(1)).toString();
+        const QString fullRaw = rawFullFees();
+        std::printf("full fees due|paid %s, raw %s\n", qPrintable(fullBuilt), qPrintable(fullRaw));
+        if (fullBuilt != fullRaw)
+            fail(QStringLiteral("Full fees term-wise: the totals differ from the raw SQL"));
+        printTarget(QStringLiteral("Full fees term-wise"), fullMs, fullFloor, kTarget);
     } catch (const DbError& e) {
         fail(e.message());
     }

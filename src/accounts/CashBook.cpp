@@ -66,6 +66,11 @@ Money moneyAt(QSqlQuery& q, int col) { return Money::fromVariant(q.value(col)); 
 
 } // namespace
 
+QString journalParticularsSql(const QString& accountColumn)
+{
+    return particularsSql(accountColumn);
+}
+
 std::optional<int> dayBookUnit(const QString& unitName)
 {
     if (unitName.trimmed().isEmpty())

@@ -35,6 +35,10 @@ std::optional<int> dayBookUnit(const QString& unitName);
 // From = To = the day and no filter.
 BoundStatement cashSummaryStatement(const QDate& from, const QDate& to, const CashBookFilter& filter, int studyYearId);
 
+// A journal line's text over alias j: the name of the account in accountColumn, two blanks and
+// the narration when there is one, then "  Cheque No:" and "  Cheque Date:" (dd/MM/yyyy).
+QString journalParticularsSql(const QString& accountColumn);
+
 enum class DayBookView { Date, Detail };
 
 enum class DayBookKind { Opening = 0, Line = 1, Total = 9999990, Net = 9999991, Separator = 9999992 };

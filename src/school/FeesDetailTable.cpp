@@ -29,4 +29,18 @@ void createFeesDetailTable(QSqlDatabase db)
                                    "Balance numeric(15,2)"));
 }
 
+BoundSql feesDetailRows(const QString& classCaption, const QString& sectionCaption)
+{
+    // an empty section leaves the label empty, as the concatenation gives
+    return {QStringLiteral(
+                "select FeesRefno as \"#key\", Detail as \"Detail\", "
+                "  ' NAME :' || StudentName || ' - ' || ? || ' : ' || ClassName || ' - ' || ? || ' : ' || SectionName "
+                "    as \"StudentName\", "
+                "  FeesName as \"FeesName\", TermName as \"TermName\", coalesce(FeesAmount, 0) as \"FeesAmount\", "
+                "  BillNo as \"BillNo\", to_char(BillDate, 'DD/MM/YYYY') as \"Billdate\", "
+                "  coalesce(FeesPaid, 0) as \"FeesPaid\", coalesce(Balance, 0) as \"Balance\" "
+                "from TempFeesDetail order by StudentNo, SNo, FeesRefno"),
+            {classCaption, sectionCaption}};
+}
+
 } // namespace vx::school

@@ -5,6 +5,8 @@
 //   Companyname, SNo (the kind), Detail (its caption), StudentNo, StudentName, FeesRefno (the
 //   due, or the bus or activity period), FeesName, TermName, ClassName, SectionName, FeesAmount,
 //   BillNo (text: receipt numbers need not be numbers), BillDate, FeesPaid, Balance.
+#include "db/LookupQueries.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -20,5 +22,9 @@ QString feesDetailCaption(FeesDetailKind kind);
 
 // Drops and creates the connection's TempFeesDetail empty.
 void createFeesDetailTable(QSqlDatabase db);
+
+// The ledger's list: Detail, a " NAME :..." label with the two captions, FeesName, TermName,
+// FeesAmount, BillNo, Billdate, FeesPaid, Balance, by student, kind and due; each row keyed by its due.
+BoundSql feesDetailRows(const QString& classCaption, const QString& sectionCaption);
 
 } // namespace vx::school

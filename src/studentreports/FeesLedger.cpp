@@ -143,16 +143,7 @@ int buildFeesLedger(QSqlDatabase db, const school::SessionContext& ctx, const Le
 
 BoundSql feesLedgerRows(const QString& classCaption, const QString& sectionCaption)
 {
-    // an empty section leaves the label empty, as the concatenation gives
-    return {QStringLiteral(
-                "select FeesRefno as \"#key\", Detail as \"Detail\", "
-                "  ' NAME :' || StudentName || ' - ' || ? || ' : ' || ClassName || ' - ' || ? || ' : ' || SectionName "
-                "    as \"StudentName\", "
-                "  FeesName as \"FeesName\", TermName as \"TermName\", coalesce(FeesAmount, 0) as \"FeesAmount\", "
-                "  BillNo as \"BillNo\", to_char(BillDate, 'DD/MM/YYYY') as \"Billdate\", "
-                "  coalesce(FeesPaid, 0) as \"FeesPaid\", coalesce(Balance, 0) as \"Balance\" "
-                "from TempFeesDetail order by StudentNo, SNo, FeesRefno"),
-            {classCaption, sectionCaption}};
+    return school::feesDetailRows(classCaption, sectionCaption);
 }
 
 QList<PlacedStudent> placedStudents(const school::SessionContext& ctx, const LevelChoices& levels)

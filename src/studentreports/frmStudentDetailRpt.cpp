@@ -6,6 +6,7 @@
 #include "db/Levels.h"
 #include "output/LevelFilterBar.h"
 #include "output/PrintEntry.h"
+#include "school/FeesDetailGrid.h"
 #include "school/SessionContext.h"
 #include "ui/Controls.h"
 #include "ui/EventHandler.h"
@@ -139,21 +140,7 @@ void frmStudentDetailRpt::showLedger(std::optional<qint64> studentNo)
             choice.levels << c;
     choice.companyName = gCompanyName;
     buildFeesLedger(gConn(), school::sessionContext(), choice, collection::sessionFeeFilter());
-    const BoundSql rows = feesLedgerRows(levels->label(LevelClass)->text(), levels->label(LevelSection)->text());
-    const QList<int> sums{4, 7, 8};
-    FillGridWithSubTotalsEx(msfView, rows.sql, rows.values, 1, 0, 2, sums, 400, -1);
-    FitGridColumns(msfView, 14500);
-    // zero amounts of the dues show blank; the totals keep theirs
-    for (int r = 1; r < msfView->rows(); ++r) {
-        if (!msfView->rowKey(r).isValid())
-            continue;
-        for (int c : sums) {
-            bool zero = false;
-            cellMoney(msfView, r, c, &zero);
-            if (zero)
-                msfView->setTextMatrix(r, c, QString());
-        }
-    }
+    school::fillFeesDetailGrid(msfView, levels->label(LevelClass)->text(), levels->label(LevelSection)->text());
     if (msfView->rows() > 2) {
         msfView->setRow(1);
         msfView->setCol(1);

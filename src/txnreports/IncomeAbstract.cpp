@@ -37,20 +37,82 @@ const QList<AbstractKind> kAbstractKinds{
     {9, "DB", "DAY BOOK TRANSACTION", nullptr, std::nullopt, HeadFilter::None},
 };
 
-// The kind's rows as (sno, day, income, expense) within the range; values appended.
-QString kindRows(const AbstractKind& k, const AbstractRequest& r, QVariantList& values)
+// The receipt and its payer, for the bill and detail views: ref, billno, payer, classid,
+// sectionid, feesname after the amounts; the joins they need.
+struct DocumentColumns {
+    QString columns, joins;
+};
+
+DocumentColumns documentColumns(const AbstractKind& k, AbstractView view)
 {
+    const bool detail = view == AbstractView::Detail;
+    if (!k.source) {
+        const QString payer = detail ? QStringLiteral("coalesce((select m.AcctName from AccountMaster m where m.Acctid = r.AcctID "
+                                                      "order by m.AcctName limit 1), '') || '  ' || coalesce(r.Narration, '')")
+                                     : QStringLiteral("r.Narration");
+        return {QStringLiteral(", cast(r.TranRefno as text) as ref, cast(r.Tranno as text) as billno, cast(%1 as text) as payer, "
+                               "cast(null as bigint) as classid, cast(null as bigint) as sectionid, '' as feesname")
+                    .arg(payer),
+                QString()};
+    }
+    const school::ReceiptSource& s = school::receiptSource(*k.source);
+    const QString number = QStringLiteral("cast(r.%1 as text)").arg(QLatin1String(s.number));
+    if (*k.source == ReceiptKind::Application)
+        return {QStringLiteral(", cast(r.TranRefno as text) as ref, %1 as billno, cast(r.StudentName as text) as payer, "
+                               "cast(r.ClassID as bigint) as classid, cast(r.SectionID as bigint) as sectionid, "
+                               "'Application' as feesname")
+                    .arg(number),
+                QString()};
+    // the student and his placement of the working year, when he has one
+    QString joins = QStringLiteral(" left join StudentDetail sd on sd.StudentNo = r.StudentNo"
+                                   " left join StudentEduDet se on se.StudentNo = r.StudentNo and se.Studyyearid = ?");
+    QString feesName;
+    QString payer = QStringLiteral("sd.StudentName");
+    switch (*k.source) {
+    case ReceiptKind::SchoolFee:
+        feesName = QStringLiteral("coalesce(ft.FeesTermName, '') || ' - ' || coalesce(fm.FeesName, '')");
+        joins += QLatin1String(s.report.nameJoins);
+        break;
+    case ReceiptKind::Arrear: feesName = QStringLiteral("'FEES - ARREAR'"); break;
+    case ReceiptKind::Certificate: feesName = QStringLiteral("'TC FEE'"); break;
+    case ReceiptKind::OtherFee:
+        feesName = QLatin1String(s.report.feeName);
+        joins += QLatin1String(s.report.nameJoins);
+        if (detail)
+            payer = QStringLiteral("coalesce(sd.StudentName, r.OtherFeesDet)");
+        break;
+    default: feesName = QLatin1String(s.report.termName); break;
+    }
+    return {QStringLiteral(", cast(r.TranRefno as text) as ref, %1 as billno, cast(%2 as text) as payer, "
+                           "cast(se.ClassID as bigint) as classid, cast(se.SectionID as bigint) as sectionid, "
+                           "cast(%3 as text) as feesname")
+                .arg(number, payer, feesName),
+            joins};
+}
+
+// The kind's rows as (sno, day, income, expense[, documents]) within the range; values appended.
+QString kindRows(const AbstractKind& k, AbstractView view, const AbstractRequest& r, QVariantList& values)
+{
+    const bool documents = view == AbstractView::Bill || view == AbstractView::Detail;
+    const QDate from = documents && r.day ? *r.day : r.from;
+    const QDate to = documents && r.day ? *r.day : r.to;
+    DocumentColumns doc;
+    if (documents) {
+        doc = documentColumns(k, view);
+        if (doc.joins.contains(QLatin1Char('?')))
+            values << r.studyYearId;
+    }
     QString sql;
     if (!k.source) {
         // day-book vouchers: every row but the cash side, credits as income and debits as expense
         sql = QStringLiteral("select %1 as sno, cast(r.Trandate as date) as day, "
                              "case when r.Trantype = 'C' then r.Amount else 0 end as income, "
-                             "case when r.Trantype = 'D' then r.Amount else 0 end as expense "
-                             "from AccTran r where r.Trandate >= ? and r.Trandate < ? and r.TranMode = 'DB' "
+                             "case when r.Trantype = 'D' then r.Amount else 0 end as expense%3 "
+                             "from AccTran r%4 where r.Trandate >= ? and r.Trandate < ? and r.TranMode = 'DB' "
                              "and r.AcctID <> 'CASH' and %2")
                   .arg(k.sno)
-                  .arg(school::liveRow(QStringLiteral("r")));
-        values << r.from << r.to.addDays(1);
+                  .arg(school::liveRow(QStringLiteral("r")), doc.columns, doc.joins);
+        values << from << to.addDays(1);
         return sql;
     }
     const school::ReceiptSource& s = school::receiptSource(*k.source);
@@ -65,10 +127,10 @@ QString kindRows(const AbstractKind& k, const AbstractRequest& r, QVariantList& 
     const QString expense =
         s.report.discount ? QStringLiteral("coalesce(%1, 0)").arg(QLatin1String(s.report.discount)) : QStringLiteral("0");
     const QString date = QStringLiteral("r.") + QLatin1String(s.date);
-    sql = QStringLiteral("select %1 as sno, cast(%2 as date) as day, %3 as income, %4 as expense from %5 r "
+    sql = QStringLiteral("select %1 as sno, cast(%2 as date) as day, %3 as income, %4 as expense%7 from %5 r%8 "
                          "where %2 >= ? and %2 < ? and %6")
-              .arg(QString::number(k.sno), date, income, expense, QLatin1String(s.table), live);
-    values << r.from << r.to.addDays(1);
+              .arg(QString::number(k.sno), date, income, expense, QLatin1String(s.table), live, doc.columns, doc.joins);
+    values << from << to.addDays(1);
     const QList<qint64>& heads = k.filter == HeadFilter::SchoolFee ? r.filter.schoolFeeIds : r.filter.otherFeeIds;
     if (k.filter != HeadFilter::None && !heads.isEmpty()) {
         sql += QStringLiteral(" and r.%1 = any(cast(? as bigint[]))")
@@ -86,6 +148,55 @@ const AbstractKind* abstractKind(int sno)
     return nullptr;
 }
 
+// The bill view sums per receipt; the detail view keeps each source row.
+QList<AbstractRow> documentRows(QSqlDatabase db, AbstractView view, const AbstractRequest& request,
+                                const QStringList& branches, QVariantList& values)
+{
+    const bool bill = view == AbstractView::Bill;
+    QString where = QStringLiteral(" where true");
+    if (!request.reference.isEmpty()) {
+        where += QStringLiteral(" and x.ref = ?");
+        values << request.reference;
+    }
+    const QString number = QStringLiteral("(case when trim(x.billno) ~ '^[0-9]{1,18}$' then cast(trim(x.billno) as bigint) end)");
+    const QString keys = QStringLiteral("x.sno, x.day, x.billno, x.payer, x.classid, x.sectionid, x.ref");
+    const QString sql =
+        bill ? QStringLiteral("select %1, '' as feesname, sum(x.income) as income, sum(x.expense) as expense, %2 as billkey from (\n%3\n) as x%4 "
+                              "group by %1 order by x.sno, x.day, billkey nulls last, x.billno, x.ref")
+                   .arg(keys, number, branches.join(QStringLiteral("\nunion all\n")), where)
+             : QStringLiteral("select %1, x.feesname, x.income, x.expense, %2 as billkey from (\n%3\n) as x%4 "
+                              "order by x.sno, billkey nulls last, x.billno, x.ref, x.day")
+                   .arg(keys, number, branches.join(QStringLiteral("\nunion all\n")), where);
+    QSqlQuery q = execQuery(db,
+                            QStringLiteral("select y.sno, y.day, y.billno, y.payer, gc.StGroupDetName, gs.StGroupDetName, y.ref, "
+                                           "y.feesname, y.income, y.expense from (%1) as y "
+                                           "left join StGroupDet gc on gc.StGroupDetId = y.classid "
+                                           "left join StGroupDet gs on gs.StGroupDetId = y.sectionid")
+                                .arg(sql),
+                            values);
+    QList<AbstractRow> rows;
+    while (nextRow(q)) {
+        AbstractRow row;
+        row.sno = q.value(0).toInt();
+        row.day = q.value(1).toDate();
+        row.year = row.day.year();
+        row.month = row.day.month();
+        row.billNo = q.value(2).toString();
+        row.payer = q.value(3).toString();
+        row.className = q.value(4).toString();
+        row.sectionName = q.value(5).toString();
+        row.reference = q.value(6).toString();
+        row.feesName = q.value(7).toString();
+        row.income = Money::fromVariant(q.value(8));
+        row.expense = Money::fromVariant(q.value(9));
+        const AbstractKind* k = abstractKind(row.sno);
+        row.kind = QLatin1String(k->code);
+        row.head = QLatin1String(k->head);
+        rows << row;
+    }
+    return rows;
+}
+
 } // namespace
 
 QString monthName(int month, int year)
@@ -99,7 +210,9 @@ QList<AbstractRow> abstractRows(QSqlDatabase db, AbstractView view, const Abstra
     QStringList branches;
     for (const AbstractKind& k : kAbstractKinds)
         if (view == AbstractView::Summary || request.kind.isEmpty() || request.kind.compare(QLatin1String(k.code), Qt::CaseInsensitive) == 0)
-            branches << kindRows(k, request, values);
+            branches << kindRows(k, view, request, values);
+    if (view == AbstractView::Bill || view == AbstractView::Detail)
+        return documentRows(db, view, request, branches, values);
     QString keys = QStringLiteral("x.sno");
     if (view == AbstractView::Month)
         keys += QStringLiteral(", extract(year from x.day)::int, extract(month from x.day)::int");

@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/Levels.h"
 #include "db/SavedReportLayouts.h"
+#include "db/Sql.h"
 #include "output/LevelFilterBar.h"
 #include "school/SessionContext.h"
 #include "ui/Controls.h"

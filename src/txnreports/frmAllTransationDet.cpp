@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "output/PrintEntry.h"
+#include "school/SessionContext.h"
 #include "ui/Controls.h"
 #include "ui/EventHandler.h"
 #include "ui/Grid.h"
@@ -27,6 +28,8 @@ const QColor kExpenseBack(120, 170, 255);
 const QString kKind = QStringLiteral("kind");
 const QString kMonth = QStringLiteral("month");
 const QString kYear = QStringLiteral("year");
+const QString kDay = QStringLiteral("day");
+const QString kReference = QStringLiteral("reference");
 
 struct ViewTotals {
     Money income, expense;
@@ -67,6 +70,8 @@ frmAllTransationDet::frmAllTransationDet(QWidget* parent) : QWidget(parent)
     OptSummary = named(new QRadioButton(QStringLiteral("Summary"), this), "OptSummary");
     OptMonthView = named(new QRadioButton(QStringLiteral("Month View"), this), "OptMonthView");
     OptDateView = named(new QRadioButton(QStringLiteral("Date View"), this), "OptDateView");
+    OptBillView = named(new QRadioButton(QStringLiteral("Bill View"), this), "OptBillView");
+    OptDetail = named(new QRadioButton(QStringLiteral("Detail"), this), "OptDetail");
     cmdView = makeButton(this, "cmdView", "&View");
     cmdPrint = makeButton(this, "cmdPrint", "&Print");
     cmdExcel = makeButton(this, "cmdExcel", "&Excel");
@@ -80,7 +85,9 @@ frmAllTransationDet::frmAllTransationDet(QWidget* parent) : QWidget(parent)
     top->addWidget(OptSummary, 0, 4);
     top->addWidget(OptMonthView, 0, 5);
     top->addWidget(OptDateView, 0, 6);
-    int col = 7;
+    top->addWidget(OptBillView, 0, 7);
+    top->addWidget(OptDetail, 0, 8);
+    int col = 9;
     for (QPushButton* b : {cmdView, cmdPrint, cmdExcel, cmdExit})
         top->addWidget(b, 0, col++);
     auto* outer = new QVBoxLayout(this);
@@ -114,15 +121,21 @@ AbstractView frmAllTransationDet::chosenView() const
         return AbstractView::Month;
     if (OptDateView->isChecked())
         return AbstractView::Date;
+    if (OptBillView->isChecked())
+        return AbstractView::Bill;
+    if (OptDetail->isChecked())
+        return AbstractView::Detail;
     return AbstractView::Summary;
 }
 
 void frmAllTransationDet::choose(AbstractView view)
 {
-    (view == AbstractView::Month ? OptMonthView : view == AbstractView::Date ? OptDateView : OptSummary)->setChecked(true);
+    QRadioButton* const options[] = {OptSummary, OptMonthView, OptDateView, OptBillView, OptDetail};
+    options[int(view)]->setChecked(true);
 }
 
-bool frmAllTransationDet::show(AbstractView view, const QString& kind, int month, int year)
+bool frmAllTransationDet::show(AbstractView view, const QString& kind, int month, int year, std::optional<QDate> day,
+                               const QString& reference)
 {
     AbstractRequest request;
     request.from = dtpFromDate->date();
@@ -131,6 +144,9 @@ bool frmAllTransationDet::show(AbstractView view, const QString& kind, int month
     request.kind = kind;
     request.month = month;
     request.year = year;
+    request.day = day;
+    request.reference = reference;
+    request.studyYearId = school::sessionContext().studyYearId;
     const QList<AbstractRow> rows = abstractRows(gConn(), view, request);
     if (rows.isEmpty())
         return false;
@@ -141,7 +157,9 @@ bool frmAllTransationDet::show(AbstractView view, const QString& kind, int month
     g->setFixedRows(1);
     g->setRows(1);
     ViewTotals total;
-    if (view == AbstractView::Summary) {
+    if (view == AbstractView::Bill || view == AbstractView::Detail) {
+        fillDocuments(view, rows);
+    } else if (view == AbstractView::Summary) {
         g->setCols(4);
         g->setRowCells(0, {QStringLiteral("SNo"), QStringLiteral("Head"), QStringLiteral("Income"), QStringLiteral("Expense")}, {});
         for (const AbstractRow& r : rows) {
@@ -187,6 +205,7 @@ bool frmAllTransationDet::show(AbstractView view, const QString& kind, int month
                     monthTotal.add(rows[i]);
                     addLine(g, {QString(), QString(), rows[i].day.toString(QStringLiteral("dd/MM/yyyy"))}, t);
                     g->setRowValue(g->rows() - 1, kKind, rows[i].kind);
+                    g->setRowValue(g->rows() - 1, kDay, rows[i].day);
                     ++i;
                 }
                 addLine(g, {QString(), QString(), monthName(m.month, m.year) + QStringLiteral(" Total:")}, monthTotal);
@@ -203,6 +222,67 @@ bool frmAllTransationDet::show(AbstractView view, const QString& kind, int month
     choose(view);
     FitGridColumns(g, kFitWidth);
     return true;
+}
+
+void frmAllTransationDet::fillDocuments(AbstractView view, const QList<AbstractRow>& rows)
+{
+    // bill: kind, then day; detail: kind, then receipt
+    Grid* g = msfView;
+    const bool bill = view == AbstractView::Bill;
+    const QStringList header = bill ? QStringList{QStringLiteral("Head"), QStringLiteral("Entry_Date"), QStringLiteral("BillNo"),
+                                                  QStringLiteral("StudentName"), QStringLiteral("Class"),
+                                                  QStringLiteral("Section"), QStringLiteral("Income"), QStringLiteral("Expenses")}
+                                    : QStringList{QStringLiteral("Head"), QStringLiteral("BillNo"), QStringLiteral("Entry_Date"),
+                                                  QStringLiteral("StudentName"), QStringLiteral("Class"),
+                                                  QStringLiteral("Section"), QStringLiteral("FeesName"), QStringLiteral("Income"),
+                                                  QStringLiteral("Expenses")};
+    g->setCols(int(header.size()));
+    g->setRowCells(0, header, {});
+    const int shown = int(header.size()) - 2;
+    const auto totalLine = [&](const QString& label, const ViewTotals& t) {
+        QStringList cells(shown, QString());
+        cells[3] = label;
+        addLine(g, cells, t);
+    };
+    const auto groupOf = [&](const AbstractRow& r) {
+        return bill ? r.day.toString(QStringLiteral("dd/MM/yyyy")) : r.billNo;
+    };
+    ViewTotals total;
+    for (int i = 0; i < rows.size();) {
+        const AbstractRow& first = rows[i];
+        addCaption(g, first.head);
+        ViewTotals kindTotal;
+        while (i < rows.size() && rows[i].kind == first.kind) {
+            const AbstractRow& opening = rows[i];
+            const QString group = groupOf(opening);
+            addCaption(g, group);
+            ViewTotals groupTotal;
+            while (i < rows.size() && rows[i].kind == first.kind && groupOf(rows[i]) == group
+                   && (bill || rows[i].reference == opening.reference)) {
+                const AbstractRow& r = rows[i];
+                ViewTotals t;
+                t.add(r);
+                groupTotal.add(r);
+                const QString day = r.day.toString(QStringLiteral("dd/MM/yyyy"));
+                QStringList cells = bill ? QStringList{QString(), QString(), r.billNo, r.payer, r.className, r.sectionName}
+                                         : QStringList{QString(), QString(), day, r.payer, r.className, r.sectionName,
+                                                       r.feesName};
+                addLine(g, cells, t);
+                const int at = g->rows() - 1;
+                g->setRowValue(at, kKind, r.kind);
+                g->setRowValue(at, kDay, r.day);
+                g->setRowValue(at, kReference, r.reference);
+                ++i;
+            }
+            totalLine(group + QStringLiteral(" Total:"), groupTotal);
+            kindTotal.income += groupTotal.income;
+            kindTotal.expense += groupTotal.expense;
+        }
+        total.income += kindTotal.income;
+        total.expense += kindTotal.expense;
+        totalLine(first.head + QStringLiteral(" Total:"), kindTotal);
+    }
+    totalLine(QStringLiteral("Grand Total:"), total);
 }
 
 void frmAllTransationDet::formatView()
@@ -228,9 +308,8 @@ void frmAllTransationDet::formatView()
     }
     g->setColAlignment(incomeCol, Qt::AlignRight | Qt::AlignVCenter);
     g->setColAlignment(expenseCol, Qt::AlignRight | Qt::AlignVCenter);
-    const QString wise = m_shown == AbstractView::Summary ? QStringLiteral(" Summary Wise")
-                       : m_shown == AbstractView::Month   ? QStringLiteral(" Month Wise")
-                                                          : QStringLiteral(" Date Wise");
+    const char* const wises[] = {" Summary Wise", " Month Wise", " Date Wise", " Bill Wise", " Detail"};
+    const QString wise = QLatin1String(wises[int(m_shown.value_or(AbstractView::Summary))]);
     setMainHeading(QStringLiteral("All Transaction Report : From Date :") + dtpFromDate->date().toString(QStringLiteral("dd-MM-yyyy"))
                    + QStringLiteral(" To Date :") + dtpToDate->date().toString(QStringLiteral("dd-MM-yyyy")) + wise);
     g->setCurrentCell(1, expenseCol);
@@ -241,8 +320,9 @@ void frmAllTransationDet::cmdView_Click()
 {
     runShowingErrors([&] {
         const AbstractView view = chosenView();
-        if (!show(view, QString(), 0, 0) && view != AbstractView::Summary)
-            choose(view == AbstractView::Date ? AbstractView::Month : AbstractView::Summary);
+        // an empty month, date or bill view steps back to the option before it; an empty detail changes nothing
+        if (!show(view, QString(), 0, 0) && view != AbstractView::Summary && view != AbstractView::Detail)
+            choose(AbstractView(int(view) - 1));
         formatView();
     });
 }
@@ -257,25 +337,60 @@ void frmAllTransationDet::gridKeyDown(int key)
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (r < 1 || msfView->mergeRow(r))
                 return;
-            if (*m_shown == AbstractView::Summary) {
-                m_kind = msfView->rowValue(r, kKind).toString();
+            const QString kind = msfView->rowValue(r, kKind).toString();
+            const QVariant day = msfView->rowValue(r, kDay);
+            switch (*m_shown) {
+            case AbstractView::Summary:
+                m_kind = kind;
                 if (!show(AbstractView::Month, m_kind, 0, 0))
                     choose(AbstractView::Summary);
-            } else if (*m_shown == AbstractView::Month) {
-                m_kind = msfView->rowValue(r, kKind).toString();
-                if (!show(AbstractView::Date, m_kind, msfView->rowValue(r, kMonth).toInt(),
-                          msfView->rowValue(r, kYear).toInt()))
+                break;
+            case AbstractView::Month:
+                m_kind = kind;
+                m_month = msfView->rowValue(r, kMonth).toInt();
+                m_year = msfView->rowValue(r, kYear).toInt();
+                if (!show(AbstractView::Date, m_kind, m_month, m_year))
                     choose(AbstractView::Month);
-            } else {
+                break;
+            case AbstractView::Date:
+            case AbstractView::Bill: {
+                // total lines carry no day: nothing happens
+                if (!day.isValid())
+                    return;
+                m_kind = kind;
+                m_day = day.toDate();
+                m_month = m_day->month();
+                m_year = m_day->year();
+                const bool toBill = *m_shown == AbstractView::Date;
+                if (!show(toBill ? AbstractView::Bill : AbstractView::Detail, m_kind, 0, 0, m_day,
+                          toBill ? QString() : msfView->rowValue(r, kReference).toString())
+                    && toBill)
+                    choose(AbstractView::Date);
+                break;
+            }
+            case AbstractView::Detail:
                 return;
             }
         } else if (key == Qt::Key_Escape) {
-            if (*m_shown == AbstractView::Date) {
+            switch (*m_shown) {
+            case AbstractView::Detail:
+                show(AbstractView::Bill, m_kind, 0, 0, m_day);
+                m_day.reset();
+                break;
+            case AbstractView::Bill:
+                if (m_kind.isEmpty() || m_month == 0 || m_year == 0)
+                    return;
+                show(AbstractView::Date, m_kind, m_month, m_year);
+                m_month = m_year = 0;
+                break;
+            case AbstractView::Date:
                 show(AbstractView::Month, m_kind, 0, 0);
                 m_kind.clear();
-            } else if (*m_shown == AbstractView::Month) {
+                break;
+            case AbstractView::Month:
                 show(AbstractView::Summary, QString(), 0, 0);
-            } else {
+                break;
+            case AbstractView::Summary:
                 return;
             }
         } else {

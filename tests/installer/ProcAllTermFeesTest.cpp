@@ -34,7 +34,7 @@ protected:
         exec(QStringLiteral("insert into BusMaster (Busid, BusName) values (1, 'BUS ONE')"));
         exec(QStringLiteral("insert into AreaMaster (Areaid, AreaName) values (1, 'NORTH')"));
         exec(QStringLiteral("insert into BusFeesPeriod (Busid, Areaid, BusFeesid, EntryDate, FeesAmount, Studyyearid) values "
-                            "(1, 1, 1, '2024-06-01', 400, 3), (1, 1, 2, '2024-07-01', 400, 3), (1, 1, 3, '2024-08-01', 400.50, 3), "
+                            "(1, 1, 1, '2024-06-01', 400.45, 3), (1, 1, 2, '2024-07-01', 400.45, 3), (1, 1, 3, '2024-08-01', 400.50, 3), "
                             "(1, 1, 4, '2023-08-01', 999, 2)"));
         exec(QStringLiteral("insert into BusComer (Busid, Areaid, StudentNo, DateofJoin, SingleTrip, Studyyearid, Cancel) values "
                             "(1, 1, 1006, '2024-05-01', 'Y', 3, null), (1, 1, 1001, '2024-07-15', 'N', 3, 'N'), "
@@ -42,13 +42,16 @@ protected:
         exec(QStringLiteral("insert into BusFeesCollection (BusFeesid, StudentNo, FeesAmount, Cancel) values (1, 1001, 400, 'N')"));
     }
 
-    QStringList report(const QString& cls, const QString& sec, const QString& name)
+    QStringList report(const QString& cls, const QString& sec, const QString& name, const QVariant& studentNo = QVariant())
     {
-        call(QStringLiteral("sp_AllTermFeesDetail"), {{QStringLiteral("@CLASSNAME"), cls}, {QStringLiteral("@SECTIONNAME"), sec},
-                                                      {QStringLiteral("@StudentName"), name}, {QStringLiteral("@STUDYYEARID"), 3}});
+        Args args{{QStringLiteral("@CLASSNAME"), cls}, {QStringLiteral("@SECTIONNAME"), sec},
+                                                 {QStringLiteral("@StudentName"), name}, {QStringLiteral("@STUDYYEARID"), 3}};
+        if (studentNo.isValid())
+            args.append({QStringLiteral("@StudentNo"), studentNo});
+        call(QStringLiteral("sp_AllTermFeesDetail"), args);
         return rows(QStringLiteral("select SNo, Heading, FeesTermID, FeesID, ClassID, Sectionid, StudentName, TermName, FeesName, "
-                                   "ClassName, SectionName, FeesAmount, CollAmount, Balance from TempAllFeesDetail "
-                                   "order by SNo, StudentName, ClassName"));
+                                   "ClassName, SectionName, FeesAmount, CollAmount, Balance, StudentNo from TempAllFeesDetail "
+                                   "order by SNo, StudentName, ClassName, StudentNo"));
     }
 };
 } // namespace
@@ -57,18 +60,25 @@ TEST_F(ProcAllTermFeesTest, DuesPaymentsAndBusFeesOfTheMatchingClasses)
 {
     EXPECT_SAME(report(QStringLiteral("i"), QStringLiteral(""), QStringLiteral("")),
               (QStringList{
-                  // two students named Meena share one row; the cancelled payment is left out
-                  QStringLiteral("1|Fees Detail|1|1|41|51|Meena|TERM I|TUITION|I|A|1400.00|600.00|800.00"),
-                  // a payment without a due; the cancelled due is left out
-                  QStringLiteral("1|Fees Detail|1|1|42|51|Ravi|TERM I|TUITION|II|A|0.00|200.00|-200.00"),
-                  // a single-trip rider owes half of each period of the year; no school fees without Active 'Y'
-                  QStringLiteral("2|Bus Fees|1|1|41|51|Anu|BUS ONE|NORTH|I|A|600.25|0.00|600.25"),
+                  // class "I" alone, not "II"; a placement without a flag is active
+                  QStringLiteral("1|Fees Detail|1|1|41|51|Anu|TERM I|TUITION|I|A|300.00|0.00|300.00|1006"),
+                  // two students named Meena keep a row each; the cancelled payment is left out
+                  QStringLiteral("1|Fees Detail|1|1|41|51|Meena|TERM I|TUITION|I|A|900.00|600.00|300.00|1001"),
+                  QStringLiteral("1|Fees Detail|1|1|41|51|Meena|TERM I|TUITION|I|A|500.00|0.00|500.00|1005"),
+                  // a single-trip rider owes half of each period of the year, each half rounded to cents
+                  QStringLiteral("2|Bus Fees|1|1|41|51|Anu|BUS ONE|NORTH|I|A|600.71|0.00|600.71|1006"),
                   // joined after two periods: owes the third, the earlier payment still counts
-                  QStringLiteral("2|Bus Fees|1|1|41|51|Meena|BUS ONE|NORTH|I|A|400.50|400.00|0.50"),
+                  QStringLiteral("2|Bus Fees|1|1|41|51|Meena|BUS ONE|NORTH|I|A|400.50|400.00|0.50|1001"),
               }));
     EXPECT_SAME(report(QStringLiteral(""), QStringLiteral("a"), QStringLiteral("ZO")),
-              QStringList{QStringLiteral("1|Fees Detail|1|1|49|51|Zoe|TERM I|TUITION|X|A|200.00|0.00|200.00")});
-    EXPECT_SAME(report(QStringLiteral(""), QStringLiteral(""), QStringLiteral("")).size(), 5);
+              QStringList{QStringLiteral("1|Fees Detail|1|1|49|51|Zoe|TERM I|TUITION|X|A|200.00|0.00|200.00|1004")});
+    // a payment without a due, the cancelled due left out
+    EXPECT_SAME(report(QStringLiteral("II"), QStringLiteral(""), QStringLiteral("")),
+              QStringList{QStringLiteral("1|Fees Detail|1|1|42|51|Ravi|TERM I|TUITION|II|A|0.00|200.00|-200.00|1002")});
+    EXPECT_SAME(report(QStringLiteral(""), QStringLiteral(""), QStringLiteral("")).size(), 7);
+    // the picked student by number, not by name
+    EXPECT_SAME(report(QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), qint64(1005)),
+              QStringList{QStringLiteral("1|Fees Detail|1|1|41|51|Meena|TERM I|TUITION|I|A|500.00|0.00|500.00|1005")});
 }
 
 TEST_F(ProcAllTermFeesTest, WorkTableIsRebuiltEmptyAndBelongsToTheConnection)
@@ -77,7 +87,7 @@ TEST_F(ProcAllTermFeesTest, WorkTableIsRebuiltEmptyAndBelongsToTheConnection)
     EXPECT_SAME(rows(QStringLiteral("select string_agg(attname, ',' order by attnum) from pg_attribute "
                                   "where attrelid = 'pg_temp.tempallfeesdetail'::regclass and attnum > 0")),
               QStringList{QStringLiteral("sno,heading,feestermid,feesid,classid,sectionid,studentname,termname,feesname,"
-                                         "classname,sectionname,feesamount,collamount,balance")});
+                                         "classname,sectionname,feesamount,collamount,balance,studentno")});
     QSqlDatabase other = tdb.openSecondConnection(QStringLiteral("alltermfees-other"));
     EXPECT_TRUE(queryValue(other, QStringLiteral("select to_regclass('pg_temp.tempallfeesdetail')")).isNull());
     other.close();

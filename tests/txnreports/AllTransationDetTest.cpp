@@ -83,9 +83,38 @@ TEST_F(AllTransationDetTest, DrillsDownToADayAndBack)
     EXPECT_EQ(detColumn(w->msfView, 2), (QStringList{"STUDENT FEES COLLECTION", "Jun-2024", "03/06/2024", "04/06/2024",
                                                       "Jun-2024 Total:", "", ""}));
     EXPECT_TRUE(mainHeading().endsWith(" Date Wise"));
-    enterOn(*w, 2, "03/06/2024"); // no finer view
-    EXPECT_TRUE(w->OptDateView->isChecked());
+    const int day = rowHeaded(w->msfView, 2, "03/06/2024");
+    ASSERT_GE(day, 1);
+    const QString dayIncome = w->msfView->textMatrix(day, 3);
 
+    // the day's receipts, the one without a placement of the working year among them
+    enterOn(*w, 2, "03/06/2024");
+    EXPECT_TRUE(w->OptBillView->isChecked());
+    EXPECT_TRUE(mainHeading().endsWith(" Bill Wise"));
+    EXPECT_EQ(detColumn(w->msfView, 2), (QStringList{"STUDENT FEES COLLECTION", "03/06/2024", "9", "10", "A12", "", "", ""}));
+    EXPECT_EQ(detColumn(w->msfView, 3).mid(2, 3), (QStringList{"Asha", "Meena", "Asha"}));
+    EXPECT_EQ(detColumn(w->msfView, 4).mid(2, 3), (QStringList{"X", "", "X"}));
+    const int dayTotal = rowHeaded(w->msfView, 3, "03/06/2024 Total:");
+    ASSERT_GE(dayTotal, 1);
+    EXPECT_EQ(w->msfView->textMatrix(dayTotal, 6), dayIncome);
+    enterOn(*w, 3, "03/06/2024 Total:"); // a total line: nothing
+    EXPECT_TRUE(w->OptBillView->isChecked());
+
+    enterOn(*w, 2, "A12");
+    EXPECT_TRUE(w->OptDetail->isChecked());
+    EXPECT_EQ(detColumn(w->msfView, 6), (QStringList{"STUDENT FEES COLLECTION", "A12", "Term I - Tuition", "", "", ""}));
+    EXPECT_EQ(w->msfView->textMatrix(3, 7), QStringLiteral("1020.00"));
+    EXPECT_EQ(w->msfView->textMatrix(3, 8), QStringLiteral("50.00"));
+    w->gridKeyDown(Qt::Key_Return); // no finer view
+    EXPECT_TRUE(w->OptDetail->isChecked());
+
+    // back through the day's bills, the month's days and the kind's months
+    w->gridKeyDown(Qt::Key_Escape);
+    EXPECT_TRUE(w->OptBillView->isChecked());
+    EXPECT_EQ(rowHeaded(w->msfView, 2, "A12"), 5);
+    w->gridKeyDown(Qt::Key_Escape);
+    EXPECT_TRUE(w->OptDateView->isChecked());
+    EXPECT_EQ(rowHeaded(w->msfView, 0, "BUS FEES COLLECTION"), -1);
     w->gridKeyDown(Qt::Key_Escape);
     EXPECT_TRUE(w->OptMonthView->isChecked());
     EXPECT_EQ(rowHeaded(w->msfView, 0, "BUS FEES COLLECTION"), -1);

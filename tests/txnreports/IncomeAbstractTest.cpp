@@ -141,3 +141,54 @@ TEST(AbstractMonthName, EnglishWhateverTheLocale)
 }
 
 } // namespace
+
+namespace {
+
+// Each kind's bill and detail lines add up to its summary line, whether or not the payer is a
+// placed student of the working year.
+TEST_F(IncomeAbstractTest, BillAndDetailLinesSumToTheSummary)
+{
+    AbstractRequest r = juneJuly();
+    r.studyYearId = kWorkYear;
+    const auto perKind = [](const QList<AbstractRow>& rows) {
+        QMap<QString, QString> sums;
+        QMap<QString, Money> income, expense;
+        for (const AbstractRow& x : rows) {
+            income[x.kind] += x.income;
+            expense[x.kind] += x.expense;
+        }
+        for (auto it = income.begin(); it != income.end(); ++it)
+            if (it.value() != Money() || expense[it.key()] != Money())
+                sums[it.key()] = it.value().toString() + QLatin1Char('/') + expense[it.key()].toString();
+        return sums;
+    };
+    const QMap<QString, QString> summary = perKind(abstractRows(gConn(), AbstractView::Summary, r));
+    const QList<AbstractRow> bills = abstractRows(gConn(), AbstractView::Bill, r);
+    const QList<AbstractRow> details = abstractRows(gConn(), AbstractView::Detail, r);
+    EXPECT_EQ(perKind(bills), summary);
+    EXPECT_EQ(perKind(details), summary);
+
+    // the outside payer: no name on the bill, the payer text on the detail; a voucher by account
+    const auto find = [](const QList<AbstractRow>& rows, const QString& kind, const QString& billNo) {
+        for (const AbstractRow& x : rows)
+            if (x.kind == kind && x.billNo == billNo)
+                return x;
+        return AbstractRow();
+    };
+    EXPECT_EQ(find(bills, "OF", "13").payer, QString());
+    EXPECT_EQ(find(details, "OF", "13").payer, QStringLiteral("Visitor"));
+    EXPECT_EQ(find(details, "OF", "13").feesName, QStringLiteral("Uniform"));
+    EXPECT_EQ(find(details, "FA", "9").feesName, QStringLiteral("FEES - ARREAR"));
+    EXPECT_EQ(find(details, "BF", "10").feesName, QStringLiteral("June bus"));
+
+    // one day, one receipt
+    r.kind = QStringLiteral("SF");
+    r.day = QDate(2024, 6, 3);
+    r.reference = QStringLiteral("T1");
+    const QList<AbstractRow> one = abstractRows(gConn(), AbstractView::Detail, r);
+    ASSERT_EQ(one.size(), 1);
+    EXPECT_EQ(one[0].billNo, QStringLiteral("A12"));
+    EXPECT_EQ(one[0].income.toString() + "/" + one[0].expense.toString(), QStringLiteral("1020.00/50.00"));
+}
+
+} // namespace

@@ -1,0 +1,236 @@
+#include "txnreports/ReceiptLines.h"
+
+#include "db/Sql.h"
+#include "school/RowFragments.h"
+
+namespace vx::txnreports {
+
+using school::ReceiptKind;
+
+namespace {
+
+bool allowedKind(Allow a, const BookFeeFilter& f)
+{
+    switch (a) {
+    case Allow::Always: return true;
+    case Allow::Application: return f.application;
+    case Allow::Bus: return f.bus;
+    case Allow::Hostel: return f.hostel;
+    case Allow::Activity: return f.activity;
+    case Allow::Certificate: return f.certificate;
+    }
+    return false;
+}
+
+QString col(const char* expression, const char* otherwise = "0")
+{
+    return QLatin1String(expression ? expression : otherwise);
+}
+
+// "and <column> = any(?)" with the ids bound; nothing for no ids.
+void idCondition(QString& sql, QVariantList& values, const QString& column, const QList<qint64>& ids)
+{
+    if (ids.isEmpty())
+        return;
+    sql += QStringLiteral(" and %1 = any(cast(? as bigint[]))").arg(column);
+    values << idArray(ids);
+}
+
+QString numberKey(const QString& text)
+{
+    return QStringLiteral("(case when trim(%1) ~ '^[0-9]{1,18}$' then cast(trim(%1) as bigint) end)").arg(text);
+}
+
+// The kind's "kept in the trial balance" condition over its row r (and arrear due a).
+QString inTrialBalance(InTB rule)
+{
+    const QString kept = QStringLiteral("coalesce(%1, '') <> 'N'");
+    switch (rule) {
+    case InTB::None:
+        return QString();
+    case InTB::FeeHead:
+        return QStringLiteral("exists (select 1 from FeesMaster t where t.FeesID = r.FeesID and %1)")
+            .arg(kept.arg(QStringLiteral("t.InTB")));
+    case InTB::ArrearHead:
+        return QStringLiteral("exists (select 1 from FeesMaster t where t.FeesID = a.FeesID and %1)")
+            .arg(kept.arg(QStringLiteral("t.InTB")));
+    case InTB::BusAccount:
+        return QStringLiteral("exists (select 1 from BusFeesPeriod p join BusMaster b on b.Busid = p.Busid "
+                              "join AccountMaster t on t.Acctid = b.Acctid where p.BusFeesid = r.BusFeesid and %1)")
+            .arg(kept.arg(QStringLiteral("t.InTB")));
+    case InTB::ActivityAccount:
+        return QStringLiteral("exists (select 1 from ActivityFeesPeriod p join ActivityFees b on b.ActivityFeesid = "
+                              "p.ActivityFeesid join AccountMaster t on t.Acctid = b.Acctid "
+                              "where p.ActivityFeesPeriodid = r.ActivityFeesPeriodID and %1)")
+            .arg(kept.arg(QStringLiteral("t.InTB")));
+    case InTB::OtherHead:
+        return QStringLiteral("exists (select 1 from OtherFeesMaster t where t.OtherFeesID = r.OtherFeesid and %1)")
+            .arg(kept.arg(QStringLiteral("t.inTB")));
+    case InTB::ApplicationAccount:
+        return QStringLiteral("exists (select 1 from AccountMaster t where t.Acctid = 'APPFEES' and %1)")
+            .arg(kept.arg(QStringLiteral("t.InTB")));
+    }
+    return QString();
+}
+
+void appendKind(const LineKind& k, const TransactionFilters& f, QString& sql, QVariantList& values)
+{
+    const school::ReceiptSource& s = school::receiptSource(k.kind);
+    const school::ReceiptReportColumns& c = s.report;
+    const QString active = k.activePlacement ? QStringLiteral(" and coalesce(se.Active, '') <> 'N'") : QString();
+    QString classId, sectionId, joins;
+    switch (k.placement) {
+    case Placement::Own:
+        classId = QStringLiteral("r.ClassID");
+        sectionId = QStringLiteral("r.SectionID");
+        break;
+    case Placement::Inner:
+        joins = QStringLiteral(" join StudentDetail sd on sd.StudentNo = r.StudentNo"
+                               " join StudentEduDet se on se.StudentNo = r.StudentNo and se.Studyyearid = r.Studyyearid")
+              + active;
+        break;
+    case Placement::Arrear:
+        joins = QStringLiteral(" join FeesArrearDetail a on a.FeesRefno = r.FeesRefno"
+                               " join StudentDetail sd on sd.StudentNo = r.StudentNo");
+        classId = QStringLiteral("a.Classid");
+        sectionId = QStringLiteral("a.Sectionid");
+        break;
+    case Placement::Outer:
+        joins = QStringLiteral(" left join StudentDetail sd on sd.StudentNo = r.StudentNo"
+                               " left join StudentEduDet se on se.StudentNo = r.StudentNo and se.Studyyearid = r.Studyyearid")
+              + active;
+        break;
+    case Placement::Relieve:
+        joins = QStringLiteral(" join StudentEduDet se on se.StudentNo = r.StudentNo and se.Studyyearid = r.StudyYearid")
+              + active;
+        break;
+    }
+    if (classId.isEmpty()) {
+        classId = QStringLiteral("se.ClassID");
+        sectionId = QStringLiteral("se.SectionID");
+    }
+    const QString date = QStringLiteral("r.") + QLatin1String(s.date);
+    const QString rangeDate = QStringLiteral("r.") + QLatin1String(k.rangeDate ? k.rangeDate : s.date);
+    const QString number = QStringLiteral("cast(cast(r.%1 as text) as citext)").arg(QLatin1String(s.number));
+    const QString payerNo = QStringLiteral("cast(cast(%1 as text) as citext)").arg(col(c.payerNo, "null"));
+    QString amount = QStringLiteral("coalesce(r.%1, 0)").arg(QLatin1String(s.amount));
+    if (k.kind == ReceiptKind::Certificate)
+        amount = QStringLiteral("coalesce(r.TCFee, 0) + coalesce(r.OtherFee, 0)");
+
+    // the captions of the kind are bound values
+    QString detail = QStringLiteral("cast(? as text)");
+    values << (k.detail ? QString::fromLatin1(k.detail) : f.tcFeeName);
+    QString book = QStringLiteral("cast(? as text)");
+    if (!c.book)
+        values << QString::fromLatin1(k.noBook ? k.noBook : "");
+    QString feeName = QStringLiteral("cast(? as text)");
+    QString termName = QStringLiteral("cast(? as text)");
+    const QString caption = k.kind == ReceiptKind::Application ? QStringLiteral("APPLICATION")
+                          : k.kind == ReceiptKind::Certificate ? f.tcFeeName
+                                                               : QString::fromLatin1(k.detail);
+    if (k.headName)
+        values << QString::fromLatin1(k.headName);
+    else if (c.feeName)
+        feeName = QLatin1String(c.feeName);
+    else
+        values << caption;
+    if (c.feeName)
+        termName = col(c.termName, c.feeName);
+    else
+        values << caption;
+
+    if (c.nameJoins)
+        joins += QLatin1String(c.nameJoins);
+    // names through left joins on unique keys: a join whose column no build reads is left out
+    if (c.book)
+        joins += QStringLiteral(" left join FeesBills fb on fb.FeesBillsID = %1").arg(QLatin1String(c.book));
+    joins += QStringLiteral(" left join StGroupDet gc on gc.StGroupDetId = %1"
+                            " left join StGroupDet gs on gs.StGroupDetId = %2"
+                            " left join StudentDetail sx on sx.StudentNo = %3")
+                 .arg(classId, sectionId, numberKey(payerNo));
+    if (c.book)
+        book = QStringLiteral("fb.FeesBillsName");
+
+    sql += QStringLiteral(
+               "select cast(%1 as numeric) as sno, cast(r.TranRefno as citext) as tranrefno, cast(%2 as citext) as detail, "
+               "cast(%3 as citext) as feesbill, cast(%4 as bigint) as bookid, %5 as billno, %6 as billkey, "
+               "cast(%7 as date) as trandate, cast(r.Studyyearid as int) as studyyearid, "
+               "cast(gc.StGroupDetName as citext) as classname, cast(%8 as bigint) as classorder, "
+               "cast(gs.StGroupDetName as citext) as sectionname, %9 as studentno, ")
+               .arg(QLatin1String(k.sno), detail, book, col(c.book, "null"), number, numberKey(number), date, classId,
+                    payerNo)
+         + QStringLiteral("cast(sx.ApplicationNo as citext) as admnno, cast(sx.RegNo as citext) as regno, "
+                          "cast(%1 as citext) as studentname, ")
+               .arg(col(c.payer, "''"))
+         + QStringLiteral("cast(%1 as citext) as feesname, cast(%2 as citext) as feesterm, "
+                          "cast(%3 as numeric) as fees, cast(coalesce(%4, 0) as numeric) as fine, "
+                          "cast(coalesce(%5, 0) as numeric) as discount, "
+                          "cast(%3 + coalesce(%4, 0) - coalesce(%5, 0) as numeric) as income "
+                          "from %6 r%7 where %8 >= ? and %8 < ? and %9")
+               .arg(feeName, termName, amount, col(c.fine), col(c.discount), QLatin1String(s.table), joins, rangeDate,
+                    school::liveSourceRow(s, QStringLiteral("r")));
+    values << f.from << f.to.addDays(1);
+    if (k.feeRowsOnly)
+        sql += QStringLiteral(" and (coalesce(r.TCFee, 0) > 0 or coalesce(r.OtherFee, 0) > 0)");
+    if (f.currentYear && k.year) {
+        sql += QStringLiteral(" and r.Studyyearid = ?");
+        values << f.studyYearId;
+    }
+    if (f.inTB && k.inTB != InTB::None)
+        sql += QStringLiteral(" and ") + inTrialBalance(k.inTB);
+    if (k.feeFilter == FeeFilterOn::SchoolFee)
+        idCondition(sql, values, QStringLiteral("r.FeesID"), f.allowed.schoolFeeIds);
+    if (k.feeFilter == FeeFilterOn::OtherFee)
+        idCondition(sql, values, QStringLiteral("r.OtherFeesid"), f.allowed.otherFeeIds);
+    if (k.books && c.book)
+        idCondition(sql, values, QLatin1String(c.book), f.books);
+    if (k.termsAndFees && c.term)
+        idCondition(sql, values, QLatin1String(c.term), f.terms);
+    if (k.termsAndFees && c.feeHead)
+        idCondition(sql, values, QLatin1String(c.feeHead), f.fees);
+    if (k.levels) {
+        idCondition(sql, values, classId, f.classes);
+        idCondition(sql, values, sectionId, f.sections);
+    }
+    if (k.students)
+        idCondition(sql, values, QStringLiteral("r.StudentNo"), f.students);
+    if (k.users)
+        idCondition(sql, values, QStringLiteral("r.Userid"), f.users);
+}
+
+} // namespace
+
+QList<ReceiptKind> activeKinds(const QList<LineKind>& table, const TransactionFilters& f)
+{
+    QList<ReceiptKind> out;
+    for (const LineKind& k : table)
+        if (f.kinds.contains(k.kind) && allowedKind(k.allow, f.allowed))
+            out << k.kind;
+    return out;
+}
+
+QList<ReceiptKind> tableKinds(const QList<LineKind>& table)
+{
+    QList<ReceiptKind> out;
+    for (const LineKind& k : table)
+        out << k.kind;
+    return out;
+}
+
+BoundSql receiptLines(const QList<LineKind>& table, const TransactionFilters& f)
+{
+    QString x;
+    QVariantList values;
+    for (const LineKind& k : table) {
+        if (!f.kinds.contains(k.kind) || !allowedKind(k.allow, f.allowed))
+            continue;
+        if (!x.isEmpty())
+            x += QStringLiteral("\nunion all\n");
+        appendKind(k, f, x, values);
+    }
+    if (x.isEmpty())
+        throw DbError(QStringLiteral("Select at least one kind"));
+    return {x, values};
+}
+
+} // namespace vx::txnreports
