@@ -1,4 +1,4 @@
-#include "studentmaint/CertificateTables.h"
+#include "school/CertificateTables.h"
 
 #include "core/StudentPhoto.h"
 #include "db/Connection.h"
@@ -7,15 +7,28 @@
 #include "db/Sql.h"
 #include "db/WorkTable.h"
 
+#include <QSet>
+
 #include <optional>
 
-namespace vx::studentmaint {
+namespace vx::school {
 
 namespace {
 
+// The references come as one bound text array; r.ord keeps the list's order.
 const QString kRelieveJoin = QStringLiteral(
-    " from StudentRelieve as S join StudentEduDet as E on S.StudentNo = E.StudentNo and S.StudyYearid = E.StudyYearid"
+    " from unnest(?::text[]) with ordinality as r(ref, ord)"
+    " join StudentRelieve as S on S.Tranrefno = cast(r.ref as citext)"
+    " join StudentEduDet as E on S.StudentNo = E.StudentNo and S.StudyYearid = E.StudyYearid"
     " join StudentDetail as SD on E.StudentNo = SD.StudentNo");
+
+QVariantList refArray(const QStringList& tranRefnos)
+{
+    QVariantList values;
+    for (const QString& ref : tranRefnos)
+        values << ref;
+    return {arrayText(values)};
+}
 
 const QString kSex = QStringLiteral("cast(case when SD.Sex = 'M' then 'MALE' else 'FEMALE' end as citext) as sex");
 
@@ -53,31 +66,27 @@ QString conductColumns()
         .arg(kSex, className("E.ClassID"), className("E.SectionID"));
 }
 
-// Drops and fills the work table with one select per reference, in the list's order.
+// Drops and fills the work table with one insert for all the references.
 void buildFor(const QString& table, const QString& columns, const QStringList& tranRefnos)
 {
     const QString select = QStringLiteral("select ") + columns + kRelieveJoin;
-    createWorkTableAs(table, select + QStringLiteral(" where false"));
-    for (const QString& ref : tranRefnos)
-        ExecuteSql(QStringLiteral("insert into %1 %2 where S.Tranrefno = ?").arg(table, select), {ref});
+    // the layout from the same select over no references
+    createWorkTableAs(table, QString(select).replace(QStringLiteral("?::text[]"), QStringLiteral("'{}'::text[]")));
+    ExecuteSql(QStringLiteral("insert into %1 %2 order by r.ord").arg(table, select), refArray(tranRefnos));
 }
 
-// The photo of each student goes into the first of his rows.
+// The photo of each student goes into every row of his.
 void loadPhotos(const QString& table)
 {
     QList<qint64> students;
     QSqlQuery q = runQuery(QStringLiteral("select distinct StudentNo from ") + table);
     while (nextRow(q))
         students << q.value(0).toLongLong();
+    const QString update = QStringLiteral("update %1 set STUDENTIMG = ? where StudentNo = ?").arg(table);
     for (qint64 no : students) {
         const QVariant photo = studentPhotoValue(no);
-        if (photo.isNull())
-            continue;
-        execQuery(gConn(),
-                  QStringLiteral("update %1 set STUDENTIMG = ? where ctid = (select ctid from %1 where StudentNo = ? "
-                                 "limit 1)")
-                      .arg(table),
-                  {photo, no});
+        if (!photo.isNull())
+            execQuery(gConn(), update, {photo, no});
     }
 }
 
@@ -103,10 +112,26 @@ QString certificateReportFile(Certificate certificate, bool firstFormat)
     return QStringLiteral("coursecompleted.rpt");
 }
 
+void buildCertificateTables(Certificate certificate, const QStringList& tranRefnos)
+{
+    switch (certificate) {
+    case Certificate::Transfer:
+        buildTransferCertificateTables(tranRefnos);
+        return;
+    case Certificate::Conduct:
+        buildConductTable(tranRefnos);
+        return;
+    case Certificate::CourseCompleted:
+        buildConductTable(tranRefnos);
+        buildStudyCourse(tranRefnos);
+        return;
+    }
+}
+
 void buildTransferCertificateTables(const QStringList& tranRefnos)
 {
     buildFor(QStringLiteral("TempTCIssue"), tcIssueColumns(), tranRefnos);
-    buildStudyCourse();
+    buildStudyCourse(tranRefnos);
     loadPhotos(QStringLiteral("TempTCIssue"));
 }
 
@@ -116,7 +141,7 @@ void buildConductTable(const QStringList& tranRefnos)
     loadPhotos(QStringLiteral("TempConduct"));
 }
 
-void buildStudyCourse()
+void buildStudyCourse(const QStringList& tranRefnos)
 {
     createWorkTable(QStringLiteral("TempStudyCourse"),
                     QStringLiteral("FromYear int, ToYear cvarchar_20, ClassName cvarchar_60, Classid int, "
@@ -129,19 +154,24 @@ void buildStudyCourse()
         QVariant medium;
     };
     QList<Student> students;
-    QSqlQuery q = runQuery(QStringLiteral("select StudentNo, FromYear, Toyear, Classid, Medium from TempTCIssue"));
+    QSet<qint64> seen;
+    QSqlQuery q = runQuery(QStringLiteral("select S.StudentNo, SD.FROMYEAR, SD.TOYEAR, E.ClassID, SD.Medium")
+                               + kRelieveJoin + QStringLiteral(" order by r.ord"),
+                           refArray(tranRefnos));
     while (nextRow(q)) {
+        const qint64 no = q.value(0).toLongLong();
         const std::optional<int> to = yearNumber(q.value(2));
-        if (!to)
+        if (!to || seen.contains(no))
             continue;
-        students.append({q.value(0).toLongLong(), *to, yearNumber(q.value(1)), q.value(3), q.value(4)});
+        seen.insert(no);
+        std::optional<int> from = yearNumber(q.value(1));
+        if (from && *from <= 0)
+            from.reset();
+        students.append({no, *to, from, q.value(3), q.value(4)});
     }
-    const QString insert = QStringLiteral("insert into TempStudyCourse values (?, ?, %1, ?, ?, ?, ?, ?)")
-                               .arg(levelNameByIdSql(QStringLiteral("cast(? as int)")));
-    int sno = 0;
+    QList<QVariantList> rows;
     const auto add = [&](const Student& s, int toYear, const QVariant& classId) {
-        execQuery(gConn(), insert,
-                  {toYear - 1, QString::number(toYear), classId, classId, s.medium, s.medium, s.no, ++sno});
+        rows.append({toYear - 1, QString::number(toYear), classId, s.medium, s.no, int(rows.size()) + 1});
     };
     for (const Student& s : students)
         add(s, s.toYear, s.classId);
@@ -154,6 +184,14 @@ void buildStudyCourse()
             add(s, y, classId);
         }
     }
+    if (rows.isEmpty())
+        return;
+    execQuery(gConn(),
+              QStringLiteral("insert into TempStudyCourse select r.f, r.t, %1, r.c, r.m, r.m, r.s, r.n "
+                             "from unnest(?::int[], ?::text[], ?::int[], ?::text[], ?::bigint[], ?::int[]) "
+                             "as r(f, t, c, m, s, n) order by r.n")
+                  .arg(levelNameByIdSql(QStringLiteral("r.c"))),
+              columnArrays(rows, 6));
 }
 
-} // namespace vx::studentmaint
+} // namespace vx::school
