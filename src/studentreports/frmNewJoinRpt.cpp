@@ -1,4 +1,5 @@
 #include "studentreports/frmNewJoinRpt.h"
+#include "studentreports/AddressList.h"
 #include "studentreports/TcPrintView.h"
 #include "core/Globals.h"
 #include "db/Levels.h"
@@ -86,6 +87,9 @@ frmNewJoinRpt::frmNewJoinRpt(QWidget* parent)
     placeTwips(cmdTCPrint, 11880, 960, 1300, 450);
     connect(cmdTcPrintView, &QPushButton::clicked, this, &frmNewJoinRpt::cmdTcPrintView_Click);
     connect(cmdTCPrint, &QPushButton::clicked, this, &frmNewJoinRpt::cmdTCPrint_Click);
+    cmdAddressPrint = makeButton(Frame1, "cmdAddressPrint", "Address Print");
+    placeTwips(cmdAddressPrint, 13185, 960, 1700, 450);
+    connect(cmdAddressPrint, &QPushButton::clicked, this, &frmNewJoinRpt::cmdAddressPrint_Click);
 
     QList<ReportField> before = joinReportFields(joinFieldsBeforeLevels());
     setFields(before, QStringLiteral("StudentName"), joinReportFields(joinFieldsAfterLevels()));
@@ -160,6 +164,15 @@ void frmNewJoinRpt::cmdTCPrint_Click()
         return;
     }
     printCertificates(school::Certificate::Transfer, refs);
+}
+
+void frmNewJoinRpt::cmdAddressPrint_Click()
+{
+    runShowingErrors([&] {
+        buildAddressList(choice(), school::sessionContext().studyYearId, levels->choices());
+        gReportFile = QStringLiteral("StudentAddress.rpt");
+        frmCRViewer::ShowReportViewer();
+    });
 }
 
 void frmNewJoinRpt::certificateKeyDown(int key)

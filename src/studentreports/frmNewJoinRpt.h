@@ -32,12 +32,15 @@ public:
     QComboBox* cboReason = nullptr;
     QPushButton* cmdTcPrintView = nullptr;
     QPushButton* cmdTCPrint = nullptr;
+    QPushButton* cmdAddressPrint = nullptr;
 
 public slots:
     // The TC print view: the relieve records of the period, all ticked.
     void cmdTcPrintView_Click();
     // Transfer certificates of the ticked records, one batch.
     void cmdTCPrint_Click();
+    // The address labels of the students the kind, period, class and section select.
+    void cmdAddressPrint_Click();
 
 public:
     // The grid's certificate keys: N conduct, C course completed, T transfer, of the current

@@ -3,17 +3,15 @@
 // batch, course-completed year rows of their own reference, photos with their fallback in every
 // row of a student, and each certificate rendered with its picture.
 #include "feereports/FeeReportFixture.h"
-#include "core/Program.h"
 #include "core/StudentPhoto.h"
 #include "db/Connection.h"
 #include "db/QueryRows.h"
 #include "db/ReportFile.h"
 #include "school/CertificateTables.h"
+#include "support/ReportFolder.h"
 
-#include <QDir>
 #include <QFile>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 
 using namespace vx;
 using namespace vx::test;
@@ -23,28 +21,16 @@ namespace {
 
 class CertificateTablesTest : public FeeReportFixture {
 protected:
-    QTemporaryDir dir;
+    ReportFolder folder{"StudentTCIssue.rpt", "StudentTCIssueFormat2.rpt", "Conduct.rpt", "coursecompleted.rpt"};
 
     void SetUp() override
     {
         FeeReportFixture::SetUp();
-        setProgramFolder(dir.path());
-        QDir(dir.path()).mkpath(QStringLiteral("StudentImg"));
-        QDir(dir.path()).mkpath(QStringLiteral("Reports"));
-        for (const char* name : {"StudentTCIssue.rpt", "StudentTCIssueFormat2.rpt", "Conduct.rpt", "coursecompleted.rpt"})
-            QFile::copy(QStringLiteral(VX_SOURCE_DIR "/reports/") + QLatin1String(name),
-                        dir.filePath(QStringLiteral("Reports/") + QLatin1String(name)));
         sql("insert into StGroupDet (StGroupDetId, StGroupDetName, StGroupid) values "
             "(12, 'II', 4), (13, 'III', 4), (14, 'IV', 4), (15, 'V', 4)");
         relieved("R1", 1001, "Asha", 15);
         relieved("R2", 1002, "Binu", 14);
     }
-    void TearDown() override
-    {
-        setProgramFolder(QString());
-        FeeReportFixture::TearDown();
-    }
-
     static void relieved(const char* ref, qint64 no, const char* name, int cls)
     {
         student(no, QLatin1String(name), cls, 51, kWorkYear, "Y", "9876543210", "N");
@@ -77,7 +63,7 @@ protected:
     }
     void photo(const QString& file, const QByteArray& bytes)
     {
-        QFile f(dir.filePath(QStringLiteral("StudentImg/") + file));
+        QFile f(folder.filePath(QStringLiteral("StudentImg/") + file));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }

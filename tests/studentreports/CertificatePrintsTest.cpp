@@ -2,7 +2,6 @@
 // own-year placements, relieved only), its ticks and the batch print of exactly the ticked
 // rows, nothing ticked, the certificate keys on TC rows only, and a two-word class caption.
 #include "feereports/FeeReportFixture.h"
-#include "core/Program.h"
 #include "core/Globals.h"
 #include "db/Connection.h"
 #include "db/Levels.h"
@@ -12,17 +11,15 @@
 #include "output/LevelFilterBar.h"
 #include "output/frmCRViewer.h"
 #include "studentreports/frmNewJoinRpt.h"
+#include "support/ReportFolder.h"
 #include "ui/Grid.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDir>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>
-#include <QTemporaryDir>
 
 using namespace vx;
 using namespace vx::test;
@@ -32,16 +29,11 @@ namespace {
 
 class CertificatePrintsTest : public FeeReportFixture {
 protected:
-    QTemporaryDir dir;
+    ReportFolder folder{"StudentTCIssue.rpt", "StudentTCIssueFormat2.rpt", "Conduct.rpt", "coursecompleted.rpt"};
 
     void SetUp() override
     {
         FeeReportFixture::SetUp();
-        setProgramFolder(dir.path());
-        QDir(dir.path()).mkpath(QStringLiteral("Reports"));
-        for (const char* name : {"StudentTCIssue.rpt", "StudentTCIssueFormat2.rpt", "Conduct.rpt", "coursecompleted.rpt"})
-            QFile::copy(QStringLiteral(VX_SOURCE_DIR "/reports/") + QLatin1String(name),
-                        dir.filePath(QStringLiteral("Reports/") + QLatin1String(name)));
         setSetting(QStringLiteral("ClassName"), QStringLiteral("Std's Group"));
         student(1001, "Asha", 41, 51, kWorkYear, "Y", "9876543210", "N");
         student(1002, "Binu", 42, 52, kWorkYear, "Y", "9876543210", "N");
@@ -64,7 +56,6 @@ protected:
     {
         if (frmCRViewer::instance())
             frmCRViewer::instance()->close();
-        setProgramFolder(QString());
         FeeReportFixture::TearDown();
     }
 
