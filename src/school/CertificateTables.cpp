@@ -75,19 +75,27 @@ void buildFor(const QString& table, const QString& columns, const QStringList& t
     ExecuteSql(QStringLiteral("insert into %1 %2 order by r.ord").arg(table, select), refArray(tranRefnos));
 }
 
-// The photo of each student goes into every row of his.
+// The photo of each student goes into every row of his, all in one statement.
 void loadPhotos(const QString& table)
 {
-    QList<qint64> students;
+    QVariantList students;
+    QVariantList photos; // hex text, decoded by the server
     QSqlQuery q = runQuery(QStringLiteral("select distinct StudentNo from ") + table);
-    while (nextRow(q))
-        students << q.value(0).toLongLong();
-    const QString update = QStringLiteral("update %1 set STUDENTIMG = ? where StudentNo = ?").arg(table);
-    for (qint64 no : students) {
+    while (nextRow(q)) {
+        const qint64 no = q.value(0).toLongLong();
         const QVariant photo = studentPhotoValue(no);
-        if (!photo.isNull())
-            execQuery(gConn(), update, {photo, no});
+        if (photo.isNull())
+            continue;
+        students << no;
+        photos << QString::fromLatin1(photo.toByteArray().toHex());
     }
+    if (students.isEmpty())
+        return;
+    execQuery(gConn(),
+              QStringLiteral("update %1 as t set STUDENTIMG = decode(p.img, 'hex') "
+                             "from unnest(?::bigint[], ?::text[]) as p(no, img) where t.StudentNo = p.no")
+                  .arg(table),
+              {arrayText(students), arrayText(photos)});
 }
 
 std::optional<int> yearNumber(const QVariant& v)
