@@ -22,6 +22,9 @@ const QString kRelieveJoin = QStringLiteral(
     " join StudentEduDet as E on S.StudentNo = E.StudentNo and S.StudyYearid = E.StudyYearid"
     " join StudentDetail as SD on E.StudentNo = SD.StudentNo");
 
+// Each student's photo, bound as two arrays (numbers, hex bytes) after the references.
+const QString kPhotoJoin = QStringLiteral(" left join unnest(?::bigint[], ?::text[]) as ph(no, img) on ph.no = S.StudentNo");
+
 QVariantList refArray(const QStringList& tranRefnos)
 {
     QVariantList values;
@@ -48,7 +51,7 @@ QString tcIssueColumns()
                "SD.Nationality as NATIONALITY, SD.ConductDet as CONDUCTDET, SD.ClassDet as CLASSDET, "
                "SD.ApplicationNo as APPLICATIONNO, %1, S.RecpNo as RECPNO, SD.FROMYEAR as FromYear, "
                "SD.TOYEAR as Toyear, SD.Medium as Medium, E.ClassID as Classid, %2 as CLASSNAME, %3 as SECTIONNAME, "
-               "S.TCNo as TCNo, S.RelieveClass as RelieveClass, cast(null as bytea) as STUDENTIMG")
+               "S.TCNo as TCNo, S.RelieveClass as RelieveClass, decode(ph.img, 'hex') as STUDENTIMG")
         .arg(kSex, className("E.ClassID"), className("E.SectionID"));
 }
 
@@ -61,26 +64,17 @@ QString conductColumns()
                "SD.WordDOB as WORDDOB, SD.MarkInd1 as MARKIND1, SD.MarkInd2 as MARKIND2, SD.Caste as CASTE, "
                "SD.Community as COMMUNITY, SD.Religion as RELIGION, SD.Nationality as NATIONALITY, "
                "SD.ConductDet as CONDUCTDET, SD.ClassDet as CLASSDET, SD.ApplicationNo as APPLICATIONNO, %1, "
-               "S.RecpNo as RECPNO, %2 as CLASSNAME, %3 as SECTIONNAME, cast(null as bytea) as STUDENTIMG, "
+               "S.RecpNo as RECPNO, %2 as CLASSNAME, %3 as SECTIONNAME, decode(ph.img, 'hex') as STUDENTIMG, "
                "SD.FROMYEAR as Fromyear, SD.TOYEAR as Toyear")
         .arg(kSex, className("E.ClassID"), className("E.SectionID"));
 }
 
-// Drops and fills the work table with one insert for all the references.
-void buildFor(const QString& table, const QString& columns, const QStringList& tranRefnos)
-{
-    const QString select = QStringLiteral("select ") + columns + kRelieveJoin;
-    // the layout from the same select over no references
-    createWorkTableAs(table, QString(select).replace(QStringLiteral("?::text[]"), QStringLiteral("'{}'::text[]")));
-    ExecuteSql(QStringLiteral("insert into %1 %2 order by r.ord").arg(table, select), refArray(tranRefnos));
-}
-
-// The photo of each student goes into every row of his, all in one statement.
-void loadPhotos(const QString& table)
+// The photos of the references' students, read first so that each row is written once.
+QVariantList photoArrays(const QStringList& tranRefnos)
 {
     QVariantList students;
     QVariantList photos; // hex text, decoded by the server
-    QSqlQuery q = runQuery(QStringLiteral("select distinct StudentNo from ") + table);
+    QSqlQuery q = runQuery(QStringLiteral("select distinct S.StudentNo") + kRelieveJoin, refArray(tranRefnos));
     while (nextRow(q)) {
         const qint64 no = q.value(0).toLongLong();
         const QVariant photo = studentPhotoValue(no);
@@ -89,13 +83,18 @@ void loadPhotos(const QString& table)
         students << no;
         photos << QString::fromLatin1(photo.toByteArray().toHex());
     }
-    if (students.isEmpty())
-        return;
-    execQuery(gConn(),
-              QStringLiteral("update %1 as t set STUDENTIMG = decode(p.img, 'hex') "
-                             "from unnest(?::bigint[], ?::text[]) as p(no, img) where t.StudentNo = p.no")
-                  .arg(table),
-              {arrayText(students), arrayText(photos)});
+    return {arrayText(students), arrayText(photos)};
+}
+
+// Drops and fills the work table with one insert for all the references, photos in every row
+// of their student.
+void buildFor(const QString& table, const QString& columns, const QStringList& tranRefnos)
+{
+    const QString select = QStringLiteral("select ") + columns + kRelieveJoin + kPhotoJoin;
+    // the layout from the same select over empty arrays
+    createWorkTableAs(table, QString(select).replace(QStringLiteral("?::"), QStringLiteral("'{}'::")));
+    ExecuteSql(QStringLiteral("insert into %1 %2 order by r.ord").arg(table, select),
+               refArray(tranRefnos) + photoArrays(tranRefnos));
 }
 
 std::optional<int> yearNumber(const QVariant& v)
@@ -140,13 +139,11 @@ void buildTransferCertificateTables(const QStringList& tranRefnos)
 {
     buildFor(QStringLiteral("TempTCIssue"), tcIssueColumns(), tranRefnos);
     buildStudyCourse(tranRefnos);
-    loadPhotos(QStringLiteral("TempTCIssue"));
 }
 
 void buildConductTable(const QStringList& tranRefnos)
 {
     buildFor(QStringLiteral("TempConduct"), conductColumns(), tranRefnos);
-    loadPhotos(QStringLiteral("TempConduct"));
 }
 
 void buildStudyCourse(const QStringList& tranRefnos)
