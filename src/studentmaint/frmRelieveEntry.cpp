@@ -1,6 +1,5 @@
 #include "studentmaint/frmRelieveEntry.h"
 
-#include "studentmaint/CertificateTables.h"
 #include "studentmaint/TcService.h"
 #include "students/ApplicationService.h"
 #include "students/FieldAutoComplete.h"
@@ -15,6 +14,7 @@
 #include "output/LevelFilterBar.h"
 #include "output/PrintEntry.h"
 #include "output/frmCRViewer.h"
+#include "school/CertificateTables.h"
 #include "ui/Controls.h"
 #include "ui/EventHandler.h"
 #include "ui/FormUtils.h"
@@ -48,6 +48,7 @@ namespace {
 const char* const kLevelPrefixes[] = {"YEAR:", "SEMESTER:", "DEPARTMENT:", "CLASS:", "SECTION:"};
 
 using collection::DueField;
+using school::Certificate;
 
 // The dues grid before a student is loaded, or of one without dues: the paid-lines captions.
 collection::DuesGridLayout noDuesLayout()
@@ -445,15 +446,12 @@ void frmRelieveEntry::printCertificate(int key, const QString& tranRefno)
         return;
     runShowingErrors([&] {
         bool firstFormat = true;
-        if (certificate == Certificate::Transfer) {
-            buildTransferCertificateTables({tranRefno});
+        school::buildCertificateTables(certificate, {tranRefno});
+        if (certificate == Certificate::Transfer)
             firstFormat = msgAsk(QStringLiteral("TC Format 1=> yes 2 => No"), QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::Yes)
                 == QMessageBox::Yes;
-        } else {
-            buildConductTable({tranRefno});
-        }
-        gReportFile = certificateReportFile(certificate, firstFormat);
+        gReportFile = school::certificateReportFile(certificate, firstFormat);
         frmCRViewer::ShowReportViewer();
     });
 }

@@ -2,17 +2,13 @@
 #include "studentreports/AddressSheet.h"
 #include "db/Levels.h"
 #include "output/LevelFilterBar.h"
-#include "output/PrintEntry.h"
 #include "school/SessionContext.h"
 #include "feereports/FrmAllFeesPending.h"
 #include "ui/Controls.h"
-#include "ui/EventHandler.h"
 #include "ui/Grid.h"
 #include "ui/GridUtils.h"
 #include "ui/Lookups.h"
 #include "ui/Session.h"
-#include "ui/Styling.h"
-#include "ui/StretchGrid.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -21,39 +17,16 @@
 
 namespace vx::studentreports {
 
-frmStudentAddress::frmStudentAddress(QWidget* parent) : QWidget(parent)
+frmStudentAddress::frmStudentAddress(QWidget* parent)
+    : LevelReportWindow(parent, "frmStudentAddress", "Student Address View", true)
 {
-    setObjectName(QStringLiteral("frmStudentAddress"));
-    setWindowTitle(QStringLiteral("Student Address View"));
-    levels = new LevelFilterBar(this, true);
     optAllStudent = named(new QRadioButton(QStringLiteral("All Student"), this), "optAllStudent");
     placeTwips(optAllStudent, 60, 1000, 1800, 330);
     optPendingStudent = named(new QRadioButton(QStringLiteral("Pending Student"), this), "optPendingStudent");
     placeTwips(optPendingStudent, 1950, 1000, 2200, 330);
-    cmdView = makeButton(this, "cmdView", "&View");
-    cmdPrint = makeButton(this, "cmdPrint", "&Print");
-    cmdExcel = makeButton(this, "cmdExcel", "&Excel");
-    cmdExit = makeButton(this, "cmdExit", "E&xit");
-    int left = 10875;
-    for (QPushButton* b : {cmdView, cmdPrint, cmdExcel, cmdExit}) {
-        placeTwips(b, left, 960, 1000, 450);
-        left += 1005;
-    }
-    msfView = named(new Grid(this), "msfView");
-    placeTwips(msfView, 30, 1500, 15165, 7900);
-    connect(cmdView, &QPushButton::clicked, this, &frmStudentAddress::cmdView_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, [this] { runShowingErrors([&] { ShowPrintDialog(msfView); }); });
-    connect(cmdExcel, &QPushButton::clicked, this, [this] { runShowingErrors([&] { ExportGridToExcel(msfView); }); });
-    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
-    resize(twipsPx(15315), twipsPx(9645));
-    stretchGridWithWindow(this, msfView);
-
-    levels->loadCaptions();
-    ApplyFormStyle(this);
-    handler = new clsEventHandler(this);
-    handler->ClassInit(this, levels->firstCombo());
     optAllStudent->setChecked(true);
-    levels->SetSearchOption();
+    finishLoad("&View");
+    connect(cmdView, &QPushButton::clicked, this, &frmStudentAddress::cmdView_Click);
 }
 
 QList<qint64> frmStudentAddress::pendingStudents() const

@@ -5,11 +5,8 @@
 #include "db/Connection.h"
 #include "db/Levels.h"
 #include "output/LevelFilterBar.h"
-#include "output/PrintEntry.h"
-#include "school/FeesDetailGrid.h"
 #include "school/SessionContext.h"
 #include "ui/Controls.h"
-#include "ui/EventHandler.h"
 #include "ui/FormUtils.h"
 #include "ui/Grid.h"
 #include "ui/GridFill.h"
@@ -17,13 +14,12 @@
 #include "ui/GridUtils.h"
 #include "ui/Lookups.h"
 #include "ui/Session.h"
-#include "ui/Styling.h"
-#include "ui/StretchGrid.h"
 
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QMdiSubWindow>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -34,11 +30,9 @@ namespace {
 constexpr int kStudentFrameWidth = 4290;
 } // namespace
 
-frmStudentDetailRpt::frmStudentDetailRpt(QWidget* parent) : QWidget(parent)
+frmStudentDetailRpt::frmStudentDetailRpt(QWidget* parent)
+    : LevelReportWindow(parent, "frmStudentDetailRpt", "Student Detail Report", false)
 {
-    setObjectName(QStringLiteral("frmStudentDetailRpt"));
-    setWindowTitle(QStringLiteral("Student Detail Report"));
-    levels = new LevelFilterBar(this, false);
     fraStudent = named(new QFrame(this), "fraStudent");
     fraStudent->setFrameShape(QFrame::StyledPanel);
     placeTwips(makeLabel(fraStudent, "Label4", "StudentName"), 75, 60, 2000, 300);
@@ -54,35 +48,37 @@ frmStudentDetailRpt::frmStudentDetailRpt(QWidget* parent) : QWidget(parent)
     placeTwips(OptBioData, 120, 120, 1800, 330);
     OptFeesDetail = named(new QRadioButton(QStringLiteral("Fees Detail"), Frame2), "OptFeesDetail");
     placeTwips(OptFeesDetail, 2100, 120, 1900, 330);
-    cmdView = makeButton(this, "cmdView", "View");
-    cmdPrint = makeButton(this, "cmdPrint", "&Print");
-    cmdExcel = makeButton(this, "cmdExcel", "&Excel");
-    cmdExit = makeButton(this, "cmdExit", "E&xit");
-    int left = 10875;
-    for (QPushButton* b : {cmdView, cmdPrint, cmdExcel, cmdExit}) {
-        placeTwips(b, left, 960, 1000, 450);
-        left += 1005;
-    }
-    msfView = named(new Grid(this), "msfView");
-    placeTwips(msfView, 30, 1500, 15165, 7900);
-    connect(cmdView, &QPushButton::clicked, this, &frmStudentDetailRpt::cmdView_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmStudentDetailRpt::cmdPrint_Click);
-    connect(cmdExcel, &QPushButton::clicked, this, &frmStudentDetailRpt::cmdExcel_Click);
-    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
-    resize(twipsPx(15315), twipsPx(9645));
-    stretchGridWithWindow(this, msfView);
-
-    levels->loadCaptions();
-    ApplyFormStyle(this);
-    handler = new clsEventHandler(this);
-    handler->ClassInit(this, levels->firstCombo());
     runShowingErrors([&] { levels->fillCombos(); });
-    levels->SetSearchOption();
+    finishLoad("View");
+    connect(cmdView, &QPushButton::clicked, this, &frmStudentDetailRpt::cmdView_Click);
 }
 
 void frmStudentDetailRpt::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (!m_frame) {
+        // inside the main window the frame is what becomes active
+        for (QWidget* p = parentWidget(); p && !m_frame; p = p->parentWidget())
+            m_frame = qobject_cast<QMdiSubWindow*>(p);
+        if (m_frame)
+            connect(m_frame, &QMdiSubWindow::windowStateChanged, this,
+                    [this](Qt::WindowStates before, Qt::WindowStates now) {
+                        if (now.testFlag(Qt::WindowActive) && !before.testFlag(Qt::WindowActive))
+                            Form_Activate();
+                    });
+    }
+    Form_Activate();
+}
+
+bool frmStudentDetailRpt::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && !m_frame)
+        Form_Activate();
+    return LevelReportWindow::event(event);
+}
+
+void frmStudentDetailRpt::Form_Activate()
+{
     levels->SetSearchOption();
     if (QComboBox* first = levels->firstCombo())
         first->setFocus();
@@ -140,7 +136,21 @@ void frmStudentDetailRpt::showLedger(std::optional<qint64> studentNo)
             choice.levels << c;
     choice.companyName = gCompanyName;
     buildFeesLedger(gConn(), school::sessionContext(), choice, collection::sessionFeeFilter());
-    school::fillFeesDetailGrid(msfView, levels->label(LevelClass)->text(), levels->label(LevelSection)->text());
+    const BoundSql rows = feesLedgerRows(levels->label(LevelClass)->text(), levels->label(LevelSection)->text());
+    const QList<int> sums{4, 7, 8};
+    FillGridWithSubTotalsEx(msfView, rows.sql, rows.values, 1, 0, 2, sums, 400, -1);
+    FitGridColumns(msfView, 14500);
+    // zero amounts of the dues show blank; the totals keep theirs
+    for (int r = 1; r < msfView->rows(); ++r) {
+        if (!msfView->rowKey(r).isValid())
+            continue;
+        for (int c : sums) {
+            bool zero = false;
+            cellMoney(msfView, r, c, &zero);
+            if (zero)
+                msfView->setTextMatrix(r, c, QString());
+        }
+    }
     if (msfView->rows() > 2) {
         msfView->setRow(1);
         msfView->setCol(1);
@@ -169,16 +179,6 @@ void frmStudentDetailRpt::showBioData(qint64 studentNo)
             msfView->setColAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
         }
     }
-}
-
-void frmStudentDetailRpt::cmdPrint_Click()
-{
-    runShowingErrors([&] { ShowPrintDialog(msfView); });
-}
-
-void frmStudentDetailRpt::cmdExcel_Click()
-{
-    runShowingErrors([&] { ExportGridToExcel(msfView); });
 }
 
 } // namespace vx::studentreports

@@ -8,8 +8,8 @@
 #include "db/ReportFile.h"
 #include "output/PrintRequest.h"
 #include "output/WorkFiles.h"
+#include "school/CertificateTables.h"
 #include "shell/CancellationService.h"
-#include "studentmaint/CertificateTables.h"
 #include "studentmaint/frmRelieveEntry.h"
 
 #include <QApplication>
@@ -26,6 +26,7 @@
 using namespace vx;
 using namespace vx::maint;
 using namespace vx::studentmaint;
+using namespace vx::school;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "studentmaint/CertificateTables.h"
+#include "school/CertificateTables.h"
 
 #include "core/StudentPhoto.h"
 #include "db/Connection.h"
@@ -7,15 +7,31 @@
 #include "db/Sql.h"
 #include "db/WorkTable.h"
 
+#include <QSet>
+
 #include <optional>
 
-namespace vx::studentmaint {
+namespace vx::school {
 
 namespace {
 
+// The references come as one bound text array; r.ord keeps the list's order.
 const QString kRelieveJoin = QStringLiteral(
-    " from StudentRelieve as S join StudentEduDet as E on S.StudentNo = E.StudentNo and S.StudyYearid = E.StudyYearid"
+    " from unnest(?::text[]) with ordinality as r(ref, ord)"
+    " join StudentRelieve as S on S.Tranrefno = cast(r.ref as citext)"
+    " join StudentEduDet as E on S.StudentNo = E.StudentNo and S.StudyYearid = E.StudyYearid"
     " join StudentDetail as SD on E.StudentNo = SD.StudentNo");
+
+// Each student's photo, bound as two arrays (numbers, hex bytes) after the references.
+const QString kPhotoJoin = QStringLiteral(" left join unnest(?::bigint[], ?::text[]) as ph(no, img) on ph.no = S.StudentNo");
+
+QVariantList refArray(const QStringList& tranRefnos)
+{
+    QVariantList values;
+    for (const QString& ref : tranRefnos)
+        values << ref;
+    return {arrayText(values)};
+}
 
 const QString kSex = QStringLiteral("cast(case when SD.Sex = 'M' then 'MALE' else 'FEMALE' end as citext) as sex");
 
@@ -35,7 +51,7 @@ QString tcIssueColumns()
                "SD.Nationality as NATIONALITY, SD.ConductDet as CONDUCTDET, SD.ClassDet as CLASSDET, "
                "SD.ApplicationNo as APPLICATIONNO, %1, S.RecpNo as RECPNO, SD.FROMYEAR as FromYear, "
                "SD.TOYEAR as Toyear, SD.Medium as Medium, E.ClassID as Classid, %2 as CLASSNAME, %3 as SECTIONNAME, "
-               "S.TCNo as TCNo, S.RelieveClass as RelieveClass, cast(null as bytea) as STUDENTIMG")
+               "S.TCNo as TCNo, S.RelieveClass as RelieveClass, decode(ph.img, 'hex') as STUDENTIMG")
         .arg(kSex, className("E.ClassID"), className("E.SectionID"));
 }
 
@@ -48,37 +64,37 @@ QString conductColumns()
                "SD.WordDOB as WORDDOB, SD.MarkInd1 as MARKIND1, SD.MarkInd2 as MARKIND2, SD.Caste as CASTE, "
                "SD.Community as COMMUNITY, SD.Religion as RELIGION, SD.Nationality as NATIONALITY, "
                "SD.ConductDet as CONDUCTDET, SD.ClassDet as CLASSDET, SD.ApplicationNo as APPLICATIONNO, %1, "
-               "S.RecpNo as RECPNO, %2 as CLASSNAME, %3 as SECTIONNAME, cast(null as bytea) as STUDENTIMG, "
+               "S.RecpNo as RECPNO, %2 as CLASSNAME, %3 as SECTIONNAME, decode(ph.img, 'hex') as STUDENTIMG, "
                "SD.FROMYEAR as Fromyear, SD.TOYEAR as Toyear")
         .arg(kSex, className("E.ClassID"), className("E.SectionID"));
 }
 
-// Drops and fills the work table with one select per reference, in the list's order.
-void buildFor(const QString& table, const QString& columns, const QStringList& tranRefnos)
+// The photos of the references' students, read first so that each row is written once.
+QVariantList photoArrays(const QStringList& tranRefnos)
 {
-    const QString select = QStringLiteral("select ") + columns + kRelieveJoin;
-    createWorkTableAs(table, select + QStringLiteral(" where false"));
-    for (const QString& ref : tranRefnos)
-        ExecuteSql(QStringLiteral("insert into %1 %2 where S.Tranrefno = ?").arg(table, select), {ref});
-}
-
-// The photo of each student goes into the first of his rows.
-void loadPhotos(const QString& table)
-{
-    QList<qint64> students;
-    QSqlQuery q = runQuery(QStringLiteral("select distinct StudentNo from ") + table);
-    while (nextRow(q))
-        students << q.value(0).toLongLong();
-    for (qint64 no : students) {
+    QVariantList students;
+    QVariantList photos; // hex text, decoded by the server
+    QSqlQuery q = runQuery(QStringLiteral("select distinct S.StudentNo") + kRelieveJoin, refArray(tranRefnos));
+    while (nextRow(q)) {
+        const qint64 no = q.value(0).toLongLong();
         const QVariant photo = studentPhotoValue(no);
         if (photo.isNull())
             continue;
-        execQuery(gConn(),
-                  QStringLiteral("update %1 set STUDENTIMG = ? where ctid = (select ctid from %1 where StudentNo = ? "
-                                 "limit 1)")
-                      .arg(table),
-                  {photo, no});
+        students << no;
+        photos << QString::fromLatin1(photo.toByteArray().toHex());
     }
+    return {arrayText(students), arrayText(photos)};
+}
+
+// Drops and fills the work table with one insert for all the references, photos in every row
+// of their student.
+void buildFor(const QString& table, const QString& columns, const QStringList& tranRefnos)
+{
+    const QString select = QStringLiteral("select ") + columns + kRelieveJoin + kPhotoJoin;
+    // the layout from the same select over empty arrays
+    createWorkTableAs(table, QString(select).replace(QStringLiteral("?::"), QStringLiteral("'{}'::")));
+    ExecuteSql(QStringLiteral("insert into %1 %2 order by r.ord").arg(table, select),
+               refArray(tranRefnos) + photoArrays(tranRefnos));
 }
 
 std::optional<int> yearNumber(const QVariant& v)
@@ -103,20 +119,34 @@ QString certificateReportFile(Certificate certificate, bool firstFormat)
     return QStringLiteral("coursecompleted.rpt");
 }
 
+void buildCertificateTables(Certificate certificate, const QStringList& tranRefnos)
+{
+    switch (certificate) {
+    case Certificate::Transfer:
+        buildTransferCertificateTables(tranRefnos);
+        return;
+    case Certificate::Conduct:
+        buildConductTable(tranRefnos);
+        return;
+    case Certificate::CourseCompleted:
+        buildConductTable(tranRefnos);
+        buildStudyCourse(tranRefnos);
+        return;
+    }
+}
+
 void buildTransferCertificateTables(const QStringList& tranRefnos)
 {
     buildFor(QStringLiteral("TempTCIssue"), tcIssueColumns(), tranRefnos);
-    buildStudyCourse();
-    loadPhotos(QStringLiteral("TempTCIssue"));
+    buildStudyCourse(tranRefnos);
 }
 
 void buildConductTable(const QStringList& tranRefnos)
 {
     buildFor(QStringLiteral("TempConduct"), conductColumns(), tranRefnos);
-    loadPhotos(QStringLiteral("TempConduct"));
 }
 
-void buildStudyCourse()
+void buildStudyCourse(const QStringList& tranRefnos)
 {
     createWorkTable(QStringLiteral("TempStudyCourse"),
                     QStringLiteral("FromYear int, ToYear cvarchar_20, ClassName cvarchar_60, Classid int, "
@@ -129,19 +159,24 @@ void buildStudyCourse()
         QVariant medium;
     };
     QList<Student> students;
-    QSqlQuery q = runQuery(QStringLiteral("select StudentNo, FromYear, Toyear, Classid, Medium from TempTCIssue"));
+    QSet<qint64> seen;
+    QSqlQuery q = runQuery(QStringLiteral("select S.StudentNo, SD.FROMYEAR, SD.TOYEAR, E.ClassID, SD.Medium")
+                               + kRelieveJoin + QStringLiteral(" order by r.ord"),
+                           refArray(tranRefnos));
     while (nextRow(q)) {
+        const qint64 no = q.value(0).toLongLong();
         const std::optional<int> to = yearNumber(q.value(2));
-        if (!to)
+        if (!to || seen.contains(no))
             continue;
-        students.append({q.value(0).toLongLong(), *to, yearNumber(q.value(1)), q.value(3), q.value(4)});
+        seen.insert(no);
+        std::optional<int> from = yearNumber(q.value(1));
+        if (from && *from <= 0)
+            from.reset();
+        students.append({no, *to, from, q.value(3), q.value(4)});
     }
-    const QString insert = QStringLiteral("insert into TempStudyCourse values (?, ?, %1, ?, ?, ?, ?, ?)")
-                               .arg(levelNameByIdSql(QStringLiteral("cast(? as int)")));
-    int sno = 0;
+    QList<QVariantList> rows;
     const auto add = [&](const Student& s, int toYear, const QVariant& classId) {
-        execQuery(gConn(), insert,
-                  {toYear - 1, QString::number(toYear), classId, classId, s.medium, s.medium, s.no, ++sno});
+        rows.append({toYear - 1, QString::number(toYear), classId, s.medium, s.no, int(rows.size()) + 1});
     };
     for (const Student& s : students)
         add(s, s.toYear, s.classId);
@@ -154,6 +189,14 @@ void buildStudyCourse()
             add(s, y, classId);
         }
     }
+    if (rows.isEmpty())
+        return;
+    execQuery(gConn(),
+              QStringLiteral("insert into TempStudyCourse select r.f, r.t, %1, r.c, r.m, r.m, r.s, r.n "
+                             "from unnest(?::int[], ?::text[], ?::int[], ?::text[], ?::bigint[], ?::int[]) "
+                             "as r(f, t, c, m, s, n) order by r.n")
+                  .arg(levelNameByIdSql(QStringLiteral("r.c"))),
+              columnArrays(rows, 6));
 }
 
-} // namespace vx::studentmaint
+} // namespace vx::school
