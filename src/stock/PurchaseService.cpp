@@ -146,7 +146,7 @@ PurchaseSaved savePurchase(const school::SessionContext& session, const Purchase
 
 BoundSql purchaseDayList(const QDate& day)
 {
-    return {QStringLiteral("select p.TranRefNo, p.RecpNo, to_char(p.RecpDate, 'DD/MM/YYYY') as BillDate, "
+    return {QStringLiteral("select p.TranRefNo as \"#key\", p.RecpNo, to_char(p.RecpDate, 'DD/MM/YYYY') as BillDate, "
                            "(select a.AcctName from AccountMaster a where a.Acctid = p.Acctid order by a.AcctName limit 1) "
                            "as CustomerName, p.TotalAmount from PurchaseMain p "
                            "where p.RecpDate >= ? and p.RecpDate < ? and coalesce(p.cancel, '') <> 'Y' order by p.RecpNo"),

@@ -1,5 +1,6 @@
 #include "stock/StockWindows.h"
 #include "stock/frmOtherMaster.h"
+#include "stock/frmPurchase.h"
 #include "stock/frmStockItemMaster.h"
 
 #include "shell/WindowRegistry.h"
@@ -9,6 +10,7 @@ namespace vx::stock {
 void registerWindows()
 {
     shell::registerWindow(QStringLiteral("frmOtherMaster"), [](QWidget* p) { return new frmOtherMaster(p); });
+    shell::registerWindow(QStringLiteral("frmPurchase"), [](QWidget* p) { return new frmPurchase(p); });
     shell::registerWindow(QStringLiteral("frmStockItemMaster"), [](QWidget* p) { return new frmStockItemMaster(p); });
 }
 

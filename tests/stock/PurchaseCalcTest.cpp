@@ -7,7 +7,7 @@ using namespace vx::stock;
 
 namespace {
 
-Micro m(const char* text) { return cellNumber(QLatin1String(text)); }
+Micro calcNum(const char* text) { return cellNumber(QLatin1String(text)); }
 
 struct LineIn {
     const char* qty;
@@ -40,8 +40,8 @@ TEST(PurchaseCalcTest, CellNumbersAndTexts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(fixed2(m(c.text)), QLatin1String(c.fixed));
-        EXPECT_EQ(plainDecimal(m(c.text)), QLatin1String(c.plain));
+        EXPECT_EQ(fixed2(calcNum(c.text)), QLatin1String(c.fixed));
+        EXPECT_EQ(plainDecimal(calcNum(c.text)), QLatin1String(c.plain));
     }
 }
 
@@ -89,10 +89,10 @@ TEST(PurchaseCalcTest, LinesAddLessAndTotals)
         SCOPED_TRACE(c.name);
         QList<PurchaseLine> lines;
         for (const LineIn& l : c.lines)
-            lines << PurchaseLine{m(l.qty), m(l.rate), m(l.per), m(l.val), l.fromPercent, 0};
+            lines << PurchaseLine{calcNum(l.qty), calcNum(l.rate), calcNum(l.per), calcNum(l.val), l.fromPercent, 0};
         QList<OtherLine> others;
         for (const OtherIn& o : c.others)
-            others << OtherLine{m(o.per), m(o.val), o.addition, 0};
+            others << OtherLine{calcNum(o.per), calcNum(o.val), o.addition, 0};
         const PurchaseTotals t = calculatePurchase(lines, others);
         for (int i = 0; i < lines.size(); ++i)
             EXPECT_EQ(plainDecimal(lines[i].discVal) + '|' + plainDecimal(lines[i].amount), QLatin1String(c.lineOut[i]));
@@ -106,18 +106,18 @@ TEST(PurchaseCalcTest, LinesAddLessAndTotals)
 
 TEST(PurchaseCalcTest, PerCentLineFollowsAQuantityChange)
 {
-    QList<PurchaseLine> lines{PurchaseLine{m("10"), m("100"), m("10"), 0, false, 0}};
+    QList<PurchaseLine> lines{PurchaseLine{calcNum("10"), calcNum("100"), calcNum("10"), 0, false, 0}};
     QList<OtherLine> others;
     calculatePurchase(lines, others);
     EXPECT_TRUE(lines[0].discFromPercent);
-    lines[0].qty = m("4");
+    lines[0].qty = calcNum("4");
     const PurchaseTotals t = calculatePurchase(lines, others);
     EXPECT_EQ(plainDecimal(lines[0].discVal), QStringLiteral("40"));
     EXPECT_EQ(fixed2(t.net), QStringLiteral("360.00"));
     // a value typed over it stays when the quantity changes again
     lines[0].discFromPercent = false;
-    lines[0].discVal = m("15");
-    lines[0].qty = m("2");
+    lines[0].discVal = calcNum("15");
+    lines[0].qty = calcNum("2");
     calculatePurchase(lines, others);
     EXPECT_EQ(plainDecimal(lines[0].discVal) + '|' + plainDecimal(lines[0].amount), QStringLiteral("15|185"));
 }
