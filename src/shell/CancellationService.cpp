@@ -7,6 +7,7 @@
 #include "db/Sql.h"
 #include "school/FeesFilter.h"
 #include "school/ReceiptSources.h"
+#include "school/StockPending.h"
 #include "school/RowFragments.h"
 
 #include <QList>
@@ -247,20 +248,13 @@ void cancelEntry(CancelKind kind, const QString& tranRefNo)
     runInTransaction(gConn(), [&] {
         // The issue's lines still live before this cancel, summed per pending row. The lock
         // makes a second cancel of the same issue wait and then find none live.
-        QList<QPair<int, qlonglong>> giveBack;
+        QList<QPair<qint64, qint64>> giveBack;
         if (kind == CancelKind::StockIssue) {
             queryValue(gConn(),
                        QStringLiteral("select count(*) from (select 1 from StockIssueDet "
                                       "where Tranrefno = ? for update) as l"),
                        {ref});
-            QSqlQuery q = execQuery(gConn(),
-                                    QStringLiteral("select Stockpendid, sum(Qty) from StockIssueDet "
-                                                   "where Tranrefno = ? and %1 "
-                                                   "and Stockpendid is not null group by Stockpendid")
-                                        .arg(school::liveRow()),
-                                    {ref});
-            while (nextRow(q))
-                giveBack.append({q.value(0).toInt(), q.value(1).toLongLong()});
+            giveBack = school::pendingTakenBy(gConn(), ref);
         }
         callProcedure(QStringLiteral("sp_CancelUpdate"), {{QStringLiteral("@Tranrefno"), ref}, GetUserIdParam()});
         const std::optional<school::ReceiptKind> receipt = receiptKindOf(kind);
@@ -273,10 +267,7 @@ void cancelEntry(CancelKind kind, const QString& tranRefNo)
                        {ref});
             ExecuteSql(QStringLiteral("update StudentRelieve set Relieved = 'N' where Tranrefno = ?"), {ref});
         }
-        for (const auto& [pendId, qty] : giveBack)
-            ExecuteSql(QStringLiteral("update StockPendDet set Status = 'P', Qty = coalesce(Qty, 0) + ? "
-                                      "where StockPendid = ?"),
-                       {qty, pendId});
+        school::givePendingBack(gConn(), giveBack, gNetSave);
     });
 }
 

@@ -1,5 +1,8 @@
 #include "stock/StockWindows.h"
 #include "stock/frmOtherMaster.h"
+#include "stock/frmPurchase.h"
+#include "stock/frmStockBulkDet.h"
+#include "stock/frmStockIssueEntry.h"
 #include "stock/frmStockItemMaster.h"
 
 #include "shell/WindowRegistry.h"
@@ -9,6 +12,9 @@ namespace vx::stock {
 void registerWindows()
 {
     shell::registerWindow(QStringLiteral("frmOtherMaster"), [](QWidget* p) { return new frmOtherMaster(p); });
+    shell::registerWindow(QStringLiteral("frmPurchase"), [](QWidget* p) { return new frmPurchase(p); });
+    shell::registerWindow(QStringLiteral("frmStockBulkDet"), [](QWidget* p) { return new frmStockBulkDet(p); });
+    shell::registerWindow(QStringLiteral("frmStockIssueEntry"), [](QWidget* p) { return new frmStockIssueEntry(p); });
     shell::registerWindow(QStringLiteral("frmStockItemMaster"), [](QWidget* p) { return new frmStockItemMaster(p); });
 }
 

@@ -1,0 +1,156 @@
+// The purchase window's road: typed lines with their discounts, add/less lines, save, the day
+// list and an edit saved again.
+#include "StockFixture.h"
+#include "stock/frmPurchase.h"
+#include "ui/Grid.h"
+#include "ui/GridCellEditor.h"
+#include "ui/KeyInput.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLineEdit>
+#include <QTableView>
+
+using namespace vx;
+using namespace vx::test;
+using namespace vx::stock;
+
+namespace {
+
+void purchaseKeys(const QString& script)
+{
+    static const QHash<QString, int> named = {{QStringLiteral("Enter"), Qt::Key_Return}, {QStringLiteral("Esc"), Qt::Key_Escape},
+                                              {QStringLiteral("Down"), Qt::Key_Down}};
+    for (qsizetype i = 0; i < script.size(); ++i) {
+        if (script[i] == QLatin1Char('<')) {
+            const qsizetype end = script.indexOf(QLatin1Char('>'), i);
+            pressKey(named.value(script.mid(i + 1, end - i - 1)));
+            i = end;
+            continue;
+        }
+        typeText(QString(script[i]));
+    }
+}
+
+class PurchaseWindowTest : public StockFixture {
+protected:
+    void SetUp() override
+    {
+        StockFixture::SetUp();
+        sql("insert into AccountMaster (Acctid, AcctName, AcctGroupid) values ('S1', 'Book House', 4)");
+        sql("insert into OtherMaster (Otherid, OtherName, OtherType, Acctid) values (1, 'FREIGHT', 'A', 'F1'), "
+            "(2, 'REBATE', 'D', 'R1')");
+        gCanEdit = false;
+    }
+    void TearDown() override { gCanEdit = false; }
+
+    static QStringList rowTexts(const Grid* g, int row, std::initializer_list<int> cols)
+    {
+        QStringList out;
+        for (int c : cols)
+            out << g->textMatrix(row, c);
+        return out;
+    }
+};
+
+TEST_F(PurchaseWindowTest, TypedLinesAndDiscountsAreWorkedOut)
+{
+    frmPurchase w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Purchase Entry"));
+    EXPECT_EQ(w.txtRecpNo->text(), QStringLiteral("1"));
+
+    w.itemEditor()->moveTo(1, frmPurchase::kItemId);
+    purchaseKeys(QStringLiteral("77<Enter>"));
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Please Select Valid Product"));
+    EXPECT_EQ(w.itemEditor()->openCol(), int(frmPurchase::kItemId));
+    w.txtAdd->clear();
+    // the pick list by name, then Enter confirms the id
+    purchaseKeys(QStringLiteral("Note"));
+    EXPECT_EQ(w.msfSearch->textMatrix(1, 1), QStringLiteral("Note Book"));
+    purchaseKeys(QStringLiteral("<Down><Enter>"));
+    EXPECT_EQ(w.txtAdd->text(), QStringLiteral("1"));
+    purchaseKeys(QStringLiteral("<Enter>"));
+    EXPECT_EQ(w.msfPurchase->textMatrix(1, frmPurchase::kProduct), QStringLiteral("Note Book"));
+    EXPECT_EQ(w.msfPurchase->textMatrix(1, frmPurchase::kRate), QStringLiteral("20.00"));
+    purchaseKeys(QStringLiteral("10<Enter><Enter>10<Enter><Enter>"));
+    EXPECT_EQ(rowTexts(w.msfPurchase, 1, {frmPurchase::kQty, frmPurchase::kDiscPer, frmPurchase::kDiscVal, frmPurchase::kAmount}),
+              (QStringList{"10.00", "10.00", "20", "180"}));
+    EXPECT_EQ(w.msfPurchase->textMatrix(2, frmPurchase::kSNo), QStringLiteral("2"));
+
+    // the per-cent line follows a new quantity
+    w.itemEditor()->moveTo(1, frmPurchase::kQty);
+    purchaseKeys(QStringLiteral("5<Enter>"));
+    EXPECT_EQ(rowTexts(w.msfPurchase, 1, {frmPurchase::kDiscVal, frmPurchase::kAmount}), (QStringList{"10", "90"}));
+
+    // Esc goes to the add/less grid: a deduction of 5 % of the gross
+    w.itemEditor()->moveTo(2, frmPurchase::kItemId);
+    purchaseKeys(QStringLiteral("<Esc>"));
+    EXPECT_EQ(w.otherEditor()->openCol(), int(frmPurchase::kOtherId));
+    purchaseKeys(QStringLiteral("2<Enter>5<Enter>"));
+    EXPECT_EQ(w.msfDiscount->textMatrix(1, frmPurchase::kOtherName), QStringLiteral("REBATE"));
+    EXPECT_EQ(rowTexts(w.msfDiscount, 1, {frmPurchase::kPercent, frmPurchase::kValue, frmPurchase::kNet}),
+              (QStringList{"5", "5.00", "95.00"}));
+    // typing a value empties the per cent, which follows the value
+    purchaseKeys(QStringLiteral("8"));
+    EXPECT_TRUE(w.msfDiscount->textMatrix(1, frmPurchase::kPercent).isEmpty());
+    purchaseKeys(QStringLiteral("<Enter>"));
+    EXPECT_EQ(rowTexts(w.msfDiscount, 1, {frmPurchase::kPercent, frmPurchase::kValue, frmPurchase::kNet}),
+              (QStringList{"8.00", "8", "92.00"}));
+    // and typing a per cent empties the value
+    w.otherEditor()->moveTo(1, frmPurchase::kPercent);
+    w.txtDiscAdd->clear();
+    purchaseKeys(QStringLiteral("10"));
+    EXPECT_TRUE(w.msfDiscount->textMatrix(1, frmPurchase::kValue).isEmpty());
+    purchaseKeys(QStringLiteral("<Enter>"));
+    EXPECT_EQ(rowTexts(w.msfDiscount, 1, {frmPurchase::kValue, frmPurchase::kNet}), (QStringList{"10.00", "90.00"}));
+    EXPECT_EQ(rowTexts(w.msfTotal, 1, {0, 1, 2, 3, 4}), (QStringList{"5.00", "100.00", "0.00", "20.00", "80.00"}));
+}
+
+TEST_F(PurchaseWindowTest, SavedListedLoadedAndSavedAgain)
+{
+    frmPurchase w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.txtPartyName->setText(QStringLiteral("Book House"));
+    w.txtInvNo->setText(QStringLiteral("A-1"));
+    w.itemEditor()->moveTo(1, frmPurchase::kItemId);
+    purchaseKeys(QStringLiteral("2<Enter>4<Enter><Enter><Enter><Enter>"));
+    EXPECT_TRUE(w.cmdSave_Click());
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Insert Successfully"));
+    EXPECT_EQ(w.txtRecpNo->text(), QStringLiteral("2"));
+    EXPECT_TRUE(w.txtPartyName->text().isEmpty());
+    EXPECT_EQ(rowsOf("select RecpNo || ':' || TotalAmount from PurchaseMain"), QStringList{"1:20.00"});
+
+    w.cmdPrint_Click();
+    ASSERT_TRUE(w.fraView->isVisible());
+    EXPECT_EQ(w.msfView->textMatrix(1, 0), QStringLiteral("1"));
+    purchaseKeys(QStringLiteral("e"));
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Access Denied"));
+    EXPECT_FALSE(w.editMode());
+    gCanEdit = true;
+    purchaseKeys(QStringLiteral("e"));
+    ASSERT_TRUE(w.editMode());
+    EXPECT_FALSE(w.fraView->isVisible());
+    EXPECT_EQ(w.txtPartyName->text(), QStringLiteral("Book House"));
+    EXPECT_EQ(rowTexts(w.msfPurchase, 1, {frmPurchase::kItemId, frmPurchase::kProduct, frmPurchase::kQty, frmPurchase::kAmount}),
+              (QStringList{"2", "Pencil", "4.00", "20"}));
+    EXPECT_EQ(w.itemEditor()->openRow(), 2);
+    w.itemEditor()->moveTo(1, frmPurchase::kQty);
+    purchaseKeys(QStringLiteral("6<Enter>"));
+    EXPECT_TRUE(w.cmdSave_Click());
+    EXPECT_FALSE(w.editMode());
+    EXPECT_EQ(rowsOf("select RecpNo || ':' || TotalAmount || ':' || TranRefNo from PurchaseMain"), QStringList{"1:30.00:2"});
+    EXPECT_EQ(rowsOf("select sum(Qty) from Stock where itemid = 2"), QStringList{"6"});
+
+    // an empty day hides the list and says nothing
+    w.dtpRecpDate->setDate(QDate(2001, 1, 1));
+    MessageService::instance().reset();
+    MessageService::instance().setScripted(true);
+    w.cmdEdit_Click();
+    EXPECT_FALSE(w.fraView->isVisible());
+    EXPECT_TRUE(MessageService::instance().lastShown().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,138 @@
+// The stock issue window's road: a bundle filled for a student, lines checked as they are
+// typed, the save with its bill request, the day's list with a reprint and an edit.
+#include "StockFixture.h"
+#include "core/Program.h"
+#include "output/PrintRequest.h"
+#include "stock/frmStockIssueEntry.h"
+#include "ui/Grid.h"
+#include "ui/GridCellEditor.h"
+#include "ui/KeyInput.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QFrame>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableView>
+
+using namespace vx;
+using namespace vx::test;
+using namespace vx::stock;
+
+namespace {
+
+void issueKeys(const QString& script)
+{
+    static const QHash<QString, int> named = {{QStringLiteral("Enter"), Qt::Key_Return}, {QStringLiteral("Esc"), Qt::Key_Escape},
+                                              {QStringLiteral("Down"), Qt::Key_Down}};
+    for (qsizetype i = 0; i < script.size(); ++i) {
+        if (script[i] == QLatin1Char('<')) {
+            const qsizetype end = script.indexOf(QLatin1Char('>'), i);
+            pressKey(named.value(script.mid(i + 1, end - i - 1)));
+            i = end;
+            continue;
+        }
+        typeText(QString(script[i]));
+    }
+}
+
+class StockIssueWindowTest : public StockFixture {
+protected:
+    void SetUp() override
+    {
+        StockFixture::SetUp();
+        sql("insert into Stock (Tranno, Trandate, itemid, Qty, IssRec, Tranrefno) values "
+            "(1, '2024-06-01', 1, 5, 'R', 'P1'), (1, '2024-06-01', 2, 10, 'R', 'P1')");
+        sql("insert into StudentDetail (StRefNo, StudentNo, StudentName) values (1, 245, 'Asha')");
+        sql("insert into StudentEduDet (StRefNo, StudentNo, StudentName, ClassID, Studyyearid) values (1, 245, 'Asha', 41, 3)");
+        sql("insert into StockBulkDet (Classid, Itemid, Feesid, Qty) values (41, 2, 12, 3), (41, 1, 12, 1)");
+        QFile::remove(printRequestPath());
+    }
+
+    static QStringList lineTexts(const Grid* g)
+    {
+        QStringList out;
+        for (int r = 1; r < g->rows(); ++r)
+            out << QStringList{g->textMatrix(r, 0), g->textMatrix(r, 1), g->textMatrix(r, 2), g->textMatrix(r, 3)}.join('|');
+        return out;
+    }
+};
+
+TEST_F(StockIssueWindowTest, BundleTypedLineSaveReprintAndEdit)
+{
+    frmStockIssueEntry w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Stock Issue Entry"));
+    EXPECT_EQ(w.txtIssueNo->text(), QStringLiteral("1"));
+    EXPECT_TRUE(w.OptBulkIssue->isChecked());
+    w.DtpIssueDate->setDate(QDate(2024, 6, 5));
+    w.cboClass->setEditText(QStringLiteral("X"));
+    w.txtStudentNo->setFocus();
+    issueKeys(QStringLiteral("245<Enter>"));
+    EXPECT_EQ(w.txtStudentName->text(), QStringLiteral("ASHA"));
+    EXPECT_EQ(lineTexts(w.msfEntry), (QStringList{"1|2|Pencil|3", "2|1|Note Book|1", "3|||"}));
+    EXPECT_EQ(w.editor()->openRow(), 3);
+
+    // more than is in hand, then an item typed with a quantity that fits
+    issueKeys(QStringLiteral("1<Enter>9<Enter>"));
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Please Select Valid / Stock Product"));
+    EXPECT_EQ(w.editor()->openCol(), int(frmStockIssueEntry::kQty));
+    w.txtAdd->clear();
+    issueKeys(QStringLiteral("2<Enter>"));
+    EXPECT_EQ(w.editor()->openRow(), 4);
+
+    EXPECT_TRUE(w.cmdSave_Click());
+    EXPECT_EQ(w.txtIssueNo->text(), QStringLiteral("2"));
+    EXPECT_TRUE(w.txtStudentNo->text().isEmpty());
+    EXPECT_EQ(rowsOf("select Sno || ':' || Itemid || ':' || Qty from StockIssueDet order by Sno"),
+              (QStringList{"1:2:3", "2:1:1", "3:1:2"}));
+    const PrintRequest saved = readPrintRequest(printRequestPath());
+    const QString ref = rowsOf("select Tranrefno from StockIssue").value(0);
+    EXPECT_EQ(printRequestBytes(saved), QByteArray("TranRefno:") + ref.toUtf8()
+                                            + "\r\nTranDate:06/05/2024\r\nStudentNo:245\r\nStudyYearid:3\r\nEntryType:BI\r\n");
+
+    // the day's list: P asks for the same bill with no student, E loads it
+    QFile::remove(printRequestPath());
+    w.DtpIssueDate->setDate(QDate(2024, 6, 5));
+    w.cmdPrint_Click();
+    ASSERT_TRUE(w.fraView->isVisible());
+    issueKeys(QStringLiteral("p"));
+    const PrintRequest again = readPrintRequest(printRequestPath());
+    EXPECT_EQ(again.tranRefno, saved.tranRefno);
+    EXPECT_EQ(again.tranDate, saved.tranDate);
+    EXPECT_TRUE(again.studentNo.isEmpty());
+    EXPECT_EQ(again.entryType, PrintEntryType::BI);
+    issueKeys(QStringLiteral("e"));
+    ASSERT_TRUE(w.editMode());
+    EXPECT_EQ(w.txtStudentNo->text(), QStringLiteral("245"));
+    EXPECT_EQ(lineTexts(w.msfEntry), (QStringList{"1|2|Pencil|3", "2|1|Note Book|1", "3|1|Note Book|2", "4|||"}));
+    w.editor()->moveTo(1, frmStockIssueEntry::kQty);
+    w.txtAdd->clear();
+    issueKeys(QStringLiteral("10<Enter>"));
+    EXPECT_TRUE(w.cmdSave_Click());
+    EXPECT_FALSE(w.editMode());
+    EXPECT_EQ(rowsOf("select IssueNo from StockIssue"), QStringList{"2"});
+    EXPECT_NE(rowsOf("select Tranrefno from StockIssue").value(0), ref);
+    EXPECT_EQ(rowsOf("select sum(Qty) from StockIssueDet where Itemid = 2"), QStringList{"10"});
+}
+
+TEST_F(StockIssueWindowTest, OthersSkipTheStudentAndAnEmptyIssueIsRefused)
+{
+    frmStockIssueEntry w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.OptOthers->setChecked(true);
+    w.txtStudentNo->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), w.txtOtherDet);
+    issueKeys(QStringLiteral("LAB<Enter>"));
+    EXPECT_EQ(lineTexts(w.msfEntry), QStringList{"1|||"});
+    EXPECT_EQ(w.editor()->openCol(), int(frmStockIssueEntry::kItemId));
+    EXPECT_FALSE(w.cmdSave_Click());
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Nothing to save"));
+    EXPECT_EQ(rowsOf("select Value from AccessControl where lower(Accessid) = 'stockissueno'"), QStringList{"0"});
+}
+
+} // namespace
