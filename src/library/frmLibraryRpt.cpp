@@ -1,17 +1,23 @@
 #include "library/frmLibraryRpt.h"
 
+#include "core/Program.h"
+#include "db/Connection.h"
 #include "db/Sql.h"
+#include "library/LabelBatch.h"
+#include "school/SessionContext.h"
 #include "output/LevelFilterBar.h"
 #include "ui/Controls.h"
 #include "ui/FormUtils.h"
 #include "ui/Grid.h"
 #include "ui/GridFill.h"
+#include "ui/Session.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace vx::library {
@@ -28,7 +34,7 @@ GroupedReport::Options libraryOptions()
     o.aggregateTotals = true;
     o.repeatedKeyIgnored = true;
     o.spaceKey = true;
-    o.fieldListWidth = 4850;
+    o.fieldListWidth = 3760;
     return o;
 }
 
@@ -96,14 +102,17 @@ frmLibraryRpt::frmLibraryRpt(QWidget* parent)
     Frame2 = addReportKinds({QStringLiteral("Label View"), QStringLiteral("All Book Detail"),
                              QStringLiteral("Book Stock Detail"), QStringLiteral("Book Issue"),
                              QStringLiteral("Non Return Books")},
-                            15, 540, 2700, 1740);
+                            15, 540, 3800, 1740);
+    cmdLabelView = makeButton(Frame2, "cmdLabelView", "Print");
+    placeTwips(cmdLabelView, 2700, 1200, 1000, 420);
+    connect(cmdLabelView, &QPushButton::clicked, this, &frmLibraryRpt::cmdLabelView_Click);
     const QList<QRadioButton*> kinds = reportKindButtons();
     OptLabelView = named(kinds[LabelView], "OptLabelView");
     OptAllBookDetail = named(kinds[AllBookDetail], "OptAllBookDetail");
     OptBookStockDetail = named(kinds[BookStockDetail], "OptBookStockDetail");
     OptbookIssue = named(kinds[BookIssue], "OptbookIssue");
     OptNonReturnBooks = named(kinds[NonReturnBooks], "OptNonReturnBooks");
-    placeTwips(lstView, 2760, 540, 4850, 1740);
+    placeTwips(lstView, 3850, 540, 3760, 1740);
     addDateRange(dtpFromDate, dtpToDate);
 
     fillNames(cboPublication, "select PublicationName from PublicationMaster order by PublicationName");
@@ -178,6 +187,25 @@ void frmLibraryRpt::buildSecondView()
     msfView->setCols(1);
     m_labelList = FillGridFromSql(msfView, b.sql, b.values, 350, 0, 14500, true);
     setMainHeading(heading());
+}
+
+void frmLibraryRpt::cmdLabelView_Click()
+{
+    // only the label list of the last View has marks
+    QList<LabelCopy> copies;
+    if (m_labelList && msfView->cols() > kLabelColumn)
+        for (int r = 1; r < msfView->rows(); ++r)
+            if (msfView->textMatrix(r, kLabelColumn) == QLatin1String("Y"))
+                copies.append({r, msfView->rowKey(r).toLongLong(), msfView->textMatrix(r, 2), msfView->textMatrix(r, 3),
+                               msfView->textMatrix(r, 4), msfView->textMatrix(r, 5), msfView->textMatrix(r, 6),
+                               msfView->textMatrix(r, 7), msfView->textMatrix(r, 8)});
+    if (!OpenConnection())
+        return;
+    const school::SessionContext context = school::sessionContext();
+    QString key;
+    if (!runShowingErrors([&] { key = saveLabelBatch(gConn(), context, workstationTag(), copies); }))
+        return;
+    runShowingErrors([&] { submitPrintRequest(labelRequest(key, QDate::currentDate(), context.studyYearId)); });
 }
 
 void frmLibraryRpt::spaceKeyDown()

@@ -9,6 +9,7 @@
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 
 namespace vx::library {
@@ -21,6 +22,7 @@ public:
     explicit frmLibraryRpt(QWidget* parent = nullptr);
 
     QGroupBox* Frame2 = nullptr;
+    QPushButton* cmdLabelView = nullptr;
     QRadioButton* OptLabelView = nullptr;
     QRadioButton* OptAllBookDetail = nullptr;
     QRadioButton* OptBookStockDetail = nullptr;
@@ -37,6 +39,10 @@ public:
     LibraryReportFilter filter() const;
     // Whether the grid holds the label list of the last View.
     bool labelListShown() const { return m_labelList; }
+
+public slots:
+    // The marked copies of the label list as a label batch, then its print request.
+    void cmdLabelView_Click();
 
 protected:
     BoundSql innerQuery(const QString& levelSql, const QVariantList& levelValues) const override;

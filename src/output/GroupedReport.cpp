@@ -121,7 +121,7 @@ QGroupBox* GroupedReport::addReportKinds(const QStringList& captions, int left, 
     const int rowHeight = (height - 120) / qMax(1, int(captions.size()));
     for (int i = 0; i < captions.size(); ++i) {
         auto* b = new QRadioButton(captions[i], frame);
-        placeTwips(b, 120, 60 + i * rowHeight, width - 240, qMin(rowHeight, 300));
+        placeTwips(b, 120, 60 + i * rowHeight, qMin(width - 240, 2600), qMin(rowHeight, 300));
         group->addButton(b, i);
         m_kindButtons << b;
     }

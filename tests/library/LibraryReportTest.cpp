@@ -1,11 +1,15 @@
 // The library report: kinds, ticks, filters, the count and sum entries, the keys, and the label
 // list with its marks.
 #include "LibraryFixture.h"
+#include "collection/PrintFolders.h"
+#include "core/Program.h"
+#include "library/LabelBatch.h"
 #include "library/LibraryReports.h"
 #include "library/frmLibraryRpt.h"
 #include "ui/Grid.h"
 
 #include <QLineEdit>
+#include <QFile>
 #include <QListWidget>
 #include <QRadioButton>
 
@@ -167,6 +171,47 @@ TEST_F(LibraryReportTest, LabelListMarksCopiesWithSpace)
     EXPECT_SAME(w.msfView->textMatrix(2, 10), QString());
 
     EXPECT_EQ(library::titleIdsOf(QStringLiteral("12, 0,abc,7x, -3")), (QList<qint64>{12, 7}));
+}
+
+// Print writes the marked copies of the last label list, one row each, under this
+// workstation only, then the BC request naming the batch.
+TEST_F(LibraryReportTest, PrintWritesTheMarkedCopiesAndTheRequest)
+{
+    PrivateFolders folders;
+    exec(QStringLiteral("insert into TempBarcodePrint (SNo, BookId, BookNo, Qty, Workstation, BatchKey) values "
+                         "(1, 9, '9100', 1, 'ZZ', 'theirs')"));
+    frmLibraryRpt w;
+    w.chooseReportKind(frmLibraryRpt::LabelView);
+    w.cmdView_Click();
+    MessageService::instance().clearShown();
+    w.cmdLabelView_Click();
+    EXPECT_SAME(shown(), QString::fromLatin1(library::kMarkCopies));
+    EXPECT_FALSE(QFile::exists(printRequestPath()));
+
+    for (int r : {1, 3}) {
+        w.msfView->setCurrentCell(r, 1);
+        w.gridKeyDown(Qt::Key_Space);
+    }
+    MessageService::instance().clearShown();
+    w.cmdLabelView_Click();
+    EXPECT_SAME(shown(), QString());
+    const QString mine = workstationTag();
+    EXPECT_SAME(rows(QStringLiteral("select SNo, BookId, BookNo, BookName, AuthorName, Qty, Workstation "
+                                    "from TempBarcodePrint order by Workstation = 'ZZ', SNo")),
+                QStringList({QStringLiteral("1|1|1100|ALGEBRA|EULER|1|") + mine, QStringLiteral("3|2|2100|POEMS|~|1|") + mine,
+                             QStringLiteral("1|9|9100|~|~|1|ZZ")}));
+    const PrintRequest request = readPrintRequest(printRequestPath());
+    EXPECT_SAME(request.tranRefno, QStringLiteral("BARCODE"));
+    EXPECT_EQ(request.entryType, PrintEntryType::BC);
+    EXPECT_SAME(one(QStringLiteral("select string_agg(distinct BatchKey, ',') from TempBarcodePrint where Workstation <> 'ZZ'")),
+                request.studentNo);
+
+    // another kind's list has no marks to print
+    w.chooseReportKind(frmLibraryRpt::AllBookDetail);
+    w.cmdView_Click();
+    MessageService::instance().clearShown();
+    w.cmdLabelView_Click();
+    EXPECT_SAME(shown(), QString::fromLatin1(library::kMarkCopies));
 }
 
 } // namespace
