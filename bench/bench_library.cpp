@@ -36,7 +36,6 @@ void addLibraryLayer()
 {
     const int copies = 4 * studentsPerYear();
     const int loans = 30 * studentsPerYear();
-    const QVariantList sizes{copies, loans};
     runInTransaction(gConn(), [&] {
         execQuery(gConn(), QStringLiteral("insert into BookMaster (BookID, BookName, BookType, NoofCopies) "
                                           "select t, 'TITLE ' || t, 'I', 10 from generate_series(1, ? / 10) t"),
@@ -72,7 +71,6 @@ void addLibraryLayer()
                                           "FinePerDay) values (5, 5, 14, 7, null, 1)"));
         execQuery(gConn(), QStringLiteral("drop table bench_loans"));
     });
-    Q_UNUSED(sizes);
 }
 
 int readAll(const BoundSql& b)
