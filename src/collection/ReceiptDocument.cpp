@@ -3,6 +3,7 @@
 #include "core/NumberWords.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "library/ReturnDocument.h"
 #include "output/HtmlReport.h"
 #include "output/PrinterText.h"
 #include "school/ReceiptSources.h"
@@ -300,6 +301,29 @@ QList<PrintedReceipt> certificateReceipts(QSqlDatabase db, const QString& ref, c
     return receipts;
 }
 
+// A library return: one receipt, a line per copy (number and title, the borrower) with its fine.
+QList<PrintedReceipt> returnReceipts(QSqlDatabase db, const QString& ref, const QString& institution)
+{
+    const std::optional<library::ReturnDocument> doc = library::returnDocument(db, ref);
+    if (!doc)
+        return {};
+    PrintedReceipt r;
+    r.tranRefno = ref;
+    r.heading = bookHeading(db, 0, institution);
+    r.tranno = QString::number(doc->recpNo);
+    r.tranDate = doc->recpDate;
+    QStringList borrowers;
+    for (const library::ReturnedCopy& c : doc->copies) {
+        r.lines.append({(c.bookNo + QLatin1Char(' ') + c.bookName).trimmed(), c.borrower, c.fine, Money(), Money(), false});
+        if (!c.borrower.isEmpty() && !borrowers.contains(c.borrower))
+            borrowers << c.borrower;
+    }
+    r.payer = borrowers.join(QStringLiteral(", "));
+    r.detail = QStringLiteral("LIBRARY BOOK RETURN FINE");
+    r.payMode = QStringLiteral("CASH");
+    return {r};
+}
+
 } // namespace
 
 QList<PrintedReceipt> receiptsFor(QSqlDatabase db, const PrintRequest& request, const QString& institution)
@@ -312,6 +336,8 @@ QList<PrintedReceipt> receiptsFor(QSqlDatabase db, const PrintRequest& request, 
     const QString& ref = request.tranRefno;
     if (request.entryType == PrintEntryType::TC)
         return certificateReceipts(db, ref, institution);
+    if (request.entryType == PrintEntryType::BR)
+        return returnReceipts(db, ref, institution);
     const bool other = request.entryType == PrintEntryType::OF;
     QSqlQuery q = other ? execQuery(db, kOtherReceiptRows, {ref})
                 : request.entryType == PrintEntryType::AR ? execQuery(db, kAdvanceReceiptRows, {ref})

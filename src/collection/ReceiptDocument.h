@@ -54,7 +54,7 @@ public:
     explicit ReceiptDocumentError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
-// Whether receiptsFor has a document for this entry type (SF, BF, HF, OF, AR and TC).
+// Whether receiptsFor has a document for this entry type (SF, BF, HF, OF, AR, TC and BR).
 bool hasReceiptDocument(PrintEntryType type);
 
 // The receipts of the request's reference in book, then number order. Reads only; DbError on a

@@ -16,10 +16,13 @@
 #include "ui/Styling.h"
 #include "ui/TickList.h"
 
+#include <QButtonGroup>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 
 #include <optional>
@@ -31,6 +34,15 @@ constexpr int kRowHeight = 350;
 constexpr int kFitWidth = 14500;
 const QString kClassAlias = QStringLiteral("Class");
 const QString kSectionAlias = QStringLiteral("Section");
+
+// The plain list's closing row when nothing is summed: two blank rows, then "Total".
+void addEmptyTotalRow(Grid* grid)
+{
+    grid->setRows(grid->rows() + 3);
+    const int t = grid->rows() - 1;
+    grid->setTextMatrix(t, 0, QStringLiteral("Total"));
+    grid->setRowHeight(t, kRowHeight);
+}
 
 QString selectOf(const ReportField& f)
 {
@@ -55,6 +67,9 @@ GroupedReport::GroupedReport(QWidget* parent, const char* name, const char* titl
     placeTwips(Frame1, 0, 0, 15315, 9645);
     levels = new LevelFilterBar(Frame1, options.refillOnFocus);
     levels->setClassAndSectionOnly(options.classAndSectionOnly);
+    if (!options.levelFrames)
+        for (int level = LevelYear; level <= LevelSection; ++level)
+            levels->frame(level)->hide();
     lstView = named(new QListWidget(Frame1), "lstView");
     placeTwips(lstView, 15, 885, options.fieldListWidth, 1380);
     cmdView = makeButton(Frame1, "cmdView", "View");
@@ -99,22 +114,72 @@ void GroupedReport::addDateRange(QDateEdit*& from, QDateEdit*& to)
     placeTwips(to, 9060, 1455, 1755, 345);
 }
 
+QGroupBox* GroupedReport::addReportKinds(const QStringList& captions, int left, int top, int width, int height)
+{
+    auto* frame = named(new QGroupBox(Frame1), "Frame2");
+    placeTwips(frame, left, top, width, height);
+    auto* group = new QButtonGroup(frame);
+    const int rowHeight = (height - 120) / qMax(1, int(captions.size()));
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* b = new QRadioButton(captions[i], frame);
+        placeTwips(b, 120, 60 + i * rowHeight, qMin(width - 240, 2600), qMin(rowHeight, 300));
+        group->addButton(b, i);
+        m_kindButtons << b;
+    }
+    // a kind chosen by mouse or keys rebuilds the list (Enter moves on through the handler)
+    connect(group, &QButtonGroup::idToggled, this, [this](int id, bool on) {
+        if (!on)
+            return;
+        reportKindChosen(id);
+        m_keys.clear();
+        fillFieldList();
+    });
+    return frame;
+}
+
+int GroupedReport::reportKind() const
+{
+    for (int i = 0; i < m_kindButtons.size(); ++i)
+        if (m_kindButtons[i]->isChecked())
+            return i;
+    return -1;
+}
+
+void GroupedReport::chooseReportKind(int kind)
+{
+    if (kind >= 0 && kind < m_kindButtons.size()) {
+        m_kindButtons[kind]->setChecked(true);
+        return;
+    }
+    for (QRadioButton* b : m_kindButtons) {
+        b->setAutoExclusive(false);
+        b->setChecked(false);
+        b->setAutoExclusive(true);
+    }
+    reportKindChosen(-1);
+    fillFieldList();
+}
+
 void GroupedReport::finishLoad()
 {
     stretchGridWithWindow(this, msfView);
-    levels->loadCaptions();
+    if (m_options.levelFrames)
+        levels->loadCaptions();
     ApplyFormStyle(this);
     handler = new clsEventHandler(this);
     if (m_options.hasKeys)
         SetStatusText(QStringLiteral("Press F5 - Sorting, Press Esc to Back"));
-    handler->ClassInit(this, levels->firstCombo());
+    handler->ClassInit(this, m_firstControl ? m_firstControl : levels->firstCombo());
     ClearForm();
-    levels->SetSearchOption();
+    if (m_options.levelFrames)
+        levels->SetSearchOption();
 }
 
 QList<ReportField> GroupedReport::shownFields() const
 {
     QList<ReportField> out = m_fields;
+    if (!m_options.levelFrames)
+        return out + m_trailing;
     if (levelShown(LevelClass))
         out.append({levels->label(LevelClass)->text(), kClassAlias, QStringLiteral("y.classname"), {},
                     levelFieldOrder(LevelClass)});
@@ -125,14 +190,20 @@ QList<ReportField> GroupedReport::shownFields() const
     return out;
 }
 
-void GroupedReport::ClearForm()
+void GroupedReport::fillFieldList()
 {
-    ClearFormControls(this);
     QStringList captions;
     for (const ReportField& f : shownFields())
         captions << f.caption;
     fillTickList(lstView, captions);
-    levels->fillCombos();
+}
+
+void GroupedReport::ClearForm()
+{
+    ClearFormControls(this);
+    fillFieldList();
+    if (m_options.levelFrames)
+        levels->fillCombos();
     clearMember();
 }
 
@@ -260,7 +331,7 @@ BoundSql GroupedReport::statement(const QList<int>& ticked, const QList<ReportKe
         tickedAliases << fields[i].alias;
     }
     // value columns always group; the group-by mode only with a count or sum ticked
-    const bool grouped = !m_values.isEmpty() || (m_options.groupByMode && anyAggregate);
+    const bool grouped = !m_values.isEmpty() || ((m_options.groupByMode || m_options.aggregateTotals) && anyAggregate);
     if (!grouped && !m_rowKeyAlias.isEmpty())
         select << QStringLiteral("y.%1 as \"#key\"").arg(m_rowKeyAlias.toLower());
     if (!m_options.groupByMode)
@@ -278,7 +349,8 @@ BoundSql GroupedReport::statement(const QList<int>& ticked, const QList<ReportKe
     for (const ReportValue& v : m_values)
         select << QStringLiteral("%1 as \"%2\"").arg(v.expression, v.alias);
     QVariantList levelValues;
-    const QString levelSql = levelFilterSql(QStringLiteral("e"), levels->choices(), levelValues);
+    const QString levelSql =
+        m_options.levelFrames ? levelFilterSql(QStringLiteral("e"), levels->choices(), levelValues) : QString();
     BoundSql inner = innerQuery(levelSql, levelValues);
     QString sql = QStringLiteral("select ") + select.join(QStringLiteral(", ")) + QStringLiteral("\nfrom (") + inner.sql
                 + QStringLiteral("\n) as y");
@@ -345,6 +417,14 @@ void GroupedReport::QryGen()
         QList<int> valueCols;
         for (int i = 0; i < nValues; ++i)
             valueCols << nCols - nValues + i;
+        // the count and sum fields' columns, summed like value columns
+        QList<int> sumCols = valueCols;
+        if (m_options.aggregateTotals) {
+            const QList<ReportField> fields = shownFields();
+            for (int i = 0; i < ticked.size(); ++i)
+                if (fields[ticked[i]].aggregate)
+                    sumCols << i + first + nLeading;
+        }
         m_gridColumns.clear();
         if (serial)
             m_gridColumns << ReportKey{ReportKey::Serial, 0};
@@ -365,8 +445,10 @@ void GroupedReport::QryGen()
             msfView->setCols(1);
             filled = FillGridFromSql(msfView, st.sql, st.values, kRowHeight, serial ? 0 : -1, kFitWidth, true);
             if (filled) {
-                if (!valueCols.isEmpty())
-                    AddGridTotalRow(msfView, valueCols, 1);
+                if (!sumCols.isEmpty())
+                    AddGridTotalRow(msfView, sumCols, 1);
+                else if (m_options.aggregateTotals)
+                    addEmptyTotalRow(msfView);
                 for (int c = 0; c < msfView->cols() - nValues; ++c)
                     msfView->setColAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
             }
@@ -376,11 +458,11 @@ void GroupedReport::QryGen()
             QSqlQuery q = runQuery(st.sql, st.values);
             if (keys.size() == 2) {
                 const int serialCol = serial && m_options.renumberTwoKeys && !m_options.runningNumbers ? 0 : -1;
-                FillGridWithSubTotalsEx(msfView, q, key1, columnOf(keys[1], ticked), label, valueCols, kRowHeight,
+                FillGridWithSubTotalsEx(msfView, q, key1, columnOf(keys[1], ticked), label, sumCols, kRowHeight,
                                         serialCol);
                 FitGridColumns(msfView, kFitWidth);
             } else {
-                FillGridWithSubTotals(msfView, q, key1, label, valueCols, kRowHeight, kFitWidth,
+                FillGridWithSubTotals(msfView, q, key1, label, sumCols, kRowHeight, kFitWidth,
                                       serial && !m_options.runningNumbers ? 0 : -1);
             }
             filled = msfView->cols() == nCols && msfView->rows() > 2;
@@ -431,6 +513,8 @@ void GroupedReport::gridKeyDown(int key)
         if (col < 0 || col >= m_gridColumns.size())
             return;
         const ReportKey k = m_gridColumns[col];
+        if (m_options.repeatedKeyIgnored && m_keys.contains(k))
+            return;
         if (m_keys.size() == 2)
             m_keys.removeFirst();
         m_keys << k;

@@ -13,8 +13,10 @@
 #include <QWidget>
 
 class QDateEdit;
+class QGroupBox;
 class QListWidget;
 class QPushButton;
+class QRadioButton;
 
 namespace vx {
 
@@ -101,7 +103,16 @@ public:
         bool classAndSectionOnly = false; // only the class and section frames
         bool groupByMode = false;      // no SNo; GROUP BY only when a count or sum field is ticked
         bool spaceKey = false;         // Space on the grid goes to spaceKeyDown
+        bool levelFrames = true;       // false: no level frames, the member's filters stand there
+        bool aggregateTotals = false;  // count and sum fields summed in the totals; the plain list always ends with "Total"
+        bool repeatedKeyIgnored = false; // F5 on a column that is already a key does nothing
     };
+
+    // The report kind chosen (an index of addReportKinds' captions), -1 for none.
+    int reportKind() const;
+    // Chooses a kind as a click does (the field list is rebuilt); -1 chooses none.
+    void chooseReportKind(int kind);
+    QList<QRadioButton*> reportKindButtons() const { return m_kindButtons; }
 
 protected:
     GroupedReport(QWidget* parent, const char* name, const char* title, const Options& options);
@@ -121,6 +132,12 @@ protected:
     void finishLoad();
     // "From Date" dtpFromDate and "To Date" dtpToDate, one above the other beside the field list.
     void addDateRange(QDateEdit*& from, QDateEdit*& to);
+    // Report kinds as option buttons in Frame2 (twips), none chosen; choosing one by mouse or
+    // Enter calls reportKindChosen and rebuilds the field list from the fields it sets.
+    QGroupBox* addReportKinds(const QStringList& captions, int left, int top, int width, int height);
+    virtual void reportKindChosen(int /*kind*/) {}
+    // The first control of the window without level frames (the handler's start).
+    void setFirstControl(QWidget* w) { m_firstControl = w; }
 
     // The member's rows as y: the level conditions (on the placement row e) go after its
     // " where 1 = 1"; their values come after the member's own values up to that point.
@@ -169,6 +186,7 @@ protected:
 
 private:
     void ClearForm();
+    void fillFieldList();
     BoundSql statement(const QList<int>& ticked, const QList<ReportKey>& keys) const;
     QList<int> tickedFields() const;
     int columnOf(const ReportKey& key, const QList<int>& ticked) const;
@@ -185,6 +203,8 @@ private:
     QString m_tieBreakAlias;
     QList<ReportKey> m_keys;         // at most two, first key first
     QList<ReportKey> m_gridColumns;  // what each column of the last built list shows
+    QList<QRadioButton*> m_kindButtons;
+    QWidget* m_firstControl = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

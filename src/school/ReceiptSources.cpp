@@ -121,7 +121,7 @@ const QList<ReceiptSource> kSources{
      {"r.FeesBillsid", nullptr, nullptr, nullptr, nullptr, "se.StudentName", "r.StudentNo"}},
     // every row of a return is live: a return is never cancelled
     {ReceiptKind::BookReturn, "BookReturn", "BookReceipt", "RecpNo", false, "RecpDate", "Fine", "BookIssueNo",
-     nullptr, "insert into BookReceipt", 0, 0, "BR", false, "BR", 5, nullptr, "RecpNo", CancelRule::None, false,
+     nullptr, "insert into BookReceipt", 0, 0, "BR", true, "BR", 5, nullptr, "RecpNo", CancelRule::None, false,
      false, "%1RecpNo is not null", nullptr, LineWriter::JournalPair, {}},
 };
 

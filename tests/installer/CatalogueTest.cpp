@@ -35,8 +35,8 @@ TEST(Catalogue, EveryTableHasItsColumnsInOrder)
 {
     test::TestDatabase tdb;
     const QList<ExpectedTable> expected = expectedTables();
-    ASSERT_EQ(expected.size(), 137);
-    ASSERT_EQ(install::tableTexts().size(), 137);
+    ASSERT_EQ(expected.size(), 138);
+    ASSERT_EQ(install::tableTexts().size(), 138);
 
     QStringList actualTables;
     QSqlQuery tables = runQuery(QStringLiteral(
@@ -70,7 +70,7 @@ TEST(Catalogue, CreationOrderAndProgressSteps)
     for (int i = 0; i < tables.size(); ++i)
         (i < install::kCoreTableCount ? core : rest) += tables[i].progressStep;
     EXPECT_EQ(core, 125);
-    EXPECT_EQ(rest, 129);
+    EXPECT_EQ(rest, 130);
     EXPECT_EQ(tables.first().name, QStringLiteral("StGroup"));
     EXPECT_EQ(tables[install::kCoreTableCount - 1].name, QStringLiteral("DayMaster"));
     EXPECT_EQ(tables.last().name, QStringLiteral("TempOfflineAdminQry"));

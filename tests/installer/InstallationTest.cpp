@@ -328,7 +328,7 @@ TEST_F(InstallationTest, UpgradeRunsKeepUserDataAndRebuildTheComparisonDatabase)
     check();
     QSqlDatabase temp = QSqlDatabase::database(QStringLiteral("temp-check"), false);
     ASSERT_TRUE(temp.open());
-    EXPECT_EQ(publicTableCount(temp), 137);
+    EXPECT_EQ(publicTableCount(temp), 138);
     EXPECT_FALSE(queryValue(temp, QStringLiteral("select 1 from pg_class where relname = 'leftover'")).isValid());
     temp.close();
 }
@@ -383,7 +383,7 @@ TEST_F(InstallationTest, FailedComparisonTablesDropOnlyTheComparisonDatabase)
     EXPECT_TRUE(MessageService::instance().lastShown().startsWith(QStringLiteral("Please Select the Valid Path ")));
     EXPECT_FALSE(databaseOnServer(inst.comparisonDbName()));
     QSqlDatabase db = openSchool(inst.schoolDbName());
-    EXPECT_EQ(publicTableCount(db), 137);
+    EXPECT_EQ(publicTableCount(db), 138);
     EXPECT_EQ(queryValue(db, QStringLiteral("select count(*) from StudyYear")).toInt(), 1);
 }
 
@@ -403,5 +403,5 @@ TEST_F(InstallationTest, ExistenceTestMatchesTheExactName)
     ASSERT_TRUE(ok) << MessageService::instance().lastShown().toStdString();
     EXPECT_FALSE(databaseOnServer(inst.comparisonDbName()));
     QSqlDatabase db = openSchool(inst.schoolDbName());
-    EXPECT_EQ(publicTableCount(db), 137);
+    EXPECT_EQ(publicTableCount(db), 138);
 }
