@@ -1,4 +1,5 @@
 #include "staff/StaffWindows.h"
+#include "staff/frmMonthSalaryReport.h"
 #include "staff/frmSalaryMaster.h"
 #include "staff/frmStaffAttendance.h"
 #include "staff/frmStaffDetails.h"
@@ -22,6 +23,8 @@ void registerWindows()
                           [](QWidget* parent) { return new frmStaffSalaryDetail(parent); });
     shell::registerWindow(QStringLiteral("frmStaffMonthSalary"),
                           [](QWidget* parent) { return new frmStaffMonthSalary(parent); });
+    shell::registerWindow(QStringLiteral("frmMonthSalaryReport"),
+                          [](QWidget* parent) { return new frmMonthSalaryReport(parent); });
 }
 
 } // namespace vx::staff
