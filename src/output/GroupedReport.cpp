@@ -108,11 +108,16 @@ void GroupedReport::finishLoad()
     handler->ClassInit(this, levels->firstCombo());
     ClearForm();
     levels->SetSearchOption();
+    if (m_options.noLevels)
+        for (int level = LevelYear; level <= LevelSection; ++level)
+            levels->frame(level)->hide();
 }
 
 QList<ReportField> GroupedReport::shownFields() const
 {
     QList<ReportField> out = m_fields;
+    if (m_options.noLevels)
+        return out + m_trailing;
     if (levelShown(LevelClass))
         out.append({levels->label(LevelClass)->text(), kClassAlias, QStringLiteral("y.classname"), {},
                     levelFieldOrder(LevelClass)});
@@ -258,7 +263,8 @@ BoundSql GroupedReport::statement(const QList<int>& ticked, const QList<ReportKe
         tickedAliases << fields[i].alias;
     }
     // value columns always group; the group-by mode only with a count or sum ticked
-    const bool grouped = !m_values.isEmpty() || (m_options.groupByMode && anyAggregate);
+    const bool grouped =
+        !m_values.isEmpty() || (m_options.groupByMode && (anyAggregate || m_options.groupAlways));
     if (!grouped && !m_rowKeyAlias.isEmpty())
         select << QStringLiteral("y.%1 as \"#key\"").arg(m_rowKeyAlias.toLower());
     if (!m_options.groupByMode)

@@ -101,6 +101,8 @@ public:
         bool classAndSectionOnly = false; // only the class and section frames
         bool groupByMode = false;      // no SNo; GROUP BY only when a count or sum field is ticked
         bool spaceKey = false;         // Space on the grid goes to spaceKeyDown
+        bool noLevels = false;         // no level frames and no class or section fields
+        bool groupAlways = false;      // group-by mode: GROUP BY the ticked fields even without a count or sum
     };
 
 protected:
