@@ -7,20 +7,19 @@ namespace vx::staff {
 
 namespace {
 
-// The calendar day's id; none outside the calendar.
-QVariant dayId(QSqlDatabase db, const QDate& day)
-{
-    return queryValue(db, QStringLiteral("select DateMasterid from DateMaster where DayDate >= ? and DayDate < ? "
-                                         "order by DateMasterid limit 1"),
-                      {day, day.addDays(1)});
-}
-
 bool isAway(const QString& mark)
 {
     return mark == QLatin1String("A") || mark == QLatin1String("L");
 }
 
 } // namespace
+
+QVariant dayId(QSqlDatabase db, const QDate& day)
+{
+    return queryValue(db, QStringLiteral("select DateMasterid from DateMaster where DayDate >= ? and DayDate < ? "
+                                         "order by DateMasterid limit 1"),
+                      {day, day.addDays(1)});
+}
 
 QString nextMark(const QString& mark)
 {

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 
 namespace vx::staff {
 
@@ -30,6 +31,9 @@ QList<StaffDayMarks> loadStaffAttendance(QSqlDatabase db, const school::SessionC
 // for an empty list, kSelectValidDate for a day outside the calendar.
 void saveStaffAttendance(QSqlDatabase db, const school::SessionContext& context, const QDate& day,
                          const QList<StaffDayMarks>& marks);
+
+// The calendar day's id (DateMaster); invalid outside the calendar.
+QVariant dayId(QSqlDatabase db, const QDate& day);
 
 // The mark that follows in the click cycle P, L, A; other text stays.
 QString nextMark(const QString& mark);

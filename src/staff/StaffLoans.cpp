@@ -4,6 +4,7 @@
 #include "staff/MonthlyPayroll.h"
 #include "db/Procedure.h"
 #include "db/Sql.h"
+#include "db/WorkTable.h"
 
 namespace vx::staff {
 
@@ -47,6 +48,26 @@ void deleteLoan(QSqlDatabase db, const school::SessionContext& context, qint64 l
         executeLogged(db, QStringLiteral("delete from StaffLoanIssue where LoanDetailID = ?"), {loanId},
                       context.logStatements);
     });
+}
+
+int buildLoanIssueReport(QSqlDatabase db, qint64 loanId)
+{
+    createWorkTable(db, QStringLiteral("TempStafLoanIssue"),
+                    QStringLiteral("LoanDetailid int, Entrydate cvarchar_15, Staffid int, StaffName cvarchar_50, "
+                                   "Department cvarchar_50, Designation cvarchar_50, Salaryname cvarchar_100, "
+                                   "Amount numeric(15,2), MonthDeduct numeric(15,2), Remarks cvarchar_50"));
+    QSqlQuery q = execQuery(db, QStringLiteral("insert into TempStafLoanIssue (LoanDetailid, Entrydate, Staffid, StaffName, "
+                                               "Department, Designation, Salaryname, Amount, MonthDeduct, Remarks) "
+                                               "select i.LoanDetailID, to_char(i.Trandate, 'DD/MM/YYYY'), s.Staffid, "
+                                               "s.StaffName, d.DeptName, g.DesignName, h.Salaryname, i.Amount, "
+                                               "i.MonthDeduct, i.Remarks from StaffLoanIssue i "
+                                               "join StaffDetail s on s.Staffid = i.StaffID "
+                                               "left join StaffDepartment d on d.Deptid = s.DeptId "
+                                               "left join StaffDesignation g on g.Designid = s.DesignID "
+                                               "left join SalaryMaster h on h.Salaryid = i.SalaryID "
+                                               "where i.LoanDetailID = ?"),
+                            {loanId});
+    return q.numRowsAffected();
 }
 
 } // namespace vx::staff

@@ -27,4 +27,7 @@ qint64 issueLoan(QSqlDatabase db, const school::SessionContext& context, const L
 // Deletes an issue without recoveries; one with recoveries is kept and refused (kRecoveryExists).
 void deleteLoan(QSqlDatabase db, const school::SessionContext& context, qint64 loanId);
 
+// TempStafLoanIssue (StaffLoanIssue.rpt) with the one issue; returns its rows (0 or 1).
+int buildLoanIssueReport(QSqlDatabase db, qint64 loanId);
+
 } // namespace vx::staff

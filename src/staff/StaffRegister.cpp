@@ -16,11 +16,6 @@ bool staffExists(QSqlDatabase db, qint64 id)
     return queryValue(db, QStringLiteral("select 1 from StaffDetail where Staffid = ? limit 1"), {id}).isValid();
 }
 
-QVariant textOrNull(const QString& text)
-{
-    return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
-}
-
 // Text parameters go as text, an empty one as '' (never NULL).
 QString text(const QString& value)
 {
@@ -33,6 +28,11 @@ QString firstChar(const QString& value)
 }
 
 } // namespace
+
+QVariant textOrNull(const QString& text)
+{
+    return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
+}
 
 qint64 proposedStaffId(QSqlDatabase db)
 {

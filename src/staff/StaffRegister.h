@@ -12,6 +12,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 
 namespace vx::staff {
 
@@ -40,6 +41,9 @@ struct StaffMemberInput {
     bool active = true;
     QList<StaffQualification> qualifications;
 };
+
+// A text to bind: an empty one binds as SQL NULL of text type.
+QVariant textOrNull(const QString& text);
 
 // The next number a new member is offered: the StaffID counter plus one.
 qint64 proposedStaffId(QSqlDatabase db);

@@ -1,5 +1,8 @@
 #include "staff/StaffWindows.h"
+#include "staff/frmMonthSalaryReport.h"
 #include "staff/frmSalaryMaster.h"
+#include "staff/frmStaffAttendanceRpt.h"
+#include "staff/frmStaffDetailReport.h"
 #include "staff/frmStaffAttendance.h"
 #include "staff/frmStaffDetails.h"
 #include "staff/frmStaffLoan.h"
@@ -22,6 +25,12 @@ void registerWindows()
                           [](QWidget* parent) { return new frmStaffSalaryDetail(parent); });
     shell::registerWindow(QStringLiteral("frmStaffMonthSalary"),
                           [](QWidget* parent) { return new frmStaffMonthSalary(parent); });
+    shell::registerWindow(QStringLiteral("frmStaffAttendanceRpt"),
+                          [](QWidget* parent) { return new frmStaffAttendanceRpt(parent); });
+    shell::registerWindow(QStringLiteral("frmStaffDetailReport"),
+                          [](QWidget* parent) { return new frmStaffDetailReport(parent); });
+    shell::registerWindow(QStringLiteral("frmMonthSalaryReport"),
+                          [](QWidget* parent) { return new frmMonthSalaryReport(parent); });
 }
 
 } // namespace vx::staff

@@ -1,13 +1,16 @@
 #include "staff/frmStaffAttendance.h"
 
 #include "school/SessionContext.h"
+#include "staff/StaffLeave.h"
 #include "db/Connection.h"
+#include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "output/PrintEntry.h"
 #include "ui/Controls.h"
 #include "ui/EventHandler.h"
 #include "ui/FormUtils.h"
 #include "ui/Grid.h"
+#include "ui/GridFill.h"
 #include "ui/GridUtils.h"
 #include "ui/Messages.h"
 #include "ui/Session.h"
@@ -15,12 +18,17 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 
 namespace vx::staff {
@@ -36,6 +44,20 @@ QColor markColor(const QString& mark)
     return QColor(255, 255, 255);
 }
 
+QComboBox* pickList(QWidget* owner, const char* name)
+{
+    auto* c = named(new QComboBox(owner), name);
+    c->setEditable(false);
+    return c;
+}
+
+QTimeEdit* timeBox(QWidget* owner, const char* name)
+{
+    auto* t = named(new QTimeEdit(owner), name);
+    t->setDisplayFormat(QStringLiteral("hh:mm AP"));
+    return t;
+}
+
 } // namespace
 
 frmStaffAttendance::frmStaffAttendance(QWidget* parent)
@@ -44,12 +66,19 @@ frmStaffAttendance::frmStaffAttendance(QWidget* parent)
     setObjectName(QStringLiteral("frmStaffAttendance"));
     setWindowTitle(QStringLiteral("Staff Attendance Entry"));
     SSTStaffAttendance = named(new QTabWidget(this), "SSTStaffAttendance");
+
     auto* entry = new QWidget(SSTStaffAttendance);
     dtpAttDate = makeDate(entry, "dtpAttDate");
     cboOrderBy = named(new QComboBox(entry), "cboOrderBy");
     cboOrderBy->addItems({QStringLiteral("Staffid"), QStringLiteral("StaffName")});
     cmdView = makeButton(entry, "cmdView", "&View");
     msfEntry = named(new Grid(entry), "msfEntry");
+    msfView = named(new Grid(entry), "msfView");
+    cmdSave = makeButton(entry, "cmdSave", "&Save");
+    cmdCancel = makeButton(entry, "cmdCancel", "&Cancel");
+    cmdPrint = makeButton(entry, "cmdPrint", "&Print");
+    cmdExcel = makeButton(entry, "cmdExcel", "&Excel");
+    cmdExit = makeButton(entry, "cmdExit", "E&xit");
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Date"), entry));
     top->addWidget(dtpAttDate);
@@ -57,57 +86,228 @@ frmStaffAttendance::frmStaffAttendance(QWidget* parent)
     top->addWidget(cboOrderBy);
     top->addWidget(cmdView);
     top->addStretch(1);
+    auto* grids = new QHBoxLayout;
+    grids->addWidget(msfEntry, 3);
+    grids->addWidget(msfView, 2);
     auto* entryBox = new QVBoxLayout(entry);
     entryBox->addLayout(top);
-    entryBox->addWidget(msfEntry, 1);
+    entryBox->addLayout(grids, 1);
+    entryBox->addLayout(buttonRow({cmdSave, cmdCancel, cmdPrint, cmdExcel, cmdExit}));
     SSTStaffAttendance->addTab(entry, QStringLiteral("Attendance Entry"));
 
-    cmdSave = makeButton(this, "cmdSave", "&Save");
-    cmdCancel = makeButton(this, "cmdCancel", "&Cancel");
-    cmdPrint = makeButton(this, "cmdPrint", "&Print");
-    cmdExcel = makeButton(this, "cmdExcel", "&Excel");
-    cmdExit = makeButton(this, "cmdExit", "E&xit");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {cmdSave, cmdCancel, cmdPrint, cmdExcel, cmdExit})
-        buttons->addWidget(b);
+    auto* permission = new QWidget(SSTStaffAttendance);
+    dtpPerDate = makeDate(permission, "dtpPerDate");
+    cboStaffName = pickList(permission, "cboStaffName");
+    OptPermission = named(new QRadioButton(QStringLiteral("Permission"), permission), "OptPermission");
+    OptLate = named(new QRadioButton(QStringLiteral("Late"), permission), "OptLate");
+    dtpStartTime = timeBox(permission, "dtpStartTime");
+    dtpEndTime = timeBox(permission, "dtpEndTime");
+    msfPerView = named(new Grid(permission), "msfPerView");
+    cmdPerSave = makeButton(permission, "cmdPerSave", "&Save");
+    cmdPerCancel = makeButton(permission, "cmdPerCancel", "&Cancel");
+    cmdPerPrint = makeButton(permission, "cmdPerPrint", "&Print");
+    cmdPerExcel = makeButton(permission, "cmdPerExcel", "&Excel");
+    cmdPerExit = makeButton(permission, "cmdPerExit", "E&xit");
+    auto* kind = new QHBoxLayout;
+    kind->addWidget(OptPermission);
+    kind->addWidget(OptLate);
+    kind->addStretch(1);
+    auto* perForm = new QFormLayout;
+    perForm->addRow(QStringLiteral("Date"), dtpPerDate);
+    perForm->addRow(QStringLiteral("Staff Name"), cboStaffName);
+    perForm->addRow(QString(), kind);
+    perForm->addRow(QStringLiteral("Start Time"), dtpStartTime);
+    perForm->addRow(QStringLiteral("End Time"), dtpEndTime);
+    auto* perBox = new QVBoxLayout(permission);
+    perBox->addLayout(perForm);
+    perBox->addWidget(msfPerView, 1);
+    perBox->addLayout(buttonRow({cmdPerSave, cmdPerCancel, cmdPerPrint, cmdPerExcel, cmdPerExit}));
+    SSTStaffAttendance->addTab(permission, QStringLiteral("Permission / Late Entry"));
+
+    auto* leave = new QWidget(SSTStaffAttendance);
+    dtpApplyDate = makeDate(leave, "dtpApplyDate");
+    cboLeaveStaff = pickList(leave, "cboLeaveStaff");
+    txtReason = makeEdit(leave, "txtReason");
+    txtReason->setMaxLength(50);
+    dtpLeaveFrom = makeDate(leave, "dtpLeaveFrom");
+    dtpLeaveTo = makeDate(leave, "dtpLeaveTo");
+    txtNoofDays = makeEdit(leave, "txtNoofDays");
+    OptPending = named(new QRadioButton(QStringLiteral("Pending"), leave), "OptPending");
+    OptApproved = named(new QRadioButton(QStringLiteral("Approved"), leave), "OptApproved");
+    OptCancel = named(new QRadioButton(QStringLiteral("Cancel"), leave), "OptCancel");
+    msfLeaveView = named(new Grid(leave), "msfLeaveView");
+    cmdLeaveSave = makeButton(leave, "cmdLeaveSave", "&Save");
+    cmdLeaveCancel = makeButton(leave, "cmdLeaveCancel", "&Cancel");
+    cmdLeavePrint = makeButton(leave, "cmdLeavePrint", "&Print");
+    cmdLeaveExcel = makeButton(leave, "cmdLeaveExcel", "&Excel");
+    cmdLeaveExit = makeButton(leave, "cmdLeaveExit", "E&xit");
+    auto* status = new QHBoxLayout;
+    status->addWidget(OptPending);
+    status->addWidget(OptApproved);
+    status->addWidget(OptCancel);
+    status->addStretch(1);
+    auto* leaveForm = new QFormLayout;
+    leaveForm->addRow(QStringLiteral("Apply Date"), dtpApplyDate);
+    leaveForm->addRow(QStringLiteral("Staff Name"), cboLeaveStaff);
+    leaveForm->addRow(QStringLiteral("Reason"), txtReason);
+    leaveForm->addRow(QStringLiteral("From"), dtpLeaveFrom);
+    leaveForm->addRow(QStringLiteral("To"), dtpLeaveTo);
+    leaveForm->addRow(QStringLiteral("No of Days"), txtNoofDays);
+    leaveForm->addRow(QString(), status);
+    auto* leaveBox = new QVBoxLayout(leave);
+    leaveBox->addLayout(leaveForm);
+    leaveBox->addWidget(msfLeaveView, 1);
+    leaveBox->addLayout(buttonRow({cmdLeaveSave, cmdLeaveCancel, cmdLeavePrint, cmdLeaveExcel, cmdLeaveExit}));
+    SSTStaffAttendance->addTab(leave, QStringLiteral("Leave Approval Entry"));
+
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(SSTStaffAttendance, 1);
-    outer->addLayout(buttons);
 
-    connect(cmdView, &QPushButton::clicked, this, [this] { runShowingErrors([this] { cmdView_Click(); }); });
-    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] {
+    const auto clearAndFocus = [this] {
         runShowingErrors([this] { ClearForm(); });
-        dtpAttDate->setFocus();
-    });
-    connect(cmdPrint, &QPushButton::clicked, this, [this] {
-        runShowingErrors([this] {
-            ShowPrintDialog(msfEntry, true, true, QString(), QStringLiteral("Arial"), QString(), QStringLiteral("Arial"),
+        runShowingErrors([this] { SSTSetFocus(); });
+    };
+    const auto print = [this](Grid* grid) {
+        runShowingErrors([grid] {
+            ShowPrintDialog(grid, true, true, QString(), QStringLiteral("Arial"), QString(), QStringLiteral("Arial"),
                             QString(), QStringLiteral("Arial"), 100);
         });
-    });
-    connect(cmdExcel, &QPushButton::clicked, this, [this] { runShowingErrors([this] { ExportGridToExcel(msfEntry); }); });
-    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+    };
+    connect(cmdView, &QPushButton::clicked, this, [this] { runShowingErrors([this] { cmdView_Click(); }); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdPerSave, &QPushButton::clicked, this, [this] { cmdPerSave_Click(); });
+    connect(cmdLeaveSave, &QPushButton::clicked, this, [this] { cmdLeaveSave_Click(); });
+    for (QPushButton* b : {cmdCancel, cmdPerCancel, cmdLeaveCancel})
+        connect(b, &QPushButton::clicked, this, clearAndFocus);
+    connect(cmdPrint, &QPushButton::clicked, this, [this, print] { print(msfView); });
+    connect(cmdPerPrint, &QPushButton::clicked, this, [this, print] { print(msfPerView); });
+    connect(cmdLeavePrint, &QPushButton::clicked, this, [this, print] { print(msfLeaveView); });
+    connect(cmdExcel, &QPushButton::clicked, this, [this] { runShowingErrors([this] { ExportGridToExcel(msfView); }); });
+    connect(cmdPerExcel, &QPushButton::clicked, this,
+            [this] { runShowingErrors([this] { ExportGridToExcel(msfPerView); }); });
+    connect(cmdLeaveExcel, &QPushButton::clicked, this,
+            [this] { runShowingErrors([this] { ExportGridToExcel(msfLeaveView); }); });
+    for (QPushButton* b : {cmdExit, cmdPerExit, cmdLeaveExit})
+        connect(b, &QPushButton::clicked, this, &QWidget::close);
     connect(msfEntry->view(), &QTableView::clicked, this, [this] { SetPersentAbsent(); });
     msfEntry->view()->installEventFilter(this);
+    msfLeaveView->view()->installEventFilter(this);
+    txtNoofDays->installEventFilter(this);
+    SSTStaffAttendance->tabBar()->installEventFilter(this);
 
     ApplyFormStyle(this);
     auto* handler = new clsEventHandler(this);
     handler->ClassInit(this, SSTStaffAttendance);
     handler->keepEnterKey(msfEntry->view());
+    handler->keepEnterKey(SSTStaffAttendance->tabBar());
     resize(900, 640);
     runShowingErrors([this] { ClearForm(); });
 }
 
 void frmStaffAttendance::ClearForm()
 {
+    ClearFormControls(this);
     dtpAttDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     dtpAttDate->setDate(QDate::currentDate());
-    msfEntry->clear();
-    msfEntry->setRows(1);
-    msfEntry->setCols(1);
+    for (Grid* g : {msfEntry, msfView}) {
+        g->clear();
+        g->setRows(1);
+        g->setCols(1);
+    }
     m_viewed = QDate();
+    OptPermission->setChecked(true);
+    for (QComboBox* c : {cboStaffName, cboLeaveStaff}) {
+        const QSignalBlocker block(c);
+        QSqlQuery q = runQuery(QStringLiteral("select StaffName, Staffid from StaffDetail where Staffid is not null "
+                                              "and coalesce(Active, '') <> 'N' order by StaffName, Staffid"));
+        FillComboFromRecordset(c, q, 0, 1);
+        c->setCurrentIndex(-1);
+    }
+    const QTime now = QTime::currentTime();
+    for (QDateEdit* d : {dtpPerDate, dtpApplyDate, dtpLeaveFrom, dtpLeaveTo})
+        d->setDate(QDate::currentDate());
+    for (QTimeEdit* t : {dtpStartTime, dtpEndTime})
+        t->setTime(QTime(now.hour(), now.minute()));
+    OptPending->setChecked(true);
+}
+
+void frmStaffAttendance::SSTSetFocus()
+{
+    switch (SSTStaffAttendance->currentIndex()) {
+    case 1:
+        PerViewGrid();
+        OptPermission->setFocus();
+        break;
+    case 2:
+        LeaveViewGrid();
+        cboLeaveStaff->setFocus();
+        break;
+    default:
+        dtpAttDate->setFocus();
+        break;
+    }
+}
+
+void frmStaffAttendance::PerViewGrid()
+{
+    QSqlQuery q = permissionList(gConn());
+    // an empty list leaves the grid as it was
+    if (!nextRow(q))
+        return;
+    FillGridWithSubTotals(msfPerView, q, 0, 0, {}, 350, 8000, -1);
+}
+
+void frmStaffAttendance::LeaveViewGrid()
+{
+    QSqlQuery q = leaveList(gConn());
+    if (!nextRow(q))
+        return;
+    FillGridWithSubTotals(msfLeaveView, q, 2, 0, {}, 350, 0, -1);
+    msfLeaveView->setColWidth(0, 0);
+    FitGridColumns(msfLeaveView, 8000);
+}
+
+bool frmStaffAttendance::cmdPerSave_Click()
+{
+    const PermissionInput input{cboStaffName->currentIndex() < 0 ? 0 : cboStaffName->currentData().toLongLong(),
+                                dtpPerDate->date(), dtpStartTime->time(), dtpEndTime->time(), OptLate->isChecked()};
+    if (!OpenConnection() || !runShowingErrors([&] { savePermission(gConn(), school::sessionContext(), input); }))
+        return false;
+    msgInfo(QStringLiteral("Insert Successfully"));
+    runShowingErrors([this] { ClearForm(); });
+    runShowingErrors([this] { SSTSetFocus(); });
+    return true;
+}
+
+bool frmStaffAttendance::cmdLeaveSave_Click()
+{
+    LeaveInput input;
+    input.staffId = cboLeaveStaff->currentIndex() < 0 ? 0 : cboLeaveStaff->currentData().toLongLong();
+    input.applyDate = dtpApplyDate->date();
+    input.reason = txtReason->text();
+    input.from = dtpLeaveFrom->date();
+    input.to = dtpLeaveTo->date();
+    input.days = txtNoofDays->text();
+    input.status = OptApproved->isChecked() ? QStringLiteral("L")
+                   : OptPending->isChecked() ? QStringLiteral("P")
+                                             : QStringLiteral("C");
+    if (!OpenConnection() || !runShowingErrors([&] { saveLeave(gConn(), school::sessionContext(), input); }))
+        return false;
+    msgInfo(QStringLiteral("Insert Successfully"));
+    runShowingErrors([this] { ClearForm(); });
+    runShowingErrors([this] { SSTSetFocus(); });
+    return true;
+}
+
+void frmStaffAttendance::setLeaveStatus(const QString& status)
+{
+    const QVariant applyNo = msfLeaveView->rowKey(msfLeaveView->row());
+    if (!applyNo.isValid())
+        return;
+    runShowingErrors([&] {
+        staff::setLeaveStatus(gConn(), school::sessionContext(), applyNo.toLongLong(), status);
+        LeaveViewGrid();
+    });
 }
 
 void frmStaffAttendance::cmdView_Click()
@@ -136,6 +336,23 @@ void frmStaffAttendance::cmdView_Click()
         ++r;
     }
     m_viewed = day;
+    {
+        GridUpdate viewUpdate(msfView);
+        msfView->clear();
+        msfView->setCols(6);
+        msfView->setRows(int(marks.size()) + 1);
+        for (int c = 0; c < 6; ++c)
+            msfView->setTextMatrix(0, c, QString::fromLatin1(captions[c]));
+        int v = 1;
+        for (const StaffDayMarks& m : marks) {
+            msfView->setRowCells(v, {QString::number(v), QString::number(m.staffId), m.name, m.department, m.fn, m.an},
+                                 {QVariant(), m.staffId, QVariant(), QVariant(), QVariant(), QVariant()});
+            msfView->setRowKey(v, m.staffId);
+            msfView->setRowHeight(v, 400);
+            ++v;
+        }
+        FitGridColumns(msfView, 5000);
+    }
     if (msfEntry->rows() > 1)
         msfEntry->setCurrentCell(1, kAnCol);
     msfEntry->view()->setFocus();
@@ -162,8 +379,8 @@ bool frmStaffAttendance::cmdSave_Click()
         || !runShowingErrors([&] { saveStaffAttendance(gConn(), school::sessionContext(), day, marks); }))
         return false;
     msgInfo(QStringLiteral("Insert Successfully"));
-    ClearForm();
-    dtpAttDate->setFocus();
+    runShowingErrors([this] { ClearForm(); });
+    runShowingErrors([this] { SSTSetFocus(); });
     return true;
 }
 
@@ -184,6 +401,20 @@ void frmStaffAttendance::SetPersentAbsent()
 
 bool frmStaffAttendance::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == SSTStaffAttendance->tabBar() && isPlainEnterKey(event)) {
+        runShowingErrors([this] { SSTSetFocus(); });
+        return true;
+    }
+    if (watched == txtNoofDays && event->type() == QEvent::FocusIn && txtNoofDays->text().isEmpty())
+        txtNoofDays->setText(QString::number(leaveDays(dtpLeaveFrom->date(), dtpLeaveTo->date())));
+    if (watched == msfLeaveView->view() && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_A: setLeaveStatus(QStringLiteral("L")); return true;
+        case Qt::Key_P: setLeaveStatus(QStringLiteral("P")); return true;
+        case Qt::Key_C: setLeaveStatus(QStringLiteral("C")); return true;
+        default: break;
+        }
+    }
     if (watched == msfEntry->view() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         const int row = msfEntry->row();

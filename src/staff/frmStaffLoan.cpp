@@ -7,6 +7,8 @@
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "output/PrintEntry.h"
+#include "output/frmCRViewer.h"
+#include "core/Globals.h"
 #include "ui/Controls.h"
 #include "ui/EventHandler.h"
 #include "ui/FormUtils.h"
@@ -224,12 +226,29 @@ void frmStaffLoan::deleteCurrentIssue()
     runShowingErrors([this] { ClearForm(); });
 }
 
+void frmStaffLoan::printCurrentIssue()
+{
+    const QVariant key = msfView->rowKey(msfView->row());
+    if (!key.isValid() || !OpenConnection())
+        return;
+    if (!runShowingErrors([&] { buildLoanIssueReport(gConn(), key.toLongLong()); }))
+        return;
+    gReportFile = QStringLiteral("StaffLoanIssue.rpt");
+    frmCRViewer::ShowReportViewer();
+}
+
 bool frmStaffLoan::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == msfView->view() && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        deleteCurrentIssue();
-        return true;
+    if (watched == msfView->view() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Delete) {
+            deleteCurrentIssue();
+            return true;
+        }
+        if (key == Qt::Key_P) {
+            printCurrentIssue();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -43,6 +43,8 @@ public:
     bool cmdSave_Click();
     // Delete on the list: asks, then deletes the issue of the current row.
     void deleteCurrentIssue();
+    // P on the list: the issue of the current row through StaffLoanIssue.rpt.
+    void printCurrentIssue();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

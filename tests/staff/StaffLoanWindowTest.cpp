@@ -1,6 +1,7 @@
 // The loan window: an issue saved from its tab, the receipt tab's open loans and no Save there,
 // Delete on the list.
 #include "PayrollFixture.h"
+#include "core/Globals.h"
 #include "staff/StaffLoans.h"
 #include "staff/frmStaffLoan.h"
 #include "ui/Grid.h"
@@ -60,6 +61,17 @@ TEST_F(StaffLoanWindowTest, IssueSavedOpenLoansListedAndDeletesGuarded)
     pressKey(Qt::Key_Delete);
     EXPECT_SAME(MessageService::instance().lastShown(), QString::fromLatin1(kRecoveryExists));
     EXPECT_EQ(count(QStringLiteral("StaffLoanIssue")), 1);
+
+    // P prints the issue of the row
+    gReportFile.clear();
+    w.msfView->setCurrentCell(1, 1);
+    w.msfView->view()->setFocus();
+    pressKey(Qt::Key_P, QStringLiteral("p"));
+    EXPECT_SAME(gReportFile, QStringLiteral("StaffLoanIssue.rpt"));
+    EXPECT_SAME(one(QStringLiteral("select LoanDetailid, StaffName from TempStafLoanIssue")), QStringLiteral("1|ANITHA"));
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("frmCRViewer"))
+            top->close();
 }
 
 } // namespace

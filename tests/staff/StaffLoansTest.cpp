@@ -1,6 +1,9 @@
 // Loan and advance issues: numbers, typed amounts, the advance's instalment, deletes.
 #include "PayrollFixture.h"
 #include "staff/StaffLoans.h"
+#include "db/ReportFile.h"
+
+#include <QFile>
 
 using namespace vx;
 using namespace vx::test;
@@ -57,6 +60,25 @@ TEST_F(StaffLoansTest, AnIssueWithARecoveryIsKept)
     EXPECT_SAME(refusal([] { deleteLoan(gConn(), context(), 1); }), QString::fromLatin1(kRecoveryExists));
     EXPECT_SAME(refusal([] { deleteLoan(gConn(), context(), 2); }), QString());
     EXPECT_SAME(rows(QStringLiteral("select LoanDetailID from StaffLoanIssue")), QStringList({QStringLiteral("1")}));
+}
+
+TEST_F(StaffLoansTest, AnIssuePrintsAloneThroughItsReportFile)
+{
+    exec(QStringLiteral("insert into StaffDepartment (Deptid, DeptName) values (1, 'Teaching')"));
+    exec(QStringLiteral("update StaffDetail set DeptId = 1 where Staffid = 101"));
+    addLoan(1, 101, kLoanHead, QStringLiteral("12500.50"), QStringLiteral("2500"));
+    addLoan(2, 102, kAdvanceHead, QStringLiteral("3000"), QStringLiteral("3000"));
+    EXPECT_EQ(buildLoanIssueReport(gConn(), 1), 1);
+    EXPECT_SAME(rows(QStringLiteral("select LoanDetailid, Entrydate, Staffid, StaffName, Department, Salaryname, Amount, "
+                                    "MonthDeduct from TempStafLoanIssue")),
+                QStringList({QStringLiteral("1|10/01/2030|101|ANITHA|Teaching|LOAN|12500.50|2500.00")}));
+    QFile f(QStringLiteral(VX_SOURCE_DIR "/reports/StaffLoanIssue.rpt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString html = ReportFile::parse(QString::fromUtf8(f.readAll())).render(gConn());
+    EXPECT_TRUE(html.contains(QStringLiteral("ANITHA"))) << qPrintable(html);
+    EXPECT_TRUE(html.contains(QStringLiteral("12,500.50"))) << qPrintable(html);
+    EXPECT_FALSE(html.contains(QStringLiteral("BALU")));
+    EXPECT_EQ(buildLoanIssueReport(gConn(), 99), 0);
 }
 
 } // namespace

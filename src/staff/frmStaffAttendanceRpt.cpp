@@ -1,0 +1,67 @@
+#include "staff/frmStaffAttendanceRpt.h"
+
+#include "staff/StaffReports.h"
+
+#include <QDateEdit>
+#include <QListWidget>
+
+namespace vx::staff {
+
+namespace {
+
+GroupedReport::Options attendanceReportOptions()
+{
+    GroupedReport::Options o;
+    o.groupByMode = true;
+    o.groupAlways = true;
+    o.levelFrames = false;
+    o.fieldListWidth = 7500;
+    return o;
+}
+
+} // namespace
+
+frmStaffAttendanceRpt::frmStaffAttendanceRpt(QWidget* parent)
+    : GroupedReport(parent, "frmStaffAttendanceRpt", "Staff Attendance Report", attendanceReportOptions())
+{
+    addDateRange(dtpFromDate, dtpToDate);
+    // the day groups and orders by its date, not by its text
+    setFields({{QStringLiteral("WorkingDay"), QStringLiteral("WorkingDay"), QString(),
+                QStringLiteral("y.daydate, y.workingday"), QStringLiteral("y.daydate")},
+               {QStringLiteral("StaffID"), QStringLiteral("StaffID")},
+               {QStringLiteral("StaffName"), QStringLiteral("StaffName")},
+               {QStringLiteral("FN"), QStringLiteral("FN")},
+               {QStringLiteral("AN"), QStringLiteral("AN")},
+               ReportField::sum(QStringLiteral("Total"), QStringLiteral("TOTAL"), QStringLiteral("total"))},
+              QStringLiteral("StaffName"));
+    finishLoad();
+}
+
+void frmStaffAttendanceRpt::clearMember()
+{
+    dtpFromDate->setDate(QDate::currentDate());
+    dtpToDate->setDate(QDate::currentDate());
+}
+
+BoundSql frmStaffAttendanceRpt::innerQuery(const QString& /*levelSql*/, const QVariantList& /*levelValues*/) const
+{
+    return staffAbsenceRows(dtpFromDate->date(), dtpToDate->date());
+}
+
+QStringList frmStaffAttendanceRpt::memberGroup() const
+{
+    // only the total ticked: one total per staff name
+    for (int i = 0; i + 1 < lstView->count(); ++i)
+        if (lstView->item(i)->checkState() == Qt::Checked)
+            return {};
+    return {QStringLiteral("y.staffname")};
+}
+
+QString frmStaffAttendanceRpt::heading() const
+{
+    return QStringLiteral(" Staff Attendance Report From date :%1 To Date :%2")
+        .arg(dtpFromDate->date().toString(QStringLiteral("dd/MM/yyyy")),
+             dtpToDate->date().toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+} // namespace vx::staff
