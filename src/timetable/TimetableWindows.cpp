@@ -1,5 +1,6 @@
 #include "timetable/TimetableWindows.h"
 #include "timetable/frmTimeTableMaster.h"
+#include "timetable/frmTimeTablePreParation.h"
 #include "timetable/frmTimeTableReportView.h"
 #include "timetable/frmTimetableEntry.h"
 
@@ -10,6 +11,8 @@ namespace vx::timetable {
 void registerWindows()
 {
     shell::registerWindow(QStringLiteral("frmTimeTableMaster"), [](QWidget* p) { return new frmTimeTableMaster(p); });
+    shell::registerWindow(QStringLiteral("frmTimeTablePreParation"),
+                          [](QWidget* p) { return new frmTimeTablePreParation(p); });
     shell::registerWindow(QStringLiteral("frmTimeTableReportView"),
                           [](QWidget* p) { return new frmTimeTableReportView(p); });
     shell::registerWindow(QStringLiteral("frmTimetableEntry"), [](QWidget* p) { return new frmTimetableEntry(p); });
