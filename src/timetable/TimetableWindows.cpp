@@ -1,4 +1,5 @@
 #include "timetable/TimetableWindows.h"
+#include "timetable/frmTimeTableLeave.h"
 #include "timetable/frmTimeTableMaster.h"
 #include "timetable/frmTimeTablePreParation.h"
 #include "timetable/frmTimeTableReportView.h"
@@ -10,6 +11,7 @@ namespace vx::timetable {
 
 void registerWindows()
 {
+    shell::registerWindow(QStringLiteral("frmTimeTableLeave"), [](QWidget* p) { return new frmTimeTableLeave(p); });
     shell::registerWindow(QStringLiteral("frmTimeTableMaster"), [](QWidget* p) { return new frmTimeTableMaster(p); });
     shell::registerWindow(QStringLiteral("frmTimeTablePreParation"),
                           [](QWidget* p) { return new frmTimeTablePreParation(p); });
