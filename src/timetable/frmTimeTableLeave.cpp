@@ -17,9 +17,11 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace vx::timetable {
@@ -78,6 +80,9 @@ frmTimeTableLeave::frmTimeTableLeave(QWidget* parent)
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
     connect(msfStaffView, &Grid::cellDoubleClicked, this, [this](int r, int c) { pickPeriod(r, c); });
     connect(msfView, &Grid::cellDoubleClicked, this, [this](int r, int c) { placePeriod(r, c); });
+    // Enter on a grid does what a double click does
+    msfStaffView->view()->installEventFilter(this);
+    msfView->view()->installEventFilter(this);
 
     ApplyFormStyle(this);
     runShowingErrors([this] { ClearForm(); });
@@ -186,6 +191,24 @@ void frmTimeTableLeave::placePeriod(int gridRow, int gridCol)
     msfView->setTextMatrix(r + 1, gridCol, m_picked->subject);
     m_placed.append({msfView->rowKey(r).toInt(), *m_picked});
     m_picked.reset();
+}
+
+bool frmTimeTableLeave::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == msfStaffView->view()) {
+                pickPeriod(msfStaffView->row(), msfStaffView->col());
+                return true;
+            }
+            if (watched == msfView->view()) {
+                placePeriod(msfView->row(), msfView->col());
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool frmTimeTableLeave::cmdSave_Click()

@@ -49,6 +49,9 @@ public:
 
     const QList<PlacedSubstitution>& placed() const { return m_placed; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     int periodIndexOf(int gridCol) const;
 
