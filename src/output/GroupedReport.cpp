@@ -258,7 +258,8 @@ BoundSql GroupedReport::statement(const QList<int>& ticked, const QList<ReportKe
         tickedAliases << fields[i].alias;
     }
     // value columns always group; the group-by mode only with a count or sum ticked
-    const bool grouped = !m_values.isEmpty() || (m_options.groupByMode && anyAggregate);
+    const bool grouped =
+        m_options.alwaysGrouped || !m_values.isEmpty() || (m_options.groupByMode && anyAggregate);
     if (!grouped && !m_rowKeyAlias.isEmpty())
         select << QStringLiteral("y.%1 as \"#key\"").arg(m_rowKeyAlias.toLower());
     if (!m_options.groupByMode)

@@ -101,6 +101,7 @@ public:
         bool classAndSectionOnly = false; // only the class and section frames
         bool groupByMode = false;      // no SNo; GROUP BY only when a count or sum field is ticked
         bool spaceKey = false;         // Space on the grid goes to spaceKeyDown
+        bool alwaysGrouped = false;    // GROUP BY the ticked fields also without a value column
     };
 
 protected:
