@@ -45,6 +45,8 @@ frmTimeTableLeave::frmTimeTableLeave(QWidget* parent)
     lstClass = named(new QListWidget(this), "lstClass");
     lstStaffList = named(new QListWidget(this), "lstStaffList");
     lstStaffPresent = named(new QListWidget(this), "lstStaffPresent");
+    cboDays->setMinimumWidth(140);
+    cboStaff->setMinimumWidth(220);
     for (QListWidget* l : {lstClass, lstStaffList, lstStaffPresent})
         l->setMaximumHeight(100);
     msfStaffView = named(new Grid(this), "msfStaffView");

@@ -201,7 +201,7 @@ frmTimeTablePreParation::frmTimeTablePreParation(QWidget* parent)
 
     finishTabbedLoad({chkStatus, chkSectionStatus, lstSectionName, chkSubjectStatus, txtPeriod, lstStaffSubject,
                       msfClassSection->view()},
-                     {1000, 680});
+                     {1200, 660});
     eventHandler()->keepEnterKey(txtAdd);
 }
 
