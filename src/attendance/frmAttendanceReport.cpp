@@ -12,10 +12,12 @@
 #include "ui/Lookups.h"
 #include "ui/Messages.h"
 #include "ui/Session.h"
+#include "ui/TickList.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
 
@@ -24,6 +26,7 @@ namespace vx::attendance {
 namespace {
 
 constexpr int kCountWidth = 1000; // twips
+const QString kTotalField = QStringLiteral("Total");
 constexpr int kStudentCols = 3;   // StudentNo, StudentName, Regno
 
 QColor reportColour(QChar code)
@@ -41,6 +44,7 @@ GroupedReport::Options reportOptions()
 {
     GroupedReport::Options o;
     o.fieldListWidth = 7590;
+    o.alwaysGrouped = true;
     return o;
 }
 
@@ -85,10 +89,13 @@ frmAttendanceReport::frmAttendanceReport(QWidget* parent)
     for (int level = LevelYear; level <= LevelDepartment; ++level)
         if (levelShown(level))
             fields.append({levelCaption(level), QLatin1String(levelAliases[level - 1])});
+    // after the class and section: the periods and the sum of the absences
+    QList<ReportField> trailing;
     for (int i = 0; i < m_periods.size(); ++i)
-        fields.append({m_periods[i].name, periodAlias(i)});
-    setFields(fields, QStringLiteral("StudentName"));
-    setValues({{QStringLiteral("TOTAL"), QStringLiteral("round(sum(y.absences) / max(y.periods), 2)")}});
+        trailing.append({m_periods[i].name, periodAlias(i)});
+    trailing.append({kTotalField, QStringLiteral("TOTAL"), QStringLiteral("round(sum(y.absences) / max(y.periods), 2)"),
+                     {}, {}, true});
+    setFields(fields, QStringLiteral("StudentName"), trailing);
     setHaving(QStringLiteral("sum(y.absences) > 0"));
     finishLoad();
 }
@@ -137,6 +144,26 @@ QString frmAttendanceReport::heading() const
         if (const QString chosen = levels->chosen(level); !chosen.isEmpty())
             h += QLatin1String(prefixes[level - 1]) + chosen;
     return h;
+}
+
+QStringList frmAttendanceReport::memberGroup() const
+{
+    // only the sum ticked: one per student name
+    for (const QString& caption : tickedTexts(lstView))
+        if (caption != kTotalField)
+            return {};
+    return {QStringLiteral("y.studentname")};
+}
+
+void frmAttendanceReport::afterFill()
+{
+    for (int i = 0; i < m_periods.size(); ++i)
+        if (const int col = fieldColumn(periodAlias(i)); col >= 0)
+            for (int r = 1; r < msfView->rows(); ++r) {
+                const QString code = msfView->textMatrix(r, col);
+                if (code == QLatin1String("A") || code == QLatin1String("L"))
+                    msfView->setCellBackColor(r, col, reportColour(code.at(0)));
+            }
 }
 
 bool frmAttendanceReport::secondViewChosen() const

@@ -50,6 +50,9 @@ protected:
     bool secondViewChosen() const override;
     void buildSecondView() override;
     void clearMember() override;
+    QStringList memberGroup() const override;
+    // Absent and leave cells of the period columns coloured.
+    void afterFill() override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

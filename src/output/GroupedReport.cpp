@@ -333,7 +333,7 @@ BoundSql GroupedReport::statement(const QList<int>& ticked, const QList<ReportKe
     // value columns always group; the group-by mode only with a count or sum ticked
     const bool grouped = !m_values.isEmpty()
         || ((m_options.groupByMode || m_options.aggregateTotals) && anyAggregate)
-        || (m_options.groupByMode && m_options.groupAlways);
+        || m_options.alwaysGrouped;
     if (!grouped && !m_rowKeyAlias.isEmpty())
         select << QStringLiteral("y.%1 as \"#key\"").arg(m_rowKeyAlias.toLower());
     if (!m_options.groupByMode)

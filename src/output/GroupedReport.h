@@ -106,7 +106,7 @@ public:
         bool levelFrames = true;       // false: no level frames, the member's filters stand there
         bool aggregateTotals = false;  // count and sum fields summed in the totals; the plain list always ends with "Total"
         bool repeatedKeyIgnored = false; // F5 on a column that is already a key does nothing
-        bool groupAlways = false;      // group-by mode: GROUP BY the ticked fields even without a count or sum
+        bool alwaysGrouped = false;    // GROUP BY the ticked fields also without a value column
     };
 
     // The report kind chosen (an index of addReportKinds' captions), -1 for none.

@@ -13,7 +13,7 @@ GroupedReport::Options attendanceReportOptions()
 {
     GroupedReport::Options o;
     o.groupByMode = true;
-    o.groupAlways = true;
+    o.alwaysGrouped = true;
     o.levelFrames = false;
     o.fieldListWidth = 7500;
     return o;

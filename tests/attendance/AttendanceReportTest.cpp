@@ -55,7 +55,7 @@ TEST_F(AttendanceReportTest, AbsenteeTotalIsTheShareOfAbsentPeriodsOrTheirCount)
 {
     frmAttendanceReport w;
     range(w);
-    w.tickFields({QStringLiteral("StudentName")});
+    w.tickFields({QStringLiteral("StudentName"), QStringLiteral("Total")});
     w.cmdView_Click();
     // Asha: one of three, then two of three (the holiday is no absence); Bala was present
     EXPECT_EQ(rowsOf(w.msfView).first(), QStringLiteral("Asha|1.00"));
@@ -64,12 +64,35 @@ TEST_F(AttendanceReportTest, AbsenteeTotalIsTheShareOfAbsentPeriodsOrTheirCount)
     EXPECT_EQ(rowsOf(w.msfView).first(), QStringLiteral("Asha|3.00"));
 
     w.chkPeriod->setChecked(false);
-    w.tickFields({QStringLiteral("WorkingDay"), QStringLiteral("StudentName"), QStringLiteral("I"), QStringLiteral("III")});
+    w.tickFields({QStringLiteral("WorkingDay"), QStringLiteral("StudentName"), QStringLiteral("I"), QStringLiteral("III"),
+                  QStringLiteral("Total")});
     w.cmdView_Click();
     const QStringList rows = rowsOf(w.msfView);
     ASSERT_GE(rows.size(), 2);
     EXPECT_EQ(rows[0], QStringLiteral("03/06/2024|Asha|A|P|0.33"));
     EXPECT_EQ(rows[1], QStringLiteral("04/06/2024|Asha|L|HOLIDAY|0.67"));
+}
+
+TEST_F(AttendanceReportTest, TotalOnlyWhenTickedAndAbsencesColoured)
+{
+    frmAttendanceReport w;
+    range(w);
+    w.tickFields({QStringLiteral("WorkingDay"), QStringLiteral("StudentName"), QStringLiteral("I"), QStringLiteral("II"),
+                  QStringLiteral("III")});
+    w.cmdView_Click();
+    EXPECT_EQ(rowsOf(w.msfView), (QStringList{"03/06/2024|Asha|A|P|P", "04/06/2024|Asha|L|A|HOLIDAY"}));
+    const int i = w.fieldColumn(periodAlias(0));
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(w.msfView->cellBackColor(1, i), QColor(255, 0, 0));
+    EXPECT_EQ(w.msfView->cellBackColor(2, i), QColor(0, 255, 0));
+    EXPECT_FALSE(w.msfView->cellBackColor(1, i + 1).isValid());
+    EXPECT_FALSE(w.msfView->cellBackColor(2, i + 2).isValid()); // a holiday is not coloured
+
+    // the sum alone: one row per student name, the name not shown
+    w.levels->combo(LevelClass)->setCurrentText(QString());
+    w.tickFields({QStringLiteral("Total")});
+    w.cmdView_Click();
+    EXPECT_EQ(rowsOf(w.msfView), (QStringList{"1.00", "1.00"}));
 }
 
 TEST_F(AttendanceReportTest, PresentDetailViewCountsUnderTwoHeadingRows)

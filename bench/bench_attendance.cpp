@@ -1,0 +1,207 @@
+// The Present Detail View's build (the students of one class, their marks of a term, the
+// pivot and its counts) against one hand-written query giving the same per-student counts, and
+// a class's day of attendance saved through the entry's save against the same rows written by
+// hand. On top of the school with history: seven periods, the calendar of every year (Sundays
+// off) and absences over a term of every year.
+#include "BenchSchool.h"
+#include "BenchSupport.h"
+
+#include "attendance/AttendanceCounts.h"
+#include "attendance/AttendanceEntry.h"
+#include "core/Globals.h"
+#include "db/Connection.h"
+#include "db/PeriodColumns.h"
+#include "db/QueryRows.h"
+#include "db/Sql.h"
+#include "school/SessionContext.h"
+#include "ui/Messages.h"
+
+#include <QHash>
+#include <cstdio>
+
+using namespace vx;
+using namespace vx::bench;
+
+namespace {
+
+constexpr int kRounds = 7;
+constexpr double kTarget = 1.5;
+constexpr int kPeriods = 7;
+const QString kClass = QStringLiteral("CLASS 3");
+const QDate kTermFrom(2024, 6, 1);
+const QDate kTermTo(2024, 10, 31);
+const QDate kSaveDay(2024, 11, 4); // a Monday after the term: no marks yet
+
+QString periodName(int p)
+{
+    return QStringLiteral("P%1").arg(p);
+}
+
+// One row in 13 of a student's working days from June to October of each year, periods absent
+// (A), on leave (L), off (O) or present by the student, day and period.
+void addAttendanceLayer()
+{
+    QSqlDatabase db = gConn();
+    runInTransaction(db, [&] {
+        QStringList columns, codes;
+        for (int p = 1; p <= kPeriods; ++p) {
+            execQuery(db, QStringLiteral("insert into AttendanceSplit (AttendanceSplitName) values (?)"), {periodName(p)});
+            addAbsentColumn(db, periodName(p));
+            columns << periodColumn(periodName(p));
+            codes << QStringLiteral("case (e.StudentNo + d.DateMasterid + %1) % 5 when 0 then 'A' when 1 then 'L' "
+                                    "when 2 then 'O' else 'P' end")
+                         .arg(p);
+        }
+        execQuery(db, QStringLiteral("insert into DateMaster (DayDate, DayActive) "
+                                     "select d, 1 from generate_series(timestamp '2020-04-01', timestamp '2025-03-31', "
+                                     "interval '1 day') d where not exists (select 1 from DateMaster m where m.DayDate = d) "
+                                     "order by d"));
+        execQuery(db, QStringLiteral("update DateMaster set DayActive = case when extract(isodow from DayDate) = 7 "
+                                     "then 0 else 1 end"));
+        execQuery(db, QStringLiteral("insert into Absent (StudentNo, DayMasterid, StudyYearid, %1) "
+                                     "select e.StudentNo, d.DateMasterid, e.Studyyearid, %2 from StudentEduDet e "
+                                     "join DateMaster d on d.DayActive = 1 and d.DayDate >= make_date(2019 + e.Studyyearid, 6, 1) "
+                                     "and d.DayDate < make_date(2019 + e.Studyyearid, 11, 1) "
+                                     "where (e.StudentNo + d.DateMasterid) % 13 = 0")
+                          .arg(columns.join(QStringLiteral(", ")), codes.join(QStringLiteral(", "))));
+    });
+}
+
+// Per active student of the class in the working year: present|absent|leave|total periods of
+// the term's working days (no row or no value is present).
+QHash<qint64, QString> rawCounts()
+{
+    QStringList cells;
+    for (int p = 1; p <= kPeriods; ++p)
+        cells << QStringLiteral("coalesce(a.%1, 'P')").arg(periodColumn(periodName(p)));
+    QSqlQuery q = execQuery(
+        gConn(),
+        QStringLiteral("select e.StudentNo, count(*) filter (where u.c in ('P', 'O')) || '|' || "
+                       "count(*) filter (where u.c = 'A') || '|' || count(*) filter (where u.c = 'L') || '|' || count(*) "
+                       "from StudentEduDet e join StGroupDet g on g.StGroupDetid = e.ClassID and g.StGroupDetName = ? "
+                       "join DateMaster d on d.DayDate between ? and ? and d.DayActive = 1 "
+                       "left join Absent a on a.StudentNo = e.StudentNo and a.DayMasterid = d.DateMasterid "
+                       "cross join lateral unnest(array[%1]) as u(c) "
+                       "where e.Studyyearid = ? and coalesce(e.Active, '') <> 'N' group by e.StudentNo")
+            .arg(cells.join(QStringLiteral(", "))),
+        {kClass, kTermFrom.startOfDay(), kTermTo.startOfDay(), kWorkingYear}, RowFetch::AllAtOnce);
+    QHash<qint64, QString> out;
+    while (nextRow(q))
+        out.insert(q.value(0).toLongLong(), q.value(1).toString());
+    return out;
+}
+
+QHash<qint64, QString> pivotCounts(const attendance::PresenceTable& t)
+{
+    QHash<qint64, QString> out;
+    for (const attendance::PresenceRow& r : t.rows)
+        out.insert(r.studentNo, QStringLiteral("%1|%2|%3|%4")
+                                    .arg(r.counts.present.value_or(0))
+                                    .arg(r.counts.absent.value_or(0))
+                                    .arg(r.counts.leave.value_or(0))
+                                    .arg(r.counts.total.value_or(0)));
+    return out;
+}
+
+// "student|codes" of the saved day, by student.
+QString savedDay(int dayId)
+{
+    QStringList cols;
+    for (int p = 1; p <= kPeriods; ++p)
+        cols << QStringLiteral("coalesce(%1, '')").arg(periodColumn(periodName(p)));
+    return queryValue(gConn(),
+                      QStringLiteral("select count(*) || ':' || coalesce(string_agg(StudentNo || '|' || %1, ',' "
+                                     "order by StudentNo), '') from Absent where DayMasterid = ?")
+                          .arg(cols.join(QStringLiteral(" || "))),
+                      {dayId})
+        .toString();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    BenchApplication app(argc, argv);
+    if (!openSchool(School::History))
+        return 1;
+    MessageService::instance().clearShown();
+    MessageService::instance().setScripted(true);
+    try {
+        addLayer(QStringLiteral("attendance"), 1, [] {
+            addAttendanceLayer();
+            execQuery(gConn(), QStringLiteral("analyze Absent, DateMaster, AttendanceSplit"));
+        });
+        gStudyYearId = QString::number(kWorkingYear);
+        gUserId = QStringLiteral("1");
+        const school::SessionContext session = school::sessionContext();
+        const LevelChoices levels{{4, kClass}};
+
+        const QHash<qint64, QString> raw = rawCounts();
+        std::printf("%d students a year; %lld students in %s; %s rows in Absent\n", studentsPerYear(),
+                    qint64(raw.size()), qPrintable(kClass),
+                    qPrintable(queryValue(gConn(), QStringLiteral("select count(*) from Absent")).toString()));
+        attendance::PresenceTable table;
+        const auto [viewMs, viewFloor] = bestOfBoth(
+            kRounds,
+            [&] {
+                table = attendance::buildPresence(session, kTermFrom, kTermTo, levels, attendance::PresenceKind::Detail);
+            },
+            [&] { rawCounts(); });
+        if (!sameTotals("Present Detail View", pivotCounts(table), raw))
+            fail(QStringLiteral("Present Detail View: the counts differ from the raw SQL"));
+        printTarget(QStringLiteral("Present Detail View of a class over a term"), viewMs, viewFloor, kTarget);
+
+        // a day of the class: every fourth student absent in two periods, every ninth on leave
+        attendance::AttendanceDay day = attendance::loadAttendanceDay(session, kSaveDay, levels, false);
+        QList<qint64> students;
+        QList<QVariantList> stored;
+        for (attendance::AttendanceRow& row : day.rows) {
+            students << row.studentNo;
+            if (row.studentNo % 4 == 0)
+                row.codes = QStringLiteral("AAPPPPP");
+            else if (row.studentNo % 9 == 0)
+                row.codes = QStringLiteral("LLLLLLL");
+            if (row.codes.contains(QLatin1Char('A')) || row.codes.contains(QLatin1Char('L'))) {
+                QVariantList v{row.studentNo};
+                for (QChar c : row.codes)
+                    v << QString(c);
+                stored << v;
+            }
+        }
+        QStringList columns, picks, types, names{QStringLiteral("c0")};
+        for (int p = 1; p <= kPeriods; ++p) {
+            columns << periodColumn(periodName(p));
+            picks << QStringLiteral("r.c%1").arg(p);
+            types << QStringLiteral("cast(? as text[])");
+            names << QStringLiteral("c%1").arg(p);
+        }
+        const QVariantList arrays = columnArrays(stored, kPeriods + 1);
+        const QString insert = QStringLiteral("insert into Absent (StudentNo, DayMasterid, StudyYearid, %1) "
+                                              "select r.c0, ?, ?, %2 from unnest(cast(? as bigint[]), %3) as r(%4)")
+                                   .arg(columns.join(QStringLiteral(", ")), picks.join(QStringLiteral(", ")),
+                                        types.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")));
+        const auto [saveMs, saveFloor] = bestOfBoth(
+            kRounds, [&] { attendance::saveAttendanceDay(session, day, kSaveDay); },
+            [&] {
+                runInTransaction(gConn(), [&] {
+                    execQuery(gConn(), QStringLiteral("lock table Absent in share row exclusive mode"));
+                    execQuery(gConn(), QStringLiteral("select DateMasterid from DateMaster where DayDate = ?"),
+                              {kSaveDay.startOfDay()});
+                    execQuery(gConn(), QStringLiteral("delete from Absent where DayMasterid = ? and StudentNo = any(cast(? as bigint[]))"),
+                              {day.dayId, idArray(students)});
+                    execQuery(gConn(), insert, QVariantList{day.dayId, kWorkingYear} + arrays);
+                });
+            });
+        const QString byHand = savedDay(day.dayId);
+        attendance::saveAttendanceDay(session, day, kSaveDay);
+        if (savedDay(day.dayId) != byHand || !byHand.startsWith(QString::number(stored.size()) + QLatin1Char(':')))
+            fail(QStringLiteral("Attendance save: the day holds %1 rows, by hand %2")
+                     .arg(savedDay(day.dayId).section(QLatin1Char(':'), 0, 0), byHand.section(QLatin1Char(':'), 0, 0)));
+        printTarget(QStringLiteral("Attendance save of a class's day"), saveMs, saveFloor, kTarget);
+        if (!MessageService::instance().shown().isEmpty())
+            fail(QStringLiteral("the window said: %1").arg(MessageService::instance().lastShown()));
+    } catch (const DbError& e) {
+        fail(e.message());
+    }
+    return exitCode();
+}
