@@ -8,6 +8,7 @@
 #include "db/Sql.h"
 #include "db/TextLengths.h"
 #include "school/Posting.h"
+#include "school/RowFragments.h"
 #include "stock/StockItems.h"
 #include "stock/StockLedger.h"
 
@@ -38,8 +39,8 @@ QString supplierAccount(const QString& party)
 QMap<qint64, qint64> receivedBy(const QString& tranRefno)
 {
     QMap<qint64, qint64> out;
-    QSqlQuery q = execQuery(gConn(), QStringLiteral("select itemid, sum(Qty) from Stock where Tranrefno = ? and IssRec = 'R' "
-                                                    "and coalesce(cancel, '') <> 'Y' group by itemid"),
+    QSqlQuery q = execQuery(gConn(), QStringLiteral("select itemid, sum(Qty) from Stock where Tranrefno = ? and IssRec = 'R' and ")
+                                + school::liveRow() + QStringLiteral(" group by itemid"),
                             {tranRefno});
     while (nextRow(q))
         out[q.value(0).toLongLong()] = q.value(1).toLongLong();
@@ -89,8 +90,8 @@ PurchaseSaved savePurchase(const school::SessionContext& session, const Purchase
         if (input.editRefno.isEmpty()) {
             saved.recpNo = drawCounter(db, QStringLiteral("PurRecpNo"), session.logStatements);
         } else {
-            const QVariant recpNo = queryValue(db, QStringLiteral("select RecpNo from PurchaseMain where TranRefNo = ? "
-                                                                  "and coalesce(cancel, '') <> 'Y' for update"),
+            const QVariant recpNo = queryValue(db, QStringLiteral("select RecpNo from PurchaseMain where TranRefNo = ? and ")
+                                                   + school::liveRow() + QStringLiteral(" for update"),
                                                {input.editRefno});
             if (!recpNo.isValid())
                 throw DbError(QStringLiteral("Please Select Valid Transaction"));
@@ -149,7 +150,7 @@ BoundSql purchaseDayList(const QDate& day)
     return {QStringLiteral("select p.TranRefNo as \"#key\", p.RecpNo, to_char(p.RecpDate, 'DD/MM/YYYY') as BillDate, "
                            "(select a.AcctName from AccountMaster a where a.Acctid = p.Acctid order by a.AcctName limit 1) "
                            "as CustomerName, p.TotalAmount from PurchaseMain p "
-                           "where p.RecpDate >= ? and p.RecpDate < ? and coalesce(p.cancel, '') <> 'Y' order by p.RecpNo"),
+                           "where p.RecpDate >= ? and p.RecpDate < ? and ") + school::liveRow("p") + QStringLiteral(" order by p.RecpNo"),
             {day, day.addDays(1)}};
 }
 
@@ -161,7 +162,7 @@ std::optional<LoadedPurchase> loadPurchase(const QString& tranRefno)
     QSqlQuery h = runQuery(QStringLiteral("select p.TranRefNo, coalesce((select a.AcctName from AccountMaster a "
                                           "where a.Acctid = p.Acctid order by a.AcctName limit 1), ''), "
                                           "p.RecpNo, p.RecpDate, p.InvNo, p.InvDate from PurchaseMain p "
-                                          "where p.TranRefNo = ? and coalesce(p.cancel, '') <> 'Y'"),
+                                          "where p.TranRefNo = ? and ") + school::liveRow("p"),
                            {tranRefno});
     if (!nextRow(h))
         return std::nullopt;

@@ -34,7 +34,7 @@ QList<IssueLineRow> lineRows(QSqlQuery& q)
 }
 
 const QString kInHand = QStringLiteral("(select coalesce(sum(case when s.IssRec = 'R' then s.Qty else -s.Qty end), 0) "
-                                       "from Stock s where s.itemid = i.Itemid and coalesce(s.cancel, '') <> 'Y') > 0");
+                                       "from Stock s where s.itemid = i.Itemid and ") + school::liveRow("s") + QStringLiteral(") > 0");
 
 } // namespace
 
