@@ -89,9 +89,9 @@ frmLibraryRpt::frmLibraryRpt(QWidget* parent)
     placeTwips(makeLabel(Frame1, "Label1", "Book Title"), 60, 150, 1000, 300);
     txtBookTitle = makeEdit(Frame1, "txtBookTitle");
     placeTwips(txtBookTitle, 1080, 120, 2600, 345);
-    placeTwips(makeLabel(Frame1, "Label2", "Department"), 3840, 150, 1050, 300);
+    placeTwips(makeLabel(Frame1, "Label2", "Department"), 3840, 150, 1200, 300);
     cboDept = editableCombo(Frame1, "cboDept");
-    placeTwips(cboDept, 4920, 120, 2600, 345);
+    placeTwips(cboDept, 5070, 120, 2450, 345);
     placeTwips(makeLabel(Frame1, "Label3", "Publication"), 7680, 150, 1050, 300);
     cboPublication = editableCombo(Frame1, "cboPublication");
     placeTwips(cboPublication, 8760, 120, 2600, 345);

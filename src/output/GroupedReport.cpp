@@ -18,6 +18,8 @@
 
 #include <QButtonGroup>
 #include <QDateEdit>
+#include <QLineEdit>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -112,6 +114,29 @@ void GroupedReport::addDateRange(QDateEdit*& from, QDateEdit*& to)
     placeTwips(from, 9060, 945, 1755, 345);
     to = makeDate(Frame1, "dtpToDate");
     placeTwips(to, 9060, 1455, 1755, 345);
+}
+
+void GroupedReport::addBirthdayRange(const char* caption, QCheckBox*& check, QDateEdit*& from, QDateEdit*& to,
+                                     int checkWidth)
+{
+    check = makeCheck(Frame1, "chkDOB", caption);
+    placeTwips(check, 5500, 885, checkWidth, 330);
+    placeTwips(makeLabel(Frame1, "Label6", "From Date"), 5460, 1290, 1020, 300);
+    from = makeDate(Frame1, "dtpFromDate");
+    placeTwips(from, 6500, 1260, 1460, 345);
+    placeTwips(makeLabel(Frame1, "Label7", "To Date"), 5460, 1710, 1020, 300);
+    to = makeDate(Frame1, "DtpToDate");
+    placeTwips(to, 6500, 1680, 1460, 345);
+}
+
+void GroupedReport::addSmsFrame(QGroupBox*& frame, QLineEdit*& text, QPushButton*& send)
+{
+    frame = named(new QGroupBox(QStringLiteral("SMS Details"), Frame1), "fraSMS");
+    placeTwips(frame, 10875, 885, 4425, 570);
+    text = named(new QLineEdit(frame), "txtSMS");
+    placeTwips(text, 75, 225, 3225, 300);
+    send = makeButton(frame, "cmdSMSSend", "SEND");
+    placeTwips(send, 3360, 195, 990, 345);
 }
 
 QGroupBox* GroupedReport::addReportKinds(const QStringList& captions, int left, int top, int width, int height)

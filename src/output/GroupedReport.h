@@ -12,8 +12,10 @@
 #include <QStringList>
 #include <QWidget>
 
+class QCheckBox;
 class QDateEdit;
 class QGroupBox;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
@@ -133,6 +135,12 @@ protected:
     void finishLoad();
     // "From Date" dtpFromDate and "To Date" dtpToDate, one above the other beside the field list.
     void addDateRange(QDateEdit*& from, QDateEdit*& to);
+    // The birthday filter: check box chkDOB over "From Date" dtpFromDate and "To Date" DtpToDate,
+    // right of a wide field list; checkWidth in twips.
+    void addBirthdayRange(const char* caption, QCheckBox*& check, QDateEdit*& from, QDateEdit*& to,
+                          int checkWidth = 2400);
+    // "SMS Details" fraSMS at the top right: the text txtSMS and its "SEND" button cmdSMSSend.
+    void addSmsFrame(QGroupBox*& frame, QLineEdit*& text, QPushButton*& send);
     // Report kinds as option buttons in Frame2 (twips), none chosen; choosing one by mouse or
     // Enter calls reportKindChosen and rebuilds the field list from the fields it sets.
     QGroupBox* addReportKinds(const QStringList& captions, int left, int top, int width, int height);

@@ -58,20 +58,8 @@ QList<ReportField> staffDetailFields()
 frmStaffDetailReport::frmStaffDetailReport(QWidget* parent)
     : GroupedReport(parent, "frmStaffDetailReport", "Staff Detail Report", staffDetailOptions())
 {
-    chkDOB = makeCheck(Frame1, "chkDOB", "Date of Birth  - Date Check");
-    placeTwips(chkDOB, 5500, 885, 2400, 330);
-    placeTwips(makeLabel(Frame1, "Label6", "From Date"), 5500, 1290, 900, 300);
-    dtpFromDate = makeDate(Frame1, "dtpFromDate");
-    placeTwips(dtpFromDate, 6420, 1260, 1500, 345);
-    placeTwips(makeLabel(Frame1, "Label7", "To Date"), 5500, 1710, 900, 300);
-    DtpToDate = makeDate(Frame1, "DtpToDate");
-    placeTwips(DtpToDate, 6420, 1680, 1500, 345);
-    fraSMS = named(new QGroupBox(QStringLiteral("SMS Details"), Frame1), "fraSMS");
-    placeTwips(fraSMS, 10875, 885, 4425, 570);
-    txtSMS = named(new QLineEdit(fraSMS), "txtSMS");
-    placeTwips(txtSMS, 75, 225, 3225, 300);
-    cmdSMSSend = makeButton(fraSMS, "cmdSMSSend", "SEND");
-    placeTwips(cmdSMSSend, 3360, 195, 990, 345);
+    addBirthdayRange("Date of Birth  - Date Check", chkDOB, dtpFromDate, DtpToDate, 3200);
+    addSmsFrame(fraSMS, txtSMS, cmdSMSSend);
     connect(cmdSMSSend, &QPushButton::clicked, this, &frmStaffDetailReport::cmdSMSSend_Click);
     m_sms = std::make_unique<ContactListSms>(msfView, lstView, false);
 

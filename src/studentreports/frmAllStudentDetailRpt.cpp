@@ -49,24 +49,12 @@ GroupedReport::Options allStudentOptions()
 frmAllStudentDetailRpt::frmAllStudentDetailRpt(QWidget* parent)
     : GroupedReport(parent, "frmAllStudentDetailRpt", "All Student Detail Report", allStudentOptions())
 {
-    chkDOB = makeCheck(Frame1, "chkDOB", "Date of Birth  - Check");
-    placeTwips(chkDOB, 5500, 885, 2400, 330);
-    placeTwips(makeLabel(Frame1, "Label6", "From Date"), 5460, 1290, 1020, 300);
-    dtpFromDate = makeDate(Frame1, "dtpFromDate");
-    placeTwips(dtpFromDate, 6500, 1260, 1460, 345);
-    placeTwips(makeLabel(Frame1, "Label7", "To Date"), 5460, 1710, 1020, 300);
-    DtpToDate = makeDate(Frame1, "DtpToDate");
-    placeTwips(DtpToDate, 6500, 1680, 1460, 345);
+    addBirthdayRange("Date of Birth  - Check", chkDOB, dtpFromDate, DtpToDate);
     lstRptName = named(new QListWidget(Frame1), "lstRptName");
     placeTwips(lstRptName, 8040, 885, 2760, 960);
     cmdDefault = makeButton(Frame1, "cmdDefault", "Add Default");
     placeTwips(cmdDefault, 8040, 1875, 2760, 390);
-    fraSMS = named(new QGroupBox(QStringLiteral("SMS Details"), Frame1), "fraSMS");
-    placeTwips(fraSMS, 10875, 885, 4425, 570);
-    txtSMS = named(new QLineEdit(fraSMS), "txtSMS");
-    placeTwips(txtSMS, 75, 225, 3225, 300);
-    cmdSMSSend = makeButton(fraSMS, "cmdSMSSend", "SEND");
-    placeTwips(cmdSMSSend, 3360, 195, 990, 345);
+    addSmsFrame(fraSMS, txtSMS, cmdSMSSend);
     connect(cmdSMSSend, &QPushButton::clicked, this, &frmAllStudentDetailRpt::cmdSMSSend_Click);
     m_sms = std::make_unique<ContactListSms>(msfView, lstView);
 

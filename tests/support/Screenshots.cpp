@@ -219,7 +219,7 @@ int run(bool firstRun)
         }
         closeAll();
         try {
-            shell::showWindow(name);
+            shell::showWindow(name, shell::WindowAccess::CheckedByCaller); // toolbar-only windows too
         } catch (const ProgramEnded& e) {
             std::printf("%s ended the program (%d)\n", qPrintable(name), e.code);
             return 1;
