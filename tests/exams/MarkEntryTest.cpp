@@ -5,6 +5,7 @@
 #include "exams/MarkEntry.h"
 
 #include "core/TypedNumber.h"
+#include "db/Procedure.h"
 #include "shell/ShellTestSupport.h"
 
 using namespace vx;
@@ -130,3 +131,29 @@ TEST_F(MarkEntryTest, TwoWorkstationsSavingOneNewPaperMakeOne)
 }
 
 } // namespace
+
+// The save writes a paper's marks in one statement: the rows are those the mark procedure
+// leaves when it is called for each listed student in turn (a student listed twice: the later).
+TEST_F(MarkEntryTest, MarksAsTheProcedureWritesThemRowByRow)
+{
+    student(3, QStringLiteral("Chitra"));
+    sql("insert into ExamMarkEntry (ExamSubid, StudentNo, Mark, absent) values (1, 3, 12, 'N'), (9, 1, 7, 'N')");
+    const QList<MarkRow> rows{{1, "45.5"}, {2, "a"}, {3, ""}, {1, "40"}};
+    const int number = saveMarks(session(), maths(), rows);
+    const QStringList saved = marks();
+
+    sql("delete from ExamMarkEntry where ExamSubid = ?", {number});
+    sql("insert into ExamMarkEntry (ExamSubid, StudentNo, Mark, absent) values (?, 3, 12, 'N')", {number});
+    const Money max = Money::fromCents(5000);
+    for (const MarkRow& r : rows) {
+        const std::optional<Mark> m = parseMark(r.mark, max);
+        ASSERT_TRUE(m);
+        callProcedure(QStringLiteral("sp_InsertExamMarkEntry"),
+                      {{QStringLiteral("@ExamSubID"), number},
+                       {QStringLiteral("@StudentNo"), r.studentNo},
+                       {QStringLiteral("@Mark"), m->value.toVariant()},
+                       {QStringLiteral("@absent"), m->absent ? QStringLiteral("Y") : QStringLiteral("N")}});
+    }
+    EXPECT_EQ(saved, marks());
+    EXPECT_EQ(saved.size(), 4); // the other paper's mark stays
+}
