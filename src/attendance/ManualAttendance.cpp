@@ -4,11 +4,12 @@
 
 #include "core/TypedNumber.h"
 #include "db/Connection.h"
+#include "db/Levels.h"
+#include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "db/TextLengths.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace vx::attendance {
 
@@ -51,19 +52,29 @@ QString manualPercentage(const QString& total, const QString& attended)
     return percentText(rescaled(*a, decimals), rescaled(*t, decimals));
 }
 
-QString manualSummaryStudent(const school::SessionContext& session, qint64 studentNo)
+std::optional<SummaryStudent> manualSummaryStudent(const school::SessionContext& session, qint64 studentNo)
 {
-    return queryValue(gConn(),
-                      QStringLiteral("select e.StudentName from StudentEduDet as e join StudentDetail as sd "
-                                     "on sd.StudentNo = e.StudentNo where e.StudentNo = ? and e.Studyyearid = ? "
-                                     "order by e.StRefNo desc limit 1"),
-                      {studentNo, session.studyYearId})
-        .toString();
+    QSqlQuery q = execQuery(gConn(),
+                            QStringLiteral("select e.StudentName, %1, %2, %3, %4, %5 from StudentEduDet as e "
+                                           "join StudentDetail as sd on sd.StudentNo = e.StudentNo "
+                                           "where e.StudentNo = ? and e.Studyyearid = ? order by e.StRefNo desc limit 1")
+                                .arg(levelNameByIdSql(QStringLiteral("e.Yearid")),
+                                     levelNameByIdSql(QStringLiteral("e.SemesterID")),
+                                     levelNameByIdSql(QStringLiteral("e.DepartmentID")),
+                                     levelNameByIdSql(QStringLiteral("e.ClassID")),
+                                     levelNameByIdSql(QStringLiteral("e.SectionID"))),
+                            {studentNo, session.studyYearId});
+    if (!nextRow(q))
+        return std::nullopt;
+    SummaryStudent s{q.value(0).toString(), {}};
+    for (int i = 1; i <= 5; ++i)
+        s.levelNames << q.value(i).toString();
+    return s;
 }
 
 void saveManualSummary(const school::SessionContext& session, const ManualSummary& summary)
 {
-    if (summary.studentNo <= 0 || manualSummaryStudent(session, summary.studentNo).isEmpty())
+    if (summary.studentNo <= 0 || !manualSummaryStudent(session, summary.studentNo))
         throw DbError(QStringLiteral("Please Select Valid Student No"));
     const QString yearName = summary.yearName.trimmed();
     const QString semester = summary.semester.trimmed();

@@ -4,6 +4,8 @@
 #include "school/SessionContext.h"
 
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 namespace vx::attendance {
 
@@ -19,8 +21,13 @@ struct ManualSummary {
     QString attended;  // "Attend Hrs" as typed
 };
 
-// The student's name when placed in the working year; empty otherwise.
-QString manualSummaryStudent(const school::SessionContext& session, qint64 studentNo);
+struct SummaryStudent {
+    QString name;
+    QStringList levelNames; // per level 1..5 the placement's entry name
+};
+
+// The student's placement in the working year, or nothing.
+std::optional<SummaryStudent> manualSummaryStudent(const school::SessionContext& session, qint64 studentNo);
 
 // Inserts the summary with the percentage computed from its boxes. Refused for a student not
 // placed in the working year ("Please Select Valid Student No"); a second summary of a student

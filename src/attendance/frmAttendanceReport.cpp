@@ -195,53 +195,77 @@ void frmAttendanceReport::presentView()
 {
     const PresenceTable t = buildPresence(school::sessionContext(), dtpFromDate->date(), dtpToDate->date(),
                                           levels->choices(), PresenceKind::Detail);
+    if (showPresence(t, PresenceKind::Detail))
+        setMainHeading(heading());
+}
+
+bool frmAttendanceReport::showPresence(const PresenceTable& t, PresenceKind kind)
+{
     if (t.rows.isEmpty()) {
-        msgInfo(QStringLiteral("No Information to View"));
-        return;
-    }
-    const int days = int(t.columns.size());
-    const int cols = kStudentCols + days + 5;
-    {
-        GridUpdate update(msfView);
+        msfView->setRows(1);
+        msfView->setCols(1);
         msfView->clear();
-        msfView->setRows(int(t.rows.size()) + 2);
-        msfView->setCols(cols);
-        msfView->setFixedRows(2);
-        msfView->setFixedCols(kStudentCols);
-        msfView->setMergeRow(0, true);
-        const QStringList student{QStringLiteral("StudentNo"), QStringLiteral("StudentName"), QStringLiteral("Regno")};
-        for (int c = 0; c < kStudentCols; ++c) {
-            msfView->setTextMatrix(1, c, student[c]);
-            msfView->setColWidth(c, c == 1 ? 3000 : 1200);
-        }
-        for (int i = 0; i < days; ++i) {
-            const QStringList parts = t.columns[i].caption().split(QLatin1Char('~'));
-            msfView->setTextMatrix(0, kStudentCols + i, parts[0]);
-            msfView->setTextMatrix(1, kStudentCols + i, parts[1]);
-            msfView->setColWidth(kStudentCols + i, chkPeriod->isChecked() ? 0 : 500);
-        }
-        const char* const counts[][2] = {{"Present", "Present"}, {"Absent", "Absent"}, {"Leave", "Leave"},
-                                         {"Total", "Total"}, {"PERCEN", "Total"}};
-        for (int k = 0; k < 5; ++k) {
-            msfView->setTextMatrix(0, kStudentCols + days + k, QLatin1String(counts[k][0]));
-            msfView->setTextMatrix(1, kStudentCols + days + k, QLatin1String(counts[k][1]));
-            msfView->setColWidth(kStudentCols + days + k, kCountWidth);
-        }
-        auto text = [](const std::optional<int>& n) { return n ? QString::number(*n) : QString(); };
-        for (int r = 0; r < t.rows.size(); ++r) {
-            const PresenceRow& row = t.rows[r];
-            QStringList cells{QString::number(row.studentNo), row.name, row.regNo};
-            for (QChar code : row.codes)
-                cells << QString(code);
-            cells << text(row.counts.present) << text(row.counts.absent) << text(row.counts.leave)
-                  << text(row.counts.total) << row.percentage();
-            msfView->setRowCells(r + 2, cells, {});
-            msfView->setRowKey(r + 2, row.studentNo);
-            msfView->setRowHeight(r + 2, 400);
-        }
-        colourCodes(kStudentCols, kStudentCols + days - 1, 2);
+        msgInfo(QStringLiteral("No Information to View"));
+        return false;
     }
-    setMainHeading(heading());
+    const bool detail = kind == PresenceKind::Detail;
+    // the detail view: number, name, admission number and a closing percentage; the period view:
+    // class, section and contact, the codes always hidden
+    const QStringList lead = detail ? QStringList{QStringLiteral("StudentNo"), QStringLiteral("StudentName"),
+                                                  QStringLiteral("Regno")}
+                                    : QStringList{QStringLiteral("StudentNo"), QStringLiteral("StudentName"),
+                                                  QStringLiteral("ClassName"), QStringLiteral("SectionName"),
+                                                  QStringLiteral("ContactNo")};
+    QList<std::pair<QString, QString>> counts{{QStringLiteral("Present"), QStringLiteral("Present")},
+                                              {QStringLiteral("Absent"), QStringLiteral("Absent")},
+                                              {QStringLiteral("Leave"), QStringLiteral("Leave")},
+                                              {QStringLiteral("Total"), QStringLiteral("Total")}};
+    if (detail)
+        counts.append({QStringLiteral("PERCEN"), QStringLiteral("Total")});
+    const int first = int(lead.size());
+    const int days = int(t.columns.size());
+    const bool hideCodes = !detail || chkPeriod->isChecked();
+    GridUpdate update(msfView);
+    msfView->clear();
+    msfView->setRows(int(t.rows.size()) + 2);
+    msfView->setCols(first + days + int(counts.size()));
+    msfView->setFixedRows(2);
+    msfView->setFixedCols(detail ? kStudentCols : 2);
+    msfView->setMergeRow(0, true);
+    for (int c = 0; c < first; ++c) {
+        msfView->setTextMatrix(1, c, lead[c]);
+        msfView->setColWidth(c, c == 1 ? 3000 : 1200);
+    }
+    for (int i = 0; i < days; ++i) {
+        const QStringList parts = t.columns[i].caption().split(QLatin1Char('~'));
+        msfView->setTextMatrix(0, first + i, parts[0]);
+        msfView->setTextMatrix(1, first + i, parts[1]);
+        msfView->setColWidth(first + i, hideCodes ? 0 : 500);
+    }
+    for (int k = 0; k < counts.size(); ++k) {
+        msfView->setTextMatrix(0, first + days + k, counts[k].first);
+        msfView->setTextMatrix(1, first + days + k, counts[k].second);
+        msfView->setColWidth(first + days + k, kCountWidth);
+    }
+    auto text = [](const std::optional<int>& n) { return n ? QString::number(*n) : QString(); };
+    for (int r = 0; r < t.rows.size(); ++r) {
+        const PresenceRow& row = t.rows[r];
+        QStringList cells{QString::number(row.studentNo), row.name};
+        if (detail)
+            cells << row.regNo;
+        else
+            cells << row.className << row.sectionName << row.contactNo;
+        for (QChar code : row.codes)
+            cells << QString(code);
+        cells << text(row.counts.present) << text(row.counts.absent) << text(row.counts.leave) << text(row.counts.total);
+        if (detail)
+            cells << row.percentage();
+        msfView->setRowCells(r + 2, cells, {});
+        msfView->setRowKey(r + 2, row.studentNo);
+        msfView->setRowHeight(r + 2, 400);
+    }
+    colourCodes(first, first + days - 1, 2);
+    return true;
 }
 
 void frmAttendanceReport::smsView()
@@ -284,42 +308,8 @@ void frmAttendanceReport::periodView()
     m_periodTable = buildPresence(school::sessionContext(), dtpFromDate->date(), dtpToDate->date(), levels->choices(),
                                   PresenceKind::Period);
     m_view = MessageView::Period;
-    const int days = int(m_periodTable.columns.size());
-    GridUpdate update(msfView);
-    msfView->clear();
-    msfView->setRows(int(m_periodTable.rows.size()) + 2);
-    msfView->setCols(5 + days + 4);
-    msfView->setFixedRows(2);
-    msfView->setFixedCols(2);
-    const QStringList lead{QStringLiteral("StudentNo"), QStringLiteral("StudentName"), QStringLiteral("ClassName"),
-                           QStringLiteral("SectionName"), QStringLiteral("ContactNo")};
-    for (int c = 0; c < 5; ++c)
-        msfView->setTextMatrix(1, c, lead[c]);
-    for (int i = 0; i < days; ++i) {
-        const QStringList parts = m_periodTable.columns[i].caption().split(QLatin1Char('~'));
-        msfView->setTextMatrix(0, 5 + i, parts[0]);
-        msfView->setTextMatrix(1, 5 + i, parts[1]);
-        msfView->setColWidth(5 + i, 0);
-    }
-    const char* const counts[] = {"Present", "Absent", "Leave", "Total"};
-    for (int k = 0; k < 4; ++k) {
-        msfView->setTextMatrix(0, 5 + days + k, QLatin1String(counts[k]));
-        msfView->setTextMatrix(1, 5 + days + k, QLatin1String(counts[k]));
-        msfView->setColWidth(5 + days + k, kCountWidth);
-    }
-    auto text = [](const std::optional<int>& n) { return n ? QString::number(*n) : QString(); };
-    for (int r = 0; r < m_periodTable.rows.size(); ++r) {
-        const PresenceRow& row = m_periodTable.rows[r];
-        QStringList cells{QString::number(row.studentNo), row.name, row.className, row.sectionName, row.contactNo};
-        for (QChar code : row.codes)
-            cells << QString(code);
-        cells << text(row.counts.present) << text(row.counts.absent) << text(row.counts.leave) << text(row.counts.total);
-        msfView->setRowCells(r + 2, cells, {});
-        msfView->setRowKey(r + 2, row.studentNo);
-    }
-    if (m_periodTable.rows.isEmpty())
-        msgInfo(QStringLiteral("No Information to View"));
-    setMainHeading(heading());
+    if (showPresence(m_periodTable, PresenceKind::Period))
+        setMainHeading(heading());
 }
 
 int frmAttendanceReport::cmdSendSms_Click()

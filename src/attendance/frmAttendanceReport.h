@@ -58,6 +58,9 @@ protected:
 
 private:
     void presentView();
+    // The pivot under two heading rows (day over period) with its counts; false, after "No
+    // Information to View", without a student.
+    bool showPresence(const PresenceTable& table, PresenceKind kind);
     void colourCodes(int firstCol, int lastCol, int firstRow);
 
     QList<AttendancePeriod> m_periods;

@@ -4,6 +4,7 @@
 #include "attendance/ManualAttendanceReport.h"
 
 #include "core/Globals.h"
+#include "core/TypedNumber.h"
 #include "db/Connection.h"
 #include "db/Levels.h"
 #include "db/Sql.h"
@@ -32,9 +33,20 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace vx::attendance {
 
 namespace {
+
+const char* const kLevelPrefixes[] = {"YEAR:", "SEMESTER:", "DEPARTMENT:", "CLASS:", "SECTION:"};
+
+void emptySearch(Grid* grid)
+{
+    grid->setRows(2);
+    grid->setCols(1);
+    grid->clear();
+}
 
 QComboBox* freeCombo(QWidget* owner, const char* name)
 {
@@ -58,7 +70,10 @@ frmManualAttenance::frmManualAttenance(QWidget* parent)
     txtStudentNo = makeEdit(this, "txtStudentNo");
     txtStudentName = makeEdit(this, "txtStudentName");
     txtStudentName->setReadOnly(true);
-    lblClassDet = makeLabel(this, "lblClassDet", "");
+    static const char* const labelNames[] = {"lblClassDet1", "lblClassDet2", "lblClassDet3", "lblClassDet4",
+                                             "lblClassDet5"};
+    for (int i = 0; i < kLevelCount; ++i)
+        lblClassDet[i] = makeLabel(this, labelNames[i], kLevelPrefixes[i]);
     msfSearch = named(new Grid(this), "msfSearch");
     cboYearName = freeCombo(this, "cboYearName");
     cboSem = freeCombo(this, "cboSem");
@@ -82,7 +97,11 @@ frmManualAttenance::frmManualAttenance(QWidget* parent)
     form->addWidget(txtStudentNo, 0, 1);
     form->addWidget(makeLabel(this, "lblName", "Name"), 0, 2);
     form->addWidget(txtStudentName, 0, 3);
-    form->addWidget(lblClassDet, 1, 0, 1, 4);
+    auto* placement = new QHBoxLayout;
+    for (QLabel* l : lblClassDet)
+        placement->addWidget(l);
+    placement->addStretch(1);
+    form->addLayout(placement, 1, 0, 1, 4);
     const std::pair<const char*, QWidget*> boxes[] = {{"Year", cboYearName}, {"Semester", cboSem},
                                                      {"Total Hrs", TxtWorkDays}, {"Attend Hrs", Txtattendance},
                                                      {"Percentage", TxtPercentage}};
@@ -107,10 +126,17 @@ frmManualAttenance::frmManualAttenance(QWidget* parent)
         msfView->hide();
     });
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
-    connect(txtStudentNo, &QLineEdit::textEdited, this, [this] { runShowingErrors([this] { search(); }); });
+    connect(txtStudentNo, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text.isEmpty())
+            emptySearch(msfSearch); // no query
+        else
+            runShowingErrors([this] { search(); });
+    });
     connect(TxtWorkDays, &QLineEdit::textChanged, this, [this] { recompute(); });
     connect(Txtattendance, &QLineEdit::textChanged, this, [this] { recompute(); });
-    txtStudentNo->installEventFilter(this);
+    for (QWidget* w : {static_cast<QWidget*>(txtStudentNo), static_cast<QWidget*>(cboYearName),
+                       static_cast<QWidget*>(cboSem)})
+        w->installEventFilter(this);
     msfSearch->view()->installEventFilter(this);
     msfView->view()->installEventFilter(this);
     bindKeys(this, {{Qt::Key_F2, cmdSave}, {Qt::Key_F3, cmdCancel}, {Qt::Key_F11, cmdExcel}, {Qt::Key_F12, cmdExit}});
@@ -118,7 +144,7 @@ frmManualAttenance::frmManualAttenance(QWidget* parent)
     ApplyFormStyle(this);
     m_levels->loadCaptions();
     runShowingErrors([this] { ClearForm(); });
-    m_levels->SetSearchOption();
+    SetSearchOption();
     auto* handler = new clsEventHandler(this);
     handler->ClassInit(this, txtStudentNo);
     handler->keepEnterKey(txtStudentNo);
@@ -130,24 +156,20 @@ void frmManualAttenance::ClearForm()
     ClearFormControls(this);
     m_levels->fillCombos();
     m_studentNo = 0;
-    lblClassDet->clear();
-    QSqlQuery years = runQuery(QStringLiteral("select distinct StudyYearName from ManualAttendDetail order by 1"));
-    FillComboFromRecordset(cboYearName, years, 0, -1);
-    QSqlQuery sems = runQuery(QStringLiteral("select distinct Semester from ManualAttendDetail order by 1"));
-    FillComboFromRecordset(cboSem, sems, 0, -1);
-    cboYearName->setCurrentIndex(-1);
-    cboSem->setCurrentIndex(-1);
+    for (int i = 0; i < kLevelCount; ++i)
+        lblClassDet[i]->setText(QLatin1String(kLevelPrefixes[i]));
     msfView->hide();
+}
+
+void frmManualAttenance::SetSearchOption()
+{
+    m_levels->SetSearchOption();
+    for (int level = LevelYear; level <= LevelSection; ++level)
+        lblClassDet[level - 1]->setVisible(levelShown(level));
 }
 
 void frmManualAttenance::search()
 {
-    if (txtStudentNo->text().isEmpty()) {
-        msfSearch->clear();
-        msfSearch->setRows(2);
-        msfSearch->setCols(1);
-        return;
-    }
     school::StudentSearchOptions o;
     o.studyYearId = school::workingYear();
     o.currentOnly = false;
@@ -155,8 +177,30 @@ void frmManualAttenance::search()
     for (int level = LevelYear; level <= LevelSection; ++level)
         o.levelNames[level - 1] = m_levels->chosen(level);
     const BoundSql sql = school::studentSearchSql(txtStudentNo->text(), o);
-    if (FillGridFromSql(msfSearch, sql.sql, sql.values, 450, -1, 14500, false))
-        msfSearch->show();
+    if (!FillGridFromSql(msfSearch, sql.sql, sql.values, 450, -1, 0, false)) {
+        emptySearch(msfSearch);
+        return;
+    }
+    msfSearch->show();
+    QFont font = msfSearch->view()->font();
+    font.setPointSize(12);
+    msfSearch->view()->setFont(font);
+    msfSearch->setRowHeightMin(450);
+    msfSearch->setColWidth(0, 1500);
+    FitGridColumns(msfSearch, 14500);
+    msfSearch->setCurrentCell(1, 0);
+}
+
+void frmManualAttenance::pickSearchRow()
+{
+    QWidget* owner = std::exchange(m_searchOwner, nullptr);
+    const int r = msfSearch->row();
+    if (owner != txtStudentNo || r < 1 || r >= msfSearch->rows() || msfSearch->textMatrix(r, 0).isEmpty())
+        return;
+    const QString name = msfSearch->textMatrix(r, 1);
+    txtStudentNo->setText(msfSearch->textMatrix(r, 0));
+    txtStudentName->setText(name);
+    txtStudentNo->setFocus();
 }
 
 void frmManualAttenance::recompute()
@@ -166,26 +210,17 @@ void frmManualAttenance::recompute()
 
 bool frmManualAttenance::lookUpStudent()
 {
-    bool ok = false;
-    const qint64 no = txtStudentNo->text().trimmed().toLongLong(&ok);
-    const QString name = ok ? manualSummaryStudent(school::sessionContext(), no) : QString();
-    if (name.isEmpty()) {
+    const qint64 no = leadingNumber(txtStudentNo->text());
+    const std::optional<SummaryStudent> found = manualSummaryStudent(school::sessionContext(), no);
+    if (!found) {
         m_studentNo = 0;
         msgInfo(QStringLiteral("Please Select Valid Student No"));
         return false;
     }
     m_studentNo = no;
-    txtStudentName->setText(name);
-    QVariantList v{no, school::workingYear()};
-    const QString levelsText = queryValue(gConn(),
-                                          QStringLiteral("select concat_ws(' ', 'CLASS:' || %1, 'SECTION:' || %2) "
-                                                         "from StudentEduDet as e where e.StudentNo = ? "
-                                                         "and e.Studyyearid = ? order by e.StRefNo desc limit 1")
-                                              .arg(levelNameByIdSql(QStringLiteral("e.ClassID")),
-                                                   levelNameByIdSql(QStringLiteral("e.SectionID"))),
-                                          v)
-                                   .toString();
-    lblClassDet->setText(levelsText);
+    txtStudentName->setText(found->name);
+    for (int i = 0; i < kLevelCount; ++i)
+        lblClassDet[i]->setText(QLatin1String(kLevelPrefixes[i]) + found->levelNames.value(i));
     cboSem->setFocus();
     return true;
 }
@@ -193,7 +228,7 @@ bool frmManualAttenance::lookUpStudent()
 bool frmManualAttenance::cmdSave_Click()
 {
     ManualSummary s;
-    s.studentNo = txtStudentNo->text().trimmed().toLongLong() == m_studentNo ? m_studentNo : 0;
+    s.studentNo = leadingNumber(txtStudentNo->text()) == m_studentNo ? m_studentNo : 0;
     s.yearName = cboYearName->currentText();
     s.semester = cboSem->currentText();
     s.total = TxtWorkDays->text();
@@ -238,6 +273,22 @@ bool frmManualAttenance::printCurrent()
 
 bool frmManualAttenance::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == txtStudentNo)
+            runShowingErrors([this] { search(); });
+        // the texts stored so far, every year's
+        const char* column = watched == cboYearName ? "StudyYearName" : watched == cboSem ? "Semester" : nullptr;
+        if (column) {
+            auto* combo = static_cast<QComboBox*>(watched);
+            runShowingErrors([&] {
+                RefillComboKeepingText(combo, [&] {
+                    QSqlQuery q = runQuery(QStringLiteral("select distinct %1 from ManualAttendDetail order by 1")
+                                               .arg(QLatin1String(column)));
+                    FillComboFromRecordset(combo, q, 0, -1);
+                });
+            });
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -246,16 +297,12 @@ bool frmManualAttenance::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (watched == txtStudentNo && key == Qt::Key_Down && msfSearch->cols() >= 2) {
+            m_searchOwner = txtStudentNo;
             msfSearch->view()->setFocus();
             return true;
         }
         if (watched == msfSearch->view() && enter) {
-            const int r = msfSearch->row();
-            if (r >= 1 && r < msfSearch->rows() && !msfSearch->textMatrix(r, 0).isEmpty()) {
-                txtStudentNo->setText(msfSearch->textMatrix(r, 0));
-                txtStudentName->setText(msfSearch->textMatrix(r, 1));
-                txtStudentNo->setFocus();
-            }
+            runShowingErrors([this] { pickSearchRow(); });
             return true;
         }
         if (watched == msfView->view() && key == Qt::Key_P) {

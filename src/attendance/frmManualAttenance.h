@@ -23,7 +23,7 @@ public:
 
     QLineEdit* txtStudentNo = nullptr;
     QLineEdit* txtStudentName = nullptr;
-    QLabel* lblClassDet = nullptr;
+    QLabel* lblClassDet[5] = {};  // the looked-up placement, per level
     Grid* msfSearch = nullptr;
     QComboBox* cboYearName = nullptr;
     QComboBox* cboSem = nullptr;
@@ -40,6 +40,8 @@ public:
     qint64 studentNo() const { return m_studentNo; }
 
     void ClearForm();
+    // Shows the level frames and placement labels of the levels in use.
+    void SetSearchOption();
     // Enter in the number box: the student of the working year, else "Please Select Valid Student No".
     bool lookUpStudent();
     // True when the summary was saved.
@@ -53,11 +55,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The working year's students by the box's text (all of them for an empty text) and levels.
     void search();
     void recompute();
+    // Enter in the search grid: the current row's student when the grid was entered with Down.
+    void pickSearchRow();
 
     LevelFilterBar* m_levels = nullptr;
     qint64 m_studentNo = 0;
+    QWidget* m_searchOwner = nullptr; // set by Down in the number box, forgotten by Enter
 };
 
 } // namespace vx::attendance

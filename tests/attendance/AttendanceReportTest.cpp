@@ -5,6 +5,7 @@
 #include "db/Levels.h"
 #include "output/LevelFilterBar.h"
 #include "ui/Grid.h"
+#include "ui/Lookups.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -112,6 +113,33 @@ TEST_F(AttendanceReportTest, PresentDetailViewCountsUnderTwoHeadingRows)
     w.chkPeriod->setChecked(true);
     w.cmdView_Click();
     EXPECT_EQ(w.msfView->colWidth(3), 0);
+}
+
+TEST_F(AttendanceReportTest, PeriodViewIsThePivotWithItsCodesHiddenAndNothingFoundKeepsTheHeading)
+{
+    frmAttendanceReport w;
+    range(w);
+    w.periodView();
+    ASSERT_EQ(w.msfView->cols(), 5 + 9 + 4);
+    EXPECT_EQ(w.msfView->fixedCols(), 2);
+    EXPECT_TRUE(w.msfView->mergeRow(0)); // one day over its periods
+    EXPECT_EQ(w.msfView->textMatrix(0, 5), QStringLiteral("03/06/2024"));
+    EXPECT_EQ(w.msfView->textMatrix(1, 7), QStringLiteral("III"));
+    EXPECT_EQ(w.msfView->textMatrix(0, 14), QStringLiteral("Present"));
+    // Asha's absent first period: hidden, coloured all the same
+    EXPECT_EQ(w.msfView->textMatrix(2, 5), QStringLiteral("A"));
+    EXPECT_EQ(w.msfView->colWidth(5), 0);
+    EXPECT_EQ(w.msfView->cellBackColor(2, 5), QColor(255, 0, 0));
+    EXPECT_EQ(w.msfView->rowHeight(2), 400);
+    EXPECT_EQ(mainHeading().left(19), QStringLiteral(" Attendance Report "));
+
+    setMainHeading(QStringLiteral("kept"));
+    gStudyYearId = QStringLiteral("9"); // nobody placed
+    MessageService::instance().clearShown();
+    w.periodView();
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("No Information to View"));
+    EXPECT_EQ(mainHeading(), QStringLiteral("kept"));
+    EXPECT_EQ(w.cmdperiodSms_Click(), 0);
 }
 
 TEST_F(AttendanceReportTest, WithoutPeriodsViewRunsNothing)

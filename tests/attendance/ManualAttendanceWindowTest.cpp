@@ -5,8 +5,13 @@
 #include "attendance/frmManualAttenance.h"
 #include "core/Program.h"
 #include "core/StudentPhoto.h"
+#include "ui/Grid.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QTableView>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -49,6 +54,70 @@ TEST_F(ManualAttendanceWindowTest, PercentageFollowsTheBoxesAndSaveNeedsALookedU
     ASSERT_TRUE(w.cmdSave_Click()) << MessageService::instance().lastShown().toStdString();
     EXPECT_EQ(firstColumn(QStringLiteral("select StudentNo || '|' || Percentage from ManualAttendDetail")),
               QStringList{"101|116.67"});
+}
+
+TEST_F(ManualAttendanceWindowTest, StudentPickedFromTheSearchAndSavedByKeyboard)
+{
+    frmManualAttenance w;
+    w.resize(1366, 768);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.lblClassDet[0]->isHidden()); // the year is not in use
+    EXPECT_EQ(w.lblClassDet[3]->text(), QStringLiteral("CLASS:"));
+    auto focused = [] { return QApplication::focusWidget(); };
+
+    w.txtStudentNo->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(w.msfSearch->rows(), 4 + 2); // every placement of the year, the withdrawn one too
+    QTest::keyClicks(w.txtStudentNo, QStringLiteral("B"));
+    ASSERT_EQ(w.msfSearch->textMatrix(1, 1), QStringLiteral("Bala"));
+    EXPECT_EQ(w.msfSearch->rows(), 1 + 2);
+    QTest::keyClick(w.txtStudentNo, Qt::Key_Down);
+    ASSERT_EQ(focused(), w.msfSearch->view());
+    QTest::keyClick(w.msfSearch->view(), Qt::Key_Return);
+    EXPECT_EQ(w.txtStudentNo->text(), QStringLiteral("102"));
+    EXPECT_EQ(w.txtStudentName->text(), QStringLiteral("Bala"));
+    ASSERT_EQ(focused(), w.txtStudentNo);
+    QTest::keyClick(w.txtStudentNo, Qt::Key_Return); // the look-up
+    EXPECT_EQ(w.lblClassDet[3]->text(), QStringLiteral("CLASS:X"));
+    EXPECT_EQ(w.lblClassDet[4]->text(), QStringLiteral("SECTION:A"));
+    ASSERT_EQ(focused(), w.cboSem);
+    QTest::keyClicks(focused(), QStringLiteral("I"));
+    QTest::keyClick(focused(), Qt::Key_Return);
+    ASSERT_EQ(focused(), w.TxtWorkDays);
+    QTest::keyClicks(focused(), QStringLiteral("60"));
+    QTest::keyClick(focused(), Qt::Key_Return);
+    QTest::keyClicks(focused(), QStringLiteral("45"));
+    EXPECT_EQ(w.TxtPercentage->text(), QStringLiteral("75.00"));
+    QTest::keyClick(focused(), Qt::Key_F2);
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Insert Successfully"));
+    EXPECT_EQ(firstColumn(QStringLiteral("select StudentNo || '|' || Semester || '|' || Percentage from ManualAttendDetail")),
+              QStringList{"102|I|75.00"});
+    EXPECT_EQ(w.lblClassDet[3]->text(), QStringLiteral("CLASS:")); // cleared
+
+    // the semesters saved so far are offered when the box takes the focus
+    w.cboSem->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(w.cboSem->findText(QStringLiteral("I")), 0);
+}
+
+TEST_F(ManualAttendanceWindowTest, SearchGridEnteredWithoutDownPicksNothingAndLookUpReadsTheLeadingNumber)
+{
+    frmManualAttenance w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.txtStudentNo->setFocus();
+    QApplication::processEvents();
+    w.msfSearch->view()->setFocus(); // as a click would
+    w.msfSearch->setCurrentCell(1, 0);
+    QTest::keyClick(w.msfSearch->view(), Qt::Key_Return);
+    EXPECT_EQ(w.txtStudentNo->text(), QString());
+
+    w.txtStudentNo->setText(QStringLiteral("0101 Asha"));
+    ASSERT_TRUE(w.lookUpStudent());
+    EXPECT_EQ(w.txtStudentName->text(), QStringLiteral("Asha"));
+    EXPECT_EQ(w.studentNo(), 101);
 }
 
 TEST_F(ManualAttendanceWindowTest, PrintCarriesThePhotoOrTheFallback)
