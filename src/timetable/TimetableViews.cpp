@@ -55,27 +55,21 @@ QList<ViewEntry> staffWeekView(int staffId, int dayId, const QDate& date)
         {staffId, dayId, dayId, staffId, date, dayId, dayId});
 }
 
-QList<AdditionalClass> additionalClasses(const QDate& date)
+BoundSql additionalClassesSql(const QDate& date)
 {
-    QSqlQuery q = execQuery(gConn(),
-                            QStringLiteral("select cur.StaffName, m.Period, m.StartTime, m.EndTime, "
-                                           "cm.ClassName || '-' || sm.SectionName, sb.SubjectName, st.StaffName "
-                                           "from DateTimeTableEntry as s "
-                                           "left join StaffDetail as cur on cur.Staffid = s.CurStaffid "
-                                           "left join StaffDetail as st on st.Staffid = s.Staffid "
-                                           "left join TimeTableMaster as m on m.TimeTableID = s.TimeTableId "
-                                           "left join ClassMaster as cm on cm.Classid = s.Classid "
-                                           "left join SectionMaster as sm on sm.Sectionid = s.Sectionid "
-                                           "left join SubjectDetail as sb on sb.Subjectid = s.subjectid "
-                                           "where cast(s.TTDate as date) = ? "
-                                           "order by cur.StaffName, s.CurStaffid, cast(m.StartTime as time), s.Periodid"),
-                            {date});
-    QList<AdditionalClass> out;
-    while (nextRow(q))
-        out.append({q.value(0).toString(),
-                    periodHeading(q.value(1).toString(), q.value(2).toDateTime().time(), q.value(3).toDateTime().time()),
-                    q.value(4).toString(), q.value(5).toString(), q.value(6).toString()});
-    return out;
+    return {QStringLiteral("select cur.StaffName as \"CurStaffName\", st.StaffName as \"StaffName\", "
+                           "sb.SubjectName as \"Subject\", cm.ClassName as \"ClassName\", "
+                           "sm.SectionName as \"SectionName\", m.Period as \"Period\" "
+                           "from DateTimeTableEntry as s "
+                           "join ClassMaster as cm on cm.Classid = s.Classid "
+                           "join SectionMaster as sm on sm.Sectionid = s.Sectionid "
+                           "left join StaffDetail as cur on cur.Staffid = s.CurStaffid "
+                           "left join StaffDetail as st on st.Staffid = s.Staffid "
+                           "left join SubjectDetail as sb on sb.Subjectid = s.subjectid "
+                           "left join TimeTableMaster as m on m.TimeTableID = s.TimeTableId "
+                           "where cast(s.TTDate as date) = ? "
+                           "order by cur.StaffName, s.TimeTableId, s.Periodid"),
+            {date}};
 }
 
 } // namespace vx::timetable

@@ -2,6 +2,8 @@
 // What the timetable views read: a class's week or a staff member's week with the substitutions
 // of a date laid over it (weekly rows first, the date's after them), and the date's
 // additional classes.
+#include "db/LookupQueries.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -19,15 +21,9 @@ QList<ViewEntry> classWeekView(int classId, int sectionId, const QDate& date);
 // dayId 0: every day.
 QList<ViewEntry> staffWeekView(int staffId, int dayId, const QDate& date);
 
-struct AdditionalClass {
-    QString absentStaff;
-    QString period; // its heading
-    QString classSection;
-    QString subject;
-    QString substitute;
-};
-
-// The substitutions of the date, by the staff member who was away, then period time.
-QList<AdditionalClass> additionalClasses(const QDate& date);
+// The substitutions of the date: CurStaffName (the staff member who was away), StaffName (the
+// substitute), Subject, ClassName, SectionName and Period (its name), by the away member's
+// name, then period id.
+BoundSql additionalClassesSql(const QDate& date);
 
 } // namespace vx::timetable

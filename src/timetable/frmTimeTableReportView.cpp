@@ -7,12 +7,14 @@
 
 #include "db/AccessSettings.h"
 #include "db/Connection.h"
+#include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "output/PrintEntry.h"
 #include "ui/Controls.h"
 #include "ui/EventHandler.h"
 #include "ui/FormUtils.h"
 #include "ui/Grid.h"
+#include "ui/GridFill.h"
 #include "ui/GridUtils.h"
 #include "ui/Lookups.h"
 #include "ui/Messages.h"
@@ -149,11 +151,6 @@ void frmTimeTableReportView::cmdView_Click()
         AdditionalDet();
         return;
     }
-    if (OptStaffView->isChecked() && pickedId(cboStaff) == 0) {
-        msgInfo(QStringLiteral("Please Enter StaffName"));
-        cboStaff->setFocus();
-        return;
-    }
     if (!SetEntryGrid())
         return;
     if (optTimeTableView->isChecked()) {
@@ -163,6 +160,11 @@ void frmTimeTableReportView::cmdView_Click()
         placeEntries(entries);
         setMainHeading(QStringLiteral(" Time Table View Class : ") + cboClass->currentText() + QStringLiteral(" Section : ")
                        + cboSection->currentText());
+        return;
+    }
+    if (pickedId(cboStaff) == 0) {
+        msgInfo(QStringLiteral("Please Enter StaffName"));
+        cboStaff->setFocus();
         return;
     }
     const int day = cboDays->currentText().isEmpty() ? 0 : pickedId(cboDays);
@@ -214,23 +216,18 @@ void frmTimeTableReportView::FreeHours()
 
 void frmTimeTableReportView::AdditionalDet()
 {
-    const QList<AdditionalClass> list = additionalClasses(DtpDate->date());
-    GridUpdate update(msfView);
+    const BoundSql sql = additionalClassesSql(DtpDate->date());
+    QSqlQuery q = execQuery(gConn(), sql.sql, sql.values);
+    if (!nextRow(q))
+        return; // the grid stays as it was
     msfView->clear();
-    msfView->setFixedRows(1);
     msfView->setFixedCols(0);
-    msfView->setCols(5);
-    msfView->setRows(int(list.size()) + 1);
-    msfView->setRowCells(0, {QStringLiteral("StaffName"), QStringLiteral("Hours"), QStringLiteral("Class"),
-                             QStringLiteral("Subject"), QStringLiteral("Substitute")},
-                         {});
-    for (int r = 0; r < list.size(); ++r) {
-        const AdditionalClass& a = list[r];
-        msfView->setRowCells(r + 1, {a.absentStaff, a.period, a.classSection, a.subject, a.substitute}, {});
-    }
-    FitGridColumns(msfView, 14500);
-    if (list.isEmpty())
-        msgInfo(QStringLiteral("No Information to View"));
+    msfView->setFixedRows(1);
+    msfView->setCols(1);
+    msfView->setRows(1);
+    msfView->setRowHeight(0, 350);
+    // one heading row per staff member who was away
+    FillGridWithSubTotals(msfView, q, 0, -1, {}, 350, 14500, -1);
 }
 
 } // namespace vx::timetable

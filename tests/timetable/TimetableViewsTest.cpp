@@ -72,6 +72,42 @@ TEST_F(TimetableViewsTest, StaffViewOfOneDayAndFreeHours)
     EXPECT_EQ(w.msfFreeView->textMatrix(1, w.msfFreeView->cols() - 1), QStringLiteral("3"));
 }
 
+TEST_F(TimetableViewsTest, AdditionalClassesGroupedByTheStaffAway)
+{
+    // Devi away in both periods (the second saved first), beside Rao's from the fixture; another
+    // date's row stays out
+    run("insert into DateTimeTableEntry (Periodid, Dayid, TTDate, TimeTableId, Staffid, subjectid, Classid, Sectionid, "
+        "CurStaffid) values (900, 1, '2024-06-03', 5, 3, 1, 2, 1, 2), (901, 1, '2024-06-03', 7, 1, 2, 2, 1, 2), "
+        "(902, 1, '2024-06-04', 7, 1, 2, 2, 1, 1)");
+    frmTimeTableReportView w;
+    w.OptAddtional->setChecked(true);
+    w.DtpDate->setDate(QDate(2024, 6, 3));
+    w.cmdView_Click();
+    const QStringList captions{"CurStaffName", "StaffName", "Subject", "ClassName", "SectionName", "Period"};
+    ASSERT_EQ(w.msfView->cols(), captions.size());
+    for (int c = 0; c < captions.size(); ++c)
+        EXPECT_EQ(w.msfView->textMatrix(0, c), captions[c]);
+    QStringList rows;
+    for (int r = 1; r < w.msfView->rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < w.msfView->cols(); ++c)
+            cells << w.msfView->textMatrix(r, c);
+        if (!cells.join(QString()).isEmpty())
+            rows << cells.join(QLatin1Char('|'));
+    }
+    // a heading per staff member away, then his or her periods by period id
+    EXPECT_EQ(rows, (QStringList{"Devi|Devi|Devi|Devi|Devi|Devi", "Devi|Rao|Maths|VII|A|II", "Devi|Rao|Science|VII|A|I",
+                                 "Rao|Rao|Rao|Rao|Rao|Rao", "Rao|Devi|Science|VI|A|I"}));
+    EXPECT_TRUE(w.msfView->mergeRow(1));
+
+    // a date without substitutions leaves the list as it was, silently
+    MessageService::instance().clearShown();
+    w.DtpDate->setDate(QDate(2024, 6, 10));
+    w.cmdView_Click();
+    EXPECT_EQ(w.msfView->textMatrix(2, 1), QStringLiteral("Rao"));
+    EXPECT_TRUE(MessageService::instance().shown().isEmpty());
+}
+
 TEST_F(TimetableViewsTest, WithoutClassPeriodsTheWindowStaysOpen)
 {
     run("update TimeTableMaster set Type = 'B'");
