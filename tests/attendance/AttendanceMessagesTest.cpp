@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 using namespace vx;
 using namespace vx::test;
@@ -85,6 +86,39 @@ TEST_F(AttendanceMessagesTest, SendersActOnlyOnTheirOwnView)
     w.cmdView->click(); // message mode off
     EXPECT_EQ(w.messageView(), frmAttendanceReport::MessageView::None);
     EXPECT_EQ(w.cmdperiodSms_Click(), 0);
+}
+
+// Tab from the focused control until target has the focus.
+bool tabTo(QWidget* target)
+{
+    for (int i = 0; i < 80 && QApplication::focusWidget() != target; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    return QApplication::focusWidget() == target;
+}
+
+TEST_F(AttendanceMessagesTest, PeriodCountsViewedAndSentByKeyboard)
+{
+    SmsDatabase sms;
+    run("insert into Absent (StudentNo, DayMasterid, StudyYearid, i, ii, iii) values (101, ?, 3, 'A', 'P', 'L')",
+        {dayId(kMonday)});
+    frmAttendanceReport w;
+    w.resize(1366, 768);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.dtpFromDate->setDate(kMonday);
+    w.dtpToDate->setDate(kMonday);
+    w.levels->combo(LevelClass)->setCurrentText(QStringLiteral("X"));
+    w.dtpToDate->setFocus();
+    ASSERT_TRUE(tabTo(w.cmdPeriodView));
+    QTest::keyClick(w.cmdPeriodView, Qt::Key_Return);
+    ASSERT_EQ(w.messageView(), frmAttendanceReport::MessageView::Period);
+    ASSERT_TRUE(tabTo(w.cmdperiodSms));
+    QTest::keyClick(w.cmdperiodSms, Qt::Key_Return);
+    // Asha and withdrawn Dev; Bala's number has nine digits
+    const QStringList sent = queued();
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_TRUE(sent[0].startsWith(QStringLiteral("9876543210|")));
+    EXPECT_TRUE(sent[0].contains(QStringLiteral("TOTAL-3 HRS ,ABSENT-1 HRS ,PRESENT-1 HRS"))) << sent[0].toStdString();
 }
 
 TEST_F(AttendanceMessagesTest, ClassWiseTemplateWithoutItsRowQueuesNothing)
