@@ -1,5 +1,7 @@
 #include "stock/StockWindows.h"
 #include "stock/frmMaterialMaster.h"
+#include "stock/frmMatDetailRpt.h"
+#include "stock/frmMaterialMaster.h"
 #include "stock/frmOtherMaster.h"
 #include "stock/frmPurchase.h"
 #include "stock/frmStockBulkDet.h"
@@ -12,6 +14,8 @@ namespace vx::stock {
 
 void registerWindows()
 {
+    shell::registerWindow(QStringLiteral("frmMaterialMaster"), [](QWidget* p) { return new frmMaterialMaster(p); });
+    shell::registerWindow(QStringLiteral("frmMatDetailRpt"), [](QWidget* p) { return new frmMatDetailRpt(p); });
     shell::registerWindow(QStringLiteral("frmMaterialMaster"), [](QWidget* p) { return new frmMaterialMaster(p); });
     shell::registerWindow(QStringLiteral("frmOtherMaster"), [](QWidget* p) { return new frmOtherMaster(p); });
     shell::registerWindow(QStringLiteral("frmPurchase"), [](QWidget* p) { return new frmPurchase(p); });

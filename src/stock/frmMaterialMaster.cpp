@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -178,6 +179,7 @@ frmMaterialMaster::frmMaterialMaster(QWidget* parent)
     cfg.maxLengths = {{kMatNo, 20}, {kRemarks, 50}, {kCost, 16}, {kPurNo, 15}, {kPurDate, 10},
                       {kWarranty, 1}, {kWarDate, 10}, {kLocation, 50}, {kIncharge, 50}};
     cfg.filters[kWarranty] = GridCellEditor::acceptOnly(QStringLiteral("YNyn"));
+    cfg.emptyCellTexts = {{kPurDate, today()}, {kWarDate, today()}};
     // a loaded unit keeps its number: a changed one would be a second unit
     cfg.textHooks[kMatNo] = [this](int row, const QString&) { return !msfEntry->rowValue(row, kLoaded).toBool(); };
     m_editor = new GridCellEditor(msfEntry, txtAdd, cfg, this);
@@ -218,11 +220,13 @@ frmMaterialMaster::frmMaterialMaster(QWidget* parent)
             pickers.at(i)->installEventFilter(this);
     }
     connect(cmdView, &QPushButton::clicked, this, [this] { runShowingErrors([this] { viewPending(); }); });
-    for (QWidget* w : std::initializer_list<QWidget*>{msfView->view(), msfPendingServiceList->view(), txtMatSupplierName})
+    for (QWidget* w : std::initializer_list<QWidget*>{SSTMaterialMaster->tabBar(), msfView->view(), msfPendingServiceList->view(),
+                                                      txtMatSupplierName})
         w->installEventFilter(this);
 
     finishLoad(SSTMaterialMaster, txtMatMasterName, {1100, 660});
-    for (QWidget* w : std::initializer_list<QWidget*>{txtAdd, msfSearch->view(), msfView->view(), txtMatSupplierName, cboMatNo})
+    for (QWidget* w : std::initializer_list<QWidget*>{SSTMaterialMaster->tabBar(), txtAdd, msfSearch->view(), msfView->view(),
+                                                      txtMatSupplierName, cboMatNo})
         eventHandler()->keepEnterKey(w);
     SSTMaterialMaster->setCurrentIndex(kViewTab);
 }
@@ -481,6 +485,16 @@ bool frmMaterialMaster::eventFilter(QObject* watched, QEvent* event)
             cmdSave->setFocus();
             return true;
         }
+    }
+    // Enter on the tab strip: the first field of the entry tabs
+    if (watched == SSTMaterialMaster->tabBar() && enter) {
+        const int tab = SSTMaterialMaster->currentIndex();
+        if (tab == kKindTab || tab == kIssueTab) {
+            (tab == kKindTab ? static_cast<QWidget*>(txtMatMasterName) : DtpIssueDate)->setFocus();
+            return true;
+        }
+        focusNextChild();
+        return true;
     }
     if (watched == cboMatNo && enter) {
         cmdSave->setFocus();
