@@ -1,5 +1,4 @@
 #include "stock/StockWindows.h"
-#include "stock/frmMaterialMaster.h"
 #include "stock/frmMatDetailRpt.h"
 #include "stock/frmMaterialMaster.h"
 #include "stock/frmOtherMaster.h"
@@ -14,7 +13,6 @@ namespace vx::stock {
 
 void registerWindows()
 {
-    shell::registerWindow(QStringLiteral("frmMaterialMaster"), [](QWidget* p) { return new frmMaterialMaster(p); });
     shell::registerWindow(QStringLiteral("frmMatDetailRpt"), [](QWidget* p) { return new frmMatDetailRpt(p); });
     shell::registerWindow(QStringLiteral("frmMaterialMaster"), [](QWidget* p) { return new frmMaterialMaster(p); });
     shell::registerWindow(QStringLiteral("frmOtherMaster"), [](QWidget* p) { return new frmOtherMaster(p); });

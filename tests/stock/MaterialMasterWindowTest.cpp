@@ -1,6 +1,8 @@
 // The material register window's road: a kind with units, the list and Edit, write-offs with
 // the options cleared, service out and back.
 #include "StockFixture.h"
+#include "shell/WindowRegistry.h"
+#include "stock/StockWindows.h"
 #include "stock/frmMaterialMaster.h"
 #include "ui/Grid.h"
 #include "ui/GridCellEditor.h"
@@ -144,6 +146,13 @@ TEST_F(MaterialMasterWindowTest, WriteOffsServiceAndReturn)
     ASSERT_TRUE(w.cmdSave_Click());
     EXPECT_EQ(rowsOf("select MatNo || '|' || Status || '|' || RecpNo from MatDetailStockServiceDet"), QStringList{"T-3|Y|" + recpNo});
     EXPECT_EQ(w.txtRecpNo->text(), QString::number(recpNo.toLongLong() + 1));
+}
+
+TEST_F(MaterialMasterWindowTest, StockWindowsRegisterOnce)
+{
+    shell::resetWindowRegistry();
+    EXPECT_NO_THROW(registerWindows());
+    shell::resetWindowRegistry();
 }
 
 } // namespace
