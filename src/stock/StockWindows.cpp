@@ -1,4 +1,6 @@
 #include "stock/StockWindows.h"
+#include "stock/frmMatDetailRpt.h"
+#include "stock/frmMaterialMaster.h"
 #include "stock/frmOtherMaster.h"
 #include "stock/frmPurchase.h"
 #include "stock/frmStockBulkDet.h"
@@ -11,6 +13,8 @@ namespace vx::stock {
 
 void registerWindows()
 {
+    shell::registerWindow(QStringLiteral("frmMatDetailRpt"), [](QWidget* p) { return new frmMatDetailRpt(p); });
+    shell::registerWindow(QStringLiteral("frmMaterialMaster"), [](QWidget* p) { return new frmMaterialMaster(p); });
     shell::registerWindow(QStringLiteral("frmOtherMaster"), [](QWidget* p) { return new frmOtherMaster(p); });
     shell::registerWindow(QStringLiteral("frmPurchase"), [](QWidget* p) { return new frmPurchase(p); });
     shell::registerWindow(QStringLiteral("frmStockBulkDet"), [](QWidget* p) { return new frmStockBulkDet(p); });

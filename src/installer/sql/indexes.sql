@@ -80,6 +80,9 @@ create index if not exists ix_stockissue_issuedate on StockIssue (IssueDate);
 create index if not exists ix_purchasemain_tranrefno on PurchaseMain (TranRefNo);
 create index if not exists ix_purchasedetail_tranrefno on PurchaseDetail (TranRefNo);
 create index if not exists ix_purchaseothers_tranrefno on PurchaseOthers (TranRefNo);
+create index if not exists ix_matdetailstock_matdetailid on MatDetailStock (MatDetailid);
+create index if not exists ix_matdetailstockissue_matno on MatDetailStockIssue (MatNo);
+create index if not exists ix_matdetailstockservicedet_isstranrefno on MatDetailStockServiceDet (IssTranrefno);
 
 -- journal and accounts
 create index if not exists ix_acctran_tranrefno on AccTran (TranRefno);

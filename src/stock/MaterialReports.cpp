@@ -1,0 +1,50 @@
+#include "stock/MaterialReports.h"
+
+namespace vx::stock {
+
+BoundSql materialReportRows(MaterialReportKind kind)
+{
+    QString sql = QStringLiteral(
+        "select mds.MatDetailid as matdetailid, mm.MatMasterName as material, mh.MatHeadName as head, "
+        "mdt.MatDeptName as department, ms.MatSupplierName as supplier, ml.MatLocationName as location, "
+        "mi.MatInchargeName as incharge, mds.MatNo as matno, mds.PurCost as cost, mds.PurNo as purno, "
+        "mds.PurDate::date as purdate, case when mds.Warranty = 'Y' then 'YES' else 'NO' end as warranty, "
+        "mds.WarrantyPeriod::date as period");
+    if (kind == MaterialReportKind::MaterialList)
+        sql += QStringLiteral(", 1 as qty");
+    else if (kind == MaterialReportKind::CurrentStock)
+        sql += QStringLiteral(", msi.IssueNo as issueno, msi.IssueDate::date as issuedate, msi.Remarks as remarks, "
+                              "case when msi.MatNo is null then 1 else 0 end as qty");
+    else
+        sql += QStringLiteral(", msi.IssueNo as issueno, msi.IssueDate::date as issuedate, msi.Remarks as remarks, 1 as qty");
+    sql += QStringLiteral(
+        " from MatDetailStock mds"
+        " left join MatDetail md on md.MatDetailid = mds.MatDetailid"
+        " left join MatMaster mm on mm.MatMasterid = md.MatMasterid"
+        " left join MatHead mh on mh.MatHeadid = md.MatHeadid"
+        " left join MatLocation ml on ml.MatLocationid = mds.MatLocationid"
+        " left join MatDept mdt on mdt.MatDeptid = md.MatDeptid"
+        " left join MatSupplier ms on ms.MatSupplierid = md.MatSupplierid"
+        " left join MatIncharge mi on mi.MatInchargeid = mds.MatInchargeid");
+    if (kind == MaterialReportKind::CurrentStock)
+        sql += QStringLiteral(" left join MatDetailStockIssue msi on msi.MatDetailid = mds.MatDetailid and msi.MatNo = mds.MatNo");
+    else if (kind == MaterialReportKind::Wastage)
+        sql += QStringLiteral(" join MatDetailStockIssue msi on msi.MatDetailid = mds.MatDetailid and msi.MatNo = mds.MatNo"
+                              " and msi.DemageType in ('D', 'W')");
+    return {sql + QStringLiteral(" where 1 = 1"), {}};
+}
+
+BoundSql serviceMaterialList()
+{
+    return {QStringLiteral("select 0 as \"SNo\", mss.MatDetailid as \"MatDetailid\", mss.MatNo as \"MatNo\", "
+                           "mm.MatMasterName as \"MatMasterName\", mss.IssueDate::date as \"Issue_Date\", "
+                           "mss.DueDate::date as \"Due_Date\", "
+                           "(select PurCost from MatDetailStock where MatNo = mss.MatNo) as \"Cost\", 1 as \"Qty\" "
+                           "from MatDetailStockServiceDet mss "
+                           "left join MatDetail md on md.MatDetailid = mss.MatDetailid "
+                           "left join MatMaster mm on mm.MatMasterid = md.MatMasterid "
+                           "where coalesce(mss.Status, '') <> 'Y' order by mss.DueDate, mss.MatNo"),
+            {}};
+}
+
+} // namespace vx::stock
