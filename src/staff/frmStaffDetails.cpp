@@ -3,11 +3,14 @@
 #include "core/TypedNumber.h"
 #include "school/RowFragments.h"
 #include "school/SessionContext.h"
+#include "staff/StaffList.h"
 #include "staff/StaffRegister.h"
+#include "core/Globals.h"
 #include "db/Connection.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "output/PrintEntry.h"
+#include "output/frmCRViewer.h"
 #include "ui/Controls.h"
 #include "ui/EventHandler.h"
 #include "ui/FormUtils.h"
@@ -23,9 +26,11 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -136,6 +141,14 @@ frmStaffDetails::frmStaffDetails(QWidget* parent)
     SSTDet->addTab(quals, QStringLiteral("Qualification"));
 
     msfView = named(new Grid(this), "msfView");
+    chkViewActive = makeCheck(this, "chkViewActive", "Active");
+    txtViewStaffName = makeEdit(this, "txtViewStaffName");
+    txtViewStaffName->setMaxLength(50);
+    auto* viewFilters = new QHBoxLayout;
+    viewFilters->addWidget(chkViewActive);
+    viewFilters->addWidget(new QLabel(QStringLiteral("Staff Name"), this));
+    viewFilters->addWidget(txtViewStaffName, 1);
+    viewFilters->addStretch(1);
     cmdSave = makeButton(this, "cmdSave", "Save-F2");
     cmdEdit = makeButton(this, "cmdEdit", "Edit-F3");
     cmdCancel = makeButton(this, "cmdCancel", "&Cancel");
@@ -150,6 +163,7 @@ frmStaffDetails::frmStaffDetails(QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(head);
     outer->addWidget(SSTDet, 2);
+    outer->addLayout(viewFilters);
     outer->addWidget(msfView, 2);
     outer->addLayout(buttons);
 
@@ -169,6 +183,8 @@ frmStaffDetails::frmStaffDetails(QWidget* parent)
         txtStaffid->setFocus();
     });
     connect(cmdView, &QPushButton::clicked, this, [this] { runShowingErrors([this] { ViewGrid(); }); });
+    connect(txtViewStaffName, &QLineEdit::textChanged, this, [this] { runShowingErrors([this] { ViewGrid(); }); });
+    msfView->view()->installEventFilter(this);
     connect(cmdPrint, &QPushButton::clicked, this, [this] {
         runShowingErrors([this] {
             ShowPrintDialog(msfView, true, true, QString(), QStringLiteral("Arial"), QString(), QStringLiteral("Arial"),
@@ -214,7 +230,11 @@ void frmStaffDetails::layoutQualifications()
 
 void frmStaffDetails::ClearForm()
 {
-    ClearFormControls(this);
+    {
+        const QSignalBlocker quiet(txtViewStaffName);
+        ClearFormControls(this);
+    }
+    chkViewActive->setChecked(true);
     m_editor->discard();
     dtpDOB->clear();
     dtpDOJ->clear();
@@ -245,16 +265,28 @@ void frmStaffDetails::ClearForm()
 
 void frmStaffDetails::ViewGrid()
 {
-    msfView->clear();
-    FillGridFromSql(msfView,
-                    QStringLiteral("select s.Staffid as \"#key\", 0 as \"SNo\", d.DeptName as \"Department\", "
-                                   "s.StaffName as \"StaffName\", s.Staffid as \"Staffid\", g.DesignName as \"Designation\", "
-                                   "s.ContactNo1 as \"ContactNo\", s.Active as \"Active\" from StaffDetail s "
-                                   "left join StaffDepartment d on d.Deptid = s.DeptId "
-                                   "left join StaffDesignation g on g.Designid = s.DesignID "
-                                   "where %1 order by d.DeptName nulls first, s.Staffid")
-                        .arg(school::liveRow("s")),
-                    {}, 350, 0, 9000, false);
+    const BoundSql list = staffListStatement(chkViewActive->isChecked(), txtViewStaffName->text());
+    QSqlQuery q = runQuery(list.sql, list.values);
+    if (!nextRow(q)) {
+        // nobody matches: an empty list
+        msfView->setRows(1);
+        msfView->setRows(2);
+        return;
+    }
+    FillGridWithSubTotals(msfView, q, 0, -1, {}, 350, 8500, -1);
+}
+
+bool frmStaffDetails::printLetter(QChar key)
+{
+    const QString file = staffLetterFile(key);
+    const QVariant member = msfView->rowKey(msfView->row());
+    if (file.isEmpty() || !member.isValid() || !OpenConnection())
+        return false;
+    if (!runShowingErrors([&] { buildStaffLetterTables(gConn(), member.toLongLong(), gCompanyName); }))
+        return false;
+    gReportFile = file;
+    frmCRViewer::ShowReportViewer();
+    return true;
 }
 
 bool frmStaffDetails::cmdSave_Click()
@@ -371,6 +403,13 @@ void frmStaffDetails::cmdEdit_Click()
 
 bool frmStaffDetails::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == msfView->view() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key >= Qt::Key_A && key <= Qt::Key_Z && !staffLetterFile(QChar(key)).isEmpty()) {
+            printLetter(QChar(key));
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

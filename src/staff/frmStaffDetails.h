@@ -1,6 +1,6 @@
 #pragma once
 // The staff register window: number and name above four tabs of fields (address, personal,
-// official, qualifications), the staff list below; Save-F2, Edit-F3.
+// official, qualifications), the staff list below with its filters and letter keys; Save-F2, Edit-F3.
 #include <QList>
 #include <QWidget>
 
@@ -41,6 +41,8 @@ public:
     Grid* msfEdu = nullptr;
     QLineEdit* txtAdd = nullptr;
     Grid* msfView = nullptr;
+    QCheckBox* chkViewActive = nullptr;
+    QLineEdit* txtViewStaffName = nullptr;
     QPushButton *cmdSave = nullptr, *cmdEdit = nullptr, *cmdCancel = nullptr, *cmdView = nullptr, *cmdPrint = nullptr,
                 *cmdExcel = nullptr, *cmdExit = nullptr;
 
@@ -50,6 +52,8 @@ public:
     void ViewGrid();
     bool cmdSave_Click();
     void cmdEdit_Click();
+    // A letter of the list's selected member (A, D, J, R); other keys and rows do nothing.
+    bool printLetter(QChar key);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -59,7 +59,7 @@ TEST_F(StaffDetailsWindowTest, ANewMemberIsSavedAndEditedFromTheList)
     // Edit keeps the number; an inactive department's name still shows
     exec(QStringLiteral("update StaffDetail set DeptId = 2"));
     w.ViewGrid();
-    w.msfView->setCurrentCell(1, 2);
+    w.msfView->setCurrentCell(2, 3); // row 1 is the department heading
     w.cmdEdit->click();
     EXPECT_EQ(w.editId(), 1);
     EXPECT_FALSE(w.txtStaffid->isEnabled());
