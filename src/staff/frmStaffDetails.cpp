@@ -12,6 +12,7 @@
 #include "output/PrintEntry.h"
 #include "output/frmCRViewer.h"
 #include "ui/Controls.h"
+#include "ui/FieldAutoComplete.h"
 #include "ui/EventHandler.h"
 #include "ui/FormUtils.h"
 #include "ui/Grid.h"
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -84,12 +86,17 @@ frmStaffDetails::frmStaffDetails(QWidget* parent)
     SSTDet = named(new QTabWidget(this), "SSTDet");
 
     auto* address = new QWidget(SSTDet);
-    auto* addressForm = new QFormLayout(address);
+    auto* addressForm = new QFormLayout;
     txtAddr1 = field(addressForm, address, "txtAddr1", "Door No", 50);
     txtAddr2 = field(addressForm, address, "txtAddr2", "Street", 50);
     txtAddr3 = field(addressForm, address, "txtAddr3", "Area", 50);
     txtCity = field(addressForm, address, "txtCity", "City", 50);
     txtPincode = field(addressForm, address, "txtPincode", "Pin code", 10);
+    msfSearch = named(new Grid(address), "msfSearch");
+    auto* addressBox = new QHBoxLayout;
+    addressBox->addLayout(addressForm, 1);
+    addressBox->addWidget(msfSearch, 1);
+    address->setLayout(addressBox);
 
     auto* personal = new QWidget(SSTDet);
     auto* personalForm = new QFormLayout(personal);
@@ -183,6 +190,16 @@ frmStaffDetails::frmStaffDetails(QWidget* parent)
         txtStaffid->setFocus();
     });
     connect(cmdView, &QPushButton::clicked, this, [this] { runShowingErrors([this] { ViewGrid(); }); });
+    m_searchColumns = {{txtAddr1, QStringLiteral("Address1")},
+                       {txtAddr2, QStringLiteral("Address2")},
+                       {txtAddr3, QStringLiteral("Address3")},
+                       {txtCity, QStringLiteral("Address4")},
+                       {txtPincode, QStringLiteral("Pincode")}};
+    for (QLineEdit* box : m_searchColumns.keys()) {
+        connect(box, &QLineEdit::textChanged, this, [this, box] { runShowingErrors([this, box] { FillSearch(box); }); });
+        box->installEventFilter(this);
+    }
+    msfSearch->view()->installEventFilter(this);
     connect(txtViewStaffName, &QLineEdit::textChanged, this, [this] { runShowingErrors([this] { ViewGrid(); }); });
     msfView->view()->installEventFilter(this);
     connect(cmdPrint, &QPushButton::clicked, this, [this] {
@@ -210,7 +227,7 @@ frmStaffDetails::frmStaffDetails(QWidget* parent)
     handler->ClassInit(this, txtStaffid);
     for (QWidget* w : {static_cast<QWidget*>(txtStaffName), static_cast<QWidget*>(txtPincode),
                        static_cast<QWidget*>(txtIFSCCode), static_cast<QWidget*>(txtAncillary),
-                       static_cast<QWidget*>(txtAdd)})
+                       static_cast<QWidget*>(txtAdd), static_cast<QWidget*>(msfSearch->view())})
         handler->keepEnterKey(w);
     resize(1000, 720);
     runShowingErrors([this] { ClearForm(); });
@@ -274,6 +291,26 @@ void frmStaffDetails::ViewGrid()
         return;
     }
     FillGridWithSubTotals(msfView, q, 0, -1, {}, 350, 8500, -1);
+}
+
+void frmStaffDetails::FillSearch(QLineEdit* box)
+{
+    static const FieldAutoComplete staffAddresses(QStringLiteral("StaffDetail"));
+    if (m_loading)
+        return;
+    staffAddresses.fill(msfSearch, m_searchColumns.value(box), box->text());
+}
+
+void frmStaffDetails::takeSuggestion()
+{
+    const int r = msfSearch->row();
+    if (!m_searchTarget || r < 1 || r >= msfSearch->rows())
+        return;
+    QLineEdit* box = m_searchTarget;
+    m_searchTarget = nullptr;
+    box->setText(msfSearch->textMatrix(r, 0));
+    box->setFocus();
+    emptySuggestions(msfSearch);
 }
 
 bool frmStaffDetails::printLetter(QChar key)
@@ -357,6 +394,8 @@ void frmStaffDetails::cmdEdit_Click()
     if (!nextRow(q))
         return;
     ClearForm();
+    m_loading = true;
+    const auto loaded = qScopeGuard([this] { m_loading = false; });
     m_editId = q.value(0).toLongLong();
     txtStaffid->setText(q.value(0).toString());
     txtStaffName->setText(q.value(1).toString());
@@ -403,6 +442,22 @@ void frmStaffDetails::cmdEdit_Click()
 
 bool frmStaffDetails::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        if (key == Qt::Key_Down && box && m_searchColumns.contains(box)) {
+            m_searchTarget = box;
+            if (msfSearch->rows() > 1 && !msfSearch->textMatrix(1, 0).isEmpty()) {
+                msfSearch->setCurrentCell(1, 0);
+                msfSearch->view()->setFocus();
+            }
+            return true;
+        }
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && watched == msfSearch->view()) {
+            runShowingErrors([this] { takeSuggestion(); });
+            return true;
+        }
+    }
     if (watched == msfView->view() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key >= Qt::Key_A && key <= Qt::Key_Z && !staffLetterFile(QChar(key)).isEmpty()) {
