@@ -1,11 +1,10 @@
 #include "staff/frmStaffDetails.h"
 
+#include "core/Globals.h"
 #include "core/TypedNumber.h"
-#include "school/RowFragments.h"
 #include "school/SessionContext.h"
 #include "staff/StaffList.h"
 #include "staff/StaffRegister.h"
-#include "core/Globals.h"
 #include "db/Connection.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
@@ -445,6 +444,7 @@ bool frmStaffDetails::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         auto* box = qobject_cast<QLineEdit*>(watched);
+        // Down in an address field: into its suggestions; Enter there takes one
         if (key == Qt::Key_Down && box && m_searchColumns.contains(box)) {
             m_searchTarget = box;
             if (msfSearch->rows() > 1 && !msfSearch->textMatrix(1, 0).isEmpty()) {
@@ -457,10 +457,7 @@ bool frmStaffDetails::eventFilter(QObject* watched, QEvent* event)
             runShowingErrors([this] { takeSuggestion(); });
             return true;
         }
-    }
-    if (watched == msfView->view() && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key >= Qt::Key_A && key <= Qt::Key_Z && !staffLetterFile(QChar(key)).isEmpty()) {
+        if (watched == msfView->view() && key >= Qt::Key_A && key <= Qt::Key_Z && !staffLetterFile(QChar(key)).isEmpty()) {
             printLetter(QChar(key));
             return true;
         }
