@@ -4,6 +4,7 @@
 #include "db/Procedure.h"
 #include "db/Sql.h"
 #include "db/SqlValues.h"
+#include "db/TextLengths.h"
 
 namespace vx::staff {
 
@@ -27,6 +28,51 @@ QString firstChar(const QString& value)
     return text(value.trimmed().left(1));
 }
 
+// numeric(15,2): at most 13 whole digits
+bool fitsColumn(const Money& amount)
+{
+    constexpr qint64 limit = 1'000'000'000'000'000; // 10^13 in cents
+    return amount.cents() < limit && amount.cents() > -limit;
+}
+
+// The texts the save stores, against their columns: what the window's boxes hold.
+void checkMember(const StaffMemberInput& m)
+{
+    const qint64 number = m.editId ? m.editId : m.typedId;
+    checkTextLengths({{QStringLiteral("Staff ID"), QString::number(number), 9},
+                      {QStringLiteral("Staff Name"), m.name, 50},
+                      {QStringLiteral("Door No"), m.address1, 50},
+                      {QStringLiteral("Street"), m.address2, 50},
+                      {QStringLiteral("Area"), m.address3, 50},
+                      {QStringLiteral("City"), m.city, 50},
+                      {QStringLiteral("Pin code"), m.pincode, 10},
+                      {QStringLiteral("Relation"), m.relation, 5},
+                      {QStringLiteral("Father / Husband Name"), m.fatherName, 50},
+                      {QStringLiteral("Occupation"), m.occupation, 50},
+                      {QStringLiteral("Contact No 1"), m.contactNo1, 15},
+                      {QStringLiteral("Contact No 2"), m.contactNo2, 15},
+                      {QStringLiteral("Blood Group"), m.bloodGroup, 10},
+                      {QStringLiteral("Bank Name"), m.bankName, 50},
+                      {QStringLiteral("Account No"), m.accountNo, 25},
+                      {QStringLiteral("IFSC Code"), m.ifscCode, 20},
+                      {QStringLiteral("No of Certificate"), m.noOfCert, 10},
+                      {QStringLiteral("Qualification"), m.qualification, 20},
+                      {QStringLiteral("Department"), m.department, 50},
+                      {QStringLiteral("Designation"), m.designation, 50},
+                      {QStringLiteral("Experience"), m.lastExp, 50},
+                      {QStringLiteral("Major"), m.majorSub, 50},
+                      {QStringLiteral("Ancillary"), m.ancillary, 50}});
+    if (!fitsColumn(m.salary))
+        throw DbError(QStringLiteral("Invalid Salary"));
+    for (const StaffQualification& q : m.qualifications) {
+        if (q.qualification.trimmed().isEmpty())
+            continue;
+        checkTextLengths({{QStringLiteral("Qualification"), q.qualification, 20}, {QStringLiteral("Studied"), q.studied, 50}});
+        if (!fitsColumn(q.percentage))
+            throw DbError(QStringLiteral("Invalid Percentage"));
+    }
+}
+
 } // namespace
 
 QVariant textOrNull(const QString& text)
@@ -47,6 +93,7 @@ qint64 saveStaffMember(QSqlDatabase db, const school::SessionContext& context, c
 {
     if (m.name.trimmed().isEmpty())
         throw DbError(QStringLiteral("Enter The StaffName"));
+    checkMember(m);
     qint64 id = 0;
     runInTransaction(db, [&] {
         execQuery(db, QStringLiteral("lock table StaffDetail in share row exclusive mode"));

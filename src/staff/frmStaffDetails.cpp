@@ -1,14 +1,17 @@
 #include "staff/frmStaffDetails.h"
 
+#include "core/Globals.h"
 #include "core/TypedNumber.h"
-#include "school/RowFragments.h"
 #include "school/SessionContext.h"
+#include "staff/StaffList.h"
 #include "staff/StaffRegister.h"
 #include "db/Connection.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "output/PrintEntry.h"
+#include "output/frmCRViewer.h"
 #include "ui/Controls.h"
+#include "ui/FieldAutoComplete.h"
 #include "ui/EventHandler.h"
 #include "ui/FormUtils.h"
 #include "ui/Grid.h"
@@ -23,9 +26,12 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -79,12 +85,17 @@ frmStaffDetails::frmStaffDetails(QWidget* parent)
     SSTDet = named(new QTabWidget(this), "SSTDet");
 
     auto* address = new QWidget(SSTDet);
-    auto* addressForm = new QFormLayout(address);
+    auto* addressForm = new QFormLayout;
     txtAddr1 = field(addressForm, address, "txtAddr1", "Door No", 50);
     txtAddr2 = field(addressForm, address, "txtAddr2", "Street", 50);
     txtAddr3 = field(addressForm, address, "txtAddr3", "Area", 50);
     txtCity = field(addressForm, address, "txtCity", "City", 50);
     txtPincode = field(addressForm, address, "txtPincode", "Pin code", 10);
+    msfSearch = named(new Grid(address), "msfSearch");
+    auto* addressBox = new QHBoxLayout;
+    addressBox->addLayout(addressForm, 1);
+    addressBox->addWidget(msfSearch, 1);
+    address->setLayout(addressBox);
 
     auto* personal = new QWidget(SSTDet);
     auto* personalForm = new QFormLayout(personal);
@@ -136,6 +147,14 @@ frmStaffDetails::frmStaffDetails(QWidget* parent)
     SSTDet->addTab(quals, QStringLiteral("Qualification"));
 
     msfView = named(new Grid(this), "msfView");
+    chkViewActive = makeCheck(this, "chkViewActive", "Active");
+    txtViewStaffName = makeEdit(this, "txtViewStaffName");
+    txtViewStaffName->setMaxLength(50);
+    auto* viewFilters = new QHBoxLayout;
+    viewFilters->addWidget(chkViewActive);
+    viewFilters->addWidget(new QLabel(QStringLiteral("Staff Name"), this));
+    viewFilters->addWidget(txtViewStaffName, 1);
+    viewFilters->addStretch(1);
     cmdSave = makeButton(this, "cmdSave", "Save-F2");
     cmdEdit = makeButton(this, "cmdEdit", "Edit-F3");
     cmdCancel = makeButton(this, "cmdCancel", "&Cancel");
@@ -150,6 +169,7 @@ frmStaffDetails::frmStaffDetails(QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(head);
     outer->addWidget(SSTDet, 2);
+    outer->addLayout(viewFilters);
     outer->addWidget(msfView, 2);
     outer->addLayout(buttons);
 
@@ -169,6 +189,18 @@ frmStaffDetails::frmStaffDetails(QWidget* parent)
         txtStaffid->setFocus();
     });
     connect(cmdView, &QPushButton::clicked, this, [this] { runShowingErrors([this] { ViewGrid(); }); });
+    m_searchColumns = {{txtAddr1, QStringLiteral("Address1")},
+                       {txtAddr2, QStringLiteral("Address2")},
+                       {txtAddr3, QStringLiteral("Address3")},
+                       {txtCity, QStringLiteral("Address4")},
+                       {txtPincode, QStringLiteral("Pincode")}};
+    for (QLineEdit* box : m_searchColumns.keys()) {
+        connect(box, &QLineEdit::textChanged, this, [this, box] { runShowingErrors([this, box] { FillSearch(box); }); });
+        box->installEventFilter(this);
+    }
+    msfSearch->view()->installEventFilter(this);
+    connect(txtViewStaffName, &QLineEdit::textChanged, this, [this] { runShowingErrors([this] { ViewGrid(); }); });
+    msfView->view()->installEventFilter(this);
     connect(cmdPrint, &QPushButton::clicked, this, [this] {
         runShowingErrors([this] {
             ShowPrintDialog(msfView, true, true, QString(), QStringLiteral("Arial"), QString(), QStringLiteral("Arial"),
@@ -194,7 +226,7 @@ frmStaffDetails::frmStaffDetails(QWidget* parent)
     handler->ClassInit(this, txtStaffid);
     for (QWidget* w : {static_cast<QWidget*>(txtStaffName), static_cast<QWidget*>(txtPincode),
                        static_cast<QWidget*>(txtIFSCCode), static_cast<QWidget*>(txtAncillary),
-                       static_cast<QWidget*>(txtAdd)})
+                       static_cast<QWidget*>(txtAdd), static_cast<QWidget*>(msfSearch->view())})
         handler->keepEnterKey(w);
     resize(1000, 720);
     runShowingErrors([this] { ClearForm(); });
@@ -214,7 +246,11 @@ void frmStaffDetails::layoutQualifications()
 
 void frmStaffDetails::ClearForm()
 {
-    ClearFormControls(this);
+    {
+        const QSignalBlocker quiet(txtViewStaffName);
+        ClearFormControls(this);
+    }
+    chkViewActive->setChecked(true);
     m_editor->discard();
     dtpDOB->clear();
     dtpDOJ->clear();
@@ -245,16 +281,48 @@ void frmStaffDetails::ClearForm()
 
 void frmStaffDetails::ViewGrid()
 {
-    msfView->clear();
-    FillGridFromSql(msfView,
-                    QStringLiteral("select s.Staffid as \"#key\", 0 as \"SNo\", d.DeptName as \"Department\", "
-                                   "s.StaffName as \"StaffName\", s.Staffid as \"Staffid\", g.DesignName as \"Designation\", "
-                                   "s.ContactNo1 as \"ContactNo\", s.Active as \"Active\" from StaffDetail s "
-                                   "left join StaffDepartment d on d.Deptid = s.DeptId "
-                                   "left join StaffDesignation g on g.Designid = s.DesignID "
-                                   "where %1 order by d.DeptName nulls first, s.Staffid")
-                        .arg(school::liveRow("s")),
-                    {}, 350, 0, 9000, false);
+    const BoundSql list = staffListStatement(chkViewActive->isChecked(), txtViewStaffName->text());
+    QSqlQuery q = runQuery(list.sql, list.values);
+    if (!nextRow(q)) {
+        // nobody matches: an empty list
+        msfView->setRows(1);
+        msfView->setRows(2);
+        return;
+    }
+    FillGridWithSubTotals(msfView, q, 0, -1, {}, 350, 8500, -1);
+}
+
+void frmStaffDetails::FillSearch(QLineEdit* box)
+{
+    static const FieldAutoComplete staffAddresses(QStringLiteral("StaffDetail"));
+    if (m_loading)
+        return;
+    staffAddresses.fill(msfSearch, m_searchColumns.value(box), box->text());
+}
+
+void frmStaffDetails::takeSuggestion()
+{
+    const int r = msfSearch->row();
+    if (!m_searchTarget || r < 1 || r >= msfSearch->rows())
+        return;
+    QLineEdit* box = m_searchTarget;
+    m_searchTarget = nullptr;
+    box->setText(msfSearch->textMatrix(r, 0));
+    box->setFocus();
+    emptySuggestions(msfSearch);
+}
+
+bool frmStaffDetails::printLetter(QChar key)
+{
+    const QString file = staffLetterFile(key);
+    const QVariant member = msfView->rowKey(msfView->row());
+    if (file.isEmpty() || !member.isValid() || !OpenConnection())
+        return false;
+    if (!runShowingErrors([&] { buildStaffLetterTables(gConn(), member.toLongLong(), gCompanyName); }))
+        return false;
+    gReportFile = file;
+    frmCRViewer::ShowReportViewer();
+    return true;
 }
 
 bool frmStaffDetails::cmdSave_Click()
@@ -325,6 +393,8 @@ void frmStaffDetails::cmdEdit_Click()
     if (!nextRow(q))
         return;
     ClearForm();
+    m_loading = true;
+    const auto loaded = qScopeGuard([this] { m_loading = false; });
     m_editId = q.value(0).toLongLong();
     txtStaffid->setText(q.value(0).toString());
     txtStaffName->setText(q.value(1).toString());
@@ -371,6 +441,27 @@ void frmStaffDetails::cmdEdit_Click()
 
 bool frmStaffDetails::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        // Down in an address field: into its suggestions; Enter there takes one
+        if (key == Qt::Key_Down && box && m_searchColumns.contains(box)) {
+            m_searchTarget = box;
+            if (msfSearch->rows() > 1 && !msfSearch->textMatrix(1, 0).isEmpty()) {
+                msfSearch->setCurrentCell(1, 0);
+                msfSearch->view()->setFocus();
+            }
+            return true;
+        }
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && watched == msfSearch->view()) {
+            runShowingErrors([this] { takeSuggestion(); });
+            return true;
+        }
+        if (watched == msfView->view() && key >= Qt::Key_A && key <= Qt::Key_Z && !staffLetterFile(QChar(key)).isEmpty()) {
+            printLetter(QChar(key));
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

@@ -1,7 +1,9 @@
 #pragma once
 // The staff register window: number and name above four tabs of fields (address, personal,
-// official, qualifications), the staff list below; Save-F2, Edit-F3.
+// official, qualifications), the staff list below with its filters and letter keys; Save-F2, Edit-F3.
 #include <QList>
+#include <QMap>
+#include <QPointer>
 #include <QWidget>
 
 class QCheckBox;
@@ -40,7 +42,10 @@ public:
     QLineEdit *txtLastExp = nullptr, *txtMajorSub = nullptr, *txtAncillary = nullptr;
     Grid* msfEdu = nullptr;
     QLineEdit* txtAdd = nullptr;
+    Grid* msfSearch = nullptr;
     Grid* msfView = nullptr;
+    QCheckBox* chkViewActive = nullptr;
+    QLineEdit* txtViewStaffName = nullptr;
     QPushButton *cmdSave = nullptr, *cmdEdit = nullptr, *cmdCancel = nullptr, *cmdView = nullptr, *cmdPrint = nullptr,
                 *cmdExcel = nullptr, *cmdExit = nullptr;
 
@@ -50,6 +55,10 @@ public:
     void ViewGrid();
     bool cmdSave_Click();
     void cmdEdit_Click();
+    // A letter of the list's selected member (A, D, J, R); other keys and rows do nothing.
+    bool printLetter(QChar key);
+    // The earlier values of an address field's column beginning with its text.
+    void FillSearch(QLineEdit* box);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,7 +66,12 @@ protected:
 private:
     void layoutQualifications();
 
+    void takeSuggestion();
+
     GridCellEditor* m_editor = nullptr;
+    QMap<QLineEdit*, QString> m_searchColumns;
+    QPointer<QLineEdit> m_searchTarget;
+    bool m_loading = false;
     qint64 m_editId = 0;
     qint64 m_proposedId = 0;
 };

@@ -2,7 +2,7 @@
 
 #include "studentmaint/TcService.h"
 #include "students/ApplicationService.h"
-#include "students/FieldAutoComplete.h"
+#include "ui/FieldAutoComplete.h"
 #include "students/PlacementService.h"
 
 #include "collection/DuesRule.h"
@@ -235,20 +235,20 @@ frmRelieveEntry::frmRelieveEntry(QWidget* parent)
         m_loaded = 0; // a changed number is no longer the loaded student
         m_owner = SearchOwner::StudentNo;
         if (txtStudentNo->text().isEmpty())
-            students::emptySuggestions(msfSearch);
+            emptySuggestions(msfSearch);
         else
             runShowingErrors([this] { searchStudents(true); });
     });
     connect(txtReason, &QLineEdit::textEdited, this, [this] {
         m_owner = SearchOwner::Reason;
-        runShowingErrors([this] { students::showSuggestions(msfSearch, reasonSuggestionSql(txtReason->text())); });
+        runShowingErrors([this] { showSuggestions(msfSearch, reasonSuggestionSql(txtReason->text())); });
         if (msfSearch->cols() == 1 && !msfSearch->textMatrix(1, 0).isEmpty())
             SSTFeesDetail->setCurrentIndex(TabStudentList);
     });
     connect(txtTCNo, &QLineEdit::textEdited, this, [this] {
         m_owner = SearchOwner::TcNo;
         runShowingErrors([this] {
-            students::showSuggestions(msfSearch, tcNoSuggestionSql(txtTCNo->text(), m_context.studyYearId));
+            showSuggestions(msfSearch, tcNoSuggestionSql(txtTCNo->text(), m_context.studyYearId));
         });
         if (msfSearch->cols() == 1 && !msfSearch->textMatrix(1, 0).isEmpty())
             SSTFeesDetail->setCurrentIndex(TabStudentList);
@@ -265,7 +265,7 @@ frmRelieveEntry::frmRelieveEntry(QWidget* parent)
     m_levels->loadCaptions();
     ClearForm();
     SetSearchOption();
-    students::emptySuggestions(msfSearch);
+    emptySuggestions(msfSearch);
     SetStatusText(QStringLiteral("P - Receipt, T - Transfer Certificate, N - Conduct, C - Course Completed"));
     resize(1150, 720);
 }
@@ -316,7 +316,7 @@ void frmRelieveEntry::searchStudents(bool typing)
         input.levelNames << m_levels->chosen(level);
     const BoundSql sql = collection::studentSearchSql(m_context, input);
     if (!FillGridFromSql(msfSearch, sql.sql, sql.values, 450, -1, 14500, false) || msfSearch->rows() <= 2) {
-        students::emptySuggestions(msfSearch);
+        emptySuggestions(msfSearch);
         return;
     }
     SSTFeesDetail->setCurrentIndex(TabStudentList);

@@ -4,7 +4,7 @@
 #include "db/Levels.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
-#include "students/FieldAutoComplete.h"
+#include "ui/FieldAutoComplete.h"
 
 #include <QSqlQuery>
 

@@ -1,7 +1,7 @@
 #include "students/frmApplicationEntry.h"
 
 #include "students/ApplicationService.h"
-#include "students/FieldAutoComplete.h"
+#include "ui/FieldAutoComplete.h"
 #include "students/LevelControls.h"
 
 #include "core/Globals.h"

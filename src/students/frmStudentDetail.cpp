@@ -15,7 +15,7 @@
 #include "output/PrintEntry.h"
 #include "output/frmCRViewer.h"
 #include "students/BonafideCertificate.h"
-#include "students/FieldAutoComplete.h"
+#include "ui/FieldAutoComplete.h"
 #include "students/StudentList.h"
 #include "students/StudentLookups.h"
 #include "students/StudentSave.h"

@@ -59,7 +59,7 @@ TEST_F(StaffDetailsWindowTest, ANewMemberIsSavedAndEditedFromTheList)
     // Edit keeps the number; an inactive department's name still shows
     exec(QStringLiteral("update StaffDetail set DeptId = 2"));
     w.ViewGrid();
-    w.msfView->setCurrentCell(1, 2);
+    w.msfView->setCurrentCell(2, 3); // row 1 is the department heading
     w.cmdEdit->click();
     EXPECT_EQ(w.editId(), 1);
     EXPECT_FALSE(w.txtStaffid->isEnabled());
@@ -88,6 +88,60 @@ TEST_F(StaffDetailsWindowTest, EnterOnTheLastFieldOfATabOpensTheNext)
     pressKey(Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(w.SSTDet->currentIndex(), 3);
     EXPECT_EQ(QApplication::focusWidget(), w.txtAdd);
+}
+
+TEST_F(StaffDetailsWindowTest, AddressFieldsSuggestTheirColumnsEarlierValues)
+{
+    exec(QStringLiteral("insert into StaffDetail (Staffid, StaffName, Address1, Address2, Address3, Address4, Pincode) "
+                        "values (1, 'ANITHA', '12A', 'NORTH STREET', 'ANNA NAGAR', 'MADURAI', '625001'), "
+                        "(2, 'BALU', '12B', 'NEW STREET', 'ANNA SALAI', 'MADRAS', '600002'), "
+                        "(3, 'CHITRA', null, 'N_STREET', 'ANNA NAGAR', 'MADRAS', null)"));
+    frmStaffDetails w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    const auto suggestions = [&] {
+        QStringList out;
+        for (int r = 1; r < w.msfSearch->rows(); ++r)
+            if (!w.msfSearch->textMatrix(r, 0).isEmpty())
+                out << w.msfSearch->textMatrix(r, 0);
+        return out;
+    };
+    const struct {
+        QLineEdit* box;
+        const char* typed;
+        QStringList shown;
+    } cases[] = {
+        {w.txtAddr1, "12", {"12A", "12B"}},
+        {w.txtAddr2, "N", {"N_STREET", "NEW STREET", "NORTH STREET"}},
+        {w.txtAddr2, "N_", {"N_STREET"}},
+        {w.txtAddr3, "ANNA", {"ANNA NAGAR", "ANNA SALAI"}},
+        {w.txtCity, "MAD", {"MADRAS", "MADURAI"}},
+        {w.txtPincode, "6", {"600002", "625001"}},
+        {w.txtCity, "X", {}},
+        {w.txtCity, "", {}},
+    };
+    for (const auto& c : cases) {
+        c.box->setText(QString::fromLatin1(c.typed));
+        EXPECT_SAME(suggestions(), c.shown) << c.typed;
+    }
+
+    // Down moves into the suggestions, Enter writes the chosen one back and empties them
+    w.txtAddr3->setFocus();
+    w.txtAddr3->setText(QStringLiteral("ANN"));
+    pressKey(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), w.msfSearch->view());
+    w.msfSearch->setCurrentCell(2, 0);
+    pressKey(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_SAME(w.txtAddr3->text(), QStringLiteral("ANNA SALAI"));
+    EXPECT_EQ(QApplication::focusWidget(), w.txtAddr3);
+    EXPECT_SAME(suggestions(), QStringList());
+
+    // Edit fills the address without looking anything up
+    w.txtViewStaffName->setText(QStringLiteral("BALU"));
+    w.msfView->setCurrentCell(2, 3);
+    w.cmdEdit->click();
+    EXPECT_SAME(w.txtCity->text(), QStringLiteral("MADRAS"));
+    EXPECT_SAME(suggestions(), QStringList());
 }
 
 } // namespace

@@ -118,4 +118,52 @@ TEST_F(StaffRegisterTest, QualificationsAreReplacedAsAWhole)
     EXPECT_SAME(rows(QStringLiteral("select Qualification from StaffQuali")), QStringList({QStringLiteral("M.Sc")}));
 }
 
+TEST_F(StaffRegisterTest, TextsLongerThanTheirBoxesAreRefused)
+{
+    const QString x50 = QString(50, QLatin1Char('x'));
+    const struct {
+        std::function<void(StaffMemberInput&)> change;
+        const char* refusal;
+    } cases[] = {
+        {[&](StaffMemberInput& m) { m.name = x50; }, nullptr},
+        {[&](StaffMemberInput& m) { m.name = x50 + QLatin1Char('x'); }, "Staff Name can hold at most 50 characters"},
+        {[&](StaffMemberInput& m) { m.address3 = x50 + QLatin1Char('x'); }, "Area can hold at most 50 characters"},
+        {[](StaffMemberInput& m) { m.pincode = QStringLiteral("12345678901"); }, "Pin code can hold at most 10 characters"},
+        {[](StaffMemberInput& m) { m.relation = QStringLiteral("S/O/W/"); }, "Relation can hold at most 5 characters"},
+        {[](StaffMemberInput& m) { m.contactNo2 = QString(16, QLatin1Char('9')); },
+         "Contact No 2 can hold at most 15 characters"},
+        {[](StaffMemberInput& m) { m.accountNo = QString(26, QLatin1Char('0')); },
+         "Account No can hold at most 25 characters"},
+        {[](StaffMemberInput& m) { m.qualification = QString(21, QLatin1Char('q')); },
+         "Qualification can hold at most 20 characters"},
+        {[&](StaffMemberInput& m) { m.department = x50 + QLatin1Char('x'); }, "Department can hold at most 50 characters"},
+        {[](StaffMemberInput& m) { m.typedId = 1234567890; }, "Staff ID can hold at most 9 characters"},
+        {[](StaffMemberInput& m) { m.salary = Money::fromCents(999'999'999'999'999); }, nullptr},
+        {[](StaffMemberInput& m) { m.salary = Money::fromCents(1'000'000'000'000'000); }, "Invalid Salary"},
+        {[](StaffMemberInput& m) {
+             m.qualifications = {{QStringLiteral("B.Sc"), QString(51, QLatin1Char('s')), Money(), {}, {}, {}, {}}};
+         },
+         "Studied can hold at most 50 characters"},
+        {[](StaffMemberInput& m) {
+             m.qualifications = {{QStringLiteral("B.Sc"), QString(), Money::fromCents(-1'000'000'000'000'000), {}, {}, {}, {}}};
+         },
+         "Invalid Percentage"},
+        // a row without a qualification is not saved, so not checked
+        {[](StaffMemberInput& m) {
+             m.qualifications = {{QString(), QString(51, QLatin1Char('s')), Money(), {}, {}, {}, {}}};
+         },
+         nullptr},
+    };
+    int saved = 0;
+    for (const auto& c : cases) {
+        StaffMemberInput m = member(QStringLiteral("ANITHA"));
+        c.change(m);
+        EXPECT_SAME(refusal(m), c.refusal ? QString::fromLatin1(c.refusal) : QString()) << c.refusal;
+        if (!c.refusal)
+            ++saved;
+    }
+    EXPECT_EQ(count(QStringLiteral("StaffDetail")), saved);
+    EXPECT_EQ(count(QStringLiteral("StaffDepartment")), 1);
+}
+
 } // namespace

@@ -3,7 +3,7 @@
 #include "StudentFixture.h"
 
 #include "db/QueryRows.h"
-#include "students/FieldAutoComplete.h"
+#include "ui/FieldAutoComplete.h"
 #include "students/StudentLookups.h"
 
 using namespace vx;

@@ -96,3 +96,9 @@ create index if not exists ix_bookissue_idno on BookIssue (IDNo);
 
 -- examinations
 create index if not exists ix_exammarkentry_examsubid_studentno on ExamMarkEntry (ExamSubid, StudentNo);
+
+-- payroll
+create index if not exists ix_monthstaffsalary_monthdetailid_staffid_salaryid on MonthStaffSalary (MonthDetailId, StaffID, Salaryid);
+create index if not exists ix_monthsalaryattributes_monthdetailid_staffid on MonthSalaryAttributes (MonthDetailId, StaffID);
+create index if not exists ix_staffloanrecp_loandetailid on StaffLoanRecp (LoanDetailid);
+create index if not exists ix_staffloanrecp_staffid_monthdetailid on StaffLoanRecp (Staffid, MonthDetailid);

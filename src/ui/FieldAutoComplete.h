@@ -7,10 +7,8 @@
 #include <QString>
 
 namespace vx {
-class Grid;
-}
 
-namespace vx::students {
+class Grid;
 
 class FieldAutoComplete {
 public:
@@ -37,4 +35,4 @@ void showSuggestions(Grid* list, const BoundSql& statement);
 // LIKE prefix of typed text (wildcards escaped) for "like ?".
 QString likePrefix(const QString& typed);
 
-} // namespace vx::students
+} // namespace vx

@@ -1,10 +1,10 @@
-#include "students/FieldAutoComplete.h"
+#include "ui/FieldAutoComplete.h"
 
 #include "db/Sql.h"
 #include "ui/Grid.h"
 #include "ui/GridFill.h"
 
-namespace vx::students {
+namespace vx {
 
 FieldAutoComplete::FieldAutoComplete(QString table, QString rowFilter)
     : m_table(std::move(table)), m_filter(std::move(rowFilter))
@@ -47,4 +47,4 @@ void showSuggestions(Grid* list, const BoundSql& statement)
     BindGridToSql(list, statement.sql, statement.values, 5500);
 }
 
-} // namespace vx::students
+} // namespace vx
