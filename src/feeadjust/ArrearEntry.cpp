@@ -167,9 +167,10 @@ const char* const kArrearInsert =
     " o.year, '', o.userid, localtimestamp(0) "
     "from (select distinct on (r.s, r.refno) r.* from r order by r.s, r.refno, r.n desc) as r cross join o "
     "join f on f.k = r.fee and f.id is not null join t on t.k = r.term and t.id is not null left join d on d.id = t.id "
-    // the student's latest placement (by year, a row without a number first) has a number
-    "where exists (select 1 from StudentEduDet as e where e.StudentNo = r.s) "
-    " and not exists (select 1 from StudentEduDet as e where e.StudentNo = r.s and e.StRefNo is null "
+    // the student's latest placement (by year, a row without a number first) has a number: he
+    // has one (his first index entry is enough), and none without a number is the latest
+    "cross join lateral (select 1 from StudentEduDet as e where e.StudentNo = r.s limit 1) as placed "
+    "where not exists (select 1 from StudentEduDet as e where e.StudentNo = r.s and e.StRefNo is null "
     "  and not exists (select 1 from StudentEduDet as l where l.StudentNo = e.StudentNo "
     "   and (l.Studyyearid > e.Studyyearid or (e.Studyyearid is null and l.Studyyearid is not null)))) "
     "order by r.n";

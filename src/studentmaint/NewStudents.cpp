@@ -2,7 +2,10 @@
 
 #include "db/Connection.h"
 #include "db/Procedure.h"
+#include "db/QueryRows.h"
 #include "db/Sql.h"
+
+#include <algorithm>
 
 namespace vx::studentmaint {
 
@@ -19,6 +22,21 @@ const QStringList& detailParams()
         "StudentQuota", "MSNo", "AadharNo", "GSNo", "EMISNo", "ComCNo", "ComCDate", "RCard", "BankAcName", "ifscCode",
         "BankAcNo", "Userid"};
     return params;
+}
+
+// The procedure's parameter types, in the order of detailParams.
+const QStringList& detailTypes()
+{
+    static const QStringList types{
+        "bigint", "cvarchar_20", "cvarchar_20", "cvarchar_60", "cvarchar_100", "cvarchar_60", "cvarchar_60",
+        "cvarchar_60", "cvarchar_40", "cvarchar_40", "cvarchar_10", "cvarchar_50", "cvarchar_100", "cvarchar_50",
+        "cvarchar_50", "cvarchar_20", "cvarchar_20", "cvarchar_10", "cvarchar_1", "timestamp", "timestamp",
+        "cvarchar_50", "cvarchar_50", "cvarchar_50", "cvarchar_50", "cvarchar_100", "cvarchar_50", "cvarchar_60",
+        "cvarchar_60", "cvarchar_30", "bigint", "cvarchar_25", "cvarchar_50", "cvarchar_50", "numeric",
+        "cvarchar_100", "cvarchar_100", "cvarchar_100", "cvarchar_1", "cvarchar_20", "cvarchar_20", "cvarchar_10",
+        "cvarchar_10", "cvarchar_100", "cvarchar_1", "cvarchar_20", "cvarchar_20", "cvarchar_20", "cvarchar_50",
+        "cvarchar_30", "cvarchar_20", "timestamp", "cvarchar_50", "cvarchar_50", "cvarchar_50", "cvarchar_50", "int"};
+    return types;
 }
 
 const QStringList& placementParams()
@@ -85,6 +103,80 @@ void insertRowByRow(const QList<NewStudent>& students, int studyYearId, int user
     }
 }
 
+// What SP_InsertStudentDetail writes for new students (Edit 'N'), for every row at once: each
+// row's reference the next number after the counter that no register row holds, the counter
+// left at the last one, and the application of each row with an application number marked
+// joined. Returns false, having written nothing else, when a row is one the procedure refuses
+// (no number, no name, a number already held) or the counter holds no number.
+bool insertDetailsAtOnce(const QList<NewStudent>& students, int userId, bool log)
+{
+    // each parameter's values one array of its type; an empty text for a number is 0, as a call passes it
+    QList<QVariantList> rows;
+    for (const NewStudent& s : students) {
+        QVariantList row = detailValues(s, userId);
+        for (int i = 0; i < row.size(); ++i) {
+            const QString& type = detailTypes()[i];
+            const bool number = type == QLatin1String("bigint") || type == QLatin1String("int")
+                             || type == QLatin1String("numeric");
+            const bool text = row[i].typeId() == QMetaType::QString;
+            if (number && text && row[i].toString().trimmed().isEmpty())
+                row[i] = 0;
+            else if (text && row[i].toString().isNull()) // bound as NULL, as a call binds it
+                row[i] = QVariant();
+        }
+        rows << row;
+    }
+    QVariantList values = columnArrays(rows, int(detailParams().size()));
+    QStringList arrays, names;
+    for (int i = 0; i < detailParams().size(); ++i) {
+        arrays << QStringLiteral("?::%1[]").arg(detailTypes()[i]);
+        names << QStringLiteral("p_") + detailParams()[i].toLower();
+    }
+    const QString source = QStringLiteral("unnest(%1) with ordinality as r(%2, n)")
+                               .arg(arrays.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")));
+    QStringList columns, picked;
+    for (const QString& p : detailParams()) {
+        const QString param = p.toLower();
+        if (param == QLatin1String("edit"))
+            continue;
+        columns << (param == QLatin1String("dob")   ? QStringLiteral("DateofBirth")
+                    : param == QLatin1String("doj") ? QStringLiteral("DateOfJoin")
+                                                    : p);
+        picked << QStringLiteral("r.p_") + param;
+    }
+    const QString sql =
+        QStringLiteral("with r as materialized (select * from ") + source
+        + QStringLiteral("), "
+                         "b as (select cast(cast(Value as text) as bigint) as c from AccessControl "
+                         " where Accessid = 'StudentRefno' and cast(Value as text) ~ '^[0-9]{1,18}$' for update), "
+                         // numbers past the counter that a register row holds are skipped
+                         "h as (select b.c, (select count(*) from StudentDetail as d where d.StRefNo > b.c) as held, "
+                         " (select min(d.StRefNo) from StudentDetail as d where d.StRefNo > b.c) as first from b), "
+                         "f as (select g.ref, row_number() over (order by g.ref) as n from h "
+                         " cross join lateral generate_series(h.c + 1, h.c + (select count(*) from r) + h.held) as g(ref) "
+                         " where h.first is null or g.ref < h.first "
+                         " or not exists (select 1 from StudentDetail as d where d.StRefNo = g.ref)), "
+                         "ok as (select count(*) = (select count(*) from r) as all_rows from r join f on f.n = r.n "
+                         " where coalesce(r.p_studentno, 0) <> 0 and coalesce(rtrim(r.p_studentname), '') <> '' "
+                         " and not exists (select 1 from StudentDetail as d where d.StudentNo = r.p_studentno) "
+                         " and (select count(distinct x.p_studentno) from r as x) = (select count(*) from r)), "
+                         "ins as (insert into StudentDetail (StRefNo, Active, LastUpdate, ")
+        + columns.join(QStringLiteral(", "))
+        + QStringLiteral(") select f.ref, 'Y', localtimestamp(0), ") + picked.join(QStringLiteral(", "))
+        + QStringLiteral(" from r join f on f.n = r.n where (select all_rows from ok) order by r.n returning 1), "
+                         "counter as (update AccessControl set Value = cast((select max(f.ref) from f where f.n <= (select count(*) from r)) as text) "
+                         " where Accessid = 'StudentRefno' and (select all_rows from ok)), "
+                         "joined as (update StudentApplication set JoinStatus = 'Y' where (select all_rows from ok) "
+                         " and ApplicationNo in (select r.p_refappno from r where r.p_applicationno <> '0')) "
+                         "select coalesce((select all_rows from ok), false)");
+    QSqlQuery q = execQuery(gConn(), sql, values);
+    if (!nextRow(q) || !q.value(0).toBool())
+        return false;
+    if (log)
+        logStatement(gConn(), sql, values);
+    return true;
+}
+
 } // namespace
 
 void insertNewStudents(const QList<NewStudent>& students, int studyYearId, int userId, bool log,
@@ -94,20 +186,36 @@ void insertNewStudents(const QList<NewStudent>& students, int studyYearId, int u
         insertRowByRow(students, studyYearId, userId, log, afterEach);
         return;
     }
-    QList<QVariantList> details, placements;
+    if (students.isEmpty())
+        return;
+    // a row that edits a register row goes through the procedure
+    const bool editing = std::any_of(students.begin(), students.end(), [](const NewStudent& s) {
+        for (auto it = s.detail.begin(); it != s.detail.end(); ++it)
+            if (it.key().compare(QLatin1String("Edit"), Qt::CaseInsensitive) == 0
+                && it.value().toString().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    });
+    if (editing) {
+        insertRowByRow(students, studyYearId, userId, log, {});
+        return;
+    }
+    QList<students::PlacementWrite> placements;
     for (const NewStudent& s : students) {
-        details << detailValues(s, userId);
-        placements << placementValues(s, studyYearId, userId);
+        students::LevelNames levels;
+        for (int i = 0; i < 5; ++i)
+            levels[i] = s.levels[i].trimmed();
+        placements.append({s.studentNo, std::nullopt, levels, QString(), s.concessName.trimmed()});
     }
     execQuery(gConn(), QStringLiteral("savepoint new_students"));
     try {
-        callProcedureForRows(gConn(), QStringLiteral("SP_InsertStudentDetail"), detailParams(), details, log);
-        callProcedureForRows(gConn(), QStringLiteral("SP_InsertStudentEduDet"), placementParams(), placements, log);
+        if (!insertDetailsAtOnce(students, userId, log))
+            throw DbError(QString());
+        students::writePlacements(placements, studyYearId, userId, log);
     } catch (const DbError&) {
         // written again one by one, so the refusal names the first row that meets it
         execQuery(gConn(), QStringLiteral("rollback to savepoint new_students"));
         insertRowByRow(students, studyYearId, userId, log, {});
-        throw;
     }
     execQuery(gConn(), QStringLiteral("release savepoint new_students"));
 }

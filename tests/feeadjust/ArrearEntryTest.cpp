@@ -297,6 +297,23 @@ TEST_F(ArrearSaveBothWaysTest, OnlyTheLatestPlacementsRegisterNumberCounts)
     }
 }
 
+TEST_F(ArrearSaveBothWaysTest, PlacementTestReadsOneRowAStudentWhateverHisHistory)
+{
+    // twenty older placements of each student, all numbered
+    exec(QStringLiteral("insert into StudentEduDet (StRefNo, StudentNo, Studyyearid) "
+                        "select 5000 + 100 * s.n + y, s.no, y - 30 from (values (1, ?::bigint), (2, ?::bigint), (3, ?::bigint)) as s(n, no), "
+                        "generate_series(1, 20) y"),
+         {kDuesStudent, kBalu, kChitra});
+    restore(false);
+    ArrearSave s;
+    for (qint64 student : {kDuesStudent, kBalu, kChitra})
+        s.rows << ArrearRow{QString::number(student), QStringLiteral("Term I"), QStringLiteral("Lab Fees"),
+                            QStringLiteral("5"), 0};
+    const QStringList read = tablesReadWhole([&] { saveArrears(gConn(), context(), s); }, 10);
+    EXPECT_FALSE(read.contains(QStringLiteral("studentedudet"))) << read.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(rows(QStringLiteral("select 1 from FeesArrearDetail where FeesRefno > 100")).size(), 3);
+}
+
 TEST_F(ArrearSaveBothWaysTest, LoggedStatementsWriteTheSameArrearsAgain)
 {
     restore(true);

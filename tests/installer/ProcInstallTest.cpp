@@ -112,7 +112,8 @@ TEST(ProcInstall, EveryRunCreatesTheLookupIndexesOnce)
         if (!statement.startsWith(QLatin1String("create index")))
             continue;
         const QString name = statement.section(QLatin1Char(' '), 5, 5);
-        if (statement.contains(QLatin1String("(("))) { // an expression: the catalogue writes it its own way
+        // an expression or a part of the rows: the catalogue writes it its own way
+        if (statement.contains(QLatin1String("((")) || statement.contains(QLatin1String(" where "))) {
             const QString def = queryValue(gConn(), QStringLiteral("select regexp_replace(indexdef, '^.* USING btree ', '') "
                                                                    "from pg_indexes where indexname = ?"),
                                            {name})

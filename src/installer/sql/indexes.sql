@@ -9,6 +9,7 @@ drop index if exists ix_busfeesperiod_busarea;
 -- placement
 create index if not exists ix_studentedudet_studentno_studyyearid on StudentEduDet (StudentNo, Studyyearid);
 create index if not exists ix_studentedudet_studyyearid on StudentEduDet (Studyyearid);
+create index if not exists ix_studentedudet_studentno_unnumbered on StudentEduDet (StudentNo) where StRefNo is null;
 create index if not exists ix_studentrelieve_studentno on StudentRelieve (StudentNo);
 create index if not exists ix_studentrelieve_tranrefno on StudentRelieve (Tranrefno);
 create index if not exists ix_studentapplication_tranrefno on StudentApplication (TranRefno);
