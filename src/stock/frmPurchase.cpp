@@ -1,4 +1,5 @@
 #include "stock/frmPurchase.h"
+#include "stock/StockItemPick.h"
 
 #include "core/TypedNumber.h"
 #include "db/AccessSettings.h"
@@ -187,17 +188,7 @@ frmPurchase::frmPurchase(QWidget* parent)
 
     m_picker = new PickList(msfSearch, this);
     m_picker->attach(txtPartyName, supplierSearch);
-    m_picker->attach(
-        txtAdd,
-        [this](const QString& t) {
-            return m_items->openCol() == kItemId ? itemSearch(t) : BoundSql{QStringLiteral("select 0 where false"), {}};
-        },
-        [this](int row) {
-            const QString id = msfSearch->textMatrix(row, 0);
-            m_items->moveTo(qMax(1, msfPurchase->row()), kItemId);
-            m_picker->setQuietly(txtAdd, id);
-            txtAdd->setFocus();
-        });
+    StockItemPick(*m_picker, *m_items, kItemId);
     m_picker->attach(
         txtDiscAdd,
         [this](const QString& t) {
