@@ -302,17 +302,25 @@ QList<PrintedReceipt> certificateReceipts(QSqlDatabase db, const QString& ref, c
     return receipts;
 }
 
+// A receipt numbered by a counter of its own (no book): the institution heads it.
+PrintedReceipt counterReceipt(QSqlDatabase db, const QString& ref, const QString& institution, qint64 number,
+                              const QDate& date)
+{
+    PrintedReceipt r;
+    r.tranRefno = ref;
+    r.heading = bookHeading(db, 0, institution);
+    r.tranno = QString::number(number);
+    r.tranDate = date;
+    return r;
+}
+
 // A library return: one receipt, a line per copy (number and title, the borrower) with its fine.
 QList<PrintedReceipt> returnReceipts(QSqlDatabase db, const QString& ref, const QString& institution)
 {
     const std::optional<library::ReturnDocument> doc = library::returnDocument(db, ref);
     if (!doc)
         return {};
-    PrintedReceipt r;
-    r.tranRefno = ref;
-    r.heading = bookHeading(db, 0, institution);
-    r.tranno = QString::number(doc->recpNo);
-    r.tranDate = doc->recpDate;
+    PrintedReceipt r = counterReceipt(db, ref, institution, doc->recpNo, doc->recpDate);
     QStringList borrowers;
     for (const library::ReturnedCopy& c : doc->copies) {
         r.lines.append({(c.bookNo + QLatin1Char(' ') + c.bookName).trimmed(), c.borrower, c.fine, Money(), Money(), false});
@@ -332,11 +340,7 @@ QList<PrintedReceipt> issueBills(QSqlDatabase db, const QString& ref, const QStr
     const std::optional<stock::IssueDocument> doc = stock::issueDocument(db, ref);
     if (!doc)
         return {};
-    PrintedReceipt r;
-    r.tranRefno = ref;
-    r.heading = bookHeading(db, 0, institution);
-    r.tranno = QString::number(doc->issueNo);
-    r.tranDate = doc->issueDate;
+    PrintedReceipt r = counterReceipt(db, ref, institution, doc->issueNo, doc->issueDate);
     r.studentNo = doc->studentNo;
     r.payer = doc->receiver;
     if (doc->studentNo != 0)

@@ -2,6 +2,7 @@
 // ticked columns with captions from the settings, dates in date order, cancelled lines left out.
 #include "StockFixture.h"
 #include "stock/frmStockDetailRpt.h"
+#include "support/GridLines.h"
 #include "support/TestDb.h"
 #include "ui/Grid.h"
 #include "ui/Lookups.h"
@@ -15,23 +16,6 @@ using namespace vx::test;
 using namespace vx::stock;
 
 namespace {
-
-// Rows of the grid from the caption row on, cells joined by '|', blank rows left out.
-QStringList stockReportLines(const Grid* g)
-{
-    QStringList out;
-    for (int r = 0; r < g->rows(); ++r) {
-        QStringList cells;
-        bool any = false;
-        for (int c = 0; c < g->cols(); ++c) {
-            cells << g->textMatrix(r, c);
-            any = any || !cells.last().isEmpty();
-        }
-        if (any)
-            out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
 
 class StockReportsTest : public StockFixture {
 protected:
@@ -89,7 +73,7 @@ TEST_F(StockReportsTest, StockDetailIsChosenAtOpenAndListsItemsByName)
     EXPECT_TRUE(w.OptStock->isChecked());
     EXPECT_EQ(w.dtpFromDate->date(), QDate::currentDate());
     view(w, frmStockDetailRpt::StockDetail, QDate(2024, 6, 1), QDate(2024, 6, 30));
-    EXPECT_EQ(stockReportLines(w.msfView),
+    EXPECT_EQ(gridLines(w.msfView),
               (QStringList{"Itemid|ItemName|Opening|Purchase|Issue|Balance", "1|Note Book|20|0|2|18", "2|Pencil|0|10|1|9"}));
     EXPECT_EQ(mainHeading(), QStringLiteral(" Stock Detail  From Date : 01-06-2024 To Date : 30-06-2024"));
     // F5 and Esc do nothing here
@@ -121,7 +105,7 @@ TEST_F(StockReportsTest, IssueDetailGroupsTheTickedColumns)
         SCOPED_TRACE(c.what);
         view(w, frmStockDetailRpt::IssueDetail, QDate(2024, 6, 1), QDate(2024, 6, 30), c.ticks);
         EXPECT_TRUE(MessageService::instance().shown().isEmpty());
-        QStringList got = stockReportLines(w.msfView);
+        QStringList got = gridLines(w.msfView);
         got.sort();
         EXPECT_EQ(got, c.lines);
     }
