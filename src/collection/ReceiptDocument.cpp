@@ -8,6 +8,7 @@
 #include "output/PrinterText.h"
 #include "school/ReceiptSources.h"
 #include "school/RowFragments.h"
+#include "stock/IssueDocument.h"
 
 #include <QDateTime>
 
@@ -301,17 +302,25 @@ QList<PrintedReceipt> certificateReceipts(QSqlDatabase db, const QString& ref, c
     return receipts;
 }
 
+// A receipt numbered by a counter of its own (no book): the institution heads it.
+PrintedReceipt counterReceipt(QSqlDatabase db, const QString& ref, const QString& institution, qint64 number,
+                              const QDate& date)
+{
+    PrintedReceipt r;
+    r.tranRefno = ref;
+    r.heading = bookHeading(db, 0, institution);
+    r.tranno = QString::number(number);
+    r.tranDate = date;
+    return r;
+}
+
 // A library return: one receipt, a line per copy (number and title, the borrower) with its fine.
 QList<PrintedReceipt> returnReceipts(QSqlDatabase db, const QString& ref, const QString& institution)
 {
     const std::optional<library::ReturnDocument> doc = library::returnDocument(db, ref);
     if (!doc)
         return {};
-    PrintedReceipt r;
-    r.tranRefno = ref;
-    r.heading = bookHeading(db, 0, institution);
-    r.tranno = QString::number(doc->recpNo);
-    r.tranDate = doc->recpDate;
+    PrintedReceipt r = counterReceipt(db, ref, institution, doc->recpNo, doc->recpDate);
     QStringList borrowers;
     for (const library::ReturnedCopy& c : doc->copies) {
         r.lines.append({(c.bookNo + QLatin1Char(' ') + c.bookName).trimmed(), c.borrower, c.fine, Money(), Money(), false});
@@ -322,6 +331,102 @@ QList<PrintedReceipt> returnReceipts(QSqlDatabase db, const QString& ref, const 
     r.detail = QStringLiteral("LIBRARY BOOK RETURN FINE");
     r.payMode = QStringLiteral("CASH");
     return {r};
+}
+
+// A stock issue: one bill, a line per item with its quantity; the receiver's class and section
+// as its detail.
+QList<PrintedReceipt> issueBills(QSqlDatabase db, const QString& ref, const QString& institution)
+{
+    const std::optional<stock::IssueDocument> doc = stock::issueDocument(db, ref);
+    if (!doc)
+        return {};
+    PrintedReceipt r = counterReceipt(db, ref, institution, doc->issueNo, doc->issueDate);
+    r.studentNo = doc->studentNo;
+    r.payer = doc->receiver;
+    if (doc->studentNo != 0)
+        r.detail = QStringLiteral("Class : %1  Section : %2").arg(doc->className, doc->sectionName);
+    r.issueBill = true;
+    for (const stock::IssuedItem& i : doc->items) {
+        PrintedLine line;
+        line.fees = i.itemName;
+        line.qty = i.qty;
+        line.cancelled = i.cancelled;
+        r.lines.append(line);
+    }
+    return {r};
+}
+
+qint64 issuedQty(const PrintedReceipt& r)
+{
+    qint64 n = 0;
+    for (const PrintedLine& l : r.lines)
+        n += l.qty;
+    return n;
+}
+
+QString issuedTo(const PrintedReceipt& r)
+{
+    return r.studentNo != 0 ? QStringLiteral("Student No : %1  Name : %2").arg(r.studentNo).arg(r.payer)
+                            : QStringLiteral("Issued to : %1").arg(r.payer);
+}
+
+// The issue bill for a line printer: number, date, receiver, the items and their total quantity.
+QString issueBillText(const PrintedReceipt& r)
+{
+    constexpr int width = 64;
+    constexpr int captionWidth = 49; // after the 3-digit number and two blanks; the quantity takes 10
+    const auto ascii = printableAscii;
+    const QString rule(width, QLatin1Char('-'));
+    QStringList out;
+    for (const QString& h : r.heading)
+        out << centred(ascii(h), width);
+    if (r.cancelled())
+        out << centred(QStringLiteral("*** CANCELLED ***"), width);
+    out << centred(QStringLiteral("ISSUE BILL"), width);
+    out << rule;
+    const QString number = QStringLiteral("Bill No : ") + ascii(r.tranno);
+    const QString date = QStringLiteral("Date : ") + dateText(r.tranDate);
+    out << number + QString(qMax(1, width - int(number.size() + date.size())), QLatin1Char(' ')) + date;
+    out << ascii(issuedTo(r));
+    if (!r.detail.isEmpty())
+        out << ascii(r.detail);
+    out << rule;
+    int n = 0;
+    for (const PrintedLine& l : r.lines) {
+        const QStringList caption = wrapped(ascii(l.fees), captionWidth);
+        QString text = QString::number(++n).rightJustified(3) + QStringLiteral("  ") + caption.first().leftJustified(captionWidth)
+            + QString::number(l.qty).rightJustified(10);
+        if (l.cancelled)
+            text += QStringLiteral(" CANCELLED");
+        out << text;
+        for (qsizetype i = 1; i < caption.size(); ++i)
+            out << QString(5, QLatin1Char(' ')) + caption[i];
+    }
+    out << rule;
+    out << QStringLiteral("%1%2").arg(QStringLiteral("Total Qty"), 54).arg(issuedQty(r), 10);
+    return out.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+QString issueBillHtml(const PrintedReceipt& r)
+{
+    QString html = QStringLiteral("<p align=\"center\"><b>ISSUE BILL</b></p>"
+                                  "<table width=\"100%\"><tr><td>Bill No : %1</td><td align=\"right\">Date : %2</td></tr>"
+                                  "<tr><td colspan=\"2\">%3</td></tr>")
+                       .arg(htmlEscaped(r.tranno), dateText(r.tranDate), htmlEscaped(issuedTo(r)));
+    if (!r.detail.isEmpty())
+        html += QStringLiteral("<tr><td colspan=\"2\">%1</td></tr>").arg(htmlEscaped(r.detail));
+    html += QStringLiteral("</table><table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\">"
+                           "<tr><th>S.No</th><th>Item</th><th align=\"right\">Qty</th></tr>");
+    int n = 0;
+    for (const PrintedLine& l : r.lines)
+        html += QStringLiteral("<tr><td>%1</td><td>%2%3</td><td align=\"right\">%4</td></tr>")
+                    .arg(++n)
+                    .arg(htmlEscaped(l.fees), l.cancelled ? QStringLiteral(" <b>CANCELLED</b>") : QString())
+                    .arg(l.qty);
+    html += QStringLiteral("<tr><td></td><td align=\"right\"><b>Total Qty</b></td><td align=\"right\"><b>%1</b></td></tr>"
+                           "</table>")
+                .arg(issuedQty(r));
+    return html;
 }
 
 } // namespace
@@ -338,6 +443,8 @@ QList<PrintedReceipt> receiptsFor(QSqlDatabase db, const PrintRequest& request, 
         return certificateReceipts(db, ref, institution);
     if (request.entryType == PrintEntryType::BR)
         return returnReceipts(db, ref, institution);
+    if (request.entryType == PrintEntryType::BI)
+        return issueBills(db, ref, institution);
     const bool other = request.entryType == PrintEntryType::OF;
     QSqlQuery q = other ? execQuery(db, kOtherReceiptRows, {ref})
                 : request.entryType == PrintEntryType::AR ? execQuery(db, kAdvanceReceiptRows, {ref})
@@ -373,6 +480,8 @@ QList<PrintedReceipt> receiptsForRequestFile(QSqlDatabase db, const QString& req
 
 QString receiptText(const PrintedReceipt& r)
 {
+    if (r.issueBill)
+        return issueBillText(r);
     constexpr int width = 64;
     constexpr int captionWidth = 45; // after the 3-digit number and two blanks; the amount takes 14
     const auto ascii = printableAscii;
@@ -426,6 +535,10 @@ QString receiptsHtml(const QList<PrintedReceipt>& receipts)
                         .arg(i == 0 ? QStringLiteral(" style=\"font-size: 14pt\"") : QString(), htmlEscaped(r.heading[i]));
         if (r.cancelled())
             html += QStringLiteral("<p align=\"center\"><b style=\"color: #c00000\">CANCELLED</b></p>");
+        if (r.issueBill) {
+            html += issueBillHtml(r) + QStringLiteral("</div>");
+            continue;
+        }
         if (r.concession)
             html += QStringLiteral("<p align=\"center\"><b>BUS FEES CONCESSION</b></p>");
         html += QStringLiteral("<table width=\"100%\"><tr><td>Receipt No : %1</td><td align=\"right\">Date : %2</td></tr>"

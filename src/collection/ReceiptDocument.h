@@ -20,6 +20,7 @@ struct PrintedLine {
     Money fine;
     Money discount;
     bool cancelled = false;
+    qint64 qty = 0; // an issue bill's quantity
     bool operator==(const PrintedLine&) const = default;
 };
 
@@ -39,6 +40,7 @@ struct PrintedReceipt {
     QString bank;            // the debited account's name for a cheque
     QString remarks;         // the posting narration of fee receipts
     bool concession = false; // a bus fee concession (no money moved)
+    bool issueBill = false;  // a stock issue: items and quantities, no money
 
     Money fees() const;
     Money fine() const;
@@ -54,7 +56,7 @@ public:
     explicit ReceiptDocumentError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
-// Whether receiptsFor has a document for this entry type (SF, BF, HF, OF, AR, TC and BR).
+// Whether receiptsFor has a document for this entry type (SF, BF, HF, OF, AR, TC, BR and BI).
 bool hasReceiptDocument(PrintEntryType type);
 
 // The receipts of the request's reference in book, then number order. Reads only; DbError on a

@@ -123,6 +123,13 @@ const QList<ReceiptSource> kSources{
     {ReceiptKind::BookReturn, "BookReturn", "BookReceipt", "RecpNo", false, "RecpDate", "Fine", "BookIssueNo",
      nullptr, "insert into BookReceipt", 0, 0, "BR", true, "BR", 5, nullptr, "RecpNo", CancelRule::None, false,
      false, "%1RecpNo is not null", nullptr, LineWriter::JournalPair, {}},
+    // an issue moves items, not money: its header is live while a line is, and its save writes
+    // its own rows
+    {ReceiptKind::StockIssue, "StockIssue", "StockIssue", "IssueNo", false, "IssueDate", nullptr, "StudentNo",
+     nullptr, "insert into StockIssue", 0, 0, "BI", true, "BI", 6, nullptr, "IssueNo",
+     CancelRule::ProcedureAndPendingBack, false, false,
+     "%1Tranrefno in (select li.Tranrefno from StockIssueDet li where %2)",
+     nullptr, LineWriter::None, {}},
 };
 
 QString prefix(const QString& alias)
@@ -225,7 +232,8 @@ QString liveSourceRow(const ReceiptSource& source, const QString& alias)
 {
     if (!source.live)
         return liveRow(alias);
-    return QString::fromLatin1(source.live).arg(prefix(alias));
+    const QString live = QString::fromLatin1(source.live).arg(prefix(alias));
+    return live.contains(QLatin1String("%2")) ? live.arg(liveRow("li")) : live;
 }
 
 QString receiptNumberSql(const ReceiptSource& s, const QString& alias)

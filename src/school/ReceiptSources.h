@@ -24,11 +24,13 @@ enum class ReceiptKind {
     Application, // StudentApplication
     Certificate, // StudentRelieve (transfer-certificate fees)
     BookReturn,  // BookReceipt (library late-return fines)
+    StockIssue,  // StockIssue (the issue bill of stock items: no money)
 };
 
 // How an entry of the kind is cancelled: the cancel procedure over its reference, and for a
-// certificate also its relieve undone; a library return is never cancelled.
-enum class CancelRule { Procedure, ProcedureAndRelieve, None };
+// certificate also its relieve undone, for a stock issue also what its lines took from the
+// items owed to students given back; a library return is never cancelled.
+enum class CancelRule { Procedure, ProcedureAndRelieve, ProcedureAndPendingBack, None };
 
 // How a receipt writes one line of the kind: its writer procedure with the arguments listed, a
 // journal pair of its own (Posting.h), or not at all (saved with its own entry).
@@ -70,7 +72,7 @@ struct ReceiptSource {
     const char* number;       // the receipt number column
     bool textNumber;          // the number is stored as text (decimal digits)
     const char* date;         // the receipt date column
-    const char* amount;       // the amount column
+    const char* amount;       // the amount column; null: none (the issue bill moves no money)
     const char* student;      // the student column (the applicant's name for applications, the loan for returns)
     const char* cancel;       // the column that marks a row cancelled; null: none
     const char* writer;       // the procedure (or statement) that writes a row
@@ -85,7 +87,7 @@ struct ReceiptSource {
     CancelRule cancelRule;
     bool renumbered;          // carries a book's receipt number (the book register rewrites it)
     bool dayList;             // listed among the day's receipts of the fee screens
-    const char* live;         // rows that are receipts, over %1 (alias and dot); null: liveRow
+    const char* live;         // rows that are receipts, over %1 (alias and dot) and %2 (a live line li); null: liveRow
     const char* registerAlso; // a further condition of the book register's rows, over %1; null: none
     LineWriter lineWriter;
     QList<WriterArg> writerArgs; // LineWriter::Procedure: the writer's arguments in order

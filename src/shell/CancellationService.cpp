@@ -39,7 +39,7 @@ QString cancelState(bool cancelOnly, const QString& alias)
     return QStringLiteral(" and ") + (cancelOnly ? school::cancelledRow(alias) : school::liveRow(alias));
 }
 
-// The receipt kind listed under a cancellation kind; none for the day book and stock issues.
+// The receipt kind listed under a cancellation kind; none for the day book.
 std::optional<school::ReceiptKind> receiptKindOf(CancelKind kind)
 {
     switch (kind) {
@@ -51,6 +51,7 @@ std::optional<school::ReceiptKind> receiptKindOf(CancelKind kind)
     case CancelKind::AdvanceFees: return school::ReceiptKind::Advance;
     case CancelKind::Application: return school::ReceiptKind::Application;
     case CancelKind::Tc: return school::ReceiptKind::Certificate;
+    case CancelKind::StockIssue: return school::ReceiptKind::StockIssue;
     default: return std::nullopt;
     }
 }
@@ -245,11 +246,14 @@ void cancelEntry(CancelKind kind, const QString& tranRefNo)
     const QString ref = tranRefNo.trimmed();
     if (ref.isEmpty())
         throw DbError(QStringLiteral("No entry selected; nothing was cancelled"));
+    const std::optional<school::ReceiptKind> receipt = receiptKindOf(kind);
+    const school::CancelRule rule =
+        receipt ? school::receiptSource(*receipt).cancelRule : school::CancelRule::Procedure;
     runInTransaction(gConn(), [&] {
         // The issue's lines still live before this cancel, summed per pending row. The lock
         // makes a second cancel of the same issue wait and then find none live.
         QList<QPair<qint64, qint64>> giveBack;
-        if (kind == CancelKind::StockIssue) {
+        if (rule == school::CancelRule::ProcedureAndPendingBack) {
             queryValue(gConn(),
                        QStringLiteral("select count(*) from (select 1 from StockIssueDet "
                                       "where Tranrefno = ? for update) as l"),
@@ -257,8 +261,7 @@ void cancelEntry(CancelKind kind, const QString& tranRefNo)
             giveBack = school::pendingTakenBy(gConn(), ref);
         }
         callProcedure(QStringLiteral("sp_CancelUpdate"), {{QStringLiteral("@Tranrefno"), ref}, GetUserIdParam()});
-        const std::optional<school::ReceiptKind> receipt = receiptKindOf(kind);
-        if (receipt && school::receiptSource(*receipt).cancelRule == school::CancelRule::ProcedureAndRelieve) {
+        if (rule == school::CancelRule::ProcedureAndRelieve) {
             // What the certificate did, undone once: its placement of the certificate's own year
             // active again; the student master's Active is not the certificate's to change.
             ExecuteSql(QStringLiteral("update StudentEduDet as e set Active = 'Y' from StudentRelieve as r "

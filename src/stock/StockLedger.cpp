@@ -44,25 +44,29 @@ void lockItems(QSqlDatabase db, QList<qint64> itemIds)
         execQuery(db, QStringLiteral("select 1 from ItemMaster where Itemid = ? for update"), {id});
 }
 
+BoundSql stockPeriodSql(const QDate& from, const QDate& to)
+{
+    // the period's days are whole: a row of the last day counts whatever its time; a period
+    // starting after it ends still has its opening
+    const QString opening = QStringLiteral("coalesce(sum(") + kSigned + QStringLiteral(") filter (where s.Trandate < ?), 0)");
+    const QString purchase = QStringLiteral("coalesce(sum(s.Qty) filter (where s.Trandate >= ? and s.IssRec = 'R'), 0)");
+    const QString issue = QStringLiteral("coalesce(sum(s.Qty) filter (where s.Trandate >= ? and s.IssRec = 'I'), 0)");
+    return {QStringLiteral("select i.Itemid as \"Itemid\", i.ItemName as \"ItemName\", %1 as \"Opening\", "
+                           "%2 as \"Purchase\", %3 as \"Issue\", %1 + %2 - %3 as \"Balance\" "
+                           "from Stock s join ItemMaster i on s.itemid = i.Itemid where s.Trandate < ? and %4 "
+                           "group by i.Itemid, i.ItemName order by i.ItemName, i.Itemid")
+                .arg(opening, purchase, issue, school::liveRow("s")),
+            {from, from, from, from, from, from, std::max(from, to.addDays(1))}};
+}
+
 QList<StockPeriodRow> stockPeriod(QSqlDatabase db, const QDate& from, const QDate& to)
 {
-    // the period's days are whole: a row of the last day counts whatever its time
-    QSqlQuery q = execQuery(db,
-        QStringLiteral("select i.Itemid, i.ItemName, "
-                       "coalesce(sum(") + kSigned + QStringLiteral(") filter (where s.Trandate < ?), 0), "
-                       "coalesce(sum(s.Qty) filter (where s.Trandate >= ? and s.IssRec = 'R'), 0), "
-                       "coalesce(sum(s.Qty) filter (where s.Trandate >= ? and s.IssRec = 'I'), 0) "
-                       "from Stock s join ItemMaster i on s.itemid = i.Itemid "
-                       "where s.Trandate < ? and ") + school::liveRow("s") +
-            QStringLiteral(" group by i.Itemid, i.ItemName order by i.ItemName, i.Itemid"),
-        {from, from, from, to.addDays(1)});
+    const BoundSql b = stockPeriodSql(from, to);
+    QSqlQuery q = execQuery(db, b.sql, b.values);
     QList<StockPeriodRow> out;
-    while (nextRow(q)) {
-        StockPeriodRow row{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toLongLong(),
-                           q.value(3).toLongLong(), q.value(4).toLongLong(), 0};
-        row.balance = row.opening + row.purchase - row.issue;
-        out << row;
-    }
+    while (nextRow(q))
+        out << StockPeriodRow{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toLongLong(),
+                              q.value(3).toLongLong(), q.value(4).toLongLong(), q.value(5).toLongLong()};
     return out;
 }
 

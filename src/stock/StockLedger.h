@@ -2,6 +2,8 @@
 // The stock ledger rule: an item's quantity in hand is its live Stock rows, 'R' adding and every
 // other IssRec (empty included) taking away, with no date limit. Savers that lower a balance lock
 // the items first (lockItems) and read it inside their transaction.
+#include "db/LookupQueries.h"
+
 #include <QDate>
 #include <QList>
 #include <QMap>
@@ -30,7 +32,10 @@ struct StockPeriodRow {
     qint64 balance = 0;
     bool operator==(const StockPeriodRow&) const = default;
 };
-// Items with a live row up to the period's end, by item name then id.
+// Items with a live row before the period's end (or its start, when it starts after it ends),
+// by item name then id.
 QList<StockPeriodRow> stockPeriod(QSqlDatabase db, const QDate& from, const QDate& to);
+// The same rows as a report ("Stock Detail"): Itemid, ItemName, Opening, Purchase, Issue, Balance.
+BoundSql stockPeriodSql(const QDate& from, const QDate& to);
 
 } // namespace vx::stock

@@ -4,6 +4,7 @@
 #include "stock/frmOtherMaster.h"
 #include "stock/frmPurchase.h"
 #include "stock/frmStockBulkDet.h"
+#include "stock/frmStockDetailRpt.h"
 #include "stock/frmStockIssueEntry.h"
 #include "stock/frmStockItemMaster.h"
 
@@ -18,6 +19,7 @@ void registerWindows()
     shell::registerWindow(QStringLiteral("frmOtherMaster"), [](QWidget* p) { return new frmOtherMaster(p); });
     shell::registerWindow(QStringLiteral("frmPurchase"), [](QWidget* p) { return new frmPurchase(p); });
     shell::registerWindow(QStringLiteral("frmStockBulkDet"), [](QWidget* p) { return new frmStockBulkDet(p); });
+    shell::registerWindow(QStringLiteral("frmStockDetailRpt"), [](QWidget* p) { return new frmStockDetailRpt(p); });
     shell::registerWindow(QStringLiteral("frmStockIssueEntry"), [](QWidget* p) { return new frmStockIssueEntry(p); });
     shell::registerWindow(QStringLiteral("frmStockItemMaster"), [](QWidget* p) { return new frmStockItemMaster(p); });
 }

@@ -1,4 +1,5 @@
 #include "stock/frmPurchase.h"
+#include "stock/StockItemPick.h"
 
 #include "core/TypedNumber.h"
 #include "db/AccessSettings.h"
@@ -187,17 +188,7 @@ frmPurchase::frmPurchase(QWidget* parent)
 
     m_picker = new PickList(msfSearch, this);
     m_picker->attach(txtPartyName, supplierSearch);
-    m_picker->attach(
-        txtAdd,
-        [this](const QString& t) {
-            return m_items->openCol() == kItemId ? itemSearch(t) : BoundSql{QStringLiteral("select 0 where false"), {}};
-        },
-        [this](int row) {
-            const QString id = msfSearch->textMatrix(row, 0);
-            m_items->moveTo(qMax(1, msfPurchase->row()), kItemId);
-            m_picker->setQuietly(txtAdd, id);
-            txtAdd->setFocus();
-        });
+    StockItemPick(*m_picker, *m_items, kItemId);
     m_picker->attach(
         txtDiscAdd,
         [this](const QString& t) {
@@ -210,7 +201,7 @@ frmPurchase::frmPurchase(QWidget* parent)
             txtDiscAdd->setFocus();
         });
 
-    for (QWidget* w : std::initializer_list<QWidget*>{dtpInvDate, txtAdd, msfView->view()})
+    for (QWidget* w : std::initializer_list<QWidget*>{dtpInvDate, txtAdd, msfView->view(), msfDiscount->view()})
         w->installEventFilter(this);
     finishLoad(txtRecpNo, txtRecpNo, {1200, 700});
     for (QWidget* w : std::initializer_list<QWidget*>{dtpInvDate, txtAdd, txtDiscAdd, msfView->view(), msfSearch->view()})
@@ -500,6 +491,20 @@ bool frmPurchase::eventFilter(QObject* watched, QEvent* event)
     if (watched == dtpInvDate && enter) {
         m_items->moveTo(qMax(1, msfPurchase->row()), kItemId);
         return true;
+    }
+    if (watched == msfDiscount->view()) {
+        // the pad's minus and times, and Esc, leave the add/less grid for Save
+        const bool pad = static_cast<QKeyEvent*>(event)->modifiers().testFlag(Qt::KeypadModifier);
+        if (key == Qt::Key_Escape || (pad && (key == Qt::Key_Minus || key == Qt::Key_Asterisk))) {
+            m_others->commit();
+            m_others->discard();
+            cmdSave->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+        if (key == Qt::Key_Delete) {
+            m_others->deleteRow();
+            return true;
+        }
     }
     if (watched == txtAdd && key == Qt::Key_Escape) {
         m_items->commit();

@@ -1,4 +1,5 @@
 #include "stock/frmStockBulkDet.h"
+#include "stock/StockItemPick.h"
 
 #include "core/Globals.h"
 #include "core/TypedNumber.h"
@@ -82,17 +83,7 @@ frmStockBulkDet::frmStockBulkDet(QWidget* parent)
     };
     m_editor = new GridCellEditor(msfEntry, txtAdd, cfg, this);
     m_picker = new PickList(msfSearch, this);
-    m_picker->attach(
-        txtAdd,
-        [this](const QString& t) {
-            return m_editor->openCol() == kItemId ? itemSearch(t) : BoundSql{QStringLiteral("select 0 where false"), {}};
-        },
-        [this](int row) {
-            const QString id = msfSearch->textMatrix(row, 0);
-            m_editor->moveTo(qMax(1, msfEntry->row()), kItemId);
-            m_picker->setQuietly(txtAdd, id);
-            txtAdd->setFocus();
-        });
+    StockItemPick(*m_picker, *m_editor, kItemId);
 
     for (QWidget* w : std::initializer_list<QWidget*>{lstClass, msfView->view()})
         w->installEventFilter(this);

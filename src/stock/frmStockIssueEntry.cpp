@@ -1,4 +1,5 @@
 #include "stock/frmStockIssueEntry.h"
+#include "stock/StockItemPick.h"
 
 #include "core/TypedNumber.h"
 #include "db/AccessSettings.h"
@@ -163,18 +164,8 @@ frmStockIssueEntry::frmStockIssueEntry(QWidget* parent)
             txtStudentNo->setFocus();
         });
     m_picker->attach(txtOtherDet, otherReceiverSearch);
-    m_picker->attach(
-        txtAdd,
-        [this](const QString& t) {
-            return m_editor->openCol() == kItemId ? itemSearch(t) : BoundSql{QStringLiteral("select 0 where false"), {}};
-        },
-        [this](int row) {
-            const QString id = msfSearch->textMatrix(row, 0);
-            m_editor->moveTo(qMax(1, msfEntry->row()), kItemId);
-            m_picker->setQuietly(txtAdd, id);
-            msfEntry->setRowValue(msfEntry->row(), kPendKey, QVariant());
-            txtAdd->setFocus();
-        });
+    // a picked item is no longer the owed line the row was filled from
+    StockItemPick(*m_picker, *m_editor, kItemId, [this](int row) { msfEntry->setRowValue(row, kPendKey, QVariant()); });
     connect(txtStudentNo, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (t.isEmpty())
             txtStudentName->clear();

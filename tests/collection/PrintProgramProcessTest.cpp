@@ -20,7 +20,7 @@ QString writeRequestWithoutDocument(const QTemporaryDir& dir)
     r.tranDate = QDate(2024, 6, 15);
     r.studentNo = QStringLiteral("1001");
     r.studyYearId = 3;
-    r.entryType = PrintEntryType::BI;
+    r.entryType = PrintEntryType::DB;
     const QString path = dir.filePath(QStringLiteral("QDPrint.qdx"));
     QFile f(path);
     if (f.open(QIODevice::WriteOnly))
@@ -51,9 +51,9 @@ TEST(PrintProgramProcessTest, WithoutAScreenEveryMessageGoesToStandardErrorAndTh
         QString message;
     } cases[] = {
         {"offscreen, no document", offscreen, noDocument,
-         QStringLiteral("VexaroPrint: There is no document for entry type BI\n")},
+         QStringLiteral("VexaroPrint: There is no document for entry type DB\n")},
         {"no display, no document", noDisplay, noDocument,
-         QStringLiteral("VexaroPrint: There is no document for entry type BI\n")},
+         QStringLiteral("VexaroPrint: There is no document for entry type DB\n")},
         {"offscreen, no request file", offscreen, missing,
          QStringLiteral("VexaroPrint: Cannot read the print request ") + missing},
         {"no display, no request file", noDisplay, missing,

@@ -169,15 +169,15 @@ TEST_F(ReceiptDocumentTest, RefusesMalformedRequestsAndTypesWithoutDocument)
             << MessageService::instance().lastShown().toStdString();
     }
 
-    EXPECT_THROW(receipts(QStringLiteral("T100"), PrintEntryType::BI), ReceiptDocumentError);
+    EXPECT_THROW(receipts(QStringLiteral("T100"), PrintEntryType::DB), ReceiptDocumentError);
     const QString path = dir.filePath(QStringLiteral("issue.qdx"));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(printRequestBytes(receiptRequest(QStringLiteral("T100"), PrintEntryType::BI)));
+    f.write(printRequestBytes(receiptRequest(QStringLiteral("T100"), PrintEntryType::DB)));
     f.close();
     MessageService::instance().clearShown();
     EXPECT_EQ(runPrintProgram(path), 1);
-    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("There is no document for entry type BI"));
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("There is no document for entry type DB"));
 }
 
 TEST_F(ReceiptDocumentTest, RoutesWritePdfAndRawText)

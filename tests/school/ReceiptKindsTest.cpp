@@ -12,6 +12,7 @@
 #include "school/ReceiptSources.h"
 #include "school/RowFragments.h"
 #include "shell/CancellationService.h"
+#include "stock/StockIssueService.h"
 #include "studentmaint/TcService.h"
 #include "students/ApplicationService.h"
 
@@ -107,6 +108,17 @@ protected:
                 gConn(), context(), {kDay, {{issueNo, {3, QStringLiteral("3100")}, Money::fromText(QStringLiteral("25.00"))}}});
             return {s.tranRefno, QString::number(s.recpNo)};
         }
+        case ReceiptKind::StockIssue: {
+            exec(QStringLiteral("insert into ItemMaster (Itemid, ItemName) values (1, 'Note Book')"));
+            exec(QStringLiteral("insert into Stock (Tranno, Trandate, itemid, Qty, IssRec, Tranrefno) "
+                                "values (1, '2024-06-01', 1, 5, 'R', 'P1')"));
+            stock::IssueInput in;
+            in.issueDate = kDay;
+            in.studentNo = kDuesStudent;
+            in.lines = {{1, 1, QStringLiteral("2"), 0}};
+            const stock::IssueSaved s = stock::saveStockIssue(context(), in);
+            return {s.tranRefno, QString::number(s.issueNo)};
+        }
         }
         ADD_FAILURE() << "no save path for this kind";
         return {};
@@ -125,8 +137,15 @@ protected:
         case ReceiptKind::Application: return shell::CancelKind::Application;
         case ReceiptKind::Certificate: return shell::CancelKind::Tc;
         case ReceiptKind::BookReturn: return shell::CancelKind::None;
+        case ReceiptKind::StockIssue: return shell::CancelKind::StockIssue;
         }
         return shell::CancelKind::None;
+    }
+
+    // An issue bill is numbered as a bill, every other kind as a receipt.
+    static QString numberCaption(const school::ReceiptSource& s)
+    {
+        return s.kind == ReceiptKind::StockIssue ? QStringLiteral("Bill No : ") : QStringLiteral("Receipt No : ");
     }
 
     static QStringList keys(const BoundSql& b)
@@ -195,7 +214,7 @@ TEST_P(ReceiptKindsTest, SavedListedPrintedRenumberedAndCancelled)
         ASSERT_EQ(receipts.size(), 1);
         EXPECT_SAME(receipts[0].tranno, saved.number);
         EXPECT_FALSE(receipts[0].cancelled());
-        EXPECT_TRUE(collection::receiptText(receipts[0]).contains(QStringLiteral("Receipt No : ") + saved.number));
+        EXPECT_TRUE(collection::receiptText(receipts[0]).contains(numberCaption(s) + saved.number));
     } else {
         EXPECT_THROW(printed(s, saved.ref), collection::ReceiptDocumentError);
     }
@@ -226,7 +245,9 @@ TEST_P(ReceiptKindsTest, SavedListedPrintedRenumberedAndCancelled)
     EXPECT_EQ(live(s, saved.ref), 0);
     EXPECT_FALSE(keys(collection::dayReceiptsSql(kDay, {})).contains(saved.ref));
     EXPECT_FALSE(keys(shell::cancelListStatement({cancel, kDay, kDay, false})).contains(saved.ref));
-    EXPECT_TRUE(keys(shell::cancelListStatement({cancel, kDay, kDay, true})).contains(saved.ref));
+    // the stock issue list does not read the tick: it shows live issues only
+    EXPECT_EQ(keys(shell::cancelListStatement({cancel, kDay, kDay, true})).contains(saved.ref),
+              s.kind != ReceiptKind::StockIssue);
     if (s.printed) {
         const QList<collection::PrintedReceipt> receipts = printed(s, saved.ref);
         ASSERT_EQ(receipts.size(), 1);

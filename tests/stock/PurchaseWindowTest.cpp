@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 
 using namespace vx;
@@ -30,6 +31,16 @@ void purchaseKeys(const QString& script)
         }
         typeText(QString(script[i]));
     }
+}
+
+// A key of the numeric pad sent to the focused widget.
+void padKey(int key)
+{
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::KeypadModifier);
+    QApplication::sendEvent(target, &press);
+    QApplication::processEvents();
 }
 
 class PurchaseWindowTest : public StockFixture {
@@ -151,6 +162,51 @@ TEST_F(PurchaseWindowTest, SavedListedLoadedAndSavedAgain)
     w.cmdEdit_Click();
     EXPECT_FALSE(w.fraView->isVisible());
     EXPECT_TRUE(MessageService::instance().lastShown().isEmpty());
+}
+
+// Both editors show the focus colours while they have the focus; on the add/less grid itself the
+// pad's minus and times and Esc go to Save, and Delete takes the row away.
+TEST_F(PurchaseWindowTest, EditorColoursAndAddLessGridKeys)
+{
+    frmPurchase w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    const QColor normal = w.txtInvNo->palette().color(QPalette::Base);
+    w.itemEditor()->moveTo(1, frmPurchase::kItemId);
+    ASSERT_TRUE(w.txtAdd->hasFocus());
+    const QColor focused = w.txtAdd->palette().color(QPalette::Base);
+    EXPECT_NE(focused, normal);
+    w.otherEditor()->moveTo(1, frmPurchase::kOtherId);
+    ASSERT_TRUE(w.txtDiscAdd->hasFocus());
+    EXPECT_EQ(w.txtDiscAdd->palette().color(QPalette::Base), focused);
+    EXPECT_EQ(w.txtAdd->palette().color(QPalette::Base), normal);
+    purchaseKeys(QStringLiteral("1<Enter>"));
+    EXPECT_EQ(w.msfDiscount->textMatrix(1, frmPurchase::kOtherName), QStringLiteral("FREIGHT"));
+
+    const struct {
+        const char* what;
+        int key;
+        bool pad;
+    } leaving[] = {{"pad minus", Qt::Key_Minus, true}, {"pad times", Qt::Key_Asterisk, true}, {"Esc", Qt::Key_Escape, false}};
+    for (const auto& c : leaving) {
+        SCOPED_TRACE(c.what);
+        w.otherEditor()->moveTo(1, frmPurchase::kOtherName); // no editor on the name: the grid has the keys
+        w.msfDiscount->view()->setFocus();
+        ASSERT_TRUE(w.msfDiscount->view()->hasFocus());
+        if (c.pad)
+            padKey(c.key);
+        else
+            pressKey(c.key);
+        EXPECT_TRUE(w.cmdSave->hasFocus());
+        EXPECT_FALSE(w.txtDiscAdd->isVisible());
+        EXPECT_EQ(w.msfDiscount->textMatrix(1, frmPurchase::kOtherName), QStringLiteral("FREIGHT"));
+    }
+
+    w.otherEditor()->moveTo(1, frmPurchase::kOtherName);
+    w.msfDiscount->view()->setFocus();
+    pressKey(Qt::Key_Delete);
+    EXPECT_TRUE(w.msfDiscount->textMatrix(1, frmPurchase::kOtherName).isEmpty());
+    EXPECT_EQ(w.msfDiscount->textMatrix(1, frmPurchase::kOSNo), QStringLiteral("1"));
 }
 
 } // namespace

@@ -92,6 +92,12 @@ TEST_F(StockLedgerTest, PeriodSplit)
         {1, QStringLiteral("Note Book"), 9, 0, 0, 9},
     };
     EXPECT_EQ(stockPeriod(gConn(), QDate(2024, 6, 1), QDate(2024, 5, 20)), reversed);
+    // its opening is everything before the from-date, also the rows after the to-date
+    const QList<StockPeriodRow> gap{
+        {3, QStringLiteral("Chart"), 2, 0, 0, 2},
+        {1, QStringLiteral("Note Book"), 2, 0, 0, 2},
+    };
+    EXPECT_EQ(stockPeriod(gConn(), QDate(2024, 7, 2), QDate(2024, 6, 1)), gap);
 }
 
 TEST_F(StockLedgerTest, LockedItemsReadAnotherWorkstationsIssue)

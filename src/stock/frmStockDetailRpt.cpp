@@ -1,0 +1,95 @@
+#include "stock/frmStockDetailRpt.h"
+
+#include "db/AccessSettings.h"
+#include "output/LevelFilterBar.h"
+#include "stock/StockLedger.h"
+#include "stock/StockReports.h"
+#include "ui/Controls.h"
+#include "ui/Grid.h"
+#include "ui/GridFill.h"
+#include "ui/Lookups.h"
+
+#include <QDateEdit>
+#include <QListWidget>
+#include <QRadioButton>
+
+namespace vx::stock {
+
+namespace {
+
+GroupedReport::Options stockReportOptions()
+{
+    GroupedReport::Options o;
+    o.levelFrames = false;
+    o.alwaysGrouped = true;
+    o.fieldListWidth = 3760;
+    return o;
+}
+
+// The issue date: shown dd/MM/yyyy, grouped and ordered by the day.
+ReportField issueDateField()
+{
+    return {QStringLiteral("IssueDate"), QStringLiteral("IssueDate"), QStringLiteral("to_char(cast(y.issuedate as date), 'DD/MM/YYYY')"),
+            QStringLiteral("cast(y.issuedate as date)")};
+}
+
+} // namespace
+
+frmStockDetailRpt::frmStockDetailRpt(QWidget* parent)
+    : GroupedReport(parent, "frmStockDetailRpt", "Stock Detail Report", stockReportOptions())
+{
+    addReportKinds({QStringLiteral("Stock Detail"), QStringLiteral("Issue Detail")}, 15, 540, 3800, 1740);
+    OptStock = named(reportKindButtons()[StockDetail], "OptStock");
+    OptIssueDet = named(reportKindButtons()[IssueDetail], "OptIssueDet");
+    placeTwips(lstView, 3850, 540, 3760, 1740);
+    addDateRange(dtpFromDate, dtpToDate);
+
+    // class and section are captions over fixed aliases
+    setFields({{QStringLiteral("IssueNo"), QStringLiteral("IssueNo")},
+               issueDateField(),
+               {QStringLiteral("StudentNo"), QStringLiteral("StudentNo")},
+               {QStringLiteral("StudentName"), QStringLiteral("StudentName")},
+               {GetAccessSetting(QStringLiteral("ClassName"), QStringLiteral("Class")), QStringLiteral("ClassName")},
+               {GetAccessSetting(QStringLiteral("SectionName"), QStringLiteral("Section")), QStringLiteral("SectionName")},
+               {QStringLiteral("OtherDetail"), QStringLiteral("OtherDetail")},
+               {QStringLiteral("ItemName"), QStringLiteral("ItemName")}},
+              QStringLiteral("StudentName"));
+    setValues({{QStringLiteral("IssueQty"), QStringLiteral("sum(y.qty)")}});
+    setFirstControl(dtpFromDate);
+    finishLoad();
+}
+
+BoundSql frmStockDetailRpt::innerQuery(const QString&, const QVariantList&) const
+{
+    return issueDetailRows(dtpFromDate->date(), dtpToDate->date());
+}
+
+QString frmStockDetailRpt::heading() const
+{
+    return reportKind() == StockDetail ? stockDetailHeading(dtpFromDate->date(), dtpToDate->date())
+                                       : issueDetailHeading(dtpFromDate->date(), dtpToDate->date());
+}
+
+void frmStockDetailRpt::clearMember()
+{
+    dtpFromDate->setDate(QDate::currentDate());
+    dtpToDate->setDate(QDate::currentDate());
+    chooseReportKind(StockDetail);
+}
+
+bool frmStockDetailRpt::secondViewChosen() const
+{
+    return reportKind() == StockDetail;
+}
+
+void frmStockDetailRpt::buildSecondView()
+{
+    const BoundSql b = stockPeriodSql(dtpFromDate->date(), dtpToDate->date());
+    msfView->setFixedCols(0);
+    msfView->setFixedRows(1);
+    msfView->setCols(1);
+    FillGridFromSql(msfView, b.sql, b.values, 350, -1, 14500, true);
+    setMainHeading(heading());
+}
+
+} // namespace vx::stock
