@@ -208,8 +208,7 @@ frmStudentIndFeesDet::frmStudentIndFeesDet(QWidget* parent) : QWidget(parent)
             showReport(QStringLiteral("FullFeesReport.rpt"));
         });
     });
-    // reports not offered yet
-    cmdFullFeesSummary->setEnabled(false);
+    connect(cmdFullFeesSummary, &QPushButton::clicked, this, &frmStudentIndFeesDet::cmdFullFeesSummary_Click);
     connect(cmdAddress, &QPushButton::clicked, this, &frmStudentIndFeesDet::cmdAddress_Click);
     connect(cmdDOB, &QPushButton::clicked, this, &frmStudentIndFeesDet::cmdDOB_Click);
     connect(cmdCaste, &QPushButton::clicked, this, &frmStudentIndFeesDet::cmdCaste_Click);
@@ -465,6 +464,23 @@ void frmStudentIndFeesDet::bioTable(BioTable table)
             return;
         buildBioTable(gConn(), table, f);
         showReport(bioReportFile(table));
+    });
+}
+
+void frmStudentIndFeesDet::cmdFullFeesSummary_Click()
+{
+    runShowingErrors([&] {
+        FullFeesSummaryRequest r;
+        r.studyYearId = school::sessionContext().studyYearId;
+        r.companyName = gCompanyName;
+        r.className = cboClass->currentText();
+        r.sectionName = cboSection->currentText();
+        r.tickedFees = FeesidDet();
+        if (chkEntryDate->isChecked())
+            r.upTo = dtpEntryDate->date();
+        r.fromDate = dtpEntFromDate->date();
+        buildFullFeesSummary(gConn(), r);
+        showReport(QStringLiteral("FullFeesReportSummary.rpt"));
     });
 }
 

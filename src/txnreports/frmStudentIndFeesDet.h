@@ -92,6 +92,7 @@ public slots:
     void cmdCaste_Click();
     void cmdStudentStrength_Click();
     void cmdStudentFees_Click();
+    void cmdFullFeesSummary_Click();
     void cmdFeesListView_Click();
     void cmdPrint_Click();
     void cmdExcel_Click();

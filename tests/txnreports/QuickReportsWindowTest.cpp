@@ -105,10 +105,11 @@ TEST_F(QuickReportsWindowTest, TextNamingNoStudentBuildsNothing)
 
 TEST_F(QuickReportsWindowTest, StudentButtonsBuildTheirTablesForTheirReports)
 {
-    ReportFolder folder{"StudentCasteTot.rpt", "StudentAddress.rpt", "StudentFullDetail.rpt", "Studmark.rpt"};
+    ReportFolder folder{"StudentCasteTot.rpt", "StudentAddress.rpt", "StudentFullDetail.rpt", "Studmark.rpt",
+                        "FullFeesReportSummary.rpt"};
     frmStudentIndFeesDet w;
     for (QPushButton* b : {w.cmdDOB, w.cmdAddress, w.cmdCaste, w.cmdStudentStrength, w.cmdBioData, w.cmdsemmarksheet,
-                           w.cmdStudentFees})
+                           w.cmdStudentFees, w.cmdFullFeesSummary})
         EXPECT_TRUE(b->isEnabled()) << qPrintable(b->objectName());
     sql("update StudentDetail set Caste = 'BC', Community = 'Tamil'");
     // No counts by community
@@ -135,6 +136,16 @@ TEST_F(QuickReportsWindowTest, StudentButtonsBuildTheirTablesForTheirReports)
     EXPECT_EQ(queryValue(gConn(), QStringLiteral("select string_agg(distinct StudentName, ',') from TempFeesDetailnew"))
                   .toString(),
               QStringLiteral("Ravi"));
+    // the summary takes the class named and the from-date
+    w.cboClass->setEditText(QStringLiteral("O'Brien"));
+    w.dtpEntFromDate->setDate(QDate(2024, 1, 1));
+    w.cmdFullFeesSummary->click();
+    EXPECT_EQ(gReportFile, QStringLiteral("FullFeesReportSummary.rpt"));
+    EXPECT_EQ(queryValue(gConn(), QStringLiteral("select string_agg(Detail || ' ' || FeesAmount, ',' order by SNo) "
+                                                 "from TempFullFeesDetailNew"))
+                  .toString(),
+              QStringLiteral("Lab 600.00,PAID 0.00,BALANCE 600.00"));
+    w.cboClass->setEditText(QString());
     w.cmdsemmarksheet->click();
     EXPECT_EQ(gReportFile, QStringLiteral("Studmark.rpt"));
     EXPECT_EQ(queryValue(gConn(), QStringLiteral("select string_agg(StudentName, ',') from StudDetail")).toString(),
