@@ -21,6 +21,16 @@ const QString kFullFeesColumns =
                    "StudyYearName cvarchar_50, FromDate timestamp(0), Class cvarchar_60, Section cvarchar_60");
 const QString kFullFeesAmounts = QStringLiteral("FeesAmount numeric(15,2), FeesPaid numeric(15,2), Balance numeric(15,2)");
 
+// The dues x joined to the active placement e of their year, of an active student, with the
+// year y and the class gc and section gs names.
+const QString kDuesPlacement = QStringLiteral(
+    " join StudentEduDet e on e.StudentNo = x.studentno and e.Studyyearid = x.studyyearid "
+    "and coalesce(e.Active, '') <> 'N' "
+    "join StudentDetail sd on sd.StudentNo = x.studentno and coalesce(sd.Active, '') <> 'N' "
+    "left join StudyYear y on y.Studyyearid = x.studyyearid "
+    "left join StGroupDet gc on gc.StGroupDetId = e.ClassID "
+    "left join StGroupDet gs on gs.StGroupDetId = e.SectionID ");
+
 void createBoth(QSqlDatabase db)
 {
     createWorkTable(db, QStringLiteral("TempFullFeesDetail"), kFullFeesColumns + QStringLiteral(", ") + kFullFeesAmounts);
@@ -35,17 +45,12 @@ void fill(QSqlDatabase db, const QString& table, const QString& companyName, boo
     execQuery(db,
               QStringLiteral("insert into %1 select ?, x.sno, x.detail, x.studentno, e.StudentName, x.studyyearid, "
                              "y.StudyYearName, y.FromDate, gc.StGroupDetName, gs.StGroupDetName, %2"
-                             "sum(x.due), sum(x.paid), sum(x.due) - sum(x.paid) from (%3) as x "
-                             "join StudentEduDet e on e.StudentNo = x.studentno and e.Studyyearid = x.studyyearid "
-                             "and coalesce(e.Active, '') <> 'N' "
-                             "join StudentDetail sd on sd.StudentNo = x.studentno and coalesce(sd.Active, '') <> 'N' "
-                             "left join StudyYear y on y.Studyyearid = x.studyyearid "
-                             "left join StGroupDet gc on gc.StGroupDetId = e.ClassID "
-                             "left join StGroupDet gs on gs.StGroupDetId = e.SectionID "
+                             "sum(x.due), sum(x.paid), sum(x.due) - sum(x.paid) from (%3) as x%5"
                              "group by x.sno, x.detail, x.studentno, e.StudentName, x.studyyearid, y.StudyYearName, "
                              "y.FromDate, gc.StGroupDetName, gs.StGroupDetName%4 "
                              "order by x.studentno, y.FromDate, x.sno%4")
-                  .arg(table, heads, fullFeesDuesSql(), termWise ? QStringLiteral(", x.feesname, x.termname") : QString()),
+                  .arg(table, heads, fullFeesDuesSql(), termWise ? QStringLiteral(", x.feesname, x.termname") : QString(),
+                       kDuesPlacement),
               {companyName});
 }
 
@@ -156,17 +161,11 @@ void buildFullFeesSummary(QSqlDatabase db, const FullFeesSummaryRequest& r)
                                  "from (select case when d.detail = 'Hostel FEE' then 4 when d.sno = 4 then 5 else d.sno end "
                                  "  as sno, case when d.sno = 1 then d.feesname else d.detail end as detail, d.studentno, "
                                  "  d.studyyearid, d.feesname, d.termname, d.due, d.paid, d.entrydate, d.feesid "
-                                 "  from (%1) as d) as x "
-                                 "join StudentEduDet e on e.StudentNo = x.studentno and e.Studyyearid = x.studyyearid "
-                                 "and coalesce(e.Active, '') <> 'N' "
-                                 "join StudentDetail sd on sd.StudentNo = x.studentno and coalesce(sd.Active, '') <> 'N' "
-                                 "left join StudyYear y on y.Studyyearid = x.studyyearid "
-                                 "left join StGroupDet gc on gc.StGroupDetId = e.ClassID "
-                                 "left join StGroupDet gs on gs.StGroupDetId = e.SectionID "
+                                 "  from (%1) as d) as x%4"
                                  "where true%2%3 "
                                  "group by x.sno, x.detail, x.studentno, e.StudentName, x.studyyearid, y.StudyYearName, "
                                  "y.FromDate, gc.StGroupDetName, gs.StGroupDetName, x.feesname, x.termname, x.entrydate")
-                          .arg(fullFeesDuesSql(), students, dues),
+                          .arg(fullFeesDuesSql(), students, dues, kDuesPlacement),
                   QVariantList{r.companyName} + studentValues + dueValues);
         execQuery(db, QStringLiteral("delete from TempFullFeesDetailNew where FeesAmount = 0 and FeesPaid = 0"));
         // what was left before the from-date, per student and entry date
