@@ -1,6 +1,6 @@
 #include "school/CertificateTables.h"
 
-#include "core/StudentPhoto.h"
+#include "school/PhotoArrays.h"
 #include "db/Connection.h"
 #include "db/Levels.h"
 #include "db/QueryRows.h"
@@ -72,18 +72,11 @@ QString conductColumns()
 // The photos of the references' students, read first so that each row is written once.
 QVariantList photoArrays(const QStringList& tranRefnos)
 {
-    QVariantList students;
-    QVariantList photos; // hex text, decoded by the server
+    QList<qint64> students;
     QSqlQuery q = runQuery(QStringLiteral("select distinct S.StudentNo") + kRelieveJoin, refArray(tranRefnos));
-    while (nextRow(q)) {
-        const qint64 no = q.value(0).toLongLong();
-        const QVariant photo = studentPhotoValue(no);
-        if (photo.isNull())
-            continue;
-        students << no;
-        photos << QString::fromLatin1(photo.toByteArray().toHex());
-    }
-    return {arrayText(students), arrayText(photos)};
+    while (nextRow(q))
+        students << q.value(0).toLongLong();
+    return studentPhotoArrays(students);
 }
 
 // Drops and fills the work table with one insert for all the references, photos in every row

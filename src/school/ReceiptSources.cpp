@@ -58,14 +58,22 @@ const char* const kFeeHeadJoins = " left join FeesMaster fm on fm.FeesID = r.Fee
                                   " left join FeesTermMaster ft on ft.FeesTermID = r.FeesTermID";
 const char* const kArrearHeadJoins = " left join FeesMaster fm on fm.FeesID = a.FeesID"
                                      " left join FeesTermMaster ft on ft.FeesTermID = a.FeesTermID";
-const char* const kBusPeriodName = "(select BusFeesName from BusFeesPeriod where BusFeesid = r.BusFeesid limit 1)";
-const char* const kHostelPeriodName =
-    "(select HostelFeesName from HostelFeesPeriod where HostelFeesid = r.HostelFeesid limit 1)";
-const char* const kActivityName =
-    "(select f.ActivityFeesName from ActivityFeesPeriod p join ActivityFees f on f.ActivityFeesid = p.ActivityFeesid "
-    "where p.ActivityFeesPeriodid = r.ActivityFeesPeriodID limit 1)";
-const char* const kActivityPeriodName =
-    "(select ActivityFeesName from ActivityFeesPeriod where ActivityFeesPeriodid = r.ActivityFeesPeriodID limit 1)";
+// period names through joins on one row per period (a SubPlan per row would keep the reports
+// from running in parallel)
+const char* const kBusPeriodName = "bp.BusFeesName";
+const char* const kBusPeriodJoins = " left join (select BusFeesid, min(BusFeesName) as BusFeesName from BusFeesPeriod "
+                                    "group by BusFeesid) bp on bp.BusFeesid = r.BusFeesid";
+const char* const kHostelPeriodName = "hp.HostelFeesName";
+const char* const kHostelPeriodJoins =
+    " left join (select HostelFeesid, min(HostelFeesName) as HostelFeesName from HostelFeesPeriod "
+    "group by HostelFeesid) hp on hp.HostelFeesid = r.HostelFeesid";
+const char* const kActivityName = "ap.ActivityName";
+const char* const kActivityPeriodName = "ap.PeriodName";
+const char* const kActivityPeriodJoins =
+    " left join (select p.ActivityFeesPeriodid, min(f.ActivityFeesName) as ActivityName, "
+    "min(p.ActivityFeesName) as PeriodName from ActivityFeesPeriod p "
+    "left join ActivityFees f on f.ActivityFeesid = p.ActivityFeesid group by p.ActivityFeesPeriodid) ap "
+    "on ap.ActivityFeesPeriodid = r.ActivityFeesPeriodID";
 const char* const kOtherFeeName = "coalesce(om.OtherFeesName, r.OtherFeesDet)";
 const char* const kOtherFeeJoins = " left join OtherFeesMaster om on om.OtherFeesID = r.OtherFeesid";
 
@@ -88,19 +96,20 @@ const QList<ReceiptSource> kSources{
      "Cancel", "sp_InsertBusFeesCollection", 'B', 101, "BF", true, "SF", 3, "BF", "TranNo", CancelRule::Procedure,
      true, true, kLiveCancel, nullptr, LineWriter::Procedure,
      periodArgs("BusFeesid", "BusTranno", "BusTrandate"),
-     {"r.FeesBillsid", "r.FineAmount", "r.Discount", kBusPeriodName, kBusPeriodName, "sd.StudentName", "sd.StudentNo"}},
+     {"r.FeesBillsid", "r.FineAmount", "r.Discount", kBusPeriodName, kBusPeriodName, "sd.StudentName", "sd.StudentNo",
+      nullptr, nullptr, kBusPeriodJoins}},
     {ReceiptKind::Hostel, "Hostel", "HostelFeesCollection", "HostelTranno", false, "HostelTrandate", "FeesAmount",
      "StudentNo", "Cancel", "sp_InsertHostelFeesCollection", 'H', 102, "HF", true, "SF", 3, "HF", "TranNo",
      CancelRule::Procedure, true, true, kLiveCancel, nullptr, LineWriter::Procedure,
      periodArgs("HostelFeesid", "HostelTranno", "HostelTrandate"),
      {"r.FeesBillsid", "r.FineAmount", "r.Discount", kHostelPeriodName, kHostelPeriodName, "sd.StudentName",
-      "sd.StudentNo"}},
+      "sd.StudentNo", nullptr, nullptr, kHostelPeriodJoins}},
     {ReceiptKind::Activity, "Activity", "ActivityFeesCollection", "ActivityTranno", false, "ActivityTrandate",
      "FeesAmount", "StudentNo", "Cancel", "sp_InsertActivityFeesCollection", 'A', 103, "SF", true, "SF", 3, "AF",
      "TranNo", CancelRule::Procedure, true, true, kLiveCancel, nullptr, LineWriter::Procedure,
      periodArgs("ActivityFeesPeriodID", "ActivityTranno", "ActivityTrandate"),
      {"r.FeesBillsid", "r.FineAmount", "r.Discount", kActivityName, kActivityPeriodName, "sd.StudentName",
-      "sd.StudentNo"}},
+      "sd.StudentNo", nullptr, nullptr, kActivityPeriodJoins}},
     {ReceiptKind::OtherFee, "OtherFee", "OtherFeesCollection", "Tranno", false, "Trandate", "FeesAmount", "StudentNo",
      "Cancel", "sp_InsertOtherFeesCollection", 'O', 0, "OF", true, "OF", 2, "OF", "TranNo", CancelRule::Procedure,
      true, false, kLiveCancel, nullptr, LineWriter::Procedure, kOtherFeeArgs,

@@ -62,7 +62,7 @@ struct ReceiptReportColumns {
     const char* payerNo = nullptr;  // the student (for applications the application) number
     const char* feeHead = nullptr;  // the school-fee head id
     const char* term = nullptr;     // the term id
-    const char* nameJoins = nullptr; // left joins on unique keys the names read (fm, ft, om)
+    const char* nameJoins = nullptr; // left joins on unique keys the names read (fm, ft, om, bp, hp, ap)
 };
 
 struct ReceiptSource {

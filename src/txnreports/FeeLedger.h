@@ -25,4 +25,11 @@ struct FeeLedgerRequest {
 // concessions of the year taken off; BillNo and BillDate name the latest live payment of a line.
 void buildFeeLedger(QSqlDatabase db, const FeeLedgerRequest& request);
 
+// Rebuilds TempFeesDetailnew for "StudentFullDetail.rpt": a line per due (Main 1) and a line per
+// receipt line (Main 2) of school fees and arrears (SNo 1), bus, hostel and activity periods
+// (SNo 3) of the working year's active students. Periods count only in their enrolment's own
+// year and once per student. The up-to date acts on school-fee entries and receipt dates and on
+// the periods' entry dates, never on arrears or hostel dues; "relieved" plays no part.
+void buildFeeLedgerByCollection(QSqlDatabase db, const FeeLedgerRequest& request);
+
 } // namespace vx::txnreports

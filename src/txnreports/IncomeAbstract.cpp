@@ -81,7 +81,10 @@ DocumentColumns documentColumns(const AbstractKind& k, AbstractView view)
         if (detail)
             payer = QStringLiteral("coalesce(sd.StudentName, r.OtherFeesDet)");
         break;
-    default: feesName = QLatin1String(s.report.termName); break;
+    default:
+        feesName = QLatin1String(s.report.termName);
+        joins += QLatin1String(s.report.nameJoins);
+        break;
     }
     return {QStringLiteral(", cast(r.TranRefno as text) as ref, %1 as billno, cast(%2 as text) as payer, "
                            "cast(se.ClassID as bigint) as classid, cast(se.SectionID as bigint) as sectionid, "

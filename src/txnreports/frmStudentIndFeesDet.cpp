@@ -4,6 +4,7 @@
 #include "txnreports/CashDayBook.h"
 #include "txnreports/FeeLedger.h"
 #include "txnreports/ReceiptSummaries.h"
+#include "txnreports/StudentLists.h"
 #include "txnreports/TransactionStatement.h"
 
 #include "core/Globals.h"
@@ -190,10 +191,6 @@ frmStudentIndFeesDet::frmStudentIndFeesDet(QWidget* parent) : QWidget(parent)
         v->addWidget(msfView, 1);
     }
 
-    // reports not offered yet
-    for (QPushButton* b : {cmdDOB, cmdStudentFees, cmdFullFeesSummary, cmdBioData, cmdAddress, cmdCaste,
-                           cmdStudentStrength, cmdsemmarksheet})
-        b->setEnabled(false);
 
     connect(cmdAccTran, &QPushButton::clicked, this, &frmStudentIndFeesDet::cmdAccTran_Click);
     connect(cmdBillNoSummary, &QPushButton::clicked, this, &frmStudentIndFeesDet::cmdBillNoSummary_Click);
@@ -211,6 +208,14 @@ frmStudentIndFeesDet::frmStudentIndFeesDet(QWidget* parent) : QWidget(parent)
             showReport(QStringLiteral("FullFeesReport.rpt"));
         });
     });
+    connect(cmdFullFeesSummary, &QPushButton::clicked, this, &frmStudentIndFeesDet::cmdFullFeesSummary_Click);
+    connect(cmdAddress, &QPushButton::clicked, this, &frmStudentIndFeesDet::cmdAddress_Click);
+    connect(cmdDOB, &QPushButton::clicked, this, &frmStudentIndFeesDet::cmdDOB_Click);
+    connect(cmdCaste, &QPushButton::clicked, this, &frmStudentIndFeesDet::cmdCaste_Click);
+    connect(cmdStudentStrength, &QPushButton::clicked, this, &frmStudentIndFeesDet::cmdStudentStrength_Click);
+    connect(cmdBioData, &QPushButton::clicked, this, [this] { bioTable(BioTable::BioData); });
+    connect(cmdsemmarksheet, &QPushButton::clicked, this, [this] { bioTable(BioTable::MarkSheet); });
+    connect(cmdStudentFees, &QPushButton::clicked, this, &frmStudentIndFeesDet::cmdStudentFees_Click);
     connect(cmdAllTermReport, &QPushButton::clicked, this, &frmStudentIndFeesDet::cmdAllTermReport_Click);
     connect(cmdFeesDetail, &QPushButton::clicked, this, &frmStudentIndFeesDet::cmdFeesDetail_Click);
     connect(cmdFeesListView, &QPushButton::clicked, this, &frmStudentIndFeesDet::cmdFeesListView_Click);
@@ -399,12 +404,102 @@ void frmStudentIndFeesDet::cmdAllTermReport_Click()
     });
 }
 
-bool frmStudentIndFeesDet::buildLedger()
+bool frmStudentIndFeesDet::studentFilter(QuickStudentFilter& filter)
+{
+    if (!pickedStudent(filter.studentNo))
+        return false;
+    filter.studyYearId = school::sessionContext().studyYearId;
+    filter.companyName = gCompanyName;
+    filter.className = cboClass->currentText();
+    filter.sectionName = cboSection->currentText();
+    filter.relieved = chkRelieveStudent->isChecked();
+    return true;
+}
+
+void frmStudentIndFeesDet::cmdAddress_Click()
+{
+    runShowingErrors([&] {
+        QuickStudentFilter f;
+        if (!studentFilter(f))
+            return;
+        buildStudentAddressList(gConn(), f);
+        showReport(QStringLiteral("StudentAddress.rpt"));
+    });
+}
+
+void frmStudentIndFeesDet::cmdDOB_Click()
+{
+    runShowingErrors([&] {
+        buildBirthdayList(gConn(), DtpDate->date(), school::sessionContext().studyYearId, gCompanyName);
+        showReport(QStringLiteral("StudentDOB.rpt"));
+    });
+}
+
+void frmStudentIndFeesDet::cmdCaste_Click()
+{
+    runShowingErrors([&] {
+        const bool caste = msgAsk(QStringLiteral("Caste=Yes or Community= No"), QMessageBox::Yes | QMessageBox::No,
+                                  QMessageBox::Yes)
+                        == QMessageBox::Yes;
+        buildStrength(gConn(), caste ? StrengthBy::Caste : StrengthBy::Community, chkRelieveStudent->isChecked(),
+                      school::sessionContext().studyYearId, gCompanyName);
+        showReport(QStringLiteral("StudentCasteTot.rpt"));
+    });
+}
+
+void frmStudentIndFeesDet::cmdStudentStrength_Click()
+{
+    runShowingErrors([&] {
+        buildStrength(gConn(), StrengthBy::Sex, chkRelieveStudent->isChecked(), school::sessionContext().studyYearId,
+                      gCompanyName);
+        showReport(QStringLiteral("StudentStrength.rpt"));
+    });
+}
+
+void frmStudentIndFeesDet::bioTable(BioTable table)
+{
+    runShowingErrors([&] {
+        QuickStudentFilter f;
+        if (!studentFilter(f))
+            return;
+        buildBioTable(gConn(), table, f);
+        showReport(bioReportFile(table));
+    });
+}
+
+void frmStudentIndFeesDet::cmdFullFeesSummary_Click()
+{
+    runShowingErrors([&] {
+        FullFeesSummaryRequest r;
+        r.studyYearId = school::sessionContext().studyYearId;
+        r.companyName = gCompanyName;
+        r.className = cboClass->currentText();
+        r.sectionName = cboSection->currentText();
+        r.tickedFees = FeesidDet();
+        if (chkEntryDate->isChecked())
+            r.upTo = dtpEntryDate->date();
+        r.fromDate = dtpEntFromDate->date();
+        buildFullFeesSummary(gConn(), r);
+        showReport(QStringLiteral("FullFeesReportSummary.rpt"));
+    });
+}
+
+void frmStudentIndFeesDet::cmdStudentFees_Click()
+{
+    runShowingErrors([&] {
+        FeeLedgerRequest r;
+        if (!ledgerRequest(r))
+            return;
+        buildFeeLedgerByCollection(gConn(), r);
+        showReport(QStringLiteral("StudentFullDetail.rpt"));
+    });
+}
+
+bool frmStudentIndFeesDet::ledgerRequest(FeeLedgerRequest& r)
 {
     std::optional<qint64> studentNo;
     if (!pickedStudent(studentNo))
         return false;
-    FeeLedgerRequest r;
     r.studyYearId = school::sessionContext().studyYearId;
     r.companyName = gCompanyName;
     r.tickedFees = FeesidDet();
@@ -415,6 +510,14 @@ bool frmStudentIndFeesDet::buildLedger()
     if (chkEntryDate->isChecked())
         r.upTo = dtpEntryDate->date();
     r.relieved = chkRelieveStudent->isChecked();
+    return true;
+}
+
+bool frmStudentIndFeesDet::buildLedger()
+{
+    FeeLedgerRequest r;
+    if (!ledgerRequest(r))
+        return false;
     buildFeeLedger(gConn(), r);
     return true;
 }

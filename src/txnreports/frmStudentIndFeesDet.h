@@ -21,6 +21,10 @@ class clsEventHandler;
 
 namespace vx::txnreports {
 
+struct FeeLedgerRequest;
+struct QuickStudentFilter;
+enum class BioTable;
+
 class frmStudentIndFeesDet : public QWidget {
     Q_OBJECT
 public:
@@ -82,6 +86,13 @@ public slots:
     void cmdTodayTrans_Click();
     void cmdFeesDetail_Click();
     void cmdAllTermReport_Click();
+    void cmdAddress_Click();
+    void cmdDOB_Click();
+    // asks "Caste=Yes or Community= No" first
+    void cmdCaste_Click();
+    void cmdStudentStrength_Click();
+    void cmdStudentFees_Click();
+    void cmdFullFeesSummary_Click();
     void cmdFeesListView_Click();
     void cmdPrint_Click();
     void cmdExcel_Click();
@@ -102,7 +113,11 @@ private:
     // The picked student: nullopt with no filter (an empty list or text); false when the text
     // names no entry of the list (the user was asked to choose).
     bool pickedStudent(std::optional<qint64>& studentNo);
+    // The student filter of the lists and the ledgers' request; false as pickedStudent.
+    bool studentFilter(QuickStudentFilter& filter);
+    bool ledgerRequest(FeeLedgerRequest& request);
     bool buildLedger();
+    void bioTable(BioTable table);
     void showReport(const QString& file);
 
     clsEventHandler* handler = nullptr;

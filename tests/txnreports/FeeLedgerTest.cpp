@@ -133,3 +133,103 @@ TEST_F(FeeLedgerTest, ReportFileRendersTheLedger)
 }
 
 } // namespace
+
+namespace {
+
+// The ledger by collection over the same school, with a hostel stay and receipts that two
+// enrolments both cover.
+class FeeLedgerByCollectionTest : public FeeLedgerTest {
+protected:
+    void SetUp() override
+    {
+        FeeLedgerTest::SetUp();
+        hostelStay(1001, QDate(2024, 5, 15));
+        sql("insert into HostelRooms (Roomid, RoomNo, RoomName) values (7, '7', 'Blue room')");
+        periodPaid(QStringLiteral("HostelFeesCollection"), 1001, 601, "1000", QDate(2024, 6, 6));
+        sql("update HostelFeesCollection set HostelTranno = 20");
+        sql("insert into BusFeesCollection (BusFeesid, StudentNo, BusTranno, BusTrandate, FeesAmount, Discount, "
+            "Studyyearid, Cancel) values (502, 1002, 11, '2024-07-02', 90, 10, 3, 'N'), "
+            "(502, 1002, 12, '2024-07-03', 5, 0, 3, 'Y')");
+    }
+
+    static QStringList lines()
+    {
+        QSqlQuery q = runQuery(QStringLiteral(
+            "select concat_ws('|', SNo, Detail, Main, StudentNo, FeesRefno, FeesName, TermName, "
+            "coalesce(to_char(EntryDate, 'DD/MM/YYYY'), ''), FeesAmount, coalesce(BillNo, ''), "
+            "coalesce(to_char(BillDate, 'DD/MM/YYYY'), ''), FeesPaid, Discount) "
+            "from TempFeesDetailnew order by StudentNo, SNo, Detail, FeesRefno, TermName, Main, BillNo"));
+        QStringList out;
+        while (nextRow(q))
+            out << q.value(0).toString();
+        return out;
+    }
+};
+
+const QString kDueTuition = "1|SCHOOL FEE|1|1001|1|Tuition|Term I|01/05/2024|1000.00|||0.00|0.00";
+const QString kPaidR1 = "1|SCHOOL FEE|2|1001|1|Tuition|Term I||0.00|R1|01/06/2024|400.00|0.00";
+const QString kPaidR2 = "1|SCHOOL FEE|2|1001|1|Tuition|Term I||0.00|R2|01/07/2024|300.00|0.00";
+const QString kDueLab = "1|SCHOOL FEE|1|1001|2|Lab|Term I|01/09/2024|200.00|||0.00|0.00";
+const QString kChessDue = "3|Activity FEE|1|1001|9|Chess|June chess|01/06/2024|250.00|||0.00|0.00";
+const QString kChessPaid = "3|Activity FEE|2|1001|9|Chess|June chess|01/06/2024|0.00|12|07/06/2024|250.00|0.00";
+const QString kRoomDue = "3|Hostel FEE|1|1001|601|Blue room|June room|01/06/2024|3000.00|||0.00|0.00";
+const QString kRoomPaid = "3|Hostel FEE|2|1001|601|Blue room|June room|01/06/2024|0.00|20|06/06/2024|1000.00|0.00";
+const QString kRaviDue = "1|SCHOOL FEE|1|1002|3|Tuition|Term I|01/05/2024|1000.00|||0.00|0.00";
+const QString kArrearDue = "1|SCHOOL FEE|1|1002|900|Tuition|Term I|01/04/2024|500.00|||0.00|0.00";
+const QString kArrearPaid = "1|SCHOOL FEE|2|1002|900|Tuition|Term I||0.00|A9|05/06/2024|200.00|0.00";
+const QString kJuneDue = "3|BUS FEE|1|1002|501|North|June bus|01/06/2024|701.00|||0.00|0.00";
+const QString kJunePaid = "3|BUS FEE|2|1002|501|North|June bus|01/06/2024|0.00|10|06/06/2024|300.00|0.00";
+const QString kJulyDue = "3|BUS FEE|1|1002|502|North|July bus|01/07/2024|100.00|||0.00|0.00";
+const QString kJulyPaid = "3|BUS FEE|2|1002|502|North|July bus|01/07/2024|0.00|11|02/07/2024|90.00|10.00";
+
+TEST_F(FeeLedgerByCollectionTest, DueAndReceiptLinesUnderEachFilter)
+{
+    const struct Case {
+        const char* name;
+        std::function<void(FeeLedgerRequest&)> change;
+        QStringList lines;
+    } cases[] = {
+        // two enrolments covering a period owe it and list its receipt once; the later
+        // year's period is not owed; withdrawn students never show
+        {"nothing chosen", {},
+         {kDueTuition, kPaidR1, kPaidR2, kDueLab, kChessDue, kChessPaid, kRoomDue, kRoomPaid, kRaviDue, kArrearDue,
+          kArrearPaid, kJuneDue, kJunePaid, kJulyDue, kJulyPaid}},
+        {"\"Relieve Student\" plays no part", [](FeeLedgerRequest& r) { r.relieved = true; },
+         {kDueTuition, kPaidR1, kPaidR2, kDueLab, kChessDue, kChessPaid, kRoomDue, kRoomPaid, kRaviDue, kArrearDue,
+          kArrearPaid, kJuneDue, kJunePaid, kJulyDue, kJulyPaid}},
+        // school fees and arrears only, arrear receipts by their due's head
+        {"a ticked head", [](FeeLedgerRequest& r) { r.tickedFees = QList<qint64>{2}; },
+         {kDueLab, kChessDue, kChessPaid, kRoomDue, kRoomPaid, kJuneDue, kJunePaid, kJulyDue, kJulyPaid}},
+        {"the bill-book filter acts on school fees only", [](FeeLedgerRequest& r) { r.bookFeeIds = {2}; },
+         {kDueLab, kChessDue, kChessPaid, kRoomDue, kRoomPaid, kArrearDue, kArrearPaid, kJuneDue, kJunePaid, kJulyDue,
+          kJulyPaid}},
+        {"one student", [](FeeLedgerRequest& r) { r.studentNo = 1002; },
+         {kRaviDue, kArrearDue, kArrearPaid, kJuneDue, kJunePaid, kJulyDue, kJulyPaid}},
+        {"a class within its level", [](FeeLedgerRequest& r) { r.className = "X"; },
+         {kDueTuition, kPaidR1, kPaidR2, kDueLab, kChessDue, kChessPaid, kRoomDue, kRoomPaid}},
+        // arrears and hostel dues whatever their date; receipts by their date (school fees) or
+        // their period's
+        {"up to a date", [](FeeLedgerRequest& r) { r.upTo = QDate(2024, 6, 30); },
+         {kDueTuition, kPaidR1, kChessDue, kChessPaid, kRoomDue, kRoomPaid, kRaviDue, kArrearDue, kArrearPaid, kJuneDue,
+          kJunePaid}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FeeLedgerRequest r;
+        r.studyYearId = kWorkYear;
+        r.companyName = QStringLiteral("School");
+        if (c.change)
+            c.change(r);
+        buildFeeLedgerByCollection(gConn(), r);
+        EXPECT_EQ(lines(), c.lines);
+    }
+    QFile f(QStringLiteral(VX_SOURCE_DIR "/reports/StudentFullDetail.rpt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString html = ReportFile::parse(QString::fromUtf8(f.readAll())).render(gConn());
+    EXPECT_TRUE(html.contains(QStringLiteral("<b>1001 - Asha - X A</b>"))) << qPrintable(html.left(2000));
+    // dues 1000 + 250 + 3000, paid 400 + 250 + 1000 up to the date
+    EXPECT_TRUE(html.contains(QStringLiteral("<b>4250.00</b></td><td colspan=\"2\"></td>\n<td align=\"right\"><b>1650.00</b>")))
+        << qPrintable(html.left(3000));
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 // The quick reports window: its state at load, the student picker, the fee ledger's list view
 // in the grid frame with Esc, and a picked text that names no student.
 #include "TxnFixture.h"
+#include "support/ReportFolder.h"
 #include "core/Globals.h"
 #include "db/Connection.h"
 #include "db/Sql.h"
@@ -16,6 +17,7 @@
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QPushButton>
 
 using namespace vx;
 using namespace vx::test;
@@ -99,6 +101,55 @@ TEST_F(QuickReportsWindowTest, TextNamingNoStudentBuildsNothing)
     EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Please Select Valid Student"));
     EXPECT_FALSE(ledgerBuilt());
     EXPECT_FALSE(w.fraView->isVisibleTo(&w));
+}
+
+TEST_F(QuickReportsWindowTest, StudentButtonsBuildTheirTablesForTheirReports)
+{
+    ReportFolder folder{"StudentCasteTot.rpt", "StudentAddress.rpt", "StudentFullDetail.rpt", "Studmark.rpt",
+                        "FullFeesReportSummary.rpt"};
+    frmStudentIndFeesDet w;
+    for (QPushButton* b : {w.cmdDOB, w.cmdAddress, w.cmdCaste, w.cmdStudentStrength, w.cmdBioData, w.cmdsemmarksheet,
+                           w.cmdStudentFees, w.cmdFullFeesSummary})
+        EXPECT_TRUE(b->isEnabled()) << qPrintable(b->objectName());
+    sql("update StudentDetail set Caste = 'BC', Community = 'Tamil'");
+    // No counts by community
+    MessageService::instance().queueAnswer(QMessageBox::No);
+    MessageService::instance().clearShown();
+    w.cmdCaste->click();
+    EXPECT_EQ(MessageService::instance().shown(), QStringList{QStringLiteral("Caste=Yes or Community= No")});
+    EXPECT_EQ(gReportFile, QStringLiteral("StudentCasteTot.rpt"));
+    EXPECT_EQ(queryValue(gConn(), QStringLiteral("select string_agg(distinct CASTE, ',') from TEMPSTUDENTCASTDET")).toString(),
+              QStringLiteral("Tamil"));
+    MessageService::instance().queueAnswer(QMessageBox::Yes);
+    w.cmdCaste->click();
+    EXPECT_EQ(queryValue(gConn(), QStringLiteral("select string_agg(distinct CASTE, ',') from TEMPSTUDENTCASTDET")).toString(),
+              QStringLiteral("BC"));
+    // the picked student filters the address list and the collection-wise ledger
+    w.cboStudentName_GotFocus();
+    w.cboStudentName->setCurrentIndex(w.cboStudentName->findText(QStringLiteral("Ravi")));
+    w.cmdAddress->click();
+    EXPECT_EQ(gReportFile, QStringLiteral("StudentAddress.rpt"));
+    EXPECT_EQ(queryValue(gConn(), QStringLiteral("select string_agg(StudentName, ',') from StudentList")).toString(),
+              QStringLiteral("Ravi"));
+    w.cmdStudentFees->click();
+    EXPECT_EQ(gReportFile, QStringLiteral("StudentFullDetail.rpt"));
+    EXPECT_EQ(queryValue(gConn(), QStringLiteral("select string_agg(distinct StudentName, ',') from TempFeesDetailnew"))
+                  .toString(),
+              QStringLiteral("Ravi"));
+    // the summary takes the class named and the from-date
+    w.cboClass->setEditText(QStringLiteral("O'Brien"));
+    w.dtpEntFromDate->setDate(QDate(2024, 1, 1));
+    w.cmdFullFeesSummary->click();
+    EXPECT_EQ(gReportFile, QStringLiteral("FullFeesReportSummary.rpt"));
+    EXPECT_EQ(queryValue(gConn(), QStringLiteral("select string_agg(Detail || ' ' || FeesAmount, ',' order by SNo) "
+                                                 "from TempFullFeesDetailNew"))
+                  .toString(),
+              QStringLiteral("Lab 600.00,PAID 0.00,BALANCE 600.00"));
+    w.cboClass->setEditText(QString());
+    w.cmdsemmarksheet->click();
+    EXPECT_EQ(gReportFile, QStringLiteral("Studmark.rpt"));
+    EXPECT_EQ(queryValue(gConn(), QStringLiteral("select string_agg(StudentName, ',') from StudDetail")).toString(),
+              QStringLiteral("Ravi"));
 }
 
 } // namespace

@@ -138,4 +138,42 @@ TEST_F(TransactionStatementTest, LinesCarryTextNumbersAndLookUpsPerReceiptLine)
     }
 }
 
+// Period names come from joins, not a lookup per line, so a statement grouped by them may run in
+// parallel; the names stay those of the period.
+TEST_F(TransactionStatementTest, PeriodNamesJoinedOncePerPeriod)
+{
+    TransactionFilters f = juneFilters();
+    f.kinds = {ReceiptKind::Bus, ReceiptKind::Hostel, ReceiptKind::Activity};
+    const BoundSql lines = transactionLines(f);
+    const QString grouped = QStringLiteral("select detail, feesname, feesterm, sum(income) from (") + lines.sql
+                          + QStringLiteral(") y group by detail, feesname, feesterm order by detail");
+    QSqlQuery q = runQuery(grouped, lines.values);
+    QStringList rows;
+    while (nextRow(q))
+        rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()}
+                    .join(QLatin1Char('|'));
+    EXPECT_EQ(rows, (QStringList{"ACTIVITY FEES|Chess|June chess|250.00", "BUS FEES|June bus|June bus|801.00",
+                                 "HOSTEL FEES|June room|June room|3000.00"}));
+    // the plan of the statement with its values written in (an explain takes no bound values)
+    QString literal;
+    int next = 0;
+    for (const QChar c : grouped) {
+        if (c != QLatin1Char('?')) {
+            literal += c;
+            continue;
+        }
+        const QVariant v = lines.values.at(next++);
+        literal += v.typeId() == QMetaType::QDate ? QLatin1Char('\'') + v.toDate().toString(Qt::ISODate) + QLatin1Char('\'')
+                 : v.typeId() == QMetaType::Int   ? v.toString()
+                                                  : QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''"))
+                                                        + QLatin1Char('\'');
+    }
+    ASSERT_EQ(next, lines.values.size());
+    QSqlQuery plan = runQuery(QStringLiteral("explain ") + literal);
+    QStringList text;
+    while (nextRow(plan))
+        text << plan.value(0).toString();
+    EXPECT_FALSE(text.join(QLatin1Char('\n')).contains(QStringLiteral("SubPlan"))) << qPrintable(text.join(QLatin1Char('\n')));
+}
+
 } // namespace
