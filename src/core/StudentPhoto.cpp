@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <optional>
+#include <utility>
 #include <stdexcept>
 
 namespace vx {
@@ -65,6 +68,43 @@ QVariant studentPhotoValue(qint64 studentNo)
     if (photo.path.isEmpty())
         return QVariant(QMetaType(QMetaType::QByteArray));
     return QVariant(photo.bytes);
+}
+
+StudentPhotoPack packStudentPhotos(const QList<qint64>& studentNos)
+{
+    StudentPhotoPack pack;
+    pack.bytes = QByteArray(""); // never null: an empty picture binds as empty bytes, not NULL
+    QSet<qint64> seen;
+    std::optional<std::pair<int, int>> noPhoto; // start and length, once read
+    bool noPhotoRead = false;
+    const auto place = [&](const QByteArray& bytes) {
+        const std::pair<int, int> at{int(pack.bytes.size()) + 1, int(bytes.size())};
+        pack.bytes += bytes;
+        return at;
+    };
+    for (qint64 no : studentNos) {
+        if (seen.contains(no))
+            continue;
+        seen.insert(no);
+        QByteArray bytes;
+        std::pair<int, int> at;
+        if (readPhotoFile(studentPhotoPath(no), bytes)) {
+            at = place(bytes);
+        } else {
+            if (!noPhotoRead) {
+                noPhotoRead = true;
+                if (readPhotoFile(noPhotoPath(), bytes))
+                    noPhoto = place(bytes);
+            }
+            if (!noPhoto)
+                continue;
+            at = *noPhoto;
+        }
+        pack.students << no;
+        pack.starts << at.first;
+        pack.lengths << at.second;
+    }
+    return pack;
 }
 
 PhotoCopy copyStudentPhoto(const QString& chosenFile, qint64 studentNo)

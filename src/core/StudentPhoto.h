@@ -3,6 +3,7 @@
 // them for a student without one. A file holds the picture as chosen (JPEG or bitmap data under
 // the .jpg name), so readers take the format from the content.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -26,6 +27,17 @@ StudentPhoto readStudentPhoto(qint64 studentNo);
 
 // The photo bytes as a value to bind into a bytea column; NULL when neither file exists.
 QVariant studentPhotoValue(qint64 studentNo);
+
+// The photos of many students for one bound statement: every file read once and its bytes put
+// once into bytes; each student with a picture (own, else NoPhoto.jpeg) is listed once with its
+// picture's start there (counted from 1, as substring counts) and length.
+struct StudentPhotoPack {
+    QList<qint64> students;
+    QList<int> starts;
+    QList<int> lengths;
+    QByteArray bytes;
+};
+StudentPhotoPack packStudentPhotos(const QList<qint64>& studentNos);
 
 enum class PhotoCopy { Copied, Kept };
 

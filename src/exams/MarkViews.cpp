@@ -54,7 +54,8 @@ MarkView buildMarkView(MarkViewKind kind, const MarkFilter& filter, int studyYea
     if (grade)
         bands = loadGradeBandsApart();
     // one row per exam and student: his marks as "ref subExam cents,..." (added up below) and the
-    // student as the row shows him, from his first active placement of the year
+    // student as the row shows him, from his first active placement of the year (the birth date
+    // read as a date: a timestamp costs a local time conversion per row)
     const BoundSql s = markSelection(
         QStringLiteral("em.Examid, eme.StudentNo, sm.SubRefID, %1 as subExamid, coalesce(eme.Mark, 0) as Mark")
             .arg(grade ? QStringLiteral("sem.subExamid") : QStringLiteral("0")),
@@ -64,7 +65,7 @@ MarkView buildMarkView(MarkViewKind kind, const MarkFilter& filter, int studyYea
     QSqlQuery q = execQuery(
         gConn(),
         QStringLiteral("select a.Examid, coalesce(em.ExamName, ''), a.StudentNo, a.marks, coalesce(st.applicationNo, ''), "
-                       "coalesce(st.StudentName, ''), st.DateofBirth, coalesce(st.Sex, ''), st.AttPer, st.totalAtt, "
+                       "coalesce(st.StudentName, ''), cast(st.DateofBirth as date), coalesce(st.Sex, ''), st.AttPer, st.totalAtt, "
                        "st.Result, st.ClassID, st.SectionID, coalesce(st.ContactNo1, '') "
                        "from (select x.Examid, x.StudentNo, "
                        "string_agg(x.SubRefID || ' ' || x.subExamid || ' ' || (x.Mark * 100)::bigint, ',') as marks "
@@ -101,6 +102,8 @@ MarkView buildMarkView(MarkViewKind kind, const MarkFilter& filter, int studyYea
     };
     QList<MarkViewRow> rows;
     QList<QList<Mark>> marks; // per row
+    rows.reserve(std::max(q.size(), 0));
+    marks.reserve(rows.capacity());
     while (nextRow(q)) {
         MarkViewRow r;
         r.examId = q.value(0).toInt();

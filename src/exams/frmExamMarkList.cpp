@@ -147,7 +147,7 @@ void frmExamMarkList::ViewmarkList()
 {
     MarkView view = buildMarkView(MarkViewKind::Normal, selectors->filter(), school::workingYear());
     sortMarkView(view, m_first, m_second);
-    showView(view, Shown::Normal);
+    showView(std::move(view), Shown::Normal);
 }
 
 void frmExamMarkList::viewmarkList1()
@@ -155,10 +155,11 @@ void frmExamMarkList::viewmarkList1()
     showView(buildMarkView(MarkViewKind::Grade, selectors->filter(), school::workingYear()), Shown::Grade);
 }
 
-void frmExamMarkList::showView(const MarkView& view, Shown kind)
+void frmExamMarkList::showView(MarkView shown, Shown kind)
 {
     m_attEditor->discard();
-    m_view = view;
+    m_view = std::move(shown);
+    const MarkView& view = m_view;
     m_shown = kind;
     const bool sms = kind == Shown::Sms;
     const int cols = sms ? smsViewColumnCount(view) : markViewColumnCount(view);

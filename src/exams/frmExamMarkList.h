@@ -65,7 +65,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void showView(const MarkView& view, Shown kind);
+    void showView(MarkView view, Shown kind);
 
     MarkView m_view;
     Shown m_shown = Shown::Nothing;

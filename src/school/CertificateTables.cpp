@@ -22,8 +22,8 @@ const QString kRelieveJoin = QStringLiteral(
     " join StudentEduDet as E on S.StudentNo = E.StudentNo and S.StudyYearid = E.StudyYearid"
     " join StudentDetail as SD on E.StudentNo = SD.StudentNo");
 
-// Each student's photo, bound as two arrays (numbers, hex bytes) after the references.
-const QString kPhotoJoin = QStringLiteral(" left join unnest(?::bigint[], ?::text[]) as ph(no, img) on ph.no = S.StudentNo");
+// Each student's photo, bound after the references (school/PhotoArrays).
+const QString kPhotoJoin = QStringLiteral(" left join ") + studentPhotoSource() + QStringLiteral(" as ph on ph.no = S.StudentNo");
 
 QVariantList refArray(const QStringList& tranRefnos)
 {
@@ -51,7 +51,7 @@ QString tcIssueColumns()
                "SD.Nationality as NATIONALITY, SD.ConductDet as CONDUCTDET, SD.ClassDet as CLASSDET, "
                "SD.ApplicationNo as APPLICATIONNO, %1, S.RecpNo as RECPNO, SD.FROMYEAR as FromYear, "
                "SD.TOYEAR as Toyear, SD.Medium as Medium, E.ClassID as Classid, %2 as CLASSNAME, %3 as SECTIONNAME, "
-               "S.TCNo as TCNo, S.RelieveClass as RelieveClass, decode(ph.img, 'hex') as STUDENTIMG")
+               "S.TCNo as TCNo, S.RelieveClass as RelieveClass, ph.img as STUDENTIMG")
         .arg(kSex, className("E.ClassID"), className("E.SectionID"));
 }
 
@@ -64,13 +64,13 @@ QString conductColumns()
                "SD.WordDOB as WORDDOB, SD.MarkInd1 as MARKIND1, SD.MarkInd2 as MARKIND2, SD.Caste as CASTE, "
                "SD.Community as COMMUNITY, SD.Religion as RELIGION, SD.Nationality as NATIONALITY, "
                "SD.ConductDet as CONDUCTDET, SD.ClassDet as CLASSDET, SD.ApplicationNo as APPLICATIONNO, %1, "
-               "S.RecpNo as RECPNO, %2 as CLASSNAME, %3 as SECTIONNAME, decode(ph.img, 'hex') as STUDENTIMG, "
+               "S.RecpNo as RECPNO, %2 as CLASSNAME, %3 as SECTIONNAME, ph.img as STUDENTIMG, "
                "SD.FROMYEAR as Fromyear, SD.TOYEAR as Toyear")
         .arg(kSex, className("E.ClassID"), className("E.SectionID"));
 }
 
 // The photos of the references' students, read first so that each row is written once.
-QVariantList photoArrays(const QStringList& tranRefnos)
+QVariantList photoValues(const QStringList& tranRefnos)
 {
     QList<qint64> students;
     QSqlQuery q = runQuery(QStringLiteral("select distinct S.StudentNo") + kRelieveJoin, refArray(tranRefnos));
@@ -87,7 +87,7 @@ void buildFor(const QString& table, const QString& columns, const QStringList& t
     // the layout from the same select over empty arrays
     createWorkTableAs(table, QString(select).replace(QStringLiteral("?::"), QStringLiteral("'{}'::")));
     ExecuteSql(QStringLiteral("insert into %1 %2 order by r.ord").arg(table, select),
-               refArray(tranRefnos) + photoArrays(tranRefnos));
+               refArray(tranRefnos) + photoValues(tranRefnos));
 }
 
 std::optional<int> yearNumber(const QVariant& v)

@@ -134,8 +134,8 @@ void buildBioTable(QSqlDatabase db, BioTable table, const QuickStudentFilter& fi
         while (nextRow(q))
             students << q.value(0).toLongLong();
         execQuery(db,
-                  QStringLiteral("update %1 t set StudentPhoto = decode(ph.img, 'hex') "
-                                 "from unnest(?::bigint[], ?::text[]) as ph(no, img) where t.StudentNo = ph.no")
+                  (QStringLiteral("update %1 t set StudentPhoto = ph.img from ") + school::studentPhotoSource()
+                   + QStringLiteral(" as ph where t.StudentNo = ph.no"))
                       .arg(name),
                   school::studentPhotoArrays(students));
     });

@@ -155,3 +155,35 @@ TEST_F(StudentPhotoTest, FailedCopySaysWhereAndWritesNothing)
     }
     EXPECT_FALSE(QFileInfo::exists(studentPhotoPath(12)));
 }
+
+TEST_F(StudentPhotoTest, PackHoldsEachPictureOnceAndEveryStudentOnce)
+{
+    const QByteArray own3 = photoTestImage("BMP", qRgb(3, 3, 3));
+    const QByteArray own5 = photoTestImage("PNG", qRgb(5, 5, 5));
+    const QByteArray stand = photoTestImage("JPEG", qRgb(9, 9, 9));
+    const auto pictureOf = [](const StudentPhotoPack& pack, qsizetype i) {
+        return pack.bytes.mid(pack.starts[i] - 1, pack.lengths[i]);
+    };
+
+    // neither file: nobody listed, the bytes empty but not null (they bind as empty, not NULL)
+    StudentPhotoPack pack = packStudentPhotos({3, 4});
+    EXPECT_TRUE(pack.students.isEmpty());
+    EXPECT_FALSE(pack.bytes.isNull());
+
+    writePhotoTestFile(studentPhotoPath(3), own3);
+    writePhotoTestFile(studentPhotoPath(5), own5);
+    writePhotoTestFile(noPhotoPath(), stand);
+    pack = packStudentPhotos({4, 3, 6, 3, 5, 8});
+    ASSERT_EQ(pack.students, (QList<qint64>{4, 3, 6, 5, 8}));
+    const QList<QByteArray> expected{stand, own3, stand, own5, stand};
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(pictureOf(pack, i), expected[i]) << pack.students[i];
+    // NoPhoto.jpeg once for all three without a photo
+    EXPECT_EQ(pack.bytes.size(), own3.size() + own5.size() + stand.size());
+
+    // an empty photo file is an empty picture
+    writePhotoTestFile(studentPhotoPath(6), QByteArray());
+    pack = packStudentPhotos({6});
+    ASSERT_EQ(pack.students, QList<qint64>{6});
+    EXPECT_EQ(pack.lengths[0], 0);
+}

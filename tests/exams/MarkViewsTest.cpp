@@ -5,6 +5,8 @@
 #include "exams/MarkEntry.h"
 #include "exams/MarkViews.h"
 
+#include <QMap>
+
 using namespace vx;
 using namespace vx::exams;
 using namespace vx::test;
@@ -172,6 +174,22 @@ TEST_F(MarkViewsTest, MarksOfOtherPapersAreNotReadWhole)
     };
     for (const auto& c : cases)
         EXPECT_EQ(test::tablesReadWhole(c.work, others), QStringList()) << c.what;
+}
+
+TEST_F(MarkViewsTest, BirthDateShowsItsOwnDay)
+{
+    // a time of day never moves the date; no birth date leaves the cell empty
+    sql("update StudentDetail set DateofBirth = '2010-03-31 23:59:00' where StudentNo = 1");
+    sql("update StudentDetail set DateofBirth = null where StudentNo = 2");
+    for (MarkViewKind kind : {MarkViewKind::Normal, MarkViewKind::Grade}) {
+        const MarkView v = buildMarkView(kind, {41, 0, 1}, kExamYear);
+        QMap<QString, QString> births;
+        for (const MarkViewRow& r : v.rows)
+            births.insert(r.studentName, markViewText(v, r, 6));
+        EXPECT_EQ(births.value(QStringLiteral("Anu")), QStringLiteral("31/03/2010"));
+        EXPECT_TRUE(births.contains(QStringLiteral("Babu")));
+        EXPECT_EQ(births.value(QStringLiteral("Babu")), QString());
+    }
 }
 
 } // namespace

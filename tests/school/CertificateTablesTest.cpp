@@ -157,4 +157,32 @@ TEST_F(CertificateTablesTest, PhotosWithTheirFallbackInEveryRowAndEachCertificat
     }
 }
 
+TEST_F(CertificateTablesTest, PhotoBytesComeBackExactly)
+{
+    // bytes an escaping or text round trip would change
+    const QByteArray awkward = QByteArray::fromHex("ffd8ff00") + QByteArray("\\x'\"{},\n\\") + QByteArray(1, '\0')
+                               + QByteArray::fromHex("80fe");
+    const struct {
+        const char* name;
+        QByteArray own;
+        QByteArray none;
+    } cases[] = {
+        {"awkward bytes", awkward, QByteArray("plain")},
+        {"empty files", QByteArray(""), QByteArray("")},
+    };
+    for (const auto& c : cases) {
+        photo(QStringLiteral("1001.jpg"), c.own);
+        photo(QStringLiteral("NoPhoto.jpeg"), c.none);
+        buildTransferCertificateTables({QStringLiteral("R2"), QStringLiteral("R1"), QStringLiteral("R2")});
+        QSqlQuery q = runQuery(QStringLiteral("select StudentNo, STUDENTIMG, STUDENTIMG is null from TempTCIssue"));
+        int n = 0;
+        while (nextRow(q)) {
+            ++n;
+            EXPECT_FALSE(q.value(2).toBool()) << c.name;
+            EXPECT_EQ(q.value(1).toByteArray(), q.value(0).toLongLong() == 1001 ? c.own : c.none) << c.name;
+        }
+        EXPECT_EQ(n, 3) << c.name;
+    }
+}
+
 } // namespace
