@@ -33,10 +33,26 @@ QString settingsHint()
 // Says so when the program has no document for the request's entry type.
 bool noDocumentFor(const PrintRequest& request)
 {
-    if (hasReceiptDocument(request.entryType))
+    if (hasReceiptDocument(request.entryType) || request.entryType == PrintEntryType::BC)
         return false;
     msgInfo(QStringLiteral("There is no document for entry type %1").arg(entryTypeCode(request.entryType)));
     return true;
+}
+
+// The labels of the request's batch by the user's route, then the batch's rows deleted.
+int printRequestedLabels(QSqlDatabase db, const PrintRequest& request, const ReceiptPrintSettings& settings)
+{
+    const QList<library::PrintedLabel> labels = library::labelBatch(db, request.studentNo);
+    if (labels.isEmpty()) {
+        msgInfo(QStringLiteral("No labels found for batch %1").arg(request.studentNo));
+        return 1;
+    }
+    const QString pdf = printLabels(labels, settings);
+    // printed: a batch left behind is only shown
+    runShowingErrors([&] { library::dropLabelBatch(db, request.studentNo); });
+    if (!pdf.isEmpty())
+        openWrittenFile(pdf, QStringLiteral("The labels"));
+    return 0;
 }
 
 } // namespace
@@ -64,6 +80,12 @@ QString receiptPdfPath(const ReceiptPrintSettings& settings, const QString& tran
     const QString folder = settings.pdfFolder.isEmpty() ? defaultReceiptFolder() : settings.pdfFolder;
     // the reference was checked to be letters and digits when the request was read
     return QDir(folder).filePath(QStringLiteral("Receipt-%1.pdf").arg(tranRefno));
+}
+
+QString labelPdfPath(const ReceiptPrintSettings& settings)
+{
+    const QString folder = settings.pdfFolder.isEmpty() ? defaultReceiptFolder() : settings.pdfFolder;
+    return QDir(folder).filePath(QStringLiteral("Labels.pdf"));
 }
 
 QString receiptPrinter(const ReceiptPrintSettings& settings)
@@ -147,12 +169,46 @@ QString printReceipts(const QList<PrintedReceipt>& receipts, const ReceiptPrintS
     return QString();
 }
 
+QString printLabels(const QList<library::PrintedLabel>& labels, const ReceiptPrintSettings& settings)
+{
+    if (settings.route == ReceiptRoute::Pdf) {
+        const QString path = labelPdfPath(settings);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter pdf(&buffer);
+            pdf.setTitle(QStringLiteral("Labels"));
+            library::drawLabelSheets(pdf, labels);
+        }
+        if (buffer.data().isEmpty())
+            throw PrintRequestError(QStringLiteral("The labels could not be laid out as a PDF file"));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QString error;
+        if (!replaceFile(path, buffer.data(), &error))
+            throw PrintRequestError(QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), error));
+        return path;
+    }
+    const QString name = receiptPrinter(settings);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(name);
+    if (printer.outputFormat() != QPrinter::NativeFormat || printer.printerName() != name || !printer.isValid())
+        throw PrintRequestError(QStringLiteral("The printer %1 is not available").arg(name));
+    printer.setDocName(QStringLiteral("Labels"));
+    printer.setFullPage(true);
+    library::drawLabelSheets(printer, labels);
+    if (printer.printerState() == QPrinter::Error)
+        throw PrintRequestError(QStringLiteral("The labels could not be printed on %1").arg(name));
+    return QString();
+}
+
 int printRequestedReceipts(QSqlDatabase db, const PrintRequest& request, const QString& institution,
                            const ReceiptPrintSettings& settings)
 {
     try {
         if (noDocumentFor(request))
             return 1;
+        if (request.entryType == PrintEntryType::BC)
+            return printRequestedLabels(db, request, settings);
         const QList<PrintedReceipt> receipts = receiptsFor(db, request, institution);
         if (receipts.isEmpty()) {
             msgInfo(QStringLiteral("No receipt found for reference %1").arg(request.tranRefno));

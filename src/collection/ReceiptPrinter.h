@@ -3,6 +3,7 @@
 // printer, or a PDF file. Each user chooses his own in VexaroPrint.ini of his work folder, the
 // one VexaroEdu writes its print requests into.
 #include "collection/ReceiptDocument.h"
+#include "library/LabelSheet.h"
 
 #include <QString>
 
@@ -26,6 +27,9 @@ QString defaultReceiptFolder();
 // The PDF a receipt reference is written to: <folder>/Receipt-<reference>.pdf.
 QString receiptPdfPath(const ReceiptPrintSettings& settings, const QString& tranRefno);
 
+// The PDF a batch of barcode labels is written to: <folder>/Labels.pdf.
+QString labelPdfPath(const ReceiptPrintSettings& settings);
+
 // The printer the HTML and raw routes print on: the one named in the settings, else the default
 // printer. PrintRequestError, saying why, when there is none.
 QString receiptPrinter(const ReceiptPrintSettings& settings);
@@ -37,9 +41,15 @@ QByteArray rawReceiptBytes(const QList<PrintedReceipt>& receipts);
 // route, else an empty text. Throws PrintRequestError, saying why, when nothing was produced.
 QString printReceipts(const QList<PrintedReceipt>& receipts, const ReceiptPrintSettings& settings);
 
+// Prints a batch of barcode labels: a PDF file on the PDF route, else drawn through Qt on the
+// printer (on the raw route too: bars are no text). Returns the PDF's path on the PDF route.
+// Throws PrintRequestError, saying why, when nothing was produced.
+QString printLabels(const QList<library::PrintedLabel>& labels, const ReceiptPrintSettings& settings);
+
 // The program's work once the database is open: the request's receipts printed by the user's
 // route, a PDF then opened (or its place said). Every failure is shown; the result is the exit
-// code: 0 when something was printed or written, 1 when nothing was.
+// code: 0 when something was printed or written, 1 when nothing was. A BC request prints the
+// labels of its batch (the request's student text) and then deletes the batch's rows.
 int printRequestedReceipts(QSqlDatabase db, const PrintRequest& request, const QString& institution,
                            const ReceiptPrintSettings& settings);
 

@@ -41,13 +41,6 @@ QLineEdit* sized(QLineEdit* box, int length)
     return box;
 }
 
-// A date cell: dd/MM/yyyy, or empty.
-bool dateText(const QString& text)
-{
-    const QString t = text.trimmed();
-    return t.isEmpty() || QDate::fromString(t, QStringLiteral("dd/MM/yyyy")).isValid();
-}
-
 } // namespace
 
 frmLibraryBookMaster::frmLibraryBookMaster(QWidget* parent)
@@ -81,6 +74,8 @@ frmLibraryBookMaster::frmLibraryBookMaster(QWidget* parent)
     msfSearch = named(new Grid(entry), "msfSearch");
     txtAdd = makeEdit(msfEntry, "txtAdd");
     txtAdd->hide();
+    DtpDate = makeDate(msfEntry, "DtpDate");
+    DtpDate->hide();
     connect(txtBookName, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (t.contains(QLatin1Char('\'')))
             txtBookName->setText(QString(t).remove(QLatin1Char('\'')));
@@ -215,15 +210,10 @@ frmLibraryBookMaster::frmLibraryBookMaster(QWidget* parent)
     cfg.enter = GridCellEditor::EnterRule::AcrossRow;
     cfg.saveButton = cmdSave;
     cfg.renumberOnLeave = true;
-    cfg.maxLengths = {{kNo, 10}, {kRemarks, 30}, {kCost, 13}, {kDate, 10}};
+    cfg.maxLengths = {{kNo, 10}, {kRemarks, 30}, {kCost, 13}};
     cfg.filters[kCost] = GridCellEditor::acceptOnly(QStringLiteral("0123456789."));
-    cfg.filters[kDate] = GridCellEditor::acceptOnly(QStringLiteral("0123456789/"));
-    cfg.enterHooks[kDate] = [](const QString& text) {
-        if (dateText(text))
-            return true;
-        msgInfo(QStringLiteral("Please Select Valid Date"));
-        return false;
-    };
+    cfg.dateCols = {kDate};
+    cfg.dateEditor = DtpDate;
     cfg.rebuild = [this] { SetEntryGrid(); };
     m_editor = new GridCellEditor(msfEntry, txtAdd, cfg, this);
 
@@ -238,7 +228,8 @@ frmLibraryBookMaster::frmLibraryBookMaster(QWidget* parent)
         w->installEventFilter(this);
 
     finishLoad(txtISBN, txtISBN, {1100, 660});
-    for (QWidget* w : std::initializer_list<QWidget*>{txtBookID, txtNoofCopies, txtRemarks})
+    // the copies grid's editors move on Enter themselves
+    for (QWidget* w : std::initializer_list<QWidget*>{txtBookID, txtNoofCopies, txtRemarks, txtAdd, DtpDate})
         eventHandler()->keepEnterKey(w);
     SSTBookMaster->setCurrentIndex(ViewPage);
     runShowingErrors([this] { ViewGrid(); });

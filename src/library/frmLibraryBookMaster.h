@@ -47,6 +47,7 @@ public:
     Grid* msfEntry = nullptr;
     Grid* msfSearch = nullptr;
     QLineEdit* txtAdd = nullptr;
+    DateEdit* DtpDate = nullptr;
 
     QLineEdit* txtStaffBooks = nullptr;
     QLineEdit* txtStaffDays = nullptr;

@@ -7,6 +7,8 @@
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
+#include <QDate>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -20,6 +22,7 @@ constexpr int kEntryRowHeight = 350; // twips
 constexpr int kPickFirstColWidth = 1500;
 constexpr int kPickFitWidth = 14500;
 constexpr int kNoLimit = 32767; // QLineEdit's own default
+const QString kCellDate = QStringLiteral("dd/MM/yyyy");
 
 bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 } // namespace
@@ -52,6 +55,11 @@ GridCellEditor::GridCellEditor(Grid* grid, QLineEdit* editor, Config config, QOb
     if (m_cfg.typingOpens)
         view->installEventFilter(this);
     connect(m_editor, &QLineEdit::textEdited, this, [this] { textEdited(); });
+    if (QDateEdit* date = m_cfg.dateEditor) {
+        date->setDisplayFormat(kCellDate);
+        date->hide();
+        date->installEventFilter(this);
+    }
     if (m_cfg.pickList) {
         m_cfg.pickList->view()->installEventFilter(this);
         clearPickList();
@@ -65,12 +73,37 @@ GridCellEditor::Filter GridCellEditor::acceptOnly(const QString& allowed)
 
 bool GridCellEditor::isEditable(int col) const { return col > 0 && m_cfg.editableCols.contains(col); }
 
+bool GridCellEditor::isDateCol(int col) const { return m_cfg.dateEditor && m_cfg.dateCols.contains(col); }
+
+QWidget* GridCellEditor::openWidget() const
+{
+    if (isDateCol(m_col))
+        return m_cfg.dateEditor;
+    return m_editor;
+}
+
+QString GridCellEditor::openText() const
+{
+    if (isDateCol(m_col))
+        return m_cfg.dateEditor->date().toString(kCellDate);
+    return m_editor->text();
+}
+
+void GridCellEditor::hideEditors()
+{
+    m_open = false;
+    m_editor->clear();
+    m_editor->hide();
+    if (m_cfg.dateEditor)
+        m_cfg.dateEditor->hide();
+}
+
 void GridCellEditor::commit()
 {
     if (!m_open || m_row >= m_grid->rows() || m_col >= m_grid->cols())
         return;
     const CommitFormat format = m_cfg.commitFormats.value(m_col);
-    const QString text = format ? format(m_editor->text()) : m_editor->text();
+    const QString text = format ? format(openText()) : openText();
     m_grid->setTextMatrix(m_row, m_col, text);
 }
 
@@ -79,9 +112,7 @@ void GridCellEditor::leaveCell()
     if (!m_open)
         return;
     commit();
-    m_open = false;
-    m_editor->clear();
-    m_editor->hide();
+    hideEditors();
     if (m_cfg.renumberOnLeave)
         NumberGridRows(m_grid, 0);
     if (m_cfg.leaveHook && m_row < m_grid->rows())
@@ -129,6 +160,16 @@ void GridCellEditor::enterCell()
     m_col = m_grid->col();
     m_open = true;
     const QString cellText = m_grid->textMatrix(m_row, m_col);
+    if (isDateCol(m_col)) {
+        QDateEdit* date = m_cfg.dateEditor;
+        const QDate shown = QDate::fromString(cellText.trimmed(), kCellDate);
+        date->setDate(shown.isValid() ? shown : QDate::currentDate());
+        place();
+        date->show();
+        date->raise();
+        date->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     m_editor->setMaxLength(m_cfg.maxLengths.value(m_col, kNoLimit));
     m_editor->setText(cellText.isEmpty() ? m_cfg.emptyCellTexts.value(m_col) : cellText);
     m_accepted = m_editor->text();
@@ -146,9 +187,7 @@ void GridCellEditor::enterCell()
 
 void GridCellEditor::discard()
 {
-    m_open = false;
-    m_editor->clear();
-    m_editor->hide();
+    hideEditors();
     clearPickList();
 }
 
@@ -163,18 +202,19 @@ void GridCellEditor::moveTo(int row, int col)
 
 void GridCellEditor::place()
 {
-    if (!m_open || !m_editor->parentWidget())
+    QWidget* widget = m_open ? openWidget() : nullptr;
+    if (!widget || !widget->parentWidget())
         return;
     QTableView* view = m_grid->view();
     const QRect cell = view->visualRect(view->model()->index(m_row, m_col));
-    const QPoint topLeft = m_editor->parentWidget()->mapFromGlobal(view->viewport()->mapToGlobal(cell.topLeft()));
-    m_editor->setGeometry(QRect(topLeft, cell.size()));
+    const QPoint topLeft = widget->parentWidget()->mapFromGlobal(view->viewport()->mapToGlobal(cell.topLeft()));
+    widget->setGeometry(QRect(topLeft, cell.size()));
 }
 
 void GridCellEditor::focusEditorOrGrid()
 {
     if (m_open)
-        m_editor->setFocus(Qt::OtherFocusReason);
+        openWidget()->setFocus(Qt::OtherFocusReason);
     else
         m_grid->view()->setFocus(Qt::OtherFocusReason);
 }
@@ -183,11 +223,11 @@ void GridCellEditor::pressEnter()
 {
     if (!m_open)
         return;
-    if (const auto hook = m_cfg.enterHooks.value(m_col); hook && !hook(m_editor->text()))
+    if (const auto hook = m_cfg.enterHooks.value(m_col); hook && !hook(openText()))
         return;
     const int row = m_row;
     if (const auto route = m_cfg.enterRoutes.value(m_col)) {
-        const int next = route(m_editor->text());
+        const int next = route(openText());
         if (next == kNextRow)
             endOfRow();
         else if (next >= 0)
@@ -246,9 +286,7 @@ void GridCellEditor::pressEscape()
 void GridCellEditor::deleteRow()
 {
     // the editor's text belongs to the row going away
-    m_open = false;
-    m_editor->clear();
-    m_editor->hide();
+    hideEditors();
     // the cursor keeps its row and column (removing a row moves the view's own cursor up)
     const int row = m_grid->row();
     const int col = m_grid->col();
@@ -321,7 +359,7 @@ void GridCellEditor::pick()
         return;
     if (!m_open)
         enterCell();
-    if (!m_open)
+    if (!m_open || isDateCol(m_col))
         return;
     const PickAction action = m_cfg.pickActions.value(m_col);
     m_editor->setText(action ? action(pick->row()) : pick->textMatrix(pick->row(), 0));
@@ -356,6 +394,16 @@ bool GridCellEditor::eventFilter(QObject* watched, QEvent* event)
         if (!isEnterKey(key->key()))
             return false;
         pick();
+        return true;
+    }
+    if (m_open && watched == m_cfg.dateEditor.data() && isDateCol(m_col)) {
+        // the box keeps its own keys (arrows step the date)
+        if (isEnterKey(key->key()))
+            pressEnter();
+        else if (key->key() == Qt::Key_Escape)
+            pressEscape();
+        else
+            return false;
         return true;
     }
     if (watched != m_editor || !m_open)

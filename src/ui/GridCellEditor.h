@@ -14,6 +14,10 @@
 //
 // Moves made by the window go through moveTo() (the grid reports only the user's moves); a click
 // on the current cell opens the editor there when it is closed.
+//
+// Date columns (Config::dateCols) open the window's date box (Config::dateEditor) in place of
+// txtAdd: set to the cell's dd/MM/yyyy date (today when the cell holds none), written back as
+// dd/MM/yyyy; Enter and Escape act as in txtAdd, the other keys are the box's own.
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -24,6 +28,7 @@
 #include <functional>
 #include <optional>
 
+class QDateEdit;
 class QLineEdit;
 
 namespace vx {
@@ -103,6 +108,9 @@ public:
         // The editor opens with its text selected (typing replaces it); false: the cursor at
         // its end (typing adds to it).
         bool selectOnEnter = true;
+        // Editable columns of dates and the date box that edits them (both or neither).
+        QList<int> dateCols;
+        QPointer<QDateEdit> dateEditor;
     };
 
     GridCellEditor(Grid* grid, QLineEdit* editor, Config config, QObject* parent = nullptr);
@@ -112,6 +120,7 @@ public:
 
     Grid* grid() const { return m_grid; }
     QLineEdit* editor() const { return m_editor; }
+    QDateEdit* dateEditor() const { return m_cfg.dateEditor; }
     bool isEditable(int col) const;
     // The cell the editor stands over; (-1, -1) while hidden.
     int openRow() const { return m_open ? m_row : -1; }
@@ -150,6 +159,11 @@ private:
     void fillPickList();
     void pick();
     bool arrowKey(int key);
+    bool isDateCol(int col) const;
+    // The widget standing over the open cell, and the text it holds.
+    QWidget* openWidget() const;
+    QString openText() const;
+    void hideEditors();
 
     Grid* m_grid;
     QLineEdit* m_editor;

@@ -82,6 +82,42 @@ TEST_F(LibraryBookMasterWindowTest, NewTitleWithNumberedCopiesThenLoadedFromTheL
     EXPECT_SAME(column(w.msfEntry, 1), QStringList({QStringLiteral("2100"), QString()}));
 }
 
+// The copies grid's Purchase Date is edited in the date box, not typed as text.
+TEST_F(LibraryBookMasterWindowTest, CopiesGridDatesTakeTheDateBox)
+{
+    frmLibraryBookMaster w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.SSTBookMaster->setCurrentIndex(frmLibraryBookMaster::EntryPage);
+    w.dtpPurDate->setDate(QDate(2024, 6, 15));
+    enterIn(w.txtNoofCopies, QStringLiteral("2"));
+    w.fillCopies();
+    EXPECT_SAME(column(w.msfEntry, 4), QStringList({QStringLiteral("15/06/2024"), QStringLiteral("15/06/2024"), QString()}));
+    // Book No, Enter: on to Remarks and Book Cost in txtAdd, then the date box
+    QTableView* view = w.msfEntry->view();
+    view->setCurrentIndex(view->model()->index(2, 1));
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), w.txtAdd);
+    pressKey(Qt::Key_Return);
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w.txtAdd);
+    EXPECT_EQ(w.msfEntry->col(), 3);
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(w.msfEntry->col(), 4);
+    EXPECT_TRUE(w.DtpDate->isVisible());
+    EXPECT_FALSE(w.txtAdd->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), w.DtpDate);
+    EXPECT_EQ(w.DtpDate->date(), QDate(2024, 6, 15));
+    pressKey(Qt::Key_Up);
+    pressKey(Qt::Key_Return);
+    // written back as dd/MM/yyyy; Enter goes on to Book No of the next row
+    EXPECT_SAME(w.msfEntry->textMatrix(2, 4), QStringLiteral("16/06/2024"));
+    EXPECT_EQ(w.msfEntry->row(), 3);
+    EXPECT_EQ(w.msfEntry->col(), 1);
+    EXPECT_FALSE(w.DtpDate->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), w.txtAdd);
+}
+
 TEST_F(LibraryBookMasterWindowTest, RulesTabReplacesItsRows)
 {
     frmLibraryBookMaster w;

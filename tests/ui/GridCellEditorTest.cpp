@@ -9,6 +9,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -22,7 +23,7 @@ using namespace vx;
 
 namespace {
 
-enum class Variant { Placement, Subjects, FeeRows, Voucher };
+enum class Variant { Placement, Subjects, FeeRows, Voucher, Copies };
 
 // A window with an entry grid, its txtAdd, a Save button and the focus handler.
 struct EditorWindow {
@@ -31,6 +32,7 @@ struct EditorWindow {
     QLineEdit* txtAdd;
     QPushButton* cmdSave;
     Grid* pick = nullptr;
+    QDateEdit* dtpDate = nullptr;
     GridCellEditor* editor = nullptr;
     QStringList headings;
     QList<int> left; // columns left, in order (voucher variant)
@@ -91,6 +93,14 @@ struct EditorWindow {
                 return pick->textMatrix(pickRow, 1);
             };
             break;
+        case Variant::Copies:
+            // a text column, then a date column edited in the date box
+            headings = {"SNo", "Book No", "Remarks", "Date"};
+            cfg.editableCols = {1, 2, 3};
+            dtpDate = new QDateEdit(&w);
+            cfg.dateCols = {3};
+            cfg.dateEditor = dtpDate;
+            break;
         }
         if (withPickList) {
             pick = new Grid(&w);
@@ -110,6 +120,8 @@ struct EditorWindow {
         auto* handler = new clsEventHandler(&w);
         handler->ClassInit(&w, grid);
         handler->keepEnterKey(txtAdd);
+        if (dtpDate)
+            handler->keepEnterKey(dtpDate);
         editor = new GridCellEditor(grid, txtAdd, cfg, &w);
         w.show();
         QApplication::setActiveWindow(&w);
@@ -384,6 +396,53 @@ TEST(GridCellEditor, DiscardHidesWithoutWriting)
     win.layOut();
     EXPECT_EQ(win.dataRows(), QStringList({"1"}));
     EXPECT_EQ(win.editorState(), QStringLiteral("hidden 1,1"));
+}
+
+// A date column opens the date box over its cell at the cell's date (today when empty); the box
+// keeps its arrows, Enter and Escape leave it as txtAdd would, writing the date as dd/MM/yyyy.
+TEST(GridCellEditor, DateColumnOpensTheDateBox)
+{
+    EditorWindow win(Variant::Copies);
+    win.fill({QStringLiteral("1,5100,,03/02/2024")});
+    win.editor->moveTo(1, 3);
+    QTableView* view = win.grid->view();
+    const QRect cell = view->visualRect(view->model()->index(1, 3));
+    EXPECT_TRUE(win.dtpDate->isVisible());
+    EXPECT_FALSE(win.txtAdd->isVisible());
+    EXPECT_EQ(win.dtpDate->geometry(), QRect(win.w.mapFromGlobal(view->viewport()->mapToGlobal(cell.topLeft())), cell.size()));
+    EXPECT_EQ(win.dtpDate->date(), QDate(2024, 2, 3));
+    EXPECT_EQ(QApplication::focusWidget(), win.dtpDate);
+
+    typeKeys(QStringLiteral("<Up>")); // the box's own: a day on, the cursor stays
+    EXPECT_EQ(win.dtpDate->date(), QDate(2024, 2, 4));
+    EXPECT_EQ(win.grid->col(), 3);
+    typeKeys(QStringLiteral("<Enter>")); // after the last column: the next row, added
+    EXPECT_EQ(win.dataRows(), QStringList({"1,5100,,04/02/2024", "2"}));
+    EXPECT_FALSE(win.dtpDate->isVisible());
+    EXPECT_EQ(win.editorState(), QStringLiteral("2,1:"));
+
+    // an empty cell opens at today; Escape commits it and Save takes the focus
+    win.editor->moveTo(2, 3);
+    EXPECT_EQ(win.dtpDate->date(), QDate::currentDate());
+    typeKeys(QStringLiteral("<Esc>"));
+    EXPECT_EQ(win.grid->textMatrix(2, 3), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_EQ(win.focus(), QStringLiteral("save"));
+    EXPECT_FALSE(win.dtpDate->isVisible());
+
+    // a button reading the grid gets the box's date; discard writes nothing
+    win.editor->moveTo(1, 3);
+    win.dtpDate->setDate(QDate(2023, 12, 31));
+    win.editor->commit();
+    EXPECT_EQ(win.grid->textMatrix(1, 3), QStringLiteral("31/12/2023"));
+    win.dtpDate->setDate(QDate(2020, 1, 1));
+    win.editor->discard();
+    EXPECT_EQ(win.grid->textMatrix(1, 3), QStringLiteral("31/12/2023"));
+    EXPECT_FALSE(win.dtpDate->isVisible());
+    // a text column of the same grid still takes txtAdd
+    win.editor->moveTo(1, 2);
+    typeKeys(QStringLiteral("old"));
+    EXPECT_EQ(win.editorState(), QStringLiteral("1,2:old"));
+    EXPECT_FALSE(win.dtpDate->isVisible());
 }
 
 class GridCellEditorPickList : public ::testing::Test {
