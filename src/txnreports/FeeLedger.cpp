@@ -269,7 +269,7 @@ void buildFeeLedgerByCollection(QSqlDatabase db, const FeeLedgerRequest& request
         // bus: each period owed once, less the year's concessions; each receipt line once
         {
             QVariantList values{r.studyYearId};
-            QString owedWhere = QStringLiteral("c.Studyyearid = ? and coalesce(c.Cancel, '') <> 'Y'");
+            QString owedWhere = QStringLiteral("c.Studyyearid = ? and ") + liveRow(QStringLiteral("c"));
             owedWhere += upToSql(r, QStringLiteral("b.EntryDate"), values);
             insertCollection(db, r, 3, QStringLiteral("BUS FEE"),
                              QStringLiteral("1, r.StudentNo, e.StudentName, r.pid, (select a.AreaName from AreaMaster a where a.Areaid = b.Areaid), "

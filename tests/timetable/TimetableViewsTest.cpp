@@ -7,9 +7,12 @@
 #include "timetable/frmTimeTableReportView.h"
 #include "ui/Grid.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 using namespace vx;
 using namespace vx::timetable;
@@ -116,6 +119,43 @@ TEST_F(TimetableViewsTest, WithoutClassPeriodsTheWindowStaysOpen)
     w.optTimeTableView->setChecked(true);
     w.cmdView_Click();
     EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Please Enter TimeTable"));
+}
+
+
+// Tab from the focused control until target has the focus.
+bool tabTo(QWidget* target)
+{
+    for (int i = 0; i < 40 && QApplication::focusWidget() != target; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    return QApplication::focusWidget() == target;
+}
+
+TEST_F(TimetableViewsTest, ClassAndAdditionalViewsByKeyboard)
+{
+    frmTimeTableReportView w;
+    w.resize(1366, 768);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.DtpDate->setDate(QDate(2024, 6, 3));
+    w.cboClass->setFocus();
+    QTest::keyClicks(w.cboClass, QStringLiteral("VI"));
+    ASSERT_TRUE(tabTo(w.cboSection));
+    QTest::keyClicks(w.cboSection, QStringLiteral("A"));
+    ASSERT_TRUE(tabTo(w.optTimeTableView));
+    QTest::keyClick(w.optTimeTableView, Qt::Key_Space);
+    ASSERT_TRUE(tabTo(w.cmdView));
+    QTest::keyClick(w.cmdView, Qt::Key_Return);
+    EXPECT_EQ(w.msfView->textMatrix(2, 2), QStringLiteral("Devi"));
+
+    // the options are one group: the arrow keys move to "Additionl Class"
+    ASSERT_TRUE(tabTo(w.optTimeTableView));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    ASSERT_TRUE(w.OptAddtional->isChecked());
+    ASSERT_TRUE(tabTo(w.cmdView));
+    QTest::keyClick(w.cmdView, Qt::Key_Return);
+    EXPECT_EQ(w.msfView->textMatrix(0, 0), QStringLiteral("CurStaffName"));
+    EXPECT_EQ(w.msfView->textMatrix(2, 1), QStringLiteral("Devi"));
 }
 
 } // namespace
