@@ -74,17 +74,24 @@ QHash<qint64, QString> rawCounts()
     QStringList cells;
     for (int p = 1; p <= kPeriods; ++p)
         cells << QStringLiteral("coalesce(a.%1, 'P')").arg(periodColumn(periodName(p)));
+    // the term's days counted once; only the students' Absent rows are read, and a period
+    // without a code other than P or O is present
     QSqlQuery q = execQuery(
         gConn(),
-        QStringLiteral("select e.StudentNo, count(*) filter (where u.c in ('P', 'O')) || '|' || "
-                       "count(*) filter (where u.c = 'A') || '|' || count(*) filter (where u.c = 'L') || '|' || count(*) "
-                       "from StudentEduDet e join StGroupDet g on g.StGroupDetid = e.ClassID and g.StGroupDetName = ? "
-                       "join DateMaster d on d.DayDate between ? and ? and d.DayActive = 1 "
-                       "left join Absent a on a.StudentNo = e.StudentNo and a.DayMasterid = d.DateMasterid "
-                       "cross join lateral unnest(array[%1]) as u(c) "
-                       "where e.Studyyearid = ? and coalesce(e.Active, '') <> 'N' group by e.StudentNo")
-            .arg(cells.join(QStringLiteral(", "))),
-        {kClass, kTermFrom.startOfDay(), kTermTo.startOfDay(), kWorkingYear}, RowFetch::AllAtOnce);
+        QStringLiteral("with d as (select DateMasterid from DateMaster where DayDate between ? and ? and DayActive = 1), "
+                       "s as (select e.StudentNo from StudentEduDet e join StGroupDet g on g.StGroupDetid = e.ClassID "
+                       "and g.StGroupDetName = ? where e.Studyyearid = ? and coalesce(e.Active, '') <> 'N'), "
+                       "a as (select a.StudentNo, count(*) filter (where u.c not in ('P', 'O')) as np, "
+                       "count(*) filter (where u.c = 'A') as ab, count(*) filter (where u.c = 'L') as le "
+                       "from Absent a cross join lateral unnest(array[%1]) as u(c) "
+                       "where a.DayMasterid in (select DateMasterid from d) and a.StudentNo in (select StudentNo from s) "
+                       "group by a.StudentNo) "
+                       "select s.StudentNo, (n.t - coalesce(a.np, 0)) || '|' || coalesce(a.ab, 0) || '|' || "
+                       "coalesce(a.le, 0) || '|' || n.t "
+                       "from s cross join (select count(*) * %2 as t from d) n left join a on a.StudentNo = s.StudentNo")
+            .arg(cells.join(QStringLiteral(", ")))
+            .arg(kPeriods),
+        {kTermFrom.startOfDay(), kTermTo.startOfDay(), kClass, kWorkingYear}, RowFetch::AllAtOnce);
     QHash<qint64, QString> out;
     while (nextRow(q))
         out.insert(q.value(0).toLongLong(), q.value(1).toString());

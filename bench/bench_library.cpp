@@ -45,8 +45,11 @@ void addLibraryLayer()
                                           "from generate_series(1, ? / 10) t, generate_series(0, 9) k"),
                   {copies});
         // loan n lends copy n mod copies to a student of the working year
+        // a prepared statement cannot create a table from a query: create it, then fill it
+        execQuery(gConn(), QStringLiteral("create temporary table bench_loans (n int, BookID int, BookNo cvarchar_10, "
+                                          "StudentNo bigint, day date)"));
         execQuery(gConn(), QStringLiteral(
-                      "create temporary table bench_loans as "
+                      "insert into bench_loans "
                       "with s as (select StudentNo, row_number() over (order by StudentNo) - 1 as i from StudentEduDet "
                       " where Studyyearid = ?), c as (select BookID, BookNo, row_number() over (order by BookID, BookNo) - 1 "
                       " as i from BookStock) "
@@ -86,7 +89,8 @@ int readAll(const BoundSql& b)
 const QString kNonReturnSql = QStringLiteral(
     "select 0, s.BookNo, m.BookName, case when i.StaffStudent = 'F' then (select StaffName from StaffDetail "
     "where cast(Staffid as citext) = i.IDNo limit 1) else (select StudentName from StudentDetail "
-    "where cast(StudentNo as citext) = i.IDNo limit 1) end, to_char(i.IssueDate, 'DD/MM/YYYY'), "
+    "where StudentNo = case when i.IDNo ~ '^[0-9]{1,10}$' then cast(i.IDNo as bigint) end "
+    "and cast(StudentNo as citext) = i.IDNo limit 1) end, to_char(i.IssueDate, 'DD/MM/YYYY'), "
     "current_date - cast(i.IssueDate as date) "
     "from BookMaster m join BookStock s on s.BookID = m.BookID "
     "join BookIssueDet d on d.BookId = s.BookID and d.BookNo = s.BookNo join BookIssue i on i.IssueNo = d.IssueNo "

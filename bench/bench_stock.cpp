@@ -45,7 +45,7 @@ void addStockLayer()
 {
     const int rows = 300000 * benchScale();
     runInTransaction(gConn(), [&] {
-        execQuery(gConn(), QStringLiteral("insert into ItemMaster (Itemid, ItemName, PurRate, SaleRate) "
+        execQuery(gConn(), QStringLiteral("insert into ItemMaster (Itemid, ItemName, PurRate, SelRate) "
                                           "select i, 'ITEM ' || lpad(i::text, 5, '0'), 10, 12 from generate_series(1, ?) i"),
                   {items()});
         // one purchase of 30 for every two issues of 5; every 50th row cancelled

@@ -407,26 +407,47 @@ QString issueBillText(const PrintedReceipt& r)
     return out.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
-QString issueBillHtml(const PrintedReceipt& r)
+// A document's HTML head (number, date, who, an optional detail line) and its lines table, left
+// open for the total rows.
+struct HtmlLine {
+    QString caption;
+    bool cancelled;
+    QString value;
+};
+
+QString htmlDocumentTable(const QString& numberCaption, const PrintedReceipt& r, const QString& who, const QString& detail,
+                          const QString& itemCaption, const QString& valueCaption, const QList<HtmlLine>& lines)
 {
-    QString html = QStringLiteral("<p align=\"center\"><b>ISSUE BILL</b></p>"
-                                  "<table width=\"100%\"><tr><td>Bill No : %1</td><td align=\"right\">Date : %2</td></tr>"
-                                  "<tr><td colspan=\"2\">%3</td></tr>")
-                       .arg(htmlEscaped(r.tranno), dateText(r.tranDate), htmlEscaped(issuedTo(r)));
-    if (!r.detail.isEmpty())
-        html += QStringLiteral("<tr><td colspan=\"2\">%1</td></tr>").arg(htmlEscaped(r.detail));
+    QString html = QStringLiteral("<table width=\"100%\"><tr><td>%1 : %2</td><td align=\"right\">Date : %3</td></tr>"
+                                  "<tr><td colspan=\"2\">%4</td></tr>")
+                       .arg(numberCaption, htmlEscaped(r.tranno), dateText(r.tranDate), htmlEscaped(who));
+    if (!detail.isEmpty())
+        html += QStringLiteral("<tr><td colspan=\"2\">%1</td></tr>").arg(htmlEscaped(detail));
     html += QStringLiteral("</table><table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\">"
-                           "<tr><th>S.No</th><th>Item</th><th align=\"right\">Qty</th></tr>");
+                           "<tr><th>S.No</th><th>%1</th><th align=\"right\">%2</th></tr>")
+                .arg(itemCaption, valueCaption);
     int n = 0;
-    for (const PrintedLine& l : r.lines)
+    for (const HtmlLine& l : lines)
         html += QStringLiteral("<tr><td>%1</td><td>%2%3</td><td align=\"right\">%4</td></tr>")
                     .arg(++n)
-                    .arg(htmlEscaped(l.fees), l.cancelled ? QStringLiteral(" <b>CANCELLED</b>") : QString())
-                    .arg(l.qty);
-    html += QStringLiteral("<tr><td></td><td align=\"right\"><b>Total Qty</b></td><td align=\"right\"><b>%1</b></td></tr>"
-                           "</table>")
-                .arg(issuedQty(r));
+                    .arg(htmlEscaped(l.caption), l.cancelled ? QStringLiteral(" <b>CANCELLED</b>") : QString(), l.value);
     return html;
+}
+
+QString htmlTotalRow(const QString& caption, const QString& value)
+{
+    return QStringLiteral("<tr><td></td><td align=\"right\"><b>%1</b></td><td align=\"right\"><b>%2</b></td></tr>")
+        .arg(caption, value);
+}
+
+QString issueBillHtml(const PrintedReceipt& r)
+{
+    QList<HtmlLine> lines;
+    for (const PrintedLine& l : r.lines)
+        lines.append({l.fees, l.cancelled, QString::number(l.qty)});
+    return QStringLiteral("<p align=\"center\"><b>ISSUE BILL</b></p>")
+        + htmlDocumentTable(QStringLiteral("Bill No"), r, issuedTo(r), r.detail, QStringLiteral("Item"), QStringLiteral("Qty"), lines)
+        + htmlTotalRow(QStringLiteral("Total Qty"), QString::number(issuedQty(r))) + QStringLiteral("</table>");
 }
 
 } // namespace
@@ -541,22 +562,14 @@ QString receiptsHtml(const QList<PrintedReceipt>& receipts)
         }
         if (r.concession)
             html += QStringLiteral("<p align=\"center\"><b>BUS FEES CONCESSION</b></p>");
-        html += QStringLiteral("<table width=\"100%\"><tr><td>Receipt No : %1</td><td align=\"right\">Date : %2</td></tr>"
-                               "<tr><td colspan=\"2\">%3</td></tr>")
-                    .arg(htmlEscaped(r.tranno), dateText(r.tranDate), htmlEscaped(payerCaption(r)));
-        if (!r.detail.isEmpty())
-            html += QStringLiteral("<tr><td colspan=\"2\">Detail : %1</td></tr>").arg(htmlEscaped(r.detail));
-        html += QStringLiteral("</table><table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\">"
-                               "<tr><th>S.No</th><th>Particulars</th><th align=\"right\">Amount</th></tr>");
-        int n = 0;
+        QList<HtmlLine> lines;
         for (const PrintedLine& l : r.lines)
-            html += QStringLiteral("<tr><td>%1</td><td>%2%3</td><td align=\"right\">%4</td></tr>")
-                        .arg(++n)
-                        .arg(htmlEscaped(lineCaption(l)),
-                             l.cancelled ? QStringLiteral(" <b>CANCELLED</b>") : QString(), amountText(l.amount));
+            lines.append({lineCaption(l), l.cancelled, amountText(l.amount)});
+        html += htmlDocumentTable(QStringLiteral("Receipt No"), r, payerCaption(r),
+                                  r.detail.isEmpty() ? QString() : QStringLiteral("Detail : ") + r.detail,
+                                  QStringLiteral("Particulars"), QStringLiteral("Amount"), lines);
         for (const auto& [caption, amount] : summaryLines(r))
-            html += QStringLiteral("<tr><td></td><td align=\"right\"><b>%1</b></td><td align=\"right\"><b>%2</b></td></tr>")
-                        .arg(caption, amountText(amount));
+            html += htmlTotalRow(caption, amountText(amount));
         html += QStringLiteral("</table><p>%1</p>").arg(htmlEscaped(totalInWords(r.total())));
         if (!r.concession)
             html += QStringLiteral("<p>Paid by : %1</p>").arg(htmlEscaped(payText(r)));

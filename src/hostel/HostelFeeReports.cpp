@@ -22,13 +22,6 @@ GroupedReport::Options feeReportOptions()
     return o;
 }
 
-// A date field: shown dd/MM/yyyy, grouped and ordered by the date itself.
-ReportField dateField(const QString& caption)
-{
-    const QString column = QStringLiteral("y.") + caption.toLower();
-    return {caption, caption, QStringLiteral("to_char(%1, 'DD/MM/YYYY')").arg(column), column, column};
-}
-
 // The fields both reports offer before their own.
 QList<ReportField> periodFields()
 {
@@ -37,7 +30,7 @@ QList<ReportField> periodFields()
             {QStringLiteral("RoomNo"), QStringLiteral("RoomNo")},
             {QStringLiteral("RoomName"), QStringLiteral("RoomName")},
             {QStringLiteral("HostelFeesid"), QStringLiteral("HostelFeesid")},
-            dateField(QStringLiteral("EntryDate"))};
+            ReportField::date(QStringLiteral("EntryDate"))};
 }
 
 // The columns every row of the two reports carries: the student's placement e of the year and
@@ -63,7 +56,7 @@ frmHostelFeesCollectionRpt::frmHostelFeesCollectionRpt(QWidget* parent)
 {
     addDateRange(dtpFromDate, dtpToDate);
     QList<ReportField> fields = periodFields();
-    fields << ReportField{QStringLiteral("TranNo"), QStringLiteral("TranNo")} << dateField(QStringLiteral("TranDate"));
+    fields << ReportField{QStringLiteral("TranNo"), QStringLiteral("TranNo")} << ReportField::date(QStringLiteral("TranDate"));
     setFields(fields, QStringLiteral("StudentName"));
     setValues({{QStringLiteral("PaidAmount"), QStringLiteral("cast(sum(y.paidamount) as numeric(15,2))")}});
     finishLoad();

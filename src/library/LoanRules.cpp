@@ -44,10 +44,14 @@ QString openLoan(const QString& detAlias)
 QString borrowerName(const QString& issueAlias)
 {
     const QString i = dotted(issueAlias);
+    // the number is looked up by its index; the text comparison keeps only the row whose number
+    // reads exactly as IDNo
+    const QString number = QStringLiteral("case when %1IDNo ~ '^[0-9]{1,10}$' then cast(%1IDNo as bigint) end").arg(i);
     return QStringLiteral("(case when %1StaffStudent = 'F' then (select sn.StaffName from StaffDetail sn "
-                          "where cast(sn.Staffid as citext) = %1IDNo limit 1) else (select sn.StudentName "
-                          "from StudentDetail sn where cast(sn.StudentNo as citext) = %1IDNo limit 1) end)")
-        .arg(i);
+                          "where sn.Staffid = %2 and cast(sn.Staffid as citext) = %1IDNo limit 1) else (select "
+                          "sn.StudentName from StudentDetail sn where sn.StudentNo = %2 "
+                          "and cast(sn.StudentNo as citext) = %1IDNo limit 1) end)")
+        .arg(i, number);
 }
 
 QString borrowerIssues(const QString& issueAlias)

@@ -38,13 +38,6 @@ GroupedReport::Options libraryOptions()
     return o;
 }
 
-// A date column: shown dd/MM/yyyy, grouped and ordered by the date.
-ReportField dateField(const char* caption, const char* alias)
-{
-    const QString column = QStringLiteral("y.") + QString::fromLatin1(alias).toLower();
-    return {QLatin1String(caption), QLatin1String(alias), QStringLiteral("to_char(%1, 'DD/MM/YYYY')").arg(column), column};
-}
-
 QList<ReportField> fieldsOf(int kind)
 {
     QList<ReportField> out;
@@ -55,10 +48,10 @@ QList<ReportField> fieldsOf(int kind)
         out.append({QStringLiteral("StaffStudent"), QStringLiteral("StaffStudent")});
         out.append({QStringLiteral("Name"), QStringLiteral("Name")});
         out.append({QStringLiteral("IssueNo"), QStringLiteral("IssueNo")});
-        out.append(dateField("IssueDate", "IssueDate"));
+        out.append(ReportField::date(QStringLiteral("IssueDate")));
         if (kind == frmLibraryRpt::NonReturnBooks) {
             out.append({QStringLiteral("ReceiptNo"), QStringLiteral("ReceiptNo")});
-            out.append(dateField("ReceiptDate", "ReceiptDate"));
+            out.append(ReportField::date(QStringLiteral("ReceiptDate")));
         }
         out.append({QStringLiteral("DiffDate"), QStringLiteral("DiffDate")});
     }

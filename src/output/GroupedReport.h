@@ -45,6 +45,13 @@ struct ReportField {
     {
         return {caption, alias, QStringLiteral("sum(y.%1)").arg(column), {}, {}, true};
     }
+    // A date shown dd/MM/yyyy, grouped and ordered by the date itself; column defaults to
+    // y.<caption in lower case>.
+    static ReportField date(const QString& caption, const QString& column = {})
+    {
+        const QString c = column.isEmpty() ? QStringLiteral("y.") + caption.toLower() : column;
+        return {caption, caption, QStringLiteral("to_char(%1, 'DD/MM/YYYY')").arg(c), c, c};
+    }
 };
 
 // A summed value column: shown with two decimals, ordered by its value.

@@ -27,13 +27,6 @@ GroupedReport::Options materialOptions()
     return o;
 }
 
-// A date column: shown dd/MM/yyyy, grouped and ordered by the date.
-ReportField dateField(const char* caption)
-{
-    const QString column = QStringLiteral("y.") + QString::fromLatin1(caption).toLower();
-    return {QLatin1String(caption), QLatin1String(caption), QStringLiteral("to_char(%1, 'DD/MM/YYYY')").arg(column), column};
-}
-
 QList<ReportField> fieldsOf(int kind)
 {
     QList<ReportField> out;
@@ -42,12 +35,12 @@ QList<ReportField> fieldsOf(int kind)
     // the cost of the units of a row: Cost x Quantity
     out.append(ReportField::sum(QStringLiteral("Cost"), QStringLiteral("Cost"), QStringLiteral("cost")));
     out.append({QStringLiteral("PurNo"), QStringLiteral("PurNo")});
-    out.append(dateField("PurDate"));
+    out.append(ReportField::date(QStringLiteral("PurDate")));
     out.append({QStringLiteral("Warranty"), QStringLiteral("Warranty")});
-    out.append(dateField("Period"));
+    out.append(ReportField::date(QStringLiteral("Period")));
     if (kind == frmMatDetailRpt::CurrentStock || kind == frmMatDetailRpt::Wastage) {
         out.append({QStringLiteral("IssueNo"), QStringLiteral("IssueNo")});
-        out.append(dateField("IssueDate"));
+        out.append(ReportField::date(QStringLiteral("IssueDate")));
         out.append({QStringLiteral("Remarks"), QStringLiteral("Remarks")});
     }
     return out;

@@ -21,14 +21,6 @@ GroupedReport::Options reportOptions()
     return o;
 }
 
-// A date column shown dd/MM/yyyy, grouped and ordered by the date itself.
-ReportField dateField(const char* caption, const char* column)
-{
-    const QString date = QStringLiteral("cast(y.%1 as date)").arg(QLatin1String(column));
-    return {QLatin1String(caption), QLatin1String(caption), QStringLiteral("to_char(%1, 'DD/MM/YYYY')").arg(date), date,
-            date};
-}
-
 // The names of the period's bus and area, looked up only when a ticked field shows them.
 const QString kBusName = QStringLiteral("(select BusName from BusMaster where Busid = p.Busid order by BusName limit 1)");
 const QString kAreaName =
@@ -66,9 +58,9 @@ frmBusFeesCollectionRpt::frmBusFeesCollectionRpt(QWidget* parent)
                {QStringLiteral("BusName"), QStringLiteral("BusName")},
                {QStringLiteral("AreaName"), QStringLiteral("AreaName")},
                {QStringLiteral("BusFeesid"), QStringLiteral("BusFeesid")},
-               dateField("EntryDate", "entrydate"),
+               ReportField::date(QStringLiteral("EntryDate"), QStringLiteral("cast(y.entrydate as date)")),
                {QStringLiteral("TranNo"), QStringLiteral("TranNo")},
-               dateField("TranDate", "trandate")},
+               ReportField::date(QStringLiteral("TranDate"), QStringLiteral("cast(y.trandate as date)"))},
               QStringLiteral("StudentName"));
     setValues({{QStringLiteral("PaidAmount"), QStringLiteral("sum(y.paidamount)")}});
     finishLoad();
@@ -132,7 +124,7 @@ frmBusFeesPendingRpt::frmBusFeesPendingRpt(QWidget* parent)
                {QStringLiteral("BusName"), QStringLiteral("BusName")},
                {QStringLiteral("AreaName"), QStringLiteral("AreaName")},
                {QStringLiteral("BusFeesName"), QStringLiteral("BusFeesName")},
-               dateField("EntryDate", "entrydate")},
+               ReportField::date(QStringLiteral("EntryDate"), QStringLiteral("cast(y.entrydate as date)"))},
               QStringLiteral("StudentName"));
     setValues({{QStringLiteral("Balance"), QStringLiteral("sum(y.balance)")}});
     // an over-paid group shows with its negative balance; a settled one not at all

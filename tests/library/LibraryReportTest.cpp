@@ -7,6 +7,7 @@
 #include "library/LibraryReports.h"
 #include "library/frmLibraryRpt.h"
 #include "ui/Grid.h"
+#include "support/GridLines.h"
 
 #include <QLineEdit>
 #include <QFile>
@@ -19,23 +20,6 @@ using library::BorrowerKind;
 using library::frmLibraryRpt;
 
 namespace {
-
-// Rows of the grid after the caption row, cells joined by '|', blank rows left out.
-QStringList reportLines(const Grid* g)
-{
-    QStringList out;
-    for (int r = 0; r < g->rows(); ++r) {
-        QStringList cells;
-        bool any = false;
-        for (int c = 0; c < g->cols(); ++c) {
-            cells << g->textMatrix(r, c);
-            any = any || !cells.last().isEmpty();
-        }
-        if (any)
-            out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
 
 class LibraryReportTest : public LibraryFixture {
 protected:
@@ -99,7 +83,7 @@ TEST_F(LibraryReportTest, KindsTicksAndFiltersMakeTheirLists)
             continue;
         }
         EXPECT_SAME(shown(), QString());
-        QStringList got = reportLines(w.msfView);
+        QStringList got = gridLines(w.msfView);
         got.sort();
         QStringList want = c.lines;
         want.sort();
@@ -141,7 +125,7 @@ TEST_F(LibraryReportTest, KindChosenByMouseRebuildsTheListAndDatesOrderByDate)
     w.txtBookTitle->setText(QStringLiteral("ZZ"));
     w.QryGen();
     EXPECT_SAME(shown(), QStringLiteral("No Information to View"));
-    EXPECT_SAME(reportLines(w.msfView), QStringList{QStringLiteral("SNo|BookNo|IssueDate")});
+    EXPECT_SAME(gridLines(w.msfView), QStringList{QStringLiteral("SNo|BookNo|IssueDate")});
 }
 
 TEST_F(LibraryReportTest, LabelListMarksCopiesWithSpace)
@@ -151,7 +135,7 @@ TEST_F(LibraryReportTest, LabelListMarksCopiesWithSpace)
     // title ids 2 and 9 by number, or titles beginning with the text, or copies containing it
     w.txtBookTitle->setText(QStringLiteral("2, x9"));
     w.cmdView_Click();
-    EXPECT_SAME(reportLines(w.msfView).mid(1), QStringList{QStringLiteral("1|2|2100|POEMS||||||50.00|")});
+    EXPECT_SAME(gridLines(w.msfView).mid(1), QStringList{QStringLiteral("1|2|2100|POEMS||||||50.00|")});
     w.txtBookTitle->setText(QStringLiteral("110"));
     w.cmdView_Click();
     EXPECT_TRUE(w.labelListShown());

@@ -42,6 +42,20 @@ TEST_F(LoanServiceTest, IssueReturnAndReissueKeepOneOpenLoanRule)
     EXPECT_SAME(openLoans(), QStringList({QStringLiteral("42|1|1100"), QStringLiteral("43|2|2100")}));
 }
 
+// Borrower names come by the student number's index, and only from a number written as stored.
+TEST_F(LoanServiceTest, BorrowerNamesFoundByTheStudentIndex)
+{
+    EXPECT_EQ(issue(BorrowerKind::Student, QStringLiteral("7"), {copy(1, QStringLiteral("1100"))}), 41);
+    exec(QStringLiteral("insert into BookIssue (IssueNo, IssueDate, IDNo, StaffStudent) values "
+                        "(90, '2024-07-01', '007', 'S'), (91, '2024-07-01', 'X7', 'S')"));
+    const QString names = QStringLiteral("select i.IssueNo, ") + library::borrowerName(QStringLiteral("i"))
+        + QStringLiteral(" from BookIssue i order by 1");
+    EXPECT_SAME(rows(names), QStringList({QStringLiteral("41|ASHA"), QStringLiteral("90|~"), QStringLiteral("91|~")}));
+    constexpr int others = 300;
+    addUnrelatedRows(others);
+    EXPECT_FALSE(tablesReadWhole([&] { rows(names); }, others).contains(QStringLiteral("studentdetail")));
+}
+
 // The fine of a return from the rule in force, then saved as confirmed: a posting only above 0.
 TEST_F(LoanServiceTest, LateFineFollowsTheRuleInForce)
 {

@@ -8,6 +8,7 @@
 #include "ui/Grid.h"
 #include "ui/Lookups.h"
 #include "ui/Messages.h"
+#include "support/GridLines.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -19,23 +20,6 @@ using namespace vx::test;
 using namespace vx::staff;
 
 namespace {
-
-// The data rows of a report grid, cells joined by '|' from column 0.
-QStringList reportRows(const Grid* g)
-{
-    QStringList out;
-    for (int r = 1; r < g->rows(); ++r) {
-        QStringList cells;
-        bool any = false;
-        for (int c = 0; c < g->cols(); ++c) {
-            cells << g->textMatrix(r, c);
-            any = any || !cells.last().isEmpty();
-        }
-        if (any)
-            out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
 
 int captionCol(const Grid* g, const QString& caption)
 {
@@ -82,7 +66,7 @@ TEST_F(StaffReportsTest, AttendanceReportTotalsAbsenceDaysByTheTickedColumns)
     for (const Case& c : cases) {
         w.tickFields(c.ticks);
         w.cmdView_Click();
-        QStringList rows = reportRows(w.msfView);
+        QStringList rows = gridLines(w.msfView, 1);
         rows.sort();
         EXPECT_SAME(rows, c.rows) << c.ticks.join(QLatin1Char(',')).toStdString();
     }
@@ -137,7 +121,7 @@ TEST_F(StaffDetailReportTest, QualificationRowsFollowTheirStaffRowAndTheBirthday
     w.QryGen();
     EXPECT_TRUE(w.sortKeyCaptions().isEmpty());
     EXPECT_SAME(w.msfView->textMatrix(0, 4), QStringLiteral("Det Qualification"));
-    EXPECT_SAME(reportRows(w.msfView),
+    EXPECT_SAME(gridLines(w.msfView, 1),
                 QStringList({QStringLiteral("1|101|ANITHA|FEMALE||||||||Y"),
                              QStringLiteral("||||BSC|MADRAS|75.50|Y|Y|Y|Y|"),
                              QStringLiteral("||||MSC|ANNA|80.00|N|Y|Y|Y|")}));
@@ -147,7 +131,7 @@ TEST_F(StaffDetailReportTest, QualificationRowsFollowTheirStaffRowAndTheBirthday
     w.tickFields({QStringLiteral("StaffID"), QStringLiteral("Sex"), QStringLiteral("Contact No1"),
                   QStringLiteral("SendSMS")});
     w.cmdView_Click();
-    EXPECT_SAME(reportRows(w.msfView),
+    EXPECT_SAME(gridLines(w.msfView, 1),
                 QStringList({QStringLiteral("1|101|9000000101|FEMALE|Y"), QStringLiteral("2|102|9000000102|MALE|Y"),
                              QStringLiteral("3|103||MALE|Y"), QStringLiteral("4|104||MALE|Y")}));
 }

@@ -4,6 +4,7 @@
 #include "stock/MaterialService.h"
 #include "stock/frmMatDetailRpt.h"
 #include "ui/Grid.h"
+#include "support/GridLines.h"
 
 #include <QListWidget>
 #include <QRadioButton>
@@ -13,23 +14,6 @@ using namespace vx::test;
 using namespace vx::stock;
 
 namespace {
-
-// Rows of the grid, cells joined by '|', blank rows left out.
-QStringList materialLines(const Grid* g)
-{
-    QStringList out;
-    for (int r = 0; r < g->rows(); ++r) {
-        QStringList cells;
-        bool any = false;
-        for (int c = 0; c < g->cols(); ++c) {
-            cells << g->textMatrix(r, c);
-            any = any || !cells.last().isEmpty();
-        }
-        if (any)
-            out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
 
 class MaterialReportTest : public StockFixture {
 protected:
@@ -100,7 +84,7 @@ TEST_F(MaterialReportTest, KindsCountUnitsAndSumTheirCost)
         MessageService::instance().clearShown();
         w.cmdView_Click();
         EXPECT_EQ(MessageService::instance().shown(), QStringList{});
-        EXPECT_EQ(materialLines(w.msfView).join(QLatin1Char('\n')).toStdString(), c.lines.join(QLatin1Char('\n')).toStdString()) << c.kind << " " << c.ticks.join(',').toStdString();
+        EXPECT_EQ(gridLines(w.msfView).join(QLatin1Char('\n')).toStdString(), c.lines.join(QLatin1Char('\n')).toStdString()) << c.kind << " " << c.ticks.join(',').toStdString();
     }
 }
 
@@ -120,7 +104,7 @@ TEST_F(MaterialReportTest, ServiceListTotalsCostAndCount)
     frmMatDetailRpt w;
     w.chooseReportKind(frmMatDetailRpt::ServiceMaterial);
     w.cmdView_Click();
-    EXPECT_EQ(materialLines(w.msfView),
+    EXPECT_EQ(gridLines(w.msfView),
               (QStringList{"SNo|MatDetailid|MatNo|MatMasterName|Issue_Date|Due_Date|Cost|Qty",
                            "1|1|B-3|Bench|01/07/2026|15/08/2026|250.00|1", "Total||||||250.00|1.00"}));
 }
