@@ -127,31 +127,32 @@ const char* const kRawMonths =
     "  where Trandate >= $1 and Trandate < $2 and TranMode = 'DB' and AcctID <> 'CASH' and coalesce(Cancel, '') <> 'Y'"
     ") as x group by 1, 2";
 
-// Dues and collections of every kind and year of the active students placed in that year.
+// Dues and collections of every kind and year of the active students placed in that year; %1 and
+// %2 are the live-row conditions of the "c" and "d" rows.
 const char* const kRawFullFees =
     "select coalesce(sum(due), 0), coalesce(sum(paid), 0) from ("
     " select d.StudentNo as s, d.Studyyearid as y, coalesce(d.FeesAmount, 0) - coalesce(d.ConAmount, 0) "
     "  - coalesce(d.ExcAmount, 0) as due, coalesce((select sum(c.FeesAmount) from StudentFeesCollection c "
-    "  where c.FeesRefno = d.FeesRefno and coalesce(c.Cancel, '') <> 'Y'), 0) as paid "
-    "  from StudentFeesDetail d where coalesce(d.Cancel, '') <> 'Y'"
+    "  where c.FeesRefno = d.FeesRefno and %1), 0) as paid "
+    "  from StudentFeesDetail d where %2"
     " union all select d.StudentNo, d.Studyyearid, coalesce(d.FeesAmount, 0), coalesce((select sum(c.FeesAmount) "
-    "  from FeesArrearCollection c where c.FeesRefno = d.FeesRefno and coalesce(c.Cancel, '') <> 'Y'), 0) "
-    "  from FeesArrearDetail d where coalesce(d.Cancel, '') <> 'Y'"
+    "  from FeesArrearCollection c where c.FeesRefno = d.FeesRefno and %1), 0) "
+    "  from FeesArrearDetail d where %2"
     " union all select b.StudentNo, b.Studyyearid, coalesce(f.FeesAmount, 0), coalesce((select sum(c.FeesAmount) "
     "  from BusFeesCollection c where c.BusFeesid = f.BusFeesid and c.StudentNo = b.StudentNo "
-    "  and c.Studyyearid = f.Studyyearid and coalesce(c.Cancel, '') <> 'Y'), 0) "
+    "  and c.Studyyearid = f.Studyyearid and %1), 0) "
     "  from BusComer b join BusFeesPeriod f on f.Busid = b.Busid and f.Areaid = b.Areaid "
     "  and f.Studyyearid = b.Studyyearid and f.EntryDate >= b.DateofJoin "
     "  and (b.CancelDate is null or f.EntryDate < b.CancelDate)"
     " union all select a.StudentNo, a.Studyyearid, coalesce(f.FeesAmount, 0), coalesce((select sum(c.FeesAmount) "
     "  from ActivityFeesCollection c where c.ActivityFeesPeriodID = f.ActivityFeesPeriodid "
-    "  and c.StudentNo = a.StudentNo and c.Studyyearid = f.Studyyearid and coalesce(c.Cancel, '') <> 'Y'), 0) "
+    "  and c.StudentNo = a.StudentNo and c.Studyyearid = f.Studyyearid and %1), 0) "
     "  from ActivityFeesDetail a join ActivityFeesPeriod f on f.ActivityFeesid = a.ActivityFeesid "
     "  and f.Studyyearid = a.Studyyearid and f.EntryDate >= a.DateOfJoin and (a.DOR is null or a.DOR > f.EntryDate)"
     " union all select cast(h.StudentNo as bigint), h.Studyyearid, coalesce(f.FeesAmount, 0), "
     "  coalesce((select sum(c.FeesAmount) from HostelFeesCollection c where c.HostelFeesid = f.HostelFeesid "
     "  and c.StudentNo = cast(h.StudentNo as bigint) and c.Studyyearid = f.Studyyearid "
-    "  and coalesce(c.Cancel, '') <> 'Y'), 0) "
+    "  and %1), 0) "
     "  from HostelComers h join HostelFeesPeriod f on f.Roomid = h.Roomid and f.Studyyearid = h.Studyyearid "
     "  and f.EntryDate >= h.DOJ and (h.DOR is null or h.DOR > f.EntryDate)"
     ") as x where exists (select 1 from StudentEduDet e join StudentDetail sd on sd.StudentNo = e.StudentNo "
@@ -232,7 +233,7 @@ int main(int argc, char** argv)
 
         // the term-wise full-fees statement of every active student and year
         const auto rawFullFees = [] {
-            QSqlQuery q = execQuery(gConn(), QString::fromLatin1(kRawFullFees));
+            QSqlQuery q = execQuery(gConn(), QString::fromLatin1(kRawFullFees).arg(school::liveRow("c"), school::liveRow("d")));
             nextRow(q);
             return Money::fromVariant(q.value(0)).toString() + QLatin1Char('|') + Money::fromVariant(q.value(1)).toString();
         };
