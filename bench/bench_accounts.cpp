@@ -24,19 +24,24 @@ const char* const kColumns =
     "ClosingCredit numeric(17,2), ClosingDebit numeric(17,2), companyName cvarchar_50, fromdate timestamp(0), "
     "Todate timestamp(0), ReportHead cvarchar_50";
 
-// Values: year, From, day after To (twice each where named), year.
+// The journal netted per account, before and within the period, read by the client: a select may
+// run in parallel, an insert from a select may not. Values: From four times, year, day after To.
+const char* const kRawJournal =
+    "select AcctID as acct, "
+    "  sum(case when Trandate < ? and Trantype = 'C' then Amount else 0 end) as oc, "
+    "  sum(case when Trandate < ? and Trantype = 'D' then Amount else 0 end) as od, "
+    "  sum(case when Trandate >= ? and Trantype = 'C' then Amount else 0 end) as rc, "
+    "  sum(case when Trandate >= ? and Trantype = 'D' then Amount else 0 end) as rd "
+    "  from AccTran where StudyYearid = ? and coalesce(Cancel, '') <> 'Y' and Trandate < ? group by AcctID";
+
+// Values: the journal figures as five arrays, year.
 const char* const kRawRows =
     "insert into RawTrialBalance (SNo, DisplayOrder, AcctGroupid, AcctGroupName, Particulars, OpeningCredit, "
     "OpeningDebit, Credit, Debit, TotSno, ClosingCredit, ClosingDebit) "
-    "with p as (select cast(? as int) as y, cast(? as date) as d1, cast(? as date) as d2), "
-    "j as (select AcctID as acct, "
-    "  sum(case when Trandate < p.d1 and Trantype = 'C' then Amount else 0 end) as oc, "
-    "  sum(case when Trandate < p.d1 and Trantype = 'D' then Amount else 0 end) as od, "
-    "  sum(case when Trandate >= p.d1 and Trantype = 'C' then Amount else 0 end) as rc, "
-    "  sum(case when Trandate >= p.d1 and Trantype = 'D' then Amount else 0 end) as rd "
-    "  from AccTran, p where StudyYearid = p.y and coalesce(Cancel, '') <> 'Y' and Trandate < p.d2 group by AcctID), "
-    "o as (select Acctid as acct, sum(coalesce(Credit, 0)) as c, sum(coalesce(Debit, 0)) as d from AccountOpening, p "
-    "  where StudyYearid = p.y and coalesce(Cancel, '') <> 'Y' group by Acctid), "
+    "with j as (select * from unnest(?::citext[], ?::numeric[], ?::numeric[], ?::numeric[], ?::numeric[]) "
+    "  as j(acct, oc, od, rc, rd)), "
+    "o as (select Acctid as acct, sum(coalesce(Credit, 0)) as c, sum(coalesce(Debit, 0)) as d from AccountOpening "
+    "  where StudyYearid = ? and coalesce(Cancel, '') <> 'Y' group by Acctid), "
     "a as (select coalesce(j.acct, o.acct) as acct, coalesce(j.oc, 0) + coalesce(o.c, 0) - coalesce(j.od, 0) "
     "  - coalesce(o.d, 0) as ob, coalesce(j.rc, 0) - coalesce(j.rd, 0) as rb from j full join o on o.acct = j.acct), "
     "f as (select a.acct, m.AcctName as name, m.AcctGroupid as gid, g.displayOrder as dord, g.AcctGroupName as gname, "
@@ -90,8 +95,15 @@ int main(int argc, char** argv)
             },
             [&] {
                 execQuery(gConn(), QStringLiteral("drop table if exists pg_temp.RawTrialBalance"));
+                QSqlQuery q = execQuery(gConn(), QString::fromLatin1(kRawJournal),
+                                        {kYearFrom, kYearFrom, kYearFrom, kYearFrom, kWorkingYear, kYearTo.addDays(1)});
+                QList<QVariantList> figures;
+                while (q.next())
+                    figures << QVariantList{q.value(0), q.value(1), q.value(2), q.value(3), q.value(4)};
                 execQuery(gConn(), QStringLiteral("create temporary table RawTrialBalance (%1)").arg(QLatin1String(kColumns)));
-                execQuery(gConn(), QString::fromLatin1(kRawRows), {kWorkingYear, kYearFrom, kYearTo.addDays(1)});
+                QVariantList values = columnArrays(figures, 5);
+                values << kWorkingYear;
+                execQuery(gConn(), QString::fromLatin1(kRawRows), values);
             });
         if (const int differ = differingRows())
             fail(QStringLiteral("the trial balance and its raw rows differ in %1 rows").arg(differ));
