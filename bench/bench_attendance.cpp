@@ -68,33 +68,38 @@ void addAttendanceLayer()
 }
 
 // Per active student of the class in the working year: present|absent|leave|total periods of
-// the term's working days (no row or no value is present).
+// the term's working days (no row or no value is present). The view shows every day's codes, so
+// the floor reads them as it must: the students' Absent rows of the term's days, one text of
+// codes a row, counted by the client.
 QHash<qint64, QString> rawCounts()
 {
     QStringList cells;
     for (int p = 1; p <= kPeriods; ++p)
         cells << QStringLiteral("coalesce(a.%1, 'P')").arg(periodColumn(periodName(p)));
-    // the term's days counted once; only the students' Absent rows are read, and a period
-    // without a code other than P or O is present
     QSqlQuery q = execQuery(
         gConn(),
-        QStringLiteral("with d as (select DateMasterid from DateMaster where DayDate between ? and ? and DayActive = 1), "
-                       "s as (select e.StudentNo from StudentEduDet e join StGroupDet g on g.StGroupDetid = e.ClassID "
-                       "and g.StGroupDetName = ? where e.Studyyearid = ? and coalesce(e.Active, '') <> 'N'), "
-                       "a as (select a.StudentNo, count(*) filter (where u.c not in ('P', 'O')) as np, "
-                       "count(*) filter (where u.c = 'A') as ab, count(*) filter (where u.c = 'L') as le "
-                       "from Absent a cross join lateral unnest(array[%1]) as u(c) "
-                       "where a.DayMasterid in (select DateMasterid from d) and a.StudentNo in (select StudentNo from s) "
-                       "group by a.StudentNo) "
-                       "select s.StudentNo, (n.t - coalesce(a.np, 0)) || '|' || coalesce(a.ab, 0) || '|' || "
-                       "coalesce(a.le, 0) || '|' || n.t "
-                       "from s cross join (select count(*) * %2 as t from d) n left join a on a.StudentNo = s.StudentNo")
-            .arg(cells.join(QStringLiteral(", ")))
-            .arg(kPeriods),
+        QStringLiteral("with d as (select DateMasterid from DateMaster where DayDate between ? and ? and DayActive = 1) "
+                       "select s.StudentNo, %1, (select count(*) from d) from StudentEduDet s "
+                       "join StGroupDet g on g.StGroupDetid = s.ClassID and g.StGroupDetName = ? "
+                       "left join Absent a on a.StudentNo = s.StudentNo and a.DayMasterid in (select DateMasterid from d) "
+                       "where s.Studyyearid = ? and coalesce(s.Active, '') <> 'N'")
+            .arg(cells.join(QStringLiteral(" || "))),
         {kTermFrom.startOfDay(), kTermTo.startOfDay(), kClass, kWorkingYear}, RowFetch::AllAtOnce);
+    struct Counts { int notPresent = 0, absent = 0, leave = 0, total = 0; };
+    QHash<qint64, Counts> counts;
+    while (nextRow(q)) {
+        Counts& c = counts[q.value(0).toLongLong()];
+        c.total = q.value(2).toInt() * kPeriods;
+        for (const QChar code : q.value(1).toString()) {
+            c.notPresent += code != QLatin1Char('P') && code != QLatin1Char('O');
+            c.absent += code == QLatin1Char('A');
+            c.leave += code == QLatin1Char('L');
+        }
+    }
     QHash<qint64, QString> out;
-    while (nextRow(q))
-        out.insert(q.value(0).toLongLong(), q.value(1).toString());
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        out.insert(it.key(), QStringLiteral("%1|%2|%3|%4").arg(it->total - it->notPresent).arg(it->absent)
+                                 .arg(it->leave).arg(it->total));
     return out;
 }
 

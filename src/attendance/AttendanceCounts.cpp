@@ -64,9 +64,12 @@ PresenceTable buildPresence(const school::SessionContext& session, const QDate& 
     QSqlDatabase db = gConn();
     PresenceTable table;
     const QList<AttendancePeriod> periods = attendancePeriods(db);
+    // a day's codes as one text, a letter a period: the first letter of the trimmed code in
+    // capitals, P where there is none
     QStringList periodCols;
     for (const AttendancePeriod& p : periods)
-        periodCols << QStringLiteral("coalesce(a.%1, 'P')").arg(periodColumn(p.name));
+        periodCols << QStringLiteral("coalesce(nullif(upper(left(btrim(a.%1, E' \\t\\n\\r\\f\\x0b'), 1)), ''), 'P')")
+                          .arg(periodColumn(p.name));
 
     QList<qint64> dayIds;
     QHash<int, int> dayIndex; // day id -> first column of the day
@@ -117,16 +120,15 @@ PresenceTable buildPresence(const school::SessionContext& session, const QDate& 
                                     QStringLiteral("select a.StudentNo, a.DayMasterid, %1 from Absent as a "
                                                    "where a.DayMasterid = any(cast(? as int[])) "
                                                    "and a.StudentNo = any(cast(? as bigint[]))")
-                                        .arg(periodCols.join(QStringLiteral(", "))),
+                                        .arg(periodCols.join(QStringLiteral(" || "))),
                                     {idArray(dayIds), idArray(students)}, RowFetch::AllAtOnce);
         while (nextRow(marks)) {
             const qint64 no = marks.value(0).toLongLong();
             const int first = dayIndex.value(marks.value(1).toInt());
+            const QString codes = marks.value(2).toString();
             for (int r = rowOf.value(no); r < table.rows.size() && table.rows[r].studentNo == no; ++r)
-                for (int i = 0; i < periods.size(); ++i) {
-                    const QString code = marks.value(2 + i).toString().trimmed().toUpper();
-                    table.rows[r].codes[first + i] = code.isEmpty() ? QLatin1Char('P') : code.at(0);
-                }
+                for (int i = 0; i < periods.size() && i < codes.size(); ++i)
+                    table.rows[r].codes[first + i] = codes.at(i);
         }
     }
     for (PresenceRow& row : table.rows)

@@ -38,7 +38,7 @@ TEST_F(AttendanceCountsTest, PivotCountsEveryCodeOverWorkingDays)
     const QDate tue = kMonday.addDays(1), wed = kMonday.addDays(2);
     run("update DateMaster set DayActive = 0 where DayDate = ?", {tue});
     run("insert into Absent (StudentNo, DayMasterid, StudyYearid, i, ii, iii) values "
-        "(101, ?, 3, 'A', null, 'L'), (101, ?, 3, 'A', 'A', 'A'), (101, ?, 3, 'O', 'H', 'P'), "
+        "(101, ?, 3, 'A', null, 'L'), (101, ?, 3, 'A', 'A', 'A'), (101, ?, 3, 'o', 'h', ' '), "
         "(103, ?, 3, 'A', 'A', 'A')",
         {dayId(kMonday), dayId(tue), dayId(wed), dayId(kMonday)});
     const PresenceTable t = buildPresence(school::sessionContext(), kMonday, wed,
@@ -48,7 +48,7 @@ TEST_F(AttendanceCountsTest, PivotCountsEveryCodeOverWorkingDays)
     EXPECT_EQ(t.columns[5].caption(), QStringLiteral("05/06/2024~III"));
     ASSERT_EQ(t.rows.size(), 2);
     const PresenceRow& asha = t.rows[0];
-    EXPECT_EQ(asha.codes, QStringLiteral("APLOHP"));
+    EXPECT_EQ(asha.codes, QStringLiteral("APLOHP")); // codes read in capitals, a blank one is present
     EXPECT_EQ(countText(asha.counts.present), QStringLiteral("3"));
     EXPECT_EQ(countText(asha.counts.absent), QStringLiteral("1"));
     EXPECT_EQ(countText(asha.counts.leave), QStringLiteral("1"));

@@ -1,6 +1,7 @@
 // The daily entry: marking keys as a table, what a save stores and removes, refused dates,
 // two workstations saving one class, the absentee messages and the window's road.
 #include "AttendanceFixture.h"
+#include "attendance/AttendanceCounts.h"
 #include "attendance/AttendanceEntry.h"
 #include "attendance/frmAttendanceEntry.h"
 #include "db/Levels.h"
@@ -98,6 +99,22 @@ TEST_F(AttendanceEntryTest, SaveStoresEveryCodeAndRemovesAllPresentRows)
     day.rows[1].codes = QStringLiteral("HHH");
     saveAttendanceDay(school::sessionContext(), day, kMonday);
     EXPECT_EQ(storedDay(kMonday), (QStringList{"101|OPP", "102|HHH"}));
+}
+
+TEST_F(AttendanceEntryTest, ViewSaveAndPivotReadOnlyTheirOwnAbsentRows)
+{
+    constexpr int kOthers = 300;
+    addUnrelatedRows(kOthers);
+    const QStringList whole = tablesReadWhole(
+        [&] {
+            AttendanceDay day = viewX();
+            day.rows[0].codes = QStringLiteral("PAP");
+            saveAttendanceDay(school::sessionContext(), day, kMonday);
+            buildPresence(school::sessionContext(), kMonday, kMonday.addDays(6), {{LevelClass, QStringLiteral("X")}},
+                          PresenceKind::Detail);
+        },
+        kOthers);
+    EXPECT_FALSE(whole.contains(QStringLiteral("absent"))) << whole.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(AttendanceEntryTest, ChangedOrUncalendaredDateIsRefusedWithNothingWritten)

@@ -193,6 +193,8 @@ const char* const kUnrelatedRows[] = {
     "from generate_series(1, ?) g",
     "insert into ExamMarkEntry (ExamSubid, StudentNo, Mark, absent) select 900000 + g, 900000 + g, 10, 'N' "
     "from generate_series(1, ?) g",
+    "insert into Absent (StudentNo, DayMasterid, StudyYearid) select 900000 + g, 900000 + g, 99 "
+    "from generate_series(1, ?) g",
 };
 
 QHash<QString, qint64> rowsRead(QSqlDatabase db)

@@ -98,6 +98,9 @@ create index if not exists ix_bookissue_idno on BookIssue (IDNo);
 -- examinations
 create index if not exists ix_exammarkentry_examsubid_studentno on ExamMarkEntry (ExamSubid, StudentNo);
 
+-- attendance
+create index if not exists ix_absent_daymasterid_studentno on Absent (DayMasterid, StudentNo);
+
 -- payroll
 create index if not exists ix_monthstaffsalary_monthdetailid_staffid_salaryid on MonthStaffSalary (MonthDetailId, StaffID, Salaryid);
 create index if not exists ix_monthsalaryattributes_monthdetailid_staffid on MonthSalaryAttributes (MonthDetailId, StaffID);
