@@ -1,4 +1,5 @@
 #include "db/ReportFile.h"
+#include "core/Code128.h"
 #include "core/Globals.h"
 #include "db/Connection.h"
 #include "core/Money.h"
@@ -182,6 +183,25 @@ mu::lambda2 amountLambda(QString (*f)(const Money&))
         const auto amount = Money::parse(QString::fromStdString(inner));
         return amount ? s(f(*amount)) : inner;
     };
+}
+
+// The Barcode section: its text, HTML-escaped by the fields it holds, as a picture of its
+// Code 128 bars; nothing for a text without a code.
+constexpr int kBarcodeModulePixels = 2;
+constexpr int kBarcodeHeight = 50;
+
+std::string barcodeImage(const std::string& text, const mu::renderer& render)
+{
+    QString inner = QString::fromStdString(render(text)).trimmed();
+    inner.replace(QLatin1String("&lt;"), QLatin1String("<"))
+        .replace(QLatin1String("&gt;"), QLatin1String(">"))
+        .replace(QLatin1String("&quot;"), QLatin1String("\""))
+        .replace(QLatin1String("&#39;"), QLatin1String("'"))
+        .replace(QLatin1String("&amp;"), QLatin1String("&"));
+    const QByteArray bmp = code128Bitmap(inner, kBarcodeModulePixels, kBarcodeHeight);
+    if (bmp.isEmpty())
+        return {};
+    return s(QStringLiteral("<img src=\"data:image/bmp;base64,%1\">").arg(QString::fromLatin1(bmp.toBase64())));
 }
 
 QString wordsOf(const Money& m) { return AmountInWords(m, false); }
@@ -383,6 +403,7 @@ QString ReportFile::render(QSqlDatabase db) const
     root.set("date", s(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
     root.set("AmountInWords", mu::data{amountLambda(&wordsOf)});
     root.set("IndianAmount", mu::data{amountLambda(&indianOf)});
+    root.set("Barcode", mu::data{mu::lambda2{&barcodeImage}});
 
     // The queries only read: a read-only transaction, rolled back afterwards. Never inside a save.
     if (gInTrans)

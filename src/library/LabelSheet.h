@@ -1,7 +1,8 @@
 #pragma once
 // The print program's barcode labels: a batch's rows of TempBarcodePrint and the sheets they are
 // drawn on, 3 labels across and 8 down an A4 page, each with its title, copy number and the copy
-// number's Code 128 bars.
+// number's Code 128 bars. Drawn with a painter: rich text cannot fix a row's height, and every
+// label must keep its place on the label stock.
 #include <QList>
 #include <QRect>
 #include <QSqlDatabase>

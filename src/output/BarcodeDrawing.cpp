@@ -8,7 +8,7 @@ namespace vx {
 
 bool drawCode128(QPainter& painter, const QRect& area, const QString& text, int maxModulePixels)
 {
-    const QList<int> widths = code128Widths(code128Symbols(text));
+    const QList<int> widths = code128Widths(text);
     if (widths.isEmpty() || area.height() <= 0)
         return false;
     int modules = 2 * kCode128QuietModules;

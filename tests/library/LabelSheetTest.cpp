@@ -86,7 +86,7 @@ TEST_F(LabelSheetTest, EveryLabelOnThePageCarriesItsCopyNumbersBars)
         // every code starts with a bar two modules wide; 0.4 mm at most is 2 pixels here
         const int module = runs.first() / 2;
         EXPECT_EQ(module, 2) << i;
-        EXPECT_EQ(inModules(runs, module), code128Widths(code128Symbols(labels[i].bookNo))) << i;
+        EXPECT_EQ(inModules(runs, module), code128Widths(labels[i].bookNo)) << i;
     }
 }
 

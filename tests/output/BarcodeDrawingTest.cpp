@@ -38,7 +38,7 @@ TEST_P(BarcodeDrawingCases, BarsReadBackAsTheCode)
         return;
     }
     ASSERT_TRUE(drawn);
-    const QList<int> widths = code128Widths(code128Symbols(QString::fromLatin1(c.text)));
+    const QList<int> widths = code128Widths(QString::fromLatin1(c.text));
     EXPECT_EQ(inModules(runs, c.module), widths);
     // the bars stand inside the area with at least the quiet zone either side, centred
     int first = 0;

@@ -1,3 +1,4 @@
+#include "core/Code128.h"
 #include "db/AccessSettings.h"
 #include "db/Connection.h"
 #include "core/Globals.h"
@@ -7,12 +8,15 @@
 #include "db/Sql.h"
 #include "db/WorkTable.h"
 #include "output/frmCRViewer.h"
+#include "support/BarRuns.h"
+#include "support/Code128Reading.h"
 #include "support/TestDb.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QDate>
 #include <QDir>
@@ -371,4 +375,49 @@ TEST_F(ReportViewerTest, ByteaPicturesBecomeImagesOfTheReport)
                              .value<QPixmap>()
                              .toImage();
     EXPECT_EQ(shown.size(), QSize(6, 4));
+}
+
+// The Barcode section shows its text's Code 128 bars as a picture: "12" is start C, 12, check 14
+// and the stop; a field's escaped "&" is encoded as itself; text without a code shows nothing.
+TEST_F(ReportViewerTest, BarcodeSectionShowsTheBarsOfItsText)
+{
+    using vx::test::barRuns;
+    using vx::test::inModules;
+    createWorkTable(QStringLiteral("TempCopy"), QStringLiteral("No int, BookNo text"));
+    execQuery(gConn(), QStringLiteral("insert into TempCopy values (1, '12'), (2, 'A&B'), (3, ?), (4, ''), (5, null)"),
+              {QStringLiteral("caf\u00e9")});
+    const ReportFile report = ReportFile::parse(QStringLiteral("[query copies]\nselect No, BookNo from TempCopy order by No\n"
+                                                               "[template]\n{{#copies}}[{{#Barcode}} {{bookno}} {{/Barcode}}]{{/copies}}"));
+    const QString html = report.render(gConn());
+
+    static const QRegularExpression img(QStringLiteral("<img src=\"(data:image/bmp;base64,([A-Za-z0-9+/=]+))\">"));
+    QList<QImage> pictures;
+    QStringList addresses;
+    for (const QRegularExpressionMatch& m : img.globalMatch(html)) {
+        addresses << m.captured(1);
+        pictures << QImage::fromData(QByteArray::fromBase64(m.captured(2).toLatin1()), "BMP");
+    }
+    EXPECT_EQ(QString(html).replace(img, QStringLiteral("bars")), QStringLiteral("[bars][bars][][][]"));
+    ASSERT_EQ(pictures.size(), 2);
+    for (const QImage& p : pictures)
+        ASSERT_FALSE(p.isNull());
+
+    // two pixels to a module, the quiet zone before the first bar, every row alike
+    const QImage& twelve = pictures.at(0);
+    EXPECT_EQ(inModules(barRuns(twelve, twelve.height() / 2), 2),
+              (QList<int>{2, 1, 1, 2, 3, 2, /**/ 1, 1, 2, 2, 3, 2, /**/ 1, 2, 2, 2, 3, 1, /**/ 2, 3, 3, 1, 1, 1, 2}));
+    EXPECT_EQ(barRuns(twelve, 0), barRuns(twelve, twelve.height() - 1));
+    EXPECT_GE(qGray(twelve.pixel(2 * kCode128QuietModules - 1, 0)), 128);
+    EXPECT_LT(qGray(twelve.pixel(2 * kCode128QuietModules, 0)), 128);
+    EXPECT_EQ(twelve.width(), 2 * (2 * kCode128QuietModules + 46));
+    const QImage& amp = pictures.at(1);
+    EXPECT_EQ(vx::test::code128TextOf(vx::test::code128SymbolsOf(inModules(barRuns(amp, amp.height() / 2), 2))),
+              QStringLiteral("A&B"));
+
+    // the viewer shows the picture
+    QTextBrowser browser;
+    browser.setHtml(html);
+    const QImage shown =
+        browser.document()->resource(QTextDocument::ImageResource, QUrl(addresses.at(0))).value<QPixmap>().toImage();
+    EXPECT_EQ(shown.size(), twelve.size());
 }
