@@ -1,7 +1,7 @@
 // On the school with history (5,000 students a year at scale 1): the working year's placement
 // save against one hand-written statement leaving the same placements, the promotion of every
-// class into the next year and a 3,000-row student list import against the same procedure calls
-// sent as one script.
+// class into the next year and a 3,000-row student list import, each against one hand-written
+// statement leaving the same rows.
 #include "BenchSchool.h"
 #include "BenchSupport.h"
 
@@ -10,9 +10,9 @@
 #include "db/Sql.h"
 #include "students/PlacementService.h"
 #include "studentmaint/PromotionService.h"
+#include "studentmaint/NewStudents.h"
 #include "studentmaint/StudentImport.h"
 
-#include <QStringList>
 #include <cstdio>
 
 using namespace vx;
@@ -147,41 +147,57 @@ studentmaint::Sheet importSheet()
     return sheet;
 }
 
-// The import's calls as one script: per row the register row, then the placement.
-QString importScript(const studentmaint::Sheet& sheet)
+// The fastest hand-written SQL leaving the same rows as the import of the sheet above: the
+// counter drawn once for every row (no register row holds a number past it in this school),
+// the register rows (the sheet's empty cells NULL), the applications named, and each student's
+// placement, in one statement.
+const char* const kImportWrite =
+    "with r as materialized (select * from unnest(cast(? as bigint[]), cast(? as text[]), cast(? as text[]), "
+    "  cast(? as text[]), cast(? as text[]), cast(? as text[]), cast(? as text[]), cast(? as text[]), "
+    "  cast(? as timestamp[]), cast(? as bigint[]), cast(? as text[]), cast(? as text[])) with ordinality "
+    "  as r(no, app, name, addr, city, father, phone, sex, dob, regno, cls, sec, n)), "
+    "c as (update AccessControl set Value = cast(cast(cast(Value as text) as bigint) + ? as text) "
+    "  where Accessid = 'StudentRefno' returning cast(cast(Value as text) as bigint) - ? as c), "
+    "d as (insert into StudentDetail (StRefNo, ApplicationNo, RefAppNo, StudentNo, StudentName, TamStudentName, "
+    "  Address1, City, FatherName, FatherTamName, Occupation, ContactNo1, Sex, DateofBirth, DateOfJoin, ClassJoin, "
+    "  LastStudied, LastSchool, Percentage, RegNo, AddNo, Active, WordDOB, ClassDet, ConductDet, FROMYEAR, TOYEAR, "
+    "  WordDOJ, RTEStudent, StudentQuota, MSNo, GSNo, ComCNo, Userid, LastUpdate, Address2, Address3, State, "
+    "  Pincode, MotherName, ContactNo2, BloodGroup, Caste, Community, Religion, Nationality, MarkInd1, MarkInd2) "
+    "  select c.c + r.n, r.app, '', r.no, r.name, '', r.addr, r.city, r.father, '', '', r.phone, r.sex, r.dob, ?, "
+    "  '', '', '', 0, r.regno, '', 'Y', '', '', '', '', '', '', 'N', '', '', '', '', 1, localtimestamp(0), "
+    "  null, null, null, null, null, null, null, null, null, null, null, null, null "
+    "  from r cross join c returning StRefNo, StudentNo, StudentName), "
+    "j as (update StudentApplication set JoinStatus = 'Y' where ApplicationNo = '') "
+    "insert into StudentEduDet (StRefNo, StudentNo, StudentName, ClassID, SectionID, FeesPlanID, Concessid, "
+    "  Studyyearid, Userid, LastUpdate) "
+    "select d.StRefNo, d.StudentNo, d.StudentName, k.StGroupDetId, x.StGroupDetId, 0, 0, ?, 1, localtimestamp(0) "
+    "from d join r on r.no = d.StudentNo "
+    "join StGroupDet as k on k.StGroupid = 4 and k.StGroupDetName = r.cls "
+    "join StGroupDet as x on x.StGroupid = 5 and x.StGroupDetName = r.sec";
+
+QVariantList importArrays(const studentmaint::Sheet& sheet, const QDate& joined)
 {
-    QString sql = QStringLiteral("begin;\n");
-    for (const QList<studentmaint::SheetCell>& r : sheet.rows) {
-        sql += QStringLiteral(
-                   "select SP_InsertStudentDetail(p_studentno => %1, p_applicationno => '%2', p_refappno => '', "
-                   "p_studentname => '%3', p_tamstudentname => '', p_address1 => '%4', p_address2 => '', p_address3 => '', "
-                   "p_city => '%5', p_state => '', p_pincode => '', p_fathername => '%6', p_fathertamname => '', "
-                   "p_mothername => '', p_occupation => '', p_contactno1 => '%7', p_contactno2 => '', p_bloodgroup => '', "
-                   "p_sex => '%8', p_dob => '%9', p_doj => '2024-06-01', p_caste => '', p_community => '', "
-                   "p_religion => '', p_nationality => '', p_groupname => '', p_medium => '', p_markind1 => '', "
-                   "p_markind2 => '', p_classjoin => '', p_regno => %10, p_addno => '', p_laststudied => '', "
-                   "p_lastschool => '', p_percentage => 0, p_worddob => '', p_classdet => '', p_conductdet => '', "
-                   "p_edit => 'N', p_fromyear => '', p_toyear => '', p_ht => '', p_wt => '', p_worddoj => '', "
-                   "p_rtestudent => 'N', p_studentquota => '', p_msno => '', p_aadharno => '', p_gsno => '', "
-                   "p_emisno => '', p_comcno => '', p_comcdate => null, p_rcard => '', p_bankacname => '', "
-                   "p_ifsccode => '', p_bankacno => '', p_userid => 1);\n")
-                   .arg(r[0].text, r[1].text, r[2].text, r[3].text, r[6].text, r[9].text, r[11].text, r[15].text,
-                        r[14].date.toString(Qt::ISODate))
-                   .arg(r[26].text);
-        sql += QStringLiteral("select SP_InsertStudentEduDet(p_studentno => %1, p_rollno => null, p_yearname => '', "
-                              "p_semester => '', p_department => '', p_class => '%2', p_section => '%3', "
-                              "p_feesplanname => '', p_concessname => '', p_studyyearid => %4, p_userid => 1);\n")
-                   .arg(r[0].text, r[31].text, r[32].text)
-                   .arg(kWorkingYear);
-    }
-    return sql + QStringLiteral("commit;\n");
+    QList<QVariantList> values;
+    for (const QList<studentmaint::SheetCell>& r : sheet.rows)
+        values << QVariantList{r[0].text.toLongLong(), r[1].text, r[2].text, r[3].text, r[6].text, r[9].text,
+                               r[11].text, r[15].text, r[14].date, r[26].text.toLongLong(), r[31].text, r[32].text};
+    const qint64 n = sheet.rows.size();
+    return columnArrays(values, 12) + QVariantList{n, n, joined, kWorkingYear};
 }
 
-void runScript(const QString& script)
+// Every row an import of numbers after kImportFrom leaves, LastUpdate aside, and the counter.
+QString importWritten()
 {
-    QSqlQuery q(gConn());
-    if (!q.exec(script))
-        throw DbError::from(q);
+    return queryValue(gConn(),
+                      QStringLiteral("select (select Value from AccessControl where Accessid = 'StudentRefno') || ':' "
+                                     "|| (select count(*) || ':' || md5(string_agg(cast(to_jsonb(d) - 'lastupdate' as "
+                                     "text), ',' order by d.StudentNo)) from StudentDetail as d "
+                                     "where d.StudentNo > ? and d.StudentNo <= ?) || ':' "
+                                     "|| (select count(*) || ':' || md5(string_agg(cast(to_jsonb(e) - 'lastupdate' as "
+                                     "text), ',' order by e.StudentNo)) from StudentEduDet as e "
+                                     "where e.StudentNo > ? and e.StudentNo <= ?)"),
+                      {kImportFrom, kImportFrom + kImported, kImportFrom, kImportFrom + kImported})
+        .toString();
 }
 
 } // namespace
@@ -233,18 +249,37 @@ int main(int argc, char** argv)
         report(QStringLiteral("promotion of every class"), promoteMs, promoteFloorMs, 1.5);
 
         const studentmaint::Sheet sheet = importSheet();
-        const QString import = importScript(sheet);
-        const auto clearImport = [] {
+        const QVariantList importValues = importArrays(sheet, studentmaint::batchJoinDate(kWorkingYear, false));
+        const QVariant counter =
+            queryValue(gConn(), QStringLiteral("select Value from AccessControl where Accessid = 'StudentRefno'"));
+        // the rows of the side just timed are read before they are cleared, outside its time
+        QString imported, importedByHand;
+        QString* justWritten = nullptr;
+        const auto clearImport = [&] {
+            if (justWritten)
+                *justWritten = importWritten();
+            justWritten = nullptr;
             const QVariantList range{kImportFrom, kImportFrom + kImported};
             execQuery(gConn(), QStringLiteral("delete from StudentEduDet where StudentNo > ? and StudentNo <= ?"), range);
             execQuery(gConn(), QStringLiteral("delete from StudentDetail where StudentNo > ? and StudentNo <= ?"), range);
+            execQuery(gConn(), QStringLiteral("update AccessControl set Value = ? where Accessid = 'StudentRefno'"),
+                      {counter});
         };
-        const auto [importMs, importScriptMs] = bestOfBoth(
-            kRounds, [&] { studentmaint::importStudents(sheet, kWorkingYear, false, 1, false); },
-            [&] { runScript(import); }, clearImport);
-        report(QStringLiteral("student list import (%1 rows)").arg(kImported), importMs, importScriptMs, 2.0,
-               QStringLiteral("script"));
+        const auto [importMs, importFloorMs] = bestOfBoth(
+            kRounds,
+            [&] {
+                studentmaint::importStudents(sheet, kWorkingYear, false, 1, false);
+                justWritten = &imported;
+            },
+            [&] {
+                runInTransaction(gConn(), [&] { execQuery(gConn(), QString::fromLatin1(kImportWrite), importValues); });
+                justWritten = &importedByHand;
+            },
+            clearImport);
         clearImport();
+        if (imported != importedByHand)
+            fail(QStringLiteral("import wrote %1, by hand %2").arg(imported, importedByHand));
+        report(QStringLiteral("student list import (%1 rows)").arg(kImported), importMs, importFloorMs, 1.5);
         execQuery(gConn(), QStringLiteral("delete from StudentEduDet where Studyyearid = ?"), {kNextYear});
     } catch (const DbError& e) {
         fail(e.message());

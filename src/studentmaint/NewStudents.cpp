@@ -126,14 +126,37 @@ bool insertDetailsAtOnce(const QList<NewStudent>& students, int userId, bool log
         }
         rows << row;
     }
-    QVariantList values = columnArrays(rows, int(detailParams().size()));
-    QStringList arrays, names;
-    for (int i = 0; i < detailParams().size(); ++i) {
-        arrays << QStringLiteral("?::%1[]").arg(detailTypes()[i]);
-        names << QStringLiteral("p_") + detailParams()[i].toLower();
+    // a value every row shares is bound once, the others as one array each
+    const int count = int(detailParams().size());
+    QStringList arrays, names, shared;
+    QVariantList sharedValues;
+    QList<int> varying;
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("p_") + detailParams()[i].toLower();
+        const bool same = i > 0 && std::all_of(rows.begin(), rows.end(), [&](const QVariantList& row) {
+            return row[i].isValid() == rows.first()[i].isValid() && row[i] == rows.first()[i];
+        });
+        if (same) {
+            shared << QStringLiteral("cast(? as %1) as %2").arg(detailTypes()[i], name);
+            sharedValues << rows.first()[i];
+        } else {
+            arrays << QStringLiteral("?::%1[]").arg(detailTypes()[i]);
+            names << name;
+            varying << i;
+        }
     }
-    const QString source = QStringLiteral("unnest(%1) with ordinality as r(%2, n)")
-                               .arg(arrays.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")));
+    QList<QVariantList> varyingRows;
+    for (const QVariantList& row : rows) {
+        QVariantList v;
+        for (int i : varying)
+            v << row[i];
+        varyingRows << v;
+    }
+    const QVariantList values = sharedValues + columnArrays(varyingRows, int(varying.size()));
+    shared.prepend(QStringLiteral("u.*"));
+    const QString source = QStringLiteral("(select %1 from unnest(%2) with ordinality as u(%3, n)) as r")
+                               .arg(shared.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")),
+                                    names.join(QStringLiteral(", ")));
     QStringList columns, picked;
     for (const QString& p : detailParams()) {
         const QString param = p.toLower();
