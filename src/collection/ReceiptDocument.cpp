@@ -143,26 +143,35 @@ QString studentName(QSqlDatabase db, qint64 studentNo)
                                   {studentNo}));
 }
 
-// Pay mode, cheque and remarks of the reference: the debit row of its first line posting.
-void readPayDetails(QSqlDatabase db, PrintedReceipt& r)
+// Pay mode, cheque and remarks of the reference: the debit row of its first line posting, its
+// bank found by key. Every receipt of the reference shares them.
+struct PrintedPayment {
+    QString payMode = QStringLiteral("CASH");
+    QString chequeNo, bank, remarks;
+    QDate chequeDate;
+};
+
+PrintedPayment readPrintedPayment(QSqlDatabase db, const QString& ref)
 {
     QSqlQuery q = execQuery(db,
                             QStringLiteral("select upper(coalesce(a.Paymode, '')), coalesce(a.ChequeNo, ''), a.ChqDate, "
-                                           "coalesce(a.Narration, ''), coalesce(am.AcctName, '') "
-                                           "from AccTran as a left join AccountMaster as am on am.Acctid = a.AcctID "
-                                           "where a.TranRefno = ? and a.Trantype = 'D' and coalesce(a.TranMode, '') <> 'FD' "
-                                           "order by a.Tranno limit 1"),
-                            {r.tranRefno});
-    r.payMode = QStringLiteral("CASH");
+                                           "coalesce(a.Narration, ''), coalesce((select am.AcctName from AccountMaster as am "
+                                           "  where am.Acctid = a.AcctID limit 1), '') "
+                                           "from (select Paymode, ChequeNo, ChqDate, Narration, AcctID from AccTran "
+                                           "  where TranRefno = ? and Trantype = 'D' and coalesce(TranMode, '') <> 'FD' "
+                                           "  order by Tranno limit 1) as a"),
+                            {ref});
+    PrintedPayment p;
     if (!nextRow(q))
-        return;
+        return p;
     if (q.value(0).toString() == QLatin1String("Q")) {
-        r.payMode = QStringLiteral("CHEQUE");
-        r.chequeNo = trimmedText(q.value(1));
-        r.chequeDate = q.value(2).toDateTime().date();
-        r.bank = trimmedText(q.value(4));
+        p.payMode = QStringLiteral("CHEQUE");
+        p.chequeNo = trimmedText(q.value(1));
+        p.chequeDate = q.value(2).toDateTime().date();
+        p.bank = trimmedText(q.value(4));
     }
-    r.remarks = trimmedText(q.value(3));
+    p.remarks = trimmedText(q.value(3));
+    return p;
 }
 
 QString amountText(Money m) { return m.toString(); }
@@ -478,6 +487,8 @@ QList<PrintedReceipt> receiptsFor(QSqlDatabase db, const PrintRequest& request, 
         receipts = readReceipts(c, ref);
     }
 
+    const bool paid = !other && !concession && !receipts.isEmpty();
+    const PrintedPayment pay = paid ? readPrintedPayment(db, ref) : PrintedPayment();
     for (PrintedReceipt& r : receipts) {
         r.heading = bookHeading(db, r.billsId, institution);
         r.payer = studentName(db, r.studentNo);
@@ -486,10 +497,12 @@ QList<PrintedReceipt> receiptsFor(QSqlDatabase db, const PrintRequest& request, 
             r.detail.clear();
         }
         r.concession = concession;
-        if (other || concession)
-            r.payMode = QStringLiteral("CASH"); // other-fee receipts are cash; their narration is the payer
-        else
-            readPayDetails(db, r);
+        // other-fee and concession receipts are cash; an other fee's narration is the payer
+        r.payMode = pay.payMode;
+        r.chequeNo = pay.chequeNo;
+        r.chequeDate = pay.chequeDate;
+        r.bank = pay.bank;
+        r.remarks = pay.remarks;
     }
     return receipts;
 }

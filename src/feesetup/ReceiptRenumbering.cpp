@@ -48,8 +48,10 @@ QString registerCte(bool detail)
                                            .arg(s.registerRank)
                                            .arg(QLatin1String(s.student))
                                      : QString();
+        // the book and the dates are tested in each branch, before its number is read from text
         branches << QStringLiteral("select TranRefno as ref, FeesBillsid as book, %1 as no, cast(%2 as date) as d%3 "
-                                   "from %4, p where %5 and StudyYearid = p.y")
+                                   "from %4, p where %5 and StudyYearid = p.y and FeesBillsid = any(p.books) "
+                                   "and cast(%2 as date) between p.d1 and p.d2")
                         .arg(school::receiptNumberSql(s), QLatin1String(s.date), extra, QLatin1String(s.table),
                              registerCondition(s));
     }

@@ -115,6 +115,39 @@ TEST_F(ReceiptDocumentTest, TwoBooksPrintAsTwoReceipts)
     EXPECT_TRUE(html.contains(QLatin1String("Model School Transport")));
 }
 
+// Rows this backend has read from a table so far (sequential and index reads), and its index scans.
+QPair<qint64, qint64> tableReads(const QString& table)
+{
+    exec(QStringLiteral("select pg_stat_force_next_flush()"));
+    QSqlQuery q = execQuery(gConn(),
+                            QStringLiteral("select coalesce(t.seq_tup_read, 0) + coalesce((select sum(i.idx_tup_read) "
+                                           "from pg_stat_user_indexes i where i.relid = t.relid), 0), coalesce(t.idx_scan, 0) "
+                                           "from pg_stat_user_tables t where t.relname = ?"),
+                            {table.toLower()});
+    return q.next() ? qMakePair(q.value(0).toLongLong(), q.value(1).toLongLong()) : qMakePair(qint64(0), qint64(0));
+}
+
+TEST_F(ReceiptDocumentTest, PaymentIsReadOnceAReferenceWithOnlyItsOwnBank)
+{
+    exec(QStringLiteral("insert into AccountMaster (Acctid, AcctName) select 'X' || g, 'Other ' || g "
+                        "from generate_series(1, 3000) g"));
+    exec(QStringLiteral("analyze AccountMaster"));
+    exec(QStringLiteral("set stats_fetch_consistency = none"));
+    const auto journal = tableReads(QStringLiteral("AccTran"));
+    const auto accounts = tableReads(QStringLiteral("AccountMaster"));
+    const QList<PrintedReceipt> rs = receipts(QStringLiteral("T100"), PrintEntryType::SF);
+    const auto journalAfter = tableReads(QStringLiteral("AccTran"));
+    const auto accountsAfter = tableReads(QStringLiteral("AccountMaster"));
+    exec(QStringLiteral("reset stats_fetch_consistency"));
+    ASSERT_EQ(rs.size(), 2);
+    for (const PrintedReceipt& r : rs)
+        EXPECT_EQ(r.payMode + QLatin1Char('|') + r.bank + QLatin1Char('|') + r.remarks,
+                  QStringLiteral("CHEQUE|City Bank|June dues"));
+    // two receipts of one reference: one journal look-up, one account row
+    EXPECT_EQ(journalAfter.second - journal.second, 1);
+    EXPECT_LE(accountsAfter.first - accounts.first, 1);
+}
+
 TEST_F(ReceiptDocumentTest, OutsidePayerAndCancelledReceipt)
 {
     const QList<PrintedReceipt> outside = receipts(QStringLiteral("T200"), PrintEntryType::OF);
