@@ -258,8 +258,8 @@ QHash<qint64, QString> rowTotals(const Grid* g, int keyCol, int firstValue, bool
         if (numberedOnly)
             g->textMatrix(r, 0).toInt(&numbered);
         const qint64 key = g->textMatrix(r, keyCol).toLongLong(&keyed);
-        // a group's heading row shows its key in every cell
-        if (!numbered || !keyed || g->textMatrix(r, firstValue) == g->textMatrix(r, keyCol))
+        // a group's heading row is a merged row (its key in every cell)
+        if (!numbered || !keyed || g->mergeRow(r))
             continue;
         QStringList values;
         for (int c = firstValue; c < g->cols(); ++c)

@@ -88,7 +88,8 @@ void waitForGo();
 // report() with the raw-SQL floor; true when the ratio is within the target.
 bool printTarget(const QString& name, double ms, double floorMs, double target);
 // Per grid row whose keyCol holds a whole number (and, with numberedOnly, whose column 0 does
-// too): the amounts from firstValue to the last column, "a|b|c" (a blank cell is zero).
+// too) and that is not a merged heading row: the amounts from firstValue to the last column,
+// "a|b|c" (a blank cell is zero).
 QHash<qint64, QString> rowTotals(const Grid* g, int keyCol, int firstValue, bool numberedOnly);
 // Prints how many rows each side has, and DIFFERENT unless they are equal; true when equal.
 bool sameTotals(const char* name, const QHash<qint64, QString>& grid, const QHash<qint64, QString>& raw);

@@ -48,12 +48,13 @@ void addStockLayer()
         execQuery(gConn(), QStringLiteral("insert into ItemMaster (Itemid, ItemName, PurRate, SelRate) "
                                           "select i, 'ITEM ' || lpad(i::text, 5, '0'), 10, 12 from generate_series(1, ?) i"),
                   {items()});
-        // one purchase of 30 for every two issues of 5; every 50th row cancelled
+        // one purchase of 30 for every two issues of 5; every 49th row cancelled (49 shares no
+        // factor with the item count, so no item has all its rows cancelled)
         execQuery(gConn(), QStringLiteral(
                       "insert into Stock (Tranrefno, Tranno, Trandate, itemid, Qty, IssRec, Userid, LastUpdated, cancel) "
                       "select 'BS' || n, n, date '2020-06-01' + (n::bigint * 1760 / ?)::int, n % ? + 1, "
                       "case when n % 3 = 0 then 30 else 5 end, case when n % 3 = 0 then 'R' else 'I' end, 1, "
-                      "date '2020-06-01', case when n % 50 = 0 then 'Y' else 'N' end from generate_series(1, ?) n"),
+                      "date '2020-06-01', case when n % 49 = 0 then 'Y' else 'N' end from generate_series(1, ?) n"),
                   {rows, items(), rows});
         execQuery(gConn(), QStringLiteral("update AccessControl set Value = '0' where Accessid = 'StockIssueNo'"));
     });

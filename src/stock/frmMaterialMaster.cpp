@@ -38,8 +38,6 @@ const QString kLoaded = QStringLiteral("loaded");
 const QString kInserted = QStringLiteral("Insert Successfully");
 constexpr int kEntryRowHeight = 400;
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
-
 // The id of the entry the picker's text names; 0 when the text is not an entry of its list.
 qint64 chosenId(const QComboBox* c)
 {
@@ -79,6 +77,8 @@ frmMaterialMaster::frmMaterialMaster(QWidget* parent)
     msfEntry = named(new Grid(entryArea), "msfEntry");
     txtAdd = makeEdit(entryArea, "txtAdd");
     txtAdd->hide();
+    DtpDate = makeDate(entryArea, "DtpDate");
+    DtpDate->hide();
     auto* entryLayout = new QVBoxLayout(entryArea);
     entryLayout->setContentsMargins(0, 0, 0, 0);
     entryLayout->addWidget(msfEntry);
@@ -176,10 +176,13 @@ frmMaterialMaster::frmMaterialMaster(QWidget* parent)
     cfg.rebuild = [this] { GridSetting(); };
     cfg.saveButton = cmdSave;
     cfg.escape = GridCellEditor::EscapeKind::SaveOnly;
-    cfg.maxLengths = {{kMatNo, 20}, {kRemarks, 50}, {kCost, 16}, {kPurNo, 15}, {kPurDate, 10},
-                      {kWarranty, 1}, {kWarDate, 10}, {kLocation, 50}, {kIncharge, 50}};
+    cfg.maxLengths = {{kMatNo, 20}, {kRemarks, 50}, {kCost, 16}, {kPurNo, 15},
+                      {kWarranty, 1}, {kLocation, 50}, {kIncharge, 50}};
     cfg.filters[kWarranty] = GridCellEditor::acceptOnly(QStringLiteral("YNyn"));
-    cfg.emptyCellTexts = {{kPurDate, today()}, {kWarDate, today()}};
+    cfg.dateCols = {kPurDate, kWarDate};
+    cfg.dateEditor = DtpDate;
+    // a new unit is offered the previous unit's details, never its number
+    cfg.aboveCols = {kRemarks, kCost, kPurNo, kPurDate, kWarranty, kWarDate, kLocation, kIncharge};
     // a loaded unit keeps its number: a changed one would be a second unit
     cfg.textHooks[kMatNo] = [this](int row, const QString&) { return !msfEntry->rowValue(row, kLoaded).toBool(); };
     m_editor = new GridCellEditor(msfEntry, txtAdd, cfg, this);
@@ -225,8 +228,8 @@ frmMaterialMaster::frmMaterialMaster(QWidget* parent)
         w->installEventFilter(this);
 
     finishLoad(SSTMaterialMaster, txtMatMasterName, {1100, 660});
-    for (QWidget* w : std::initializer_list<QWidget*>{SSTMaterialMaster->tabBar(), txtAdd, msfSearch->view(), msfView->view(),
-                                                      txtMatSupplierName, cboMatNo})
+    for (QWidget* w : std::initializer_list<QWidget*>{SSTMaterialMaster->tabBar(), txtAdd, DtpDate, msfSearch->view(),
+                                                      msfView->view(), txtMatSupplierName, cboMatNo})
         eventHandler()->keepEnterKey(w);
     SSTMaterialMaster->setCurrentIndex(kViewTab);
 }

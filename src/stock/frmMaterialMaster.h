@@ -38,6 +38,7 @@ public:
     Grid* msfSearch = nullptr;
     Grid* msfEntry = nullptr;
     QLineEdit* txtAdd = nullptr;
+    QDateEdit* DtpDate = nullptr; // over the unit grid's date cells
     // tab 1
     QLineEdit* txtIssueNo = nullptr;
     QDateEdit* DtpIssueDate = nullptr;

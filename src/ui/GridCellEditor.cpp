@@ -159,7 +159,9 @@ void GridCellEditor::enterCell()
     m_row = m_grid->row();
     m_col = m_grid->col();
     m_open = true;
-    const QString cellText = m_grid->textMatrix(m_row, m_col);
+    QString cellText = m_grid->textMatrix(m_row, m_col);
+    if (cellText.isEmpty() && m_row > m_grid->fixedRows() && m_cfg.aboveCols.contains(m_col))
+        cellText = m_grid->textMatrix(m_row - 1, m_col);
     if (isDateCol(m_col)) {
         QDateEdit* date = m_cfg.dateEditor;
         const QDate shown = QDate::fromString(cellText.trimmed(), kCellDate);

@@ -98,6 +98,9 @@ public:
         QHash<int, CommitFormat> commitFormats;
         QHash<int, PickAction> pickActions;
         QHash<int, QString> emptyCellTexts;
+        // Columns whose empty cell, below the first data row, opens with the text of the cell
+        // above (before emptyCellTexts; a date column with its date).
+        QList<int> aboveCols;
         // The most characters a column's cell takes (its database column); none: no limit.
         QHash<int, int> maxLengths;
         // Rows the editor opens on (empty: every row below the captions).

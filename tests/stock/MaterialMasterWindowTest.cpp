@@ -6,8 +6,11 @@
 #include "stock/frmMaterialMaster.h"
 #include "ui/Grid.h"
 #include "ui/GridCellEditor.h"
+#include "ui/KeyInput.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -100,6 +103,55 @@ TEST_F(MaterialMasterWindowTest, KindSavedListedAndOpenedAgain)
     EXPECT_TRUE(w.cmdSave_Click());
     EXPECT_FALSE(w.editMode());
     EXPECT_EQ(rowsOf("select MatDetailid || '|' || MatNo from MatDetailStock order by 1"), (QStringList{"1|T-1", "1|T-2", "1|T-3"}));
+}
+
+// An empty cell of a new unit offers the unit above (its number never); the two date columns
+// open the date box, today on the first row, and write dd/MM/yyyy back.
+TEST_F(MaterialMasterWindowTest, NewUnitOffersTheOneAboveAndDatesUseTheDateBox)
+{
+    frmMaterialMaster w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.SSTMaterialMaster->setCurrentIndex(frmMaterialMaster::kKindTab);
+    typeUnit(w, 1, "T-1");
+    w.msfEntry->setTextMatrix(1, frmMaterialMaster::kRemarks, QStringLiteral("oak"));
+
+    const struct {
+        int col;
+        const char* offered;
+    } cases[] = {{frmMaterialMaster::kMatNo, ""},        {frmMaterialMaster::kRemarks, "oak"},
+                 {frmMaterialMaster::kCost, "250"},      {frmMaterialMaster::kPurNo, "P1"},
+                 {frmMaterialMaster::kWarranty, "N"},    {frmMaterialMaster::kLocation, "Office"},
+                 {frmMaterialMaster::kIncharge, "Mary"}};
+    for (const auto& c : cases) {
+        w.editor()->moveTo(2, c.col);
+        EXPECT_EQ(w.txtAdd->text(), QLatin1String(c.offered)) << c.col;
+        w.editor()->discard();
+    }
+    // a typed cell keeps its own text
+    w.msfEntry->setTextMatrix(2, frmMaterialMaster::kCost, QStringLiteral("300"));
+    w.editor()->moveTo(2, frmMaterialMaster::kCost);
+    EXPECT_EQ(w.txtAdd->text(), QStringLiteral("300"));
+
+    // the purchase date: the date box with the date above; Enter writes it and goes on to Warranty
+    w.editor()->moveTo(2, frmMaterialMaster::kPurDate);
+    EXPECT_TRUE(w.DtpDate->isVisible());
+    EXPECT_FALSE(w.txtAdd->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), w.DtpDate);
+    EXPECT_EQ(w.DtpDate->date(), QDate(2026, 4, 1));
+    w.DtpDate->setDate(QDate(2026, 5, 3));
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(w.msfEntry->textMatrix(2, frmMaterialMaster::kPurDate), QStringLiteral("03/05/2026"));
+    EXPECT_EQ(w.msfEntry->col(), frmMaterialMaster::kWarranty);
+    EXPECT_FALSE(w.DtpDate->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), w.txtAdd);
+
+    // the first row has no row above: today
+    w.msfEntry->setTextMatrix(1, frmMaterialMaster::kWarDate, QString());
+    w.editor()->moveTo(1, frmMaterialMaster::kWarDate);
+    EXPECT_EQ(w.DtpDate->date(), QDate::currentDate());
+    w.editor()->moveTo(1, frmMaterialMaster::kLocation);
+    EXPECT_EQ(w.msfEntry->textMatrix(1, frmMaterialMaster::kWarDate), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
 }
 
 TEST_F(MaterialMasterWindowTest, WriteOffsServiceAndReturn)
