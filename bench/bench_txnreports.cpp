@@ -57,50 +57,100 @@ void addTransactionLayer()
     });
 }
 
-// Income of the working year's receipts of every kind, joined as the statement joins them; %1 and
-// %2 are the live-row conditions of the bare and the "c" rows.
-const char* const kRawStatementTotal =
-    "select sum(i) from ("
-    " select coalesce(ApplicationFee, 0) as i from StudentApplication where DateOfJoin >= ? and DateOfJoin < ? "
-    "  and %1 and Studyyearid = 5"
-    " union all select coalesce(c.FeesAmount, 0) + coalesce(c.FineAmount, 0) - coalesce(c.Discount, 0) "
+// Fees and income of the working year's receipts per kind and fee name, as the grid shows them:
+// each kind joined as the statement joins it, named by its fee head or period, grouped without
+// regard to case. %1 and %2 are the live-row conditions of the bare and the "c" rows; ?1 ... the
+// kinds' captions.
+const char* const kRawStatement =
+    "select cast(k as citext), cast(n as citext), sum(f), sum(i) from ("
+    " select ? as k, ? as n, coalesce(ApplicationFee, 0) as f, coalesce(ApplicationFee, 0) as i "
+    "  from StudentApplication where DateOfJoin >= ? and DateOfJoin < ? and %1 and Studyyearid = 5"
+    " union all select ?, fm.FeesName, coalesce(c.FeesAmount, 0), "
+    "  coalesce(c.FeesAmount, 0) + coalesce(c.FineAmount, 0) - coalesce(c.Discount, 0) "
     "  from StudentFeesCollection c join StudentDetail sd on sd.StudentNo = c.StudentNo "
     "  join StudentEduDet e on e.StudentNo = c.StudentNo and e.Studyyearid = c.Studyyearid "
+    "  left join FeesMaster fm on fm.FeesID = c.FeesID "
     "  where c.TranDate >= ? and c.TranDate < ? and %2 and c.Studyyearid = 5"
-    " union all select coalesce(c.FeesAmount, 0) from AdvanceFeesDetail c join StudentDetail sd on sd.StudentNo = c.StudentNo "
+    " union all select ?, ?, coalesce(c.FeesAmount, 0), coalesce(c.FeesAmount, 0) "
+    "  from AdvanceFeesDetail c join StudentDetail sd on sd.StudentNo = c.StudentNo "
     "  join StudentEduDet e on e.StudentNo = c.StudentNo and e.Studyyearid = c.Studyyearid "
     "  where c.Trandate >= ? and c.Trandate < ? and %2 and c.Studyyearid = 5"
-    " union all select coalesce(c.FeesAmount, 0) + coalesce(c.FineAmount, 0) - coalesce(c.Discount, 0) "
+    " union all select ?, fm.FeesName, coalesce(c.FeesAmount, 0), "
+    "  coalesce(c.FeesAmount, 0) + coalesce(c.FineAmount, 0) - coalesce(c.Discount, 0) "
     "  from FeesArrearCollection c join FeesArrearDetail a on a.FeesRefno = c.FeesRefno "
-    "  join StudentDetail sd on sd.StudentNo = c.StudentNo "
+    "  join StudentDetail sd on sd.StudentNo = c.StudentNo left join FeesMaster fm on fm.FeesID = a.FeesID "
     "  where c.TranDate >= ? and c.TranDate < ? and %2 and c.Studyyearid = 5"
-    " union all select coalesce(c.FeesAmount, 0) + coalesce(c.FineAmount, 0) - coalesce(c.Discount, 0) "
+    " union all select ?, bp.n, coalesce(c.FeesAmount, 0), "
+    "  coalesce(c.FeesAmount, 0) + coalesce(c.FineAmount, 0) - coalesce(c.Discount, 0) "
     "  from BusFeesCollection c join StudentDetail sd on sd.StudentNo = c.StudentNo "
     "  join StudentEduDet e on e.StudentNo = c.StudentNo and e.Studyyearid = c.Studyyearid "
+    "  left join (select BusFeesid, min(BusFeesName) as n from BusFeesPeriod group by BusFeesid) bp "
+    "  on bp.BusFeesid = c.BusFeesid "
     "  where c.BusTrandate >= ? and c.BusTrandate < ? and %2 and c.Studyyearid = 5"
-    " union all select coalesce(c.FeesAmount, 0) + coalesce(c.FineAmount, 0) - coalesce(c.Discount, 0) "
+    " union all select ?, hp.n, coalesce(c.FeesAmount, 0), "
+    "  coalesce(c.FeesAmount, 0) + coalesce(c.FineAmount, 0) - coalesce(c.Discount, 0) "
     "  from HostelFeesCollection c join StudentDetail sd on sd.StudentNo = c.StudentNo "
     "  join StudentEduDet e on e.StudentNo = c.StudentNo and e.Studyyearid = c.Studyyearid "
+    "  left join (select HostelFeesid, min(HostelFeesName) as n from HostelFeesPeriod group by HostelFeesid) hp "
+    "  on hp.HostelFeesid = c.HostelFeesid "
     "  where c.HostelTrandate >= ? and c.HostelTrandate < ? and %2 and c.Studyyearid = 5"
-    " union all select coalesce(c.FeesAmount, 0) + coalesce(c.FineAmount, 0) - coalesce(c.Discount, 0) "
+    " union all select ?, ap.n, coalesce(c.FeesAmount, 0), "
+    "  coalesce(c.FeesAmount, 0) + coalesce(c.FineAmount, 0) - coalesce(c.Discount, 0) "
     "  from ActivityFeesCollection c join StudentDetail sd on sd.StudentNo = c.StudentNo "
     "  join StudentEduDet e on e.StudentNo = c.StudentNo and e.Studyyearid = c.Studyyearid "
+    "  left join (select p.ActivityFeesPeriodid, min(f.ActivityFeesName) as n from ActivityFeesPeriod p "
+    "  left join ActivityFees f on f.ActivityFeesid = p.ActivityFeesid group by p.ActivityFeesPeriodid) ap "
+    "  on ap.ActivityFeesPeriodid = c.ActivityFeesPeriodID "
     "  where c.ActivityTrandate >= ? and c.ActivityTrandate < ? and %2 and c.Studyyearid = 5"
-    " union all select coalesce(c.FeesAmount, 0) from OtherFeesCollection c "
+    " union all select ?, coalesce(om.OtherFeesName, c.OtherFeesDet), coalesce(c.FeesAmount, 0), "
+    "  coalesce(c.FeesAmount, 0) from OtherFeesCollection c "
+    "  left join OtherFeesMaster om on om.OtherFeesID = c.OtherFeesid "
     "  where c.Trandate >= ? and c.Trandate < ? and %2 and c.Studyyearid = 5"
-    " union all select coalesce(r.TCFee, 0) + coalesce(r.OtherFee, 0) from StudentRelieve r "
+    " union all select ?, ?, coalesce(r.TCFee, 0) + coalesce(r.OtherFee, 0), "
+    "  coalesce(r.TCFee, 0) + coalesce(r.OtherFee, 0) from StudentRelieve r "
     "  join StudentEduDet e on e.StudentNo = r.StudentNo and e.Studyyearid = r.StudyYearid "
     "  where r.RecpDate >= ? and r.RecpDate < ? and coalesce(r.Relieved, '') <> 'N' and r.StudyYearid = 5 "
     "  and (coalesce(r.TCFee, 0) > 0 or coalesce(r.OtherFee, 0) > 0)"
-    ") as x";
+    ") as x group by 1, 2";
 
-QString rawStatementTotal()
+// The raw rows as "kind|fee name" to "fees|income".
+QMap<QString, QString> rawStatement()
 {
+    const QString tc = QStringLiteral("TC FEE");
+    const QStringList captions[] = {
+        {QStringLiteral("APPLICATION FEE"), QStringLiteral("APPLICATION")}, {QStringLiteral("STUDENT FEES")},
+        {QStringLiteral("FEES ADVANCE"), QStringLiteral("FEES ADVANCE")},  {QStringLiteral("STUDENT FEES ARREAR")},
+        {QStringLiteral("BUS FEES")}, {QStringLiteral("HOSTEL FEES")}, {QStringLiteral("ACTIVITY FEES")},
+        {QStringLiteral("OTHER FEES")}, {tc, tc}};
     QVariantList values;
-    for (int i = 0; i < 9; ++i)
+    for (const QStringList& c : captions) {
+        for (const QString& text : c)
+            values << text;
         values << kYearFrom << kYearTo.addDays(1);
-    const QString sql = QString::fromLatin1(kRawStatementTotal).arg(school::liveRow(), school::liveRow("c"));
-    return Money::fromVariant(queryValue(gConn(), sql, values)).toString();
+    }
+    const QString sql = QString::fromLatin1(kRawStatement).arg(school::liveRow(), school::liveRow("c"));
+    QMap<QString, QString> out;
+    QSqlQuery q = execQuery(gConn(), sql, values, RowFetch::AllAtOnce);
+    while (nextRow(q))
+        out.insert(q.value(0).toString().toUpper() + QLatin1Char('|') + q.value(1).toString().toUpper(),
+                   Money::fromVariant(q.value(2)).toString() + QLatin1Char('|') + Money::fromVariant(q.value(3)).toString());
+    return out;
+}
+
+// The grid's detail rows (numbered, not headings or totals) in the same form.
+QMap<QString, QString> gridStatement(const Grid* g)
+{
+    QMap<QString, QString> out;
+    for (int r = 1; r < g->rows(); ++r) {
+        bool numbered = false;
+        g->textMatrix(r, 0).toInt(&numbered);
+        if (g->mergeRow(r) || !numbered)
+            continue;
+        out.insert(g->textMatrix(r, 1).toUpper() + QLatin1Char('|') + g->textMatrix(r, 2).toUpper(),
+                   g->cellValue(r, 3).value<Money>().toString() + QLatin1Char('|')
+                       + g->cellValue(r, 4).value<Money>().toString());
+    }
+    return out;
 }
 
 // Income and expense per kind and month of the working year's dates, every study year.
@@ -192,12 +242,17 @@ int main(int argc, char** argv)
         w.gridKeyDown(Qt::Key_F5);
         if (w.sortKeyCaptions() != QStringList{QStringLiteral("Detail"), QStringLiteral("FeesName")})
             fail(QStringLiteral("the keys are %1").arg(w.sortKeyCaptions().join(QLatin1Char(','))));
-        const QString raw = rawStatementTotal();
-        const auto [statementMs, statementFloor] = bestOfBoth(kRounds, [&] { w.QryGen(); }, [&] { rawStatementTotal(); });
-        const QString grand = w.msfView->textMatrix(w.msfView->rows() - 1, w.msfView->cols() - 1);
-        std::printf("statement income %s, raw %s\n", qPrintable(grand), qPrintable(raw));
-        if (grand != raw)
-            fail(QStringLiteral("All-transaction statement: the income differs from the raw SQL"));
+        const QMap<QString, QString> raw = rawStatement();
+        const auto [statementMs, statementFloor] = bestOfBoth(kRounds, [&] { w.QryGen(); }, [&] { rawStatement(); });
+        const QMap<QString, QString> shown = gridStatement(w.msfView);
+        std::printf("statement: %d rows, raw SQL %d\n", int(shown.size()), int(raw.size()));
+        if (shown != raw) {
+            for (auto it = raw.begin(); it != raw.end(); ++it)
+                if (shown.value(it.key()) != it.value())
+                    std::printf("  %s: grid %s, raw %s\n", qPrintable(it.key()), qPrintable(shown.value(it.key())),
+                                qPrintable(it.value()));
+            fail(QStringLiteral("All-transaction statement: the rows differ from the raw SQL"));
+        }
         printTarget(QStringLiteral("All-transaction statement, two keys"), statementMs, statementFloor, kTarget);
 
         // the abstract's month view of the working year's dates

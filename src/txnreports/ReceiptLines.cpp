@@ -139,29 +139,49 @@ void appendKind(const LineKind& k, const TransactionFilters& f, QString& sql, QV
     else
         values << caption;
 
-    if (c.nameJoins)
+    // names through left joins on unique keys, only those of the columns read
+    const auto reads = [&](const char* column) {
+        return !f.readColumns || f.readColumns->contains(QLatin1String(column));
+    };
+    const QString none = QStringLiteral("null");
+    if (c.nameJoins && (reads("feesname") || reads("feesterm")))
         joins += QLatin1String(c.nameJoins);
-    // names through left joins on unique keys: a join whose column no build reads is left out
-    if (c.book)
+    else if (c.feeName) {
+        if (!k.headName)
+            feeName = none;
+        termName = none;
+    }
+    if (c.book && reads("feesbill")) {
         joins += QStringLiteral(" left join FeesBills fb on fb.FeesBillsID = %1").arg(QLatin1String(c.book));
-    joins += QStringLiteral(" left join StGroupDet gc on gc.StGroupDetId = %1"
-                            " left join StGroupDet gs on gs.StGroupDetId = %2"
-                            " left join StudentDetail sx on sx.StudentNo = %3")
-                 .arg(classId, sectionId, numberKey(payerNo));
-    if (c.book)
         book = QStringLiteral("fb.FeesBillsName");
+    } else if (c.book) {
+        book = none;
+    }
+    QString className = none, sectionName = none, admnNo = none, regNo = none;
+    if (reads("classname")) {
+        joins += QStringLiteral(" left join StGroupDet gc on gc.StGroupDetId = %1").arg(classId);
+        className = QStringLiteral("gc.StGroupDetName");
+    }
+    if (reads("sectionname")) {
+        joins += QStringLiteral(" left join StGroupDet gs on gs.StGroupDetId = %1").arg(sectionId);
+        sectionName = QStringLiteral("gs.StGroupDetName");
+    }
+    if (reads("admnno") || reads("regno")) {
+        joins += QStringLiteral(" left join StudentDetail sx on sx.StudentNo = %1").arg(numberKey(payerNo));
+        admnNo = QStringLiteral("sx.ApplicationNo");
+        regNo = QStringLiteral("sx.RegNo");
+    }
 
     sql += QStringLiteral(
                "select cast(%1 as numeric) as sno, cast(r.TranRefno as citext) as tranrefno, cast(%2 as citext) as detail, "
                "cast(%3 as citext) as feesbill, cast(%4 as bigint) as bookid, %5 as billno, %6 as billkey, "
                "cast(%7 as date) as trandate, cast(r.Studyyearid as int) as studyyearid, "
-               "cast(gc.StGroupDetName as citext) as classname, cast(%8 as bigint) as classorder, "
-               "cast(gs.StGroupDetName as citext) as sectionname, %9 as studentno, ")
-               .arg(QLatin1String(k.sno), detail, book, col(c.book, "null"), number, numberKey(number), date, classId,
-                    payerNo)
-         + QStringLiteral("cast(sx.ApplicationNo as citext) as admnno, cast(sx.RegNo as citext) as regno, "
-                          "cast(%1 as citext) as studentname, ")
-               .arg(col(c.payer, "''"))
+               "cast(%8 as citext) as classname, cast(%9 as bigint) as classorder, ")
+               .arg(QLatin1String(k.sno), detail, book, col(c.book, "null"), number, numberKey(number), date, className,
+                    classId)
+         + QStringLiteral("cast(%1 as citext) as sectionname, %2 as studentno, cast(%3 as citext) as admnno, "
+                          "cast(%4 as citext) as regno, cast(%5 as citext) as studentname, ")
+               .arg(sectionName, payerNo, admnNo, regNo, col(c.payer, "''"))
          + QStringLiteral("cast(%1 as citext) as feesname, cast(%2 as citext) as feesterm, "
                           "cast(%3 as numeric) as fees, cast(coalesce(%4, 0) as numeric) as fine, "
                           "cast(coalesce(%5, 0) as numeric) as discount, "

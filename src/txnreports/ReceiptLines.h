@@ -6,7 +6,9 @@
 #include "school/ReceiptSources.h"
 
 #include <QDate>
+#include <optional>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 namespace vx::txnreports {
@@ -27,6 +29,9 @@ struct TransactionFilters {
     QList<qint64> books, terms, fees, classes, sections, students, users;
     bool inTB = false; // only fees kept in the trial balance (kinds that have such a rule)
     QString tcFeeName = QStringLiteral("TC FEE"); // the certificate kind's caption (TCFEENAME)
+    // the columns of y a build reads; unset: all. The names of the others are left null and
+    // their joins out of the statement.
+    std::optional<QSet<QString>> readColumns;
     BookFeeFilter allowed;
 };
 

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 namespace vx::txnreports {
@@ -258,7 +259,27 @@ void frmAllTransactionReport::setAmountColumns()
 
 BoundSql frmAllTransactionReport::innerQuery(const QString&, const QVariantList&) const
 {
-    return transactionLines(filters());
+    // the columns the statement may read: the ticked fields (the default one when none is), the
+    // amounts and the member's order and grouping
+    const QList<ReportField> fields = shownFields();
+    QList<int> ticked;
+    QStringList texts;
+    for (int i = 0; i < lstView->count() && i < fields.size(); ++i)
+        if (lstView->item(i)->checkState() == Qt::Checked || fields[i].alias == QLatin1String("StudentName"))
+            ticked << i;
+    for (int i : ticked) {
+        const ReportField& field = fields[i];
+        texts << QStringLiteral("y.") + field.alias.toLower() << field.select << field.group << field.order;
+    }
+    texts << memberGroup() << memberOrder(ticked, false) << levelFieldOrder(LevelClass)
+          << QStringLiteral("y.fees y.fine y.discount y.income y.sno");
+    TransactionFilters f = filters();
+    f.readColumns.emplace();
+    static const QRegularExpression column(QStringLiteral("\\by\\.(\\w+)"));
+    for (const QString& text : texts)
+        for (const QRegularExpressionMatch& m : column.globalMatch(text))
+            f.readColumns->insert(m.captured(1).toLower());
+    return transactionLines(f);
 }
 
 QString frmAllTransactionReport::levelFieldOrder(int level) const
