@@ -58,8 +58,9 @@ struct AutoGenFailure {
     QString message;
 };
 
-// Computes the month once from standing amounts and formulas and saves each member in a
-// transaction of its own; a member that fails is reported and the run goes on.
+// Computes the month once from standing amounts and formulas and saves every member in one
+// transaction, all members at once; when that is refused, member by member, each under a
+// savepoint: a member that fails is reported and the run goes on.
 QList<AutoGenFailure> autoGenerate(QSqlDatabase db, const school::SessionContext& context, qint64 monthId,
                                    const QDate& tranDate);
 

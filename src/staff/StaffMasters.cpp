@@ -98,7 +98,7 @@ qint64 saveSalaryHead(QSqlDatabase db, const SalaryHeadInput& head)
     if (name.contains(QLatin1Char(']')))
         throw DbError(QString::fromLatin1(kSalaryNameBracket));
     checkTextLengths({{QStringLiteral("Salary Name"), name, kHeadNameLength}});
-    const QString caption = QStringLiteral("Calculation Method");
+    const QString caption = QString::fromLatin1(kFormulaCaption);
     qint64 id = head.editId;
     runInTransaction(db, [&] {
         lockTable(db, QStringLiteral("SalaryMaster"));

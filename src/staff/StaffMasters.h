@@ -16,6 +16,8 @@ namespace vx::staff {
 
 inline constexpr const char* kSalaryNameExists = "Salary Name Already Exists";
 inline constexpr const char* kSalaryNameBracket = "Salary Name cannot contain ]";
+// The formula box's caption, also the start of a formula refusal.
+inline constexpr const char* kFormulaCaption = "Calucation Method";
 
 // The two lookup lists of the staff register.
 enum class StaffList { Department, Designation };
@@ -44,7 +46,7 @@ struct SalaryHeadInput {
 };
 
 // Refusals: "Enter Salary Name", kSalaryNameBracket, kSalaryNameExists, a formula fault as
-// "Calculation Method: <reason>".
+// "<kFormulaCaption>: <reason>".
 qint64 saveSalaryHead(QSqlDatabase db, const SalaryHeadInput& head);
 
 struct SalaryMonthInput {

@@ -73,7 +73,7 @@ frmSalaryMaster::frmSalaryMaster(QWidget* parent)
     headForm->addRow(QStringLiteral("Salary Name"), txtSalaryName);
     headForm->addRow(QStringLiteral("Salary Type"), cboSalaryType);
     headForm->addRow(QString(), chkManual);
-    headForm->addRow(QStringLiteral("Calculation Method"), txtCalcFormula);
+    headForm->addRow(QString::fromLatin1(kFormulaCaption), txtCalcFormula);
     headForm->addRow(QStringLiteral("Display Order"), txtDisplayOrder);
 
     auto* months = new QWidget(SSTSalaryMaster);

@@ -79,9 +79,15 @@ frmStaffLoan::frmStaffLoan(QWidget* parent)
     issueForm->addRow(QStringLiteral("Remarks"), txtRemarks);
     auto* receipt = new QWidget(SStLoanDet);
     auto* receiptForm = new QFormLayout(receipt);
+    txtRecpNo = makeEdit(receipt, "txtRecpNo");
+    txtRecpNo->setReadOnly(true);
+    txtRecpNo->setFocusPolicy(Qt::NoFocus);
+    dtpRecpDate = makeDate(receipt, "dtpRecpDate");
     cboRecpStaff = list(receipt, "cboRecpStaff");
     cboRecpLoan = list(receipt, "cboRecpLoan");
     cboLoanRefno = list(receipt, "cboLoanRefno");
+    receiptForm->addRow(QStringLiteral("Recp. No"), txtRecpNo);
+    receiptForm->addRow(QStringLiteral("Recp. Date"), dtpRecpDate);
     receiptForm->addRow(QStringLiteral("Staff"), cboRecpStaff);
     receiptForm->addRow(QStringLiteral("Loan / Advance"), cboRecpLoan);
     receiptForm->addRow(QStringLiteral("Loan Ref."), cboLoanRefno);
@@ -140,6 +146,9 @@ void frmStaffLoan::ClearForm()
     DtpIssueDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     DtpIssueDate->setDate(QDate::currentDate());
     txtIssueNo->setText(QString::number(GetMaxId(gConn(), QStringLiteral("StaffLoanIssue"), QStringLiteral("LoanDetailID"))));
+    dtpRecpDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    dtpRecpDate->setDate(QDate::currentDate());
+    txtRecpNo->setText(QString::number(GetMaxId(gConn(), QStringLiteral("StaffLoanRecp"), QStringLiteral("LoanTranNo"))));
     const auto fill = [](QComboBox* combo, const QString& sql, int dataCol) {
         const QSignalBlocker block(combo);
         QSqlQuery q = runQuery(sql);

@@ -30,6 +30,8 @@ public:
     QComboBox* cboDepartment = nullptr;
     QComboBox* cboDesignation = nullptr;
     QComboBox* cboStaff = nullptr;
+    QLineEdit* txtRecpNo = nullptr;
+    QDateEdit* dtpRecpDate = nullptr;
     QComboBox* cboRecpStaff = nullptr;
     QComboBox* cboRecpLoan = nullptr;
     QComboBox* cboLoanRefno = nullptr;

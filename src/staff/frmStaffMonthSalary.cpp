@@ -13,6 +13,7 @@
 #include "ui/Grid.h"
 #include "ui/GridCellEditor.h"
 #include "ui/GridUtils.h"
+#include "ui/Lookups.h"
 #include "ui/Messages.h"
 #include "ui/Session.h"
 #include "ui/Styling.h"
@@ -214,6 +215,7 @@ frmStaffMonthSalary::frmStaffMonthSalary(QWidget* parent)
                        static_cast<QWidget*>(txtDays), static_cast<QWidget*>(txtCell)})
         handler->keepEnterKey(w);
     resize(1200, 720);
+    SetStatusText(QStringLiteral("Press U to Update Working Days"));
     runShowingErrors([this] { ClearForm(); });
 }
 

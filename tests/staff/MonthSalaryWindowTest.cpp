@@ -5,6 +5,7 @@
 #include "staff/frmStaffMonthSalary.h"
 #include "ui/Grid.h"
 #include "ui/KeyInput.h"
+#include "ui/Lookups.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
@@ -93,7 +94,9 @@ TEST_F(MonthSalaryWindowTest, AMemberIsChosenTypedAndSavedWithItsRecovery)
 
 TEST_F(MonthSalaryWindowTest, WorkingDaysTypedOnTheListAreSavedWithU)
 {
+    SetStatusText(QString());
     frmStaffMonthSalary w;
+    EXPECT_SAME(mainHint(), QStringLiteral("Press U to Update Working Days"));
     w.show();
     QApplication::setActiveWindow(&w);
     w.cboMonthDetail->setCurrentIndex(w.cboMonthDetail->findData(kMonth));

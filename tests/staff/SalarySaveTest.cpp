@@ -135,4 +135,62 @@ TEST_F(SalarySaveTest, AutoGenerationSavesEachMemberAndGoesOnAfterAFailure)
     EXPECT_SAME(recoveries(), QStringList({QStringLiteral("1|101|4|7|1000.00|N|3|2030-06-30")}));
 }
 
+// Auto generation leaves exactly the rows of each member saved on its own, recovery numbers
+// included: a member's old recoveries go before its new ones take the next numbers.
+TEST_F(SalarySaveTest, AutoGenerationLeavesTheRowsOfTheMemberByMemberSave)
+{
+    addLoan(1, 101, kLoanHead, QStringLiteral("600"), QStringLiteral("1000"));
+    addLoan(2, 101, kLoanHead, QStringLiteral("500"), QStringLiteral("400"));
+    addLoan(3, 103, kAdvanceHead, QStringLiteral("2000"), QStringLiteral("2000"));
+    exec(QStringLiteral("insert into StaffSalaryDetail (StaffID, Salaryid, Amount) values (103, 1, 9000)"));
+    const auto reset = [](bool refused) {
+        exec(QStringLiteral("delete from MonthStaffSalary"));
+        exec(QStringLiteral("delete from StaffLoanRecp"));
+        exec(QStringLiteral("delete from StaffSalaryDetail where StaffID = 102 and Salaryid = 4"));
+        if (refused) // a LOAN with no loan behind it
+            exec(QStringLiteral("insert into StaffSalaryDetail (StaffID, Salaryid, Amount) values (102, 4, 700)"));
+        exec(QStringLiteral("insert into MonthStaffSalary (MonthDetailId, StaffID, Salaryid, Amount) values "
+                            "(7, 101, 1, 1), (7, 104, 1, 5), (6, 101, 1, 7)"));
+        addRecovery(1, 101, kLoanHead, kMonth, QStringLiteral("100"));
+        addRecovery(2, 101, kLoanHead, kOtherMonth, QStringLiteral("100"));
+        addRecovery(3, 103, kAdvanceHead, kMonth, QStringLiteral("50"));
+        exec(QStringLiteral("update StaffLoanRecp set LoanTranNo = case LoanDetailid when 1 then 9 when 2 then 5 else 12 end"));
+    };
+    const auto written = [] {
+        return rows(QStringLiteral("select StaffID, Salaryid, MonthDetailId, Amount from MonthStaffSalary order by 1, 2, 3"))
+               + rows(QStringLiteral("select LoanTranNo, LoanDetailid, Staffid, Salaryid, MonthDetailid, TranDate::date, "
+                                     "Amount, cancel, userid from StaffLoanRecp order by 1, 2"));
+    };
+    const auto failed = [](const QList<AutoGenFailure>& failures) {
+        QStringList out;
+        for (const AutoGenFailure& f : failures)
+            out << QString::number(f.staffId) + QLatin1Char('|') + f.message;
+        return out;
+    };
+    for (const bool refused : {false, true}) {
+        reset(refused);
+        const QStringList failures = failed(autoGenerate(gConn(), context(), kMonth, QDate(2030, 6, 30)));
+        const QStringList together = written();
+
+        reset(refused);
+        QList<AutoGenFailure> one;
+        const PayrollMonth month = compute(true);
+        for (const PayrollRow& row : month.rows) {
+            try {
+                saveMemberSalary(gConn(), context(), {kMonth, row.staffId, memberAmounts(month, row.staffId),
+                                                      QDate(2030, 6, 30)});
+            } catch (const DbError& e) {
+                one.append({row.staffId, e.message()});
+            }
+        }
+        EXPECT_SAME(together, written()) << refused;
+        EXPECT_SAME(failures, failed(one)) << refused;
+        EXPECT_EQ(failures.size(), refused ? 1 : 0);
+        // 103's old recovery outnumbers 101's, so 101's new ones come after it
+        EXPECT_TRUE(together.contains(QStringLiteral("13|1|101|4|7|2030-06-30|600.00|N|3")));
+        EXPECT_TRUE(together.contains(QStringLiteral("14|2|101|4|7|2030-06-30|400.00|N|3")));
+        EXPECT_TRUE(together.contains(QStringLiteral("15|3|103|5|7|2030-06-30|2000.00|N|3")));
+    }
+}
+
 } // namespace

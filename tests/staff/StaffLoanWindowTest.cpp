@@ -1,5 +1,6 @@
-// The loan window: an issue saved from its tab, the receipt tab's open loans and no Save there,
+// The loan window: an issue saved from its tab, the receipt tab's number, date, open loans and no Save there,
 // Delete on the list.
+#include "support/Captions.h"
 #include "PayrollFixture.h"
 #include "core/Globals.h"
 #include "staff/StaffLoans.h"
@@ -10,6 +11,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -50,6 +53,10 @@ TEST_F(StaffLoanWindowTest, IssueSavedOpenLoansListedAndDeletesGuarded)
 
     w.SStLoanDet->setCurrentIndex(1);
     EXPECT_FALSE(w.cmdSave->isEnabled());
+    EXPECT_SAME(captionOf(w.txtRecpNo), QStringLiteral("Recp. No"));
+    EXPECT_SAME(captionOf(w.dtpRecpDate), QStringLiteral("Recp. Date"));
+    EXPECT_SAME(w.txtRecpNo->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.dtpRecpDate->date(), QDate::currentDate());
     w.cboRecpStaff->setCurrentIndex(w.cboRecpStaff->findData(101));
     w.cboRecpLoan->setCurrentIndex(w.cboRecpLoan->findData(kLoanHead));
     EXPECT_EQ(w.cboLoanRefno->count(), 1);
@@ -61,6 +68,10 @@ TEST_F(StaffLoanWindowTest, IssueSavedOpenLoansListedAndDeletesGuarded)
     pressKey(Qt::Key_Delete);
     EXPECT_SAME(MessageService::instance().lastShown(), QString::fromLatin1(kRecoveryExists));
     EXPECT_EQ(count(QStringLiteral("StaffLoanIssue")), 1);
+    EXPECT_SAME(w.txtRecpNo->text(), QStringLiteral("1")); // the recovery's number is 0
+    exec(QStringLiteral("update StaffLoanRecp set LoanTranNo = 4"));
+    w.ClearForm();
+    EXPECT_SAME(w.txtRecpNo->text(), QStringLiteral("5"));
 
     // P prints the issue of the row
     gReportFile.clear();

@@ -1,4 +1,5 @@
 // The department/designation and salary master windows on their main roads.
+#include "support/Captions.h"
 #include "installer/ProcTestSupport.h"
 #include "staff/frmSalaryMaster.h"
 #include "staff/frmStaffMastDet.h"
@@ -78,6 +79,7 @@ TEST_F(StaffMasterWindowsTest, CalculatorWritesIntoTheLastFormulaBoxAndThePfTabS
     w.cmdBack->click();
     w.cmdNum[2]->click();
     EXPECT_SAME(w.txtCalcFormula->text(), QStringLiteral("[BASIC PAY]*12"));
+    EXPECT_SAME(captionOf(w.txtCalcFormula), QStringLiteral("Calucation Method"));
     w.txtSalaryName->setText(QStringLiteral("HRA"));
     w.cmdSave->click();
     EXPECT_SAME(MessageService::instance().lastShown(), QStringLiteral("Insert Successfully"));

@@ -74,9 +74,9 @@ TEST_F(StaffMastersTest, HeadNamesAndFormulasAreCheckedAtSave)
         {0, "basic pay ", "", kSalaryNameExists},
         {0, " Pf", "", kSalaryNameExists},
         {0, "A VERY LONG SALARY HEAD NAME 31", "", "Salary Name can hold at most 30 characters"},
-        {0, "HRA", "[BASIC PAY]*10/", "Calculation Method: operand expected at the end at position 16"},
-        {0, "HRA", "[BASIC]*10", "Calculation Method: unknown name [BASIC]"},
-        {0, "HRA", "1;drop table SalaryMaster", "Calculation Method: unexpected character ';' at position 2"},
+        {0, "HRA", "[BASIC PAY]*10/", "Calucation Method: operand expected at the end at position 16"},
+        {0, "HRA", "[BASIC]*10", "Calucation Method: unknown name [BASIC]"},
+        {0, "HRA", "1;drop table SalaryMaster", "Calucation Method: unexpected character ';' at position 2"},
         {0, "HRA", "[basic pay]*10/100 + [hra]*0 + [WorkingDays]", ""},
         {1, "Basic Pay", "", ""}, // its own name in another case
         {7, "HRA", "", ""},       // Edit keeps the id, also for the same name
