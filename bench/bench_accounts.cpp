@@ -8,6 +8,7 @@
 #include "db/Connection.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "school/RowFragments.h"
 
 #include <cstdio>
 
@@ -32,7 +33,7 @@ const char* const kRawJournal =
     "  sum(case when Trandate < ? and Trantype = 'D' then Amount else 0 end) as od, "
     "  sum(case when Trandate >= ? and Trantype = 'C' then Amount else 0 end) as rc, "
     "  sum(case when Trandate >= ? and Trantype = 'D' then Amount else 0 end) as rd "
-    "  from AccTran where StudyYearid = ? and coalesce(Cancel, '') <> 'Y' and Trandate < ? group by AcctID";
+    "  from AccTran where StudyYearid = ? and %1 and Trandate < ? group by AcctID";
 
 // Values: the journal figures as five arrays, year.
 const char* const kRawRows =
@@ -41,7 +42,7 @@ const char* const kRawRows =
     "with j as (select * from unnest(?::citext[], ?::numeric[], ?::numeric[], ?::numeric[], ?::numeric[]) "
     "  as j(acct, oc, od, rc, rd)), "
     "o as (select Acctid as acct, sum(coalesce(Credit, 0)) as c, sum(coalesce(Debit, 0)) as d from AccountOpening "
-    "  where StudyYearid = ? and coalesce(Cancel, '') <> 'Y' group by Acctid), "
+    "  where StudyYearid = ? and %1 group by Acctid), "
     "a as (select coalesce(j.acct, o.acct) as acct, coalesce(j.oc, 0) + coalesce(o.c, 0) - coalesce(j.od, 0) "
     "  - coalesce(o.d, 0) as ob, coalesce(j.rc, 0) - coalesce(j.rd, 0) as rb from j full join o on o.acct = j.acct), "
     "f as (select a.acct, m.AcctName as name, m.AcctGroupid as gid, g.displayOrder as dord, g.AcctGroupName as gname, "
@@ -95,7 +96,7 @@ int main(int argc, char** argv)
             },
             [&] {
                 execQuery(gConn(), QStringLiteral("drop table if exists pg_temp.RawTrialBalance"));
-                QSqlQuery q = execQuery(gConn(), QString::fromLatin1(kRawJournal),
+                QSqlQuery q = execQuery(gConn(), QString::fromLatin1(kRawJournal).arg(school::liveRow()),
                                         {kYearFrom, kYearFrom, kYearFrom, kYearFrom, kWorkingYear, kYearTo.addDays(1)});
                 QList<QVariantList> figures;
                 while (q.next())
@@ -103,7 +104,7 @@ int main(int argc, char** argv)
                 execQuery(gConn(), QStringLiteral("create temporary table RawTrialBalance (%1)").arg(QLatin1String(kColumns)));
                 QVariantList values = columnArrays(figures, 5);
                 values << kWorkingYear;
-                execQuery(gConn(), QString::fromLatin1(kRawRows), values);
+                execQuery(gConn(), QString::fromLatin1(kRawRows).arg(school::liveRow()), values);
             });
         if (const int differ = differingRows())
             fail(QStringLiteral("the trial balance and its raw rows differ in %1 rows").arg(differ));
