@@ -14,6 +14,7 @@
 #include "studentmaint/StudentImport.h"
 
 #include <cstdio>
+#include <functional>
 
 using namespace vx;
 using namespace vx::bench;
@@ -84,6 +85,19 @@ QString placementsWritten(int year = kWorkingYear)
                       {year})
         .toString();
 }
+
+// Reads what the side just timed left into the string it names, before the other side runs and
+// outside either's time.
+struct WrittenRows {
+    std::function<QString()> read;
+    QString* into = nullptr;
+    void operator()()
+    {
+        if (into)
+            *into = read();
+        into = nullptr;
+    }
+};
 
 void addNextYear()
 {
@@ -212,18 +226,21 @@ int main(int argc, char** argv)
         const QList<students::PlacementRow> rows = placementRows();
         const QVariantList arrays = placementArrays(rows);
         QString saved, written;
+        WrittenRows placed{[] { return placementsWritten(); }};
         const auto [saveMs, floorMs] = bestOfBoth(
             kRounds,
             [&] {
                 students::savePlacements(rows, kWorkingYear, 1);
-                saved = placementsWritten();
+                placed.into = &saved;
             },
             [&] {
                 runInTransaction(gConn(), [&] {
                     execQuery(gConn(), QString::fromLatin1(kPlacementWrite), arrays + QVariantList{kWorkingYear, kWorkingYear});
                 });
-                written = placementsWritten();
-            });
+                placed.into = &written;
+            },
+            std::ref(placed));
+        placed();
         std::printf("%lld students placed\n", static_cast<long long>(rows.size()));
         if (saved != written)
             fail(QStringLiteral("placements saved %1, written by hand %2").arg(saved, written));
@@ -231,19 +248,22 @@ int main(int argc, char** argv)
 
         const QList<studentmaint::ClassPair> pairs = classPairs();
         QString promoted, promotedByHand;
+        WrittenRows moved{[] { return placementsWritten(kNextYear); }};
         const auto [promoteMs, promoteFloorMs] = bestOfBoth(
             kRounds,
             [&] {
                 studentmaint::promoteAllClasses(kWorkingYear, kNextYear, pairs, 1, false);
-                promoted = placementsWritten(kNextYear);
+                moved.into = &promoted;
             },
             [&] {
                 runInTransaction(gConn(), [&] {
                     execQuery(gConn(), QString::fromLatin1(kPromotionWrite),
                               {kNextYear, kWorkingYear, kNextYear, kWorkingYear});
                 });
-                promotedByHand = placementsWritten(kNextYear);
-            });
+                moved.into = &promotedByHand;
+            },
+            std::ref(moved));
+        moved();
         if (promoted != promotedByHand)
             fail(QStringLiteral("promotion wrote %1, by hand %2").arg(promoted, promotedByHand));
         report(QStringLiteral("promotion of every class"), promoteMs, promoteFloorMs, 1.5);

@@ -109,6 +109,18 @@ PromotionResult place(const QString& moves, const QVariantList& values, int targ
 const char* const kMoveColumns = "e.StudentNo, e.Yearid, e.SemesterID, e.DepartmentID, e.ClassID, "
                                  "e.SectionID, e.FeesPlanID, e.Concessid";
 
+// Whether both study years exist, read at once.
+bool bothYearsExist(std::optional<int> first, std::optional<int> second)
+{
+    if (!first || !second)
+        return false;
+    return queryValue(gConn(),
+                      QStringLiteral("select exists (select 1 from StudyYear where Studyyearid = ?) "
+                                     "and exists (select 1 from StudyYear where Studyyearid = ?)"),
+                      {*first, *second})
+        .toBool();
+}
+
 } // namespace
 
 std::optional<int> existingYear(std::optional<int> studyYearId)
@@ -168,10 +180,9 @@ PromotionResult promoteSelected(const SelectedPromotion& p, int userId, bool log
 PromotionResult promoteAllClasses(std::optional<int> fromYearId, std::optional<int> toYearId,
                                   const QList<ClassPair>& pairs, int userId, bool log)
 {
-    const std::optional<int> from = existingYear(fromYearId);
-    const std::optional<int> to = existingYear(toYearId);
-    if (!from || !to)
+    if (!bothYearsExist(fromYearId, toYearId))
         throw DbError(kNoYear);
+    const int from = *fromYearId, to = *toYearId;
     if (pairs.isEmpty())
         throw DbError(kNothingToSave);
     QVariantList fromClasses, toClasses;
@@ -190,17 +201,16 @@ PromotionResult promoteAllClasses(std::optional<int> fromYearId, std::optional<i
                                          "and e.ClassID = f.StGroupDetid");
     PromotionResult result;
     runInTransaction(gConn(), [&] {
-        result = place(moves, {arrayText(fromClasses), arrayText(toClasses), *from}, *to, userId, log);
+        result = place(moves, {arrayText(fromClasses), arrayText(toClasses), from}, to, userId, log);
     });
     return result;
 }
 
 int copyBusEnrolments(std::optional<int> fromYearId, std::optional<int> toYearId, bool log)
 {
-    const std::optional<int> from = existingYear(fromYearId);
-    const std::optional<int> to = existingYear(toYearId);
-    if (!from || !to || *from == *to)
+    if (!bothYearsExist(fromYearId, toYearId) || *fromYearId == *toYearId)
         throw DbError(kNoYear);
+    const std::optional<int> from = fromYearId, to = toYearId;
     int added = 0;
     runInTransaction(gConn(), [&] {
         // a second copy waits here and then finds this one's rows

@@ -10,7 +10,6 @@
 
 #include <QHash>
 #include <QPair>
-#include <QSet>
 #include <algorithm>
 
 namespace vx::students {
@@ -128,40 +127,42 @@ QString firstRefusalSql()
          + QStringLiteral(") order by r.n limit 1");
 }
 
-// Each student's placements of the year replaced by his last sent row: register number and name
-// from his register row, fee plan and concession by name, or without a name kept from his
-// placement of the year (the rows the delete returns), 0 without one. The rows sharing entries
-// are joined to them once as a group. A row that cannot be placed is left out: the save counts
-// what was written.
+// Each student's placements of the year replaced by the row sent for him: register number and
+// name from his register row, fee plan and concession by name, or without a name kept from his
+// placement of the year (the rows the delete returns), 0 without one. The rows r(s, roll, g, plan,
+// concess) name their group of entries; the groups g(k1 .. k5), those of every row sent, are
+// looked up once each. When an entry of any group is missing nothing is written, and a row whose
+// student is missing is left out: the save counts what was written.
 QString placementWriteSql()
 {
-    // looked up by scalar reads, not joins: joined, the planner would expect one group and loop
-    QString entries;
-    for (int level = 1; level <= kLevelCount; ++level)
-        entries += QStringLiteral(", (select v.id from v where v.k = r.k%1) as e%1").arg(level);
-    return sentRowsSql()
+    QString entries, groups;
+    for (int level = 1; level <= kLevelCount; ++level) {
+        entries += QStringLiteral(", (select v.id from v where v.k = g.k%1) as e%1").arg(level);
+        groups += QStringLiteral("%1?::int[]").arg(level == 1 ? "" : ", ");
+    }
+    return QStringLiteral("with r as (select * from unnest(?::bigint[], ?::int[], ?::int[], ?::cvarchar_50[], "
+                          "?::cvarchar_50[]) as r(s, roll, g, plan, concess)), ")
+         + placementEntriesSql(QStringLiteral("unnest(?::int[], ?::cvarchar_60[]) with ordinality as x(level, name, k)"))
+         + QStringLiteral(", e as materialized (select g.g") + entries
+         + QStringLiteral(", not exists (select 1 from v where v.k in (g.k1, g.k2, g.k3, g.k4, g.k5) and v.wanted "
+                          "and v.id is null) as found from unnest(")
+         + groups
          + QStringLiteral(
-               ", l as materialized (select distinct on (r.s) r.*, row(r.k1, r.k2, r.k3, r.k4, r.k5)::text as g from r "
-               " order by r.s, r.n desc), "
-               "e as materialized (select r.g")
-         + entries
-         + QStringLiteral(", not exists (select 1 from v where v.k in (r.k1, r.k2, r.k3, r.k4, r.k5) and v.wanted "
-                          "and v.id is null) as found from (select distinct g, k1, k2, k3, k4, k5 from l) as r")
-         + QStringLiteral(
-               "), gone as (delete from StudentEduDet as e using r where e.StudentNo = r.s and e.Studyyearid = ? "
-               " returning e.StudentNo, e.StRefNo, e.FeesPlanID, e.Concessid), "
+               ") with ordinality as g(k1, k2, k3, k4, k5, g)), "
+               "gone as (delete from StudentEduDet as t using r where t.StudentNo = r.s and t.Studyyearid = ? "
+               " returning t.StudentNo, t.StRefNo, t.FeesPlanID, t.Concessid), "
                "p as (select distinct on (StudentNo) * from gone order by StudentNo, StRefNo desc) "
                "insert into StudentEduDet (StRefNo, StudentNo, StudentName, RollNo, Yearid, SemesterID, DepartmentID, "
                " ClassID, SectionID, FeesPlanID, Concessid, Studyyearid, Userid, LastUpdate) "
-               "select d.StRefNo, l.s, d.StudentName, l.roll, e.e1, e.e2, e.e3, e.e4, e.e5, "
-               " coalesce(case when coalesce(rtrim(l.plan), '') = '' then p.FeesPlanID else (select FeesPlanId "
-               "  from FeesPlan where FeesPlanName = l.plan order by FeesPlanId desc limit 1) end, 0), "
-               " coalesce(case when coalesce(rtrim(l.concess), '') = '' then p.Concessid else (select concessid "
-               "  from concessMaster where concessName = l.concess order by concessid desc limit 1) end, 0), "
+               "select d.StRefNo, r.s, d.StudentName, r.roll, e.e1, e.e2, e.e3, e.e4, e.e5, "
+               " coalesce(case when coalesce(rtrim(r.plan), '') = '' then p.FeesPlanID else (select FeesPlanId "
+               "  from FeesPlan where FeesPlanName = r.plan order by FeesPlanId desc limit 1) end, 0), "
+               " coalesce(case when coalesce(rtrim(r.concess), '') = '' then p.Concessid else (select concessid "
+               "  from concessMaster where concessName = r.concess order by concessid desc limit 1) end, 0), "
                " ?, ?, localtimestamp(0) "
                // a student number is held by one register row
-               "from l join e on e.g = l.g left join p on p.StudentNo = l.s "
-               "join StudentDetail as d on d.StudentNo = l.s where e.found");
+               "from r join e on e.g = r.g left join p on p.StudentNo = r.s "
+               "join StudentDetail as d on d.StudentNo = r.s where (select bool_and(found) from e)");
 }
 
 } // namespace
@@ -170,18 +171,22 @@ void writePlacements(const QList<PlacementWrite>& rows, int studyYearId, int use
 {
     if (rows.isEmpty())
         return;
-    // each level name is sent once and looked up once; the rows carry its place in the list
-    QList<QVariantList> values, entries;
+    // each level name is sent once and looked up once; the rows carry its place in the list, and
+    // each row's five places form a group looked up once
+    QList<QVariantList> values, entries, groups;
     QHash<QPair<int, QString>, int> entryAt;
-    // one placement per student sent (a cell that is no number counts once, and is refused)
-    QSet<qint64> students;
+    QHash<QList<int>, int> groupAt;
+    // the row each student is placed by: his last
+    QHash<qint64, qsizetype> lastRow;
+    QList<int> rowGroup;
     bool notANumber = false;
     for (const PlacementWrite& r : rows) {
         if (r.studentNo)
-            students.insert(*r.studentNo);
+            lastRow.insert(*r.studentNo, values.size());
         else
             notANumber = true;
         QVariantList row{r.studentNo ? QVariant(*r.studentNo) : QVariant(), r.rollNo ? QVariant(*r.rollNo) : QVariant()};
+        QList<int> group;
         for (int level = 1; level <= kLevelCount; ++level) {
             const QPair<int, QString> key{level, boxText(r.levels[level - 1])};
             int at = entryAt.value(key);
@@ -191,19 +196,39 @@ void writePlacements(const QList<PlacementWrite>& rows, int studyYearId, int use
                 entryAt.insert(key, at);
             }
             row << at;
+            group << at;
         }
+        int g = groupAt.value(group);
+        if (g == 0) {
+            groups.append(QVariantList(group.cbegin(), group.cend()));
+            g = int(groups.size());
+            groupAt.insert(group, g);
+        }
+        rowGroup << g;
         row << r.feesPlan << r.concession;
         values << row;
     }
-    const QVariantList arrays = columnArrays(values, 4 + kLevelCount) + columnArrays(entries, 2);
-    const QString sql = placementWriteSql();
-    const QVariantList writeValues = arrays + QVariantList{studyYearId, studyYearId, userId};
-    QSqlQuery written = execQuery(gConn(), sql, writeValues);
-    if (written.numRowsAffected() != students.size() + (notANumber ? 1 : 0)) {
-        // a row was left out: the first refused row, in order, names why
-        QSqlQuery refusal = execQuery(gConn(), firstRefusalSql(), arrays);
+    const QVariantList entryArrays = columnArrays(entries, 2);
+    // a row that cannot be placed: the first refused row, in order, names why
+    const auto refuse = [&] {
+        QSqlQuery refusal = execQuery(gConn(), firstRefusalSql(), columnArrays(values, 4 + kLevelCount) + entryArrays);
         throw DbError(placementRefusal(nextRow(refusal) ? refusal.value(0).toInt() : 0));
+    };
+    if (notANumber)
+        refuse();
+    QList<QVariantList> placed;
+    placed.reserve(lastRow.size());
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QVariantList& v = values[i];
+        if (lastRow.value(v[0].toLongLong()) == i)
+            placed.append({v[0], v[1], rowGroup[i], v[2 + kLevelCount], v[3 + kLevelCount]});
     }
+    const QString sql = placementWriteSql();
+    const QVariantList writeValues =
+        columnArrays(placed, 5) + entryArrays + columnArrays(groups, kLevelCount) + QVariantList{studyYearId, studyYearId, userId};
+    QSqlQuery written = execQuery(gConn(), sql, writeValues);
+    if (written.numRowsAffected() != placed.size())
+        refuse();
     if (log)
         logStatement(gConn(), sql, writeValues);
 }

@@ -186,6 +186,8 @@ TEST_F(PlacementBothWaysTest, PlacesAndRefusesAsTheProcedureDoesRowByRow)
         {"an empty year while the year level is in use, before a wrong section",
          {r("1002", "1", "", "VI", "Z")}, true, QStringLiteral("Please Select Valid Year")},
         {"a wrong section", {r("1002", "1", "2024", "VI", "Z")}, false, QStringLiteral("Please Select Valid Section")},
+        {"a student sent twice is refused by his earlier row", {r("1002", "1", "", "IX", "A"), r("1002", "2", "", "VI", "A")},
+         false, QStringLiteral("Please Select Valid Class")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
