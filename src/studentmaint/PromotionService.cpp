@@ -78,12 +78,13 @@ QString promotionSql(const QString& moves)
                "returning 1), "
                "skipped as (select distinct on (m.s) m.s, d.StudentName as name, m.n from m "
                " join StudentDetail as d on d.StudentNo = m.s where ") + inactive
-         + QStringLiteral(" order by m.s, m.n) select c.written, c.sent, case when c.written <> c.sent then (select "
+         // counted once: the counts are read three times below
+         + QStringLiteral(" order by m.s, m.n), c as materialized (select (select count(*) from ins) as written, "
+                          "(select count(*) from r) as sent) select c.written, c.sent, case when c.written <> c.sent then (select "
                           "case when r.ref is null then 0") + refusal
          + QStringLiteral(" end from r join e on e.g = r.g where r.ref is null or not e.found order by r.n limit 1) end, "
                           "s.s, s.name "
-                          "from (select (select count(*) from ins) as written, (select count(*) from r) as sent) as c "
-                          "left join skipped as s on true order by s.n");
+                          "from c left join skipped as s on true order by s.n");
 }
 
 // Runs promotionSql(moves) with the moves' values for the target year.
