@@ -45,15 +45,20 @@ QList<qint64> newRows()
 }
 
 // The dues every matching student lacks, numbered from the counter in list order and student
-// number, in one statement. Values: ids, ids, year.
+// number, in one statement. The existing dues are read once, for the rows' year, heads and terms by
+// their index, and met by a hash. Values: ids, year, ids, year.
 const char* const kSetBasedDues =
-    "with m as (select fs.Feesid, fs.FeesTermid, fs.FeesAmount, fs.EntryDate, fs.LastDate, e.StudentNo, e.StRefNo, "
-    "  row_number() over (order by array_position(cast(? as int[]), fs.FeesStructureid), e.StudentNo) as n "
-    "  from FeesStructure fs join StudentEduDet e on e.Studyyearid = fs.StudyYearid and e.ClassID = fs.ClassID "
+    "with s as (select FeesStructureid, Feesid, FeesTermid, FeesAmount, EntryDate, LastDate, ClassID, StudyYearid "
+    "  from FeesStructure where FeesStructureid = any(cast(? as int[]))), "
+    "have as materialized (select d.StudentNo, d.FeesID, d.FeesTermID from StudentFeesDetail d "
+    "  where d.Studyyearid = ? and d.FeesID = any(array(select Feesid from s)) "
+    "  and d.FeesTermID = any(array(select FeesTermid from s))), "
+    "m as (select s.Feesid, s.FeesTermid, s.FeesAmount, s.EntryDate, s.LastDate, e.StudentNo, e.StRefNo, "
+    "  row_number() over (order by array_position(cast(? as int[]), s.FeesStructureid), e.StudentNo) as n "
+    "  from s join StudentEduDet e on e.Studyyearid = s.StudyYearid and e.ClassID = s.ClassID "
     "  and coalesce(e.Active, '') <> 'N' "
-    "  where fs.FeesStructureid = any(cast(? as int[])) and not exists (select 1 from StudentFeesDetail d "
-    "  where d.StudentNo = e.StudentNo and d.FeesID = fs.Feesid and d.FeesTermID = fs.FeesTermid "
-    "  and d.Studyyearid = fs.StudyYearid)), "
+    "  where not exists (select 1 from have h where h.StudentNo = e.StudentNo and h.FeesID = s.Feesid "
+    "  and h.FeesTermID = s.FeesTermid)), "
     "c as (update AccessControl set Value = cast(cast(cast(Value as text) as bigint) + (select count(*) from m) as text) "
     "  where Accessid = 'FeesRefno' returning cast(cast(Value as text) as bigint) - (select count(*) from m) as base) "
     "insert into StudentFeesDetail (StRefNo, StudentNo, FeesRefno, FeesID, FeesTermID, FeesAmount, ConAmount, ExcAmount, "
@@ -61,11 +66,14 @@ const char* const kSetBasedDues =
     "select m.StRefNo, m.StudentNo, c.base + m.n, m.Feesid, m.FeesTermid, m.FeesAmount, null, null, m.EntryDate, m.LastDate, ?, "
     "  '', 1, localtimestamp(0) from m, c";
 
-// A fingerprint of the new dues (count, amounts, numbers, students), read before the rollback.
+// A fingerprint of the new dues (count, amounts, numbers, students, placements, dates, year, one due
+// a student, head and term), read before the rollback.
 QString newDues()
 {
     return queryValue(gConn(), QStringLiteral("select count(*) || ' ' || sum(FeesAmount) || ' ' || sum(FeesRefno) || ' ' || "
-                                              "sum(StudentNo * FeesID) || ' ' || sum(FeesRefno * FeesTermID) "
+                                              "sum(StudentNo * FeesID) || ' ' || sum(FeesRefno * FeesTermID) || ' ' || sum(cast(StRefNo as bigint) * FeesRefno) || ' ' || "
+                                              "sum(FeesAmount * FeesRefno) || ' ' || count(distinct (StudentNo, FeesID, FeesTermID)) || ' ' || "
+                                              "min(EntryDate) || ' ' || max(LastDate) || ' ' || min(Studyyearid) || max(Studyyearid) "
                                               "from StudentFeesDetail where FeesID > 10"))
         .toString();
 }
@@ -97,7 +105,7 @@ int main(int argc, char** argv)
             },
             [&] {
                 gConn().transaction();
-                execQuery(gConn(), QString::fromLatin1(kSetBasedDues), {idArray(ids), idArray(ids), kWorkingYear});
+                execQuery(gConn(), QString::fromLatin1(kSetBasedDues), {idArray(ids), kWorkingYear, idArray(ids), kWorkingYear});
                 inserted = newDues();
                 gConn().rollback();
             },
@@ -106,8 +114,8 @@ int main(int argc, char** argv)
         std::printf("%lld structure rows, %d dues created\n", static_cast<long long>(ids.size()), result.created);
         if (applied != inserted)
             fail(QStringLiteral("the applied dues (%1) differ from the set-based ones (%2)").arg(applied, inserted));
-        report(QStringLiteral("fee structure apply (%1 dues)").arg(result.created), applyMs, insertMs, 2.0,
-               QStringLiteral("insert"));
+        // one name at every scale, so that its growth between scales is measured
+        report(QStringLiteral("fee structure apply"), applyMs, insertMs, 2.0, QStringLiteral("insert"));
     } catch (const DbError& e) {
         gConn().rollback();
         fail(e.message());

@@ -8,20 +8,25 @@
 #include <QHash>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace vx::feesetup {
 
 namespace {
 
 const QString kDueCounter = QStringLiteral("FeesRefno");
 
-// The structure rows in list order (ord), each with its fee and term ids and names (NULL when the
-// head or term is gone), the ids those names find (the highest id of the name, as the dues
-// procedure looks them up) and every matching student, in student-number order, with the
-// reference of his placement of the year and the lowest number of his existing due of that fee, term
-// and year, looked up by student, fee, term and year (an index probe per match, whatever the
-// year's other dues); a row without students comes once with a NULL student. A row that names a
-// class meets the placements by a hash on the class.
-// Values: ids ('{3,7}'), year (NewJoin), year (placement), student or NULL (twice), year (dues).
+// The structure rows by their place in the list (ord), each with its fee and term ids and names (NULL
+// when the head or term is gone), the ids those names find (the highest id of the name, as the dues
+// procedure looks them up) and every matching student, once for each of his placements that
+// matches, with the reference of his placement of the year and the lowest number of his existing
+// due of that fee, term and year: a line a row (its student NULL), then a line a match (the row's
+// columns NULL), in no order: the caller sorts and folds the students, so nothing sorts here. The
+// existing dues are read once, by their index for the year and the rows' heads and terms (given as
+// values, so that the plan sees how few they are; for the one student when one is given), and met
+// by a hash; a row that names a class meets the placements by a hash on the class.
+// Values: ids ('{3,7}'), year (NewJoin), year (placement), student or NULL (twice), year (dues),
+// the rows' fee ids and term ids ('{1,2}'), student or NULL (twice).
 const QString kMatchingStudentsSql = QStringLiteral(
     "with r as (select ids.ord, fs.Feesid, fs.FeesTermid, fs.FeesAmount, fs.EntryDate, fs.LastDate, fs.Sex, "
     "    fs.OldStudent, fs.Yearid, fs.SemesterID, fs.DepartmentID, fs.ClassID, fs.SectionID, fs.Concessid, "
@@ -42,7 +47,7 @@ const QString kMatchingStudentsSql = QStringLiteral(
     "    and (cast(? as bigint) is null or e.StudentNo = cast(? as bigint))), "
     "c as (select r.ord, st.* from r join st on st.ClassID = r.ClassID "
     "  union all select r.ord, st.* from r cross join st where r.ClassID is null), "
-    "m as (select distinct c.ord, c.StudentNo, c.placementref from c join r on r.ord = c.ord cross join y "
+    "m as (select c.ord, r.Feesid, r.FeesTermid, c.StudentNo, c.placementref from c join r on r.ord = c.ord cross join y "
     "  where (coalesce(r.Sex, '') = '' or coalesce(c.Sex, '') = r.Sex) "
     "    and (coalesce(r.OldStudent, '') = '' "
     "         or case when r.OldStudent = 'Y' then c.DateOfJoin < y.NewJoin else c.DateOfJoin >= y.NewJoin end) "
@@ -51,14 +56,17 @@ const QString kMatchingStudentsSql = QStringLiteral(
     "    and (r.DepartmentID is null or c.DepartmentID = r.DepartmentID) "
     "    and (r.SectionID is null or c.SectionID = r.SectionID) "
     "    and (r.FeesPlanid is null or c.plan = r.FeesPlanid) "
-    "    and (r.Concessid is null or c.concess = r.Concessid)) "
+    "    and (r.Concessid is null or c.concess = r.Concessid)), "
+    "d as (select sfd.StudentNo, sfd.FeesID, sfd.FeesTermID, min(sfd.FeesRefno) as FeesRefno "
+    "  from StudentFeesDetail as sfd "
+    "  where sfd.Studyyearid = ? and sfd.FeesID = any(cast(? as int[])) and sfd.FeesTermID = any(cast(? as int[])) "
+    "    and (cast(? as bigint) is null or sfd.StudentNo = cast(? as bigint)) "
+    "  group by sfd.StudentNo, sfd.FeesID, sfd.FeesTermID) "
     "select r.ord, r.FeesName, r.FeesTermName, r.FeesAmount, r.EntryDate, r.LastDate, r.Feesid, r.FeesTermid, "
-    "  r.namedfee, r.namedterm, m.StudentNo, d.FeesRefno, m.placementref "
-    "from r left join m on m.ord = r.ord "
-    "left join lateral (select min(sfd.FeesRefno) as FeesRefno from StudentFeesDetail as sfd "
-    "  where sfd.StudentNo = m.StudentNo and sfd.FeesID = r.Feesid and sfd.FeesTermID = r.FeesTermid "
-    "    and sfd.Studyyearid = ?) as d on true "
-    "order by r.ord, m.StudentNo");
+    "  r.namedfee, r.namedterm, null, null, null from r "
+    "union all "
+    "select m.ord, null, null, null, null, null, null, null, null, null, m.StudentNo, d.FeesRefno, m.placementref "
+    "from m left join d on d.StudentNo = m.StudentNo and d.FeesID = m.Feesid and d.FeesTermID = m.FeesTermid");
 
 struct MatchedStudent {
     qint64 studentNo = 0;
@@ -82,12 +90,20 @@ QList<StructureRow> readStructureRows(QSqlDatabase db, const QList<qint64>& ids,
     if (ids.isEmpty())
         return rows;
     const QVariant student = a.studentNo ? QVariant(*a.studentNo) : QVariant(QMetaType::fromType<qint64>());
+    // the rows' heads and terms, which the dues read is planned for
+    QSqlQuery heads = execQuery(db,
+        QStringLiteral("select coalesce(array_agg(distinct Feesid), '{}'), coalesce(array_agg(distinct FeesTermid), '{}') "
+                       "from FeesStructure where FeesStructureid = any(cast(? as bigint[]))"),
+        {idArray(ids)});
+    nextRow(heads);
+    const QVariant fees = heads.value(0).toString(), terms = heads.value(1).toString();
     QSqlQuery q = execQuery(db, kMatchingStudentsSql,
-                            {idArray(ids), a.studyYearId, a.studyYearId, student, student, a.studyYearId},
+                            {idArray(ids), a.studyYearId, a.studyYearId, student, student, a.studyYearId, fees, terms,
+                             student, student},
                             RowFetch::AllAtOnce);
     while (nextRow(q)) {
         StructureRow& row = rows[q.value(0).toInt() - 1];
-        if (!row.found) {
+        if (q.value(10).isNull()) {
             row.found = true;
             row.feesName = q.value(1);
             row.termName = q.value(2);
@@ -98,15 +114,24 @@ QList<StructureRow> readStructureRows(QSqlDatabase db, const QList<qint64>& ids,
             row.termId = q.value(7).toLongLong();
             row.namedFee = q.value(8);
             row.namedTerm = q.value(9);
-        }
-        if (q.value(10).isNull())
             continue;
+        }
         MatchedStudent s;
         s.studentNo = q.value(10).toLongLong();
         if (!q.value(11).isNull())
             s.existingRefno = q.value(11).toLongLong();
         s.placementRef = q.value(12);
         row.students.append(s);
+    }
+    // student-number order, once a student (a student with two matching placements came twice)
+    for (StructureRow& row : rows) {
+        std::sort(row.students.begin(), row.students.end(),
+                  [](const MatchedStudent& a, const MatchedStudent& b) { return a.studentNo < b.studentNo; });
+        row.students.erase(std::unique(row.students.begin(), row.students.end(),
+                                       [](const MatchedStudent& a, const MatchedStudent& b) {
+                                           return a.studentNo == b.studentNo;
+                                       }),
+                           row.students.end());
     }
     return rows;
 }

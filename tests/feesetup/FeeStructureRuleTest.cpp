@@ -141,6 +141,13 @@ TEST_F(FeeStructureRuleTest, StructureRowReachesTheStudentsItDescribesInNumberOr
         {"term of plan 0 takes students without a plan", {.term = 3, .concessId = QVariant()}, QStringLiteral("1001:41 1005:42")},
         {"one student", {}, QStringLiteral("1002:41"), 1002},
         {"one student who does not match", {}, QString(), 1003},
+        {"a student with two placements of the year that match gets one due", {}, QStringLiteral("1001:41 1002:42 1005:43"),
+         std::nullopt, QStringLiteral("insert into StudentEduDet (StRefNo, StudentNo, StudentName, Studyyearid, ClassID, "
+                                      "SectionID, Concessid, Active) values (21, 1001, 'S', 3, 42, 52, 0, 'Y')")},
+        {"a student whose second placement of the year matches", {.classId = 42, .concessId = QVariant()},
+         QStringLiteral("1001:41 1005:42"), std::nullopt,
+         QStringLiteral("insert into StudentEduDet (StRefNo, StudentNo, StudentName, Studyyearid, ClassID, SectionID, "
+                        "Concessid, Active) values (21, 1001, 'S', 3, 42, 52, 0, 'Y')")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

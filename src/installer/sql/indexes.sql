@@ -5,6 +5,7 @@ alter index if exists ix_buscomer_student rename to ix_buscomer_studentno_studyy
 alter index if exists ix_busfeescollection_student rename to ix_busfeescollection_studentno_busfeesid;
 alter index if exists ix_busfeesconcession_student rename to ix_busfeesconcession_studentno_busfeesid;
 drop index if exists ix_busfeesperiod_busarea;
+drop index if exists ix_studentfeesdetail_studyyearid;
 
 -- placement
 create index if not exists ix_studentedudet_studentno_studyyearid on StudentEduDet (StudentNo, Studyyearid);
@@ -18,7 +19,7 @@ create index if not exists ix_studentapplication_studyyearid on StudentApplicati
 -- school fees and arrears
 create index if not exists ix_studentfeesdetail_feesrefno on StudentFeesDetail (FeesRefno);
 create index if not exists ix_studentfeesdetail_studentno_feesid_feestermid_studyyearid on StudentFeesDetail (StudentNo, FeesID, FeesTermID, Studyyearid);
-create index if not exists ix_studentfeesdetail_studyyearid on StudentFeesDetail (Studyyearid);
+create index if not exists ix_studentfeesdetail_studyyearid_feesid_feestermid on StudentFeesDetail (Studyyearid, FeesID, FeesTermID);
 create index if not exists ix_studentfeescollection_studentno_studyyearid on StudentFeesCollection (StudentNo, Studyyearid);
 create index if not exists ix_studentfeescollection_tranrefno on StudentFeesCollection (TranRefno);
 create index if not exists ix_studentfeescollection_feesrefno on StudentFeesCollection (FeesRefno);
