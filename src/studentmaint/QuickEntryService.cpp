@@ -11,6 +11,7 @@
 #include "students/StudentSave.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace vx::studentmaint {
 
@@ -39,27 +40,41 @@ bool admissionNoTaken(const QString& admissionNo)
     return firstTakenAdmissionNo({admissionNo}).has_value();
 }
 
-std::optional<qsizetype> firstTakenAdmissionNo(const QStringList& admissionNos)
+QString sameAdmissionNoSql(const QString& registerNo, const QString& no)
 {
-    std::optional<qsizetype> first;
+    // citext's equality as lowered text: a join over it then sorts or hashes plain text; a blank
+    // register number, matching no number, is passed over before it is lowered
+    return QStringLiteral("octet_length(cast(%1 as text)) > 0 and lower(btrim(cast(%1 as text))) = lower(btrim(%2))")
+        .arg(registerNo, no);
+}
+
+std::optional<qsizetype> firstRepeatedAdmissionNo(const QStringList& admissionNos)
+{
     QSet<QString> earlier;
-    QVariantList numbers;
+    earlier.reserve(admissionNos.size());
     for (qsizetype i = 0; i < admissionNos.size(); ++i) {
         const QString key = admissionNos[i].trimmed().toCaseFolded();
-        if (!first && !key.isEmpty() && earlier.contains(key))
-            first = i;
+        if (key.isEmpty())
+            continue;
+        if (earlier.contains(key))
+            return i;
         earlier.insert(key);
-        numbers << admissionNos[i];
     }
-    earlier.remove(QString());
-    if (earlier.isEmpty())
+    return std::nullopt;
+}
+
+std::optional<qsizetype> firstTakenAdmissionNo(const QStringList& admissionNos)
+{
+    std::optional<qsizetype> first = firstRepeatedAdmissionNo(admissionNos);
+    if (std::all_of(admissionNos.begin(), admissionNos.end(), [](const QString& no) { return no.trimmed().isEmpty(); }))
         return first;
     const QVariant held = queryValue(
         gConn(),
         QStringLiteral("select min(a.ord) - 1 from unnest(?::text[]) with ordinality as a(no, ord) "
-                       "join StudentDetail as s on btrim(s.ApplicationNo)::citext = btrim(a.no)::citext "
-                       "where btrim(a.no) <> ''"),
-        {arrayText(numbers)});
+                       "join StudentDetail as s on ")
+            + sameAdmissionNoSql(QStringLiteral("s.ApplicationNo"), QStringLiteral("a.no"))
+            + QStringLiteral(" where btrim(a.no) <> ''"),
+        {arrayText(admissionNos)});
     if (!held.isNull() && (!first || held.toLongLong() < *first))
         first = held.toLongLong();
     return first;

@@ -49,5 +49,10 @@ bool admissionNoTaken(const QString& admissionNo);
 // The first of a batch's admission numbers that the register or an earlier number of the batch
 // holds (trimmed, any case; empty ones pass): its index, or nullopt. One statement.
 std::optional<qsizetype> firstTakenAdmissionNo(const QStringList& admissionNos);
+// The first that an earlier number of the batch holds, without reading the register.
+std::optional<qsizetype> firstRepeatedAdmissionNo(const QStringList& admissionNos);
+// SQL: whether a register row's admission number (registerNo, a column) is the number no (a text
+// expression), both trimmed of blanks, any case.
+QString sameAdmissionNoSql(const QString& registerNo, const QString& no);
 
 } // namespace vx::studentmaint
