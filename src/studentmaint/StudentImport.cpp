@@ -98,7 +98,11 @@ bool cellPasses(const QList<SheetCell>& row, int column, const QSet<qint64>& ear
     const int maxLength = maxLengths()[column];
     if (maxLength < 0 && column != ImpStudentNo && column != ImpDob && column != ImpRegNo)
         return true;
-    const QString t = cellText(row, column);
+    // a text within its length before trimming is within it after
+    const QString& raw = cellAt(row, column).text;
+    if (maxLength >= 0 && column != ImpName && raw.size() <= maxLength)
+        return true;
+    const QString t = raw.trimmed();
     switch (column) {
     case ImpStudentNo: {
         const std::optional<qint64> no = students::studentNumber(t);
@@ -395,6 +399,14 @@ void checkImportSheet(const Sheet& sheet)
         throw *bad;
 }
 
+QList<NewStudent> importedStudents(const Sheet& sheet, const QDate& joined)
+{
+    QList<NewStudent> students;
+    for (const QList<SheetCell>& row : sheet.rows)
+        students << studentOf(row, joined);
+    return students;
+}
+
 int importStudents(const Sheet& sheet, int studyYearId, bool oldStudents, int userId, bool log)
 {
     const bool atOnce = passesOnClient(sheet);
@@ -417,9 +429,7 @@ int importStudents(const Sheet& sheet, int studyYearId, bool oldStudents, int us
         }
         checkImportSheet(sheet);
     }
-    QList<NewStudent> students;
-    for (const QList<SheetCell>& row : sheet.rows)
-        students << studentOf(row, joined);
+    const QList<NewStudent> students = importedStudents(sheet, joined);
     runInTransaction(gConn(), [&] {
         try {
             insertNewStudents(students, studyYearId, userId, log);
