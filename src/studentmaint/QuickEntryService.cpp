@@ -48,12 +48,32 @@ QString sameAdmissionNoSql(const QString& registerNo, const QString& no)
         .arg(registerNo, no);
 }
 
+namespace {
+
+// An admission number as it is compared: trimmed, case folded (plain ASCII folded here, which is
+// what folding does to it).
+QString admissionKey(const QString& admissionNo)
+{
+    const QString t = admissionNo.trimmed();
+    QString key(t.size(), Qt::Uninitialized);
+    QChar* out = key.data();
+    for (QChar c : t) {
+        const char16_t u = c.unicode();
+        if (u >= 128)
+            return t.toCaseFolded();
+        *out++ = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+    }
+    return key;
+}
+
+} // namespace
+
 std::optional<qsizetype> firstRepeatedAdmissionNo(const QStringList& admissionNos)
 {
     QSet<QString> earlier;
     earlier.reserve(admissionNos.size());
     for (qsizetype i = 0; i < admissionNos.size(); ++i) {
-        const QString key = admissionNos[i].trimmed().toCaseFolded();
+        const QString key = admissionKey(admissionNos[i]);
         if (key.isEmpty())
             continue;
         if (earlier.contains(key))

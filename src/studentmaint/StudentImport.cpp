@@ -73,7 +73,11 @@ const SheetCell& cellAt(const QList<SheetCell>& row, int column)
 
 QString cellText(const QList<SheetCell>& row, int column)
 {
-    return cellAt(row, column).text.trimmed();
+    const QString& text = cellAt(row, column).text;
+    // most cells have no blank at either end: shared as they are
+    if (text.isEmpty() || (!text.front().isSpace() && !text.back().isSpace()))
+        return text;
+    return text.trimmed();
 }
 
 // A birth date: the cell's date, else dd/MM/yyyy or yyyy-MM-dd text; nullopt for anything else.
@@ -102,7 +106,7 @@ bool cellPasses(const QList<SheetCell>& row, int column, const QSet<qint64>& ear
     const QString& raw = cellAt(row, column).text;
     if (maxLength >= 0 && column != ImpName && raw.size() <= maxLength)
         return true;
-    const QString t = raw.trimmed();
+    const QString t = cellText(row, column);
     switch (column) {
     case ImpStudentNo: {
         const std::optional<qint64> no = students::studentNumber(t);
