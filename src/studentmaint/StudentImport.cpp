@@ -257,7 +257,8 @@ bool importAtOnce(const Sheet& sheet, int studyYearId, const QDate& joined, int 
         names << QStringLiteral("p_dob");
         arrayValues << arrayText(dobs);
     }
-    shared << QStringLiteral("cast(? as timestamp) as p_doj") << QStringLiteral("cast(? as int) as p_userid");
+    shared << QStringLiteral("cast(? as timestamp) as p_doj") << QStringLiteral("cast(? as int) as p_userid")
+           << QStringLiteral("cast(? as bigint) as p_rows");
 
     // a row with an application number other than 0 marks its (empty) reference joined
     const QStringList& applications = texts[0];
@@ -272,7 +273,7 @@ bool importAtOnce(const Sheet& sheet, int studyYearId, const QDate& joined, int 
         "ConductDet, FROMYEAR, TOYEAR, Ht, Wt, WordDOJ, RTEStudent, StudentQuota, MSNo, AadharNo, GSNo, EMISNo, "
         "ComCNo, ComCDate, RCard, BankAcName, ifscCode, BankAcNo, Userid");
     static const QString picked = QStringLiteral(
-        "refs.ref[r.n], 'Y', localtimestamp(0), p_studentno, p_applicationno, '', p_studentname, '', p_address1, "
+        "case when refs.held = 0 then refs.c + r.n else refs.ref[r.n] end, 'Y', localtimestamp(0), p_studentno, p_applicationno, '', p_studentname, '', p_address1, "
         "p_address2, p_address3, p_city, p_state, p_pincode, p_fathername, '', p_mothername, '', "
         "p_contactno1, p_contactno2, p_bloodgroup, p_sex, p_dob, p_doj, p_caste, p_community, "
         "p_religion, p_nationality, '', '', p_markind1, p_markind2, '', p_regno, '', '', '', 0, '', '', '', "
@@ -284,9 +285,10 @@ bool importAtOnce(const Sheet& sheet, int studyYearId, const QDate& joined, int 
                        "once as materialized (select %3), ")
             .arg(arrays.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")), shared.join(QStringLiteral(", ")))
         + newReferencesSql()
-        // each row's reference by its place, without joining the rows to them
-        + QStringLiteral(", refs as materialized (select array_agg(f.ref order by f.n) as ref from f "
-                         " where f.n <= (select count(*) from r)), "
+        // each row's reference by its place: the numbers after the counter when no register row
+        // holds one past it, else drawn around those held
+        + QStringLiteral(", refs as materialized (select h.c, h.held, case when h.held > 0 then (select "
+                         " array_agg(f.ref order by f.n) from f where f.n <= (select p_rows from once)) end as ref from h), "
                          "v as materialized (select x.k, x.wanted, case when x.wanted then ")
         + students::placementEntryIdSql(QStringLiteral("x.level"), QStringLiteral("x.name"))
         + QStringLiteral(" end as id from (select x.*, ")
@@ -294,7 +296,7 @@ bool importAtOnce(const Sheet& sheet, int studyYearId, const QDate& joined, int 
         + QStringLiteral(
               " as wanted from unnest(?::int[], ?::cvarchar_60[]) with ordinality as x(level, name, k)) as x), "
               // every row has its reference, an admission number no register row holds, and its entries found
-              "ok as (select (select coalesce(cardinality(ref), 0) from refs) = (select count(*) from r) "
+              "ok as (select coalesce((select held = 0 or cardinality(ref) = (select p_rows from once) from refs), false) "
               // counted, not probed: an exists would loop over the register for each row
               " and (select count(*) from r cross join once join StudentDetail as s on ")
         + sameAdmissionNoSql(QStringLiteral("s.ApplicationNo"), QStringLiteral("p_applicationno"))
@@ -304,10 +306,10 @@ bool importAtOnce(const Sheet& sheet, int studyYearId, const QDate& joined, int 
         + columns + QStringLiteral(") select ") + picked
         + QStringLiteral(" from r cross join once cross join refs where (select go from ok) "
                          " returning StRefNo, StudentNo, StudentName), "
-                         "counter as ")
-        + referenceCounterSql(QStringLiteral("(select go from ok)"))
-        + QStringLiteral(
-              ", joined as (update StudentApplication set JoinStatus = 'Y' where (select go from ok) and ? "
+                         "counter as (update AccessControl set Value = cast(case when refs.held = 0 "
+                         " then refs.c + (select p_rows from once) else refs.ref[(select p_rows from once)] end as text) "
+                         " from refs where Accessid = 'StudentRefno' and (select go from ok)), "
+                         "joined as (update StudentApplication set JoinStatus = 'Y' where (select go from ok) and ? "
               " and ApplicationNo = ''), "
               // a placement of the year the student already has gives way, his plan and concession kept
               "gone as (delete from StudentEduDet as e using r where (select go from ok) and e.StudentNo = r.p_studentno "
@@ -325,7 +327,7 @@ bool importAtOnce(const Sheet& sheet, int studyYearId, const QDate& joined, int 
               "select (select go from ok)");
     const QVariantList values = arrayValues + sharedValues
                               + QVariantList{joined.isValid() ? QVariant(joined) : QVariant(QMetaType::fromType<QDate>()),
-                                             userId}
+                                             userId, qint64(count)}
                               + columnArrays(entries, 2)
                               + QVariantList{joining, studyYearId, studyYearId, userId};
     QSqlQuery q = execQuery(gConn(), sql, values);
