@@ -359,18 +359,8 @@ protected:
                             "('AP-1', 1, 'N'), ('', 3, 'N')"));
     }
 
-    // Every column but the time written, of the register, the placements, the applications and
-    // the counters.
-    static QStringList everyRow()
-    {
-        return rowsOf(QStringLiteral("select (to_jsonb(s) - 'lastupdate')::text from StudentDetail as s "
-                                     "order by s.StRefNo"))
-             + rowsOf(QStringLiteral("select (to_jsonb(e) - 'lastupdate')::text from StudentEduDet as e "
-                                     "order by e.StudentNo, e.StRefNo, e.Studyyearid"))
-             + rowsOf(QStringLiteral("select ApplicationNo || ':' || coalesce(JoinStatus, '-') from StudentApplication "
-                                     "order by ApplicationNo"))
-             << settingOf(QStringLiteral("StudentRefno")) << settingOf(QStringLiteral("StudentNo"));
-    }
+    // What writing new students leaves, and the student number counter.
+    static QStringList everyRow() { return newStudentRows() << settingOf(QStringLiteral("StudentNo")); }
 };
 
 TEST_F(ImportBothWaysTest, SheetIsWrittenAsTheProceduresWriteItRowByRow)
