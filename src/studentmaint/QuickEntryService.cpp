@@ -40,12 +40,17 @@ bool admissionNoTaken(const QString& admissionNo)
     return firstTakenAdmissionNo({admissionNo}).has_value();
 }
 
-QString sameAdmissionNoSql(const QString& registerNo, const QString& no)
+QString admissionKeySql(const QString& no)
 {
-    // citext's equality as lowered text: a join over it then sorts or hashes plain text; a blank
-    // register number, matching no number, is passed over before it is lowered
-    return QStringLiteral("octet_length(cast(%1 as text)) > 0 and lower(btrim(cast(%1 as text))) = lower(btrim(%2))")
-        .arg(registerNo, no);
+    // citext's equality as lowered text: a join over it then sorts or hashes plain text
+    return QStringLiteral("lower(btrim(cast(%1 as text)))").arg(no);
+}
+
+QString registerAdmissionKeysSql()
+{
+    // a blank number, matching none, is passed over before it is lowered
+    return QStringLiteral("(select %1 as no from StudentDetail as s where octet_length(cast(s.ApplicationNo as text)) > 0)")
+        .arg(admissionKeySql(QStringLiteral("s.ApplicationNo")));
 }
 
 namespace {
@@ -90,10 +95,9 @@ std::optional<qsizetype> firstTakenAdmissionNo(const QStringList& admissionNos)
         return first;
     const QVariant held = queryValue(
         gConn(),
-        QStringLiteral("select min(a.ord) - 1 from unnest(?::text[]) with ordinality as a(no, ord) "
-                       "join StudentDetail as s on ")
-            + sameAdmissionNoSql(QStringLiteral("s.ApplicationNo"), QStringLiteral("a.no"))
-            + QStringLiteral(" where btrim(a.no) <> ''"),
+        QStringLiteral("select min(a.ord) - 1 from unnest(?::text[]) with ordinality as a(no, ord) join ")
+            + registerAdmissionKeysSql() + QStringLiteral(" as held on held.no = ")
+            + admissionKeySql(QStringLiteral("a.no")) + QStringLiteral(" where btrim(a.no) <> ''"),
         {arrayText(admissionNos)});
     if (!held.isNull() && (!first || held.toLongLong() < *first))
         first = held.toLongLong();

@@ -51,8 +51,9 @@ bool admissionNoTaken(const QString& admissionNo);
 std::optional<qsizetype> firstTakenAdmissionNo(const QStringList& admissionNos);
 // The first that an earlier number of the batch holds, without reading the register.
 std::optional<qsizetype> firstRepeatedAdmissionNo(const QStringList& admissionNos);
-// SQL: whether a register row's admission number (registerNo, a column) is the number no (a text
-// expression), both trimmed of blanks, any case.
-QString sameAdmissionNoSql(const QString& registerNo, const QString& no);
+// SQL: the key an admission number (an expression) is compared by: trimmed of blanks, lowered.
+// registerAdmissionKeysSql: a subquery of the key (no) of every register row's admission number.
+QString admissionKeySql(const QString& no);
+QString registerAdmissionKeysSql();
 
 } // namespace vx::studentmaint

@@ -297,10 +297,12 @@ bool importAtOnce(const Sheet& sheet, int studyYearId, const QDate& joined, int 
               " as wanted from unnest(?::int[], ?::cvarchar_60[]) with ordinality as x(level, name, k)) as x), "
               // every row has its reference, an admission number no register row holds, and its entries found
               "ok as (select coalesce((select held = 0 or cardinality(ref) = (select p_rows from once) from refs), false) "
-              // counted, not probed: an exists would loop over the register for each row
-              " and (select count(*) from r cross join once join StudentDetail as s on ")
-        + sameAdmissionNoSql(QStringLiteral("s.ApplicationNo"), QStringLiteral("p_applicationno"))
-        + QStringLiteral(" where btrim(p_applicationno) <> '') = 0 "
+              // counted, not probed (an exists would loop over the register for each row); the
+              // sheet's numbers are hashed only when the register holds any
+              " and (select count(*) from ")
+        + registerAdmissionKeysSql() + QStringLiteral(" as held where held.no in (select ")
+        + admissionKeySql(QStringLiteral("p_applicationno"))
+        + QStringLiteral(" from r cross join once where btrim(p_applicationno) <> '')) = 0 "
               " and not exists (select 1 from v where v.wanted and v.id is null) as go), "
               "ins as (insert into StudentDetail (")
         + columns + QStringLiteral(") select ") + picked
@@ -312,8 +314,9 @@ bool importAtOnce(const Sheet& sheet, int studyYearId, const QDate& joined, int 
                          "joined as (update StudentApplication set JoinStatus = 'Y' where (select go from ok) and ? "
               " and ApplicationNo = ''), "
               // a placement of the year the student already has gives way, his plan and concession kept
-              "gone as (delete from StudentEduDet as e using r where (select go from ok) and e.StudentNo = r.p_studentno "
-              " and e.Studyyearid = ? returning e.StudentNo, e.StRefNo, e.FeesPlanID, e.Concessid), "
+              // found by the student's index, whatever the size of the year
+              "gone as (delete from StudentEduDet as e where (select go from ok) "
+              " and e.StudentNo = any(array(select p_studentno from r)) and e.Studyyearid = ? returning e.StudentNo, e.StRefNo, e.FeesPlanID, e.Concessid), "
               "p as (select distinct on (StudentNo) * from gone order by StudentNo, StRefNo desc), "
               "placed as (insert into StudentEduDet (StRefNo, StudentNo, StudentName, RollNo, Yearid, SemesterID, "
               " DepartmentID, ClassID, SectionID, FeesPlanID, Concessid, Studyyearid, Userid, LastUpdate) "
