@@ -168,15 +168,34 @@ QVariant importBound(qint64 n)
     return n;
 }
 
-// Thrown inside the transaction of the set-based save when a row would be refused.
+// The first bad cell of row r, its admission number refused as taken when admissionTaken; the
+// row's number then joins the earlier ones.
+std::optional<ImportCheckError> firstBadCellOfRow(const Sheet& sheet, int r, QSet<qint64>& numbers, bool admissionTaken)
+{
+    const QList<SheetCell>& row = sheet.rows[r];
+    if (readsEmpty(row))
+        return ImportCheckError(sheet, r, ImpStudentNo, QStringLiteral("Empty Row"));
+    for (int column = 0; column < kImportColumns; ++column) {
+        if (cellAt(row, column).formulaWithoutValue)
+            return ImportCheckError(sheet, r, column, QStringLiteral("Formula without Stored Value"));
+        if (column == ImpAdmissionNo && admissionTaken)
+            return ImportCheckError(sheet, r, column, kAdmissionNoTaken);
+        if (!cellPasses(row, column, numbers))
+            return ImportCheckError(sheet, r, column, QStringLiteral("Invalid Data"));
+    }
+    numbers.insert(*students::studentNumber(cellText(row, ImpStudentNo)));
+    return std::nullopt;
+}
+
+// Thrown inside the transaction of the set-based save when the sheet would be refused.
 struct RefusedAtOnce {};
 
 // The sheet's students written at once: the register rows as SP_InsertStudentDetail writes new
 // ones (references after the counter, the counter moved, the named applications joined) and
 // their placements as SP_InsertStudentEduDet writes them, in one statement. Nothing is written
-// and false returned when an admission number is held by the register or any row would be
-// refused (a class or section or level in use not found, a counter without a number); a number
-// the register holds fails the statement on the register's unique key.
+// and false returned when a cell fails its check, an admission number is held by the register
+// or a row would be refused (a class, section or level in use not found, a counter without a
+// number); a number the register holds fails the statement on the register's unique key.
 bool importAtOnce(const Sheet& sheet, int studyYearId, const QDate& joined, int userId, bool log)
 {
     const qsizetype count = sheet.rows.size();
@@ -202,8 +221,16 @@ bool importAtOnce(const Sheet& sheet, int studyYearId, const QDate& joined, int 
         }
         return qint64(at);
     };
+    // every cell checked as it is read (the register's admission numbers by the statement); an
+    // admission number with blanks around is left to the check against the register
+    QSet<qint64> earlier;
+    earlier.reserve(count);
     for (qsizetype i = 0; i < count; ++i) {
         const QList<SheetCell>& row = sheet.rows[i];
+        if (firstBadCellOfRow(sheet, int(i), earlier, false))
+            return false;
+        if (cellText(row, ImpAdmissionNo) != cellAt(row, ImpAdmissionNo).text)
+            return false;
         for (qsizetype c = 0; c < texts.size(); ++c)
             if (sentAsText(textColumns()[c].column))
                 texts[c] << cellText(row, textColumns()[c].column);
@@ -217,6 +244,8 @@ bool importAtOnce(const Sheet& sheet, int studyYearId, const QDate& joined, int 
         classKeys << entryKey(4, cellText(row, ImpClass));
         sectionKeys << entryKey(5, cellText(row, ImpSection));
     }
+    if (firstRepeatedAdmissionNo(texts[0]))
+        return false;
     QStringList shared, arrays, names;
     QVariantList sharedValues, arrayValues;
     const auto add = [&](const QString& name, const QString& type, const auto& column, auto same, auto text) {
@@ -354,34 +383,10 @@ QStringList admissionNumbers(const Sheet& sheet)
 std::optional<ImportCheckError> firstBadCell(const Sheet& sheet, std::optional<qsizetype> takenAdmission)
 {
     QSet<qint64> numbers;
-    for (int r = 0; r < sheet.rows.size(); ++r) {
-        const QList<SheetCell>& row = sheet.rows[r];
-        if (readsEmpty(row))
-            return ImportCheckError(sheet, r, ImpStudentNo, QStringLiteral("Empty Row"));
-        for (int column = 0; column < kImportColumns; ++column) {
-            if (cellAt(row, column).formulaWithoutValue)
-                return ImportCheckError(sheet, r, column, QStringLiteral("Formula without Stored Value"));
-            if (column == ImpAdmissionNo && takenAdmission == r)
-                return ImportCheckError(sheet, r, column, kAdmissionNoTaken);
-            if (!cellPasses(row, column, numbers))
-                return ImportCheckError(sheet, r, column, QStringLiteral("Invalid Data"));
-        }
-        numbers.insert(*students::studentNumber(cellText(row, ImpStudentNo)));
-    }
+    for (int r = 0; r < sheet.rows.size(); ++r)
+        if (std::optional<ImportCheckError> bad = firstBadCellOfRow(sheet, r, numbers, takenAdmission == r))
+            return bad;
     return std::nullopt;
-}
-
-// Whether the sheet passes every check but the register's admission numbers, which the
-// set-based save makes itself: admission numbers blank-trimmed the same on both sides only.
-bool passesOnClient(const Sheet& sheet)
-{
-    if (sheet.rows.isEmpty())
-        return false;
-    const QStringList admissions = admissionNumbers(sheet);
-    for (const QString& no : admissions)
-        if (no.trimmed() != no)
-            return false;
-    return !firstRepeatedAdmissionNo(admissions) && !firstBadCell(sheet, std::nullopt);
 }
 
 } // namespace
@@ -418,26 +423,23 @@ QList<NewStudent> importedStudents(const Sheet& sheet, const QDate& joined)
 
 int importStudents(const Sheet& sheet, int studyYearId, bool oldStudents, int userId, bool log)
 {
-    const bool atOnce = passesOnClient(sheet);
-    if (!atOnce)
+    if (sheet.rows.isEmpty())
         checkImportSheet(sheet);
     const QDate joined = batchJoinDate(studyYearId, oldStudents);
-    // at once; a refusal checks the sheet again with the register and sends it row by row,
-    // which names the row
-    if (atOnce) {
-        try {
-            runInTransaction(gConn(), [&] {
-                if (!importAtOnce(sheet, studyYearId, joined, userId, log))
-                    throw RefusedAtOnce{};
-            });
-            return int(sheet.rows.size());
-        } catch (const RefusedAtOnce&) {
-        } catch (const DbError& e) {
-            if (e.connectionLost())
-                throw;
-        }
-        checkImportSheet(sheet);
+    // at once; a refusal checks the sheet with the register and sends it row by row, which
+    // names the cell or the row
+    try {
+        runInTransaction(gConn(), [&] {
+            if (!importAtOnce(sheet, studyYearId, joined, userId, log))
+                throw RefusedAtOnce{};
+        });
+        return int(sheet.rows.size());
+    } catch (const RefusedAtOnce&) {
+    } catch (const DbError& e) {
+        if (e.connectionLost())
+            throw;
     }
+    checkImportSheet(sheet);
     const QList<NewStudent> students = importedStudents(sheet, joined);
     runInTransaction(gConn(), [&] {
         try {
