@@ -345,12 +345,12 @@ void appendElement(QString& out, const QString& text)
     out += QLatin1Char('"');
 }
 
-// value(i): the i-th element
+// value(i): the i-th element; size: the text's length when known
 template <typename Value>
-QString arrayOf(qsizetype count, const Value& value)
+QString arrayOf(qsizetype count, const Value& value, qsizetype size = -1)
 {
     QString out;
-    out.reserve(2 + count * 12);
+    out.reserve(size >= 0 ? size : 2 + count * 12);
     out += QLatin1Char('{');
     for (qsizetype i = 0; i < count; ++i) {
         if (i > 0)
@@ -370,7 +370,10 @@ QString arrayText(const QVariantList& values)
 
 QString arrayText(const QStringList& texts)
 {
-    return arrayOf(texts.size(), [&](qsizetype i) -> const QString& { return texts[i]; });
+    qsizetype size = 2;
+    for (const QString& text : texts)
+        size += text.size() + 3;
+    return arrayOf(texts.size(), [&](qsizetype i) -> const QString& { return texts[i]; }, size);
 }
 
 QString idArray(const QList<qint64>& ids)

@@ -157,6 +157,27 @@ bool sentAsText(int column)
     return column != ImpClass && column != ImpSection;
 }
 
+// One column's cells, listed only from the first that differs from the others: a column every
+// row shares is bound once.
+struct ColumnCells {
+    QStringList cells; // the first alone while every cell is the same
+    qsizetype count = 0;
+    bool varying = false;
+
+    void add(const QString& cell, qsizetype rows)
+    {
+        if (count > 0 && !varying && (cell.isNull() != cells.first().isNull() || cell != cells.first())) {
+            varying = true;
+            cells.reserve(rows);
+            for (qsizetype i = 1; i < count; ++i)
+                cells << cells.first();
+        }
+        if (count == 0 || varying)
+            cells << cell;
+        ++count;
+    }
+};
+
 // A value bound once for every row: an empty cell NULL.
 QVariant importBound(const QString& text)
 {
@@ -200,9 +221,9 @@ bool importAtOnce(const Sheet& sheet, int studyYearId, const QDate& joined, int 
 {
     const qsizetype count = sheet.rows.size();
     // the cells of each text column; a column every row shares is bound once
-    QList<QStringList> texts(textColumns().size());
-    for (QStringList& column : texts)
-        column.reserve(count);
+    QList<ColumnCells> texts(textColumns().size());
+    QStringList admissions;
+    admissions.reserve(count);
     QList<qint64> numbers, regNos;
     QStringList sexes;
     QVariantList dobs;
@@ -231,9 +252,10 @@ bool importAtOnce(const Sheet& sheet, int studyYearId, const QDate& joined, int 
             return false;
         if (cellText(row, ImpAdmissionNo) != cellAt(row, ImpAdmissionNo).text)
             return false;
+        admissions << cellText(row, ImpAdmissionNo);
         for (qsizetype c = 0; c < texts.size(); ++c)
             if (sentAsText(textColumns()[c].column))
-                texts[c] << cellText(row, textColumns()[c].column);
+                texts[c].add(cellText(row, textColumns()[c].column), count);
         numbers << *students::studentNumber(cellText(row, ImpStudentNo));
         const QString sex = cellAt(row, ImpSex).text;
         sexes << (sex.isEmpty() ? QStringLiteral("M") : sex.left(1));
@@ -244,7 +266,7 @@ bool importAtOnce(const Sheet& sheet, int studyYearId, const QDate& joined, int 
         classKeys << entryKey(4, cellText(row, ImpClass));
         sectionKeys << entryKey(5, cellText(row, ImpSection));
     }
-    if (firstRepeatedAdmissionNo(texts[0]))
+    if (firstRepeatedAdmissionNo(admissions))
         return false;
     QStringList shared, arrays, names;
     QVariantList sharedValues, arrayValues;
@@ -270,9 +292,16 @@ bool importAtOnce(const Sheet& sheet, int studyYearId, const QDate& joined, int 
         const TextColumn& column = textColumns()[c];
         if (!sentAsText(column.column))
             continue;
-        add(column.param ? QStringLiteral("p_") + QString::fromLatin1(column.param).toLower()
-                         : QStringLiteral("p_col%1").arg(column.column),
-            QStringLiteral("text"), texts[c], sameText, textArray);
+        const QString name = column.param ? QStringLiteral("p_") + QString::fromLatin1(column.param).toLower()
+                                          : QStringLiteral("p_col%1").arg(column.column);
+        if (texts[c].varying) {
+            arrays << QStringLiteral("?::text[]");
+            names << name;
+            arrayValues << arrayText(texts[c].cells);
+        } else {
+            shared << QStringLiteral("cast(? as text) as %1").arg(name);
+            sharedValues << importBound(texts[c].cells.value(0));
+        }
     }
     add(QStringLiteral("p_sex"), QStringLiteral("text"), sexes, sameText, textArray);
     add(QStringLiteral("p_regno"), QStringLiteral("bigint"), regNos, sameValue, idArrayOf);
@@ -290,8 +319,7 @@ bool importAtOnce(const Sheet& sheet, int studyYearId, const QDate& joined, int 
            << QStringLiteral("cast(? as bigint) as p_rows");
 
     // a row with an application number other than 0 marks its (empty) reference joined
-    const QStringList& applications = texts[0];
-    const bool joining = std::any_of(applications.begin(), applications.end(),
+    const bool joining = std::any_of(admissions.begin(), admissions.end(),
                                      [](const QString& a) { return !a.isNull() && a != QLatin1String("0"); });
     // what the procedure writes for the parameters the sheet leaves out
     static const QString columns = QStringLiteral(
