@@ -330,9 +330,9 @@ bool importAtOnce(const Sheet& sheet, int studyYearId, const QDate& joined, int 
         "ConductDet, FROMYEAR, TOYEAR, Ht, Wt, WordDOJ, RTEStudent, StudentQuota, MSNo, AadharNo, GSNo, EMISNo, "
         "ComCNo, ComCDate, RCard, BankAcName, ifscCode, BankAcNo, Userid");
     static const QString picked = QStringLiteral(
-        "case when refs.held = 0 then refs.c + r.n else refs.ref[r.n] end, 'Y', localtimestamp(0), p_studentno, p_applicationno, '', p_studentname, '', p_address1, "
-        "p_address2, p_address3, p_city, p_state, p_pincode, p_fathername, '', p_mothername, '', "
-        "p_contactno1, p_contactno2, p_bloodgroup, p_sex, p_dob, p_doj, p_caste, p_community, "
+        "case when refs.held = 0 then refs.c + r.n else refs.ref[r.n] end, 'Y', localtimestamp(0), p_studentno, "
+        "p_applicationno, '', p_studentname, '', p_address1, p_address2, p_address3, p_city, p_state, p_pincode, "
+        "p_fathername, '', p_mothername, '', p_contactno1, p_contactno2, p_bloodgroup, p_sex, p_dob, p_doj, p_caste, p_community, "
         "p_religion, p_nationality, '', '', p_markind1, p_markind2, '', p_regno, '', '', '', 0, '', '', '', "
         "'', '', p_ht, p_wt, '', 'N', '', '', p_aadharno, '', p_emisno, '', null, p_rcard, p_bankacname, "
         "p_ifsccode, p_bankacno, p_userid");
@@ -373,7 +373,8 @@ bool importAtOnce(const Sheet& sheet, int studyYearId, const QDate& joined, int 
               // a placement of the year the student already has gives way, his plan and concession kept
               // found by the student's index, whatever the size of the year
               "gone as (delete from StudentEduDet as e where (select go from ok) "
-              " and e.StudentNo = any(array(select p_studentno from r)) and e.Studyyearid = ? returning e.StudentNo, e.StRefNo, e.FeesPlanID, e.Concessid), "
+              " and e.StudentNo = any(array(select p_studentno from r)) and e.Studyyearid = ? "
+              " returning e.StudentNo, e.StRefNo, e.FeesPlanID, e.Concessid), "
               "p as (select distinct on (StudentNo) * from gone order by StudentNo, StRefNo desc), "
               "placed as (insert into StudentEduDet (StRefNo, StudentNo, StudentName, RollNo, Yearid, SemesterID, "
               " DepartmentID, ClassID, SectionID, FeesPlanID, Concessid, Studyyearid, Userid, LastUpdate) "
