@@ -282,6 +282,20 @@ void appendNumber(QString& out, auto n)
     out += QLatin1StringView(digits, end - digits);
 }
 
+// Text inside a quoted array element, '\\' and '"' escaped.
+void appendEscaped(QString& out, const QString& text)
+{
+    if (!text.contains(QLatin1Char('\\')) && !text.contains(QLatin1Char('"'))) {
+        out += text;
+        return;
+    }
+    for (QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+}
+
 // One element of an array literal: NULL, or the value's text quoted, '\\' and '"' escaped.
 // Whole numbers and dates are written straight into out, as QVariant::toString writes them.
 void appendElement(QString& out, const QVariant& v)
@@ -314,28 +328,29 @@ void appendElement(QString& out, const QVariant& v)
         }
         [[fallthrough]];
     }
-    default: {
-        const QString text = v.toString();
-        if (!text.contains(QLatin1Char('\\')) && !text.contains(QLatin1Char('"'))) {
-            out += text;
-            break;
-        }
-        for (QChar c : text) {
-            if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
-                out += QLatin1Char('\\');
-            out += c;
-        }
-    }
+    default:
+        appendEscaped(out, v.toString());
     }
     out += QLatin1Char('"');
 }
 
-// value(i): the i-th element
+void appendElement(QString& out, const QString& text)
+{
+    if (text.isNull()) {
+        out += QLatin1StringView("NULL");
+        return;
+    }
+    out += QLatin1Char('"');
+    appendEscaped(out, text);
+    out += QLatin1Char('"');
+}
+
+// value(i): the i-th element; size: the text's length when known
 template <typename Value>
-QString arrayOf(qsizetype count, const Value& value)
+QString arrayOf(qsizetype count, const Value& value, qsizetype size = -1)
 {
     QString out;
-    out.reserve(2 + count * 12);
+    out.reserve(size >= 0 ? size : 2 + count * 12);
     out += QLatin1Char('{');
     for (qsizetype i = 0; i < count; ++i) {
         if (i > 0)
@@ -351,6 +366,14 @@ QString arrayOf(qsizetype count, const Value& value)
 QString arrayText(const QVariantList& values)
 {
     return arrayOf(values.size(), [&](qsizetype i) -> const QVariant& { return values[i]; });
+}
+
+QString arrayText(const QStringList& texts)
+{
+    qsizetype size = 2;
+    for (const QString& text : texts)
+        size += text.size() + 3;
+    return arrayOf(texts.size(), [&](qsizetype i) -> const QString& { return texts[i]; }, size);
 }
 
 QString idArray(const QList<qint64>& ids)

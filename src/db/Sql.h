@@ -80,6 +80,8 @@ QVariant queryValue(QSqlDatabase db, const QString& sql, const QVariantList& val
 // A PostgreSQL array literal of the values (invalid or null ones NULL, every element quoted),
 // for binding a column of many rows as one value ("?::numeric[]").
 QString arrayText(const QVariantList& values);
+// The same for texts (a null QString NULL): a column of text cells without a QVariant each.
+QString arrayText(const QStringList& texts);
 // The text of a bound int[] or bigint[] array of ids ("{3,7}"; "{}" for none).
 QString idArray(const QList<qint64>& ids);
 // The same, but a null value for no ids (a filter "? is null or x = any(?)" then restricts nothing).

@@ -169,17 +169,8 @@ bool insertDetailsAtOnce(const QList<NewStudent>& students, int userId, bool log
     }
     const QString sql =
         QStringLiteral("with r as materialized (select * from ") + source
-        + QStringLiteral("), "
-                         "b as (select cast(cast(Value as text) as bigint) as c from AccessControl "
-                         " where Accessid = 'StudentRefno' and cast(Value as text) ~ '^[0-9]{1,18}$' for update), "
-                         // numbers past the counter that a register row holds are skipped
-                         "h as (select b.c, (select count(*) from StudentDetail as d where d.StRefNo > b.c) as held, "
-                         " (select min(d.StRefNo) from StudentDetail as d where d.StRefNo > b.c) as first from b), "
-                         "f as (select g.ref, row_number() over (order by g.ref) as n from h "
-                         " cross join lateral generate_series(h.c + 1, h.c + (select count(*) from r) + h.held) as g(ref) "
-                         " where h.first is null or g.ref < h.first "
-                         " or not exists (select 1 from StudentDetail as d where d.StRefNo = g.ref)), "
-                         "ok as (select count(*) = (select count(*) from r) as all_rows from r join f on f.n = r.n "
+        + QStringLiteral("), ") + newReferencesSql()
+        + QStringLiteral(", ok as (select count(*) = (select count(*) from r) as all_rows from r join f on f.n = r.n "
                          " where coalesce(r.p_studentno, 0) <> 0 and coalesce(rtrim(r.p_studentname), '') <> '' "
                          " and not exists (select 1 from StudentDetail as d where d.StudentNo = r.p_studentno) "
                          " and (select count(distinct x.p_studentno) from r as x) = (select count(*) from r)), "
@@ -187,8 +178,9 @@ bool insertDetailsAtOnce(const QList<NewStudent>& students, int userId, bool log
         + columns.join(QStringLiteral(", "))
         + QStringLiteral(") select f.ref, 'Y', localtimestamp(0), ") + picked.join(QStringLiteral(", "))
         + QStringLiteral(" from r join f on f.n = r.n where (select all_rows from ok) order by r.n returning 1), "
-                         "counter as (update AccessControl set Value = cast((select max(f.ref) from f where f.n <= (select count(*) from r)) as text) "
-                         " where Accessid = 'StudentRefno' and (select all_rows from ok)), "
+                         "counter as ")
+        + referenceCounterSql(QStringLiteral("(select all_rows from ok)"))
+        + QStringLiteral(", "
                          "joined as (update StudentApplication set JoinStatus = 'Y' where (select all_rows from ok) "
                          " and ApplicationNo in (select r.p_refappno from r where r.p_applicationno <> '0')) "
                          "select coalesce((select all_rows from ok), false)");
@@ -201,6 +193,27 @@ bool insertDetailsAtOnce(const QList<NewStudent>& students, int userId, bool log
 }
 
 } // namespace
+
+QString newReferencesSql()
+{
+    return QStringLiteral(
+        "b as (select cast(cast(Value as text) as bigint) as c from AccessControl "
+        " where Accessid = 'StudentRefno' and cast(Value as text) ~ '^[0-9]{1,18}$' for update), "
+        // numbers past the counter that a register row holds are skipped
+        "h as materialized (select b.c, (select count(*) from StudentDetail as d where d.StRefNo > b.c) as held, "
+        " (select min(d.StRefNo) from StudentDetail as d where d.StRefNo > b.c) as first from b), "
+        "f as (select g.ref, row_number() over (order by g.ref) as n from h "
+        " cross join lateral generate_series(h.c + 1, h.c + (select count(*) from r) + h.held) as g(ref) "
+        " where h.first is null or g.ref < h.first "
+        " or not exists (select 1 from StudentDetail as d where d.StRefNo = g.ref))");
+}
+
+QString referenceCounterSql(const QString& when)
+{
+    return QStringLiteral("(update AccessControl set Value = cast((select max(f.ref) from f where f.n <= (select count(*) "
+                          "from r)) as text) where Accessid = 'StudentRefno' and ")
+         + when + QStringLiteral(")");
+}
 
 void insertNewStudents(const QList<NewStudent>& students, int studyYearId, int userId, bool log,
                        const std::function<void(qint64)>& afterEach)

@@ -41,6 +41,14 @@ struct NewStudent {
 void insertNewStudents(const QList<NewStudent>& students, int studyYearId, int userId, bool log,
                        const std::function<void(qint64 studentNo)>& afterEach = {});
 
+// Register references drawn as SP_InsertStudentDetail draws them, for a statement over a CTE r
+// of the rows to write (numbered n from 1): the CTEs b, h and f, f(ref, n) each row's reference
+// (the next numbers after the counter that no register row holds), the counter row locked; f is
+// empty when the counter holds no number. referenceCounterSql: the update leaving the counter at
+// the last reference drawn, made when the SQL condition holds.
+QString newReferencesSql();
+QString referenceCounterSql(const QString& when);
+
 // The first number from `from` on that no register row holds.
 qint64 nextFreeStudentNo(qint64 from);
 

@@ -11,6 +11,7 @@
 #include "students/StudentSave.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace vx::studentmaint {
 
@@ -39,27 +40,65 @@ bool admissionNoTaken(const QString& admissionNo)
     return firstTakenAdmissionNo({admissionNo}).has_value();
 }
 
+QString admissionKeySql(const QString& no)
+{
+    // citext's equality as lowered text: a join over it then sorts or hashes plain text
+    return QStringLiteral("lower(btrim(cast(%1 as text)))").arg(no);
+}
+
+QString registerAdmissionKeysSql()
+{
+    // a blank number, matching none, is passed over before it is lowered
+    return QStringLiteral("(select %1 as no from StudentDetail as s where octet_length(cast(s.ApplicationNo as text)) > 0)")
+        .arg(admissionKeySql(QStringLiteral("s.ApplicationNo")));
+}
+
+namespace {
+
+// An admission number as it is compared: trimmed, case folded (plain ASCII folded here, which is
+// what folding does to it).
+QString admissionKey(const QString& admissionNo)
+{
+    const QString t = admissionNo.trimmed();
+    QString key(t.size(), Qt::Uninitialized);
+    QChar* out = key.data();
+    for (QChar c : t) {
+        const char16_t u = c.unicode();
+        if (u >= 128)
+            return t.toCaseFolded();
+        *out++ = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+    }
+    return key;
+}
+
+} // namespace
+
+std::optional<qsizetype> firstRepeatedAdmissionNo(const QStringList& admissionNos)
+{
+    QSet<QString> earlier;
+    earlier.reserve(admissionNos.size());
+    for (qsizetype i = 0; i < admissionNos.size(); ++i) {
+        const QString key = admissionKey(admissionNos[i]);
+        if (key.isEmpty())
+            continue;
+        if (earlier.contains(key))
+            return i;
+        earlier.insert(key);
+    }
+    return std::nullopt;
+}
+
 std::optional<qsizetype> firstTakenAdmissionNo(const QStringList& admissionNos)
 {
-    std::optional<qsizetype> first;
-    QSet<QString> earlier;
-    QVariantList numbers;
-    for (qsizetype i = 0; i < admissionNos.size(); ++i) {
-        const QString key = admissionNos[i].trimmed().toCaseFolded();
-        if (!first && !key.isEmpty() && earlier.contains(key))
-            first = i;
-        earlier.insert(key);
-        numbers << admissionNos[i];
-    }
-    earlier.remove(QString());
-    if (earlier.isEmpty())
+    std::optional<qsizetype> first = firstRepeatedAdmissionNo(admissionNos);
+    if (std::all_of(admissionNos.begin(), admissionNos.end(), [](const QString& no) { return no.trimmed().isEmpty(); }))
         return first;
     const QVariant held = queryValue(
         gConn(),
-        QStringLiteral("select min(a.ord) - 1 from unnest(?::text[]) with ordinality as a(no, ord) "
-                       "join StudentDetail as s on btrim(s.ApplicationNo)::citext = btrim(a.no)::citext "
-                       "where btrim(a.no) <> ''"),
-        {arrayText(numbers)});
+        QStringLiteral("select min(a.ord) - 1 from unnest(?::text[]) with ordinality as a(no, ord) join ")
+            + registerAdmissionKeysSql() + QStringLiteral(" as held on held.no = ")
+            + admissionKeySql(QStringLiteral("a.no")) + QStringLiteral(" where btrim(a.no) <> ''"),
+        {arrayText(admissionNos)});
     if (!held.isNull() && (!first || held.toLongLong() < *first))
         first = held.toLongLong();
     return first;

@@ -49,5 +49,11 @@ bool admissionNoTaken(const QString& admissionNo);
 // The first of a batch's admission numbers that the register or an earlier number of the batch
 // holds (trimmed, any case; empty ones pass): its index, or nullopt. One statement.
 std::optional<qsizetype> firstTakenAdmissionNo(const QStringList& admissionNos);
+// The first that an earlier number of the batch holds, without reading the register.
+std::optional<qsizetype> firstRepeatedAdmissionNo(const QStringList& admissionNos);
+// SQL: the key an admission number (an expression) is compared by: trimmed of blanks, lowered.
+// registerAdmissionKeysSql: a subquery of the key (no) of every register row's admission number.
+QString admissionKeySql(const QString& no);
+QString registerAdmissionKeysSql();
 
 } // namespace vx::studentmaint

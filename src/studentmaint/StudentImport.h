@@ -1,6 +1,8 @@
 #pragma once
 // A student list sheet taken into the register: columns A to AH by position, checked row by
-// row, then every row written as a student placed in the working year. No widgets.
+// row, then every row written as a student placed in the working year: in one set-based
+// statement, or row by row through the procedures when a row is refused. No widgets.
+#include "studentmaint/NewStudents.h"
 #include "studentmaint/XlsSheet.h"
 
 #include "db/Sql.h"
@@ -36,7 +38,13 @@ void checkImportSheet(const Sheet& sheet);
 // Writes every row in one transaction: the register row (joined on the year's NewJoin, a year
 // earlier for old students; sex the first character of its cell, 'M' when empty) and the
 // placement by class, section and concession category. The first refusal rolls everything back
-// and is thrown with its sheet row: "<message> (Sheet1 row <n>)". Returns the students written.
+// and is thrown with its sheet row: "<message> (Sheet1 row <n>)". A sheet that passes is written
+// by one statement; one with a refusal is checked with the register and written again row by
+// row, which names the refusal. Returns the students written.
 int importStudents(const Sheet& sheet, int studyYearId, bool oldStudents, int userId, bool log);
+
+// The students of a checked sheet as the register and placement procedures take them, each
+// joined on `joined`: what importStudents writes, at once or row by row.
+QList<NewStudent> importedStudents(const Sheet& sheet, const QDate& joined);
 
 } // namespace vx::studentmaint

@@ -2,6 +2,7 @@
 // written all or none, and the window that loads before it imports.
 #include "MaintFixture.h"
 #include "SheetWriter.h"
+#include "support/SaveOutcome.h"
 
 #include "studentmaint/StudentImport.h"
 #include "studentmaint/frmExcelImport.h"
@@ -14,6 +15,8 @@
 using namespace vx;
 using namespace vx::maint;
 using namespace vx::studentmaint;
+using vx::test::SaveOutcome;
+using vx::test::saveOutcome;
 
 namespace {
 
@@ -289,6 +292,160 @@ TEST_F(ImportTest, WindowImportsOnlyALoadThatPassed)
     EXPECT_SAME(valueOf(QStringLiteral("select DateOfJoin::date from StudentDetail where StudentNo = 2001")),
                 QStringLiteral("2023-06-02"));
     EXPECT_FALSE(w.cmdImport->isEnabled());
+}
+
+// A sheet built in memory, its rows numbered from 2 below the titles.
+Sheet sheetOf(const QList<QStringList>& rows)
+{
+    Sheet sheet;
+    sheet.columns = kImportColumns;
+    for (int c = 0; c < kImportColumns; ++c)
+        sheet.titles << QStringLiteral("Col%1").arg(c);
+    for (const QStringList& texts : rows) {
+        QList<SheetCell> row(kImportColumns);
+        for (int c = 0; c < texts.size(); ++c)
+            row[c].text = texts[c];
+        const QDate dob = QDate::fromString(texts.value(14), QStringLiteral("dd/MM/yyyy"));
+        if (dob.isValid())
+            row[14].date = dob;
+        sheet.rows << row;
+        sheet.rowNumbers << int(sheet.rows.size()) + 1;
+    }
+    return sheet;
+}
+
+// Every cell of a row: number, admission number, name, the 34 columns as a sheet gives them.
+QStringList fullRow(const QString& number, const QString& name)
+{
+    QStringList r;
+    for (int c = 0; c < kImportColumns; ++c)
+        r << QStringLiteral("t%1").arg(c);
+    r[0] = number;
+    r[1] = QStringLiteral("AD") + number;
+    r[2] = name;
+    r[3] = QStringLiteral("12, O'Neil \"Main\" St {x} \\ 4");
+    r[8] = QStringLiteral("600001");
+    r[13] = QStringLiteral("B+");
+    r[14] = QStringLiteral("05/03/2014");
+    r[15] = QStringLiteral("Female");
+    r[26] = QStringLiteral(" 77 ");
+    r[29] = QStringLiteral("120");
+    r[30] = QStringLiteral("30");
+    r[31] = QStringLiteral("VII");
+    r[32] = QStringLiteral("B");
+    r[33] = QStringLiteral("Staff Ward");
+    return r;
+}
+
+// Only the number, name, class and section: every other cell empty.
+QStringList bareRow(const QString& number, const QString& name, const QString& cls = QStringLiteral("VI"),
+                    const QString& section = QStringLiteral("A"))
+{
+    QStringList r(kImportColumns);
+    r[0] = number;
+    r[2] = name;
+    r[31] = cls;
+    r[32] = section;
+    return r;
+}
+
+class ImportBothWaysTest : public MaintTest {
+protected:
+    void SetUp() override
+    {
+        MaintTest::SetUp();
+        exec(QStringLiteral("insert into concessMaster (concessid, concessName) values (2, 'Staff Ward'), (3, 'Sibling')"));
+        exec(QStringLiteral("insert into StudentApplication (ApplicationNo, RecpNo, JoinStatus) values "
+                            "('AP-1', 1, 'N'), ('', 3, 'N')"));
+    }
+
+    // What writing new students leaves, and the student number counter.
+    static QStringList everyRow() { return newStudentRows() << settingOf(QStringLiteral("StudentNo")); }
+};
+
+TEST_F(ImportBothWaysTest, SheetIsWrittenAsTheProceduresWriteItRowByRow)
+{
+    const struct {
+        const char* what;
+        QList<QStringList> rows;
+        bool oldStudents;
+        QString setUp; // run before each way
+    } cases[] = {
+        {"every column filled, texts with quotes, commas, braces and a backslash",
+         {fullRow(QStringLiteral("2001"), QStringLiteral("Anand")), fullRow(QStringLiteral("2002"), QStringLiteral("Bala"))},
+         false, QString()},
+        {"empty cells: no birth date, sex, registration number or concession; names in another case",
+         {bareRow(QStringLiteral("2001"), QStringLiteral("Anand")),
+          bareRow(QStringLiteral("2002"), QStringLiteral("Bala"), QStringLiteral("vii"), QStringLiteral("b")),
+          fullRow(QStringLiteral("2003"), QStringLiteral("Charu"))},
+         true, QString()},
+        {"references past the counter already held, a placement of the year kept by number",
+         {bareRow(QStringLiteral("2001"), QStringLiteral("Anand")), fullRow(QStringLiteral("2002"), QStringLiteral("Bala"))},
+         false,
+         QStringLiteral("insert into StudentDetail (StRefNo, StudentNo, StudentName, Active) values (12, 5012, 'HELD', 'Y'); "
+                        "insert into StudentEduDet (StRefNo, StudentNo, StudentName, ClassID, SectionID, FeesPlanID, "
+                        "Concessid, Studyyearid) values (99, 2001, 'OLD', 43, 52, 9, 3, 3)")},
+        {"one row, its cells every row shares",
+         {fullRow(QStringLiteral("2001"), QStringLiteral("Anand"))}, false, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Sheet sheet = sheetOf(c.rows);
+        const auto reset = [&] {
+            exec(QStringLiteral("delete from StudentEduDet where StudentNo > 2000"));
+            exec(QStringLiteral("delete from StudentDetail where StudentNo > 2000"));
+            exec(QStringLiteral("update StudentApplication set JoinStatus = 'N'"));
+            shelltest::setSetting(QStringLiteral("StudentRefno"), QStringLiteral("10"));
+            if (!c.setUp.isEmpty())
+                exec(c.setUp);
+        };
+        reset();
+        exec(QStringLiteral("delete from TempNetAdminQry"));
+        const SaveOutcome imported = saveOutcome(
+            [&] { EXPECT_EQ(importStudents(sheet, kYear, c.oldStudents, kClerk, true), sheet.rows.size()); }, everyRow);
+        // at once: one statement writes the register rows and their placements
+        const QStringList logged = rowsOf(QStringLiteral("select Qry from TempNetAdminQry order by Sno"));
+        ASSERT_EQ(logged.size(), 1);
+        EXPECT_TRUE(logged[0].contains(QLatin1String("StudentEduDet"))) << logged[0].toStdString();
+        reset();
+        const SaveOutcome byProcedure = saveOutcome(
+            [&] {
+                const QList<NewStudent> students = importedStudents(sheet, batchJoinDate(kYear, c.oldStudents));
+                runInTransaction(gConn(),
+                                 [&] { insertNewStudents(students, kYear, kClerk, false, [](qint64) {}); });
+            },
+            everyRow);
+        EXPECT_SAME(imported.message, QString());
+        EXPECT_SAME(byProcedure.message, QString());
+        EXPECT_SAME(imported.rows, byProcedure.rows);
+    }
+}
+
+TEST_F(ImportBothWaysTest, ARefusedRowIsNamedAndNothingIsWritten)
+{
+    const struct {
+        const char* what;
+        QStringList bad; // the sheet's second row, its row 3
+        QString message;
+    } cases[] = {
+        {"a class that is none", bareRow(QStringLiteral("2002"), QStringLiteral("Bala"), QStringLiteral("XI")),
+         QStringLiteral("Please Select Valid Class (Sheet1 row 3)")},
+        {"a section that is none", bareRow(QStringLiteral("2002"), QStringLiteral("Bala"), QStringLiteral("VI"), QStringLiteral("Z")),
+         QStringLiteral("Please Select Valid Section (Sheet1 row 3)")},
+        {"a number the register holds", bareRow(QStringLiteral("1002"), QStringLiteral("Bala")),
+         QStringLiteral("This Student No is Already Exists (Sheet1 row 3)")},
+    };
+    shelltest::setSetting(QStringLiteral("StudentRefno"), QStringLiteral("10"));
+    const QStringList before = everyRow();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Sheet sheet = sheetOf({fullRow(QStringLiteral("2001"), QStringLiteral("Anand")), c.bad,
+                                     bareRow(QStringLiteral("2003"), QStringLiteral("Charu"))});
+        const SaveOutcome refused =
+            saveOutcome([&] { importStudents(sheet, kYear, false, kClerk, false); }, everyRow);
+        EXPECT_SAME(refused.message, c.message);
+        EXPECT_SAME(refused.rows, before);
+    }
 }
 
 } // namespace

@@ -41,6 +41,18 @@ inline QString settingOf(const QString& key)
     return valueOf(QStringLiteral("select Value from AccessControl where Accessid = ?"), {key});
 }
 
+// Every column but the time written, of the register, the placements, the applications and the
+// register reference counter: what writing new students leaves.
+inline QStringList newStudentRows()
+{
+    return rowsOf(QStringLiteral("select (to_jsonb(s) - 'lastupdate')::text from StudentDetail as s order by s.StRefNo"))
+         + rowsOf(QStringLiteral("select (to_jsonb(e) - 'lastupdate')::text from StudentEduDet as e "
+                                 "order by e.StudentNo, e.StRefNo, e.Studyyearid"))
+         + rowsOf(QStringLiteral("select ApplicationNo || ':' || coalesce(JoinStatus, '-') from StudentApplication "
+                                 "order by ApplicationNo"))
+         << settingOf(QStringLiteral("StudentRefno"));
+}
+
 class MaintTest : public shelltest::ShellTest {
 protected:
     std::unique_ptr<test::PrivateFolders> folders;

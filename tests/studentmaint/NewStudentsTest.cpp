@@ -23,18 +23,7 @@ protected:
                             "('AP-1', 1, 'N'), ('AP-2', 2, 'N'), ('', 3, 'N')"));
     }
 
-    // Every column but the time written, of the register, the placements, the applications and
-    // the counter.
-    static QStringList everyRow()
-    {
-        return rowsOf(QStringLiteral("select (to_jsonb(s) - 'lastupdate')::text from StudentDetail as s "
-                                     "order by s.StRefNo"))
-             + rowsOf(QStringLiteral("select (to_jsonb(e) - 'lastupdate')::text from StudentEduDet as e "
-                                     "order by e.StudentNo, e.StRefNo, e.Studyyearid"))
-             + rowsOf(QStringLiteral("select ApplicationNo || ':' || coalesce(JoinStatus, '-') from StudentApplication "
-                                     "order by ApplicationNo"))
-             << settingOf(QStringLiteral("StudentRefno"));
-    }
+    static QStringList everyRow() { return newStudentRows(); }
 
     // The batch written at once (afterEach empty) or row by row through the procedures.
     static SaveOutcome written(const QList<NewStudent>& students, bool rowByRow)
