@@ -61,21 +61,25 @@ const QString kSearchOrder = QStringLiteral(
     " order by s.ClassID nulls first, s.SectionID nulls first, s.StudentName, f.EntryDate nulls first, "
     "f.LastDate nulls first, f.FeesRefno");
 
-// The state of each listed fee row of the year, by number: the live lines are its student's
+// The state of each listed fee row of the year, by number (array and year bound): its amounts,
+// and what its live lines paid and how many there are, the live lines being its student's
 // payments of the year under its number.
+const QString kStates = QStringLiteral(
+    "select d.FeesRefno, d.StudentNo, d.FeesAmount, coalesce(d.FeesAmount, 0) as fees, coalesce(d.ConAmount, 0) as con, "
+    "coalesce(d.ExcAmount, 0) as exc, coalesce(sum(c.FeesAmount), 0) as paid, count(c.FeesRefno) as lines "
+    "from StudentFeesDetail as d left join StudentFeesCollection as c on c.FeesRefno = d.FeesRefno "
+    "and c.StudentNo = d.StudentNo and c.Studyyearid = d.Studyyearid and ") + school::liveRow("c") + QStringLiteral(" "
+    "where d.FeesRefno = any(cast(? as int[])) and d.Studyyearid = ? "
+    "group by d.FeesRefno, d.StudentNo, d.FeesAmount, d.ConAmount, d.ExcAmount");
+
 QList<FeeRowState> readStates(QSqlDatabase db, const QList<qint64>& refnos, int studyYearId)
 {
     QList<FeeRowState> out;
     if (refnos.isEmpty())
         return out;
     QSqlQuery q = execQuery(db,
-        QStringLiteral("select d.FeesRefno, cast(coalesce(d.FeesAmount, 0) as text), cast(coalesce(d.ConAmount, 0) as text), "
-                       "cast(coalesce(d.ExcAmount, 0) as text), cast(coalesce(sum(c.FeesAmount), 0) as text), count(c.FeesRefno) "
-                       "from StudentFeesDetail as d left join StudentFeesCollection as c on c.FeesRefno = d.FeesRefno "
-                       "and c.StudentNo = d.StudentNo and c.Studyyearid = d.Studyyearid and ") + school::liveRow("c") + QStringLiteral(" "
-                       "where d.FeesRefno = any(cast(? as int[])) and d.Studyyearid = ? "
-                       "group by d.FeesRefno, d.StudentNo, d.FeesAmount, d.ConAmount, d.ExcAmount "
-                       "order by d.FeesRefno, d.StudentNo, d.FeesAmount"),
+        QStringLiteral("select FeesRefno, cast(fees as text), cast(con as text), cast(exc as text), cast(paid as text), "
+                       "lines from (") + kStates + QStringLiteral(") as s order by FeesRefno, StudentNo, FeesAmount"),
         {idArray(refnos), studyYearId}, RowFetch::AllAtOnce);
     while (nextRow(q)) {
         FeeRowState s;
@@ -422,8 +426,15 @@ const QString kConvertLines = QStringLiteral(
     "  select l.StRefNo, l.s, l.refno, l.FeesID, l.FeesTermID, l.r, cast(l.n as text), '', l.d, l.amount, 0, "
     "  l.discount, coalesce(nullif(b.book, 0), l.cutbook), 'F', ?, 'N', ?, localtimestamp(0) "
     "  from l join books as b on b.head = l.head where l.StRefNo is not null and l.FeesID is not null "
-    "  and l.FeesTermID is not null and l.amount > 0 order by l.i) "
-    "select 0, cut.i, (select Acctid from FeesMaster where FeesID = cut.fee order by Acctid limit 1), null from cut "
+    "  and l.FeesTermID is not null and l.amount > 0 order by l.i), "
+    "st as (") + kStates + QStringLiteral("), "
+    "same as (select (select array_agg(row(cast(s.FeesRefno as bigint), s.fees, s.con, s.exc, s.paid, s.lines) "
+    "  order by s.FeesRefno, s.StudentNo, s.FeesAmount) from st as s) is not distinct from "
+    "  (select array_agg(row(e.refno, e.fees, e.con, e.exc, e.paid, e.lines) order by e.o) "
+    "  from unnest(cast(? as bigint[]), cast(? as numeric[]), cast(? as numeric[]), cast(? as numeric[]), "
+    "  cast(? as numeric[]), cast(? as bigint[])) with ordinality as e(refno, fees, con, exc, paid, lines, o)) as same) "
+    "select -1, 0, null, null where not (select same from same) "
+    "union all select 0, cut.i, (select Acctid from FeesMaster where FeesID = cut.fee order by Acctid limit 1), null from cut "
     "union all select 1, l.i, l.Acctid, case when l.StRefNo is null then 'Please Select Valid Student' "
     " when l.FeesID is null then 'Invalid FeesName' when l.FeesTermID is null then 'Please Select Valid Fees Term' "
     " when coalesce(l.amount, 0) <= 0 then 'Please Enter FeesAmount' end from l "
@@ -488,9 +499,6 @@ void saveConversion(QSqlDatabase db, const CollectionContext& context, const Con
         start.payingStudents = false;
         start.drawReference = false;
         startReceipt(db, context, start);
-        if (readStates(db, refnos, context.studyYearId) != proposal.checked)
-            changed();
-
         QList<school::FeeLineChange> changes;
         for (const CutLine& c : proposal.cuts)
             changes.append({c.line.tranRefno, receiptNumber(c.line.tranno), QString(), c.line.amount, c.keeps,
@@ -500,8 +508,20 @@ void saveConversion(QSqlDatabase db, const CollectionContext& context, const Con
         QList<school::FeeLinePost> posts;
         QString refused; // the first new line's refusal
         {
-            QSqlQuery q = runLogged(db, kConvertLines, cutValues + columnArrays(newRows, 11)
-                                                           + QVariantList{context.studyYearId, context.userId}, log);
+            QList<QVariantList> states;
+            for (const FeeRowState& st : proposal.checked)
+                states.append({st.feesRefno, st.feesAmount.toVariant(), st.conAmount.toVariant(), st.excAmount.toVariant(),
+                               st.paid.toVariant(), st.lines});
+            QSqlQuery q = runLogged(db, kConvertLines,
+                                    cutValues + columnArrays(newRows, 11)
+                                        + QVariantList{context.studyYearId, context.userId, idArray(refnos),
+                                                       context.studyYearId}
+                                        + columnArrays(states, 6),
+                                    log);
+            // the fee rows as the proposal found them, each cut line found, its pair on the head's account
+            if (nextRow(q) && q.value(0).toInt() < 0)
+                changed();
+            q.previous();
             // each cut line found, its pair on the head's account
             for (qsizetype i = 0; i < changes.size(); ++i) {
                 if (!nextRow(q) || q.value(0).toInt() != 0 || q.value(1).toLongLong() != i + 1)

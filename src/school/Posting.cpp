@@ -59,36 +59,45 @@ QString accountOf(const Account& a, const QString& pay, const QString& own)
     return own;
 }
 
-// A live row's amount on its side; a reference whose two sums differ does not balance.
-const QString kUnbalanced = QStringLiteral(
-    "select TranRefno from AccTran where TranRefno = any(cast(? as citext[])) and ") + liveRow() + QStringLiteral(" "
-    "group by TranRefno having coalesce(sum(Amount) filter (where Trantype = 'D'), 0) "
-    "<> coalesce(sum(Amount) filter (where Trantype = 'C'), 0) order by 1 limit 1");
+// The first reference of the live journal rows (from) whose debits and credits differ.
+QString unbalancedOf(const QString& from)
+{
+    return QStringLiteral("select TranRefno from %1 group by TranRefno "
+                          "having coalesce(sum(Amount) filter (where Trantype = 'D'), 0) "
+                          "<> coalesce(sum(Amount) filter (where Trantype = 'C'), 0) order by 1 limit 1")
+        .arg(from);
+}
 
-// Each fee line change (k: i its place, m its rank among equal changes) reads the live FR rows
-// of its values once: the credit rows on the head's account and the debit rows paid to it (y:
-// r1 a credit row's rank in journal order; r2 a credit row's rank among those paid from the same
-// account, a debit row's among those paid from its account). The change takes the m-th credit
-// row and the debit row paid from that row's account of the same rank there: so equal changes
-// take distinct pairs in journal order. Both rows of every pair are changed by one update (u);
-// then the new lines' pairs (l, as sp_InsertAccTran writes them: a blank cheque number clears
-// the cheque and its date) are written paid as their change's credit row (w). The balance (b)
-// is read before these writes; each keeps a reference's balance: a pair's two rows change alike
-// and a new pair adds as much on either side. Returns each change whose credit row was found, how
-// many rows were changed and the first reference that does not balance.
+// Of the references (array bound).
+const QString kUnbalanced =
+    unbalancedOf(QStringLiteral("AccTran where TranRefno = any(cast(? as citext[])) and ") + liveRow());
+
+// The live journal rows of the references are read once (ar). Each fee line change (k: i its
+// place, m its rank among equal changes) finds the FR rows of its values there: the credit rows
+// on the head's account and the debit rows paid to it (y: r1 a credit row's rank in journal
+// order; r2 a credit row's rank among those paid from the same account, a debit row's among
+// those paid from its account). The change takes the m-th credit row and the debit row paid from
+// that row's account of the same rank there: so equal changes take distinct pairs in journal
+// order. Both rows of every pair are changed by one update (u); then the new lines' pairs (l, as
+// sp_InsertAccTran writes them: a blank cheque number clears the cheque and its date) are
+// written paid as their change's credit row (w). The balance (b) is read before these writes;
+// each keeps a reference's balance: a pair's two rows change alike and a new pair adds as much
+// on either side. Returns each change whose credit row was found, how many rows were changed and
+// the first reference that does not balance.
 const QString kConvertFeeLines = QStringLiteral(
     "with k as (select k.*, row_number() over (partition by k.n, k.amount, k.r, k.acct order by k.i) as m "
     "  from unnest(cast(? as citext[]), cast(? as int[]), cast(? as citext[]), cast(? as numeric[]), "
     "  cast(? as numeric[]), cast(? as boolean[])) with ordinality as k(r, n, acct, amount, keeps, cancel, i)), "
-    "y as (select k.i, k.m, k.keeps, k.cancel, x.ctid as row, x.Trantype = 'C' as credit, x.AcctID, x.Contra, "
+    "ar as materialized (select x.ctid as row, x.* from AccTran x where x.TranRefno = any(cast(? as citext[])) "
+    "  and ") + liveRow("x") + QStringLiteral("), "
+    "y as (select k.i, k.m, k.keeps, k.cancel, x.row, x.Trantype = 'C' as credit, x.AcctID, x.Contra, "
     "  x.Paymode, x.ChequeNo, x.ChqDate, "
-    "  row_number() over (partition by k.i, x.Trantype = 'C' order by x.AcctranNo, x.ctid) as r1, "
+    "  row_number() over (partition by k.i, x.Trantype = 'C' order by x.AcctranNo, x.row) as r1, "
     "  row_number() over (partition by k.i, x.Trantype = 'C', "
     "   lower(case when x.Trantype = 'C' then x.Contra else x.AcctID end) collate \"C\" "
-    "   order by x.AcctranNo, x.ctid) as r2 "
-    "  from k join AccTran x on x.TranRefno = k.r and x.Tranno = k.n and x.Amount = k.amount and x.TranMode = 'FR' "
-    "  and ((x.Trantype = 'C' and x.AcctID = k.acct) or (x.Trantype = 'D' and x.Contra = k.acct)) and ")
-    + liveRow("x") + QStringLiteral("), "
+    "   order by x.AcctranNo, x.row) as r2 "
+    "  from k join ar x on x.TranRefno = k.r and x.Tranno = k.n and x.Amount = k.amount and x.TranMode = 'FR' "
+    "  and ((x.Trantype = 'C' and x.AcctID = k.acct) or (x.Trantype = 'D' and x.Contra = k.acct))), "
     "p as (select y.*, "
     "  max(y.Contra) filter (where y.credit and y.r1 = y.m) over (partition by y.i) as pay, "
     "  max(y.r2) filter (where y.credit and y.r1 = y.m) over (partition by y.i) as rank from y), "
@@ -107,7 +116,7 @@ const QString kConvertFeeLines = QStringLiteral(
     "  case when rtrim(c.ChequeNo) = '' then null else cast(c.ChqDate as date) end, "
     "  cast(l.narration as cvarchar_50), ?, '', ?, localtimestamp(0), t.no "
     "  from l join c on c.i = l.change cross join (values (0, 'D'), (1, 'C')) as t(no, side) order by l.o, t.no), "
-    "b as (") + kUnbalanced + QStringLiteral(") "
+    "b as (") + unbalancedOf(QStringLiteral("ar")) + QStringLiteral(") "
     "select c.i, (select count(*) from u), (select TranRefno from b) from c order by c.i");
 
 } // namespace
@@ -229,8 +238,8 @@ void Journal::convertFeeLines(const QList<FeeLineChange>& changes, const QList<F
     QVariantList references;
     for (const QString& r : m_references)
         references << r;
-    const QVariantList values = columnArrays(rows, 6) + columnArrays(lines, 8)
-                                + QVariantList{m_context.studyYearId, m_context.userId, arrayText(references)};
+    const QVariantList values = columnArrays(rows, 6) + QVariantList{arrayText(references)} + columnArrays(lines, 8)
+                                + QVariantList{m_context.studyYearId, m_context.userId};
     QSqlQuery q = execQuery(m_db, kConvertFeeLines, values, RowFetch::AllAtOnce);
     qsizetype found = 0;
     QVariant unbalanced;
