@@ -206,7 +206,8 @@ const char* const kConvertByHand =
     "added as (insert into StudentFeesCollection (StRefNo, StudentNo, FeesRefno, FeesID, FeesTermID, TranRefno, Tranno, "
     "  Narration, TranDate, FeesAmount, FineAmount, Discount, FeesBillsid, RecpType, Studyyearid, Cancel, Userid, LastUpdate) "
     "  select e.StRefNo, k.s, 2 * k.s + 1, h.fee, h.term, k.r, cast(k.n as text), '', k.d, k.moved, 0, 0, b.book, 'F', ?, 'N', 1, "
-    "  localtimestamp(0) from k cross join h cross join b join StudentEduDet e on e.StudentNo = k.s) "
+    "  localtimestamp(0) from k cross join h cross join b cross join lateral (select StRefNo from StudentEduDet "
+    "  where StudentNo = k.s and Studyyearid = ?) as e) "
     "insert into AccTran (TranRefno, Tranno, Trandate, StudentNo, AcctID, Contra, Amount, TranMode, Paymode, Trantype, "
     "  ChequeNo, ChqDate, Narration, StudyYearid, Cancel, Userid, LastUpdate, AcctranNo) "
     "select k.r, k.n, k.d, k.s, case t.no when 0 then 'CASH' else b.acct end, case t.no when 0 then b.acct else 'CASH' end, "
@@ -236,7 +237,7 @@ void convertByHand(int k, qint64 base)
     runInTransaction(gConn(), [&] {
         execQuery(gConn(), QString::fromLatin1(kConvertByHand),
                   {first, first + kCohort - 1, arrayText(students), arrayText(refs), arrayText(numbers), arrayText(dates),
-                   arrayText(keeps), arrayText(moved), kWorkingYear, kWorkingYear});
+                   arrayText(keeps), arrayText(moved), kWorkingYear, kWorkingYear, kWorkingYear});
     });
 }
 
