@@ -518,7 +518,7 @@ void saveConversion(QSqlDatabase db, const CollectionContext& context, const Con
                                                        context.studyYearId}
                                         + columnArrays(states, 6),
                                     log);
-            // the fee rows as the proposal found them, each cut line found, its pair on the head's account
+            // the fee rows as the proposal found them
             if (nextRow(q) && q.value(0).toInt() < 0)
                 changed();
             q.previous();
