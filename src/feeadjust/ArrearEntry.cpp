@@ -214,17 +214,29 @@ SavedArrears saveArrears(QSqlDatabase db, const collection::CollectionContext& c
         at.insert(name, int(names.size()));
         return int(names.size());
     };
+    // rows loaded for a class share their amount, fee head and term: each text is read once in a run
+    QString lastTyped, lastFee, lastTerm;
+    std::optional<Money> amount;
+    int fee = 0, term = 0;
     for (const ArrearRow& r : save.rows) {
-        const QString typed = r.amountText.trimmed();
-        if (typed.isEmpty())
-            continue;
-        const std::optional<Money> amount = parseTypedMoney(typed);
-        if (!amount)
-            throw DbError(QStringLiteral("Invalid Amount"));
+        if (fee == 0 || r.amountText != lastTyped) {
+            lastTyped = r.amountText;
+            const QString typed = r.amountText.trimmed();
+            amount = typed.isEmpty() ? std::optional<Money>(Money()) : parseTypedMoney(typed);
+            if (!amount)
+                throw DbError(QStringLiteral("Invalid Amount"));
+        }
+        if (fee == 0 || r.feesName != lastFee) {
+            lastFee = r.feesName;
+            fee = place(feeAt, fees, r.feesName.trimmed());
+        }
+        if (term == 0 || r.termName != lastTerm) {
+            lastTerm = r.termName;
+            term = place(termAt, terms, r.termName.trimmed());
+        }
         if (amount->isZero())
             continue;
-        rows.append({leadingNumber(r.studentText), r.feesRefno, r.feesRefno == 0 ? fresh++ : 0,
-                     place(feeAt, fees, r.feesName.trimmed()), place(termAt, terms, r.termName.trimmed()), *amount});
+        rows.append({leadingNumber(r.studentText), r.feesRefno, r.feesRefno == 0 ? fresh++ : 0, fee, term, *amount});
     }
     if (rows.isEmpty())
         throw DbError(QStringLiteral("Nothing to save"));
