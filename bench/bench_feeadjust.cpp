@@ -1,13 +1,13 @@
 // Fee adjustments on the school with history: an arrears save of 3,000 working-year students
-// against one hand-written insert of the same rows, and a conversion over cohorts
-// of 200 students with two lines each (one cut, one cancelled) against hand-written updates and
-// calls. Fails when a receipt's live fee total changes or a journal pair is left unbalanced.
+// against one hand-written insert of the same rows, and a conversion over cohorts of 200
+// students with two lines each (one cut, one cancelled) against one hand-written statement of
+// the same rows. Fails when the rows of the two differ, a counter moves, a receipt's live fee
+// total changes or a journal pair is left unbalanced.
 #include "BenchSchool.h"
 #include "BenchSupport.h"
 
 #include "core/Globals.h"
 #include "db/Connection.h"
-#include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "feeadjust/ArrearEntry.h"
@@ -26,7 +26,7 @@ constexpr int kCohort = 200;   // students of one conversion
 constexpr int kRounds = 3;     // each round converts one cohort and hand-writes another
 constexpr qint64 kConvertFirst = 9000001;
 const double kArrearTarget = 1.5;
-const double kConversionTarget = 2.0;
+const double kConversionTarget = 1.5;
 
 void exec(const QString& sql, const QVariantList& values = {})
 {
@@ -184,58 +184,100 @@ QList<ConversionTarget> targets()
     return {{QStringLiteral("TERM II"), QStringLiteral("FEE HEAD 1"), Money::fromText(QStringLiteral("1000"))}};
 }
 
-// What the conversion does, written by hand for the students of one cohort (base: see addCohorts).
+// The fastest hand-written SQL leaving the same rows for the students of one cohort (base: see
+// addCohorts), one statement: the students locked first, then the first term's fee row down to
+// 600, the 700 line and its pair down to 600 and the 300 line and its pair cancelled, and under
+// each of the two receipts a line of the second term (100, 300) with its pair.
+const char* const kConvertByHand =
+    "with lock as (select 1 from StudentDetail where StudentNo between ? and ? order by StudentNo for update), "
+    "h as (select (select FeesID from FeesMaster where FeesName = 'FEE HEAD 1') as fee, "
+    "  (select FeesTermID from FeesTermMaster where FeesTermName = 'TERM II') as term), "
+    "b as (select (select FeesBillsid from FeesBillsGroup where Feesid = h.fee "
+    "  order by case when FeesType = 'S' then 0 else 1 end, FeesBillsid limit 1) as book, "
+    "  (select Acctid from FeesMaster where FeesID = h.fee) as acct from h), "
+    "k as (select k.* from unnest(cast(? as bigint[]), cast(? as citext[]), cast(? as int[]), cast(? as date[]), "
+    "  cast(? as numeric[]), cast(? as numeric[])) as k(s, r, n, d, keeps, moved) "
+    "  where (select count(*) from lock) >= 0), "
+    "fee as (update StudentFeesDetail set FeesAmount = 600 from k where FeesRefno = 2 * k.s and k.keeps > 0), "
+    "line as (update StudentFeesCollection c set FeesAmount = case when k.keeps > 0 then k.keeps else c.FeesAmount end, "
+    "  Cancel = case when k.keeps > 0 then c.Cancel else 'Y' end from k where c.TranRefno = k.r and c.FeesRefno = 2 * k.s), "
+    "pair as (update AccTran a set Amount = case when k.keeps > 0 then k.keeps else a.Amount end, "
+    "  Cancel = case when k.keeps > 0 then a.Cancel else 'Y' end from k where a.TranRefno = k.r), "
+    "added as (insert into StudentFeesCollection (StRefNo, StudentNo, FeesRefno, FeesID, FeesTermID, TranRefno, Tranno, "
+    "  Narration, TranDate, FeesAmount, FineAmount, Discount, FeesBillsid, RecpType, Studyyearid, Cancel, Userid, LastUpdate) "
+    "  select e.StRefNo, k.s, 2 * k.s + 1, h.fee, h.term, k.r, cast(k.n as text), '', k.d, k.moved, 0, 0, b.book, 'F', ?, 'N', 1, "
+    "  localtimestamp(0) from k cross join h cross join b cross join lateral (select StRefNo from StudentEduDet "
+    "  where StudentNo = k.s and Studyyearid = ?) as e) "
+    "insert into AccTran (TranRefno, Tranno, Trandate, StudentNo, AcctID, Contra, Amount, TranMode, Paymode, Trantype, "
+    "  ChequeNo, ChqDate, Narration, StudyYearid, Cancel, Userid, LastUpdate, AcctranNo) "
+    "select k.r, k.n, k.d, k.s, case t.no when 0 then 'CASH' else b.acct end, case t.no when 0 then b.acct else 'CASH' end, "
+    "  k.moved, 'FR', 'C', t.side, null, null, '', ?, '', 1, localtimestamp(0), t.no "
+    "from k cross join b cross join (values (0, 'D'), (1, 'C')) as t(no, side)";
+
+qint64 cohortFirst(int k)
+{
+    return kConvertFirst + (k - 1) * kCohort;
+}
+
 void convertByHand(int k, qint64 base)
 {
-    const qint64 first = kConvertFirst + (k - 1) * kCohort;
-    runInTransaction(gConn(), [&] {
-        PreparedQuery fee(gConn(), QStringLiteral("update StudentFeesDetail set FeesAmount = 600 where FeesRefno = ?"));
-        PreparedQuery cut(gConn(), QStringLiteral("update StudentFeesCollection set FeesAmount = 600 where TranRefno = ? "
-                                                  "and FeesRefno = ? and FeesAmount = 700"));
-        PreparedQuery cutCredit(gConn(), QStringLiteral("update AccTran set Amount = 600 where TranRefno = ? "
-                                                        "and Amount = 700 and AcctID = 'FEE01'"));
-        PreparedQuery cutDebit(gConn(), QStringLiteral("update AccTran set Amount = 600 where TranRefno = ? "
-                                                       "and Amount = 700 and Contra = 'FEE01'"));
-        PreparedQuery cancel(gConn(), QStringLiteral("update StudentFeesCollection set Cancel = 'Y' where TranRefno = ? "
-                                                     "and FeesRefno = ? and FeesAmount = 300"));
-        PreparedQuery cancelCredit(gConn(), QStringLiteral("update AccTran set Cancel = 'Y' where TranRefno = ? "
-                                                           "and Amount = 300 and AcctID = 'FEE01'"));
-        PreparedQuery cancelDebit(gConn(), QStringLiteral("update AccTran set Cancel = 'Y' where TranRefno = ? "
-                                                          "and Amount = 300 and Contra = 'FEE01'"));
-        ProcedureBatch insert(gConn(), QStringLiteral("sp_InsertStudentFeesCollection"));
-        for (qint64 s = first; s < first + kCohort; ++s) {
-            const QString a = QString::number(base + 2 * (s - kConvertFirst) + 1);
-            const QString b = QString::number(base + 2 * (s - kConvertFirst) + 2);
-            fee.run({2 * s});
-            cut.run({a, 2 * s});
-            cutCredit.run({a});
-            cutDebit.run({a});
-            cancel.run({b, 2 * s});
-            cancelCredit.run({b});
-            cancelDebit.run({b});
-            const struct {
-                const QString& ref;
-                qint64 tranno;
-                QDate date;
-                int amount;
-            } lines[] = {{a, 2 * (s - kConvertFirst) + 1, QDate(2024, 6, 10), 100},
-                         {b, 2 * (s - kConvertFirst) + 2, QDate(2024, 6, 11), 300}};
-            for (const auto& l : lines)
-                insert.call({{QStringLiteral("StudentNo"), s}, {QStringLiteral("Feesname"), QStringLiteral("FEE HEAD 1")},
-                             {QStringLiteral("FeesTermName"), QStringLiteral("TERM II")},
-                             {QStringLiteral("TranRefno"), l.ref}, {QStringLiteral("FeesRefno"), 2 * s + 1},
-                             {QStringLiteral("Tranno"), l.tranno}, {QStringLiteral("Trandate"), l.date},
-                             {QStringLiteral("FeesAmount"), l.amount}, {QStringLiteral("FineAmount"), 0},
-                             {QStringLiteral("Discount"), 0}, {QStringLiteral("FeesBillsid"), 1},
-                             {QStringLiteral("FeesNarration"), QString()}, {QStringLiteral("RecpType"), QStringLiteral("F")},
-                             {QStringLiteral("PayAcctid"), QStringLiteral("CASH")},
-                             {QStringLiteral("paymode"), QStringLiteral("C")},
-                             {QStringLiteral("ChequeNo"), QVariant(QMetaType::fromType<QString>())},
-                             {QStringLiteral("ChqDate"), QVariant(QMetaType::fromType<QDate>())},
-                             {QStringLiteral("Narration"), QString()}, {QStringLiteral("StudyYearid"), kWorkingYear},
-                             {QStringLiteral("AccStudyYearid"), kWorkingYear}, {QStringLiteral("Userid"), 1}});
+    const qint64 first = cohortFirst(k);
+    QVariantList students, refs, numbers, dates, keeps, moved;
+    for (qint64 s = first; s < first + kCohort; ++s) {
+        for (int line : {1, 2}) {
+            const qint64 n = 2 * (s - kConvertFirst) + line;
+            students << s;
+            refs << QString::number(base + n);
+            numbers << n;
+            dates << QDate(2024, 6, 9 + line);
+            keeps << (line == 1 ? 600 : 0);
+            moved << (line == 1 ? 100 : 300);
         }
+    }
+    runInTransaction(gConn(), [&] {
+        execQuery(gConn(), QString::fromLatin1(kConvertByHand),
+                  {first, first + kCohort - 1, arrayText(students), arrayText(refs), arrayText(numbers), arrayText(dates),
+                   arrayText(keeps), arrayText(moved), kWorkingYear, kWorkingYear, kWorkingYear});
     });
+}
+
+// Every column of one cohort's fee rows, collection lines and journal rows, its students,
+// numbers and references counted from the cohort's first (base: see addCohorts); the time a
+// row was written only as whether it has one.
+QString cohortRows(int k, qint64 base)
+{
+    const qint64 first = cohortFirst(k);
+    const qint64 n0 = 2 * (first - kConvertFirst);
+    return queryValue(
+               gConn(),
+               QStringLiteral(
+                   "with p as (select cast(? as bigint) as first, cast(? as bigint) as last, cast(? as bigint) as ref, "
+                   " cast(? as bigint) as n0), "
+                   "x as (select 'fee|' || (d.StudentNo - p.first) || '|' || (d.FeesRefno - 2 * p.first) || '|' "
+                   " || coalesce(d.StRefNo - p.first, -1) || '|' "
+                   " || (to_jsonb(d) - array['studentno', 'feesrefno', 'strefno'])::text as t "
+                   " from p join StudentFeesDetail d on d.StudentNo between p.first and p.last "
+                   "union all select 'line|' || (c.StudentNo - p.first) || '|' || (c.FeesRefno - 2 * p.first) || '|' "
+                   " || (cast(c.TranRefno as bigint) - p.ref) || '|' || (cast(c.Tranno as bigint) - p.n0) || '|' "
+                   " || coalesce(c.StRefNo - p.first, -1) || '|' || (c.LastUpdate is null) || '|' "
+                   " || (to_jsonb(c) - array['studentno', 'feesrefno', 'tranrefno', 'tranno', 'strefno', 'lastupdate'])::text "
+                   " from p join StudentFeesCollection c on c.StudentNo between p.first and p.last "
+                   "union all select 'journal|' || (a.StudentNo - p.first) || '|' || (cast(a.TranRefno as bigint) - p.ref) "
+                   " || '|' || (a.Tranno - p.n0) || '|' || (a.LastUpdate is null) || '|' "
+                   " || (to_jsonb(a) - array['studentno', 'tranrefno', 'tranno', 'lastupdate'])::text "
+                   " from p join AccTran a on a.TranRefno = any(array(select TranRefno from StudentFeesCollection "
+                   "  where StudentNo between p.first and p.last))) "
+                   "select count(*) || ':' || md5(string_agg(t, ',' order by t)) from x"),
+               {first, first + kCohort - 1, base + n0, n0})
+        .toString();
+}
+
+// Every counter, to see that neither side draws one.
+QString counters()
+{
+    return queryValue(gConn(), QStringLiteral("select md5(string_agg(Accessid || '=' || coalesce(cast(Value as text), ''), "
+                                              "',' order by Accessid)) from AccessControl"))
+        .toString();
 }
 
 // Per receipt of the cohorts its live fee total, to compare before and after.
@@ -277,6 +319,8 @@ bool benchConversion(double& workMs, double& floorMs, double& proposeMs)
                                                            "from StudentFeesCollection where StudentNo >= ?"),
                                    {kConvertFirst})
                             .toLongLong();
+    const QString untouched = cohortRows(1, base);
+    const QString counted = counters();
     std::tie(workMs, floorMs) = bestOfBoth(
         kRounds, [&] { saveConversion(gConn(), workingYearContext(), proposal); }, [&] { convertByHand(next, base); },
         [&] {
@@ -294,6 +338,22 @@ bool benchConversion(double& workMs, double& floorMs, double& proposeMs)
                 ok = false;
             }
         });
+    // each cohort converted by hand against the next one converted by the product
+    for (int k = 1; k < 2 * kRounds; k += 2) {
+        const QString byHand = cohortRows(k, base), saved = cohortRows(k + 1, base);
+        if (byHand != saved || byHand == untouched) {
+            fail(QStringLiteral("cohort %1 written by hand %2, cohort %3 saved %4, before %5")
+                     .arg(k)
+                     .arg(byHand)
+                     .arg(k + 1)
+                     .arg(saved, untouched));
+            ok = false;
+        }
+    }
+    if (counters() != counted) {
+        fail(QStringLiteral("a counter moved"));
+        ok = false;
+    }
     if (receiptTotals() != before) {
         fail(QStringLiteral("a receipt's live fee total changed"));
         ok = false;

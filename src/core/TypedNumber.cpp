@@ -105,13 +105,16 @@ qint64 leadingNumber(const QString& text)
         negative = text[i] == QLatin1Char('-');
         ++i;
     }
-    qsizetype end = i;
-    while (end < text.size() && text[end] >= QLatin1Char('0') && text[end] <= QLatin1Char('9'))
-        ++end;
-    const QString digits = withoutLeadingZeros(text.mid(i, end - i));
-    if (digits.isEmpty() || digits.size() > kMaxWholeDigits)
-        return 0;
-    const qint64 n = digits.toLongLong();
+    while (i < text.size() && text[i] == QLatin1Char('0'))
+        ++i;
+    // read in place: a grid save reads one a row
+    qint64 n = 0;
+    int digits = 0;
+    for (; i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i) {
+        if (++digits > kMaxWholeDigits)
+            return 0;
+        n = n * 10 + (text[i].unicode() - u'0');
+    }
     return negative ? -n : n;
 }
 

@@ -106,13 +106,16 @@ std::optional<QString> arrearStudentName(QSqlDatabase db, qint64 studentNo)
 
 namespace {
 
-// The saved rows in their order, r(s, refno, fee, term, amount, n), each column a bound array;
-// fee and term number the row's names in the lists of names given once each, f(k, id) and
-// t(k, id), each looked up once (the highest id of the name). Names are cast to the type the
-// single-row procedure takes.
+// The saved rows in their order, r(s, refno, fee, term, amount, n): each row a student and its
+// fee head, term and amount as one of the distinct combinations given once each, v(fee, term,
+// amount, k); its number from the array of numbers, else (that array null: every number new)
+// counted from the first drawn (%2: bound, or drawn in the statement by %1). Fee and term number the row's names in the lists of names given
+// once each, f(k, id) and t(k, id), each looked up once (the highest id of the name). Names are
+// cast to the type the single-row procedure takes.
 const char* const kArrearRows =
-    "with r as (select * from unnest(?::bigint[], ?::int[], ?::int[], ?::int[], ?::numeric[]) "
-    " with ordinality as r(s, refno, fee, term, amount, n)), "
+    "with %1v as (select * from unnest(?::int[], ?::int[], ?::numeric[]) with ordinality as v(fee, term, amount, k)), "
+    "r as (select r.s, coalesce((cast(? as int[]))[r.n], %2 + cast(r.n as int) - 1) as refno, "
+    " v.fee, v.term, v.amount, r.n from unnest(?::bigint[], ?::int[]) with ordinality as r(s, k, n) join v on v.k = r.k), "
     "f as materialized (select x.k, (select m.FeesID from FeesMaster as m where m.FeesName = x.name order by m.FeesID desc limit 1) "
     " as id from unnest(?::cvarchar_50[]) with ordinality as x(name, k)), "
     "t as materialized (select x.k, (select m.FeesTermID from FeesTermMaster as m where m.FeesTermName = x.name "
@@ -139,11 +142,11 @@ const char* const kArrearReplaced =
     "delete from FeesArrearDetail as a using unnest(?::bigint[], ?::int[]) as r(s, refno) "
     "where a.StudentNo = r.s and a.FeesRefno = r.refno and a.Studyyearid = ?";
 
-// One row per number and student (the last given wins, as it replaced the earlier ones), written
-// in the order given; class and section by name within their levels (the highest entry), looked
-// up when named or when the level is in use; each term's dates of the year, a year back for an
-// old year's arrear. A row that cannot be written (its student's latest placement without a
-// register number, its fee head or term unknown) is left out: the save counts what was written.
+// The rows (one per number and student) written in the order given; class and section by name
+// within their levels (the highest entry), looked up when named or when the level is in use; each
+// term's dates of the year, a year back for an old year's arrear. A row that cannot be written
+// (its student's latest placement without a register number, its fee head or term unknown) is
+// left out: the save counts what was written.
 const char* const kArrearInsert =
     ", o as (select c.year, c.userid, "
     "   case when c.oldyear = 'Y' then interval '1 year' else interval '0' end as back, "
@@ -165,110 +168,203 @@ const char* const kArrearInsert =
     " Classid, Sectionid, Studyyearid, Cancel, Userid, LastUpdated) "
     "select r.s, r.refno, f.id, t.id, d.EntryDate - o.back, d.LastDate - o.back, r.amount, o.class, o.section, "
     " o.year, '', o.userid, localtimestamp(0) "
-    "from (select distinct on (r.s, r.refno) r.* from r order by r.s, r.refno, r.n desc) as r cross join o "
+    "from r cross join o "
     "join f on f.k = r.fee and f.id is not null join t on t.k = r.term and t.id is not null left join d on d.id = t.id "
     // the student's latest placement (by year, a row without a number first) has a number: he
-    // has one (his first index entry is enough), and none without a number is the latest
+    // has one (his first index entry is enough), and he is none of the students whose latest
+    // placement has none (the few placements without a number, read once through their index)
     "cross join lateral (select 1 from StudentEduDet as e where e.StudentNo = r.s limit 1) as placed "
-    "where not exists (select 1 from StudentEduDet as e where e.StudentNo = r.s and e.StRefNo is null "
+    "where r.s not in (select e.StudentNo from StudentEduDet as e where e.StRefNo is null and e.StudentNo is not null "
     "  and not exists (select 1 from StudentEduDet as l where l.StudentNo = e.StudentNo "
     "   and (l.Studyyearid > e.Studyyearid or (e.Studyyearid is null and l.Studyyearid is not null)))) "
     "order by r.n";
 
 } // namespace
 
+namespace {
+
+// The insert left rows out or failed: the transaction is rolled back and the rows read again
+// for the first one the procedure would have refused.
+struct ArrearRowsRefused {
+    qint64 next; // the first number drawn
+    std::optional<DbError> error;
+};
+
+} // namespace
+
 SavedArrears saveArrears(QSqlDatabase db, const collection::CollectionContext& context, const ArrearSave& save)
 {
     struct Row {
-        const ArrearRow* row;
+        qint64 student;
+        qint64 given; // the number typed in the grid, 0 for a new one
+        qint64 fresh; // a new row's place among the new ones
+        int fee, term; // places in the lists of names, from 1
         Money amount;
     };
     QList<Row> rows;
-    int fresh = 0;
+    qint64 fresh = 0;
+    // each name is sent once and looked up once; the rows carry its place in the list
+    QVariantList fees, terms;
+    QHash<QString, int> feeAt, termAt;
+    const auto place = [](QHash<QString, int>& at, QVariantList& names, const QString& name) {
+        const auto it = at.constFind(name);
+        if (it != at.constEnd())
+            return *it;
+        names.append(name);
+        at.insert(name, int(names.size()));
+        return int(names.size());
+    };
+    // rows loaded for a class share their amount, fee head and term: each text is read once in a run
+    QString lastTyped, lastFee, lastTerm;
+    std::optional<Money> amount;
+    int fee = 0, term = 0;
     for (const ArrearRow& r : save.rows) {
-        const QString typed = r.amountText.trimmed();
-        if (typed.isEmpty())
-            continue;
-        const std::optional<Money> amount = parseTypedMoney(typed);
-        if (!amount)
-            throw DbError(QStringLiteral("Invalid Amount"));
+        if (fee == 0 || r.amountText != lastTyped) {
+            lastTyped = r.amountText;
+            const QString typed = r.amountText.trimmed();
+            amount = typed.isEmpty() ? std::optional<Money>(Money()) : parseTypedMoney(typed);
+            if (!amount)
+                throw DbError(QStringLiteral("Invalid Amount"));
+        }
+        if (fee == 0 || r.feesName != lastFee) {
+            lastFee = r.feesName;
+            fee = place(feeAt, fees, r.feesName.trimmed());
+        }
+        if (term == 0 || r.termName != lastTerm) {
+            lastTerm = r.termName;
+            term = place(termAt, terms, r.termName.trimmed());
+        }
         if (amount->isZero())
             continue;
-        rows.append({&r, *amount});
-        if (r.feesRefno == 0)
-            ++fresh;
+        rows.append({leadingNumber(r.studentText), r.feesRefno, r.feesRefno == 0 ? fresh++ : 0, fee, term, *amount});
     }
     if (rows.isEmpty())
         throw DbError(QStringLiteral("Nothing to save"));
 
-    SavedArrears saved;
-    runInTransaction(db, [&] {
-        saved = SavedArrears();
-        // every writer of dues holds the counter row before it writes
-        feesetup::lockDueNumbering(db);
-        qint64 next = fresh > 0 ? drawCounter(db, QStringLiteral("FeesRefno"), context.logStatements, qint64(fresh)) : 0;
-        saved.numbersDrawn = fresh;
-        // each name is sent once and looked up once; the rows carry its place in the list
-        QList<QVariantList> values, fees, terms;
-        QHash<QString, int> feeAt, termAt;
-        const auto place = [](QHash<QString, int>& at, QList<QVariantList>& names, const QString& name) {
-            const auto it = at.constFind(name);
-            if (it != at.constEnd())
-                return *it;
-            names.append({name});
-            at.insert(name, int(names.size()));
-            return int(names.size());
-        };
-        QList<QVariantList> given;
-        QSet<QPair<qint64, qint64>> distinctRows;
-        for (const Row& r : rows) {
-            const qint64 refno = r.row->feesRefno != 0 ? r.row->feesRefno : next++;
-            const qint64 student = leadingNumber(r.row->studentText);
-            values.append({student, refno, place(feeAt, fees, r.row->feesName.trimmed()),
-                           place(termAt, terms, r.row->termName.trimmed()), r.amount.toVariant()});
-            if (r.row->feesRefno != 0)
-                given.append({student, refno});
-            distinctRows.insert({student, refno});
+    // One row per number and student is written, the last given (it replaced the earlier ones),
+    // in the order given; new numbers are all distinct.
+    QList<qsizetype> all, written;
+    QList<qint64> givenStudents, givenRefnos;
+    {
+        QHash<QPair<qint64, qint64>, qsizetype> last;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            all << i;
+            if (rows[i].given != 0)
+                last.insert({rows[i].student, rows[i].given}, i);
         }
-        const QVariantList arrays = columnArrays(values, 5) + columnArrays(fees, 1) + columnArrays(terms, 1);
-        const QString rowsSql = QString::fromLatin1(kArrearRows);
-        // a number typed in the grid replaces that student's arrear of the year; drawn ones are new
-        if (!given.isEmpty()) {
-            const QVariantList replaced = columnArrays(given, 2);
-            executeLogged(db, QString::fromLatin1(kArrearReplaced), {replaced[0], replaced[1], context.studyYearId},
-                          context.logStatements);
-        }
-        const QVariantList insertValues = arrays + QVariantList{save.className.trimmed(),
-                                                                save.sectionName.trimmed(),
-                                                                save.oldYear ? QStringLiteral("Y") : QStringLiteral("N"),
-                                                                context.studyYearId, context.userId};
-        // The rows are written at once; only when one is left out or refused by the key are they
-        // read again, in order, for the first one the procedure would have refused.
-        const auto firstRefusal = [&]() -> int {
-            QSqlQuery refusal = execQuery(db, rowsSql + QLatin1String(kArrearFirstRefusal),
-                                          arrays + QVariantList{context.studyYearId});
-            return nextRow(refusal) ? refusal.value(0).toInt() : 0;
-        };
-        static const char* const messages[] = {"Please Select Valid Student No", "Please Select Valid Fees",
-                                               "Please Select Valid Fees Term"};
-        execQuery(db, QStringLiteral("savepoint arrear_rows"));
-        try {
-            QSqlQuery written = execQuery(db, rowsSql + QLatin1String(kArrearInsert), insertValues);
-            if (written.numRowsAffected() != distinctRows.size()) {
-                const int code = firstRefusal();
-                throw DbError(QString::fromLatin1(messages[std::clamp(code, 1, 3) - 1]));
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const Row& r = rows[i];
+            if (r.given == 0 || last.value({r.student, r.given}) == i)
+                written << i;
+            if (r.given != 0) {
+                givenStudents << r.student;
+                givenRefnos << r.given;
             }
-        } catch (const DbError& e) {
-            execQuery(db, QStringLiteral("rollback to savepoint arrear_rows"));
-            const int code = firstRefusal();
-            if (code >= 1 && code <= 3)
-                throw DbError(QString::fromLatin1(messages[code - 1]));
-            throw;
         }
-        if (context.logStatements)
-            logStatement(db, rowsSql + QLatin1String(kArrearInsert), insertValues);
-        saved.written = int(rows.size());
-    });
+    }
+    // the rows (which, by place) as bound arrays, new numbers counted from next; fee head, term
+    // and amount by their distinct combinations
+    const auto arrays = [&](const QList<qsizetype>& which, qint64 next) {
+        QList<qint64> students, refnos, kinds, kindFees, kindTerms;
+        QVariantList kindAmounts;
+        QHash<QPair<QPair<int, int>, qint64>, int> kindAt;
+        bool allNew = true;
+        for (qsizetype i : which) {
+            const Row& r = rows[i];
+            students << r.student;
+            refnos << (r.given != 0 ? r.given : next + r.fresh);
+            allNew = allNew && r.given == 0 && r.fresh == students.size() - 1;
+            const QPair<QPair<int, int>, qint64> key{{r.fee, r.term}, r.amount.cents()};
+            auto it = kindAt.constFind(key);
+            if (it == kindAt.constEnd()) {
+                kindFees << r.fee;
+                kindTerms << r.term;
+                kindAmounts << r.amount.toVariant();
+                it = kindAt.insert(key, int(kindFees.size()));
+            }
+            kinds << *it;
+        }
+        return QVariantList{idArray(kindFees), idArray(kindTerms), arrayText(kindAmounts),
+                            allNew ? QVariant(QMetaType::fromType<QString>()) : QVariant(idArray(refnos)), next,
+                            idArray(students), idArray(kinds), arrayText(fees), arrayText(terms)};
+    };
+    const QString rowsText = QString::fromLatin1(kArrearRows);
+    const QString rowsSql = rowsText.arg(QString(), QStringLiteral("cast(? as int)"));
+    const QVariantList choices{save.className.trimmed(), save.sectionName.trimmed(),
+                               save.oldYear ? QStringLiteral("Y") : QStringLiteral("N"), context.studyYearId,
+                               context.userId};
+    static const char* const messages[] = {"Please Select Valid Student No", "Please Select Valid Fees",
+                                           "Please Select Valid Fees Term"};
+
+    SavedArrears saved;
+    // Only new numbers: drawn in the insert itself, which holds the counter row as the draw does.
+    // When it writes less or fails, all is rolled back and the save runs again the long way for
+    // the refusal that way gives.
+    if (givenRefnos.isEmpty()) {
+        const QString drawn = QStringLiteral("c as (") + counterDrawSql()
+                              + QStringLiteral(" returning cast(cast(Value as text) as bigint) - ? + 1 as first), ");
+        const QString sql = rowsText.arg(drawn, QStringLiteral("(select first from c)")) + QLatin1String(kArrearInsert);
+        QVariantList values = QVariantList{fresh, QStringLiteral("FeesRefno"), fresh} + arrays(written, 0) + choices;
+        values.removeAt(7); // the first number comes from the draw
+        bool wrote = false;
+        try {
+            runInTransaction(db, [&] {
+                if (execQuery(db, sql, values).numRowsAffected() != written.size())
+                    throw DbError(QStringLiteral("rows left out"));
+                if (context.logStatements)
+                    logStatement(db, sql, values);
+                wrote = true;
+            });
+        } catch (const DbError& e) {
+            if (e.connectionLost())
+                throw;
+        }
+        if (wrote) {
+            saved.written = int(rows.size());
+            saved.numbersDrawn = int(fresh);
+            return saved;
+        }
+    }
+    const QString insertSql = rowsSql + QLatin1String(kArrearInsert);
+    try {
+        runInTransaction(db, [&] {
+            saved = SavedArrears();
+            // every writer of dues holds the counter row before it writes: drawing from it holds it
+            qint64 next = 0;
+            if (fresh > 0)
+                next = drawCounter(db, QStringLiteral("FeesRefno"), context.logStatements, fresh);
+            else
+                feesetup::lockDueNumbering(db);
+            saved.numbersDrawn = int(fresh);
+            // a number typed in the grid replaces that student's arrear of the year; drawn ones are new
+            if (!givenRefnos.isEmpty())
+                executeLogged(db, QString::fromLatin1(kArrearReplaced),
+                              {idArray(givenStudents), idArray(givenRefnos), context.studyYearId}, context.logStatements);
+            const QVariantList insertValues = arrays(written, next) + choices;
+            int count = 0;
+            try {
+                count = execQuery(db, insertSql, insertValues).numRowsAffected();
+            } catch (const DbError& e) {
+                if (e.connectionLost())
+                    throw;
+                throw ArrearRowsRefused{next, e};
+            }
+            if (count != written.size())
+                throw ArrearRowsRefused{next, std::nullopt};
+            if (context.logStatements)
+                logStatement(db, insertSql, insertValues);
+            saved.written = int(rows.size());
+        });
+    } catch (const ArrearRowsRefused& refused) {
+        // read after the rollback: what the save deleted was the same student's of the same year,
+        // which refuses no row
+        QSqlQuery q = execQuery(db, rowsSql + QLatin1String(kArrearFirstRefusal),
+                                arrays(all, refused.next) + QVariantList{context.studyYearId});
+        const int code = nextRow(q) ? q.value(0).toInt() : 0;
+        if (refused.error && (code < 1 || code > 3))
+            throw *refused.error;
+        throw DbError(QString::fromLatin1(messages[std::clamp(code, 1, 3) - 1]));
+    }
     return saved;
 }
 

@@ -74,9 +74,9 @@ struct SavedArrears {
 
 // Checks first, writing nothing: an amount that is not a plain number "Invalid Amount",
 // no row to write "Nothing to save". Then one transaction: the FeesRefno counter locked, one
-// number drawn per new row, the rows checked and written set-based as sp_InsertFeesArrearDetail
-// writes them row by row (the arrear of the same number, student and year replaced; the first
-// refusing row's message; refusals roll all back).
+// number drawn per new row (by the insert itself when every row is new), the rows written
+// set-based as sp_InsertFeesArrearDetail writes them row by row (the arrear of the same number,
+// student and year replaced; the first refusing row's message; refusals roll all back).
 SavedArrears saveArrears(QSqlDatabase db, const collection::CollectionContext& context, const ArrearSave& save);
 
 // The saved arrears with what was collected against each, for the list: "#key" FeesRefno,

@@ -61,22 +61,26 @@ const QString kSearchOrder = QStringLiteral(
     " order by s.ClassID nulls first, s.SectionID nulls first, s.StudentName, f.EntryDate nulls first, "
     "f.LastDate nulls first, f.FeesRefno");
 
-// The state of each listed fee row of the year, by number: the live lines are its student's
+// The state of each listed fee row of the year, by number (array and year bound): its amounts,
+// and what its live lines paid and how many there are, the live lines being its student's
 // payments of the year under its number.
+const QString kStates = QStringLiteral(
+    "select d.FeesRefno, d.StudentNo, d.FeesAmount, coalesce(d.FeesAmount, 0) as fees, coalesce(d.ConAmount, 0) as con, "
+    "coalesce(d.ExcAmount, 0) as exc, coalesce(sum(c.FeesAmount), 0) as paid, count(c.FeesRefno) as lines "
+    "from StudentFeesDetail as d left join StudentFeesCollection as c on c.FeesRefno = d.FeesRefno "
+    "and c.StudentNo = d.StudentNo and c.Studyyearid = d.Studyyearid and ") + school::liveRow("c") + QStringLiteral(" "
+    "where d.FeesRefno = any(cast(? as int[])) and d.Studyyearid = ? "
+    "group by d.FeesRefno, d.StudentNo, d.FeesAmount, d.ConAmount, d.ExcAmount");
+
 QList<FeeRowState> readStates(QSqlDatabase db, const QList<qint64>& refnos, int studyYearId)
 {
     QList<FeeRowState> out;
     if (refnos.isEmpty())
         return out;
     QSqlQuery q = execQuery(db,
-        QStringLiteral("select d.FeesRefno, cast(coalesce(d.FeesAmount, 0) as text), cast(coalesce(d.ConAmount, 0) as text), "
-                       "cast(coalesce(d.ExcAmount, 0) as text), cast(coalesce(sum(c.FeesAmount), 0) as text), count(c.FeesRefno) "
-                       "from StudentFeesDetail as d left join StudentFeesCollection as c on c.FeesRefno = d.FeesRefno "
-                       "and c.StudentNo = d.StudentNo and c.Studyyearid = d.Studyyearid and ") + school::liveRow("c") + QStringLiteral(" "
-                       "where d.FeesRefno = any(cast(? as int[])) and d.Studyyearid = ? "
-                       "group by d.FeesRefno, d.StudentNo, d.FeesAmount, d.ConAmount, d.ExcAmount "
-                       "order by d.FeesRefno, d.StudentNo, d.FeesAmount"),
-        {idArray(refnos), studyYearId});
+        QStringLiteral("select FeesRefno, cast(fees as text), cast(con as text), cast(exc as text), cast(paid as text), "
+                       "lines from (") + kStates + QStringLiteral(") as s order by FeesRefno, StudentNo, FeesAmount"),
+        {idArray(refnos), studyYearId}, RowFetch::AllAtOnce);
     while (nextRow(q)) {
         FeeRowState s;
         s.feesRefno = q.value(0).toLongLong();
@@ -364,34 +368,6 @@ namespace {
     throw DbError(kReceiptsChanged);
 }
 
-// The statement of a cut line, one for the lines that keep an amount and one for those
-// cancelled; it finds its row by its stored values and changes exactly that row.
-struct CutStatements {
-    PreparedQuery line;
-
-    CutStatements(QSqlDatabase db, bool cancel)
-        : line(db, (QStringLiteral(
-                       "update StudentFeesCollection set %1 where ctid = (select ctid from StudentFeesCollection "
-                       "where TranRefno = ? and FeesRefno = ? and StudentNo = ? and FeesID = ? and FeesTermID = ? "
-                       "and Tranno = ? and cast(TranDate as date) = ? and FeesAmount = ? and coalesce(FineAmount, 0) = ? "
-                       "and coalesce(Discount, 0) = ? and Studyyearid = ? and ") + school::liveRow() + QStringLiteral(" "
-                       "limit 1 for update) returning 1"))
-                       .arg(cancel ? QStringLiteral("Cancel = 'Y'") : QStringLiteral("FeesAmount = ?")))
-    {
-    }
-};
-
-// Runs one of them and logs it; the query is left on its first returned row, else the save refuses.
-QSqlQuery& runOne(QSqlDatabase db, PreparedQuery& statement, const QVariantList& values, bool log)
-{
-    QSqlQuery& q = statement.run(values);
-    if (!nextRow(q))
-        changed();
-    if (log)
-        logStatement(db, statement.sql(), values);
-    return q;
-}
-
 int receiptNumber(const QString& tranno)
 {
     bool numeric = false;
@@ -399,6 +375,78 @@ int receiptNumber(const QString& tranno)
     if (!numeric)
         changed();
     return n;
+}
+
+// The converted fee rows take the new amount; each cut line (k: i its place, m its rank among
+// equal cut lines) takes the m-th of the live rows with its stored values (x: the live lines of
+// the cut fee rows, each ranked among the lines of its values) and keeps its new amount or is
+// cancelled. The new lines (l) are written as the school-fee line procedure writes them, each
+// with its student's latest placement and the head and term found by name; the book is the
+// target head's, else the cut line's. Returns each cut line found (0) with its head's account,
+// then every new line (1) with the head's account and the procedure's refusal, if any.
+const QString kConvertLines = QStringLiteral(
+    "with fees as (update StudentFeesDetail f set FeesAmount = ? "
+    "  from unnest(cast(? as int[]), cast(? as bigint[])) as n(refno, sno) "
+    "  where f.FeesRefno = n.refno and f.StudentNo = n.sno and f.Studyyearid = ? returning 1), "
+    "k as (select k.*, row_number() over (partition by k.refno, k.sno, k.fee, k.term, k.d, k.amount, k.fine, "
+    "  k.discount, k.r, k.n order by k.i) as m "
+    "  from unnest(cast(? as citext[]), cast(? as int[]), cast(? as bigint[]), cast(? as int[]), cast(? as int[]), "
+    "  cast(? as citext[]), cast(? as date[]), cast(? as numeric[]), cast(? as numeric[]), cast(? as numeric[]), "
+    "  cast(? as numeric[]), cast(? as boolean[])) with ordinality "
+    "  as k(r, refno, sno, fee, term, n, d, amount, fine, discount, keeps, cancel, i)), "
+    "x as (select x.ctid as row, x.TranRefno as r, x.FeesRefno as refno, x.StudentNo as sno, x.FeesID as fee, "
+    "  x.FeesTermID as term, x.Tranno as n, cast(x.TranDate as date) as d, x.FeesAmount as amount, "
+    "  coalesce(x.FineAmount, 0) as fine, coalesce(x.Discount, 0) as discount, "
+    "  row_number() over (partition by x.FeesRefno, x.StudentNo, x.FeesID, x.FeesTermID, cast(x.TranDate as date), "
+    "   x.FeesAmount, coalesce(x.FineAmount, 0), coalesce(x.Discount, 0), x.TranRefno, x.Tranno order by x.ctid) as m "
+    "  from StudentFeesCollection x where x.FeesRefno = any(cast(? as int[])) and x.Studyyearid = ? and ")
+    + school::liveRow("x") + QStringLiteral("), "
+    "cut as (update StudentFeesCollection c set FeesAmount = case when k.cancel then c.FeesAmount else k.keeps end, "
+    "  Cancel = case when k.cancel then 'Y' else c.Cancel end "
+    "  from k join x using (refno, sno, fee, term, d, amount, fine, discount, r, n, m) where c.ctid = x.row "
+    "  returning k.i, k.fee), "
+    "l0 as (select * from unnest(cast(? as bigint[]), cast(? as cvarchar_50[]), cast(? as cvarchar_50[]), "
+    "  cast(? as citext[]), cast(? as int[]), cast(? as int[]), cast(? as date[]), cast(? as numeric[]), "
+    "  cast(? as numeric[]), cast(? as int[]), cast(? as int[])) with ordinality "
+    "  as l(s, fees, term, r, refno, n, d, amount, discount, head, cutbook, i)), "
+    "e as (select s.s, (select StRefNo from StudentEduDet where StudentNo = s.s "
+    "  order by Studyyearid desc nulls last, StRefNo desc limit 1) as StRefNo from (select distinct s from l0) as s), "
+    "f as (select n.fees, f.FeesID, f.Acctid from (select distinct fees from l0) as n left join lateral "
+    "  (select FeesID, Acctid from FeesMaster where FeesName = n.fees order by FeesID desc limit 1) as f on true), "
+    "t as (select n.term, (select FeesTermID from FeesTermMaster where FeesTermName = n.term "
+    "  order by FeesTermID desc limit 1) as FeesTermID from (select distinct term from l0) as n), "
+    "l as materialized (select l0.*, e.StRefNo, f.FeesID, f.Acctid, t.FeesTermID from l0 join e on e.s = l0.s "
+    "  join f on f.fees is not distinct from l0.fees join t on t.term is not distinct from l0.term), "
+    "books as (select h.head, (select FeesBillsid from FeesBillsGroup where Feesid = h.head "
+    "  order by case when FeesType = 'S' then 0 else 1 end, FeesBillsid limit 1) as book "
+    "  from (select distinct head from l) as h), "
+    "w as (insert into StudentFeesCollection (StRefNo, StudentNo, FeesRefno, FeesID, FeesTermID, TranRefno, Tranno, "
+    "  Narration, TranDate, FeesAmount, FineAmount, Discount, FeesBillsid, RecpType, Studyyearid, Cancel, Userid, "
+    "  LastUpdate) "
+    "  select l.StRefNo, l.s, l.refno, l.FeesID, l.FeesTermID, l.r, cast(l.n as text), '', l.d, l.amount, 0, "
+    "  l.discount, coalesce(nullif(b.book, 0), l.cutbook), 'F', ?, 'N', ?, localtimestamp(0) "
+    "  from l join books as b on b.head = l.head where l.StRefNo is not null and l.FeesID is not null "
+    "  and l.FeesTermID is not null and l.amount > 0 order by l.i), "
+    "st as (") + kStates + QStringLiteral("), "
+    "same as (select (select array_agg(row(cast(s.FeesRefno as bigint), s.fees, s.con, s.exc, s.paid, s.lines) "
+    "  order by s.FeesRefno, s.StudentNo, s.FeesAmount) from st as s) is not distinct from "
+    "  (select array_agg(row(e.refno, e.fees, e.con, e.exc, e.paid, e.lines) order by e.o) "
+    "  from unnest(cast(? as bigint[]), cast(? as numeric[]), cast(? as numeric[]), cast(? as numeric[]), "
+    "  cast(? as numeric[]), cast(? as bigint[])) with ordinality as e(refno, fees, con, exc, paid, lines, o)) as same) "
+    "select -1, 0, null, null where not (select same from same) "
+    "union all select 0, cut.i, (select Acctid from FeesMaster where FeesID = cut.fee order by Acctid limit 1), null from cut "
+    "union all select 1, l.i, l.Acctid, case when l.StRefNo is null then 'Please Select Valid Student' "
+    " when l.FeesID is null then 'Invalid FeesName' when l.FeesTermID is null then 'Please Select Valid Fees Term' "
+    " when coalesce(l.amount, 0) <= 0 then 'Please Enter FeesAmount' end from l "
+    "order by 1, 2");
+
+// Runs a statement of the save and logs it.
+QSqlQuery runLogged(QSqlDatabase db, const QString& sql, const QVariantList& values, bool log)
+{
+    QSqlQuery q = execQuery(db, sql, values, RowFetch::AllAtOnce);
+    if (log)
+        logStatement(db, sql, values);
+    return q;
 }
 
 } // namespace
@@ -417,15 +465,30 @@ void saveConversion(QSqlDatabase db, const CollectionContext& context, const Con
     for (const FeeRowState& s : proposal.checked)
         refnos << s.feesRefno;
     const bool log = context.logStatements;
-    // prepared on first use; released after the transaction ended either way
-    PreparedQuery newAmount(db, QStringLiteral("update StudentFeesDetail set FeesAmount = ? where FeesRefno = ? "
-                                               "and StudentNo = ? and Studyyearid = ?"));
-    PreparedQuery accountOf(db, QStringLiteral("select Acctid from FeesMaster where FeesID = ? order by Acctid limit 1"));
-    PreparedQuery bookOf(db, QStringLiteral("select FeesBillsid from FeesBillsGroup where Feesid = ? "
-                                            "order by case when FeesType = 'S' then 0 else 1 end, FeesBillsid limit 1"));
-    CutStatements keep(db, false), cancel(db, true);
-    const school::ReceiptSource& schoolFee = school::receiptSource(school::ReceiptKind::SchoolFee);
-    ProcedureBatch proc(db, QLatin1String(schoolFee.writer));
+
+    // every value bound once, as arrays
+    QList<qint64> feeRefnos, feeStudents;
+    for (const NewAmount& n : proposal.newAmounts) {
+        feeRefnos << n.feesRefno;
+        feeStudents << n.studentNo;
+    }
+    QList<QVariantList> cutRows;
+    for (const CutLine& c : proposal.cuts) {
+        const PaidLine& l = c.line;
+        cutRows.append({l.tranRefno, c.feesRefno, c.studentNo, l.feesId, l.termId, l.tranno, l.tranDate,
+                        l.amount.toVariant(), l.fine.toVariant(), l.discount.toVariant(), c.keeps.toVariant(),
+                        c.keeps.isZero()});
+    }
+    QVariantList cutValues = QVariantList{proposal.newAmount.toVariant(), idArray(feeRefnos), idArray(feeStudents),
+                                          context.studyYearId}
+                             + columnArrays(cutRows, 12);
+    cutValues << cutValues.at(5) << context.studyYearId; // the cut lines' fee rows
+    QList<QVariantList> newRows;
+    for (const NewLine& n : proposal.newLines) {
+        const CutLine& cut = proposal.cuts.at(n.cut);
+        newRows.append({cut.studentNo, n.feesName, n.termName, cut.line.tranRefno, n.feesRefno, 0, cut.line.tranDate,
+                        n.amount.toVariant(), n.discount.toVariant(), n.feesId, cut.line.billsId});
+    }
 
     school::Journal journal(db, context);
 
@@ -436,71 +499,59 @@ void saveConversion(QSqlDatabase db, const CollectionContext& context, const Con
         start.payingStudents = false;
         start.drawReference = false;
         startReceipt(db, context, start);
-        if (readStates(db, refnos, context.studyYearId) != proposal.checked)
-            changed();
-
-        for (const NewAmount& n : proposal.newAmounts) {
-            const QVariantList values{n.newAmount.toVariant(), n.feesRefno, n.studentNo, context.studyYearId};
-            newAmount.run(values);
-            if (log)
-                logStatement(db, newAmount.sql(), values);
-        }
-
-        QHash<qint64, QString> accounts; // fee head -> its account
-        auto headAccount = [&](qint64 feesId) {
-            auto it = accounts.constFind(feesId);
-            if (it != accounts.constEnd())
-                return *it;
-            QSqlQuery& q = accountOf.run({feesId});
-            const QString acct = nextRow(q) ? q.value(0).toString() : QString();
-            accounts.insert(feesId, acct);
-            return acct;
-        };
-
-        QList<school::FeeLinePay> pays;
-        for (const CutLine& c : proposal.cuts) {
-            const PaidLine& l = c.line;
-            const bool cancelled = c.keeps.isZero();
-            CutStatements& st = cancelled ? cancel : keep;
-            const QVariantList keeps = cancelled ? QVariantList() : QVariantList{c.keeps.toVariant()};
-            runOne(db, st.line,
-                   keeps + QVariantList{l.tranRefno, c.feesRefno, c.studentNo, l.feesId, l.termId, l.tranno, l.tranDate,
-                                        l.amount.toVariant(), l.fine.toVariant(), l.discount.toVariant(),
-                                        context.studyYearId},
-                   log);
-            // the line's pair, on the head's account
-            pays << journal.changeFeeLine(l.tranRefno, receiptNumber(l.tranno), headAccount(l.feesId), l.amount,
-                                          c.keeps, cancelled, kReceiptsChanged);
-        }
-
-        QHash<qint64, qint64> books; // target head -> its receipt book, 0 for none
-        for (const NewLine& n : proposal.newLines) {
-            const CutLine& cut = proposal.cuts.at(n.cut);
-            const school::FeeLinePay& pay = pays.at(n.cut);
-            if (!books.contains(n.feesId)) {
-                QSqlQuery& q = bookOf.run({n.feesId});
-                books.insert(n.feesId, nextRow(q) ? q.value(0).toLongLong() : 0);
+        QList<school::FeeLineChange> changes;
+        for (const CutLine& c : proposal.cuts)
+            changes.append({c.line.tranRefno, receiptNumber(c.line.tranno), QString(), c.line.amount, c.keeps,
+                            c.keeps.isZero()});
+        for (qsizetype i = 0; i < newRows.size(); ++i)
+            newRows[i][5] = changes.at(proposal.newLines.at(i).cut).tranno;
+        QList<school::FeeLinePost> posts;
+        QString refused; // the first new line's refusal
+        {
+            QList<QVariantList> states;
+            for (const FeeRowState& st : proposal.checked)
+                states.append({st.feesRefno, st.feesAmount.toVariant(), st.conAmount.toVariant(), st.excAmount.toVariant(),
+                               st.paid.toVariant(), st.lines});
+            QSqlQuery q = runLogged(db, kConvertLines,
+                                    cutValues + columnArrays(newRows, 11)
+                                        + QVariantList{context.studyYearId, context.userId, idArray(refnos),
+                                                       context.studyYearId}
+                                        + columnArrays(states, 6),
+                                    log);
+            // the fee rows as the proposal found them
+            if (nextRow(q) && q.value(0).toInt() < 0)
+                changed();
+            q.previous();
+            // each cut line found, its pair on the head's account
+            for (qsizetype i = 0; i < changes.size(); ++i) {
+                if (!nextRow(q) || q.value(0).toInt() != 0 || q.value(1).toLongLong() != i + 1)
+                    changed();
+                changes[i].headAccount = q.value(2).toString();
             }
-            const qint64 book = books.value(n.feesId) != 0 ? books.value(n.feesId) : cut.line.billsId;
-            school::LineValues call;
-            call.studentNo = cut.studentNo;
-            call.reference = cut.line.tranRefno;
-            call.number = receiptNumber(cut.line.tranno);
-            call.fees = n.feesName;
-            call.term = n.termName;
-            call.dueKey = n.feesRefno;
-            call.date = cut.line.tranDate;
-            call.feesNarration = call.narration = QStringLiteral("");
-            call.payAccount = pay.account;
-            call.payMode = pay.mode;
-            call.chequeNo = pay.chequeNo;
-            call.chequeDate = pay.chequeDate;
-            call.amount = n.amount;
-            call.discount = n.discount;
-            call.bookId = book;
-            call.lineYear = context.studyYearId;
-            proc.call(school::writerArgs(schoolFee, call, context), log);
+            for (const NewLine& n : proposal.newLines) {
+                if (!nextRow(q) || q.value(0).toInt() != 1)
+                    changed();
+                if (!q.value(3).isNull() && refused.isEmpty())
+                    refused = q.value(3).toString();
+                const CutLine& cut = proposal.cuts.at(n.cut);
+                school::FeeLinePost post;
+                post.change = n.cut;
+                post.tranRefno = cut.line.tranRefno;
+                post.tranno = changes.at(n.cut).tranno;
+                post.date = cut.line.tranDate;
+                post.studentNo = cut.studentNo;
+                post.headAccount = q.value(2);
+                post.amount = n.amount;
+                post.narration = QStringLiteral("");
+                posts << post;
+            }
         }
+        // a line the procedure refuses: the journal rows it would pay from are looked for first
+        if (!refused.isEmpty())
+            posts.clear();
+        journal.convertFeeLines(changes, posts, kReceiptsChanged);
+        if (!refused.isEmpty())
+            throw DbError(refused);
         journal.checkBalanced();
     });
 }

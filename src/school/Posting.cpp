@@ -59,40 +59,67 @@ QString accountOf(const Account& a, const QString& pay, const QString& own)
     return own;
 }
 
-// A live row's amount on its side; a reference whose two sums differ does not balance.
-const QString kUnbalanced = QStringLiteral(
-    "select TranRefno from AccTran where TranRefno = any(cast(? as citext[])) and ") + liveRow() + QStringLiteral(" "
-    "group by TranRefno having coalesce(sum(Amount) filter (where Trantype = 'D'), 0) "
-    "<> coalesce(sum(Amount) filter (where Trantype = 'C'), 0) order by 1 limit 1");
-
-// The live FR rows of a school-fee line: the credit row on the head's account, then its debit
-// row paid from the credit row's Contra. Each finds exactly one row by its stored values.
-QString feeLineSql(bool credit, bool cancel)
+// The first reference of the live journal rows (from) whose debits and credits differ.
+QString unbalancedOf(const QString& from)
 {
-    const QString set = cancel ? QStringLiteral("Cancel = 'Y'") : QStringLiteral("Amount = ?");
-    if (credit)
-        return (QStringLiteral("update AccTran set %1 where ctid = (select ctid from AccTran where TranRefno = ? "
-                              "and Tranno = ? and AcctID = ? and Amount = ? and TranMode = 'FR' and Trantype = 'C' "
-                              "and ") + liveRow() + QStringLiteral(" order by AcctranNo, ctid limit 1 for update) "
-                              "returning Contra, Paymode, ChequeNo, ChqDate"))
-            .arg(set);
-    return (QStringLiteral("update AccTran set %1 where ctid = (select ctid from AccTran where TranRefno = ? "
-                          "and Tranno = ? and AcctID = ? and Contra = ? and Amount = ? and TranMode = 'FR' "
-                          "and Trantype = 'D' and ") + liveRow() + QStringLiteral(" order by AcctranNo, ctid limit 1 for update) "
-                          "returning 1"))
-        .arg(set);
+    return QStringLiteral("select TranRefno from %1 group by TranRefno "
+                          "having coalesce(sum(Amount) filter (where Trantype = 'D'), 0) "
+                          "<> coalesce(sum(Amount) filter (where Trantype = 'C'), 0) order by 1 limit 1")
+        .arg(from);
 }
 
-} // namespace
+// Of the references (array bound).
+const QString kUnbalanced =
+    unbalancedOf(QStringLiteral("AccTran where TranRefno = any(cast(? as citext[])) and ") + liveRow());
 
-struct Journal::Statements {
-    explicit Statements(QSqlDatabase db)
-        : keepCredit(db, feeLineSql(true, false)), keepDebit(db, feeLineSql(false, false)),
-          cancelCredit(db, feeLineSql(true, true)), cancelDebit(db, feeLineSql(false, true))
-    {
-    }
-    PreparedQuery keepCredit, keepDebit, cancelCredit, cancelDebit;
-};
+// The live journal rows of the references are read once (ar). Each fee line change (k: i its
+// place, m its rank among equal changes) finds the FR rows of its values there: the credit rows
+// on the head's account and the debit rows paid to it (y: r1 a credit row's rank in journal
+// order; r2 a credit row's rank among those paid from the same account, a debit row's among
+// those paid from its account). The change takes the m-th credit row and the debit row paid from
+// that row's account of the same rank there: so equal changes take distinct pairs in journal
+// order. Both rows of every pair are changed by one update (u); then the new lines' pairs (l, as
+// sp_InsertAccTran writes them: a blank cheque number clears the cheque and its date) are
+// written paid as their change's credit row (w). The balance (b) is read before these writes;
+// each keeps a reference's balance: a pair's two rows change alike and a new pair adds as much
+// on either side. Returns each change whose credit row was found, how many rows were changed and
+// the first reference that does not balance.
+const QString kConvertFeeLines = QStringLiteral(
+    "with k as (select k.*, row_number() over (partition by k.n, k.amount, k.r, k.acct order by k.i) as m "
+    "  from unnest(cast(? as citext[]), cast(? as int[]), cast(? as citext[]), cast(? as numeric[]), "
+    "  cast(? as numeric[]), cast(? as boolean[])) with ordinality as k(r, n, acct, amount, keeps, cancel, i)), "
+    "ar as materialized (select x.ctid as row, x.* from AccTran x where x.TranRefno = any(cast(? as citext[])) "
+    "  and ") + liveRow("x") + QStringLiteral("), "
+    "y as (select k.i, k.m, k.keeps, k.cancel, x.row, x.Trantype = 'C' as credit, x.AcctID, x.Contra, "
+    "  x.Paymode, x.ChequeNo, x.ChqDate, "
+    "  row_number() over (partition by k.i, x.Trantype = 'C' order by x.AcctranNo, x.row) as r1, "
+    "  row_number() over (partition by k.i, x.Trantype = 'C', "
+    "   lower(case when x.Trantype = 'C' then x.Contra else x.AcctID end) collate \"C\" "
+    "   order by x.AcctranNo, x.row) as r2 "
+    "  from k join ar x on x.TranRefno = k.r and x.Tranno = k.n and x.Amount = k.amount and x.TranMode = 'FR' "
+    "  and ((x.Trantype = 'C' and x.AcctID = k.acct) or (x.Trantype = 'D' and x.Contra = k.acct))), "
+    "p as (select y.*, "
+    "  max(y.Contra) filter (where y.credit and y.r1 = y.m) over (partition by y.i) as pay, "
+    "  max(y.r2) filter (where y.credit and y.r1 = y.m) over (partition by y.i) as rank from y), "
+    "s as (select * from p where (p.credit and p.r1 = p.m) or (not p.credit and p.AcctID = p.pay and p.r2 = p.rank)), "
+    "u as (update AccTran a set Amount = case when s.cancel then a.Amount else s.keeps end, "
+    "  Cancel = case when s.cancel then 'Y' else a.Cancel end from s where a.ctid = s.row returning 1), "
+    "c as (select * from s where s.credit), "
+    "l as (select * from unnest(cast(? as int[]), cast(? as citext[]), cast(? as int[]), cast(? as date[]), "
+    "  cast(? as bigint[]), cast(? as citext[]), cast(? as numeric[]), cast(? as citext[])) with ordinality "
+    "  as l(change, r, n, d, s, acct, amount, narration, o)), "
+    "w as (insert into AccTran (TranRefno, Tranno, Trandate, StudentNo, AcctID, Contra, Amount, TranMode, Paymode, "
+    "  Trantype, ChequeNo, ChqDate, Narration, StudyYearid, Cancel, Userid, LastUpdate, AcctranNo) "
+    "  select l.r, l.n, l.d, l.s, case t.no when 0 then c.Contra else l.acct end, "
+    "  case t.no when 0 then l.acct else c.Contra end, l.amount, 'FR', cast(c.Paymode as cvarchar_1), t.side, "
+    "  case when rtrim(c.ChequeNo) = '' then null else c.ChequeNo end, "
+    "  case when rtrim(c.ChequeNo) = '' then null else cast(c.ChqDate as date) end, "
+    "  cast(l.narration as cvarchar_50), ?, '', ?, localtimestamp(0), t.no "
+    "  from l join c on c.i = l.change cross join (values (0, 'D'), (1, 'C')) as t(no, side) order by l.o, t.no), "
+    "b as (") + unbalancedOf(QStringLiteral("ar")) + QStringLiteral(") "
+    "select c.i, (select count(*) from u), (select TranRefno from b) from c order by c.i");
+
+} // namespace
 
 QString journalProcedure()
 {
@@ -144,8 +171,11 @@ Journal::~Journal() = default;
 
 void Journal::note(const QString& tranRefno)
 {
-    if (!m_references.contains(tranRefno))
+    m_balanced.remove(tranRefno);
+    if (!m_noted.contains(tranRefno)) {
+        m_noted.insert(tranRefno);
         m_references << tranRefno;
+    }
 }
 
 void Journal::checkDate(const JournalPair& pair)
@@ -188,34 +218,45 @@ void Journal::removeReference(const QString& tranRefno)
     executeLogged(m_db, QStringLiteral("delete from AccTran where TranRefno = ?"), {tranRefno}, m_context.logStatements);
 }
 
-FeeLinePay Journal::changeFeeLine(const QString& tranRefno, int tranno, const QString& headAccount, Money amount,
-                                  Money keeps, bool cancel, const QString& changedMessage)
+void Journal::convertFeeLines(const QList<FeeLineChange>& changes, const QList<FeeLinePost>& posts,
+                              const QString& changedMessage)
 {
-    if (!m_statements)
-        m_statements = std::make_unique<Statements>(m_db);
-    PreparedQuery& credit = cancel ? m_statements->cancelCredit : m_statements->keepCredit;
-    PreparedQuery& debit = cancel ? m_statements->cancelDebit : m_statements->keepDebit;
-    const QVariantList set = cancel ? QVariantList() : QVariantList{keeps.toVariant()};
-    auto runOne = [&](PreparedQuery& statement, const QVariantList& values) -> QSqlQuery& {
-        QSqlQuery& q = statement.run(values);
-        if (!nextRow(q))
+    if (changes.isEmpty())
+        return;
+    QList<QVariantList> rows;
+    for (const FeeLineChange& c : changes)
+        rows.append({c.tranRefno, c.tranno, c.headAccount.isNull() ? QVariant() : QVariant(c.headAccount),
+                     c.amount.toVariant(), c.keeps.toVariant(), c.cancel});
+    QList<QVariantList> lines;
+    for (const FeeLinePost& l : posts)
+        lines.append({l.change + 1, l.tranRefno, l.tranno, l.date, l.studentNo, l.headAccount, l.amount.toVariant(),
+                      l.narration});
+    for (const FeeLineChange& c : changes)
+        note(c.tranRefno);
+    for (const FeeLinePost& l : posts)
+        note(l.tranRefno);
+    QVariantList references;
+    for (const QString& r : m_references)
+        references << r;
+    const QVariantList values = columnArrays(rows, 6) + QVariantList{arrayText(references)} + columnArrays(lines, 8)
+                                + QVariantList{m_context.studyYearId, m_context.userId};
+    QSqlQuery q = execQuery(m_db, kConvertFeeLines, values, RowFetch::AllAtOnce);
+    qsizetype found = 0;
+    QVariant unbalanced;
+    while (nextRow(q)) {
+        // every credit row in order, and with the debit rows two rows a change
+        if (q.value(0).toLongLong() != ++found || q.value(1).toLongLong() != 2 * changes.size())
             throw DbError(changedMessage);
-        if (m_context.logStatements)
-            logStatement(m_db, statement.sql(), values);
-        return q;
-    };
-    FeeLinePay pay;
-    {
-        QSqlQuery& q = runOne(credit, set + QVariantList{tranRefno, tranno, headAccount, amount.toVariant()});
-        pay.account = q.value(0).toString();
-        pay.mode = q.value(1).toString();
-        pay.chequeNo = q.value(2).isNull() ? QVariant(QMetaType::fromType<QString>()) : q.value(2);
-        pay.chequeDate = q.value(3).isNull() ? QVariant(QMetaType::fromType<QDate>())
-                                             : QVariant(q.value(3).toDateTime().date());
+        unbalanced = q.value(2);
     }
-    runOne(debit, set + QVariantList{tranRefno, tranno, pay.account, headAccount, amount.toVariant()});
-    note(tranRefno);
-    return pay;
+    if (found != changes.size())
+        throw DbError(changedMessage);
+    if (!unbalanced.isNull())
+        throw DbError(QStringLiteral("The journal of reference %1 does not balance; nothing was saved")
+                          .arg(unbalanced.toString()));
+    if (m_context.logStatements)
+        logStatement(m_db, kConvertFeeLines, values);
+    m_balanced = m_noted;
 }
 
 void Journal::renumber(const QString& mapTable, const QString& otherLines)
@@ -235,11 +276,12 @@ void Journal::addBalanceCheck(ProcedureCalls& calls, const QString& tranRefnoCol
 
 void Journal::checkBalanced()
 {
-    if (m_references.isEmpty())
-        return;
     QVariantList refs;
     for (const QString& r : m_references)
-        refs << r;
+        if (!m_balanced.contains(r))
+            refs << r;
+    if (refs.isEmpty())
+        return;
     const QVariant unbalanced = queryValue(m_db, kUnbalanced, {arrayText(refs)});
     if (unbalanced.isValid())
         throw DbError(QStringLiteral("The journal of reference %1 does not balance; nothing was saved")

@@ -2,7 +2,8 @@
 // The journal writer: the only C++ that inserts or changes AccTran rows. Each posting is a pair
 // (sp_InsertAccTran: the debit row, then the credit row) of one of the kinds below, whose
 // accounts, narration and date rule are listed once in Posting.cpp. The stored procedures that
-// write their own pairs (the collection procedures) are not routed through it.
+// write their own pairs (the collection procedures) are not routed through it; the fee
+// conversion's new school-fee lines write the same pairs set-based here (convertFeeLines).
 //
 // A save opens a Journal inside its transaction, posts, and calls checkBalanced() last:
 //
@@ -19,15 +20,15 @@
 
 #include <QDate>
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
-#include <memory>
 
 namespace vx::school {
 
 // Tranmode: FD receipt discount, TC certificate fee, AF application fee, FR school-fee line
-// (written by the collection procedure, changed here by fee conversion), DB day-book voucher, BR
+// (written by the collection procedure, by fee conversion here set-based, changed here by it), DB day-book voucher, BR
 // library late-return fine.
 enum class JournalKind { Discount, Certificate, ApplicationFee, FeeLine, Voucher, BookFine };
 
@@ -71,6 +72,29 @@ struct FeeLinePay {
     QVariant chequeNo, chequeDate;
 };
 
+// A school-fee line's live FR pair to change: found by its reference, number, head account and
+// amount; keeps is its new amount unless it is cancelled.
+struct FeeLineChange {
+    QString tranRefno;
+    int tranno = 0;
+    QString headAccount;
+    Money amount, keeps;
+    bool cancel = false;
+};
+
+// A new school-fee line's FR pair (no fine), paid as the line of change (index into the changes)
+// was.
+struct FeeLinePost {
+    int change = 0;
+    QString tranRefno;
+    int tranno = 0;
+    QDate date;
+    qint64 studentNo = 0;
+    QVariant headAccount; // the credited account; null as the fee head has it
+    Money amount;
+    QString narration;
+};
+
 class Journal {
 public:
     Journal(QSqlDatabase db, const SessionContext& context);
@@ -90,11 +114,15 @@ public:
     // Removes every row of a reference (a voucher saved again under a new one).
     void removeReference(const QString& tranRefno);
 
-    // Fee conversion: the live FR pair of a school-fee line (credit row on the head's account,
-    // then its debit row) re-amounted to keeps, or cancelled when cancel is set. Exactly one row
-    // each, else DbError(changedMessage).
-    FeeLinePay changeFeeLine(const QString& tranRefno, int tranno, const QString& headAccount, Money amount,
-                             Money keeps, bool cancel, const QString& changedMessage);
+    // Fee conversion, in one statement: each change's live FR pair (the credit row on the head's
+    // account, then its debit row paid from the credit row's Contra) re-amounted to keeps, or
+    // cancelled; changes with the same values take distinct pairs in journal order. Then each
+    // post's pair as the collection procedure writes a school-fee line's (the debit row on its
+    // pay account, then the credit row on the head's account), paid as its change's line was.
+    // Every row found, else DbError(changedMessage); every reference noted so far is checked
+    // balanced in the same statement (what it writes keeps each reference's balance).
+    void convertFeeLines(const QList<FeeLineChange>& changes, const QList<FeeLinePost>& posts,
+                         const QString& changedMessage);
 
     // Receipt renumbering: the journal rows of each (reference, old number) of the work table
     // (columns r, o, n) take the new number, unless a line of another book (the select
@@ -110,12 +138,12 @@ public:
     void addBalanceCheck(ProcedureCalls& calls, const QString& tranRefnoColumn);
 
 private:
-    struct Statements;
     QSqlDatabase m_db;
     SessionContext m_context;
     QStringList m_references;
+    QSet<QString> m_noted;    // m_references
+    QSet<QString> m_balanced; // of them: checked balanced and not written since
     QList<QDate> m_checkedDates;
-    std::unique_ptr<Statements> m_statements; // prepared on first use
 
     void checkDate(const JournalPair& pair);
     void note(const QString& tranRefno);

@@ -145,6 +145,34 @@ TEST_F(ArrearEntryTest, RefusalsWriteNothingAndMoveNoCounter)
     }
 }
 
+TEST_F(ArrearEntryTest, NewNumbersTheCounterCannotGiveRefuseAndMoveNothing)
+{
+    arrearRow(90, 1, 1, QStringLiteral("300"));
+    const QString duplicateKey = QStringLiteral("duplicate key value violates unique constraint \"feesarreardetail_pkey\"");
+    const struct {
+        const char* what;
+        QString counter;
+        QString message;
+    } cases[] = {
+        {"the next number is another student's arrear", QStringLiteral("89"), duplicateKey},
+        {"the counter holds no number", QStringLiteral("9a"),
+         QStringLiteral("The counter FeesRefno does not hold a number; correct it in the settings.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setSetting(QStringLiteral("FeesRefno"), c.counter);
+        QString message;
+        try {
+            save({row(kBalu, QStringLiteral("500")), row(kDuesStudent, QStringLiteral("20"))});
+        } catch (const DbError& e) {
+            message = e.message();
+        }
+        EXPECT_SAME(message, c.message);
+        EXPECT_SAME(arrears(), QStringList{QStringLiteral("90|1001|1|1|300.00|~|~|~|~|3")});
+        EXPECT_SAME(counter(QStringLiteral("FeesRefno")), c.counter);
+    }
+}
+
 // The save against sp_InsertFeesArrearDetail called row by row on the same rows and numbers:
 // every column written (LastUpdated aside), the counter and the refusal must agree.
 class ArrearSaveBothWaysTest : public ArrearEntryTest {
@@ -316,27 +344,43 @@ TEST_F(ArrearSaveBothWaysTest, PlacementTestReadsOneRowAStudentWhateverHisHistor
 
 TEST_F(ArrearSaveBothWaysTest, LoggedStatementsWriteTheSameArrearsAgain)
 {
-    restore(true);
-    ArrearSave s;
-    s.rows = {ArrearRow{QStringLiteral("1001"), QStringLiteral("Term II"), QStringLiteral("Lab Fees"), QStringLiteral("30"), 0},
-              ArrearRow{QStringLiteral("1002"), QStringLiteral("Term I"), QStringLiteral("Lab Fees"), QStringLiteral("45"), 90}};
-    s.className = QStringLiteral("X");
-    s.sectionName = QStringLiteral("A");
-    collection::CollectionContext logging = context();
-    logging.logStatements = true;
-    exec(QStringLiteral("delete from TempNetAdminQry"));
-    saveArrears(gConn(), logging, s);
-    const QStringList saved = everyColumn();
-    // what another server replays from the log
-    const QStringList logged = rows(QStringLiteral("select Qry from TempNetAdminQry where Qry ilike '%FeesArrearDetail%' "
-                                                   "order by Sno"));
-    ASSERT_FALSE(logged.isEmpty());
-    restore(true);
-    runInTransaction(gConn(), [&] {
-        for (const QString& statement : logged)
-            exec(statement);
-    });
-    EXPECT_SAME(everyColumn(), saved);
+    const ArrearRow fresh{QStringLiteral("1001"), QStringLiteral("Term II"), QStringLiteral("Lab Fees"), QStringLiteral("30"), 0};
+    const ArrearRow replacing{QStringLiteral("1002"), QStringLiteral("Term I"), QStringLiteral("Lab Fees"),
+                              QStringLiteral("45"), 90};
+    const ArrearRow another{QStringLiteral("1002"), QStringLiteral("Term II"), QStringLiteral("Tuition Fees"),
+                            QStringLiteral("15"), 0};
+    const struct {
+        const char* what;
+        QList<ArrearRow> rows;
+    } cases[] = {
+        {"a new row beside a replaced one", {fresh, replacing}},
+        {"only new rows", {fresh, another}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        restore(true);
+        ArrearSave s;
+        s.rows = c.rows;
+        s.className = QStringLiteral("X");
+        s.sectionName = QStringLiteral("A");
+        collection::CollectionContext logging = context();
+        logging.logStatements = true;
+        exec(QStringLiteral("delete from TempNetAdminQry"));
+        saveArrears(gConn(), logging, s);
+        const QStringList saved = everyColumn();
+        const QString counted = counter(QStringLiteral("FeesRefno"));
+        // what another server replays from the log
+        const QStringList logged = rows(QStringLiteral("select Qry from TempNetAdminQry where Qry ilike '%FeesArrearDetail%' "
+                                                       "or Qry ilike '%AccessControl%' order by Sno"));
+        ASSERT_FALSE(logged.isEmpty());
+        restore(true);
+        runInTransaction(gConn(), [&] {
+            for (const QString& statement : logged)
+                exec(statement);
+        });
+        EXPECT_SAME(everyColumn(), saved);
+        EXPECT_SAME(counter(QStringLiteral("FeesRefno")), counted);
+    }
 }
 
 TEST_F(ArrearEntryTest, EditorLookUpFindsTheArrearOfTheYearClassAndSection)

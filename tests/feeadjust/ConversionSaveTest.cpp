@@ -1,5 +1,9 @@
 #include "FeeAdjustFixture.h"
+#include "db/Procedure.h"
 #include "feeadjust/FeeConversion.h"
+#include "support/SaveOutcome.h"
+
+#include <functional>
 
 using namespace vx;
 using namespace vx::feeadjust;
@@ -231,6 +235,208 @@ TEST_F(ConversionSaveTest, SearchListsTheRowsWithWhatWasPaid)
     one.sectionName = QStringLiteral("B");
     const BoundSql none = conversionSearchStatement(one, kDuesYear);
     EXPECT_EQ(rows(none.sql, none.values).size(), 0);
+}
+
+
+// The save against the same proposal saved as it was before it was set-based: the students
+// locked, one statement per fee row, cut line and journal row, and sp_InsertStudentFeesCollection
+// called per new line. Every column written (the time of writing as whether there is one), the
+// counters and the refusal must agree.
+class ConversionBothWaysTest : public ConversionSaveTest {
+protected:
+    static constexpr qint64 kDevi = 1004;
+
+    // Balu's Lab II; Chitra's Tuition I paid in full by one receipt (24) and her Tuition II under
+    // a concession of 700; Devi paid 400 of her Tuition I (25).
+    void SetUp() override
+    {
+        ConversionSaveTest::SetUp();
+        addStudent(kDevi, 14, QStringLiteral("DEVI"), kDuesYear, 42, 51);
+        due(213, kBalu, 2, 2, QStringLiteral("500"));
+        due(221, kChitra, 1, 1, QStringLiteral("1000"));
+        feeRow(222, 1, 2, QStringLiteral("1000"), QStringLiteral("700"), QVariant(), kDuesYear, kChitra);
+        due(223, kChitra, 2, 2, QStringLiteral("500"));
+        due(231, kDevi, 1, 1, QStringLiteral("1000"));
+        due(232, kDevi, 1, 2, QStringLiteral("1000"));
+        due(233, kDevi, 2, 2, QStringLiteral("500"));
+        collection::ReceiptDraft chitra = draft({sfLine(221, QStringLiteral("1000"))});
+        chitra.studentNo = kChitra;
+        save(chitra);
+        collection::ReceiptDraft devi = draft({sfLine(231, QStringLiteral("400"))});
+        devi.studentNo = kDevi;
+        save(devi);
+        for (const char* t : kTables)
+            exec(QStringLiteral("create temp table keep_%1 as select * from %1").arg(QLatin1String(t)));
+    }
+
+    void TearDown() override
+    {
+        for (const char* t : kTables)
+            exec(QStringLiteral("drop table if exists keep_%1").arg(QLatin1String(t)));
+        ConversionSaveTest::TearDown();
+    }
+
+    static constexpr const char* kTables[] = {"StudentFeesDetail", "StudentFeesCollection", "AccTran", "FeesMaster",
+                                              "FeesTermMaster", "AccessControl"};
+
+    static void restore()
+    {
+        for (const char* t : kTables)
+            exec(QStringLiteral("delete from %1; insert into %1 select * from keep_%1").arg(QLatin1String(t)));
+    }
+
+    // Every column of every row the save may write, and the counters.
+    static QStringList everyRow()
+    {
+        QStringList out;
+        for (const char* t : {"StudentFeesDetail", "StudentFeesCollection", "AccTran", "AccessControl"})
+            out += rows(QStringLiteral("select '%1|' || (to_jsonb(t) - 'lastupdate')::text || '|' "
+                                       "|| ((to_jsonb(t) ->> 'lastupdate') is not null)::text from %1 as t order by 1")
+                            .arg(QLatin1String(t)));
+        return out;
+    }
+
+    // The save as it was written row by row.
+    static void rowByRow(const ConversionProposal& p)
+    {
+        const collection::CollectionContext c = context();
+        runInTransaction(gConn(), [&] {
+            QList<qint64> students;
+            for (const NewAmount& n : p.newAmounts)
+                students << n.studentNo;
+            exec(QStringLiteral("select 1 from StudentDetail where StudentNo = any(cast(? as bigint[])) "
+                                "order by StudentNo for update"),
+                 {idArray(students)});
+            for (const NewAmount& n : p.newAmounts)
+                exec(QStringLiteral("update StudentFeesDetail set FeesAmount = ? where FeesRefno = ? and StudentNo = ? "
+                                    "and Studyyearid = ?"),
+                     {n.newAmount.toVariant(), n.feesRefno, n.studentNo, c.studyYearId});
+            const auto one = [](const QString& sql, const QVariantList& values) {
+                QSqlQuery q = execQuery(gConn(), sql, values);
+                if (!q.next())
+                    throw DbError(kReceiptsChanged);
+                return q;
+            };
+            struct Pay {
+                QVariant account, mode, chequeNo, chequeDate;
+            };
+            QList<Pay> pays;
+            for (const CutLine& cut : p.cuts) {
+                const PaidLine& l = cut.line;
+                const bool cancel = cut.keeps.isZero();
+                const QString set = cancel ? QStringLiteral("Cancel = 'Y'") : QStringLiteral("FeesAmount = ?");
+                const QVariantList keeps = cancel ? QVariantList() : QVariantList{cut.keeps.toVariant()};
+                one(QStringLiteral("update StudentFeesCollection set %1 where ctid = (select ctid from StudentFeesCollection "
+                                   "where TranRefno = ? and FeesRefno = ? and StudentNo = ? and FeesID = ? and FeesTermID = ? "
+                                   "and Tranno = ? and cast(TranDate as date) = ? and FeesAmount = ? "
+                                   "and coalesce(FineAmount, 0) = ? and coalesce(Discount, 0) = ? and Studyyearid = ? "
+                                   "and coalesce(Cancel, '') <> 'Y' limit 1 for update) returning 1")
+                        .arg(set),
+                    keeps + QVariantList{l.tranRefno, cut.feesRefno, cut.studentNo, l.feesId, l.termId, l.tranno,
+                                         l.tranDate, l.amount.toVariant(), l.fine.toVariant(), l.discount.toVariant(),
+                                         c.studyYearId});
+                const QVariant head = queryValue(gConn(), QStringLiteral("select Acctid from FeesMaster where FeesID = ? "
+                                                                         "order by Acctid limit 1"),
+                                                 {l.feesId});
+                const QString journalSet = cancel ? QStringLiteral("Cancel = 'Y'") : QStringLiteral("Amount = ?");
+                const QVariantList journalKeeps = cancel ? QVariantList() : QVariantList{cut.keeps.toVariant()};
+                QSqlQuery credit = one(
+                    QStringLiteral("update AccTran set %1 where ctid = (select ctid from AccTran where TranRefno = ? "
+                                   "and Tranno = ? and AcctID = ? and Amount = ? and TranMode = 'FR' and Trantype = 'C' "
+                                   "and coalesce(Cancel, '') <> 'Y' order by AcctranNo, ctid limit 1 for update) "
+                                   "returning Contra, Paymode, ChequeNo, ChqDate")
+                        .arg(journalSet),
+                    journalKeeps + QVariantList{l.tranRefno, l.tranno.toInt(), head, l.amount.toVariant()});
+                const Pay pay{credit.value(0), credit.value(1), credit.value(2),
+                              credit.value(3).isNull() ? QVariant(QMetaType::fromType<QDate>())
+                                                       : QVariant(credit.value(3).toDateTime().date())};
+                one(QStringLiteral("update AccTran set %1 where ctid = (select ctid from AccTran where TranRefno = ? "
+                                   "and Tranno = ? and AcctID = ? and Contra = ? and Amount = ? and TranMode = 'FR' "
+                                   "and Trantype = 'D' and coalesce(Cancel, '') <> 'Y' order by AcctranNo, ctid limit 1 "
+                                   "for update) returning 1")
+                        .arg(journalSet),
+                    journalKeeps + QVariantList{l.tranRefno, l.tranno.toInt(), pay.account, head, l.amount.toVariant()});
+                pays << pay;
+            }
+            for (const NewLine& n : p.newLines) {
+                const CutLine& cut = p.cuts.at(n.cut);
+                const Pay& pay = pays.at(n.cut);
+                const QVariant book = queryValue(gConn(), QStringLiteral("select FeesBillsid from FeesBillsGroup where Feesid = ? "
+                                                                         "order by case when FeesType = 'S' then 0 else 1 end, "
+                                                                         "FeesBillsid limit 1"),
+                                                 {n.feesId});
+                callProcedure(gConn(), QStringLiteral("sp_InsertStudentFeesCollection"),
+                              {{QStringLiteral("StudentNo"), cut.studentNo}, {QStringLiteral("TranRefno"), cut.line.tranRefno},
+                               {QStringLiteral("Feesname"), n.feesName}, {QStringLiteral("FeesTermName"), n.termName},
+                               {QStringLiteral("FeesRefno"), n.feesRefno}, {QStringLiteral("Tranno"), cut.line.tranno.toInt()},
+                               {QStringLiteral("Trandate"), cut.line.tranDate}, {QStringLiteral("Narration"), QStringLiteral("")},
+                               {QStringLiteral("FeesNarration"), QStringLiteral("")}, {QStringLiteral("RecpType"), QStringLiteral("F")},
+                               {QStringLiteral("PayAcctid"), pay.account}, {QStringLiteral("paymode"), pay.mode},
+                               {QStringLiteral("ChequeNo"), pay.chequeNo}, {QStringLiteral("ChqDate"), pay.chequeDate},
+                               {QStringLiteral("FeesAmount"), n.amount.toVariant()}, {QStringLiteral("FineAmount"), 0},
+                               {QStringLiteral("Discount"), n.discount.toVariant()},
+                               {QStringLiteral("FeesBillsid"), book.toLongLong() != 0 ? book.toLongLong() : cut.line.billsId},
+                               {QStringLiteral("StudyYearid"), c.studyYearId},
+                               {QStringLiteral("AccStudyYearid"), c.studyYearId}, {QStringLiteral("Userid"), c.userId}});
+            }
+        });
+    }
+};
+
+TEST_F(ConversionBothWaysTest, WritesAndRefusesAsTheRowByRowSaveDid)
+{
+    ConversionSearch classX;
+    classX.className = QStringLiteral("X");
+    classX.feesName = QStringLiteral("Tuition Fees");
+    classX.termName = QStringLiteral("Term I");
+    ConversionSearch ashaTermOne;
+    ashaTermOne.studentNo = kDuesStudent;
+    ashaTermOne.termName = QStringLiteral("Term I");
+    const QList<ConversionTarget> tuitionThenLab{target("Term II", "Tuition Fees", "1000"),
+                                                 target("Term II", "Lab Fees", "1000")};
+    const struct {
+        const char* what;
+        ConversionSearch search;
+        const char* amount;
+        QList<ConversionTarget> targets;
+        std::function<void()> meanwhile; // after the proposal, before the save
+        QString message;                 // the refusal both give; empty: saved
+    } cases[] = {
+        {"a line cut and one cancelled with its fine and discount, a cheque, a concession that sends the rest to "
+         "the second head, a student paid below the new amount",
+         classX, "600", tuitionThenLab, [] {}, QString()},
+        {"lines of two heads in one receipt, the cut Lab line paying Tuition", ashaTermOne, "200", tuitionThenLab,
+         [] {}, QString()},
+        {"the target head renamed meanwhile", classX, "600", tuitionThenLab,
+         [] { exec(QStringLiteral("update FeesMaster set FeesName = 'OLD TUITION' where FeesID = 1")); },
+         QStringLiteral("Invalid FeesName")},
+        {"the target term renamed meanwhile", classX, "600", tuitionThenLab,
+         [] { exec(QStringLiteral("update FeesTermMaster set FeesTermName = 'OLD TERM' where FeesTermID = 2")); },
+         QStringLiteral("Please Select Valid Fees Term")},
+        {"a cut line's journal row changed meanwhile", classX, "600", tuitionThenLab,
+         [] { exec(QStringLiteral("update AccTran set Amount = 699 where TranRefno = '23' and Trantype = 'C'")); },
+         kReceiptsChanged},
+        {"a cut line's discount changed meanwhile", classX, "600", tuitionThenLab,
+         [] { exec(QStringLiteral("update StudentFeesCollection set Discount = 5 where TranRefno = '22'")); },
+         kReceiptsChanged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        restore();
+        const QStringList before = everyRow();
+        const ConversionProposal p = propose(c.search, c.amount, c.targets);
+        ASSERT_FALSE(p.cuts.isEmpty());
+        c.meanwhile();
+        const SaveOutcome saved = saveOutcome([&] { saveConversion(gConn(), context(), p); }, everyRow);
+        restore();
+        c.meanwhile();
+        const SaveOutcome byRow = saveOutcome([&] { rowByRow(p); }, everyRow);
+        EXPECT_SAME(saved.message, c.message);
+        EXPECT_SAME(byRow.message, c.message);
+        EXPECT_SAME(saved.rows, byRow.rows);
+        if (c.message.isEmpty())
+            EXPECT_NE(saved.rows, before);
+    }
 }
 
 } // namespace
