@@ -155,6 +155,8 @@ void runInstaller(School school)
     installation.setSettings(s);
     if (!installation.run())
         throw DbError(QStringLiteral("the installation failed: %1").arg(MessageService::instance().lastShown()));
+    // its closing message is no message of the benchmark's window
+    MessageService::instance().clearShown();
 }
 
 void generate(School school)

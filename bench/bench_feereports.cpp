@@ -22,6 +22,7 @@
 #include <QDateEdit>
 #include <QHash>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <cstdio>
 
 using namespace vx;
@@ -33,52 +34,46 @@ constexpr int kRounds = 5;
 
 // Per student: the open balance of every fee and term (school fees, arrears) and of every period
 // (bus, hostel) that is above 0, and of every activity period; payments up to the day, dues
-// dated before it. Values: year, as-of day, the day after it.
+// dated before it. The section's students are read first and bound as one array (:s), so each
+// branch finds them by its own index; the values are written where they are used (:y the year,
+// :d the as-of day, :d1 the day after) so the planner sees them.
 const char* const kRawTotals =
-    "with p as (select cast(? as int) as y, cast(? as date) as d, cast(? as date) as d1), "
-    "st as (select e.StudentNo from StudentEduDet e join StudentDetail sd on sd.StudentNo = e.StudentNo, p "
-    "  where e.Studyyearid = p.y and e.SectionID = 101 and coalesce(sd.Active, '') <> 'N' "
-    "  and coalesce(e.Active, '') <> 'N'), "
-    "sf as (select s.StudentNo as sno, s.FeesID as k1, s.FeesTermID as k2, "
-    "  s.FeesAmount - coalesce(s.ConAmount, 0) - coalesce(s.ExcAmount, 0) as amt from StudentFeesDetail s, p "
-    "  where coalesce(s.Cancel, '') <> 'Y' and s.Studyyearid = p.y and s.EntryDate < p.d "
-    "  and s.StudentNo in (select StudentNo from st) "
-    "  union all select c.StudentNo, c.FeesID, c.FeesTermID, -c.FeesAmount from StudentFeesCollection c, p "
-    "  where coalesce(c.Cancel, '') <> 'Y' and c.StudentNo in (select StudentNo from st) and c.TranDate < p.d1 "
-    "  and c.FeesRefno in (select FeesRefno from StudentFeesDetail, p where EntryDate < p.d "
-    "  and coalesce(Cancel, '') <> 'Y' and Studyyearid = p.y)), "
-    "fa as (select d.StudentNo as sno, d.FeesID as k1, d.FeesTermID as k2, d.FeesAmount as amt from FeesArrearDetail d, p "
-    "  where d.Studyyearid = p.y and d.StudentNo in (select StudentNo from st) "
-    "  union all select c.StudentNo, d.FeesID, d.FeesTermID, -c.FeesAmount from FeesArrearCollection c "
-    "  join FeesArrearDetail d on d.FeesRefno = c.FeesRefno, p where coalesce(c.Cancel, '') <> 'Y' "
-    "  and c.StudentNo in (select StudentNo from st) and c.TranDate < p.d1 and d.Studyyearid = p.y), "
+    "with sf as (select s.StudentNo as sno, s.FeesID as k1, s.FeesTermID as k2, "
+    "    s.FeesAmount - coalesce(s.ConAmount, 0) - coalesce(s.ExcAmount, 0) as amt from StudentFeesDetail s "
+    "  where coalesce(s.Cancel, '') <> 'Y' and s.Studyyearid = :y and s.EntryDate < :d and s.StudentNo = any(cast(:s as bigint[])) "
+    "  union all select c.StudentNo, c.FeesID, c.FeesTermID, -c.FeesAmount from StudentFeesCollection c "
+    "  where coalesce(c.Cancel, '') <> 'Y' and c.TranDate < :d1 and c.StudentNo = any(cast(:s as bigint[])) "
+    "    and c.FeesRefno in (select FeesRefno from StudentFeesDetail where Studyyearid = :y and EntryDate < :d and coalesce(Cancel, '') <> 'Y')), "
+    "fa as (select d.StudentNo as sno, d.FeesID as k1, d.FeesTermID as k2, d.FeesAmount as amt from FeesArrearDetail d "
+    "  where d.Studyyearid = :y and d.StudentNo = any(cast(:s as bigint[])) "
+    "  union all select c.StudentNo, d.FeesID, d.FeesTermID, -c.FeesAmount from FeesArrearCollection c join FeesArrearDetail d on d.FeesRefno = c.FeesRefno "
+    "  where coalesce(c.Cancel, '') <> 'Y' and c.StudentNo = any(cast(:s as bigint[])) and c.TranDate < :d1 and d.Studyyearid = :y), "
     "bf as (select c.StudentNo as sno, b.BusFeesid as k1, "
-    "  case when coalesce(c.SingleTrip, '') = 'Y' then round(b.FeesAmount / 2, 2) else b.FeesAmount end as amt "
-    "  from BusFeesPeriod b join BusComer c on c.Busid = b.Busid and c.Areaid = b.Areaid and c.Studyyearid = b.Studyyearid, p "
-    "  where c.Studyyearid = p.y and c.StudentNo in (select StudentNo from st) and c.DateofJoin <= b.EntryDate "
-    "  and b.EntryDate < p.d and (c.CancelDate > b.EntryDate or c.CancelDate is null) "
-    "  union all select x.StudentNo, x.BusFeesid, -x.FeesAmount from BusFeesCollection x, p "
-    "  where coalesce(x.Cancel, '') <> 'Y' and x.StudentNo in (select StudentNo from st) and x.Studyyearid = p.y "
-    "  and x.BusTrandate < p.d1 and x.BusFeesid in (select BusFeesid from BusFeesPeriod, p where EntryDate < p.d) "
-    "  union all select x.StudentNo, x.BusFeesid, -x.FeesAmount from BusFeesConcession x, p "
-    "  where coalesce(x.Cancel, '') <> 'Y' and x.StudentNo in (select StudentNo from st) and x.Studyyearid = p.y "
-    "  and x.BusFeesid in (select BusFeesid from BusFeesPeriod, p where EntryDate < p.d)), "
+    "    case when coalesce(c.SingleTrip, '') = 'Y' then round(b.FeesAmount / 2, 2) else b.FeesAmount end as amt "
+    "  from BusFeesPeriod b join BusComer c on c.Busid = b.Busid and c.Areaid = b.Areaid and c.Studyyearid = b.Studyyearid "
+    "  where c.Studyyearid = :y and c.StudentNo = any(cast(:s as bigint[])) and c.DateofJoin <= b.EntryDate "
+    "    and b.EntryDate < :d and (c.CancelDate > b.EntryDate or c.CancelDate is null) "
+    "  union all select x.StudentNo, x.BusFeesid, -x.FeesAmount from BusFeesCollection x "
+    "  where coalesce(x.Cancel, '') <> 'Y' and x.StudentNo = any(cast(:s as bigint[])) and x.Studyyearid = :y "
+    "    and x.BusTrandate < :d1 and x.BusFeesid in (select BusFeesid from BusFeesPeriod where EntryDate < :d) "
+    "  union all select x.StudentNo, x.BusFeesid, -x.FeesAmount from BusFeesConcession x "
+    "  where coalesce(x.Cancel, '') <> 'Y' and x.StudentNo = any(cast(:s as bigint[])) and x.Studyyearid = :y "
+    "    and x.BusFeesid in (select BusFeesid from BusFeesPeriod where EntryDate < :d)), "
     "hf as (select cast(cast(c.StudentNo as text) as bigint) as sno, b.HostelFeesid as k1, b.FeesAmount as amt "
-    "  from HostelFeesPeriod b join HostelComers c on c.Roomid = b.Roomid and c.Studyyearid = b.Studyyearid, p "
-    "  where c.Studyyearid = p.y and cast(cast(c.StudentNo as text) as bigint) in (select StudentNo from st) "
-    "  and b.EntryDate < p.d and c.DOJ <= b.EntryDate and (c.DOR > b.EntryDate or c.DOR is null) "
-    "  union all select x.StudentNo, x.HostelFeesid, -x.FeesAmount from HostelFeesCollection x, p "
-    "  where coalesce(x.Cancel, '') <> 'Y' and x.StudentNo in (select StudentNo from st) and x.Studyyearid = p.y "
-    "  and x.HostelTrandate < p.d1 and x.HostelFeesid in (select HostelFeesid from HostelFeesPeriod, p where EntryDate < p.d)), "
+    "  from HostelFeesPeriod b join HostelComers c on c.Roomid = b.Roomid and c.Studyyearid = b.Studyyearid "
+    "  where c.Studyyearid = :y and cast(cast(c.StudentNo as text) as bigint) = any(cast(:s as bigint[])) "
+    "    and b.EntryDate < :d and c.DOJ <= b.EntryDate and (c.DOR > b.EntryDate or c.DOR is null) "
+    "  union all select x.StudentNo, x.HostelFeesid, -x.FeesAmount from HostelFeesCollection x "
+    "  where coalesce(x.Cancel, '') <> 'Y' and x.StudentNo = any(cast(:s as bigint[])) and x.Studyyearid = :y "
+    "    and x.HostelTrandate < :d1 and x.HostelFeesid in (select HostelFeesid from HostelFeesPeriod where EntryDate < :d)), "
     "af as (select c.StudentNo as sno, b.ActivityFeesPeriodid as k1, b.FeesAmount as amt "
-    "  from ActivityFeesPeriod b join ActivityFeesDetail c on c.ActivityFeesid = b.ActivityFeesid "
-    "  and c.Studyyearid = b.Studyyearid, p "
-    "  where c.Studyyearid = p.y and c.StudentNo in (select StudentNo from st) and b.EntryDate < p.d "
-    "  and c.DateOfJoin <= b.EntryDate and (c.DOR > b.EntryDate or c.DOR is null) "
-    "  union all select x.StudentNo, x.ActivityFeesPeriodID, -x.FeesAmount from ActivityFeesCollection x, p "
-    "  where coalesce(x.Cancel, '') <> 'Y' and x.StudentNo in (select StudentNo from st) and x.Studyyearid = p.y "
-    "  and x.ActivityTrandate < p.d1 and x.ActivityFeesPeriodID in (select ActivityFeesPeriodid "
-    "  from ActivityFeesPeriod, p where Studyyearid = p.y and EntryDate < p.d)), "
+    "  from ActivityFeesPeriod b join ActivityFeesDetail c on c.ActivityFeesid = b.ActivityFeesid and c.Studyyearid = b.Studyyearid "
+    "  where c.Studyyearid = :y and c.StudentNo = any(cast(:s as bigint[])) and b.EntryDate < :d "
+    "    and c.DateOfJoin <= b.EntryDate and (c.DOR > b.EntryDate or c.DOR is null) "
+    "  union all select x.StudentNo, x.ActivityFeesPeriodID, -x.FeesAmount from ActivityFeesCollection x "
+    "  where coalesce(x.Cancel, '') <> 'Y' and x.StudentNo = any(cast(:s as bigint[])) and x.Studyyearid = :y "
+    "    and x.ActivityTrandate < :d1 and x.ActivityFeesPeriodID in (select ActivityFeesPeriodid "
+    "    from ActivityFeesPeriod where Studyyearid = :y and EntryDate < :d)), "
     "g as (select sno, bal from (select sno, sum(amt) as bal from sf group by sno, k1, k2) x where bal > 0 "
     "  union all select sno, bal from (select sno, sum(amt) as bal from fa group by sno, k1, k2) x where bal > 0 "
     "  union all select sno, bal from (select sno, sum(amt) as bal from bf group by sno, k1) x where bal > 0 "
@@ -86,10 +81,36 @@ const char* const kRawTotals =
     "  union all select sno, sum(amt) from af group by sno, k1) "
     "select sno, cast(sum(bal) as text) from g group by sno having sum(bal) <> 0";
 
+// The section's students of the working year, as "{1,2,...}".
+QString sectionStudents()
+{
+    QSqlQuery q = execQuery(gConn(), QStringLiteral(
+        "select e.StudentNo from StudentEduDet e join StudentDetail sd on sd.StudentNo = e.StudentNo "
+        "where e.Studyyearid = ? and e.SectionID = 101 and coalesce(sd.Active, '') <> 'N' and coalesce(e.Active, '') <> 'N'"),
+        {kWorkingYear}, RowFetch::AllAtOnce);
+    QStringList ids;
+    while (nextRow(q))
+        ids << q.value(0).toString();
+    return QLatin1Char('{') + ids.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
 QHash<qint64, Money> rawTotals(const QDate& asOf)
 {
-    QSqlQuery q = execQuery(gConn(), QString::fromLatin1(kRawTotals), {kWorkingYear, asOf, asOf.addDays(1)},
-                            RowFetch::AllAtOnce);
+    QString sql = QString::fromLatin1(kRawTotals);
+    const QString students = sectionStudents();
+    QVariantList values;
+    static const QRegularExpression marker(QStringLiteral(":(y|d1|d|s)\\b"));
+    for (auto m = marker.match(sql); m.hasMatch(); m = marker.match(sql, m.capturedStart() + 1)) {
+        const QString name = m.captured(1);
+        if (name == QLatin1String("y"))
+            values << kWorkingYear;
+        else if (name == QLatin1String("s"))
+            values << students;
+        else
+            values << (name == QLatin1String("d") ? asOf : asOf.addDays(1));
+        sql.replace(m.capturedStart(), m.capturedLength(), QStringLiteral("?"));
+    }
+    QSqlQuery q = execQuery(gConn(), sql, values, RowFetch::AllAtOnce);
     QHash<qint64, Money> out;
     while (nextRow(q))
         out.insert(q.value(0).toLongLong(), Money::fromText(q.value(1).toString()));

@@ -11,8 +11,8 @@ namespace vx::feereports {
 
 namespace {
 
-// "StudentNo in (students placed in the chosen year ...)" on column col.
-QString placementFilter(const PendingRequest& r, const QString& col, QVariantList& v, bool arrearPayments = false)
+// The students placed in the chosen year at the chosen levels, as a select of their numbers.
+QString placedStudentsSql(const PendingRequest& r, QVariantList& v, bool arrearPayments)
 {
     QString cond;
     if (arrearPayments)
@@ -25,9 +25,32 @@ QString placementFilter(const PendingRequest& r, const QString& col, QVariantLis
                  : QStringLiteral("coalesce(sd.Active, '') <> 'N' and coalesce(e.Active, '') <> 'N'");
     v << r.studyYearId;
     const QString levels = levelFilterSql(QStringLiteral("e"), r.levels, v);
-    return QStringLiteral("%1 in (select e.StudentNo from StudentEduDet as e join StudentDetail as sd "
-                          "on sd.StudentNo = e.StudentNo where e.Studyyearid = ? and %2%3)")
-        .arg(col, cond, levels);
+    return QStringLiteral("select e.StudentNo from StudentEduDet as e join StudentDetail as sd "
+                          "on sd.StudentNo = e.StudentNo where e.Studyyearid = ? and %1%2")
+        .arg(cond, levels);
+}
+
+QList<qint64> placedStudents(const PendingRequest& r, bool arrearPayments)
+{
+    QVariantList v;
+    const QString sql = placedStudentsSql(r, v, arrearPayments);
+    QSqlQuery q = execQuery(gConn(), sql, v, RowFetch::AllAtOnce);
+    QList<qint64> out;
+    while (nextRow(q))
+        out << q.value(0).toLongLong();
+    return out;
+}
+
+// "StudentNo in (students placed in the chosen year ...)" on column col; the list read once when
+// the request carries it, so the server plans each statement knowing how many they are.
+QString placementFilter(const PendingRequest& r, const QString& col, QVariantList& v, bool arrearPayments = false)
+{
+    const std::optional<QList<qint64>>& known = arrearPayments ? r.arrearPayers : r.placed;
+    if (known) {
+        v << idArray(*known);
+        return QStringLiteral("%1 = any(cast(? as bigint[]))").arg(col);
+    }
+    return QStringLiteral("%1 in (%2)").arg(col, placedStudentsSql(r, v, arrearPayments));
 }
 
 QList<PendingRow> readRows(const QString& sql, const QVariantList& v, const QString& kind)
@@ -297,8 +320,11 @@ QList<PendingRow> pendingActivity(const PendingRequest& r)
     return readRows(sql, v, kPendingActivity);
 }
 
-QList<PendingRow> gatherPending(const PendingRequest& r)
+QList<PendingRow> gatherPending(const PendingRequest& request)
 {
+    PendingRequest r = request;
+    r.placed = placedStudents(r, false);
+    r.arrearPayers = r.relieveList ? placedStudents(r, true) : r.placed;
     QList<PendingRow> out;
     auto add = [&](QList<PendingRow>&& more) {
         if (out.isEmpty())

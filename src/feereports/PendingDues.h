@@ -11,6 +11,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace vx::feereports {
 
 struct PendingRequest {
@@ -24,6 +26,10 @@ struct PendingRequest {
     bool shortNames = false;  // school-fee heads by their short name
     LevelChoices levels;
     collection::FeeFilter filter; // the bill-book fee filter
+    // The chosen students, read once by gatherPending and bound to every kind's statement as one
+    // array (unset: each statement reads them itself): the placed students, and the payers whose
+    // arrear payments count.
+    std::optional<QList<qint64>> placed, arrearPayers;
 };
 
 // Kind codes of the pending rows.

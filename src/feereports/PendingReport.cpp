@@ -60,13 +60,15 @@ CrossTabBase baseRows(const PendingBuild& b, bool regroup)
                                  "order by g.cid, g.sid")
                       .arg(classSectionSql());
         else
+            // only the chosen levels' students can have dues in the table
             sql = QStringLiteral("select cast(e.StudentNo as text) as \"#key\", 0 as \"SNo\", e.StudentNo as \"StudentNo\", "
                                  "sd.StudentName as \"StudentName\", %1 as \"Class\", %2 as \"Section\", "
                                  "sd.ApplicationNo as \"AdmissionNo\" "
                                  "from StudentEduDet as e join StudentDetail as sd on sd.StudentNo = e.StudentNo%4 "
-                                 "where e.Studyyearid = ? and %3 order by e.ClassID, e.SectionID, sd.StudentName")
+                                 "where e.Studyyearid = ? and %3%5 order by e.ClassID, e.SectionID, sd.StudentName")
                       .arg(b.classWise ? QStringLiteral("cast(e.StudentNo as text)") : cls,
-                           b.classWise ? QStringLiteral("sd.StudentName") : sec, activeCondition(r), levelJoins());
+                           b.classWise ? QStringLiteral("sd.StudentName") : sec, activeCondition(r), levelJoins(),
+                           levelFilterSql(QStringLiteral("e"), r.levels, v));
         break;
     case PendingView::AllYears:
         if (regroup)

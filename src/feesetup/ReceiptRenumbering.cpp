@@ -37,7 +37,8 @@ QString registerCondition(const school::ReceiptSource& s)
     return c;
 }
 
-// The register as the work table reg. Values: year, first day, last day, book ids ("{1,2}").
+// The register as the work table reg. Each source is read with its own values (year, book ids
+// as "{1,2}", first day, last day: registerValues), so the server plans it with them.
 // Without detail it holds only what the numbering reads: reference, book, number and date.
 QString registerCte(bool detail)
 {
@@ -50,8 +51,8 @@ QString registerCte(bool detail)
                                      : QString();
         // the book and the dates are tested in each branch, before its number is read from text
         branches << QStringLiteral("select TranRefno as ref, FeesBillsid as book, %1 as no, cast(%2 as date) as d%3 "
-                                   "from %4, p where %5 and StudyYearid = p.y and FeesBillsid = any(p.books) "
-                                   "and cast(%2 as date) between p.d1 and p.d2")
+                                   "from %4 where %5 and StudyYearid = ? and FeesBillsid = any(cast(? as int[])) "
+                                   "and cast(%2 as date) between ? and ?")
                         .arg(school::receiptNumberSql(s), QLatin1String(s.date), extra, QLatin1String(s.table),
                              registerCondition(s));
     }
@@ -60,14 +61,19 @@ QString registerCte(bool detail)
                                                     "(array_agg(student order by rank))[1] as student")
                                    : QString();
     return QStringLiteral(
-               "with p as (select cast(? as int) as y, cast(? as date) as d1, cast(? as date) as d2, "
-               "cast(? as int[]) as books), "
-               "src as (%1), "
+               "with src as (%1), "
                "reg as (select ref, book, no, d%2 "
-               "from src, p where book = any(p.books) and d between p.d1 and p.d2 "
-               "and no is not null and ref is not null "
+               "from src where no is not null and ref is not null "
                "group by ref, book, no, d) ")
         .arg(branches.join(QStringLiteral(" union all ")), columns);
+}
+
+QVariantList registerValues(int year, const QList<qint64>& books, const QDate& from, const QDate& to)
+{
+    QVariantList v;
+    for (qsizetype i = 0, n = numberSources().size(); i < n; ++i)
+        v << year << idArray(books) << from << to;
+    return v;
 }
 
 // The register's receipts and their numbers in order, hashed: what a renumbering depends on.
@@ -126,7 +132,7 @@ QList<RegisterReceipt> ReceiptRegister::read(QString* digest) const
                             registerCte(true) + QStringLiteral("select ref, book, no, d, amount, kind, student, %1 "
                                                            "from reg order by d, no, ref")
                                                 .arg(kDigest),
-                            {m_year, m_from, m_to, idArray(m_bookIds)});
+                            registerValues(m_year, m_bookIds, m_from, m_to));
     while (nextRow(q)) {
         if (out.isEmpty())
             *digest = q.value(7).toString();
@@ -149,7 +155,7 @@ QList<RegisterReceipt> ReceiptRegister::read(QString* digest) const
 QString ReceiptRegister::digest() const
 {
     return queryValue(gConn(), registerCte(false) + QStringLiteral("select ") + kDigest,
-                      {m_year, m_from, m_to, idArray(m_bookIds)})
+                      registerValues(m_year, m_bookIds, m_from, m_to))
         .toString();
 }
 
@@ -174,22 +180,26 @@ int ReceiptRegister::update()
         if (!anyChange)
             return;
 
-        // The mapping goes into a work table once, with statistics, so every update joins it by hash.
+        // The mapping goes into a work table once, with statistics.
         createWorkTable(gConn(), kMapTable, QStringLiteral("r citext, b int, o bigint, n bigint"));
         execQuery(gConn(),
                   QStringLiteral("insert into pg_temp.RenumberMap select r, b, o, n from "
                                  "json_to_recordset(cast(? as json)) as j(r citext, b int, o bigint, n bigint)"),
                   {mappingJson(m_receipts)});
         execQuery(gConn(), QStringLiteral("analyze pg_temp.RenumberMap"));
+        // The map is small beside the tables: every statement below finds its rows through the
+        // reference index, map row by map row, never by hashing a whole table's numbers.
+        execQuery(gConn(), QStringLiteral("set local enable_hashjoin = off"));
+        execQuery(gConn(), QStringLiteral("set local enable_mergejoin = off"));
         for (const school::ReceiptSource& s : numberSources())
             execQuery(gConn(), school::renumberSql(s, QStringLiteral("pg_temp.RenumberMap")));
         // The journal has no book: its rows of a reference and old number are left alone when a
         // line of another book of that reference has the same number.
         QStringList lines;
         for (const school::ReceiptSource& s : numberSources())
-            lines << QStringLiteral("select x.TranRefno as r, x.FeesBillsid as b, %1 as o from %2 x "
-                                    "where x.TranRefno in (select r from pg_temp.RenumberMap)")
-                         .arg(school::receiptNumberSql(s, QStringLiteral("x")), QLatin1String(s.table));
+            lines << QStringLiteral("select 1 from %1 x where x.TranRefno = m.r and x.FeesBillsid is distinct from m.b "
+                                    "and %2 = m.o")
+                         .arg(QLatin1String(s.table), school::receiptNumberSql(s, QStringLiteral("x")));
         school::Journal(gConn(), school::sessionContext())
             .renumber(QStringLiteral("pg_temp.RenumberMap"), lines.join(QStringLiteral(" union all ")));
         dropWorkTable(gConn(), kMapTable);

@@ -259,14 +259,13 @@ void Journal::convertFeeLines(const QList<FeeLineChange>& changes, const QList<F
     m_balanced = m_noted;
 }
 
-void Journal::renumber(const QString& mapTable, const QString& otherLines)
+void Journal::renumber(const QString& mapTable, const QString& otherLine)
 {
-    execQuery(m_db, QStringLiteral("with lines as materialized (%1) "
-                                   "update AccTran a set Tranno = m.n from %2 m "
-                                   "where a.TranRefno = m.r and a.Tranno = m.o and not exists "
-                                   "(select 1 from lines x where x.r = m.r and x.o = m.o "
-                                   "and x.b is distinct from m.b)")
-                        .arg(otherLines, mapTable));
+    // each map row is checked once, and its journal rows are found through the reference index
+    execQuery(m_db, QStringLiteral("update AccTran a set Tranno = m.n "
+                                   "from (select r, o, n from %1 m where not exists (%2)) m "
+                                   "where a.TranRefno = m.r and a.Tranno = m.o")
+                        .arg(mapTable, otherLine));
 }
 
 void Journal::addBalanceCheck(ProcedureCalls& calls, const QString& tranRefnoColumn)

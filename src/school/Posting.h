@@ -125,9 +125,9 @@ public:
                          const QString& changedMessage);
 
     // Receipt renumbering: the journal rows of each (reference, old number) of the work table
-    // (columns r, o, n) take the new number, unless a line of another book (the select
-    // otherLines: columns r, b, o) of that reference has the same old number.
-    void renumber(const QString& mapTable, const QString& otherLines);
+    // (columns r, b, o, n) take the new number, unless a line of another book of that reference
+    // has the same old number (otherLine: a select of such lines of the map row m).
+    void renumber(const QString& mapTable, const QString& otherLine);
 
     // Every reference posted, noted or changed: its live debits equal its live credits, else
     // DbError. Call last in the transaction.

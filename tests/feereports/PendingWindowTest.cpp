@@ -3,6 +3,7 @@
 // the window driven unseen by another window.
 #include "FeeReportFixture.h"
 #include "db/Connection.h"
+#include "db/Levels.h"
 #include "feereports/FeeReportWindows.h"
 #include "feereports/FrmAllFeesPending.h"
 #include "feereports/frmStFeesPendingRpt.h"
@@ -76,6 +77,18 @@ TEST_F(PendingWindowTest, NewWindowShowsSchoolFeesOfTheLatestYearPerStudent)
     // column 1 reads 0 on caption, empty and totals rows
     for (int r : {0, 1, 4, 5})
         EXPECT_EQ(cellAmount(g->textMatrix(r, 1)), Money()) << r;
+}
+
+TEST_F(PendingWindowTest, ChosenSectionKeepsItsStudentsWithTheirDues)
+{
+    FrmAllFeesPending w;
+    w.levels->combo(LevelSection)->setEditText(QStringLiteral("B"));
+    w.cmdView_Click();
+    const Grid* g = w.msfView;
+    // Binu alone: his row, the empty row, the totals row
+    ASSERT_EQ(g->rows(), 2 + 1 + 1 + 1);
+    EXPECT_EQ(pendingGridLine(g, 2).mid(0, 6), (QStringList{"1", "1002", "Binu", "O'Brien", "B", "AD1002"}));
+    EXPECT_EQ(cellMoney(g, 2, g->cols() - 1).toString(), "600.00");
 }
 
 TEST_F(PendingWindowTest, EveryPendingReportGivesTheSameBalance)
