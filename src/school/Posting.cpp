@@ -88,7 +88,8 @@ const QString kFeeLineCtes = QStringLiteral(
     "j_k as (select k.*, row_number() over (partition by k.n, k.amount, k.r, k.acct order by k.i) as m "
     "  from fee_changes as k), "
     "j_ar as materialized (select x.ctid as row, x.*, x.TranMode = 'FR' and x.Trantype = 'C' as frc, "
-    "  x.TranMode = 'FR' and x.Trantype = 'D' as frd from AccTran x where x.TranRefno = any(cast(? as citext[])) "
+    "  x.TranMode = 'FR' and x.Trantype = 'D' as frd from AccTran x where x.TranRefno = any(array("
+    "  select r from fee_changes union select r from fee_posts union select unnest(cast(? as citext[])))) "
     "  and ") + liveRow("x") + QStringLiteral("), "
     "j_y as (select k.i, k.m, k.keeps, k.cancel, x.row, x.Trantype = 'C' as credit, x.AcctID, x.Contra, "
     "  x.Paymode, x.ChequeNo, x.ChqDate, "
@@ -225,12 +226,15 @@ QString Journal::feeLineCtes()
 
 QVariantList Journal::feeLineValues(const QStringList& references)
 {
+    // the references noted before; the statement reads its own
+    QVariantList others;
+    const QSet<QString> own(references.begin(), references.end());
+    for (const QString& r : m_references)
+        if (!own.contains(r))
+            others << r;
     for (const QString& r : references)
         note(r);
-    QVariantList refs;
-    for (const QString& r : m_references)
-        refs << r;
-    return {arrayText(refs), m_context.studyYearId, m_context.userId};
+    return {arrayText(others), m_context.studyYearId, m_context.userId};
 }
 
 void Journal::checkFeeLines(const QList<qint64>& found, qint64 changedRows, qsizetype changes,

@@ -95,7 +95,8 @@ public:
     // was. The CTE fee_journal (i, changed, unbalanced) lists each change whose credit row was
     // found, with how many rows were changed and the first noted reference that does not balance
     // (what the CTEs write keeps each reference's balance, so it is read before). The CTEs bind
-    // feeLineValues() in order: it notes the references of the changes and posts.
+    // feeLineValues() in order: it notes the references of the changes and posts (references),
+    // which the statement reads from its CTEs.
     static QString feeLineCtes();
     QVariantList feeLineValues(const QStringList& references);
     // After the statement, its fee_journal rows in order: every change found with both rows,
