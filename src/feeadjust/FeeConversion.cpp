@@ -61,16 +61,19 @@ const QString kSearchOrder = QStringLiteral(
     " order by s.ClassID nulls first, s.SectionID nulls first, s.StudentName, f.EntryDate nulls first, "
     "f.LastDate nulls first, f.FeesRefno");
 
-// The state of each listed fee row of the year, by number (array and year bound): its amounts,
-// and what its live lines paid and how many there are, the live lines being its student's
-// payments of the year under its number.
-const QString kStates = QStringLiteral(
+// The state of each listed fee row of the year, by number (refnos: an array; the year bound): its
+// amounts, and what its live lines paid and how many there are, the live lines being its
+// student's payments of the year under its number.
+QString statesOf(const QString& refnos)
+{
+    return QStringLiteral(
     "select d.FeesRefno, d.StudentNo, d.FeesAmount, coalesce(d.FeesAmount, 0) as fees, coalesce(d.ConAmount, 0) as con, "
     "coalesce(d.ExcAmount, 0) as exc, coalesce(sum(c.FeesAmount), 0) as paid, count(c.FeesRefno) as lines "
     "from StudentFeesDetail as d left join StudentFeesCollection as c on c.FeesRefno = d.FeesRefno "
     "and c.StudentNo = d.StudentNo and c.Studyyearid = d.Studyyearid and ") + school::liveRow("c") + QStringLiteral(" "
-    "where d.FeesRefno = any(cast(? as int[])) and d.Studyyearid = ? "
-    "group by d.FeesRefno, d.StudentNo, d.FeesAmount, d.ConAmount, d.ExcAmount");
+    "where d.FeesRefno = any(%1) and d.Studyyearid = ? "
+    "group by d.FeesRefno, d.StudentNo, d.FeesAmount, d.ConAmount, d.ExcAmount").arg(refnos);
+}
 
 QList<FeeRowState> readStates(QSqlDatabase db, const QList<qint64>& refnos, int studyYearId)
 {
@@ -79,7 +82,7 @@ QList<FeeRowState> readStates(QSqlDatabase db, const QList<qint64>& refnos, int 
         return out;
     QSqlQuery q = execQuery(db,
         QStringLiteral("select FeesRefno, cast(fees as text), cast(con as text), cast(exc as text), cast(paid as text), "
-                       "lines from (") + kStates + QStringLiteral(") as s order by FeesRefno, StudentNo, FeesAmount"),
+                       "lines from (") + statesOf(QStringLiteral("cast(? as int[])")) + QStringLiteral(") as s order by FeesRefno, StudentNo, FeesAmount"),
         {idArray(refnos), studyYearId}, RowFetch::AllAtOnce);
     while (nextRow(q)) {
         FeeRowState s;
@@ -377,38 +380,44 @@ int receiptNumber(const QString& tranno)
     return n;
 }
 
-// The converted fee rows take the new amount; each cut line (k: i its place, m its rank among
-// equal cut lines) takes the m-th of the live rows with its stored values (x: the live lines of
-// the cut fee rows, each ranked among the lines of its values) and keeps its new amount or is
-// cancelled. The new lines (l) are written as the school-fee line procedure writes them, each
-// with its student's latest placement and the head and term found by name; the book is the
-// target head's, else the cut line's. Returns each cut line found (0) with its head's account,
-// then every new line (1) with the head's account and the procedure's refusal, if any.
-const QString kConvertLines = QStringLiteral(
+// The save in one statement. The converted fee rows take the new amount; each cut line (k: i its
+// place, m its rank among equal cut lines) takes the m-th of the live rows with its stored values
+// (x: the live lines of the cut fee rows, each ranked among the lines of its values) and keeps
+// its new amount or is cancelled. The new lines (l) are written as the school-fee line procedure
+// writes them, each with its student's latest placement and the head and term found by name;
+// the book is the target head's, else the cut line's. The journal changes each cut line's pair
+// on its head's account and writes each new line's pair under its cut line's receipt. Returns
+// -1 when a fee row is not as the proposal found it, then each cut line found (0), every new line
+// (1) with the procedure's refusal, if any, and each cut line's pair found (2) with how many
+// journal rows were changed and the first reference that does not balance.
+QString convertLinesSql()
+{
+    static const QString sql = QStringLiteral(
     "with fees as (update StudentFeesDetail f set FeesAmount = ? "
     "  from unnest(cast(? as int[]), cast(? as bigint[])) as n(refno, sno) "
     "  where f.FeesRefno = n.refno and f.StudentNo = n.sno and f.Studyyearid = ? returning 1), "
-    "k as (select k.*, row_number() over (partition by k.refno, k.sno, k.fee, k.term, k.d, k.amount, k.fine, "
-    "  k.discount, k.r, k.n order by k.i) as m "
+    "k as (select k.*, k.keeps = 0 as cancel, row_number() over (partition by k.refno, k.sno, k.fee, k.term, k.d, "
+    "  k.amount, k.fine, k.discount, k.r, k.n order by k.i) as m "
     "  from unnest(cast(? as citext[]), cast(? as int[]), cast(? as bigint[]), cast(? as int[]), cast(? as int[]), "
     "  cast(? as citext[]), cast(? as date[]), cast(? as numeric[]), cast(? as numeric[]), cast(? as numeric[]), "
-    "  cast(? as numeric[]), cast(? as boolean[])) with ordinality "
-    "  as k(r, refno, sno, fee, term, n, d, amount, fine, discount, keeps, cancel, i)), "
+    "  cast(? as numeric[]), cast(? as int[]), cast(? as int[])) with ordinality "
+    "  as k(r, refno, sno, fee, term, n, d, amount, fine, discount, keeps, tn, book, i)), "
     "x as (select x.ctid as row, x.TranRefno as r, x.FeesRefno as refno, x.StudentNo as sno, x.FeesID as fee, "
     "  x.FeesTermID as term, x.Tranno as n, cast(x.TranDate as date) as d, x.FeesAmount as amount, "
     "  coalesce(x.FineAmount, 0) as fine, coalesce(x.Discount, 0) as discount, "
     "  row_number() over (partition by x.FeesRefno, x.StudentNo, x.FeesID, x.FeesTermID, cast(x.TranDate as date), "
     "   x.FeesAmount, coalesce(x.FineAmount, 0), coalesce(x.Discount, 0), x.TranRefno, x.Tranno order by x.ctid) as m "
-    "  from StudentFeesCollection x where x.FeesRefno = any(cast(? as int[])) and x.Studyyearid = ? and ")
+    "  from StudentFeesCollection x where x.FeesRefno = any(array(select refno from k)) and x.Studyyearid = ? and ")
     + school::liveRow("x") + QStringLiteral("), "
     "cut as (update StudentFeesCollection c set FeesAmount = case when k.cancel then c.FeesAmount else k.keeps end, "
     "  Cancel = case when k.cancel then 'Y' else c.Cancel end "
     "  from k join x using (refno, sno, fee, term, d, amount, fine, discount, r, n, m) where c.ctid = x.row "
     "  returning k.i, k.fee), "
-    "l0 as (select * from unnest(cast(? as bigint[]), cast(? as cvarchar_50[]), cast(? as cvarchar_50[]), "
-    "  cast(? as citext[]), cast(? as int[]), cast(? as int[]), cast(? as date[]), cast(? as numeric[]), "
+    "l0 as (select k.sno as s, l.fees, l.term, k.r, l.refno, k.tn as n, k.d, l.amount, l.discount, l.head, "
+    "  k.book as cutbook, l.cut, l.i "
+    "  from unnest(cast(? as cvarchar_50[]), cast(? as cvarchar_50[]), cast(? as int[]), cast(? as numeric[]), "
     "  cast(? as numeric[]), cast(? as int[]), cast(? as int[])) with ordinality "
-    "  as l(s, fees, term, r, refno, n, d, amount, discount, head, cutbook, i)), "
+    "  as l(fees, term, refno, amount, discount, head, cut, i) join k on k.i = l.cut), "
     "e as (select s.s, (select StRefNo from StudentEduDet where StudentNo = s.s "
     "  order by Studyyearid desc nulls last, StRefNo desc limit 1) as StRefNo from (select distinct s from l0) as s), "
     "f as (select n.fees, f.FeesID, f.Acctid from (select distinct fees from l0) as n left join lateral "
@@ -427,18 +436,27 @@ const QString kConvertLines = QStringLiteral(
     "  l.discount, coalesce(nullif(b.book, 0), l.cutbook), 'F', ?, 'N', ?, localtimestamp(0) "
     "  from l join books as b on b.head = l.head where l.StRefNo is not null and l.FeesID is not null "
     "  and l.FeesTermID is not null and l.amount > 0 order by l.i), "
-    "st as (") + kStates + QStringLiteral("), "
+    "sx as (select * from unnest(cast(? as bigint[]), cast(? as numeric[]), cast(? as numeric[]), "
+    "  cast(? as numeric[]), cast(? as numeric[]), cast(? as bigint[])) with ordinality "
+    "  as e(refno, fees, con, exc, paid, lines, o)), "
+    "st as (") + statesOf(QStringLiteral("array(select cast(refno as int) from sx)")) + QStringLiteral("), "
     "same as (select (select array_agg(row(cast(s.FeesRefno as bigint), s.fees, s.con, s.exc, s.paid, s.lines) "
     "  order by s.FeesRefno, s.StudentNo, s.FeesAmount) from st as s) is not distinct from "
-    "  (select array_agg(row(e.refno, e.fees, e.con, e.exc, e.paid, e.lines) order by e.o) "
-    "  from unnest(cast(? as bigint[]), cast(? as numeric[]), cast(? as numeric[]), cast(? as numeric[]), "
-    "  cast(? as numeric[]), cast(? as bigint[])) with ordinality as e(refno, fees, con, exc, paid, lines, o)) as same) "
+    "  (select array_agg(row(e.refno, e.fees, e.con, e.exc, e.paid, e.lines) order by e.o) from sx as e) as same), "
+    "fee_changes as materialized (select k.i, k.r, k.tn as n, cast((select Acctid from FeesMaster where FeesID = k.fee "
+    "  order by Acctid limit 1) as citext) as acct, k.amount, k.keeps, k.cancel from k), "
+    "fee_posts as (select l.cut as change, l.r, l.n, l.d, l.s, l.Acctid as acct, l.amount, '' as narration, l.i as o "
+    "  from l), ")
+    + school::Journal::feeLineCtes() + QStringLiteral(" "
     "select -1, 0, null, null where not (select same from same) "
-    "union all select 0, cut.i, (select Acctid from FeesMaster where FeesID = cut.fee order by Acctid limit 1), null from cut "
-    "union all select 1, l.i, l.Acctid, case when l.StRefNo is null then 'Please Select Valid Student' "
+    "union all select 0, cut.i, null, null from cut "
+    "union all select 1, l.i, null, case when l.StRefNo is null then 'Please Select Valid Student' "
     " when l.FeesID is null then 'Invalid FeesName' when l.FeesTermID is null then 'Please Select Valid Fees Term' "
     " when coalesce(l.amount, 0) <= 0 then 'Please Enter FeesAmount' end from l "
+    "union all select 2, j.i, cast(j.changed as text), cast(j.unbalanced as text) from fee_journal as j "
     "order by 1, 2");
+    return sql;
+}
 
 // Runs a statement of the save and logs it.
 QSqlQuery runLogged(QSqlDatabase db, const QString& sql, const QVariantList& values, bool log)
@@ -461,34 +479,45 @@ void saveConversion(QSqlDatabase db, const CollectionContext& context, const Con
         if (!students.contains(n.studentNo))
             students << n.studentNo;
     std::sort(students.begin(), students.end());
-    QList<qint64> refnos;
-    for (const FeeRowState& s : proposal.checked)
-        refnos << s.feesRefno;
     const bool log = context.logStatements;
 
-    // every value bound once, as arrays
+    // every value bound once, as arrays; a receipt number that is not a number is a changed receipt
+    QList<int> tranNos;
+    for (const CutLine& c : proposal.cuts)
+        tranNos << receiptNumber(c.line.tranno);
     QList<qint64> feeRefnos, feeStudents;
     for (const NewAmount& n : proposal.newAmounts) {
         feeRefnos << n.feesRefno;
         feeStudents << n.studentNo;
     }
     QList<QVariantList> cutRows;
-    for (const CutLine& c : proposal.cuts) {
+    QStringList references;
+    for (qsizetype i = 0; i < proposal.cuts.size(); ++i) {
+        const CutLine& c = proposal.cuts.at(i);
         const PaidLine& l = c.line;
         cutRows.append({l.tranRefno, c.feesRefno, c.studentNo, l.feesId, l.termId, l.tranno, l.tranDate,
                         l.amount.toVariant(), l.fine.toVariant(), l.discount.toVariant(), c.keeps.toVariant(),
-                        c.keeps.isZero()});
+                        tranNos.at(i), l.billsId});
+        references << l.tranRefno;
     }
-    QVariantList cutValues = QVariantList{proposal.newAmount.toVariant(), idArray(feeRefnos), idArray(feeStudents),
-                                          context.studyYearId}
-                             + columnArrays(cutRows, 12);
-    cutValues << cutValues.at(5) << context.studyYearId; // the cut lines' fee rows
+    QVariantList values = QVariantList{proposal.newAmount.toVariant(), idArray(feeRefnos), idArray(feeStudents),
+                                       context.studyYearId}
+                          + columnArrays(cutRows, 13);
+    values << context.studyYearId;
     QList<QVariantList> newRows;
     for (const NewLine& n : proposal.newLines) {
         const CutLine& cut = proposal.cuts.at(n.cut);
-        newRows.append({cut.studentNo, n.feesName, n.termName, cut.line.tranRefno, n.feesRefno, 0, cut.line.tranDate,
-                        n.amount.toVariant(), n.discount.toVariant(), n.feesId, cut.line.billsId});
+        newRows.append({n.feesName, n.termName, n.feesRefno, n.amount.toVariant(), n.discount.toVariant(), n.feesId,
+                        n.cut + 1});
     }
+    values += columnArrays(newRows, 7);
+    values << context.studyYearId << context.userId;
+    QList<QVariantList> states;
+    for (const FeeRowState& st : proposal.checked)
+        states.append({st.feesRefno, st.feesAmount.toVariant(), st.conAmount.toVariant(), st.excAmount.toVariant(),
+                       st.paid.toVariant(), st.lines});
+    values += columnArrays(states, 6);
+    values << context.studyYearId;
 
     school::Journal journal(db, context);
 
@@ -499,57 +528,34 @@ void saveConversion(QSqlDatabase db, const CollectionContext& context, const Con
         start.payingStudents = false;
         start.drawReference = false;
         startReceipt(db, context, start);
-        QList<school::FeeLineChange> changes;
-        for (const CutLine& c : proposal.cuts)
-            changes.append({c.line.tranRefno, receiptNumber(c.line.tranno), QString(), c.line.amount, c.keeps,
-                            c.keeps.isZero()});
-        for (qsizetype i = 0; i < newRows.size(); ++i)
-            newRows[i][5] = changes.at(proposal.newLines.at(i).cut).tranno;
-        QList<school::FeeLinePost> posts;
-        QString refused; // the first new line's refusal
-        {
-            QList<QVariantList> states;
-            for (const FeeRowState& st : proposal.checked)
-                states.append({st.feesRefno, st.feesAmount.toVariant(), st.conAmount.toVariant(), st.excAmount.toVariant(),
-                               st.paid.toVariant(), st.lines});
-            QSqlQuery q = runLogged(db, kConvertLines,
-                                    cutValues + columnArrays(newRows, 11)
-                                        + QVariantList{context.studyYearId, context.userId, idArray(refnos),
-                                                       context.studyYearId}
-                                        + columnArrays(states, 6),
-                                    log);
-            // the fee rows as the proposal found them
-            if (nextRow(q) && q.value(0).toInt() < 0)
+        QSqlQuery q = runLogged(db, convertLinesSql(), values + journal.feeLineValues(references), log);
+        // the fee rows as the proposal found them
+        if (nextRow(q) && q.value(0).toInt() < 0)
+            changed();
+        q.previous();
+        // each cut line found
+        for (qsizetype i = 0; i < proposal.cuts.size(); ++i)
+            if (!nextRow(q) || q.value(0).toInt() != 0 || q.value(1).toLongLong() != i + 1)
                 changed();
-            q.previous();
-            // each cut line found, its pair on the head's account
-            for (qsizetype i = 0; i < changes.size(); ++i) {
-                if (!nextRow(q) || q.value(0).toInt() != 0 || q.value(1).toLongLong() != i + 1)
-                    changed();
-                changes[i].headAccount = q.value(2).toString();
-            }
-            for (const NewLine& n : proposal.newLines) {
-                if (!nextRow(q) || q.value(0).toInt() != 1)
-                    changed();
-                if (!q.value(3).isNull() && refused.isEmpty())
-                    refused = q.value(3).toString();
-                const CutLine& cut = proposal.cuts.at(n.cut);
-                school::FeeLinePost post;
-                post.change = n.cut;
-                post.tranRefno = cut.line.tranRefno;
-                post.tranno = changes.at(n.cut).tranno;
-                post.date = cut.line.tranDate;
-                post.studentNo = cut.studentNo;
-                post.headAccount = q.value(2);
-                post.amount = n.amount;
-                post.narration = QStringLiteral("");
-                posts << post;
-            }
+        QString refused; // the first new line's refusal
+        for (qsizetype i = 0; i < proposal.newLines.size(); ++i) {
+            if (!nextRow(q) || q.value(0).toInt() != 1)
+                changed();
+            if (!q.value(3).isNull() && refused.isEmpty())
+                refused = q.value(3).toString();
         }
-        // a line the procedure refuses: the journal rows it would pay from are looked for first
-        if (!refused.isEmpty())
-            posts.clear();
-        journal.convertFeeLines(changes, posts, kReceiptsChanged);
+        // each cut line's pair; a line the procedure refuses is refused after them
+        QList<qint64> found;
+        qint64 changedRows = 0;
+        QVariant unbalanced;
+        while (nextRow(q)) {
+            if (q.value(0).toInt() != 2)
+                changed();
+            found << q.value(1).toLongLong();
+            changedRows = q.value(2).toLongLong();
+            unbalanced = q.value(3);
+        }
+        journal.checkFeeLines(found, changedRows, proposal.cuts.size(), unbalanced, kReceiptsChanged);
         if (!refused.isEmpty())
             throw DbError(refused);
         journal.checkBalanced();

@@ -72,52 +72,53 @@ QString unbalancedOf(const QString& from)
 const QString kUnbalanced =
     unbalancedOf(QStringLiteral("AccTran where TranRefno = any(cast(? as citext[])) and ") + liveRow());
 
-// The live journal rows of the references are read once (ar). Each fee line change (k: i its
-// place, m its rank among equal changes) finds the FR rows of its values there: the credit rows
-// on the head's account and the debit rows paid to it (y: r1 a credit row's rank in journal
-// order; r2 a credit row's rank among those paid from the same account, a debit row's among
-// those paid from its account). The change takes the m-th credit row and the debit row paid from
-// that row's account of the same rank there: so equal changes take distinct pairs in journal
-// order. Both rows of every pair are changed by one update (u); then the new lines' pairs (l, as
+// The live journal rows of the references are read once (j_ar; frc, frd: an FR credit, debit
+// row). Each fee line change (j_k: m
+// its rank among equal changes) finds the FR rows of its values there: the credit rows on the
+// head's account and the debit rows paid to it (j_y: r1 a credit row's rank in journal order; r2
+// a credit row's rank among those paid from the same account, a debit row's among those paid
+// from its account). The change takes the m-th credit row and the debit row paid from that
+// row's account of the same rank there: so equal changes take distinct pairs in journal order.
+// Both rows of every pair are changed by one update (j_u); then the new lines' pairs (as
 // sp_InsertAccTran writes them: a blank cheque number clears the cheque and its date) are
-// written paid as their change's credit row (w). The balance (b) is read before these writes;
-// each keeps a reference's balance: a pair's two rows change alike and a new pair adds as much
-// on either side. Returns each change whose credit row was found, how many rows were changed and
-// the first reference that does not balance.
-const QString kConvertFeeLines = QStringLiteral(
-    "with k as (select k.*, row_number() over (partition by k.n, k.amount, k.r, k.acct order by k.i) as m "
-    "  from unnest(cast(? as citext[]), cast(? as int[]), cast(? as citext[]), cast(? as numeric[]), "
-    "  cast(? as numeric[]), cast(? as boolean[])) with ordinality as k(r, n, acct, amount, keeps, cancel, i)), "
-    "ar as materialized (select x.ctid as row, x.* from AccTran x where x.TranRefno = any(cast(? as citext[])) "
+// written paid as their change's credit row (j_w). The balance (j_b) is read before these
+// writes; each keeps a reference's balance: a pair's two rows change alike and a new pair adds
+// as much on either side.
+const QString kFeeLineCtes = QStringLiteral(
+    "j_k as (select k.*, row_number() over (partition by k.n, k.amount, k.r, k.acct order by k.i) as m "
+    "  from fee_changes as k), "
+    "j_ar as materialized (select x.ctid as row, x.*, x.TranMode = 'FR' and x.Trantype = 'C' as frc, "
+    "  x.TranMode = 'FR' and x.Trantype = 'D' as frd from AccTran x where x.TranRefno = any(array("
+    "  select r from fee_changes union select r from fee_posts union select unnest(cast(? as citext[])))) "
     "  and ") + liveRow("x") + QStringLiteral("), "
-    "y as (select k.i, k.m, k.keeps, k.cancel, x.row, x.Trantype = 'C' as credit, x.AcctID, x.Contra, "
+    "j_y as (select k.i, k.m, k.keeps, k.cancel, x.row, x.Trantype = 'C' as credit, x.AcctID, x.Contra, "
     "  x.Paymode, x.ChequeNo, x.ChqDate, "
     "  row_number() over (partition by k.i, x.Trantype = 'C' order by x.AcctranNo, x.row) as r1, "
     "  row_number() over (partition by k.i, x.Trantype = 'C', "
     "   lower(case when x.Trantype = 'C' then x.Contra else x.AcctID end) collate \"C\" "
     "   order by x.AcctranNo, x.row) as r2 "
-    "  from k join ar x on x.TranRefno = k.r and x.Tranno = k.n and x.Amount = k.amount and x.TranMode = 'FR' "
-    "  and ((x.Trantype = 'C' and x.AcctID = k.acct) or (x.Trantype = 'D' and x.Contra = k.acct))), "
-    "p as (select y.*, "
+    "  from j_k as k join j_ar x on x.TranRefno = k.r and x.Tranno = k.n and x.Amount = k.amount "
+    "  and ((x.frc and x.AcctID = k.acct) or (x.frd and x.Contra = k.acct))), "
+    "j_p as (select y.*, "
     "  max(y.Contra) filter (where y.credit and y.r1 = y.m) over (partition by y.i) as pay, "
-    "  max(y.r2) filter (where y.credit and y.r1 = y.m) over (partition by y.i) as rank from y), "
-    "s as (select * from p where (p.credit and p.r1 = p.m) or (not p.credit and p.AcctID = p.pay and p.r2 = p.rank)), "
-    "u as (update AccTran a set Amount = case when s.cancel then a.Amount else s.keeps end, "
-    "  Cancel = case when s.cancel then 'Y' else a.Cancel end from s where a.ctid = s.row returning 1), "
-    "c as (select * from s where s.credit), "
-    "l as (select * from unnest(cast(? as int[]), cast(? as citext[]), cast(? as int[]), cast(? as date[]), "
-    "  cast(? as bigint[]), cast(? as citext[]), cast(? as numeric[]), cast(? as citext[])) with ordinality "
-    "  as l(change, r, n, d, s, acct, amount, narration, o)), "
-    "w as (insert into AccTran (TranRefno, Tranno, Trandate, StudentNo, AcctID, Contra, Amount, TranMode, Paymode, "
+    "  max(y.r2) filter (where y.credit and y.r1 = y.m) over (partition by y.i) as rank from j_y as y), "
+    "j_s as (select * from j_p as p where (p.credit and p.r1 = p.m) "
+    "  or (not p.credit and p.AcctID = p.pay and p.r2 = p.rank)), "
+    "j_u as (update AccTran a set Amount = case when s.cancel then a.Amount else s.keeps end, "
+    "  Cancel = case when s.cancel then 'Y' else a.Cancel end from j_s as s where a.ctid = s.row returning 1), "
+    "j_c as (select * from j_s as s where s.credit), "
+    "j_w as (insert into AccTran (TranRefno, Tranno, Trandate, StudentNo, AcctID, Contra, Amount, TranMode, Paymode, "
     "  Trantype, ChequeNo, ChqDate, Narration, StudyYearid, Cancel, Userid, LastUpdate, AcctranNo) "
     "  select l.r, l.n, l.d, l.s, case t.no when 0 then c.Contra else l.acct end, "
     "  case t.no when 0 then l.acct else c.Contra end, l.amount, 'FR', cast(c.Paymode as cvarchar_1), t.side, "
     "  case when rtrim(c.ChequeNo) = '' then null else c.ChequeNo end, "
     "  case when rtrim(c.ChequeNo) = '' then null else cast(c.ChqDate as date) end, "
     "  cast(l.narration as cvarchar_50), ?, '', ?, localtimestamp(0), t.no "
-    "  from l join c on c.i = l.change cross join (values (0, 'D'), (1, 'C')) as t(no, side) order by l.o, t.no), "
-    "b as (") + unbalancedOf(QStringLiteral("ar")) + QStringLiteral(") "
-    "select c.i, (select count(*) from u), (select TranRefno from b) from c order by c.i");
+    "  from fee_posts as l join j_c as c on c.i = l.change cross join (values (0, 'D'), (1, 'C')) as t(no, side) "
+    "  order by l.o, t.no), "
+    "j_b as (") + unbalancedOf(QStringLiteral("j_ar")) + QStringLiteral("), "
+    "fee_journal as (select c.i, (select count(*) from j_u) as changed, "
+    "  (select TranRefno from j_b) as unbalanced from j_c as c)");
 
 } // namespace
 
@@ -218,44 +219,36 @@ void Journal::removeReference(const QString& tranRefno)
     executeLogged(m_db, QStringLiteral("delete from AccTran where TranRefno = ?"), {tranRefno}, m_context.logStatements);
 }
 
-void Journal::convertFeeLines(const QList<FeeLineChange>& changes, const QList<FeeLinePost>& posts,
-                              const QString& changedMessage)
+QString Journal::feeLineCtes()
 {
-    if (changes.isEmpty())
-        return;
-    QList<QVariantList> rows;
-    for (const FeeLineChange& c : changes)
-        rows.append({c.tranRefno, c.tranno, c.headAccount.isNull() ? QVariant() : QVariant(c.headAccount),
-                     c.amount.toVariant(), c.keeps.toVariant(), c.cancel});
-    QList<QVariantList> lines;
-    for (const FeeLinePost& l : posts)
-        lines.append({l.change + 1, l.tranRefno, l.tranno, l.date, l.studentNo, l.headAccount, l.amount.toVariant(),
-                      l.narration});
-    for (const FeeLineChange& c : changes)
-        note(c.tranRefno);
-    for (const FeeLinePost& l : posts)
-        note(l.tranRefno);
-    QVariantList references;
+    return kFeeLineCtes;
+}
+
+QVariantList Journal::feeLineValues(const QStringList& references)
+{
+    // the references noted before; the statement reads its own
+    QVariantList others;
+    const QSet<QString> own(references.begin(), references.end());
     for (const QString& r : m_references)
-        references << r;
-    const QVariantList values = columnArrays(rows, 6) + QVariantList{arrayText(references)} + columnArrays(lines, 8)
-                                + QVariantList{m_context.studyYearId, m_context.userId};
-    QSqlQuery q = execQuery(m_db, kConvertFeeLines, values, RowFetch::AllAtOnce);
-    qsizetype found = 0;
-    QVariant unbalanced;
-    while (nextRow(q)) {
-        // every credit row in order, and with the debit rows two rows a change
-        if (q.value(0).toLongLong() != ++found || q.value(1).toLongLong() != 2 * changes.size())
-            throw DbError(changedMessage);
-        unbalanced = q.value(2);
-    }
-    if (found != changes.size())
+        if (!own.contains(r))
+            others << r;
+    for (const QString& r : references)
+        note(r);
+    return {arrayText(others), m_context.studyYearId, m_context.userId};
+}
+
+void Journal::checkFeeLines(const QList<qint64>& found, qint64 changedRows, qsizetype changes,
+                            const QVariant& unbalanced, const QString& changedMessage)
+{
+    // every credit row in order, and with the debit rows two rows a change
+    if (found.size() != changes || changedRows != 2 * changes)
         throw DbError(changedMessage);
+    for (qsizetype i = 0; i < found.size(); ++i)
+        if (found.at(i) != i + 1)
+            throw DbError(changedMessage);
     if (!unbalanced.isNull())
         throw DbError(QStringLiteral("The journal of reference %1 does not balance; nothing was saved")
                           .arg(unbalanced.toString()));
-    if (m_context.logStatements)
-        logStatement(m_db, kConvertFeeLines, values);
     m_balanced = m_noted;
 }
 

@@ -3,7 +3,7 @@
 // (sp_InsertAccTran: the debit row, then the credit row) of one of the kinds below, whose
 // accounts, narration and date rule are listed once in Posting.cpp. The stored procedures that
 // write their own pairs (the collection procedures) are not routed through it; the fee
-// conversion's new school-fee lines write the same pairs set-based here (convertFeeLines).
+// conversion's new school-fee lines write the same pairs set-based here (feeLineCtes).
 //
 // A save opens a Journal inside its transaction, posts, and calls checkBalanced() last:
 //
@@ -65,36 +65,6 @@ void checkEntryDate(QSqlDatabase db, const SessionContext& context, const QDate&
 QString drawReference(QSqlDatabase db, const SessionContext& context);
 QString referenceCounter();
 
-// What a changed FR credit row was paid with.
-struct FeeLinePay {
-    QString account; // the credit row's Contra: the pay account
-    QString mode;
-    QVariant chequeNo, chequeDate;
-};
-
-// A school-fee line's live FR pair to change: found by its reference, number, head account and
-// amount; keeps is its new amount unless it is cancelled.
-struct FeeLineChange {
-    QString tranRefno;
-    int tranno = 0;
-    QString headAccount;
-    Money amount, keeps;
-    bool cancel = false;
-};
-
-// A new school-fee line's FR pair (no fine), paid as the line of change (index into the changes)
-// was.
-struct FeeLinePost {
-    int change = 0;
-    QString tranRefno;
-    int tranno = 0;
-    QDate date;
-    qint64 studentNo = 0;
-    QVariant headAccount; // the credited account; null as the fee head has it
-    Money amount;
-    QString narration;
-};
-
 class Journal {
 public:
     Journal(QSqlDatabase db, const SessionContext& context);
@@ -114,15 +84,25 @@ public:
     // Removes every row of a reference (a voucher saved again under a new one).
     void removeReference(const QString& tranRefno);
 
-    // Fee conversion, in one statement: each change's live FR pair (the credit row on the head's
-    // account, then its debit row paid from the credit row's Contra) re-amounted to keeps, or
-    // cancelled; changes with the same values take distinct pairs in journal order. Then each
-    // post's pair as the collection procedure writes a school-fee line's (the debit row on its
-    // pay account, then the credit row on the head's account), paid as its change's line was.
-    // Every row found, else DbError(changedMessage); every reference noted so far is checked
-    // balanced in the same statement (what it writes keeps each reference's balance).
-    void convertFeeLines(const QList<FeeLineChange>& changes, const QList<FeeLinePost>& posts,
-                         const QString& changedMessage);
+    // Fee conversion's journal, as CTEs ending the caller's statement (feeLineCtes(), after a
+    // comma) over two CTEs it writes before them. fee_changes (i: 1, 2, ... in order; r, n,
+    // acct, amount, keeps, cancel): each change's live FR pair (the credit row on the head's
+    // account acct, then its debit row paid from the credit row's Contra), found by reference,
+    // number and amount, re-amounted to keeps or cancelled; changes with the same values take
+    // distinct pairs in journal order. fee_posts (change, r, n, d, s, acct, amount, narration,
+    // o): each new school-fee line's pair as the collection procedure writes it (the debit row on
+    // its pay account, then the credit row on the head's account acct), paid as its change's line
+    // was. The CTE fee_journal (i, changed, unbalanced) lists each change whose credit row was
+    // found, with how many rows were changed and the first noted reference that does not balance
+    // (what the CTEs write keeps each reference's balance, so it is read before). The CTEs bind
+    // feeLineValues() in order: it notes the references of the changes and posts (references),
+    // which the statement reads from its CTEs.
+    static QString feeLineCtes();
+    QVariantList feeLineValues(const QStringList& references);
+    // After the statement, its fee_journal rows in order: every change found with both rows,
+    // else DbError(changedMessage); then the balance.
+    void checkFeeLines(const QList<qint64>& found, qint64 changedRows, qsizetype changes, const QVariant& unbalanced,
+                       const QString& changedMessage);
 
     // Receipt renumbering: the journal rows of each (reference, old number) of the work table
     // (columns r, b, o, n) take the new number, unless a line of another book of that reference

@@ -203,6 +203,45 @@ TEST_F(ConversionSaveTest, ChangedReceiptsAndASecondSaveWriteNothing)
     }
 }
 
+// What the save finds in the journal after the proposal was viewed, its receipt lines unchanged:
+// a cut line's pair gone, or a cut line's receipt whose rows no longer balance. Either refuses
+// and writes nothing; put back, the same proposal saves.
+TEST_F(ConversionSaveTest, TheJournalIsFoundAgainAndItsBalanceChecked)
+{
+    const ConversionProposal p = propose(tuitionOne(), "600", {target("Term II", "Tuition Fees", "1000")});
+    const QString untouched = everything();
+    const struct {
+        const char* what;
+        const char* change;
+        const char* undo;
+        QString refusal;
+    } cases[] = {
+        {"the cheque receipt's pair cancelled", "update AccTran set Cancel = 'Y' where TranRefno = '23'",
+         "update AccTran set Cancel = '' where TranRefno = '23'", kReceiptsChanged},
+        {"a day-book row of 5 on the cheque receipt",
+         "insert into AccTran (TranRefno, Tranno, AcctID, Contra, Amount, TranMode, Trantype, Cancel) "
+         "select TranRefno, Tranno, AcctID, Contra, 5, 'DB', 'D', '' from AccTran where TranRefno = '23' limit 1",
+         "delete from AccTran where TranRefno = '23' and TranMode = 'DB'",
+         QStringLiteral("The journal of reference 23 does not balance; nothing was saved")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QString::fromLatin1(c.change));
+        const QString before = everything();
+        try {
+            saveConversion(gConn(), context(), p);
+            ADD_FAILURE() << "saved";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.message(), c.refusal);
+        }
+        EXPECT_EQ(everything(), before);
+        exec(QString::fromLatin1(c.undo));
+        EXPECT_EQ(everything(), untouched);
+    }
+    saveConversion(gConn(), context(), p);
+    EXPECT_EQ(unpairedRows(), 0);
+}
+
 TEST_F(ConversionSaveTest, TheSaveNeedsTheCancellationRight)
 {
     const ConversionProposal p = propose(tuitionOne(), "600", {target("Term II", "Tuition Fees", "1000")});
