@@ -69,8 +69,8 @@ void addAttendanceLayer()
 
 // Per active student of the class in the working year: present|absent|leave|total periods of
 // the term's working days (no row or no value is present). The view shows every day's codes, so
-// the floor reads them as it must: the students' Absent rows of the term's days, one text of
-// codes a row, counted by the client.
+// the floor reads them as it must: the students' Absent rows of the term's days (found through
+// the day index, the days bound as one array), one text of codes a row, counted by the client.
 QHash<qint64, QString> rawCounts()
 {
     QStringList cells;
@@ -78,10 +78,10 @@ QHash<qint64, QString> rawCounts()
         cells << QStringLiteral("coalesce(a.%1, 'P')").arg(periodColumn(periodName(p)));
     QSqlQuery q = execQuery(
         gConn(),
-        QStringLiteral("with d as (select DateMasterid from DateMaster where DayDate between ? and ? and DayActive = 1) "
+        QStringLiteral("with d as materialized (select DateMasterid from DateMaster where DayDate between ? and ? and DayActive = 1) "
                        "select s.StudentNo, %1, (select count(*) from d) from StudentEduDet s "
                        "join StGroupDet g on g.StGroupDetid = s.ClassID and g.StGroupDetName = ? "
-                       "left join Absent a on a.StudentNo = s.StudentNo and a.DayMasterid in (select DateMasterid from d) "
+                       "left join Absent a on a.StudentNo = s.StudentNo and a.DayMasterid = any(array(select DateMasterid from d)) "
                        "where s.Studyyearid = ? and coalesce(s.Active, '') <> 'N'")
             .arg(cells.join(QStringLiteral(" || "))),
         {kTermFrom.startOfDay(), kTermTo.startOfDay(), kClass, kWorkingYear}, RowFetch::AllAtOnce);

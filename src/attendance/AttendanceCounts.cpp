@@ -15,6 +15,20 @@ void bump(std::optional<int>& count)
     count = count.value_or(0) + 1;
 }
 
+// A stored period code as the view shows it: the first letter of the code without its blanks
+// (space, tab, line breaks, form feed, vertical tab), in capitals; P where there is none.
+QChar shownCode(const QString& stored)
+{
+    const auto blank = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\f' || u == '\v';
+    };
+    for (QChar c : stored)
+        if (!blank(c))
+            return c.toUpper();
+    return QLatin1Char('P');
+}
+
 } // namespace
 
 QString percentText(qint64 part, qint64 whole)
@@ -64,12 +78,10 @@ PresenceTable buildPresence(const school::SessionContext& session, const QDate& 
     QSqlDatabase db = gConn();
     PresenceTable table;
     const QList<AttendancePeriod> periods = attendancePeriods(db);
-    // a day's codes as one text, a letter a period: the first letter of the trimmed code in
-    // capitals, P where there is none
+    // a day's stored codes, a column a period; the client reads each as shownCode does
     QStringList periodCols;
     for (const AttendancePeriod& p : periods)
-        periodCols << QStringLiteral("coalesce(nullif(upper(left(btrim(a.%1, E' \\t\\n\\r\\f\\x0b'), 1)), ''), 'P')")
-                          .arg(periodColumn(p.name));
+        periodCols << QStringLiteral("a.%1").arg(periodColumn(p.name));
 
     QList<qint64> dayIds;
     QHash<int, int> dayIndex; // day id -> first column of the day
@@ -120,14 +132,16 @@ PresenceTable buildPresence(const school::SessionContext& session, const QDate& 
                                     QStringLiteral("select a.StudentNo, a.DayMasterid, %1 from Absent as a "
                                                    "where a.DayMasterid = any(cast(? as int[])) "
                                                    "and a.StudentNo = any(cast(? as bigint[]))")
-                                        .arg(periodCols.join(QStringLiteral(" || "))),
+                                        .arg(periodCols.join(QStringLiteral(", "))),
                                     {idArray(dayIds), idArray(students)}, RowFetch::AllAtOnce);
         while (nextRow(marks)) {
             const qint64 no = marks.value(0).toLongLong();
             const int first = dayIndex.value(marks.value(1).toInt());
-            const QString codes = marks.value(2).toString();
+            QString codes(periods.size(), QLatin1Char('P'));
+            for (int i = 0; i < periods.size(); ++i)
+                codes[i] = shownCode(marks.value(2 + i).toString());
             for (int r = rowOf.value(no); r < table.rows.size() && table.rows[r].studentNo == no; ++r)
-                for (int i = 0; i < periods.size() && i < codes.size(); ++i)
+                for (int i = 0; i < periods.size(); ++i)
                     table.rows[r].codes[first + i] = codes.at(i);
         }
     }
