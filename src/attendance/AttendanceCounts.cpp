@@ -15,18 +15,13 @@ void bump(std::optional<int>& count)
     count = count.value_or(0) + 1;
 }
 
-// A stored period code as the view shows it: the first letter of the code without its blanks
-// (space, tab, line breaks, form feed, vertical tab), in capitals; P where there is none.
-QChar shownCode(const QString& stored)
+// A stored period code as the view shows it: in capitals, P where it is blank or missing.
+QChar shownCode(QChar stored)
 {
-    const auto blank = [](QChar c) {
-        const char16_t u = c.unicode();
-        return u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\f' || u == '\v';
-    };
-    for (QChar c : stored)
-        if (!blank(c))
-            return c.toUpper();
-    return QLatin1Char('P');
+    const char16_t u = stored.unicode();
+    if (u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\f' || u == '\v')
+        return QLatin1Char('P');
+    return stored.toUpper();
 }
 
 } // namespace
@@ -78,10 +73,11 @@ PresenceTable buildPresence(const school::SessionContext& session, const QDate& 
     QSqlDatabase db = gConn();
     PresenceTable table;
     const QList<AttendancePeriod> periods = attendancePeriods(db);
-    // a day's stored codes, a column a period; the client reads each as shownCode does
+    // a day's stored codes as one text, a character a period (a code holds one at most; a
+    // missing or empty one is a blank); the client reads each as shownCode does
     QStringList periodCols;
     for (const AttendancePeriod& p : periods)
-        periodCols << QStringLiteral("a.%1").arg(periodColumn(p.name));
+        periodCols << QStringLiteral("rpad(coalesce(cast(a.%1 as text), ''), 1)").arg(periodColumn(p.name));
 
     QList<qint64> dayIds;
     QHash<int, int> dayIndex; // day id -> first column of the day
@@ -132,16 +128,16 @@ PresenceTable buildPresence(const school::SessionContext& session, const QDate& 
                                     QStringLiteral("select a.StudentNo, a.DayMasterid, %1 from Absent as a "
                                                    "where a.DayMasterid = any(cast(? as int[])) "
                                                    "and a.StudentNo = any(cast(? as bigint[]))")
-                                        .arg(periodCols.join(QStringLiteral(", "))),
+                                        .arg(periodCols.join(QStringLiteral(" || "))),
                                     {idArray(dayIds), idArray(students)}, RowFetch::AllAtOnce);
         while (nextRow(marks)) {
             const qint64 no = marks.value(0).toLongLong();
             const int first = dayIndex.value(marks.value(1).toInt());
-            QString codes(periods.size(), QLatin1Char('P'));
-            for (int i = 0; i < periods.size(); ++i)
-                codes[i] = shownCode(marks.value(2 + i).toString());
+            QString codes = marks.value(2).toString();
+            for (QChar& c : codes)
+                c = shownCode(c);
             for (int r = rowOf.value(no); r < table.rows.size() && table.rows[r].studentNo == no; ++r)
-                for (int i = 0; i < periods.size(); ++i)
+                for (int i = 0; i < periods.size() && i < codes.size(); ++i)
                     table.rows[r].codes[first + i] = codes.at(i);
         }
     }
