@@ -68,11 +68,11 @@ void addAttendanceLayer()
 }
 
 // Per active student of the class in the working year: name|admission number|present|absent|
-// leave|total periods of
-// the term's working days (no row or no value is present). The view shows each student's name
+// leave|total periods of the term's working days (no row or no value is present). The view shows each student's name
 // and admission number and every day's codes, so the floor reads them as it must: the students
 // with their Absent rows of the term's days (found through the day index, the days bound as one
-// array), one text of codes a row, counted by the client.
+// array), one text of codes a row, counted by the client. The students are read first, each
+// admission number once (offset 0 keeps the server from looking it up per Absent row).
 QHash<qint64, QString> rawCounts()
 {
     QStringList cells;
@@ -81,11 +81,12 @@ QHash<qint64, QString> rawCounts()
     QSqlQuery q = execQuery(
         gConn(),
         QStringLiteral("with d as materialized (select DateMasterid from DateMaster where DayDate between ? and ? and DayActive = 1) "
-                       "select s.StudentNo, %1, (select count(*) from d), s.StudentName, sd.ApplicationNo "
-                       "from StudentEduDet s join StGroupDet g on g.StGroupDetid = s.ClassID and g.StGroupDetName = ? "
+                       "select s.StudentNo, %1, (select count(*) from d), s.StudentName, s.ApplicationNo "
+                       "from (select s.StudentNo, s.StudentName, sd.ApplicationNo from StudentEduDet s "
+                       "join StGroupDet g on g.StGroupDetid = s.ClassID and g.StGroupDetName = ? "
                        "left join StudentDetail sd on sd.StudentNo = s.StudentNo "
-                       "left join Absent a on a.StudentNo = s.StudentNo and a.DayMasterid = any(array(select DateMasterid from d)) "
-                       "where s.Studyyearid = ? and coalesce(s.Active, '') <> 'N'")
+                       "where s.Studyyearid = ? and coalesce(s.Active, '') <> 'N' offset 0) s "
+                       "left join Absent a on a.StudentNo = s.StudentNo and a.DayMasterid = any(array(select DateMasterid from d))")
             .arg(cells.join(QStringLiteral(" || "))),
         {kTermFrom.startOfDay(), kTermTo.startOfDay(), kClass, kWorkingYear}, RowFetch::AllAtOnce);
     struct Counts {
