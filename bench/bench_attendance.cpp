@@ -67,10 +67,12 @@ void addAttendanceLayer()
     });
 }
 
-// Per active student of the class in the working year: present|absent|leave|total periods of
-// the term's working days (no row or no value is present). The view shows every day's codes, so
-// the floor reads them as it must: the students' Absent rows of the term's days, one text of
-// codes a row, counted by the client.
+// Per active student of the class in the working year: name|admission number|present|absent|
+// leave|total periods of the term's working days (no row or no value is present). The view shows each student's name
+// and admission number and every day's codes, so the floor reads them as it must: the students
+// with their Absent rows of the term's days (found through the day index, the days bound as one
+// array), one text of codes a row, counted by the client. The students are read first, each
+// admission number once (offset 0 keeps the server from looking it up per Absent row).
 QHash<qint64, QString> rawCounts()
 {
     QStringList cells;
@@ -78,18 +80,25 @@ QHash<qint64, QString> rawCounts()
         cells << QStringLiteral("coalesce(a.%1, 'P')").arg(periodColumn(periodName(p)));
     QSqlQuery q = execQuery(
         gConn(),
-        QStringLiteral("with d as (select DateMasterid from DateMaster where DayDate between ? and ? and DayActive = 1) "
-                       "select s.StudentNo, %1, (select count(*) from d) from StudentEduDet s "
+        QStringLiteral("with d as materialized (select DateMasterid from DateMaster where DayDate between ? and ? and DayActive = 1) "
+                       "select s.StudentNo, %1, (select count(*) from d), s.StudentName, s.ApplicationNo "
+                       "from (select s.StudentNo, s.StudentName, sd.ApplicationNo from StudentEduDet s "
                        "join StGroupDet g on g.StGroupDetid = s.ClassID and g.StGroupDetName = ? "
-                       "left join Absent a on a.StudentNo = s.StudentNo and a.DayMasterid in (select DateMasterid from d) "
-                       "where s.Studyyearid = ? and coalesce(s.Active, '') <> 'N'")
+                       "left join StudentDetail sd on sd.StudentNo = s.StudentNo "
+                       "where s.Studyyearid = ? and coalesce(s.Active, '') <> 'N' offset 0) s "
+                       "left join Absent a on a.StudentNo = s.StudentNo and a.DayMasterid = any(array(select DateMasterid from d))")
             .arg(cells.join(QStringLiteral(" || "))),
         {kTermFrom.startOfDay(), kTermTo.startOfDay(), kClass, kWorkingYear}, RowFetch::AllAtOnce);
-    struct Counts { int notPresent = 0, absent = 0, leave = 0, total = 0; };
+    struct Counts {
+        int notPresent = 0, absent = 0, leave = 0, total = 0;
+        QString name, regNo;
+    };
     QHash<qint64, Counts> counts;
     while (nextRow(q)) {
         Counts& c = counts[q.value(0).toLongLong()];
         c.total = q.value(2).toInt() * kPeriods;
+        c.name = q.value(3).toString();
+        c.regNo = q.value(4).toString();
         for (const QChar code : q.value(1).toString()) {
             c.notPresent += code != QLatin1Char('P') && code != QLatin1Char('O');
             c.absent += code == QLatin1Char('A');
@@ -98,8 +107,8 @@ QHash<qint64, QString> rawCounts()
     }
     QHash<qint64, QString> out;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        out.insert(it.key(), QStringLiteral("%1|%2|%3|%4").arg(it->total - it->notPresent).arg(it->absent)
-                                 .arg(it->leave).arg(it->total));
+        out.insert(it.key(), QStringLiteral("%1|%2|%3|%4|%5|%6").arg(it->name, it->regNo)
+                                 .arg(it->total - it->notPresent).arg(it->absent).arg(it->leave).arg(it->total));
     return out;
 }
 
@@ -107,7 +116,8 @@ QHash<qint64, QString> pivotCounts(const attendance::PresenceTable& t)
 {
     QHash<qint64, QString> out;
     for (const attendance::PresenceRow& r : t.rows)
-        out.insert(r.studentNo, QStringLiteral("%1|%2|%3|%4")
+        out.insert(r.studentNo, QStringLiteral("%1|%2|%3|%4|%5|%6")
+                                    .arg(r.name, r.regNo)
                                     .arg(r.counts.present.value_or(0))
                                     .arg(r.counts.absent.value_or(0))
                                     .arg(r.counts.leave.value_or(0))

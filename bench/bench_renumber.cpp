@@ -8,7 +8,6 @@
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "feesetup/ReceiptRenumbering.h"
-#include "school/RowFragments.h"
 
 #include <cstdio>
 
@@ -18,6 +17,7 @@ using namespace vx::bench;
 namespace {
 
 // The book's receipts of the working year, as (reference, book, number, date) of each source.
+// A row is live unless cancelled ('Y' in either case), tested on the code's text.
 QString registerSql()
 {
     return QStringLiteral(
@@ -29,7 +29,7 @@ QString registerSql()
         "select TranRefNo, FeesBillsid, Tranno, cast(Trandate as date) from OtherFeesCollection where Studyyearid = 5 and %1 union all "
         "select TranRefno, FeesBillsid, RecpNo, cast(DateOfJoin as date) from StudentApplication where Studyyearid = 5 and %1 union all "
         "select Tranrefno, FeesBillsid, RecpNo, cast(DOR as date) from StudentRelieve where StudyYearid = 5 and coalesce(Relieved,'') <> 'N' and TCFee <> 0")
-        .arg(school::liveRow());
+        .arg(QStringLiteral("coalesce(cast(Cancel as text), '') not in ('Y', 'y')"));
 }
 
 // The updates of every source and the journal from the mapping m (r, b, o, n).
@@ -56,7 +56,9 @@ void rewrite(const QString& mapping)
 }
 
 // The task by hand: the book's rows locked, the register numbered by the server, and only the
-// receipts whose number changes rewritten.
+// receipts whose number changes rewritten. The receipts are grouped in register order, so one
+// sort serves the grouping and the numbering, and the reference is compared only between rows
+// of the same date and number.
 void rawRenumber()
 {
     runInTransaction(gConn(), [] {
@@ -64,7 +66,7 @@ void rawRenumber()
         execQuery(gConn(), QStringLiteral("select 1 from FeesBillsNum where FeesBillsID = 1 and StudyYearid = 5 for update"));
         rewrite(QStringLiteral("select r, b, o, n from (select r, b, o, row_number() over (order by d, o, r) as n from (%1) x "
                                "where b = 1 and d between '2024-04-01' and '2025-03-31' and o is not null and r is not null "
-                               "group by r, b, o, d) y where o <> n")
+                               "group by d, o, r, b) y where o <> n")
                     .arg(registerSql()));
     });
 }

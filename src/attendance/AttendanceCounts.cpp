@@ -15,6 +15,15 @@ void bump(std::optional<int>& count)
     count = count.value_or(0) + 1;
 }
 
+// A stored period code as the view shows it: in capitals, P where it is blank or missing.
+QChar shownCode(QChar stored)
+{
+    const char16_t u = stored.unicode();
+    if (u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\f' || u == '\v')
+        return QLatin1Char('P');
+    return stored.toUpper();
+}
+
 } // namespace
 
 QString percentText(qint64 part, qint64 whole)
@@ -64,12 +73,11 @@ PresenceTable buildPresence(const school::SessionContext& session, const QDate& 
     QSqlDatabase db = gConn();
     PresenceTable table;
     const QList<AttendancePeriod> periods = attendancePeriods(db);
-    // a day's codes as one text, a letter a period: the first letter of the trimmed code in
-    // capitals, P where there is none
+    // a day's stored codes as one text, a character a period (a code holds one at most; a
+    // missing or empty one is a blank); the client reads each as shownCode does
     QStringList periodCols;
     for (const AttendancePeriod& p : periods)
-        periodCols << QStringLiteral("coalesce(nullif(upper(left(btrim(a.%1, E' \\t\\n\\r\\f\\x0b'), 1)), ''), 'P')")
-                          .arg(periodColumn(p.name));
+        periodCols << QStringLiteral("rpad(coalesce(cast(a.%1 as text), ''), 1)").arg(periodColumn(p.name));
 
     QList<qint64> dayIds;
     QHash<int, int> dayIndex; // day id -> first column of the day
@@ -125,7 +133,9 @@ PresenceTable buildPresence(const school::SessionContext& session, const QDate& 
         while (nextRow(marks)) {
             const qint64 no = marks.value(0).toLongLong();
             const int first = dayIndex.value(marks.value(1).toInt());
-            const QString codes = marks.value(2).toString();
+            QString codes = marks.value(2).toString();
+            for (QChar& c : codes)
+                c = shownCode(c);
             for (int r = rowOf.value(no); r < table.rows.size() && table.rows[r].studentNo == no; ++r)
                 for (int i = 0; i < periods.size() && i < codes.size(); ++i)
                     table.rows[r].codes[first + i] = codes.at(i);

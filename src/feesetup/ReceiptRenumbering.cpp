@@ -40,6 +40,7 @@ QString registerCondition(const school::ReceiptSource& s)
 // The register as the work table reg. Each source is read with its own values (year, book ids
 // as "{1,2}", first day, last day: registerValues), so the server plans it with them.
 // Without detail it holds only what the numbering reads: reference, book, number and date.
+// Grouped in register order: the reference is compared only between rows of one date and number.
 QString registerCte(bool detail)
 {
     QStringList branches;
@@ -64,7 +65,7 @@ QString registerCte(bool detail)
                "with src as (%1), "
                "reg as (select ref, book, no, d%2 "
                "from src where no is not null and ref is not null "
-               "group by ref, book, no, d) ")
+               "group by d, no, ref, book) ")
         .arg(branches.join(QStringLiteral(" union all ")), columns);
 }
 
