@@ -18,6 +18,7 @@
 
 #include <QDateEdit>
 #include <QListWidget>
+#include <QSet>
 #include <cstdio>
 
 using namespace vx;
@@ -177,37 +178,91 @@ const char* const kRawMonths =
     "  where Trandate >= $1 and Trandate < $2 and TranMode = 'DB' and AcctID <> 'CASH' and coalesce(Cancel, '') <> 'Y'"
     ") as x group by 1, 2";
 
-// Dues and collections of every kind and year of the active students placed in that year; %1 and
-// %2 are the live-row conditions of the "c" and "d" rows.
+// The term-wise full-fees work tables written by hand in one round trip and one commit: both
+// tables made again, the second filled with every kind's dues of every year (school fees net of
+// concession and exemption, arrears, the bus, activity and room periods of each enrolment between
+// its join and its leaving) and the live collections on them, summed per key, for active students
+// actively placed in that year, grouped per student, names, year, kind, fee and term or period
+// regardless of case, in the statement's order.
 const char* const kRawFullFees =
-    "select coalesce(sum(due), 0), coalesce(sum(paid), 0) from ("
-    " select d.StudentNo as s, d.Studyyearid as y, coalesce(d.FeesAmount, 0) - coalesce(d.ConAmount, 0) "
-    "  - coalesce(d.ExcAmount, 0) as due, coalesce((select sum(c.FeesAmount) from StudentFeesCollection c "
-    "  where c.FeesRefno = d.FeesRefno and %1), 0) as paid "
-    "  from StudentFeesDetail d where %2"
-    " union all select d.StudentNo, d.Studyyearid, coalesce(d.FeesAmount, 0), coalesce((select sum(c.FeesAmount) "
-    "  from FeesArrearCollection c where c.FeesRefno = d.FeesRefno and %1), 0) "
-    "  from FeesArrearDetail d where %2"
-    " union all select b.StudentNo, b.Studyyearid, coalesce(f.FeesAmount, 0), coalesce((select sum(c.FeesAmount) "
-    "  from BusFeesCollection c where c.BusFeesid = f.BusFeesid and c.StudentNo = b.StudentNo "
-    "  and c.Studyyearid = f.Studyyearid and %1), 0) "
+    "drop table if exists pg_temp.TempFullFeesDetail, pg_temp.TempFullFeesDetailNew;"
+    "create temporary table TempFullFeesDetail (Company citext, SNo int, Detail citext, StudentNo bigint, "
+    " StudentName cvarchar_60, Studyyearid int, StudyYearName cvarchar_50, FromDate timestamp(0), Class cvarchar_60, "
+    " Section cvarchar_60, FeesAmount numeric(15,2), FeesPaid numeric(15,2), Balance numeric(15,2));"
+    "create temporary table TempFullFeesDetailNew as select cast('School' as citext) as Company, t.sno as SNo, "
+    " cast(min(t.detail) as citext) as Detail, t.s as StudentNo, cast(min(e.StudentName) as cvarchar_60) as StudentName, "
+    " t.y as Studyyearid, cast(min(y.StudyYearName) as cvarchar_50) as StudyYearName, "
+    " cast(y.FromDate as timestamp(0)) as FromDate, cast(min(gc.StGroupDetName) as cvarchar_60) as Class, "
+    " cast(min(gs.StGroupDetName) as cvarchar_60) as Section, cast(min(t.fee) as citext) as FeesName, "
+    " cast(min(t.term) as citext) as FeesTermName, "
+    " cast(sum(t.due) as numeric(15,2)) as FeesAmount, cast(sum(t.paid) as numeric(15,2)) as FeesPaid, "
+    " cast(sum(t.due) - sum(t.paid) as numeric(15,2)) as Balance "
+    "from ("
+    " select 1 as sno, 'STUDENT FEE' as detail, d.StudentNo as s, d.Studyyearid as y, fm.FeesName as fee, "
+    "  ft.FeesTermName as term, coalesce(d.FeesAmount, 0) - coalesce(d.ConAmount, 0) - coalesce(d.ExcAmount, 0) as due, "
+    "  coalesce(c.paid, 0) as paid "
+    "  from StudentFeesDetail d "
+    "  left join (select FeesRefno, sum(FeesAmount) as paid from StudentFeesCollection "
+    "   where coalesce(Cancel, '') <> 'Y' group by FeesRefno) c on c.FeesRefno = d.FeesRefno "
+    "  left join FeesMaster fm on fm.FeesID = d.FeesID left join FeesTermMaster ft on ft.FeesTermID = d.FeesTermID "
+    "  where coalesce(d.Cancel, '') <> 'Y'"
+    " union all select 2, 'OLD FEE ARREAR', d.StudentNo, d.Studyyearid, fm.FeesName, ft.FeesTermName, "
+    "  coalesce(d.FeesAmount, 0), coalesce(c.paid, 0) "
+    "  from FeesArrearDetail d "
+    "  left join (select FeesRefno, sum(FeesAmount) as paid from FeesArrearCollection "
+    "   where coalesce(Cancel, '') <> 'Y' group by FeesRefno) c on c.FeesRefno = d.FeesRefno "
+    "  left join FeesMaster fm on fm.FeesID = d.FeesID left join FeesTermMaster ft on ft.FeesTermID = d.FeesTermID "
+    "  where coalesce(d.Cancel, '') <> 'Y'"
+    " union all select 3, 'BUS FEE', b.StudentNo, b.Studyyearid, f.BusFeesName, f.BusFeesName, coalesce(f.FeesAmount, 0), "
+    "  coalesce(c.paid, 0) "
     "  from BusComer b join BusFeesPeriod f on f.Busid = b.Busid and f.Areaid = b.Areaid "
     "  and f.Studyyearid = b.Studyyearid and f.EntryDate >= b.DateofJoin "
-    "  and (b.CancelDate is null or f.EntryDate < b.CancelDate)"
-    " union all select a.StudentNo, a.Studyyearid, coalesce(f.FeesAmount, 0), coalesce((select sum(c.FeesAmount) "
-    "  from ActivityFeesCollection c where c.ActivityFeesPeriodID = f.ActivityFeesPeriodid "
-    "  and c.StudentNo = a.StudentNo and c.Studyyearid = f.Studyyearid and %1), 0) "
+    "  and (b.CancelDate is null or f.EntryDate < b.CancelDate) "
+    "  left join (select BusFeesid, StudentNo, Studyyearid, sum(FeesAmount) as paid from BusFeesCollection "
+    "   where coalesce(Cancel, '') <> 'Y' group by BusFeesid, StudentNo, Studyyearid) c "
+    "  on c.BusFeesid = f.BusFeesid and c.StudentNo = b.StudentNo and c.Studyyearid = f.Studyyearid"
+    " union all select 4, 'ACTIVITY FEE', a.StudentNo, a.Studyyearid, f.ActivityFeesName, n.ActivityFeesName, "
+    "  coalesce(f.FeesAmount, 0), coalesce(c.paid, 0) "
     "  from ActivityFeesDetail a join ActivityFeesPeriod f on f.ActivityFeesid = a.ActivityFeesid "
-    "  and f.Studyyearid = a.Studyyearid and f.EntryDate >= a.DateOfJoin and (a.DOR is null or a.DOR > f.EntryDate)"
-    " union all select cast(h.StudentNo as bigint), h.Studyyearid, coalesce(f.FeesAmount, 0), "
-    "  coalesce((select sum(c.FeesAmount) from HostelFeesCollection c where c.HostelFeesid = f.HostelFeesid "
-    "  and c.StudentNo = cast(h.StudentNo as bigint) and c.Studyyearid = f.Studyyearid "
-    "  and %1), 0) "
-    "  from HostelComers h join HostelFeesPeriod f on f.Roomid = h.Roomid and f.Studyyearid = h.Studyyearid "
-    "  and f.EntryDate >= h.DOJ and (h.DOR is null or h.DOR > f.EntryDate)"
-    ") as x where exists (select 1 from StudentEduDet e join StudentDetail sd on sd.StudentNo = e.StudentNo "
-    " where e.StudentNo = x.s and e.Studyyearid = x.y and coalesce(e.Active, '') <> 'N' "
-    " and coalesce(sd.Active, '') <> 'N')";
+    "  and f.Studyyearid = a.Studyyearid and f.EntryDate >= a.DateOfJoin and (a.DOR is null or a.DOR > f.EntryDate) "
+    "  left join (select ActivityFeesid, min(ActivityFeesName) as ActivityFeesName from ActivityFees "
+    "   group by ActivityFeesid) n on n.ActivityFeesid = f.ActivityFeesid "
+    "  left join (select ActivityFeesPeriodID, StudentNo, Studyyearid, sum(FeesAmount) as paid "
+    "   from ActivityFeesCollection where coalesce(Cancel, '') <> 'Y' "
+    "   group by ActivityFeesPeriodID, StudentNo, Studyyearid) c "
+    "  on c.ActivityFeesPeriodID = f.ActivityFeesPeriodid and c.StudentNo = a.StudentNo and c.Studyyearid = f.Studyyearid"
+    " union all select 3, 'Hostel FEE', h.s, h.Studyyearid, f.HostelFeesName, f.HostelFeesName, coalesce(f.FeesAmount, 0), "
+    "  coalesce(c.paid, 0) "
+    "  from (select *, case when trim(StudentNo) ~ '^[0-9]{1,18}$' then cast(trim(StudentNo) as bigint) end as s "
+    "   from HostelComers) h "
+    "  join HostelFeesPeriod f on f.Roomid = h.Roomid and f.Studyyearid = h.Studyyearid "
+    "  and f.EntryDate >= h.DOJ and (h.DOR is null or h.DOR > f.EntryDate) "
+    "  left join (select HostelFeesid, StudentNo, Studyyearid, sum(FeesAmount) as paid from HostelFeesCollection "
+    "   where coalesce(Cancel, '') <> 'Y' group by HostelFeesid, StudentNo, Studyyearid) c "
+    "  on c.HostelFeesid = f.HostelFeesid and c.StudentNo = h.s and c.Studyyearid = f.Studyyearid"
+    ") as t "
+    "join StudentEduDet e on e.StudentNo = t.s and e.Studyyearid = t.y and coalesce(e.Active, '') <> 'N' "
+    "join StudentDetail sd on sd.StudentNo = t.s and coalesce(sd.Active, '') <> 'N' "
+    "left join StudyYear y on y.Studyyearid = t.y "
+    "left join StGroupDet gc on gc.StGroupDetId = e.ClassID left join StGroupDet gs on gs.StGroupDetId = e.SectionID "
+    "group by t.s, y.FromDate, t.sno, lower(t.fee) collate \"C\", lower(t.term) collate \"C\", t.y, "
+    " lower(t.detail) collate \"C\", lower(e.StudentName) collate \"C\", lower(y.StudyYearName) collate \"C\", "
+    " lower(gc.StGroupDetName) collate \"C\", lower(gs.StGroupDetName) collate \"C\" "
+    "order by t.s, y.FromDate, t.sno, lower(t.fee) collate \"C\", lower(t.term) collate \"C\"";
+
+// Every column of both work tables as text, one line a row, sorted.
+QStringList fullFeesRows()
+{
+    QStringList out;
+    for (const char* table : {"TempFullFeesDetail", "TempFullFeesDetailNew"}) {
+        QSqlQuery q = execQuery(gConn(), QStringLiteral("select '%1|' || t::text from %1 t").arg(QLatin1String(table)),
+                                {}, RowFetch::AllAtOnce);
+        while (nextRow(q))
+            out << q.value(0).toString();
+    }
+    out.sort();
+    return out;
+}
 
 } // namespace
 
@@ -286,23 +341,27 @@ int main(int argc, char** argv)
             fail(QStringLiteral("Abstract month view: the totals differ from the raw SQL"));
         printTarget(QStringLiteral("Abstract month view"), monthMs, monthFloor, kTarget);
 
-        // the term-wise full-fees statement of every active student and year
-        const auto rawFullFees = [] {
-            QSqlQuery q = execQuery(gConn(), QString::fromLatin1(kRawFullFees).arg(school::liveRow("c"), school::liveRow("d")));
-            nextRow(q);
-            return Money::fromVariant(q.value(0)).toString() + QLatin1Char('|') + Money::fromVariant(q.value(1)).toString();
-        };
+        // the term-wise full-fees statement of every active student and year, both tables compared
+        // column by column with the same tables written by hand
+        const auto rawFullFees = [] { execQuery(gConn(), QString::fromLatin1(kRawFullFees)); };
+        rawFullFees();
+        const QStringList fullRaw = fullFeesRows();
+        txnreports::buildFullFeesTermWise(gConn(), QStringLiteral("School"));
+        const QStringList fullBuilt = fullFeesRows();
+        std::printf("full fees: %d rows, raw SQL %d\n", int(fullBuilt.size()), int(fullRaw.size()));
+        if (fullBuilt != fullRaw) {
+            const QSet<QString> built(fullBuilt.begin(), fullBuilt.end()), raw(fullRaw.begin(), fullRaw.end());
+            int shown = 0;
+            for (const QString& r : fullBuilt)
+                if (!raw.contains(r) && shown++ < 5)
+                    std::printf("  built only: %s\n", qPrintable(r));
+            for (const QString& r : fullRaw)
+                if (!built.contains(r) && shown++ < 10)
+                    std::printf("  raw only: %s\n", qPrintable(r));
+            fail(QStringLiteral("Full fees term-wise: the rows differ from the raw SQL"));
+        }
         const auto [fullMs, fullFloor] = bestOfBoth(
-            kRounds, [&] { txnreports::buildFullFeesTermWise(gConn(), QStringLiteral("School")); }, [&] { rawFullFees(); });
-        QSqlQuery full = execQuery(gConn(), QStringLiteral("select coalesce(sum(FeesAmount), 0), coalesce(sum(FeesPaid), 0) "
-                                                           "from TempFullFeesDetailNew"));
-        nextRow(full);
-        const QString fullBuilt =
-            Money::fromVariant(full.value(0)).toString() + QLatin1Char('|') + Money::fromVariant(full.value(1)).toString();
-        const QString fullRaw = rawFullFees();
-        std::printf("full fees due|paid %s, raw %s\n", qPrintable(fullBuilt), qPrintable(fullRaw));
-        if (fullBuilt != fullRaw)
-            fail(QStringLiteral("Full fees term-wise: the totals differ from the raw SQL"));
+            kRounds, [&] { txnreports::buildFullFeesTermWise(gConn(), QStringLiteral("School")); }, rawFullFees);
         printTarget(QStringLiteral("Full fees term-wise"), fullMs, fullFloor, kTarget);
     } catch (const DbError& e) {
         fail(e.message());

@@ -38,19 +38,33 @@ void createBoth(QSqlDatabase db)
                     kFullFeesColumns + QStringLiteral(", FeesName citext, FeesTermName citext, ") + kFullFeesAmounts);
 }
 
-// The dues joined to the active placement of their year, grouped per the keys given.
+// A name as a grouping key: equal for names equal but for case, as their own comparison has it,
+// and compared byte by byte, so a sort or a group over many keys stays cheap.
+QString nameKey(const QString& column)
+{
+    return QStringLiteral("lower(cast(%1 as text)) collate \"C\"").arg(column);
+}
+
+// The dues joined to the active placement of their year, grouped per student, year and kind (and
+// fee and term or period), names regardless of case, in the statement's order.
 void fill(QSqlDatabase db, const QString& table, const QString& companyName, bool termWise)
 {
-    const QString heads = termWise ? QStringLiteral("x.feesname, x.termname, ") : QString();
+    const QString headKeys = termWise ? QStringLiteral(", %1, %2").arg(nameKey(QStringLiteral("x.feesname")),
+                                                                       nameKey(QStringLiteral("x.termname")))
+                                      : QString();
+    const QString nameKeys = QStringList{nameKey(QStringLiteral("x.detail")), nameKey(QStringLiteral("e.StudentName")),
+                                         nameKey(QStringLiteral("y.StudyYearName")),
+                                         nameKey(QStringLiteral("gc.StGroupDetName")),
+                                         nameKey(QStringLiteral("gs.StGroupDetName"))}
+                                 .join(QStringLiteral(", "));
     execQuery(db,
-              QStringLiteral("insert into %1 select ?, x.sno, x.detail, x.studentno, e.StudentName, x.studyyearid, "
-                             "y.StudyYearName, y.FromDate, gc.StGroupDetName, gs.StGroupDetName, %2"
-                             "sum(x.due), sum(x.paid), sum(x.due) - sum(x.paid) from (%3) as x%5"
-                             "group by x.sno, x.detail, x.studentno, e.StudentName, x.studyyearid, y.StudyYearName, "
-                             "y.FromDate, gc.StGroupDetName, gs.StGroupDetName%4 "
-                             "order by x.studentno, y.FromDate, x.sno%4")
-                  .arg(table, heads, fullFeesDuesSql(), termWise ? QStringLiteral(", x.feesname, x.termname") : QString(),
-                       kDuesPlacement),
+              QStringLiteral("insert into %1 select ?, x.sno, min(x.detail), x.studentno, min(e.StudentName), "
+                             "x.studyyearid, min(y.StudyYearName), y.FromDate, min(gc.StGroupDetName), "
+                             "min(gs.StGroupDetName), %2sum(x.due), sum(x.paid), sum(x.due) - sum(x.paid) from (%3) as x%4"
+                             "group by x.studentno, y.FromDate, x.sno%5, x.studyyearid, %6 "
+                             "order by x.studentno, y.FromDate, x.sno%5")
+                  .arg(table, termWise ? QStringLiteral("min(x.feesname), min(x.termname), ") : QString(),
+                       fullFeesDuesSql(), kDuesPlacement, headKeys, nameKeys),
               {companyName});
 }
 
