@@ -230,10 +230,13 @@ QList<AbstractRow> abstractRows(QSqlDatabase db, AbstractView view, const Abstra
         where += QStringLiteral(" and extract(month from x.day) = ?");
         values << request.month;
     }
+    // the rows are summed per kind and day first: the month and year are read off far fewer rows
     QSqlQuery q = execQuery(db,
-                            QStringLiteral("select %1, sum(x.income), sum(x.expense) from (\n").arg(keys)
+                            QStringLiteral("select %1, sum(x.income), sum(x.expense) from (select x.sno, x.day, "
+                                           "sum(x.income) as income, sum(x.expense) as expense from (\n")
+                                    .arg(keys)
                                 + branches.join(QStringLiteral("\nunion all\n"))
-                                + QStringLiteral("\n) as x%1 group by %2 order by %2").arg(where, keys),
+                                + QStringLiteral("\n) as x group by x.sno, x.day) as x%1 group by %2 order by %2").arg(where, keys),
                             values);
     QList<AbstractRow> rows;
     while (nextRow(q)) {
