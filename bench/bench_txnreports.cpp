@@ -155,31 +155,32 @@ QMap<QString, QString> gridStatement(const Grid* g)
     return out;
 }
 
-// Income and expense per kind and month of the working year's dates, every study year: summed
-// per kind and day, then per month.
+// Income and expense per kind and month of the working year's dates, every study year: each kind
+// summed per day, then per month.
 const char* const kRawMonths =
     "select k, extract(year from d)::int * 100 + extract(month from d)::int, sum(i), sum(e) from ("
-    "select k, cast(d as date) as d, sum(i) as i, sum(e) as e from ("
-    " select 1 as k, DateOfJoin as d, coalesce(ApplicationFee, 0) as i, 0 as e from StudentApplication "
-    "  where DateOfJoin >= $1 and DateOfJoin < $2 and coalesce(Cancel, '') <> 'Y'"
-    " union all select 2, TranDate, coalesce(FeesAmount, 0) + coalesce(FineAmount, 0), coalesce(Discount, 0) "
-    "  from StudentFeesCollection where TranDate >= $1 and TranDate < $2 and coalesce(Cancel, '') <> 'Y'"
-    " union all select 3, BusTrandate, coalesce(FeesAmount, 0) + coalesce(FineAmount, 0), coalesce(Discount, 0) "
-    "  from BusFeesCollection where BusTrandate >= $1 and BusTrandate < $2 and coalesce(Cancel, '') <> 'Y'"
-    " union all select 4, HostelTrandate, coalesce(FeesAmount, 0) + coalesce(FineAmount, 0), coalesce(Discount, 0) "
-    "  from HostelFeesCollection where HostelTrandate >= $1 and HostelTrandate < $2 and coalesce(Cancel, '') <> 'Y'"
-    " union all select 5, ActivityTrandate, coalesce(FeesAmount, 0) + coalesce(FineAmount, 0), coalesce(Discount, 0) "
-    "  from ActivityFeesCollection where ActivityTrandate >= $1 and ActivityTrandate < $2 and coalesce(Cancel, '') <> 'Y'"
-    " union all select 6, Trandate, coalesce(FeesAmount, 0), 0 "
-    "  from OtherFeesCollection where Trandate >= $1 and Trandate < $2 and coalesce(Cancel, '') <> 'Y'"
-    " union all select 7, TranDate, coalesce(FeesAmount, 0) + coalesce(FineAmount, 0), coalesce(Discount, 0) "
-    "  from FeesArrearCollection where TranDate >= $1 and TranDate < $2 and coalesce(Cancel, '') <> 'Y'"
-    " union all select 8, DOR, coalesce(TCFee, 0) + coalesce(OtherFee, 0), 0 "
-    "  from StudentRelieve where DOR >= $1 and DOR < $2 and Relieved = 'Y'"
-    " union all select 9, Trandate, case when Trantype = 'C' then Amount else 0 end, "
-    "  case when Trantype = 'D' then Amount else 0 end from AccTran "
-    "  where Trandate >= $1 and Trandate < $2 and TranMode = 'DB' and AcctID <> 'CASH' and coalesce(Cancel, '') <> 'Y'"
-    ") as x group by 1, 2) as y group by 1, 2";
+    " select 1 as k, cast(DateOfJoin as date) as d, sum(coalesce(ApplicationFee, 0)) as i, 0 as e from StudentApplication "
+    "  where DateOfJoin >= $1 and DateOfJoin < $2 and coalesce(Cancel, '') <> 'Y' group by 2"
+    " union all select 2, cast(TranDate as date), sum(coalesce(FeesAmount, 0) + coalesce(FineAmount, 0)), sum(coalesce(Discount, 0)) "
+    "  from StudentFeesCollection where TranDate >= $1 and TranDate < $2 and coalesce(Cancel, '') <> 'Y' group by 2"
+    " union all select 3, cast(BusTrandate as date), sum(coalesce(FeesAmount, 0) + coalesce(FineAmount, 0)), sum(coalesce(Discount, 0)) "
+    "  from BusFeesCollection where BusTrandate >= $1 and BusTrandate < $2 and coalesce(Cancel, '') <> 'Y' group by 2"
+    " union all select 4, cast(HostelTrandate as date), sum(coalesce(FeesAmount, 0) + coalesce(FineAmount, 0)), "
+    "  sum(coalesce(Discount, 0)) from HostelFeesCollection "
+    "  where HostelTrandate >= $1 and HostelTrandate < $2 and coalesce(Cancel, '') <> 'Y' group by 2"
+    " union all select 5, cast(ActivityTrandate as date), sum(coalesce(FeesAmount, 0) + coalesce(FineAmount, 0)), "
+    "  sum(coalesce(Discount, 0)) from ActivityFeesCollection "
+    "  where ActivityTrandate >= $1 and ActivityTrandate < $2 and coalesce(Cancel, '') <> 'Y' group by 2"
+    " union all select 6, cast(Trandate as date), sum(coalesce(FeesAmount, 0)), 0 "
+    "  from OtherFeesCollection where Trandate >= $1 and Trandate < $2 and coalesce(Cancel, '') <> 'Y' group by 2"
+    " union all select 7, cast(TranDate as date), sum(coalesce(FeesAmount, 0) + coalesce(FineAmount, 0)), sum(coalesce(Discount, 0)) "
+    "  from FeesArrearCollection where TranDate >= $1 and TranDate < $2 and coalesce(Cancel, '') <> 'Y' group by 2"
+    " union all select 8, cast(DOR as date), sum(coalesce(TCFee, 0) + coalesce(OtherFee, 0)), 0 "
+    "  from StudentRelieve where DOR >= $1 and DOR < $2 and Relieved = 'Y' group by 2"
+    " union all select 9, cast(Trandate as date), sum(case when Trantype = 'C' then Amount else 0 end), "
+    "  sum(case when Trantype = 'D' then Amount else 0 end) from AccTran "
+    "  where Trandate >= $1 and Trandate < $2 and TranMode = 'DB' and AcctID <> 'CASH' and coalesce(Cancel, '') <> 'Y' group by 2"
+    ") as x group by 1, 2";
 
 // Dues and collections of every kind and year of the active students placed in that year; %1 and
 // %2 are the live-row conditions of the "c" and "d" rows.
