@@ -59,59 +59,61 @@ void addTransactionLayer()
 }
 
 // Fees and income of the working year's receipts per kind and fee name, as the grid shows them:
-// each kind joined as the statement joins it, named by its fee head or period, grouped without
-// regard to case. %1 and %2 are the live-row conditions of the bare and the "c" rows; ?1 ... the
-// kinds' captions.
+// each kind joined as the statement joins it and summed per fee head or period first, then named
+// and grouped without regard to case. %1 and %2 are the live-row conditions of the bare and the
+// "c" rows; ?1 ... the kinds' captions, range and year.
 const char* const kRawStatement =
     "select cast(k as citext), cast(n as citext), sum(f), sum(i) from ("
-    " select ? as k, ? as n, coalesce(ApplicationFee, 0) as f, coalesce(ApplicationFee, 0) as i "
-    "  from StudentApplication where DateOfJoin >= ? and DateOfJoin < ? and %1 and Studyyearid = 5"
-    " union all select ?, fm.FeesName, coalesce(c.FeesAmount, 0), "
-    "  coalesce(c.FeesAmount, 0) + coalesce(c.FineAmount, 0) - coalesce(c.Discount, 0) "
+    " select ? as k, ? as n, sum(coalesce(ApplicationFee, 0)) as f, sum(coalesce(ApplicationFee, 0)) as i "
+    "  from StudentApplication where DateOfJoin >= ? and DateOfJoin < ? and %1 and Studyyearid = ? "
+    "  having count(*) > 0"
+    " union all select ?, fm.FeesName, x.f, x.i from (select c.FeesID, sum(coalesce(c.FeesAmount, 0)) as f, "
+    "  sum(coalesce(c.FeesAmount, 0) + coalesce(c.FineAmount, 0) - coalesce(c.Discount, 0)) as i "
     "  from StudentFeesCollection c join StudentDetail sd on sd.StudentNo = c.StudentNo "
     "  join StudentEduDet e on e.StudentNo = c.StudentNo and e.Studyyearid = c.Studyyearid "
-    "  left join FeesMaster fm on fm.FeesID = c.FeesID "
-    "  where c.TranDate >= ? and c.TranDate < ? and %2 and c.Studyyearid = 5"
-    " union all select ?, ?, coalesce(c.FeesAmount, 0), coalesce(c.FeesAmount, 0) "
+    "  where c.TranDate >= ? and c.TranDate < ? and %2 and c.Studyyearid = ? group by c.FeesID) x "
+    "  left join FeesMaster fm on fm.FeesID = x.FeesID"
+    " union all select ?, ?, sum(coalesce(c.FeesAmount, 0)), sum(coalesce(c.FeesAmount, 0)) "
     "  from AdvanceFeesDetail c join StudentDetail sd on sd.StudentNo = c.StudentNo "
     "  join StudentEduDet e on e.StudentNo = c.StudentNo and e.Studyyearid = c.Studyyearid "
-    "  where c.Trandate >= ? and c.Trandate < ? and %2 and c.Studyyearid = 5"
-    " union all select ?, fm.FeesName, coalesce(c.FeesAmount, 0), "
-    "  coalesce(c.FeesAmount, 0) + coalesce(c.FineAmount, 0) - coalesce(c.Discount, 0) "
+    "  where c.Trandate >= ? and c.Trandate < ? and %2 and c.Studyyearid = ? having count(*) > 0"
+    " union all select ?, fm.FeesName, x.f, x.i from (select a.FeesID, sum(coalesce(c.FeesAmount, 0)) as f, "
+    "  sum(coalesce(c.FeesAmount, 0) + coalesce(c.FineAmount, 0) - coalesce(c.Discount, 0)) as i "
     "  from FeesArrearCollection c join FeesArrearDetail a on a.FeesRefno = c.FeesRefno "
-    "  join StudentDetail sd on sd.StudentNo = c.StudentNo left join FeesMaster fm on fm.FeesID = a.FeesID "
-    "  where c.TranDate >= ? and c.TranDate < ? and %2 and c.Studyyearid = 5"
-    " union all select ?, bp.n, coalesce(c.FeesAmount, 0), "
-    "  coalesce(c.FeesAmount, 0) + coalesce(c.FineAmount, 0) - coalesce(c.Discount, 0) "
+    "  join StudentDetail sd on sd.StudentNo = c.StudentNo "
+    "  where c.TranDate >= ? and c.TranDate < ? and %2 and c.Studyyearid = ? group by a.FeesID) x "
+    "  left join FeesMaster fm on fm.FeesID = x.FeesID"
+    " union all select ?, (select min(p.BusFeesName) from BusFeesPeriod p where p.BusFeesid = x.id), x.f, x.i "
+    "  from (select c.BusFeesid as id, sum(coalesce(c.FeesAmount, 0)) as f, "
+    "  sum(coalesce(c.FeesAmount, 0) + coalesce(c.FineAmount, 0) - coalesce(c.Discount, 0)) as i "
     "  from BusFeesCollection c join StudentDetail sd on sd.StudentNo = c.StudentNo "
     "  join StudentEduDet e on e.StudentNo = c.StudentNo and e.Studyyearid = c.Studyyearid "
-    "  left join (select BusFeesid, min(BusFeesName) as n from BusFeesPeriod group by BusFeesid) bp "
-    "  on bp.BusFeesid = c.BusFeesid "
-    "  where c.BusTrandate >= ? and c.BusTrandate < ? and %2 and c.Studyyearid = 5"
-    " union all select ?, hp.n, coalesce(c.FeesAmount, 0), "
-    "  coalesce(c.FeesAmount, 0) + coalesce(c.FineAmount, 0) - coalesce(c.Discount, 0) "
+    "  where c.BusTrandate >= ? and c.BusTrandate < ? and %2 and c.Studyyearid = ? group by c.BusFeesid) x"
+    " union all select ?, (select min(p.HostelFeesName) from HostelFeesPeriod p where p.HostelFeesid = x.id), x.f, x.i "
+    "  from (select c.HostelFeesid as id, sum(coalesce(c.FeesAmount, 0)) as f, "
+    "  sum(coalesce(c.FeesAmount, 0) + coalesce(c.FineAmount, 0) - coalesce(c.Discount, 0)) as i "
     "  from HostelFeesCollection c join StudentDetail sd on sd.StudentNo = c.StudentNo "
     "  join StudentEduDet e on e.StudentNo = c.StudentNo and e.Studyyearid = c.Studyyearid "
-    "  left join (select HostelFeesid, min(HostelFeesName) as n from HostelFeesPeriod group by HostelFeesid) hp "
-    "  on hp.HostelFeesid = c.HostelFeesid "
-    "  where c.HostelTrandate >= ? and c.HostelTrandate < ? and %2 and c.Studyyearid = 5"
-    " union all select ?, ap.n, coalesce(c.FeesAmount, 0), "
-    "  coalesce(c.FeesAmount, 0) + coalesce(c.FineAmount, 0) - coalesce(c.Discount, 0) "
+    "  where c.HostelTrandate >= ? and c.HostelTrandate < ? and %2 and c.Studyyearid = ? group by c.HostelFeesid) x"
+    " union all select ?, (select min(f.ActivityFeesName) from ActivityFeesPeriod p "
+    "  left join ActivityFees f on f.ActivityFeesid = p.ActivityFeesid where p.ActivityFeesPeriodid = x.id), x.f, x.i "
+    "  from (select c.ActivityFeesPeriodID as id, sum(coalesce(c.FeesAmount, 0)) as f, "
+    "  sum(coalesce(c.FeesAmount, 0) + coalesce(c.FineAmount, 0) - coalesce(c.Discount, 0)) as i "
     "  from ActivityFeesCollection c join StudentDetail sd on sd.StudentNo = c.StudentNo "
     "  join StudentEduDet e on e.StudentNo = c.StudentNo and e.Studyyearid = c.Studyyearid "
-    "  left join (select p.ActivityFeesPeriodid, min(f.ActivityFeesName) as n from ActivityFeesPeriod p "
-    "  left join ActivityFees f on f.ActivityFeesid = p.ActivityFeesid group by p.ActivityFeesPeriodid) ap "
-    "  on ap.ActivityFeesPeriodid = c.ActivityFeesPeriodID "
-    "  where c.ActivityTrandate >= ? and c.ActivityTrandate < ? and %2 and c.Studyyearid = 5"
-    " union all select ?, coalesce(om.OtherFeesName, c.OtherFeesDet), coalesce(c.FeesAmount, 0), "
-    "  coalesce(c.FeesAmount, 0) from OtherFeesCollection c "
-    "  left join OtherFeesMaster om on om.OtherFeesID = c.OtherFeesid "
-    "  where c.Trandate >= ? and c.Trandate < ? and %2 and c.Studyyearid = 5"
-    " union all select ?, ?, coalesce(r.TCFee, 0) + coalesce(r.OtherFee, 0), "
-    "  coalesce(r.TCFee, 0) + coalesce(r.OtherFee, 0) from StudentRelieve r "
+    "  where c.ActivityTrandate >= ? and c.ActivityTrandate < ? and %2 and c.Studyyearid = ? "
+    "  group by c.ActivityFeesPeriodID) x"
+    // a head that is gone names the row by its description
+    " union all select ?, coalesce(om.OtherFeesName, x.d), x.f, x.f from (select c.OtherFeesid as id, "
+    "  case when not exists (select 1 from OtherFeesMaster m where m.OtherFeesID = c.OtherFeesid) "
+    "  then c.OtherFeesDet end as d, sum(coalesce(c.FeesAmount, 0)) as f from OtherFeesCollection c "
+    "  where c.Trandate >= ? and c.Trandate < ? and %2 and c.Studyyearid = ? group by 1, 2) x "
+    "  left join OtherFeesMaster om on om.OtherFeesID = x.id"
+    " union all select ?, ?, sum(coalesce(r.TCFee, 0) + coalesce(r.OtherFee, 0)), "
+    "  sum(coalesce(r.TCFee, 0) + coalesce(r.OtherFee, 0)) from StudentRelieve r "
     "  join StudentEduDet e on e.StudentNo = r.StudentNo and e.Studyyearid = r.StudyYearid "
-    "  where r.RecpDate >= ? and r.RecpDate < ? and coalesce(r.Relieved, '') <> 'N' and r.StudyYearid = 5 "
-    "  and (coalesce(r.TCFee, 0) > 0 or coalesce(r.OtherFee, 0) > 0)"
+    "  where r.RecpDate >= ? and r.RecpDate < ? and coalesce(r.Relieved, '') <> 'N' and r.StudyYearid = ? "
+    "  and (coalesce(r.TCFee, 0) > 0 or coalesce(r.OtherFee, 0) > 0) having count(*) > 0"
     ") as x group by 1, 2";
 
 // The raw rows as "kind|fee name" to "fees|income".
@@ -127,7 +129,7 @@ QMap<QString, QString> rawStatement()
     for (const QStringList& c : captions) {
         for (const QString& text : c)
             values << text;
-        values << kYearFrom << kYearTo.addDays(1);
+        values << kYearFrom << kYearTo.addDays(1) << kWorkingYear;
     }
     const QString sql = QString::fromLatin1(kRawStatement).arg(school::liveRow(), school::liveRow("c"));
     QMap<QString, QString> out;
@@ -154,28 +156,31 @@ QMap<QString, QString> gridStatement(const Grid* g)
     return out;
 }
 
-// Income and expense per kind and month of the working year's dates, every study year.
+// Income and expense per kind and month of the working year's dates, every study year: each kind
+// summed per day, then per month.
 const char* const kRawMonths =
     "select k, extract(year from d)::int * 100 + extract(month from d)::int, sum(i), sum(e) from ("
-    " select 1 as k, DateOfJoin as d, coalesce(ApplicationFee, 0) as i, 0 as e from StudentApplication "
-    "  where DateOfJoin >= $1 and DateOfJoin < $2 and coalesce(Cancel, '') <> 'Y'"
-    " union all select 2, TranDate, coalesce(FeesAmount, 0) + coalesce(FineAmount, 0), coalesce(Discount, 0) "
-    "  from StudentFeesCollection where TranDate >= $1 and TranDate < $2 and coalesce(Cancel, '') <> 'Y'"
-    " union all select 3, BusTrandate, coalesce(FeesAmount, 0) + coalesce(FineAmount, 0), coalesce(Discount, 0) "
-    "  from BusFeesCollection where BusTrandate >= $1 and BusTrandate < $2 and coalesce(Cancel, '') <> 'Y'"
-    " union all select 4, HostelTrandate, coalesce(FeesAmount, 0) + coalesce(FineAmount, 0), coalesce(Discount, 0) "
-    "  from HostelFeesCollection where HostelTrandate >= $1 and HostelTrandate < $2 and coalesce(Cancel, '') <> 'Y'"
-    " union all select 5, ActivityTrandate, coalesce(FeesAmount, 0) + coalesce(FineAmount, 0), coalesce(Discount, 0) "
-    "  from ActivityFeesCollection where ActivityTrandate >= $1 and ActivityTrandate < $2 and coalesce(Cancel, '') <> 'Y'"
-    " union all select 6, Trandate, coalesce(FeesAmount, 0), 0 "
-    "  from OtherFeesCollection where Trandate >= $1 and Trandate < $2 and coalesce(Cancel, '') <> 'Y'"
-    " union all select 7, TranDate, coalesce(FeesAmount, 0) + coalesce(FineAmount, 0), coalesce(Discount, 0) "
-    "  from FeesArrearCollection where TranDate >= $1 and TranDate < $2 and coalesce(Cancel, '') <> 'Y'"
-    " union all select 8, DOR, coalesce(TCFee, 0) + coalesce(OtherFee, 0), 0 "
-    "  from StudentRelieve where DOR >= $1 and DOR < $2 and Relieved = 'Y'"
-    " union all select 9, Trandate, case when Trantype = 'C' then Amount else 0 end, "
-    "  case when Trantype = 'D' then Amount else 0 end from AccTran "
-    "  where Trandate >= $1 and Trandate < $2 and TranMode = 'DB' and AcctID <> 'CASH' and coalesce(Cancel, '') <> 'Y'"
+    " select 1 as k, cast(DateOfJoin as date) as d, sum(coalesce(ApplicationFee, 0)) as i, 0 as e from StudentApplication "
+    "  where DateOfJoin >= $1 and DateOfJoin < $2 and coalesce(Cancel, '') <> 'Y' group by 2"
+    " union all select 2, cast(TranDate as date), sum(coalesce(FeesAmount, 0) + coalesce(FineAmount, 0)), sum(coalesce(Discount, 0)) "
+    "  from StudentFeesCollection where TranDate >= $1 and TranDate < $2 and coalesce(Cancel, '') <> 'Y' group by 2"
+    " union all select 3, cast(BusTrandate as date), sum(coalesce(FeesAmount, 0) + coalesce(FineAmount, 0)), sum(coalesce(Discount, 0)) "
+    "  from BusFeesCollection where BusTrandate >= $1 and BusTrandate < $2 and coalesce(Cancel, '') <> 'Y' group by 2"
+    " union all select 4, cast(HostelTrandate as date), sum(coalesce(FeesAmount, 0) + coalesce(FineAmount, 0)), "
+    "  sum(coalesce(Discount, 0)) from HostelFeesCollection "
+    "  where HostelTrandate >= $1 and HostelTrandate < $2 and coalesce(Cancel, '') <> 'Y' group by 2"
+    " union all select 5, cast(ActivityTrandate as date), sum(coalesce(FeesAmount, 0) + coalesce(FineAmount, 0)), "
+    "  sum(coalesce(Discount, 0)) from ActivityFeesCollection "
+    "  where ActivityTrandate >= $1 and ActivityTrandate < $2 and coalesce(Cancel, '') <> 'Y' group by 2"
+    " union all select 6, cast(Trandate as date), sum(coalesce(FeesAmount, 0)), 0 "
+    "  from OtherFeesCollection where Trandate >= $1 and Trandate < $2 and coalesce(Cancel, '') <> 'Y' group by 2"
+    " union all select 7, cast(TranDate as date), sum(coalesce(FeesAmount, 0) + coalesce(FineAmount, 0)), sum(coalesce(Discount, 0)) "
+    "  from FeesArrearCollection where TranDate >= $1 and TranDate < $2 and coalesce(Cancel, '') <> 'Y' group by 2"
+    " union all select 8, cast(DOR as date), sum(coalesce(TCFee, 0) + coalesce(OtherFee, 0)), 0 "
+    "  from StudentRelieve where DOR >= $1 and DOR < $2 and Relieved = 'Y' group by 2"
+    " union all select 9, cast(Trandate as date), sum(case when Trantype = 'C' then Amount else 0 end), "
+    "  sum(case when Trantype = 'D' then Amount else 0 end) from AccTran "
+    "  where Trandate >= $1 and Trandate < $2 and TranMode = 'DB' and AcctID <> 'CASH' and coalesce(Cancel, '') <> 'Y' group by 2"
     ") as x group by 1, 2";
 
 // The term-wise full-fees work tables written by hand in one round trip and one commit: both

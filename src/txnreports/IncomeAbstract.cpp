@@ -99,6 +99,8 @@ QString kindRows(const AbstractKind& k, AbstractView view, const AbstractRequest
     const bool documents = view == AbstractView::Bill || view == AbstractView::Detail;
     const QDate from = documents && r.day ? *r.day : r.from;
     const QDate to = documents && r.day ? *r.day : r.to;
+    // the summary, month and date views take each kind's sums per day
+    const QString sum = documents ? QString() : QStringLiteral("sum");
     DocumentColumns doc;
     if (documents) {
         doc = documentColumns(k, view);
@@ -109,14 +111,14 @@ QString kindRows(const AbstractKind& k, AbstractView view, const AbstractRequest
     if (!k.source) {
         // day-book vouchers: every row but the cash side, credits as income and debits as expense
         sql = QStringLiteral("select %1 as sno, cast(r.Trandate as date) as day, "
-                             "case when r.Trantype = 'C' then r.Amount else 0 end as income, "
-                             "case when r.Trantype = 'D' then r.Amount else 0 end as expense%3 "
+                             "%5(case when r.Trantype = 'C' then r.Amount else 0 end) as income, "
+                             "%5(case when r.Trantype = 'D' then r.Amount else 0 end) as expense%3 "
                              "from AccTran r%4 where r.Trandate >= ? and r.Trandate < ? and r.TranMode = 'DB' "
                              "and r.AcctID <> 'CASH' and %2")
                   .arg(k.sno)
-                  .arg(school::liveRow(QStringLiteral("r")), doc.columns, doc.joins);
+                  .arg(school::liveRow(QStringLiteral("r")), doc.columns, doc.joins, sum);
         values << from << to.addDays(1);
-        return sql;
+        return documents ? sql : sql + QStringLiteral(" group by 2");
     }
     const school::ReceiptSource& s = school::receiptSource(*k.source);
     QString income = QStringLiteral("coalesce(r.%1, 0)").arg(QLatin1String(s.amount));
@@ -130,9 +132,9 @@ QString kindRows(const AbstractKind& k, AbstractView view, const AbstractRequest
     const QString expense =
         s.report.discount ? QStringLiteral("coalesce(%1, 0)").arg(QLatin1String(s.report.discount)) : QStringLiteral("0");
     const QString date = QStringLiteral("r.") + QLatin1String(s.date);
-    sql = QStringLiteral("select %1 as sno, cast(%2 as date) as day, %3 as income, %4 as expense%7 from %5 r%8 "
+    sql = QStringLiteral("select %1 as sno, cast(%2 as date) as day, %9(%3) as income, %9(%4) as expense%7 from %5 r%8 "
                          "where %2 >= ? and %2 < ? and %6")
-              .arg(QString::number(k.sno), date, income, expense, QLatin1String(s.table), live, doc.columns, doc.joins);
+              .arg(QString::number(k.sno), date, income, expense, QLatin1String(s.table), live, doc.columns, doc.joins, sum);
     values << from << to.addDays(1);
     const QList<qint64>& heads = k.filter == HeadFilter::SchoolFee ? r.filter.schoolFeeIds : r.filter.otherFeeIds;
     if (k.filter != HeadFilter::None && !heads.isEmpty()) {
@@ -140,7 +142,7 @@ QString kindRows(const AbstractKind& k, AbstractView view, const AbstractRequest
                    .arg(k.filter == HeadFilter::SchoolFee ? QStringLiteral("FeesID") : QStringLiteral("OtherFeesid"));
         values << idArray(heads);
     }
-    return sql;
+    return documents ? sql : sql + QStringLiteral(" group by 2");
 }
 
 const AbstractKind* abstractKind(int sno)

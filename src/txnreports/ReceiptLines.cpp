@@ -3,6 +3,8 @@
 #include "db/Sql.h"
 #include "school/RowFragments.h"
 
+#include <QRegularExpression>
+
 namespace vx::txnreports {
 
 using school::ReceiptKind;
@@ -34,6 +36,15 @@ void idCondition(QString& sql, QVariantList& values, const QString& column, cons
         return;
     sql += QStringLiteral(" and %1 = any(cast(? as bigint[]))").arg(column);
     values << idArray(ids);
+}
+
+// The columns a build may read for the rows of a kind to be summed per name key.
+const QSet<QString>& summedColumns()
+{
+    static const QSet<QString> columns{QStringLiteral("sno"),  QStringLiteral("detail"),   QStringLiteral("feesname"),
+                                       QStringLiteral("feesterm"), QStringLiteral("fees"), QStringLiteral("fine"),
+                                       QStringLiteral("discount"), QStringLiteral("income")};
+    return columns;
 }
 
 QString numberKey(const QString& text)
@@ -144,6 +155,7 @@ void appendKind(const LineKind& k, const TransactionFilters& f, QString& sql, QV
         return !f.readColumns || f.readColumns->contains(QLatin1String(column));
     };
     const QString none = QStringLiteral("null");
+    const QString placementJoins = joins;
     if (c.nameJoins && (reads("feesname") || reads("feesterm")))
         joins += QLatin1String(c.nameJoins);
     else if (c.feeName) {
@@ -172,7 +184,7 @@ void appendKind(const LineKind& k, const TransactionFilters& f, QString& sql, QV
         regNo = QStringLiteral("sx.RegNo");
     }
 
-    sql += QStringLiteral(
+    QString select = QStringLiteral(
                "select cast(%1 as numeric) as sno, cast(r.TranRefno as citext) as tranrefno, cast(%2 as citext) as detail, "
                "cast(%3 as citext) as feesbill, cast(%4 as bigint) as bookid, %5 as billno, %6 as billkey, "
                "cast(%7 as date) as trandate, cast(r.Studyyearid as int) as studyyearid, "
@@ -185,37 +197,71 @@ void appendKind(const LineKind& k, const TransactionFilters& f, QString& sql, QV
          + QStringLiteral("cast(%1 as citext) as feesname, cast(%2 as citext) as feesterm, "
                           "cast(%3 as numeric) as fees, cast(coalesce(%4, 0) as numeric) as fine, "
                           "cast(coalesce(%5, 0) as numeric) as discount, "
-                          "cast(%3 + coalesce(%4, 0) - coalesce(%5, 0) as numeric) as income "
-                          "from %6 r%7 where %8 >= ? and %8 < ? and %9")
-               .arg(feeName, termName, amount, col(c.fine), col(c.discount), QLatin1String(s.table), joins, rangeDate,
-                    school::liveSourceRow(s, QStringLiteral("r")));
+                          "cast(%3 + coalesce(%4, 0) - coalesce(%5, 0) as numeric) as income ")
+               .arg(feeName, termName, amount, col(c.fine), col(c.discount));
+    QString where = QStringLiteral(" where %1 >= ? and %1 < ? and %2")
+                        .arg(rangeDate, school::liveSourceRow(s, QStringLiteral("r")));
     values << f.from << f.to.addDays(1);
     if (k.feeRowsOnly)
-        sql += QStringLiteral(" and (coalesce(r.TCFee, 0) > 0 or coalesce(r.OtherFee, 0) > 0)");
+        where += QStringLiteral(" and (coalesce(r.TCFee, 0) > 0 or coalesce(r.OtherFee, 0) > 0)");
     if (f.currentYear && k.year) {
-        sql += QStringLiteral(" and r.Studyyearid = ?");
+        where += QStringLiteral(" and r.Studyyearid = ?");
         values << f.studyYearId;
     }
     if (f.inTB && k.inTB != InTB::None)
-        sql += QStringLiteral(" and ") + inTrialBalance(k.inTB);
+        where += QStringLiteral(" and ") + inTrialBalance(k.inTB);
     if (k.feeFilter == FeeFilterOn::SchoolFee)
-        idCondition(sql, values, QStringLiteral("r.FeesID"), f.allowed.schoolFeeIds);
+        idCondition(where, values, QStringLiteral("r.FeesID"), f.allowed.schoolFeeIds);
     if (k.feeFilter == FeeFilterOn::OtherFee)
-        idCondition(sql, values, QStringLiteral("r.OtherFeesid"), f.allowed.otherFeeIds);
+        idCondition(where, values, QStringLiteral("r.OtherFeesid"), f.allowed.otherFeeIds);
     if (k.books && c.book)
-        idCondition(sql, values, QLatin1String(c.book), f.books);
+        idCondition(where, values, QLatin1String(c.book), f.books);
     if (k.termsAndFees && c.term)
-        idCondition(sql, values, QLatin1String(c.term), f.terms);
+        idCondition(where, values, QLatin1String(c.term), f.terms);
     if (k.termsAndFees && c.feeHead)
-        idCondition(sql, values, QLatin1String(c.feeHead), f.fees);
+        idCondition(where, values, QLatin1String(c.feeHead), f.fees);
     if (k.levels) {
-        idCondition(sql, values, classId, f.classes);
-        idCondition(sql, values, sectionId, f.sections);
+        idCondition(where, values, classId, f.classes);
+        idCondition(where, values, sectionId, f.sections);
     }
     if (k.students)
-        idCondition(sql, values, QStringLiteral("r.StudentNo"), f.students);
+        idCondition(where, values, QStringLiteral("r.StudentNo"), f.students);
     if (k.users)
-        idCondition(sql, values, QStringLiteral("r.Userid"), f.users);
+        idCondition(where, values, QStringLiteral("r.Userid"), f.users);
+
+    // A build that reads only the kind, its names and amounts sums the rows per name key first:
+    // the names are joined and grouped on a few rows instead of on every receipt row.
+    const QString nameJoins = joins.mid(placementJoins.size());
+    const QString names = feeName + QLatin1Char(' ') + termName + QLatin1Char(' ') + nameJoins;
+    static const QRegularExpression placementColumn(QStringLiteral("\\b(a|sd|se)\\.\\w"));
+    static const QRegularExpression rowColumn(QStringLiteral("\\br\\.(\\w+)"));
+    const bool summed = f.readColumns && QSet<QString>(*f.readColumns).subtract(summedColumns()).isEmpty()
+                     && joins.startsWith(placementJoins) && !names.contains(placementColumn);
+    if (!summed) {
+        sql += select + QStringLiteral("from %1 r%2").arg(QLatin1String(s.table), joins) + where;
+        return;
+    }
+    QStringList keys;
+    for (const QRegularExpressionMatch& m : rowColumn.globalMatch(names))
+        if (!keys.contains(QStringLiteral("r.") + m.captured(1), Qt::CaseInsensitive))
+            keys << QStringLiteral("r.") + m.captured(1);
+    const QString group = keys.isEmpty() ? QString() : QStringLiteral(" group by ") + keys.join(QStringLiteral(", "));
+    keys << QStringLiteral("sum(%1) as vx_fees").arg(amount)
+         << QStringLiteral("sum(coalesce(%1, 0)) as vx_fine").arg(col(c.fine))
+         << QStringLiteral("sum(coalesce(%1, 0)) as vx_discount").arg(col(c.discount));
+    sql += QStringLiteral("select cast(%1 as numeric) as sno, cast(null as citext) as tranrefno, cast(%2 as citext) as detail, "
+                          "cast(%3 as citext) as feesbill, cast(null as bigint) as bookid, cast(null as citext) as billno, "
+                          "cast(null as bigint) as billkey, cast(null as date) as trandate, cast(null as int) as studyyearid, "
+                          "cast(null as citext) as classname, cast(null as bigint) as classorder, "
+                          "cast(null as citext) as sectionname, cast(null as citext) as studentno, "
+                          "cast(null as citext) as admnno, cast(null as citext) as regno, cast(null as citext) as studentname, ")
+               .arg(QLatin1String(k.sno), detail, book)
+         + QStringLiteral("cast(%1 as citext) as feesname, cast(%2 as citext) as feesterm, cast(r.vx_fees as numeric) as fees, "
+                          "cast(r.vx_fine as numeric) as fine, cast(r.vx_discount as numeric) as discount, "
+                          "cast(r.vx_fees + r.vx_fine - r.vx_discount as numeric) as income ")
+               .arg(feeName, termName)
+         + QStringLiteral("from (select %1 from %2 r%3%4%5 having count(*) > 0) r%6")
+               .arg(keys.join(QStringLiteral(", ")), QLatin1String(s.table), placementJoins, where, group, nameJoins);
 }
 
 } // namespace

@@ -265,14 +265,17 @@ BoundSql frmAllTransactionReport::innerQuery(const QString&, const QVariantList&
     QList<int> ticked;
     QStringList texts;
     for (int i = 0; i < lstView->count() && i < fields.size(); ++i)
-        if (lstView->item(i)->checkState() == Qt::Checked || fields[i].alias == QLatin1String("StudentName"))
+        if (lstView->item(i)->checkState() == Qt::Checked)
             ticked << i;
+    if (ticked.isEmpty())
+        for (int i = 0; i < fields.size(); ++i)
+            if (fields[i].alias == QLatin1String("StudentName"))
+                ticked << i;
     for (int i : ticked) {
         const ReportField& field = fields[i];
         texts << QStringLiteral("y.") + field.alias.toLower() << field.select << field.group << field.order;
     }
-    texts << memberGroup() << memberOrder(ticked, false) << levelFieldOrder(LevelClass)
-          << QStringLiteral("y.fees y.fine y.discount y.income y.sno");
+    texts << memberGroup() << memberOrder(ticked, false) << QStringLiteral("y.fees y.fine y.discount y.income y.sno");
     TransactionFilters f = filters();
     f.readColumns.emplace();
     static const QRegularExpression column(QStringLiteral("\\by\\.(\\w+)"));

@@ -4,7 +4,10 @@
 #include "core/Globals.h"
 #include "db/Connection.h"
 #include "db/Levels.h"
+#include "txnreports/TransactionStatement.h"
 #include "txnreports/frmAllTransactionReport.h"
+#include "db/QueryRows.h"
+#include "db/Sql.h"
 #include "ui/Grid.h"
 #include "ui/Lookups.h"
 #include "ui/Messages.h"
@@ -121,6 +124,71 @@ TEST_F(AllTransactionWindowTest, ListsReceiptLinesWithTotalsAndGroupsByKeys)
     w->cmdView_Click();
     EXPECT_TRUE(w->sortKeyCaptions().isEmpty());
     EXPECT_EQ(txnGridLine(w->msfView, 0), (QStringList{"SNo", "StudentName", "Fees", "Income"}));
+}
+
+// Read only by kind and fee name, the rows are summed per name key before the names are joined;
+// the amounts must be those of the same filters read row by row.
+TEST_F(AllTransactionWindowTest, KindAndFeeNameTotalsEqualTheRowByRowLines)
+{
+    struct Case {
+        const char* name;
+        bool currentYear;
+        bool firstFee, firstClass, firstBook;
+    };
+    const Case cases[] = {
+        {"every kind", false, false, false, false},
+        {"current year", true, false, false, false},
+        {"one fee head", false, true, false, false},
+        {"one class", true, false, true, false},
+        {"one book", false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = std::make_unique<frmAllTransactionReport>();
+        w->dtpFromDate->setDate(QDate(2000, 1, 1));
+        w->dtpToDate->setDate(QDate(2030, 12, 31));
+        for (int i = 0; i < w->lstDetail->count(); ++i)
+            w->lstDetail->item(i)->setCheckState(Qt::Checked);
+        w->chkStudyYear->setChecked(c.currentYear);
+        const auto tickFirst = [](QListWidget* list, bool on) {
+            if (on && list->count() > 0)
+                list->item(0)->setCheckState(Qt::Checked);
+        };
+        tickFirst(w->lstFeesName, c.firstFee);
+        tickFirst(w->lstClass, c.firstClass);
+        tickFirst(w->LstFeesBill, c.firstBook);
+        w->tickFields({"Detail", "FeesName", "Fees", "Fine", "Discount"});
+        w->cmdView_Click();
+        QMap<QString, QString> shown;
+        const Grid* g = w->msfView;
+        for (int r = 1; r < g->rows(); ++r) {
+            bool numbered = false;
+            g->textMatrix(r, 0).toInt(&numbered);
+            if (!numbered)
+                continue;
+            QStringList amounts;
+            for (int col = 3; col <= 6; ++col)
+                amounts << g->cellValue(r, col).value<Money>().toString();
+            shown.insert(g->textMatrix(r, 1).toUpper() + QLatin1Char('|') + g->textMatrix(r, 2).toUpper(),
+                         amounts.join(QLatin1Char('|')));
+        }
+        // the same filters, every column read: one row per receipt line
+        const BoundSql lines = transactionLines(w->filters());
+        QSqlQuery q = execQuery(gConn(),
+                                QStringLiteral("select upper(y.detail), upper(coalesce(y.feesname, '')), sum(y.fees), "
+                                               "sum(y.fine), sum(y.discount), sum(y.income) from (")
+                                    + lines.sql + QStringLiteral(") as y group by 1, 2"),
+                                lines.values);
+        QMap<QString, QString> rows;
+        while (nextRow(q)) {
+            QStringList amounts;
+            for (int col = 2; col <= 5; ++col)
+                amounts << Money::fromVariant(q.value(col)).toString();
+            rows.insert(q.value(0).toString() + QLatin1Char('|') + q.value(1).toString(), amounts.join(QLatin1Char('|')));
+        }
+        EXPECT_FALSE(rows.isEmpty());
+        EXPECT_EQ(shown, rows);
+    }
 }
 
 TEST_F(AllTransactionWindowTest, NoKindLeftKeepsTheGrid)

@@ -91,6 +91,7 @@ create index if not exists ix_acctran_tranrefno on AccTran (TranRefno);
 create index if not exists ix_acctran_acctid_studyyearid_trandate on AccTran (AcctID, StudyYearid, Trandate);
 create index if not exists ix_acctran_studyyearid_trandate on AccTran (StudyYearid, Trandate);
 create index if not exists ix_acctran_trandate on AccTran (Trandate);
+create index if not exists ix_acctran_tranmode_trandate on AccTran (TranMode, Trandate);
 create index if not exists ix_accountmaster_acctid on AccountMaster (Acctid);
 create index if not exists ix_bookissuedet_issueno_bookid_bookno on BookIssueDet (IssueNo, BookId, BookNo);
 create index if not exists ix_bookreceipt_bookissueno_bookid_bookno on BookReceipt (BookIssueNo, BookId, BookNo);
