@@ -254,12 +254,13 @@ QList<PendingRow> pendingBus(const PendingRequest& r)
     };
     const QString paid = less(QStringLiteral("BusFeesCollection"), true);
     const QString conceded = less(QStringLiteral("BusFeesConcession"), false);
+    // summed per student and period first, so each name is looked up once per open balance
     const QString sql = QStringLiteral(
-        "select x.sno, 0, x.pid, 0, n.name, n.name, cast(sum(x.amt) as text) "
-        "from (select o.sno, o.pid, o.amt from (%1) as o "
-        "      union all %2 union all %3) as x "
-        "cross join lateral (select coalesce(min(BusFeesName), '') as name from BusFeesPeriod where BusFeesid = x.pid) as n "
-        "group by x.sno, x.pid, n.name having sum(x.amt) > 0")
+        "select g.sno, 0, g.pid, 0, n.name, n.name, cast(g.bal as text) "
+        "from (select x.sno, x.pid, sum(x.amt) as bal "
+        "      from (select o.sno, o.pid, o.amt from (%1) as o union all %2 union all %3) as x "
+        "      group by x.sno, x.pid having sum(x.amt) > 0) as g "
+        "cross join lateral (select coalesce(min(BusFeesName), '') as name from BusFeesPeriod where BusFeesid = g.pid) as n")
                             .arg(due, paid, conceded);
     return readRows(sql, v, kPendingBus);
 }
@@ -279,14 +280,16 @@ QList<PendingRow> pendingHostel(const PendingRequest& r)
                                   "where EntryDate < ?)");
     v << r.studyYearId << upTo(r) << r.asOf;
     const QString sql = QStringLiteral(
-        "select x.sno, 0, x.pid, 0, n.name, n.name, cast(sum(x.amt) as text) "
-        "from (select %1 as sno, b.HostelFeesid as pid, b.FeesAmount as amt "
-        "      from HostelFeesPeriod as b join HostelComers as c on c.Roomid = b.Roomid and c.Studyyearid = b.Studyyearid "
-        "      where %2 "
-        "      union all select p.StudentNo, p.HostelFeesid, -p.FeesAmount from HostelFeesCollection as p where %3) as x "
+        "select g.sno, 0, g.pid, 0, n.name, n.name, cast(g.bal as text) "
+        "from (select x.sno, x.pid, sum(x.amt) as bal "
+        "      from (select %1 as sno, b.HostelFeesid as pid, b.FeesAmount as amt "
+        "            from HostelFeesPeriod as b join HostelComers as c on c.Roomid = b.Roomid "
+        "              and c.Studyyearid = b.Studyyearid where %2 "
+        "            union all select p.StudentNo, p.HostelFeesid, -p.FeesAmount from HostelFeesCollection as p "
+        "            where %3) as x "
+        "      group by x.sno, x.pid having sum(x.amt) > 0) as g "
         "cross join lateral (select coalesce(min(HostelFeesName), '') as name from HostelFeesPeriod "
-        "                    where HostelFeesid = x.pid) as n "
-        "group by x.sno, x.pid, n.name having sum(x.amt) > 0")
+        "                    where HostelFeesid = g.pid) as n")
                             .arg(sno, due, paid);
     return readRows(sql, v, kPendingHostel);
 }
@@ -305,17 +308,18 @@ QList<PendingRow> pendingActivity(const PendingRequest& r)
     v << r.studyYearId << upTo(r) << r.studyYearId << r.asOf;
     // zero and negative groups are kept: an overpaid period lowers the total
     const QString sql = QStringLiteral(
-        "select x.sno, 0, x.pid, 0, n.name, coalesce(a.ActivityFeesName, ''), cast(sum(x.amt) as text) "
-        "from (select c.StudentNo as sno, b.ActivityFeesPeriodid as pid, b.FeesAmount as amt "
-        "      from ActivityFeesPeriod as b join ActivityFeesDetail as c on c.ActivityFeesid = b.ActivityFeesid "
-        "        and c.Studyyearid = b.Studyyearid where %1 "
-        "      union all select p.StudentNo, p.ActivityFeesPeriodID, -p.FeesAmount "
-        "      from ActivityFeesCollection as p where %2) as x "
+        "select g.sno, 0, g.pid, 0, n.name, coalesce(a.ActivityFeesName, ''), cast(g.bal as text) "
+        "from (select x.sno, x.pid, sum(x.amt) as bal "
+        "      from (select c.StudentNo as sno, b.ActivityFeesPeriodid as pid, b.FeesAmount as amt "
+        "            from ActivityFeesPeriod as b join ActivityFeesDetail as c on c.ActivityFeesid = b.ActivityFeesid "
+        "              and c.Studyyearid = b.Studyyearid where %1 "
+        "            union all select p.StudentNo, p.ActivityFeesPeriodID, -p.FeesAmount "
+        "            from ActivityFeesCollection as p where %2) as x "
+        "      group by x.sno, x.pid) as g "
         "cross join lateral (select coalesce(min(ActivityFeesName), '') as name, min(ActivityFeesid) as aid "
-        "                    from ActivityFeesPeriod where ActivityFeesPeriodid = x.pid) as n "
+        "                    from ActivityFeesPeriod where ActivityFeesPeriodid = g.pid) as n "
         "left join lateral (select ActivityFeesName from ActivityFees where ActivityFeesid = n.aid "
-        "                   order by ActivityFeesName limit 1) as a on true "
-        "group by x.sno, x.pid, n.name, a.ActivityFeesName")
+        "                   order by ActivityFeesName limit 1) as a on true")
                             .arg(due, paid);
     return readRows(sql, v, kPendingActivity);
 }
