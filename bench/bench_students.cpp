@@ -249,6 +249,11 @@ int main(int argc, char** argv)
         const QList<studentmaint::ClassPair> pairs = classPairs();
         QString promoted, promotedByHand;
         WrittenRows moved{[] { return placementsWritten(kNextYear); }};
+        // each side promotes into an empty next year: what the side before it wrote is cleared
+        const auto emptyNextYear = [&] {
+            moved();
+            execQuery(gConn(), QStringLiteral("delete from StudentEduDet where Studyyearid = ?"), {kNextYear});
+        };
         const auto [promoteMs, promoteFloorMs] = bestOfBoth(
             kRounds,
             [&] {
@@ -262,7 +267,7 @@ int main(int argc, char** argv)
                 });
                 moved.into = &promotedByHand;
             },
-            std::ref(moved));
+            emptyNextYear);
         moved();
         if (promoted != promotedByHand)
             fail(QStringLiteral("promotion wrote %1, by hand %2").arg(promoted, promotedByHand));
