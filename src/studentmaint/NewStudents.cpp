@@ -184,6 +184,13 @@ bool insertDetailsAtOnce(const QList<NewStudent>& students, int userId, bool log
                          "joined as (update StudentApplication set JoinStatus = 'Y' where (select all_rows from ok) "
                          " and ApplicationNo in (select r.p_refappno from r where r.p_applicationno <> '0')) "
                          "select coalesce((select all_rows from ok), false)");
+    return runBatchStatement(sql, values, log);
+}
+
+} // namespace
+
+bool runBatchStatement(const QString& sql, const QVariantList& values, bool log)
+{
     QSqlQuery q = execQuery(gConn(), sql, values);
     if (!nextRow(q) || !q.value(0).toBool())
         return false;
@@ -191,8 +198,6 @@ bool insertDetailsAtOnce(const QList<NewStudent>& students, int userId, bool log
         logStatement(gConn(), sql, values);
     return true;
 }
-
-} // namespace
 
 QString newReferencesSql()
 {

@@ -49,6 +49,10 @@ void insertNewStudents(const QList<NewStudent>& students, int studyYearId, int u
 QString newReferencesSql();
 QString referenceCounterSql(const QString& when);
 
+// Runs a batch statement that answers one boolean: true when it wrote every row (then logged
+// when asked), false when it did not and the caller goes row by row to name the refusal.
+bool runBatchStatement(const QString& sql, const QVariantList& values, bool log);
+
 // The first number from `from` on that no register row holds.
 qint64 nextFreeStudentNo(qint64 from);
 

@@ -391,12 +391,7 @@ bool importAtOnce(const Sheet& sheet, int studyYearId, const QDate& joined, int 
                                              userId, qint64(count)}
                               + columnArrays(entries, 2)
                               + QVariantList{joining, studyYearId, studyYearId, userId};
-    QSqlQuery q = execQuery(gConn(), sql, values);
-    if (!nextRow(q) || !q.value(0).toBool())
-        return false;
-    if (log)
-        logStatement(gConn(), sql, values);
-    return true;
+    return runBatchStatement(sql, values, log);
 }
 
 QStringList admissionNumbers(const Sheet& sheet)
