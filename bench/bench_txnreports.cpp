@@ -1,7 +1,8 @@
 // The all-transaction statement of the working year grouped by kind and fee name, the income and
 // expense abstract's month view and the term-wise full-fees statement, on the school with history
 // and a layer of applications, advances, outside payers' other fees and certificates (some
-// cancelled), each against one hand-written query of the same totals.
+// cancelled): the statement and the month view each against one hand-written query of the same
+// rows, the full-fees statement against hand-written statements filling the same work tables.
 #include "BenchSchool.h"
 #include "BenchSupport.h"
 #include "school/RowFragments.h"
