@@ -13,6 +13,7 @@
 #include "feereports/FrmAllFeesPending.h"
 #include "db/Levels.h"
 #include "output/LevelFilterBar.h"
+#include "school/RowFragments.h"
 #include "ui/Messages.h"
 #include "ui/Grid.h"
 #include "ui/GridTotals.h"
@@ -36,42 +37,43 @@ constexpr int kRounds = 5;
 // (bus, hostel) that is above 0, and of every activity period; payments up to the day, dues
 // dated before it. The section's students are read first and bound as one array (:s), so each
 // branch finds them by its own index; the values are written where they are used (:y the year,
-// :d the as-of day, :d1 the day after) so the planner sees them.
+// :d the as-of day, :d1 the day after) so the planner sees them; @live(alias) is the shared
+// live-row condition.
 const char* const kRawTotals =
     "with sf as (select s.StudentNo as sno, s.FeesID as k1, s.FeesTermID as k2, "
     "    s.FeesAmount - coalesce(s.ConAmount, 0) - coalesce(s.ExcAmount, 0) as amt from StudentFeesDetail s "
-    "  where coalesce(s.Cancel, '') <> 'Y' and s.Studyyearid = :y and s.EntryDate < :d and s.StudentNo = any(cast(:s as bigint[])) "
+    "  where @live(s) and s.Studyyearid = :y and s.EntryDate < :d and s.StudentNo = any(cast(:s as bigint[])) "
     "  union all select c.StudentNo, c.FeesID, c.FeesTermID, -c.FeesAmount from StudentFeesCollection c "
-    "  where coalesce(c.Cancel, '') <> 'Y' and c.TranDate < :d1 and c.StudentNo = any(cast(:s as bigint[])) "
-    "    and c.FeesRefno in (select FeesRefno from StudentFeesDetail where Studyyearid = :y and EntryDate < :d and coalesce(Cancel, '') <> 'Y')), "
+    "  where @live(c) and c.TranDate < :d1 and c.StudentNo = any(cast(:s as bigint[])) "
+    "    and c.FeesRefno in (select FeesRefno from StudentFeesDetail where Studyyearid = :y and EntryDate < :d and @live())), "
     "fa as (select d.StudentNo as sno, d.FeesID as k1, d.FeesTermID as k2, d.FeesAmount as amt from FeesArrearDetail d "
     "  where d.Studyyearid = :y and d.StudentNo = any(cast(:s as bigint[])) "
     "  union all select c.StudentNo, d.FeesID, d.FeesTermID, -c.FeesAmount from FeesArrearCollection c join FeesArrearDetail d on d.FeesRefno = c.FeesRefno "
-    "  where coalesce(c.Cancel, '') <> 'Y' and c.StudentNo = any(cast(:s as bigint[])) and c.TranDate < :d1 and d.Studyyearid = :y), "
+    "  where @live(c) and c.StudentNo = any(cast(:s as bigint[])) and c.TranDate < :d1 and d.Studyyearid = :y), "
     "bf as (select c.StudentNo as sno, b.BusFeesid as k1, "
     "    case when coalesce(c.SingleTrip, '') = 'Y' then round(b.FeesAmount / 2, 2) else b.FeesAmount end as amt "
     "  from BusFeesPeriod b join BusComer c on c.Busid = b.Busid and c.Areaid = b.Areaid and c.Studyyearid = b.Studyyearid "
     "  where c.Studyyearid = :y and c.StudentNo = any(cast(:s as bigint[])) and c.DateofJoin <= b.EntryDate "
     "    and b.EntryDate < :d and (c.CancelDate > b.EntryDate or c.CancelDate is null) "
     "  union all select x.StudentNo, x.BusFeesid, -x.FeesAmount from BusFeesCollection x "
-    "  where coalesce(x.Cancel, '') <> 'Y' and x.StudentNo = any(cast(:s as bigint[])) and x.Studyyearid = :y "
+    "  where @live(x) and x.StudentNo = any(cast(:s as bigint[])) and x.Studyyearid = :y "
     "    and x.BusTrandate < :d1 and x.BusFeesid in (select BusFeesid from BusFeesPeriod where EntryDate < :d) "
     "  union all select x.StudentNo, x.BusFeesid, -x.FeesAmount from BusFeesConcession x "
-    "  where coalesce(x.Cancel, '') <> 'Y' and x.StudentNo = any(cast(:s as bigint[])) and x.Studyyearid = :y "
+    "  where @live(x) and x.StudentNo = any(cast(:s as bigint[])) and x.Studyyearid = :y "
     "    and x.BusFeesid in (select BusFeesid from BusFeesPeriod where EntryDate < :d)), "
     "hf as (select cast(cast(c.StudentNo as text) as bigint) as sno, b.HostelFeesid as k1, b.FeesAmount as amt "
     "  from HostelFeesPeriod b join HostelComers c on c.Roomid = b.Roomid and c.Studyyearid = b.Studyyearid "
     "  where c.Studyyearid = :y and cast(cast(c.StudentNo as text) as bigint) = any(cast(:s as bigint[])) "
     "    and b.EntryDate < :d and c.DOJ <= b.EntryDate and (c.DOR > b.EntryDate or c.DOR is null) "
     "  union all select x.StudentNo, x.HostelFeesid, -x.FeesAmount from HostelFeesCollection x "
-    "  where coalesce(x.Cancel, '') <> 'Y' and x.StudentNo = any(cast(:s as bigint[])) and x.Studyyearid = :y "
+    "  where @live(x) and x.StudentNo = any(cast(:s as bigint[])) and x.Studyyearid = :y "
     "    and x.HostelTrandate < :d1 and x.HostelFeesid in (select HostelFeesid from HostelFeesPeriod where EntryDate < :d)), "
     "af as (select c.StudentNo as sno, b.ActivityFeesPeriodid as k1, b.FeesAmount as amt "
     "  from ActivityFeesPeriod b join ActivityFeesDetail c on c.ActivityFeesid = b.ActivityFeesid and c.Studyyearid = b.Studyyearid "
     "  where c.Studyyearid = :y and c.StudentNo = any(cast(:s as bigint[])) and b.EntryDate < :d "
     "    and c.DateOfJoin <= b.EntryDate and (c.DOR > b.EntryDate or c.DOR is null) "
     "  union all select x.StudentNo, x.ActivityFeesPeriodID, -x.FeesAmount from ActivityFeesCollection x "
-    "  where coalesce(x.Cancel, '') <> 'Y' and x.StudentNo = any(cast(:s as bigint[])) and x.Studyyearid = :y "
+    "  where @live(x) and x.StudentNo = any(cast(:s as bigint[])) and x.Studyyearid = :y "
     "    and x.ActivityTrandate < :d1 and x.ActivityFeesPeriodID in (select ActivityFeesPeriodid "
     "    from ActivityFeesPeriod where Studyyearid = :y and EntryDate < :d)), "
     "g as (select sno, bal from (select sno, sum(amt) as bal from sf group by sno, k1, k2) x where bal > 0 "
@@ -97,6 +99,9 @@ QString sectionStudents()
 QHash<qint64, Money> rawTotals(const QDate& asOf)
 {
     QString sql = QString::fromLatin1(kRawTotals);
+    static const QRegularExpression live(QStringLiteral("@live\\((\\w*)\\)"));
+    for (auto m = live.match(sql); m.hasMatch(); m = live.match(sql, m.capturedStart()))
+        sql.replace(m.capturedStart(), m.capturedLength(), school::liveRow(m.captured(1)));
     const QString students = sectionStudents();
     QVariantList values;
     static const QRegularExpression marker(QStringLiteral(":(y|d1|d|s)\\b"));
