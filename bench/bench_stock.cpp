@@ -71,20 +71,18 @@ int readAll(const QString& sql, const QVariantList& values)
 
 // The month's figures as the older report wrote them: openings and movements as two parts.
 const QString kStockDetailSql = QStringLiteral(
-    "select x.Itemid, x.ItemName, sum(x.Opening), sum(x.Purchase), sum(x.Issue), sum(x.Opening + x.Purchase - x.Issue) "
-    "from (select i.Itemid, i.ItemName, sum(case when s.IssRec = 'R' then s.Qty else -s.Qty end) as Opening, "
-    " 0 as Purchase, 0 as Issue from Stock s join ItemMaster i on s.itemid = i.Itemid "
-    " where s.Trandate < ? and coalesce(s.cancel, '') <> 'Y' group by i.Itemid, i.ItemName "
-    " union all "
-    " select i.Itemid, i.ItemName, 0, sum(case when s.IssRec = 'R' then s.Qty else 0 end), "
-    " sum(case when s.IssRec = 'I' then s.Qty else 0 end) from Stock s join ItemMaster i on s.itemid = i.Itemid "
-    " where s.Trandate >= ? and s.Trandate < ? and coalesce(s.cancel, '') <> 'Y' group by i.Itemid, i.ItemName) x "
-    "group by x.Itemid, x.ItemName order by x.ItemName, x.Itemid");
+    "select i.Itemid, i.ItemName, t.o, t.p, t.n, t.o + t.p - t.n "
+    "from (select itemid, "
+    " coalesce(sum(case when IssRec = 'R' then Qty else -Qty end) filter (where Trandate < ?), 0) as o, "
+    " coalesce(sum(Qty) filter (where Trandate >= ? and IssRec = 'R'), 0) as p, "
+    " coalesce(sum(Qty) filter (where Trandate >= ? and IssRec = 'I'), 0) as n "
+    " from Stock where Trandate < ? and coalesce(cancel, '') <> 'Y' group by itemid) t "
+    "join ItemMaster i on t.itemid = i.Itemid order by i.ItemName, i.Itemid");
 
 QHash<qint64, QString> rawTotals()
 {
     QHash<qint64, QString> out;
-    QSqlQuery q = execQuery(gConn(), kStockDetailSql, {kMonthFrom, kMonthFrom, kMonthTo.addDays(1)}, RowFetch::AllAtOnce);
+    QSqlQuery q = execQuery(gConn(), kStockDetailSql, {kMonthFrom, kMonthFrom, kMonthFrom, kMonthTo.addDays(1)}, RowFetch::AllAtOnce);
     while (nextRow(q))
     {
         QStringList values;
@@ -277,7 +275,7 @@ int main(int argc, char** argv)
         Grid grid;
         const auto [detailMs, detailFloor] = bestOfBoth(
             kRounds, [&] { FillGridFromSql(&grid, detail.sql, detail.values, 350, -1, 14500, true); },
-            [&] { readAll(kStockDetailSql, {kMonthFrom, kMonthFrom, kMonthTo.addDays(1)}); });
+            [&] { readAll(kStockDetailSql, {kMonthFrom, kMonthFrom, kMonthFrom, kMonthTo.addDays(1)}); });
         if (!sameTotals("Stock Detail", rowTotals(&grid, 0, 2, false), rawTotals()))
             fail(QStringLiteral("Stock Detail: the grid's figures differ from the query's"));
         printTarget(QStringLiteral("Stock Detail, one month"), detailMs, detailFloor, kTarget);
