@@ -23,6 +23,10 @@ QString levelJoins()
          + levelNameJoinSql(QStringLiteral("ls"), QStringLiteral("e.SectionID"));
 }
 
+// Students' names in their own (case-blind) order, each name lowered once rather than at every
+// comparison of the sort.
+const QString kNameOrder = QStringLiteral("lower(cast(sd.StudentName as text))");
+
 // Student number -> "class|section" of his placement in the chosen year.
 QHash<qint64, QString> classKeys(int year)
 {
@@ -65,10 +69,10 @@ CrossTabBase baseRows(const PendingBuild& b, bool regroup)
                                  "sd.StudentName as \"StudentName\", %1 as \"Class\", %2 as \"Section\", "
                                  "sd.ApplicationNo as \"AdmissionNo\" "
                                  "from StudentEduDet as e join StudentDetail as sd on sd.StudentNo = e.StudentNo%4 "
-                                 "where e.Studyyearid = ? and %3%5 order by e.ClassID, e.SectionID, sd.StudentName")
+                                 "where e.Studyyearid = ? and %3%5 order by e.ClassID, e.SectionID, %6")
                       .arg(b.classWise ? QStringLiteral("cast(e.StudentNo as text)") : cls,
                            b.classWise ? QStringLiteral("sd.StudentName") : sec, activeCondition(r), levelJoins(),
-                           levelFilterSql(QStringLiteral("e"), r.levels, v));
+                           levelFilterSql(QStringLiteral("e"), r.levels, v), kNameOrder);
         break;
     case PendingView::AllYears:
         if (regroup)
@@ -85,9 +89,10 @@ CrossTabBase baseRows(const PendingBuild& b, bool regroup)
                                  "from StudentEduDet as e join StudentDetail as sd on sd.StudentNo = e.StudentNo "
                                  "join StudyYear as y on y.Studyyearid = e.Studyyearid%4 "
                                  "where e.StudentNo in (select StudentNo from StudentEduDet where Studyyearid = ?) and %3 "
-                                 "order by sd.StudentName, e.StudentNo, e.ClassID, e.SectionID")
+                                 "order by %5, e.StudentNo, e.ClassID, e.SectionID")
                       .arg(b.classWise ? QStringLiteral("cast(e.StudentNo as text)") : cls,
-                           b.classWise ? QStringLiteral("sd.StudentName") : sec, activeCondition(r), levelJoins());
+                           b.classWise ? QStringLiteral("sd.StudentName") : sec, activeCondition(r), levelJoins(),
+                           kNameOrder);
         }
         break;
     case PendingView::Sms:
@@ -95,8 +100,8 @@ CrossTabBase baseRows(const PendingBuild& b, bool regroup)
                              "sd.StudentName as \"StudentName\", %1 as \"Class\", %2 as \"Section\", "
                              "sd.ContactNo1 as \"ContactNo1\" "
                              "from StudentEduDet as e join StudentDetail as sd on sd.StudentNo = e.StudentNo%3 "
-                             "where e.Studyyearid = ? order by sd.StudentName, e.StudentNo")
-                  .arg(cls, sec, levelJoins());
+                             "where e.Studyyearid = ? order by %4, e.StudentNo")
+                  .arg(cls, sec, levelJoins(), kNameOrder);
         break;
     case PendingView::Summary:
         sql = QStringLiteral("select g.c || '|' || g.s as \"#key\", g.c as \"StudentNo\", g.s as \"StudentName\", "
