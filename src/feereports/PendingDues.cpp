@@ -19,10 +19,7 @@ QString placedStudentsSql(const PendingRequest& r, QVariantList& v, bool arrearP
         cond = r.relieveList ? QStringLiteral("coalesce(sd.Active, '') <> 'N' and coalesce(e.Active, '') <> 'Y'")
                              : QStringLiteral("coalesce(sd.Active, '') <> 'N' and coalesce(e.Active, '') <> 'N'");
     else
-        cond = r.relieveList
-                 ? QStringLiteral("coalesce(e.Active, '') = 'N' and exists (select 1 from StudentRelieve as rl "
-                                  "where rl.StudentNo = e.StudentNo and rl.LongLeave = 'Y')")
-                 : QStringLiteral("coalesce(sd.Active, '') <> 'N' and coalesce(e.Active, '') <> 'N'");
+        cond = placedCondition(r);
     v << r.studyYearId;
     const QString levels = levelFilterSql(QStringLiteral("e"), r.levels, v);
     return QStringLiteral("select e.StudentNo from StudentEduDet as e join StudentDetail as sd "
@@ -243,6 +240,13 @@ QList<PendingRow> arrearRows(const PendingRequest& r, const FeeNames& names)
 
 } // namespace
 
+QString placedCondition(const PendingRequest& r)
+{
+    return r.relieveList ? QStringLiteral("coalesce(e.Active, '') = 'N' and exists (select 1 from StudentRelieve as rl "
+                                          "where rl.StudentNo = e.StudentNo and rl.LongLeave = 'Y')")
+                         : QStringLiteral("coalesce(sd.Active, '') <> 'N' and coalesce(e.Active, '') <> 'N'");
+}
+
 QList<PendingRow> pendingSchoolFees(const PendingRequest& r)
 {
     return schoolFeeRows(r, readFeeNames());
@@ -350,8 +354,10 @@ QList<PendingRow> pendingActivity(const PendingRequest& r)
 QList<PendingRow> gatherPending(const PendingRequest& request)
 {
     PendingRequest r = request;
-    r.placed = placedStudents(r, false);
-    r.arrearPayers = r.relieveList ? placedStudents(r, true) : r.placed;
+    if (!r.placed)
+        r.placed = placedStudents(r, false);
+    if (!r.arrearPayers)
+        r.arrearPayers = r.relieveList ? placedStudents(r, true) : r.placed;
     QList<PendingRow> out;
     auto add = [&](QList<PendingRow>&& more) {
         if (out.isEmpty())
