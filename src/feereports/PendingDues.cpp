@@ -19,10 +19,7 @@ QString placedStudentsSql(const PendingRequest& r, QVariantList& v, bool arrearP
         cond = r.relieveList ? QStringLiteral("coalesce(sd.Active, '') <> 'N' and coalesce(e.Active, '') <> 'Y'")
                              : QStringLiteral("coalesce(sd.Active, '') <> 'N' and coalesce(e.Active, '') <> 'N'");
     else
-        cond = r.relieveList
-                 ? QStringLiteral("coalesce(e.Active, '') = 'N' and exists (select 1 from StudentRelieve as rl "
-                                  "where rl.StudentNo = e.StudentNo and rl.LongLeave = 'Y')")
-                 : QStringLiteral("coalesce(sd.Active, '') <> 'N' and coalesce(e.Active, '') <> 'N'");
+        cond = placedCondition(r);
     v << r.studyYearId;
     const QString levels = levelFilterSql(QStringLiteral("e"), r.levels, v);
     return QStringLiteral("select e.StudentNo from StudentEduDet as e join StudentDetail as sd "
@@ -72,20 +69,35 @@ QList<PendingRow> readRows(const QString& sql, const QVariantList& v, const QStr
     return out;
 }
 
-// Id -> name of a small master table.
-QHash<qint64, QString> namesById(const QString& sql)
+// Fee heads (by name and by short name) and terms by id, read by one statement and shared by the
+// school-fee and arrear gatherers.
+struct FeeNames {
+    QHash<qint64, QString> fees, shortFees, terms;
+};
+
+FeeNames readFeeNames()
 {
-    QSqlQuery q = runQuery(sql);
-    QHash<qint64, QString> out;
-    while (nextRow(q))
-        out.insert(q.value(0).toLongLong(), q.value(1).toString());
+    QSqlQuery q = runQuery(QStringLiteral(
+        "select 0, FeesID, cast(FeesName as text), cast(ShortName as text) from FeesMaster "
+        "union all select 1, FeesTermID, cast(FeesTermName as text), null from FeesTermMaster"));
+    FeeNames out;
+    while (nextRow(q)) {
+        const qint64 id = q.value(1).toLongLong();
+        if (q.value(0).toInt() == 0) {
+            out.fees.insert(id, q.value(2).toString());
+            out.shortFees.insert(id, q.value(3).toString());
+        } else {
+            out.terms.insert(id, q.value(2).toString());
+        }
+    }
     return out;
 }
 
 // The open balances of x (sno, yr, fid, tid, amt: dues positive, payments negative), kept per
 // student, year, fee and term when above 0. The server packs them per student and year as
-// blank-separated "fee term balance" triples; fee and term names come from one look-up each.
-QList<PendingRow> openFeeGroups(const QString& x, const QVariantList& v, const QString& kind, bool shortNames)
+// blank-separated "fee term balance" triples; fee and term names come from the names read once.
+QList<PendingRow> openFeeGroups(const QString& x, const QVariantList& v, const QString& kind,
+                                const QHash<qint64, QString>& fees, const QHash<qint64, QString>& terms)
 {
     const QString sql = QStringLiteral(
         "select p.sno, p.yr, string_agg(coalesce(p.fid, 0) || ' ' || coalesce(p.tid, 0) || ' ' || p.bal, ' ') "
@@ -93,9 +105,6 @@ QList<PendingRow> openFeeGroups(const QString& x, const QVariantList& v, const Q
         "      group by x.sno, x.yr, x.fid, x.tid having sum(x.amt) > 0) as p "
         "group by p.sno, p.yr")
                             .arg(x);
-    const auto fees = namesById(shortNames ? QStringLiteral("select FeesID, ShortName from FeesMaster")
-                                           : QStringLiteral("select FeesID, FeesName from FeesMaster"));
-    const auto terms = namesById(QStringLiteral("select FeesTermID, FeesTermName from FeesTermMaster"));
     QSqlQuery q = execQuery(gConn(), sql, v, RowFetch::AllAtOnce);
     struct Group {
         qint64 studentNo;
@@ -149,9 +158,7 @@ QString yearOf(const PendingRequest& r, const QString& col)
     return r.allYears ? col : QStringLiteral("0");
 }
 
-} // namespace
-
-QList<PendingRow> pendingSchoolFees(const PendingRequest& r)
+QList<PendingRow> schoolFeeRows(const PendingRequest& r, const FeeNames& names)
 {
     QVariantList v;
     QString due = school::liveRow("s");
@@ -194,10 +201,10 @@ QList<PendingRow> pendingSchoolFees(const PendingRequest& r)
         "from StudentFeesCollection as c where %4"))
                           .arg(yearOf(r, QStringLiteral("s.Studyyearid")), due,
                                yearOf(r, QStringLiteral("c.Studyyearid")), paid);
-    return openFeeGroups(x, v, kPendingSchool, r.shortNames);
+    return openFeeGroups(x, v, kPendingSchool, r.shortNames ? names.shortFees : names.fees, names.terms);
 }
 
-QList<PendingRow> pendingArrears(const PendingRequest& r)
+QList<PendingRow> arrearRows(const PendingRequest& r, const FeeNames& names)
 {
     QVariantList v;
     QString due = QStringLiteral("1 = 1");
@@ -228,7 +235,26 @@ QList<PendingRow> pendingArrears(const PendingRequest& r)
         "from FeesArrearCollection as c join FeesArrearDetail as d on d.FeesRefno = c.FeesRefno where %4")
                           .arg(yearOf(r, QStringLiteral("d.Studyyearid")), due,
                                yearOf(r, QStringLiteral("c.Studyyearid")), paid);
-    return openFeeGroups(x, v, kPendingArrear, false);
+    return openFeeGroups(x, v, kPendingArrear, names.fees, names.terms);
+}
+
+} // namespace
+
+QString placedCondition(const PendingRequest& r)
+{
+    return r.relieveList ? QStringLiteral("coalesce(e.Active, '') = 'N' and exists (select 1 from StudentRelieve as rl "
+                                          "where rl.StudentNo = e.StudentNo and rl.LongLeave = 'Y')")
+                         : QStringLiteral("coalesce(sd.Active, '') <> 'N' and coalesce(e.Active, '') <> 'N'");
+}
+
+QList<PendingRow> pendingSchoolFees(const PendingRequest& r)
+{
+    return schoolFeeRows(r, readFeeNames());
+}
+
+QList<PendingRow> pendingArrears(const PendingRequest& r)
+{
+    return arrearRows(r, readFeeNames());
 }
 
 QList<PendingRow> pendingBus(const PendingRequest& r)
@@ -254,13 +280,14 @@ QList<PendingRow> pendingBus(const PendingRequest& r)
     };
     const QString paid = less(QStringLiteral("BusFeesCollection"), true);
     const QString conceded = less(QStringLiteral("BusFeesConcession"), false);
-    // summed per student and period first, so each name is looked up once per open balance
+    // summed per student and period first; the names joined by one hash over the periods
     const QString sql = QStringLiteral(
-        "select g.sno, 0, g.pid, 0, n.name, n.name, cast(g.bal as text) "
+        "select g.sno, 0, g.pid, 0, coalesce(n.name, ''), coalesce(n.name, ''), cast(g.bal as text) "
         "from (select x.sno, x.pid, sum(x.amt) as bal "
         "      from (select o.sno, o.pid, o.amt from (%1) as o union all %2 union all %3) as x "
         "      group by x.sno, x.pid having sum(x.amt) > 0) as g "
-        "cross join lateral (select coalesce(min(BusFeesName), '') as name from BusFeesPeriod where BusFeesid = g.pid) as n")
+        "left join (select BusFeesid as pid, min(BusFeesName) as name from BusFeesPeriod group by BusFeesid) as n "
+        "on n.pid = g.pid")
                             .arg(due, paid, conceded);
     return readRows(sql, v, kPendingBus);
 }
@@ -280,7 +307,7 @@ QList<PendingRow> pendingHostel(const PendingRequest& r)
                                   "where EntryDate < ?)");
     v << r.studyYearId << upTo(r) << r.asOf;
     const QString sql = QStringLiteral(
-        "select g.sno, 0, g.pid, 0, n.name, n.name, cast(g.bal as text) "
+        "select g.sno, 0, g.pid, 0, coalesce(n.name, ''), coalesce(n.name, ''), cast(g.bal as text) "
         "from (select x.sno, x.pid, sum(x.amt) as bal "
         "      from (select %1 as sno, b.HostelFeesid as pid, b.FeesAmount as amt "
         "            from HostelFeesPeriod as b join HostelComers as c on c.Roomid = b.Roomid "
@@ -288,8 +315,8 @@ QList<PendingRow> pendingHostel(const PendingRequest& r)
         "            union all select p.StudentNo, p.HostelFeesid, -p.FeesAmount from HostelFeesCollection as p "
         "            where %3) as x "
         "      group by x.sno, x.pid having sum(x.amt) > 0) as g "
-        "cross join lateral (select coalesce(min(HostelFeesName), '') as name from HostelFeesPeriod "
-        "                    where HostelFeesid = g.pid) as n")
+        "left join (select HostelFeesid as pid, min(HostelFeesName) as name from HostelFeesPeriod "
+        "           group by HostelFeesid) as n on n.pid = g.pid")
                             .arg(sno, due, paid);
     return readRows(sql, v, kPendingHostel);
 }
@@ -308,7 +335,7 @@ QList<PendingRow> pendingActivity(const PendingRequest& r)
     v << r.studyYearId << upTo(r) << r.studyYearId << r.asOf;
     // zero and negative groups are kept: an overpaid period lowers the total
     const QString sql = QStringLiteral(
-        "select g.sno, 0, g.pid, 0, n.name, coalesce(a.ActivityFeesName, ''), cast(g.bal as text) "
+        "select g.sno, 0, g.pid, 0, coalesce(n.name, ''), coalesce(a.ActivityFeesName, ''), cast(g.bal as text) "
         "from (select x.sno, x.pid, sum(x.amt) as bal "
         "      from (select c.StudentNo as sno, b.ActivityFeesPeriodid as pid, b.FeesAmount as amt "
         "            from ActivityFeesPeriod as b join ActivityFeesDetail as c on c.ActivityFeesid = b.ActivityFeesid "
@@ -316,10 +343,10 @@ QList<PendingRow> pendingActivity(const PendingRequest& r)
         "            union all select p.StudentNo, p.ActivityFeesPeriodID, -p.FeesAmount "
         "            from ActivityFeesCollection as p where %2) as x "
         "      group by x.sno, x.pid) as g "
-        "cross join lateral (select coalesce(min(ActivityFeesName), '') as name, min(ActivityFeesid) as aid "
-        "                    from ActivityFeesPeriod where ActivityFeesPeriodid = g.pid) as n "
-        "left join lateral (select ActivityFeesName from ActivityFees where ActivityFeesid = n.aid "
-        "                   order by ActivityFeesName limit 1) as a on true")
+        "left join (select ActivityFeesPeriodid as pid, min(ActivityFeesName) as name, min(ActivityFeesid) as aid "
+        "           from ActivityFeesPeriod group by ActivityFeesPeriodid) as n on n.pid = g.pid "
+        "left join (select distinct on (ActivityFeesid) ActivityFeesid, ActivityFeesName from ActivityFees "
+        "           order by ActivityFeesid, ActivityFeesName) as a on a.ActivityFeesid = n.aid")
                             .arg(due, paid);
     return readRows(sql, v, kPendingActivity);
 }
@@ -327,8 +354,10 @@ QList<PendingRow> pendingActivity(const PendingRequest& r)
 QList<PendingRow> gatherPending(const PendingRequest& request)
 {
     PendingRequest r = request;
-    r.placed = placedStudents(r, false);
-    r.arrearPayers = r.relieveList ? placedStudents(r, true) : r.placed;
+    if (!r.placed)
+        r.placed = placedStudents(r, false);
+    if (!r.arrearPayers)
+        r.arrearPayers = r.relieveList ? placedStudents(r, true) : r.placed;
     QList<PendingRow> out;
     auto add = [&](QList<PendingRow>&& more) {
         if (out.isEmpty())
@@ -336,10 +365,13 @@ QList<PendingRow> gatherPending(const PendingRequest& request)
         else
             out.append(std::move(more));
     };
-    if (r.schoolFees)
-        add(pendingSchoolFees(r));
-    if (r.arrears)
-        add(pendingArrears(r));
+    if (r.schoolFees || r.arrears) {
+        const FeeNames names = readFeeNames();
+        if (r.schoolFees)
+            add(schoolFeeRows(r, names));
+        if (r.arrears)
+            add(arrearRows(r, names));
+    }
     // periods of the chosen year only, also in the all-years form
     PendingRequest oneYear = r;
     oneYear.allYears = false;

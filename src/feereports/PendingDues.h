@@ -26,11 +26,15 @@ struct PendingRequest {
     bool shortNames = false;  // school-fee heads by their short name
     LevelChoices levels;
     collection::FeeFilter filter; // the bill-book fee filter
-    // The chosen students, read once by gatherPending and bound to every kind's statement as one
-    // array (unset: each statement reads them itself): the placed students, and the payers whose
-    // arrear payments count.
+    // The chosen students, bound to every kind's statement as one array: the placed students
+    // (placedCondition over their placement at the chosen levels), and the payers whose arrear
+    // payments count. A caller that has read them gives them; else gatherPending reads them once.
     std::optional<QList<qint64>> placed, arrearPayers;
 };
+
+// Which of the chosen year's placements e (student sd) at the chosen levels have their dues
+// counted: current students, or those relieved on long leave in the relieve list.
+QString placedCondition(const PendingRequest& r);
 
 // Kind codes of the pending rows.
 inline const QString kPendingSchool = QStringLiteral("SF");

@@ -23,6 +23,10 @@ QString levelJoins()
          + levelNameJoinSql(QStringLiteral("ls"), QStringLiteral("e.SectionID"));
 }
 
+// Students' names in their own (case-blind) order, each name lowered once rather than at every
+// comparison of the sort.
+const QString kNameOrder = QStringLiteral("lower(cast(sd.StudentName as text))");
+
 // Student number -> "class|section" of his placement in the chosen year.
 QHash<qint64, QString> classKeys(int year)
 {
@@ -60,15 +64,17 @@ CrossTabBase baseRows(const PendingBuild& b, bool regroup)
                                  "order by g.cid, g.sid")
                       .arg(classSectionSql());
         else
-            // only the chosen levels' students can have dues in the table
+            // only the chosen levels' students can have dues in the table; the rows hold every
+            // placed student, marked by a last column of his number
             sql = QStringLiteral("select cast(e.StudentNo as text) as \"#key\", 0 as \"SNo\", e.StudentNo as \"StudentNo\", "
                                  "sd.StudentName as \"StudentName\", %1 as \"Class\", %2 as \"Section\", "
-                                 "sd.ApplicationNo as \"AdmissionNo\" "
+                                 "sd.ApplicationNo as \"AdmissionNo\", "
+                                 "case when %7 then e.StudentNo end as \"#placed\" "
                                  "from StudentEduDet as e join StudentDetail as sd on sd.StudentNo = e.StudentNo%4 "
-                                 "where e.Studyyearid = ? and %3%5 order by e.ClassID, e.SectionID, sd.StudentName")
+                                 "where e.Studyyearid = ? and %3%5 order by e.ClassID, e.SectionID, %6")
                       .arg(b.classWise ? QStringLiteral("cast(e.StudentNo as text)") : cls,
                            b.classWise ? QStringLiteral("sd.StudentName") : sec, activeCondition(r), levelJoins(),
-                           levelFilterSql(QStringLiteral("e"), r.levels, v));
+                           levelFilterSql(QStringLiteral("e"), r.levels, v), kNameOrder, placedCondition(r));
         break;
     case PendingView::AllYears:
         if (regroup)
@@ -85,9 +91,10 @@ CrossTabBase baseRows(const PendingBuild& b, bool regroup)
                                  "from StudentEduDet as e join StudentDetail as sd on sd.StudentNo = e.StudentNo "
                                  "join StudyYear as y on y.Studyyearid = e.Studyyearid%4 "
                                  "where e.StudentNo in (select StudentNo from StudentEduDet where Studyyearid = ?) and %3 "
-                                 "order by sd.StudentName, e.StudentNo, e.ClassID, e.SectionID")
+                                 "order by %5, e.StudentNo, e.ClassID, e.SectionID")
                       .arg(b.classWise ? QStringLiteral("cast(e.StudentNo as text)") : cls,
-                           b.classWise ? QStringLiteral("sd.StudentName") : sec, activeCondition(r), levelJoins());
+                           b.classWise ? QStringLiteral("sd.StudentName") : sec, activeCondition(r), levelJoins(),
+                           kNameOrder);
         }
         break;
     case PendingView::Sms:
@@ -95,8 +102,8 @@ CrossTabBase baseRows(const PendingBuild& b, bool regroup)
                              "sd.StudentName as \"StudentName\", %1 as \"Class\", %2 as \"Section\", "
                              "sd.ContactNo1 as \"ContactNo1\" "
                              "from StudentEduDet as e join StudentDetail as sd on sd.StudentNo = e.StudentNo%3 "
-                             "where e.Studyyearid = ? order by sd.StudentName, e.StudentNo")
-                  .arg(cls, sec, levelJoins());
+                             "where e.Studyyearid = ? order by %4, e.StudentNo")
+                  .arg(cls, sec, levelJoins(), kNameOrder);
         break;
     case PendingView::Summary:
         sql = QStringLiteral("select g.c || '|' || g.s as \"#key\", g.c as \"StudentNo\", g.s as \"StudentName\", "
@@ -107,6 +114,20 @@ CrossTabBase baseRows(const PendingBuild& b, bool regroup)
     }
     QSqlQuery q = execQuery(gConn(), sql, v, RowFetch::AllAtOnce);
     return readCrossTabBase(q, 0);
+}
+
+// Takes the last column of the base rows off: the placed students' numbers, null for the others.
+QList<qint64> takePlaced(CrossTabBase& base)
+{
+    QList<qint64> placed;
+    base.captions.removeLast();
+    base.types.removeLast();
+    for (CrossTabBaseRow& row : base.rows) {
+        const QVariant no = row.cells.takeLast();
+        if (!no.isNull())
+            placed << no.toLongLong();
+    }
+    return placed;
 }
 
 } // namespace
@@ -128,8 +149,12 @@ CrossTabResult buildPendingTable(const PendingBuild& b)
 {
     const bool kindColumns = b.view == PendingView::Sms || b.view == PendingView::Summary;
     const bool regroup = b.view == PendingView::Summary || (b.classWise && b.classAndSectionShown);
-    const QList<PendingRow> rows = gatherPending(b.request);
-    const CrossTabBase base = baseRows(b, regroup);
+    CrossTabBase base = baseRows(b, regroup);
+    PendingRequest request = b.request;
+    // a student's rows of the year are the placements the dues are read for: read once
+    if (b.view == PendingView::Year && !regroup)
+        request.placed = takePlaced(base);
+    const QList<PendingRow> rows = gatherPending(request);
 
     QHash<qint64, QString> classOf;
     if (regroup)

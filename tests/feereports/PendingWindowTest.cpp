@@ -1,6 +1,6 @@
 // The all-fees pending window: the default view, the fee-kind views with their SMS marks and
-// reminders, the all-years and class-wise views, one balance across the pending reports, and
-// the window driven unseen by another window.
+// reminders, the all-years and class-wise views, one balance across the pending reports, whose
+// dues the view shows, and the window driven unseen by another window.
 #include "FeeReportFixture.h"
 #include "db/Connection.h"
 #include "db/Levels.h"
@@ -214,6 +214,37 @@ TEST_F(PendingWindowTest, AllYearsAndClassWiseWithOwnCaptions)
     w.cmdView_Click();
     EXPECT_EQ(g->textMatrix(2, 1), "X");
     EXPECT_EQ(g->textMatrix(3, 1), "");
+}
+
+// Whose dues the term-and-fee view shows: current students only (not one whose record is
+// inactive), or in the relieve list those relieved on long leave (not on other leave).
+TEST_F(PendingWindowTest, ShowsTheDuesOfTheChosenStudentsOnly)
+{
+    student(1006, "Farah", 41, 51, kWorkYear, "N");
+    student(1007, "Gita", 41, 51, kWorkYear, "Y", "9876543217", "N");
+    student(1008, "Hari", 41, 51, kWorkYear, "Y", "9876543218", "N");
+    sql("insert into StudentRelieve (StudentNo, DOR, LongLeave, StudyYearid) values (1007, ?, 'Y', 3), (1008, ?, 'N', 3)",
+        {kDay.addDays(-5), kDay.addDays(-5)});
+    for (qint64 no : {1006, 1007, 1008})
+        feeRow(no, int(no) - 1000, 1, 1, "250", kDay.addDays(-10));
+    struct Case {
+        QRadioButton* FrmAllFeesPending::*option;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {&FrmAllFeesPending::optStudentWise, {"Asha=1300.00", "Binu=600.00"}},
+        {&FrmAllFeesPending::OptRelieve, {"Gita=250.00"}},
+    };
+    for (const Case& c : cases) {
+        FrmAllFeesPending w;
+        (w.*c.option)->setChecked(true);
+        w.cmdView_Click();
+        const Grid* g = w.msfView;
+        QStringList shown;
+        for (int r = 2; r < g->rows() - 2; ++r)
+            shown << g->textMatrix(r, 2) + "=" + cellMoney(g, r, g->cols() - 1).toString();
+        EXPECT_EQ(shown, c.shown) << c.shown.join(' ').toStdString();
+    }
 }
 
 TEST_F(PendingWindowTest, DrivenUnseenByAnotherWindow)
