@@ -9,8 +9,10 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlDriver>
+#include <algorithm>
 #include <charconv>
 #include <climits>
+#include <limits>
 
 namespace vx {
 
@@ -273,121 +275,162 @@ void runInTransaction(QSqlDatabase db, const std::function<void()>& body)
     }
 }
 
-namespace {
+ArrayTextBuilder::ArrayTextBuilder(qsizetype reserveChars)
+{
+    m_text.resize(reserveChars + 2);
+    m_text[0] = QLatin1Char('{');
+    m_used = 1;
+}
 
-void appendNumber(QString& out, auto n)
+char16_t* ArrayTextBuilder::room(qsizetype units)
+{
+    // the separator and room for the element
+    if (m_used + units + 1 > m_text.size())
+        m_text.resize(std::max(m_text.size() * 2, m_used + units + 1));
+    char16_t* at = reinterpret_cast<char16_t*>(m_text.data()) + m_used;
+    if (m_count++ > 0)
+        *at++ = u',';
+    return at;
+}
+
+void ArrayTextBuilder::addNull()
+{
+    char16_t* at = room(4);
+    for (char16_t c : {u'N', u'U', u'L', u'L'})
+        *at++ = c;
+    m_used = at - reinterpret_cast<char16_t*>(m_text.data());
+}
+
+void ArrayTextBuilder::add(QStringView text)
+{
+    // quoted, '\\' and '"' escaped
+    char16_t* at = room(2 * text.size() + 2);
+    *at++ = u'"';
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\\' || u == u'"')
+            *at++ = u'\\';
+        *at++ = u;
+    }
+    *at++ = u'"';
+    m_used = at - reinterpret_cast<char16_t*>(m_text.data());
+}
+
+void ArrayTextBuilder::add(const QString& text)
+{
+    if (text.isNull())
+        addNull();
+    else
+        add(QStringView(text));
+}
+
+void ArrayTextBuilder::addDigits(qint64 n, bool quoted)
 {
     char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    out += QLatin1StringView(digits, end - digits);
+    const char* const end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    char16_t* at = room(end - digits + 2);
+    if (quoted)
+        *at++ = u'"';
+    for (const char* d = digits; d != end; ++d)
+        *at++ = char16_t(*d);
+    if (quoted)
+        *at++ = u'"';
+    m_used = at - reinterpret_cast<char16_t*>(m_text.data());
 }
 
-// Text inside a quoted array element, '\\' and '"' escaped.
-void appendEscaped(QString& out, const QString& text)
+void ArrayTextBuilder::add(qint64 n)
 {
-    if (!text.contains(QLatin1Char('\\')) && !text.contains(QLatin1Char('"'))) {
-        out += text;
-        return;
-    }
-    for (QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
-            out += QLatin1Char('\\');
-        out += c;
+    addDigits(n, false);
+}
+
+void ArrayTextBuilder::add(const QDate& date)
+{
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (!date.isValid()) {
+        addNull();
+    } else if (year < 1000 || year > 9999) {
+        add(QStringView(QVariant(date).toString()));
+    } else {
+        char16_t* at = room(12);
+        const auto digits = [&](int n, int width) {
+            for (int w = width - 1; w >= 0; --w, n /= 10)
+                at[w] = char16_t(u'0' + n % 10);
+            at += width;
+        };
+        *at++ = u'"';
+        digits(year, 4);
+        *at++ = u'-';
+        digits(month, 2);
+        *at++ = u'-';
+        digits(day, 2);
+        *at++ = u'"';
+        m_used = at - reinterpret_cast<char16_t*>(m_text.data());
     }
 }
 
-// One element of an array literal: NULL, or the value's text quoted, '\\' and '"' escaped.
-// Whole numbers and dates are written straight into out, as QVariant::toString writes them.
-void appendElement(QString& out, const QVariant& v)
+void ArrayTextBuilder::add(const QVariant& v)
 {
     if (!v.isValid() || v.isNull()) {
-        out += QLatin1StringView("NULL");
+        addNull();
         return;
     }
-    out += QLatin1Char('"');
     switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::Short:
-        appendNumber(out, v.toLongLong());
+        addDigits(v.toLongLong(), true);
         break;
     case QMetaType::UInt:
     case QMetaType::ULongLong:
     case QMetaType::UShort:
-        appendNumber(out, v.toULongLong());
+        if (v.toULongLong() <= quint64(std::numeric_limits<qint64>::max()))
+            addDigits(qint64(v.toULongLong()), true);
+        else
+            add(QStringView(v.toString()));
         break;
-    case QMetaType::QDate: {
-        const QDate date = v.toDate();
-        if (date.year() >= 1000 && date.year() <= 9999) {
-            appendNumber(out, date.year());
-            for (int part : {date.month(), date.day()}) {
-                out += QLatin1StringView(part < 10 ? "-0" : "-");
-                appendNumber(out, part);
-            }
-            break;
-        }
-        [[fallthrough]];
-    }
+    case QMetaType::QDate:
+        add(v.toDate());
+        break;
     default:
-        appendEscaped(out, v.toString());
+        add(QStringView(v.toString()));
     }
-    out += QLatin1Char('"');
 }
 
-void appendElement(QString& out, const QString& text)
+QString ArrayTextBuilder::take()
 {
-    if (text.isNull()) {
-        out += QLatin1StringView("NULL");
-        return;
-    }
-    out += QLatin1Char('"');
-    appendEscaped(out, text);
-    out += QLatin1Char('"');
+    m_text.resize(m_used);
+    m_text += QLatin1Char('}');
+    m_used = 0;
+    m_count = 0;
+    return std::move(m_text);
 }
-
-// value(i): the i-th element; size: the text's length when known
-template <typename Value>
-QString arrayOf(qsizetype count, const Value& value, qsizetype size = -1)
-{
-    QString out;
-    out.reserve(size >= 0 ? size : 2 + count * 12);
-    out += QLatin1Char('{');
-    for (qsizetype i = 0; i < count; ++i) {
-        if (i > 0)
-            out += QLatin1Char(',');
-        appendElement(out, value(i));
-    }
-    out += QLatin1Char('}');
-    return out;
-}
-
-} // namespace
 
 QString arrayText(const QVariantList& values)
 {
-    return arrayOf(values.size(), [&](qsizetype i) -> const QVariant& { return values[i]; });
+    ArrayTextBuilder out(values.size() * 12);
+    for (const QVariant& v : values)
+        out.add(v);
+    return out.take();
 }
 
 QString arrayText(const QStringList& texts)
 {
-    qsizetype size = 2;
+    qsizetype size = 0;
     for (const QString& text : texts)
         size += text.size() + 3;
-    return arrayOf(texts.size(), [&](qsizetype i) -> const QString& { return texts[i]; }, size);
+    ArrayTextBuilder out(size);
+    for (const QString& text : texts)
+        out.add(text);
+    return out.take();
 }
 
 QString idArray(const QList<qint64>& ids)
 {
-    QString out;
-    out.reserve(2 + ids.size() * 8);
-    out += QLatin1Char('{');
-    for (qsizetype i = 0; i < ids.size(); ++i) {
-        if (i > 0)
-            out += QLatin1Char(',');
-        appendNumber(out, ids[i]);
-    }
-    out += QLatin1Char('}');
-    return out;
+    ArrayTextBuilder out(ids.size() * 8);
+    for (qint64 id : ids)
+        out.add(id);
+    return out.take();
 }
 
 QVariant idArrayOrNull(const QList<qint64>& ids)
@@ -399,11 +442,12 @@ QVariantList columnArrays(const QList<QVariantList>& rows, int columns)
 {
     static const QVariant missing;
     QVariantList arrays;
-    for (int c = 0; c < columns; ++c)
-        arrays << arrayOf(rows.size(), [&](qsizetype i) -> const QVariant& {
-            const QVariantList& row = rows[i];
-            return c < row.size() ? row[c] : missing;
-        });
+    for (int c = 0; c < columns; ++c) {
+        ArrayTextBuilder out(rows.size() * 12);
+        for (const QVariantList& row : rows)
+            out.add(c < row.size() ? row[c] : missing);
+        arrays << out.take();
+    }
     return arrays;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Statement execution on the database server. Every value is a bound parameter (?).
+#include <QDate>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -89,6 +90,28 @@ QVariant idArrayOrNull(const QList<qint64>& ids);
 // Rows of values turned into one bound array text per column, for a statement over
 // unnest(?::type[], ...).
 QVariantList columnArrays(const QList<QVariantList>& rows, int columns);
+
+// The text of a bound array written one element at a time, as arrayText and idArray write it:
+// for a column filled while its rows are read.
+class ArrayTextBuilder {
+public:
+    explicit ArrayTextBuilder(qsizetype reserveChars = 0);
+    void add(const QString& text); // a null text NULL
+    void add(QStringView text);
+    void add(qint64 n);            // unquoted, as idArray writes it
+    void add(const QDate& date);   // an invalid date NULL
+    void add(const QVariant& v);   // as arrayText writes it
+    void addNull();
+    qsizetype count() const { return m_count; }
+    // The array's text; the builder is left empty.
+    QString take();
+
+private:
+    char16_t* room(qsizetype units);
+    void addDigits(qint64 n, bool quoted);
+    QString m_text;
+    qsizetype m_used = 0, m_count = 0;
+};
 
 // The statement with its bound values written in as SQL literals (for the statement log).
 QString renderStatement(const QString& sql, const QVariantList& values);

@@ -204,9 +204,10 @@ QString newReferencesSql()
     return QStringLiteral(
         "b as (select cast(cast(Value as text) as bigint) as c from AccessControl "
         " where Accessid = 'StudentRefno' and cast(Value as text) ~ '^[0-9]{1,18}$' for update), "
-        // numbers past the counter that a register row holds are skipped
-        "h as materialized (select b.c, (select count(*) from StudentDetail as d where d.StRefNo > b.c) as held, "
-        " (select min(d.StRefNo) from StudentDetail as d where d.StRefNo > b.c) as first from b), "
+        // numbers past the counter that a register row holds are skipped (counted only when there is one)
+        "h as materialized (select b.c, case when m.first is null then 0 else (select count(*) from StudentDetail as d "
+        " where d.StRefNo > b.c) end as held, m.first from b "
+        " cross join lateral (select min(d.StRefNo) as first from StudentDetail as d where d.StRefNo > b.c) as m), "
         "f as (select g.ref, row_number() over (order by g.ref) as n from h "
         " cross join lateral generate_series(h.c + 1, h.c + (select count(*) from r) + h.held) as g(ref) "
         " where h.first is null or g.ref < h.first "

@@ -10,8 +10,8 @@
 #include "feesetup/FeeStructureRule.h"
 #include "students/StudentSave.h"
 
-#include <QSet>
 #include <algorithm>
+#include <vector>
 
 namespace vx::studentmaint {
 
@@ -55,37 +55,81 @@ QString registerAdmissionKeysSql()
 
 namespace {
 
-// An admission number as it is compared: trimmed, case folded (plain ASCII folded here, which is
-// what folding does to it).
-QString admissionKey(const QString& admissionNo)
-{
-    const QString t = admissionNo.trimmed();
-    QString key(t.size(), Qt::Uninitialized);
-    QChar* out = key.data();
-    for (QChar c : t) {
-        const char16_t u = c.unicode();
-        if (u >= 128)
-            return t.toCaseFolded();
-        *out++ = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+// An admission number as it is compared: trimmed, case folded. Plain ASCII is folded as it is
+// read (which is what folding does to it), so a sheet's numbers are compared without a copy.
+class AdmissionKey {
+public:
+    explicit AdmissionKey(const QString& admissionNo) : m_ascii(QStringView(admissionNo).trimmed())
+    {
+        if (std::any_of(m_ascii.begin(), m_ascii.end(), [](QChar c) { return c.unicode() >= 128; })) {
+            m_folded = m_ascii.toString().toCaseFolded();
+            m_ascii = {};
+            m_plain = false;
+        }
     }
-    return key;
-}
+    bool isEmpty() const { return size() == 0; }
+    qsizetype size() const { return m_plain ? m_ascii.size() : m_folded.size(); }
+    char16_t at(qsizetype i) const
+    {
+        if (!m_plain)
+            return m_folded.at(i).unicode();
+        const char16_t u = m_ascii.at(i).unicode();
+        return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+    }
+    // FNV-1a over the folded text
+    quint64 hash() const
+    {
+        quint64 h = 14695981039346656037ull;
+        for (qsizetype i = 0; i < size(); ++i)
+            h = (h ^ at(i)) * 1099511628211ull;
+        return h;
+    }
+    bool operator==(const AdmissionKey& other) const
+    {
+        if (size() != other.size())
+            return false;
+        for (qsizetype i = 0; i < size(); ++i)
+            if (at(i) != other.at(i))
+                return false;
+        return true;
+    }
+
+private:
+    QStringView m_ascii;
+    QString m_folded;
+    bool m_plain = true;
+};
 
 } // namespace
 
 std::optional<qsizetype> firstRepeatedAdmissionNo(const QStringList& admissionNos)
 {
-    QSet<QString> earlier;
-    earlier.reserve(admissionNos.size());
+    // the keys in order of their hash, then of place: a repeat follows an equal key of its group
+    std::vector<AdmissionKey> keys;
+    keys.reserve(admissionNos.size());
+    std::vector<std::pair<quint64, qsizetype>> order;
+    order.reserve(admissionNos.size());
     for (qsizetype i = 0; i < admissionNos.size(); ++i) {
-        const QString key = admissionKey(admissionNos[i]);
-        if (key.isEmpty())
-            continue;
-        if (earlier.contains(key))
-            return i;
-        earlier.insert(key);
+        keys.emplace_back(admissionNos[i]);
+        if (!keys.back().isEmpty())
+            order.emplace_back(keys.back().hash(), i);
     }
-    return std::nullopt;
+    std::sort(order.begin(), order.end());
+    std::optional<qsizetype> first;
+    for (size_t begin = 0, end = 0; begin < order.size(); begin = end) {
+        end = begin + 1;
+        while (end < order.size() && order[end].first == order[begin].first)
+            ++end;
+        bool found = false;
+        for (size_t j = begin + 1; j < end && !found; ++j)
+            for (size_t k = begin; k < j && !found; ++k)
+                if (keys[order[k].second] == keys[order[j].second]) {
+                    found = true;
+                    if (!first || order[j].second < *first)
+                        first = order[j].second;
+                }
+    }
+    return first;
 }
 
 std::optional<qsizetype> firstTakenAdmissionNo(const QStringList& admissionNos)

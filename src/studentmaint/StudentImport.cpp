@@ -9,10 +9,13 @@
 #include "output/ExcelExport.h"
 #include "students/TextValues.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace vx::studentmaint {
 
@@ -37,47 +40,48 @@ struct TextColumn {
     int maxLength;
 };
 
-const QList<TextColumn>& textColumns()
-{
-    static const QList<TextColumn> columns{
-        {1, "ApplicationNo", 20}, {2, "Studentname", 60}, {3, "Address1", 60},   {4, "Address2", 60},
-        {5, "Address3", 60},      {6, "City", 40},        {7, "State", 40},      {8, "Pincode", 10},
-        {9, "FatherName", 50},    {10, "MotherName", 50}, {11, "ContactNo1", 20}, {12, "ContactNo2", 20},
-        {13, "BloodGroup", 10},   {16, "Caste", 50},      {17, "Community", 50}, {18, "Religion", 50},
-        {19, "Nationality", 50},  {20, "AadharNo", 20},   {21, "EMISNo", 30},    {22, "RCard", 50},
-        {23, "BankAcName", 50},   {24, "ifscCode", 50},   {25, "BankAcNo", 50},  {27, "Markind1", 60},
-        {28, "MarkInd2", 60},     {29, "Ht", 10},         {30, "Wt", 10},        {ImpClass, nullptr, 60},
-        {ImpSection, nullptr, 60}, {ImpConcess, nullptr, 50}};
-    return columns;
-}
+constexpr std::array<TextColumn, 30> kTextColumns{{
+    {1, "ApplicationNo", 20}, {2, "Studentname", 60}, {3, "Address1", 60},   {4, "Address2", 60},
+    {5, "Address3", 60},      {6, "City", 40},        {7, "State", 40},      {8, "Pincode", 10},
+    {9, "FatherName", 50},    {10, "MotherName", 50}, {11, "ContactNo1", 20}, {12, "ContactNo2", 20},
+    {13, "BloodGroup", 10},   {16, "Caste", 50},      {17, "Community", 50}, {18, "Religion", 50},
+    {19, "Nationality", 50},  {20, "AadharNo", 20},   {21, "EMISNo", 30},    {22, "RCard", 50},
+    {23, "BankAcName", 50},   {24, "ifscCode", 50},   {25, "BankAcNo", 50},  {27, "Markind1", 60},
+    {28, "MarkInd2", 60},     {29, "Ht", 10},         {30, "Wt", 10},        {ImpClass, nullptr, 60},
+    {ImpSection, nullptr, 60}, {ImpConcess, nullptr, 50}}};
 
 // Each column's longest text, -1 for a column that is not text.
-const std::array<int, kImportColumns>& maxLengths()
-{
-    static const std::array<int, kImportColumns> lengths = [] {
-        std::array<int, kImportColumns> l;
-        l.fill(-1);
-        for (const TextColumn& c : textColumns())
-            l[c.column] = c.maxLength;
-        return l;
-    }();
-    return lengths;
-}
+constexpr std::array<int, kImportColumns> kMaxLengths = [] {
+    std::array<int, kImportColumns> l{};
+    l.fill(-1);
+    for (const TextColumn& c : kTextColumns)
+        l[c.column] = c.maxLength;
+    return l;
+}();
+
+const SheetCell kNoCell;
 
 // A cell of the row, read in place; an empty one past its end.
 const SheetCell& cellAt(const QList<SheetCell>& row, int column)
 {
-    static const SheetCell none;
-    return column < row.size() ? row[column] : none;
+    return column < row.size() ? row[column] : kNoCell;
+}
+
+// A cell's text trimmed: read in place when it has no blank at either end (most cells), else
+// trimmed into spare.
+const QString& trimmedCell(const QList<SheetCell>& row, int column, QString& spare)
+{
+    const QString& text = cellAt(row, column).text;
+    if (text.isEmpty() || (!text.front().isSpace() && !text.back().isSpace()))
+        return text;
+    spare = text.trimmed();
+    return spare;
 }
 
 QString cellText(const QList<SheetCell>& row, int column)
 {
-    const QString& text = cellAt(row, column).text;
-    // most cells have no blank at either end: shared as they are
-    if (text.isEmpty() || (!text.front().isSpace() && !text.back().isSpace()))
-        return text;
-    return text.trimmed();
+    QString spare;
+    return trimmedCell(row, column, spare);
 }
 
 // A birth date: the cell's date, else dd/MM/yyyy or yyyy-MM-dd text; nullopt for anything else.
@@ -96,21 +100,23 @@ std::optional<QDate> birthDate(const SheetCell& cell)
     return std::nullopt;
 }
 
-// Whether one cell of a row passes.
-bool cellPasses(const QList<SheetCell>& row, int column, const QSet<qint64>& earlier)
+// Whether one cell of a row passes; a student number also unless the earlier rows hold it, when
+// they are given.
+bool cellPasses(const QList<SheetCell>& row, int column, const QSet<qint64>* earlier)
 {
-    const int maxLength = maxLengths()[column];
+    const int maxLength = kMaxLengths[column];
     if (maxLength < 0 && column != ImpStudentNo && column != ImpDob && column != ImpRegNo)
         return true;
     // a text within its length before trimming is within it after
     const QString& raw = cellAt(row, column).text;
     if (maxLength >= 0 && column != ImpName && raw.size() <= maxLength)
         return true;
-    const QString t = cellText(row, column);
+    QString spare;
+    const QString& t = trimmedCell(row, column, spare);
     switch (column) {
     case ImpStudentNo: {
         const std::optional<qint64> no = students::studentNumber(t);
-        return no && *no > 0 && !earlier.contains(*no);
+        return no && *no > 0 && !(earlier && earlier->contains(*no));
     }
     case ImpDob:
         return birthDate(cellAt(row, ImpDob)).has_value();
@@ -126,7 +132,7 @@ NewStudent studentOf(const QList<SheetCell>& row, const QDate& joined)
 {
     NewStudent s;
     s.studentNo = *students::studentNumber(cellText(row, ImpStudentNo));
-    for (const TextColumn& c : textColumns())
+    for (const TextColumn& c : kTextColumns)
         if (c.param)
             s.detail.insert(QLatin1String(c.param), cellText(row, c.column));
     const QDate dob = *birthDate(cellAt(row, ImpDob));
@@ -157,41 +163,126 @@ bool sentAsText(int column)
     return column != ImpClass && column != ImpSection;
 }
 
-// One column's cells, listed only from the first that differs from the others: a column every
-// row shares is bound once.
-struct ColumnCells {
-    QStringList cells; // the first alone while every cell is the same
-    qsizetype count = 0;
-    bool varying = false;
+const QString kMale = QStringLiteral("M");
 
-    void add(const QString& cell, qsizetype rows)
+// FNV-1a over a text's units, for names looked up without a copy.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(QStringView text) const
     {
-        if (count > 0 && !varying && (cell.isNull() != cells.first().isNull() || cell != cells.first())) {
-            varying = true;
-            cells.reserve(rows);
-            for (qsizetype i = 1; i < count; ++i)
-                cells << cells.first();
-        }
-        if (count == 0 || varying)
-            cells << cell;
-        ++count;
+        quint64 h = 14695981039346656037ull;
+        for (QChar c : text)
+            h = (h ^ c.unicode()) * 1099511628211ull;
+        return size_t(h);
     }
 };
 
+bool sameValue(const QString& a, const QString& b)
+{
+    return a.isNull() == b.isNull() && a == b;
+}
+
+bool sameValue(qint64 a, qint64 b)
+{
+    return a == b;
+}
+
+bool sameValue(const QDate& a, const QDate& b)
+{
+    return a == b;
+}
+
 // A value bound once for every row: an empty cell NULL.
-QVariant importBound(const QString& text)
+QVariant boundValue(const QString& text)
 {
     return text.isNull() ? QVariant() : QVariant(text);
 }
 
-QVariant importBound(qint64 n)
+QVariant boundValue(qint64 n)
 {
     return n;
 }
 
-// The first bad cell of row r, its admission number refused as taken when admissionTaken; the
-// row's number then joins the earlier ones.
-std::optional<ImportCheckError> firstBadCellOfRow(const Sheet& sheet, int r, QSet<qint64>& numbers, bool admissionTaken)
+QVariant boundValue(const QDate& date)
+{
+    return date.isValid() ? QVariant(date) : QVariant(QMetaType::fromType<QDate>());
+}
+
+// The sheet's columns as the statement reads them: arrays unnested together into the rows r, and
+// values every row shares, bound where they are used.
+struct SentRows {
+    QStringList arrays, names;
+    QVariantList arrayValues;
+    QHash<QString, std::pair<QString, QVariant>> shared; // by name: type and value
+};
+
+// A statement written in order, each value bound beside the text holding its ?.
+struct Statement {
+    QString sql;
+    QVariantList values;
+
+    void add(const QString& text, const QVariantList& bound = {})
+    {
+        Q_ASSERT(text.count(QLatin1Char('?')) == bound.size());
+        sql += text;
+        values += bound;
+    }
+    // A column of the sheet: r's own, or the value every row shares.
+    void column(const SentRows& sent, const QString& name)
+    {
+        const auto shared = sent.shared.constFind(name);
+        if (shared == sent.shared.constEnd())
+            add(name);
+        else
+            add(QStringLiteral("cast(? as %1)").arg(shared->first), {shared->second});
+    }
+};
+
+// One column as the statement takes it: the value every row shares, bound once, or from the
+// first row that differs an array of every row's value.
+template <typename T>
+class SentColumn {
+public:
+    SentColumn(QString name, QString type, qsizetype rows)
+        : m_name(std::move(name)), m_type(std::move(type)), m_rows(rows)
+    {
+    }
+
+    void add(const T& value)
+    {
+        if (m_count == 0)
+            m_first = value;
+        else if (!m_array && !sameValue(value, m_first)) {
+            m_array.emplace(m_rows * 8);
+            for (qsizetype i = 0; i < m_count; ++i)
+                m_array->add(m_first);
+        }
+        if (m_array)
+            m_array->add(value);
+        ++m_count;
+    }
+
+    void sendTo(SentRows& sent)
+    {
+        if (m_array) {
+            sent.arrays << QStringLiteral("?::%1[]").arg(m_type);
+            sent.names << m_name;
+            sent.arrayValues << m_array->take();
+        } else {
+            sent.shared.insert(m_name, {m_type, boundValue(m_first)});
+        }
+    }
+
+private:
+    QString m_name, m_type;
+    qsizetype m_rows, m_count = 0;
+    T m_first{};
+    std::optional<ArrayTextBuilder> m_array;
+};
+
+// The first bad cell of row r, its admission number refused as taken when admissionTaken; with
+// numbers, a number an earlier row holds is refused and the row's number then joins them.
+std::optional<ImportCheckError> firstBadCellOfRow(const Sheet& sheet, int r, QSet<qint64>* numbers, bool admissionTaken)
 {
     const QList<SheetCell>& row = sheet.rows[r];
     if (readsEmpty(row))
@@ -204,7 +295,8 @@ std::optional<ImportCheckError> firstBadCellOfRow(const Sheet& sheet, int r, QSe
         if (!cellPasses(row, column, numbers))
             return ImportCheckError(sheet, r, column, QStringLiteral("Invalid Data"));
     }
-    numbers.insert(*students::studentNumber(cellText(row, ImpStudentNo)));
+    if (numbers)
+        numbers->insert(*students::studentNumber(cellText(row, ImpStudentNo)));
     return std::nullopt;
 }
 
@@ -212,115 +304,99 @@ std::optional<ImportCheckError> firstBadCellOfRow(const Sheet& sheet, int r, QSe
 struct RefusedAtOnce {};
 
 // The sheet's students written at once: the register rows as SP_InsertStudentDetail writes new
-// ones (references after the counter, the counter moved, the named applications joined) and
-// their placements as SP_InsertStudentEduDet writes them, in one statement. Nothing is written
-// and false returned when a cell fails its check, an admission number is held by the register
+// ones (references after the counter, the counter moved, the named applications joined, joined
+// on the year's NewJoin, a year earlier for old students) and their placements as
+// SP_InsertStudentEduDet writes them, in one statement. Nothing is written and false returned
+// when a cell fails its check, a number or admission number is repeated or held by the register
 // or a row would be refused (a class, section or level in use not found, a counter without a
 // number); a number the register holds fails the statement on the register's unique key.
-bool importAtOnce(const Sheet& sheet, int studyYearId, const QDate& joined, int userId, bool log)
+bool importAtOnce(const Sheet& sheet, int studyYearId, bool oldStudents, int userId, bool log)
 {
     const qsizetype count = sheet.rows.size();
-    // the cells of each text column; a column every row shares is bound once
-    QList<ColumnCells> texts(textColumns().size());
+    QList<SentColumn<QString>> texts;
+    QList<int> textColumnsSent;
+    for (const TextColumn& column : kTextColumns) {
+        if (!sentAsText(column.column))
+            continue;
+        texts.emplaceBack(column.param ? QStringLiteral("p_") + QString::fromLatin1(column.param).toLower()
+                                       : QStringLiteral("p_col%1").arg(column.column),
+                          QStringLiteral("text"), count);
+        textColumnsSent << column.column;
+    }
+    SentColumn<QString> sexes(QStringLiteral("p_sex"), QStringLiteral("text"), count);
+    SentColumn<qint64> regNos(QStringLiteral("p_regno"), QStringLiteral("bigint"), count);
+    SentColumn<qint64> classKeys(QStringLiteral("p_k4"), QStringLiteral("bigint"), count);
+    SentColumn<qint64> sectionKeys(QStringLiteral("p_k5"), QStringLiteral("bigint"), count);
+    SentColumn<QDate> dobs(QStringLiteral("p_dob"), QStringLiteral("timestamp"), count);
+    ArrayTextBuilder numberArray(count * 8);
+    std::vector<qint64> numbers;
+    numbers.reserve(count);
     QStringList admissions;
     admissions.reserve(count);
-    QList<qint64> numbers, regNos;
-    QStringList sexes;
-    QVariantList dobs;
+    bool joining = false; // a row with an application number other than 0 marks its (empty) reference joined
     // class and section names numbered as the placement entries v(k): 1 .. 3 the unnamed year,
     // semester and department
     QList<QVariantList> entries{{1, QString(QLatin1String(""))}, {2, QString(QLatin1String(""))},
                                 {3, QString(QLatin1String(""))}};
-    QHash<QPair<int, QString>, int> entryAt;
-    QList<qint64> classKeys, sectionKeys;
-    const auto entryKey = [&](int level, const QString& name) {
-        const QPair<int, QString> key{level, students::boxText(name)};
-        int& at = entryAt[key];
-        if (at == 0) {
-            entries.append({level, key.second});
-            at = int(entries.size());
-        }
-        return qint64(at);
+    std::unordered_map<QString, qint64, TextHash, std::equal_to<>> entryAt[2];
+    const auto entryKey = [&](int level, const QString& trimmed) {
+        auto& keys = entryAt[level - 4];
+        const auto found = keys.find(QStringView(trimmed));
+        if (found != keys.end())
+            return found->second;
+        const QString boxed = students::boxText(trimmed);
+        entries.append({level, boxed});
+        keys.emplace(boxed, qint64(entries.size()));
+        return qint64(entries.size());
     };
-    // every cell checked as it is read (the register's admission numbers by the statement); an
-    // admission number with blanks around is left to the check against the register
-    QSet<qint64> earlier;
-    earlier.reserve(count);
+    // every cell checked as it is read (numbers repeated and admission numbers after, the
+    // register's admission numbers by the statement); an admission number with blanks around is
+    // left to the check against the register
     for (qsizetype i = 0; i < count; ++i) {
         const QList<SheetCell>& row = sheet.rows[i];
-        if (firstBadCellOfRow(sheet, int(i), earlier, false))
+        if (firstBadCellOfRow(sheet, int(i), nullptr, false))
             return false;
-        if (cellText(row, ImpAdmissionNo) != cellAt(row, ImpAdmissionNo).text)
+        const QString& admission = cellAt(row, ImpAdmissionNo).text;
+        if (!admission.isEmpty() && (admission.front().isSpace() || admission.back().isSpace()))
             return false;
-        admissions << cellText(row, ImpAdmissionNo);
+        admissions << admission;
+        joining = joining || (!admission.isNull() && admission != QLatin1String("0"));
+        QString spare;
         for (qsizetype c = 0; c < texts.size(); ++c)
-            if (sentAsText(textColumns()[c].column))
-                texts[c].add(cellText(row, textColumns()[c].column), count);
-        numbers << *students::studentNumber(cellText(row, ImpStudentNo));
-        const QString sex = cellAt(row, ImpSex).text;
-        sexes << (sex.isEmpty() ? QStringLiteral("M") : sex.left(1));
-        const QDate dob = *birthDate(cellAt(row, ImpDob));
-        dobs << (dob.isValid() ? QVariant(dob) : QVariant());
-        const QString regNo = cellText(row, ImpRegNo);
-        regNos << (regNo.isEmpty() ? 0 : *students::studentNumber(regNo));
-        classKeys << entryKey(4, cellText(row, ImpClass));
-        sectionKeys << entryKey(5, cellText(row, ImpSection));
+            texts[c].add(trimmedCell(row, textColumnsSent[c], spare));
+        numbers.push_back(*students::studentNumber(cellAt(row, ImpStudentNo).text));
+        numberArray.add(numbers.back());
+        const QString& sex = cellAt(row, ImpSex).text;
+        if (sex.size() == 1)
+            sexes.add(sex);
+        else
+            sexes.add(sex.isEmpty() ? kMale : sex.left(1));
+        dobs.add(*birthDate(cellAt(row, ImpDob)));
+        const QString& regNo = cellAt(row, ImpRegNo).text;
+        regNos.add(QStringView(regNo).trimmed().isEmpty() ? 0 : *students::studentNumber(regNo));
+        classKeys.add(entryKey(4, trimmedCell(row, ImpClass, spare)));
+        sectionKeys.add(entryKey(5, trimmedCell(row, ImpSection, spare)));
     }
-    if (firstRepeatedAdmissionNo(admissions))
+    if (numbers.empty())
         return false;
-    QStringList shared, arrays, names;
-    QVariantList sharedValues, arrayValues;
-    const auto add = [&](const QString& name, const QString& type, const auto& column, auto same, auto text) {
-        const bool once = std::all_of(column.begin(), column.end(), [&](const auto& v) { return same(v, column.first()); });
-        if (once) {
-            shared << QStringLiteral("cast(? as %1) as %2").arg(type, name);
-            sharedValues << importBound(column.first());
-        } else {
-            arrays << QStringLiteral("?::%1[]").arg(type);
-            names << name;
-            arrayValues << text(column);
-        }
-    };
-    const auto sameText = [](const QString& a, const QString& b) { return a.isNull() == b.isNull() && a == b; };
-    const auto textArray = [](const QStringList& l) { return arrayText(l); };
-    const auto sameValue = [](qint64 a, qint64 b) { return a == b; };
-    const auto idArrayOf = [](const QList<qint64>& l) { return idArray(l); };
-    arrays << QStringLiteral("?::bigint[]");
-    names << QStringLiteral("p_studentno");
-    arrayValues << idArray(numbers);
-    for (qsizetype c = 0; c < texts.size(); ++c) {
-        const TextColumn& column = textColumns()[c];
-        if (!sentAsText(column.column))
-            continue;
-        const QString name = column.param ? QStringLiteral("p_") + QString::fromLatin1(column.param).toLower()
-                                          : QStringLiteral("p_col%1").arg(column.column);
-        if (texts[c].varying) {
-            arrays << QStringLiteral("?::text[]");
-            names << name;
-            arrayValues << arrayText(texts[c].cells);
-        } else {
-            shared << QStringLiteral("cast(? as text) as %1").arg(name);
-            sharedValues << importBound(texts[c].cells.value(0));
-        }
-    }
-    add(QStringLiteral("p_sex"), QStringLiteral("text"), sexes, sameText, textArray);
-    add(QStringLiteral("p_regno"), QStringLiteral("bigint"), regNos, sameValue, idArrayOf);
-    add(QStringLiteral("p_k4"), QStringLiteral("bigint"), classKeys, sameValue, idArrayOf);
-    add(QStringLiteral("p_k5"), QStringLiteral("bigint"), sectionKeys, sameValue, idArrayOf);
-    if (std::all_of(dobs.begin(), dobs.end(), [&](const QVariant& d) { return d == dobs.first(); })) {
-        shared << QStringLiteral("cast(? as timestamp) as p_dob");
-        sharedValues << (dobs.first().isNull() ? QVariant(QMetaType::fromType<QDate>()) : dobs.first());
-    } else {
-        arrays << QStringLiteral("?::timestamp[]");
-        names << QStringLiteral("p_dob");
-        arrayValues << arrayText(dobs);
-    }
-    shared << QStringLiteral("cast(? as timestamp) as p_doj") << QStringLiteral("cast(? as int) as p_userid")
-           << QStringLiteral("cast(? as bigint) as p_rows");
+    const auto [lowest, highest] = std::minmax_element(numbers.begin(), numbers.end());
+    const qint64 low = *lowest, high = *highest;
+    std::sort(numbers.begin(), numbers.end());
+    if (std::adjacent_find(numbers.begin(), numbers.end()) != numbers.end() || firstRepeatedAdmissionNo(admissions))
+        return false;
 
-    // a row with an application number other than 0 marks its (empty) reference joined
-    const bool joining = std::any_of(admissions.begin(), admissions.end(),
-                                     [](const QString& a) { return !a.isNull() && a != QLatin1String("0"); });
+    SentRows sent;
+    sent.arrays << QStringLiteral("?::bigint[]");
+    sent.names << QStringLiteral("p_studentno");
+    sent.arrayValues << numberArray.take();
+    for (SentColumn<QString>& column : texts)
+        column.sendTo(sent);
+    sexes.sendTo(sent);
+    regNos.sendTo(sent);
+    classKeys.sendTo(sent);
+    sectionKeys.sendTo(sent);
+    dobs.sendTo(sent);
+
     // what the procedure writes for the parameters the sheet leaves out
     static const QString columns = QStringLiteral(
         "StRefNo, Active, LastUpdate, StudentNo, ApplicationNo, RefAppNo, StudentName, TamStudentName, Address1, "
@@ -329,69 +405,92 @@ bool importAtOnce(const Sheet& sheet, int studyYearId, const QDate& joined, int 
         "Medium, MarkInd1, MarkInd2, ClassJoin, RegNo, AddNo, LastStudied, LastSchool, Percentage, WordDOB, ClassDet, "
         "ConductDet, FROMYEAR, TOYEAR, Ht, Wt, WordDOJ, RTEStudent, StudentQuota, MSNo, AadharNo, GSNo, EMISNo, "
         "ComCNo, ComCDate, RCard, BankAcName, ifscCode, BankAcNo, Userid");
-    static const QString picked = QStringLiteral(
-        "case when refs.held = 0 then refs.c + r.n else refs.ref[r.n] end, 'Y', localtimestamp(0), p_studentno, "
-        "p_applicationno, '', p_studentname, '', p_address1, p_address2, p_address3, p_city, p_state, p_pincode, "
-        "p_fathername, '', p_mothername, '', p_contactno1, p_contactno2, p_bloodgroup, p_sex, p_dob, p_doj, p_caste, p_community, "
-        "p_religion, p_nationality, '', '', p_markind1, p_markind2, '', p_regno, '', '', '', 0, '', '', '', "
-        "'', '', p_ht, p_wt, '', 'N', '', '', p_aadharno, '', p_emisno, '', null, p_rcard, p_bankacname, "
-        "p_ifsccode, p_bankacno, p_userid");
-    const QString sql =
-        // the rows' own values in r, the values every row shares in one row once
-        QStringLiteral("with r as materialized (select * from unnest(%1) with ordinality as u(%2, n)), "
-                       "once as materialized (select %3), ")
-            .arg(arrays.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")), shared.join(QStringLiteral(", ")))
-        + newReferencesSql()
-        // each row's reference by its place: the numbers after the counter when no register row
-        // holds one past it, else drawn around those held
-        + QStringLiteral(", refs as materialized (select h.c, h.held, case when h.held > 0 then (select "
-                         " array_agg(f.ref order by f.n) from f where f.n <= (select p_rows from once)) end as ref from h), "
-                         "v as materialized (select x.k, x.wanted, case when x.wanted then ")
-        + students::placementEntryIdSql(QStringLiteral("x.level"), QStringLiteral("x.name"))
-        + QStringLiteral(" end as id from (select x.*, ")
-        + students::placementEntryWantedSql(QStringLiteral("x.level"), QStringLiteral("x.name"))
-        + QStringLiteral(
-              " as wanted from unnest(?::int[], ?::cvarchar_60[]) with ordinality as x(level, name, k)) as x), "
-              // every row has its reference, an admission number no register row holds, and its entries found
-              "ok as (select coalesce((select held = 0 or cardinality(ref) = (select p_rows from once) from refs), false) "
-              // counted, not probed (an exists would loop over the register for each row); the
-              // sheet's numbers are hashed only when the register holds any
-              " and (select count(*) from ")
-        + registerAdmissionKeysSql() + QStringLiteral(" as held where held.no in (select ")
-        + admissionKeySql(QStringLiteral("p_applicationno"))
-        + QStringLiteral(" from r cross join once where btrim(p_applicationno) <> '')) = 0 "
-              " and not exists (select 1 from v where v.wanted and v.id is null) as go), "
-              "ins as (insert into StudentDetail (")
-        + columns + QStringLiteral(") select ") + picked
-        + QStringLiteral(" from r cross join once cross join refs where (select go from ok) "
-                         " returning StRefNo, StudentNo, StudentName), "
-                         "counter as (update AccessControl set Value = cast(case when refs.held = 0 "
-                         " then refs.c + (select p_rows from once) else refs.ref[(select p_rows from once)] end as text) "
-                         " from refs where Accessid = 'StudentRefno' and (select go from ok)), "
-                         "joined as (update StudentApplication set JoinStatus = 'Y' where (select go from ok) and ? "
-              " and ApplicationNo = ''), "
-              // a placement of the year the student already has gives way, his plan and concession kept
-              // found by the student's index, whatever the size of the year
-              "gone as (delete from StudentEduDet as e where (select go from ok) "
-              " and e.StudentNo = any(array(select p_studentno from r)) and e.Studyyearid = ? "
-              " returning e.StudentNo, e.StRefNo, e.FeesPlanID, e.Concessid), "
-              "p as (select distinct on (StudentNo) * from gone order by StudentNo, StRefNo desc), "
-              "placed as (insert into StudentEduDet (StRefNo, StudentNo, StudentName, RollNo, Yearid, SemesterID, "
-              " DepartmentID, ClassID, SectionID, FeesPlanID, Concessid, Studyyearid, Userid, LastUpdate) "
-              " select i.StRefNo, i.StudentNo, i.StudentName, null, (select id from v where k = 1), "
-              " (select id from v where k = 2), (select id from v where k = 3), c.id, s.id, coalesce(p.FeesPlanID, 0), "
-              " coalesce(case when coalesce(rtrim(p_col33), '') = '' then p.Concessid else (select concessid "
-              "  from concessMaster where concessName = cast(p_col33 as cvarchar_50) order by concessid desc limit 1) "
-              "  end, 0), ?, ?, localtimestamp(0) "
-              " from ins as i join r on r.p_studentno = i.StudentNo cross join once join v as c on c.k = p_k4 "
-              " join v as s on s.k = p_k5 left join p on p.StudentNo = i.StudentNo) "
-              "select (select go from ok)");
-    const QVariantList values = arrayValues + sharedValues
-                              + QVariantList{joined.isValid() ? QVariant(joined) : QVariant(QMetaType::fromType<QDate>()),
-                                             userId, qint64(count)}
-                              + columnArrays(entries, 2)
-                              + QVariantList{joining, studyYearId, studyYearId, userId};
-    return runBatchStatement(sql, values, log);
+    static const QStringList picked = QStringLiteral(
+        "case when refs.held = 0 then refs.c + r.n else refs.ref[r.n] end|'Y'|localtimestamp(0)|p_studentno|"
+        "p_applicationno|''|p_studentname|''|p_address1|p_address2|p_address3|p_city|p_state|p_pincode|"
+        "p_fathername|''|p_mothername|''|p_contactno1|p_contactno2|p_bloodgroup|p_sex|p_dob|p_doj|p_caste|p_community|"
+        "p_religion|p_nationality|''|''|p_markind1|p_markind2|''|p_regno|''|''|''|0|''|''|''|"
+        "''|''|p_ht|p_wt|''|'N'|''|''|p_aadharno|''|p_emisno|''|null|p_rcard|p_bankacname|"
+        "p_ifsccode|p_bankacno|p_userid").split(QLatin1Char('|'));
+    sent.shared.insert(QStringLiteral("p_userid"), {QStringLiteral("int"), userId});
+    Statement st;
+    // each row's own values in r
+    st.add(QStringLiteral("with r as materialized (select * from unnest(%1) with ordinality as u(%2, n)), ")
+               .arg(sent.arrays.join(QStringLiteral(", ")), sent.names.join(QStringLiteral(", "))),
+           sent.arrayValues);
+    st.add(newReferencesSql());
+    // each row's reference by its place: the numbers after the counter when no register row holds
+    // one past it, else drawn around those held
+    st.add(QStringLiteral(", refs as materialized (select h.c, h.held, case when h.held > 0 then (select "
+                          " array_agg(f.ref order by f.n) from f where f.n <= ?) end as ref from h), "),
+           {qint64(count)});
+    st.add(QStringLiteral("v as materialized (select x.k, x.wanted, case when x.wanted then ")
+               + students::placementEntryIdSql(QStringLiteral("x.level"), QStringLiteral("x.name"))
+               + QStringLiteral(" end as id from (select x.*, ")
+               + students::placementEntryWantedSql(QStringLiteral("x.level"), QStringLiteral("x.name"))
+               + QStringLiteral(" as wanted from unnest(?::int[], ?::cvarchar_60[]) with ordinality "
+                                "as x(level, name, k)) as x), "),
+           columnArrays(entries, 2));
+    // every row has its reference, an admission number no register row holds, and its entries
+    // found; the register's numbers counted, not probed (an exists would loop over the register
+    // for each row), the sheet's hashed only when the register holds any
+    st.add(QStringLiteral("ok as (select coalesce((select held = 0 or cardinality(ref) = ? from refs), false) "
+                          " and (select count(*) from ")
+               + registerAdmissionKeysSql() + QStringLiteral(" as held where held.no in (select ")
+               + admissionKeySql(QStringLiteral("a.no"))
+               + QStringLiteral(" from (select cast("),
+           {qint64(count)});
+    st.column(sent, QStringLiteral("p_applicationno"));
+    st.add(QStringLiteral(" as text) as no from r) as a where btrim(a.no) <> '')) = 0 "
+                          " and not exists (select 1 from v where v.wanted and v.id is null) as go), "
+                          "ins as (insert into StudentDetail (")
+           + columns + QStringLiteral(") select "));
+    for (qsizetype i = 0; i < picked.size(); ++i) {
+        if (i > 0)
+            st.add(QStringLiteral(", "));
+        if (picked[i] == QLatin1String("p_doj")) // joined on the year's NewJoin, a year earlier for old students
+            st.add(QStringLiteral("(select cast(cast(y.NewJoin as date) - cast(? as int) as timestamp) "
+                                  "from StudyYear as y where y.Studyyearid = ? limit 1)"),
+                   {oldStudents ? 365 : 0, studyYearId});
+        else if (picked[i].startsWith(QLatin1String("p_")))
+            st.column(sent, picked[i]);
+        else
+            st.add(picked[i]);
+    }
+    st.add(QStringLiteral(" from r cross join refs where (select go from ok) "
+                          " returning StRefNo, StudentNo, StudentName), "
+                          "counter as (update AccessControl set Value = cast(case when refs.held = 0 "
+                          " then refs.c + ? else refs.ref[?] end as text) "
+                          " from refs where Accessid = 'StudentRefno' and (select go from ok)), "
+                          // a row with an application number other than 0 marks its (empty) reference joined
+                          "joined as (update StudentApplication set JoinStatus = 'Y' where (select go from ok) and ? "
+                          " and ApplicationNo = ''), "
+                          // a placement of the year the student already has gives way, his plan and
+                          // concession kept; looked for only among the numbers between the sheet's
+                          // lowest and highest
+                          "gone as (delete from StudentEduDet as e where (select go from ok) and e.Studyyearid = ? "
+                          " and e.StudentNo between ? and ? and e.StudentNo in (select p_studentno from r) "
+                          " returning e.StudentNo, e.StRefNo, e.FeesPlanID, e.Concessid), "
+                          "p as (select distinct on (StudentNo) * from gone order by StudentNo, StRefNo desc), "
+                          "placed as (insert into StudentEduDet (StRefNo, StudentNo, StudentName, RollNo, Yearid, "
+                          " SemesterID, DepartmentID, ClassID, SectionID, FeesPlanID, Concessid, Studyyearid, Userid, "
+                          " LastUpdate) "
+                          " select i.StRefNo, i.StudentNo, i.StudentName, null, (select id from v where k = 1), "
+                          " (select id from v where k = 2), (select id from v where k = 3), c.id, s.id, "
+                          " coalesce(p.FeesPlanID, 0), coalesce(case when coalesce(rtrim("),
+           {qint64(count), qint64(count), joining, studyYearId, low, high});
+    st.column(sent, QStringLiteral("p_col33"));
+    st.add(QStringLiteral("), '') = '' then p.Concessid else (select concessid from concessMaster "
+                          " where concessName = cast("));
+    st.column(sent, QStringLiteral("p_col33"));
+    st.add(QStringLiteral(" as cvarchar_50) order by concessid desc limit 1) end, 0), ?, ?, localtimestamp(0) "
+                          " from ins as i join r on r.p_studentno = i.StudentNo join v as c on c.k = "),
+           {studyYearId, userId});
+    st.column(sent, QStringLiteral("p_k4"));
+    st.add(QStringLiteral(" join v as s on s.k = "));
+    st.column(sent, QStringLiteral("p_k5"));
+    st.add(QStringLiteral(" left join p on p.StudentNo = i.StudentNo) select (select go from ok)"));
+    return runBatchStatement(st.sql, st.values, log);
 }
 
 QStringList admissionNumbers(const Sheet& sheet)
@@ -408,7 +507,7 @@ std::optional<ImportCheckError> firstBadCell(const Sheet& sheet, std::optional<q
 {
     QSet<qint64> numbers;
     for (int r = 0; r < sheet.rows.size(); ++r)
-        if (std::optional<ImportCheckError> bad = firstBadCellOfRow(sheet, r, numbers, takenAdmission == r))
+        if (std::optional<ImportCheckError> bad = firstBadCellOfRow(sheet, r, &numbers, takenAdmission == r))
             return bad;
     return std::nullopt;
 }
@@ -449,12 +548,11 @@ int importStudents(const Sheet& sheet, int studyYearId, bool oldStudents, int us
 {
     if (sheet.rows.isEmpty())
         checkImportSheet(sheet);
-    const QDate joined = batchJoinDate(studyYearId, oldStudents);
     // at once; a refusal checks the sheet with the register and sends it row by row, which
     // names the cell or the row
     try {
         runInTransaction(gConn(), [&] {
-            if (!importAtOnce(sheet, studyYearId, joined, userId, log))
+            if (!importAtOnce(sheet, studyYearId, oldStudents, userId, log))
                 throw RefusedAtOnce{};
         });
         return int(sheet.rows.size());
@@ -464,7 +562,7 @@ int importStudents(const Sheet& sheet, int studyYearId, bool oldStudents, int us
             throw;
     }
     checkImportSheet(sheet);
-    const QList<NewStudent> students = importedStudents(sheet, joined);
+    const QList<NewStudent> students = importedStudents(sheet, batchJoinDate(studyYearId, oldStudents));
     runInTransaction(gConn(), [&] {
         try {
             insertNewStudents(students, studyYearId, userId, log);

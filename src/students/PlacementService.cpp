@@ -30,16 +30,18 @@ QString levelNameColumns(const QString& idPrefix)
 
 } // namespace
 
-std::optional<qint64> studentNumber(const QString& text)
+std::optional<qint64> studentNumber(QStringView text)
 {
-    const QString t = text.trimmed();
+    const QStringView t = text.trimmed();
     if (t.isEmpty() || t.size() > 18)
         return std::nullopt;
+    qint64 n = 0; // at most 18 digits: no overflow
     for (QChar c : t) {
-        if (!c.isDigit() || c.unicode() > 127)
+        if (c.unicode() < u'0' || c.unicode() > u'9')
             return std::nullopt;
+        n = n * 10 + (c.unicode() - u'0');
     }
-    return t.toLongLong();
+    return n;
 }
 
 QString placementEntryWantedSql(const QString& level, const QString& name)

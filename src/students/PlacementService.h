@@ -75,6 +75,10 @@ BoundSql placementSearchSql(const LevelNames& filters, int studyYearId);
 std::optional<BoundSql> placementPickSql(int col, const QString& text);
 
 // Whether the text is a student number (digits, blanks around allowed).
-std::optional<qint64> studentNumber(const QString& text);
+std::optional<qint64> studentNumber(QStringView text);
+inline std::optional<qint64> studentNumber(const QString& text)
+{
+    return studentNumber(QStringView(text));
+}
 
 } // namespace vx::students

@@ -129,6 +129,44 @@ TEST_F(SqlTest, ColumnArraysRoundTripEveryKindOfValue)
     EXPECT_FALSE(nextRow(q));
 }
 
+// An array filled element by element, from an empty start, reads back as its elements; ids
+// and texts are written as idArray and arrayText write them.
+TEST_F(SqlTest, ArrayTextBuilderRoundTripsTextsNumbersAndDates)
+{
+    const QString longText(300, QLatin1Char('"'));
+    const QStringList texts{QStringLiteral("plain"), QString(), QStringLiteral(""),
+                            QStringLiteral("back\\slash \"quoted\" {a,b} NULL O'Neil"), longText,
+                            QStringLiteral("\u0b9a\u0bc6\u0ba9\u0bcd\u0ba9\u0bc8 \u00e9")};
+    const QList<qint64> numbers{0, -9223372036854775807LL, 9223372036854775807LL, 42, 7, 8};
+    const QList<QDate> dates{QDate(2024, 4, 1), QDate(), QDate(999, 1, 9), QDate(2025, 12, 31), QDate(1000, 1, 1),
+                             QDate(9999, 12, 31)};
+    ArrayTextBuilder textArray, numberArray, dateArray;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        textArray.add(texts[i]);
+        numberArray.add(numbers[i]);
+        dateArray.add(dates[i]);
+    }
+    EXPECT_EQ(textArray.count(), texts.size());
+    QSqlQuery q = execQuery(gConn(),
+                            QStringLiteral("select a, b, c from unnest(?::text[], ?::bigint[], ?::date[]) "
+                                           "with ordinality as r(a, b, c, n) order by n"),
+                            {textArray.take(), numberArray.take(), dateArray.take()});
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(nextRow(q));
+        EXPECT_EQ(q.value(0).isNull(), texts[i].isNull());
+        EXPECT_EQ(q.value(0).toString(), texts[i]);
+        EXPECT_EQ(q.value(1).toLongLong(), numbers[i]);
+        EXPECT_EQ(q.value(2).isNull(), !dates[i].isValid());
+        EXPECT_EQ(q.value(2).toDate(), dates[i]);
+    }
+    EXPECT_FALSE(nextRow(q));
+    EXPECT_EQ(idArray({3, 7}), QStringLiteral("{3,7}"));
+    EXPECT_EQ(idArray({}), QStringLiteral("{}"));
+    EXPECT_EQ(arrayText(QStringList{QStringLiteral("a\"b"), QString()}), QStringLiteral("{\"a\\\"b\",NULL}"));
+    EXPECT_EQ(arrayText(QVariantList{5, QDate(2024, 4, 1), QVariant()}), QStringLiteral("{\"5\",\"2024-04-01\",NULL}"));
+}
+
 TEST_F(SqlTest, RefusalMessageHasNoServerDecoration)
 {
     try {

@@ -194,6 +194,8 @@ TEST_F(ImportTest, RowsThatReadNothingFormulasAndTakenAdmissionNumbersAreRefused
          QStringLiteral("Admission No is Already Exists (Sheet1 row 3, column B)"), 1, 1},
         {"an admission number the register holds", {good, with(next, 1, QStringLiteral("reg-7"))},
          QStringLiteral("Admission No is Already Exists (Sheet1 row 3, column B)"), 1, 1},
+        {"the only row's admission number the register holds", {with(good, 1, QStringLiteral("Reg-7"))},
+         QStringLiteral("Admission No is Already Exists (Sheet1 row 2, column B)"), 0, 1},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -387,6 +389,14 @@ TEST_F(ImportBothWaysTest, SheetIsWrittenAsTheProceduresWriteItRowByRow)
                         "Concessid, Studyyearid) values (99, 2001, 'OLD', 43, 52, 9, 3, 3)")},
         {"one row, its cells every row shares",
          {fullRow(QStringLiteral("2001"), QStringLiteral("Anand"))}, false, QString()},
+        {"numbers out of order, placements of the year kept for the lowest and the highest, another year's left",
+         {fullRow(QStringLiteral("2005"), QStringLiteral("Esai")), bareRow(QStringLiteral("2002"), QStringLiteral("Bala")),
+          fullRow(QStringLiteral("2009"), QStringLiteral("Ilan")), bareRow(QStringLiteral("2004"), QStringLiteral("Dev"))},
+         false,
+         QStringLiteral("insert into StudentEduDet (StRefNo, StudentNo, StudentName, ClassID, SectionID, FeesPlanID, "
+                        "Concessid, Studyyearid) values (97, 2002, 'LOW', 43, 52, 8, 3, 3), "
+                        "(98, 2009, 'HIGH', 43, 52, 9, 0, 3), (96, 2003, 'BETWEEN', 43, 52, 7, 3, 3), "
+                        "(95, 2005, 'OTHER YEAR', 43, 52, 6, 3, 2)")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

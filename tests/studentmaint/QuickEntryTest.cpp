@@ -189,3 +189,40 @@ TEST_F(QuickEntryTest, WindowTakesTheBatchByKeyboard)
 }
 
 } // namespace
+
+namespace {
+
+// Repeats within a batch, without the register: trimmed, any case (folded beyond ASCII too),
+// empty numbers passing, the first repeat in the batch's order whichever number it repeats.
+TEST(RepeatedAdmissionNoTest, FirstRepeatInTheBatchsOrder)
+{
+    QStringList many;
+    for (int i = 0; i < 3000; ++i)
+        many << QStringLiteral("AD%1").arg(i);
+    QStringList manyRepeated = many;
+    manyRepeated << QStringLiteral(" ad1234 ");
+    const struct {
+        const char* what;
+        QStringList numbers;
+        std::optional<qsizetype> first;
+    } cases[] = {
+        {"none", {}, std::nullopt},
+        {"all different", {QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("a12")}, std::nullopt},
+        {"blanks and case", {QStringLiteral("A1"), QStringLiteral("b2"), QStringLiteral(" a1 ")}, 2},
+        {"empty and blank numbers pass", {QString(), QStringLiteral(""), QStringLiteral("  "), QString()}, std::nullopt},
+        {"the earlier of two repeats", {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("Y"), QStringLiteral("X")}, 2},
+        {"a repeat of the later number first", {QStringLiteral("y"), QStringLiteral("x"), QStringLiteral("X"), QStringLiteral("y")}, 2},
+        {"three times", {QStringLiteral("z"), QStringLiteral("q"), QStringLiteral("Z"), QStringLiteral("z")}, 2},
+        {"folded beyond ASCII", {QStringLiteral("\u00c41"), QStringLiteral("\u00e41")}, 1},
+        {"a sign that folds to a letter", {QStringLiteral("k1"), QStringLiteral("\u212a1")}, 1},
+        {"different beyond ASCII", {QStringLiteral("\u00c41"), QStringLiteral("\u00c51")}, std::nullopt},
+        {"a long batch", many, std::nullopt},
+        {"a long batch repeated at its end", manyRepeated, 3000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(firstRepeatedAdmissionNo(c.numbers), c.first);
+    }
+}
+
+} // namespace
