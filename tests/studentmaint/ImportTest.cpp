@@ -351,6 +351,16 @@ QStringList bareRow(const QString& number, const QString& name, const QString& c
     return r;
 }
 
+// count full rows numbered from first: enough of them make the logged statement longer than
+// 8,000 characters
+QList<QStringList> fullRows(int first, int count)
+{
+    QList<QStringList> out;
+    for (int i = 0; i < count; ++i)
+        out << fullRow(QString::number(first + i), QStringLiteral("Student %1").arg(i));
+    return out;
+}
+
 class ImportBothWaysTest : public MaintTest {
 protected:
     void SetUp() override
@@ -387,6 +397,7 @@ TEST_F(ImportBothWaysTest, SheetIsWrittenAsTheProceduresWriteItRowByRow)
          QStringLiteral("insert into StudentDetail (StRefNo, StudentNo, StudentName, Active) values (12, 5012, 'HELD', 'Y'); "
                         "insert into StudentEduDet (StRefNo, StudentNo, StudentName, ClassID, SectionID, FeesPlanID, "
                         "Concessid, Studyyearid) values (99, 2001, 'OLD', 43, 52, 9, 3, 3)")},
+        {"a sheet whose logged statement is longer than 8,000 characters", fullRows(2001, 150), false, QString()},
         {"one row, its cells every row shares",
          {fullRow(QStringLiteral("2001"), QStringLiteral("Anand"))}, false, QString()},
         {"numbers out of order, placements of the year kept for the lowest and the highest, another year's left",
