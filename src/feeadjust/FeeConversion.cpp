@@ -381,7 +381,7 @@ void checkReceiptNumber(const QString& tranno)
 // proposal read, read once; a cut line takes the m-th of those with its stored values (by ctid)
 // and keeps its new amount or is cancelled, and with the fee rows they give the state (st) the
 // proposal's is compared with. The new lines (l) are written as the school-fee line procedure
-// writes them, each with its student's latest placement (e, once a student) and its target's head
+// writes them, each with its student's latest placement (e, read once) and its target's head
 // and term found by name and the head's book (tg, once a target), else the cut line's book. The
 // journal changes each cut line's pair on its head's account (acct, once a head) and writes each
 // new line's pair under its cut line's receipt. One row: whether the fee rows are as the
@@ -404,13 +404,14 @@ QString convertLinesSql()
     "  from unnest(cast(? as cvarchar_50[]), cast(? as cvarchar_50[]), cast(? as int[])) with ordinality "
     "  as t(fees, term, head, i) left join lateral (select FeesID, Acctid from FeesMaster where FeesName = t.fees "
     "  order by FeesID desc limit 1) as f on true), "
-    "e as materialized (select s.s, (select StRefNo from StudentEduDet where StudentNo = s.s "
-    "  order by Studyyearid desc nulls last, StRefNo desc limit 1) as StRefNo from (select distinct sno as s from k) as s), "
+    "e as materialized (select distinct on (d.StudentNo) d.StudentNo as s, d.StRefNo from StudentEduDet as d "
+    "  where d.StudentNo = any(array(select distinct sno from k)) "
+    "  order by d.StudentNo, d.Studyyearid desc nulls last, d.StRefNo desc), "
     "l as materialized (select l.i, l.cut, l.refno, l.amount, l.discount, k.sno as s, k.r, k.tn as n, k.d, e.StRefNo, "
     "  t.FeesID, t.Acctid, t.FeesTermID, coalesce(nullif(t.book, 0), k.book) as book "
     "  from unnest(cast(? as int[]), cast(? as int[]), cast(? as numeric[]), cast(? as numeric[]), cast(? as int[])) "
     "  with ordinality as l(target, refno, amount, discount, cut, i) "
-    "  join k on k.i = l.cut join e on e.s = k.sno join tg as t on t.i = l.target), "
+    "  join k on k.i = l.cut left join e on e.s = k.sno join tg as t on t.i = l.target), "
     "lx as materialized (select x.ctid as row, x.FeesRefno as refno, x.StudentNo as sno, x.FeesID as fee, "
     "  x.FeesTermID as term, cast(x.TranDate as date) as d, x.FeesAmount as amount, coalesce(x.FineAmount, 0) as fine, "
     "  coalesce(x.Discount, 0) as discount, x.TranRefno as r, x.Tranno as n "

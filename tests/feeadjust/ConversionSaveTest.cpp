@@ -458,6 +458,10 @@ TEST_F(ConversionBothWaysTest, WritesAndRefusesAsTheRowByRowSaveDid)
         {"a cut line's discount changed meanwhile", classX, "600", tuitionThenLab,
          [] { exec(QStringLiteral("update StudentFeesCollection set Discount = 5 where TranRefno = '22'")); },
          kReceiptsChanged},
+        // last: the placements are not put back
+        {"a student's placements removed meanwhile", classX, "600", tuitionThenLab,
+         [] { exec(QStringLiteral("delete from StudentEduDet where StudentNo = ?"), {kBalu}); },
+         QStringLiteral("Please Select Valid Student")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
