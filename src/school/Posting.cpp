@@ -72,16 +72,16 @@ QString unbalancedOf(const QString& from)
 const QString kUnbalanced =
     unbalancedOf(QStringLiteral("AccTran where TranRefno = any(cast(? as citext[])) and ") + liveRow());
 
-// The live journal rows of the references are read once, a look-up a reference (j_ar; frc, frd:
-// an FR credit, debit row). Each fee line change (j_k: m its rank among equal changes) takes the m-th, in journal
-// order, of the FR credit rows of its values on the head's account (j_y: r1; r2 its rank among
-// those paid from the same account), and of the FR debit rows of its values paid to the head from
-// that account the one of the same rank (j_d): so equal changes take distinct pairs in journal
-// order. Both rows of every pair are changed by one update (j_u); then the new lines' pairs (as
-// sp_InsertAccTran writes them: a blank cheque number clears the cheque and its date) are
-// written under their change's receipt and paid as its credit row (j_w). The balance (j_b) is
-// read before these writes; each keeps a reference's balance: a pair's two rows change alike and
-// a new pair adds as much on either side.
+// The live journal rows of the references are read once, a look-up a reference (j_ar; frc,
+// frd: an FR credit, debit row). Each fee line change (j_k: m its rank among equal changes)
+// takes the m-th, in journal order, of the FR credit rows of its values on the head's account
+// (j_y: r1; r2 its rank among those paid from the same account), and of the FR debit rows of its
+// values paid to the head from that account the one of the same rank (j_d): so equal changes
+// take distinct pairs in journal order. Both rows of every pair are changed by one update (j_u);
+// then the new lines' pairs (as sp_InsertAccTran writes them: a blank cheque number clears the
+// cheque and its date) are written under their change's receipt and paid as its credit row
+// (j_w). The balance (j_b) is read before these writes; each keeps a reference's balance: a
+// pair's two rows change alike and a new pair adds as much on either side.
 const QString kFeeLineCtes = QStringLiteral(
     "j_k as (select k.*, row_number() over (partition by k.n, k.amount, k.r, k.acct order by k.i) as m "
     "  from fee_changes as k), "
