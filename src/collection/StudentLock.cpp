@@ -18,10 +18,12 @@ QString studentArray(QList<qint64>& studentNos)
     return arrayText(values);
 }
 
+// One index look-up a student, in the array's (number) order: a filter over the whole array
+// would read the whole table once a class is locked.
 void lockStudentArray(QSqlDatabase db, const QString& students)
 {
-    execQuery(db, QStringLiteral("select 1 from StudentDetail where StudentNo = any(cast(? as bigint[])) "
-                                 "order by StudentNo for update"),
+    execQuery(db, QStringLiteral("select 1 from unnest(cast(? as bigint[])) as s(no) cross join lateral "
+                                 "(select 1 from StudentDetail as d where d.StudentNo = s.no for update) as d"),
               {students});
 }
 

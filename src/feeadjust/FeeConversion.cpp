@@ -61,9 +61,10 @@ const QString kSearchOrder = QStringLiteral(
     " order by s.ClassID nulls first, s.SectionID nulls first, s.StudentName, f.EntryDate nulls first, "
     "f.LastDate nulls first, f.FeesRefno");
 
-// The state of each listed fee row of the year, by number (refnos: an array; the year bound): its
+// The state of each listed fee row of the year (refnos: an array of them; the year bound): its
 // amounts, and what its live lines paid and how many there are, the live lines being its
-// student's payments of the year under its number.
+// student's payments of the year under its number. The save works the same columns out from the
+// lines it reads anyway.
 QString statesOf(const QString& refnos)
 {
     return QStringLiteral(
@@ -75,26 +76,20 @@ QString statesOf(const QString& refnos)
     "group by d.FeesRefno, d.StudentNo, d.FeesAmount, d.ConAmount, d.ExcAmount").arg(refnos);
 }
 
-QList<FeeRowState> readStates(QSqlDatabase db, const QList<qint64>& refnos, int studyYearId)
+// One text for the states of a relation s shaped as statesOf's rows: the proposal keeps it, the
+// save works it out again under the students' lock and compares.
+QString stateDigest(const QString& states)
 {
-    QList<FeeRowState> out;
-    if (refnos.isEmpty())
-        return out;
-    QSqlQuery q = execQuery(db,
-        QStringLiteral("select FeesRefno, cast(fees as text), cast(con as text), cast(exc as text), cast(paid as text), "
-                       "lines from (") + statesOf(QStringLiteral("cast(? as int[])")) + QStringLiteral(") as s order by FeesRefno, StudentNo, FeesAmount"),
-        {idArray(refnos), studyYearId}, RowFetch::AllAtOnce);
-    while (nextRow(q)) {
-        FeeRowState s;
-        s.feesRefno = q.value(0).toLongLong();
-        s.feesAmount = Money::fromVariant(q.value(1));
-        s.conAmount = Money::fromVariant(q.value(2));
-        s.excAmount = Money::fromVariant(q.value(3));
-        s.paid = Money::fromVariant(q.value(4));
-        s.lines = q.value(5).toInt();
-        out << s;
-    }
-    return out;
+    return QStringLiteral("select md5(coalesce(string_agg(concat_ws('|', s.FeesRefno, s.fees, s.con, s.exc, s.paid, "
+                          "s.lines), ',' order by s.FeesRefno, s.StudentNo, s.FeesAmount), '')) from %1 as s")
+        .arg(states);
+}
+
+QString readStateDigest(QSqlDatabase db, const QList<qint64>& refnos, int studyYearId)
+{
+    return queryValue(db, stateDigest(QLatin1Char('(') + statesOf(QStringLiteral("cast(? as int[])")) + QLatin1Char(')')),
+                      {idArray(refnos), studyYearId})
+        .toString();
 }
 
 Money paidOf(const ConvertedRow& row)
@@ -359,7 +354,7 @@ ConversionProposal proposeConversion(QSqlDatabase db, const CollectionContext& c
         for (const NewLine& n : proposal.newLines)
             if (!refnos.contains(n.feesRefno))
                 refnos << n.feesRefno;
-        proposal.checked = readStates(db, refnos, context.studyYearId);
+        proposal.checked = readStateDigest(db, refnos, context.studyYearId);
     });
     return proposal;
 }
@@ -371,91 +366,117 @@ namespace {
     throw DbError(kReceiptsChanged);
 }
 
-int receiptNumber(const QString& tranno)
+// The statement reads the receipt number as a number.
+void checkReceiptNumber(const QString& tranno)
 {
     bool numeric = false;
-    const int n = tranno.trimmed().toInt(&numeric);
+    tranno.trimmed().toInt(&numeric);
     if (!numeric)
         changed();
-    return n;
 }
 
-// The save in one statement. The converted fee rows take the new amount; each cut line (k: i its
-// place, m its rank among equal cut lines) takes the m-th of the live rows with its stored values
-// (x: the live lines of the cut fee rows, each ranked among the lines of its values) and keeps
-// its new amount or is cancelled. The new lines (l) are written as the school-fee line procedure
-// writes them, each with its student's latest placement and the head and term found by name;
-// the book is the target head's, else the cut line's. The journal changes each cut line's pair
-// on its head's account and writes each new line's pair under its cut line's receipt. Returns
-// -1 when a fee row is not as the proposal found it, then each cut line found (0), every new line
-// (1) with the procedure's refusal, if any, and each cut line's pair found (2) with how many
-// journal rows were changed and the first reference that does not balance.
+// The save in one statement. n: the converted fee rows (o their place), which take the new
+// amount. k: each cut line (i its place, m its rank among the cut lines of equal values) and the
+// fee row it cuts (row: its place in n). lx: the live lines of the year of every fee row the
+// proposal read, read once; a cut line takes the m-th of those with its stored values (by ctid)
+// and keeps its new amount or is cancelled, and with the fee rows they give the state (st) the
+// proposal's is compared with. The new lines (l) are written as the school-fee line procedure
+// writes them, each with its student's latest placement (e, read once) and its target's head
+// and term found by name and the head's book (tg, once a target), else the cut line's book. The
+// journal changes each cut line's pair on its head's account (acct, once a head) and writes each
+// new line's pair under its cut line's receipt. One row: whether the fee rows are as the
+// proposal found them, how many cut lines were found, the first new line's refusal by the
+// procedure, if any, and the journal's fee_journal (found, changed, unbalanced).
 QString convertLinesSql()
 {
     static const QString sql = QStringLiteral(
-    "with fees as (update StudentFeesDetail f set FeesAmount = ? "
-    "  from unnest(cast(? as int[]), cast(? as bigint[])) as n(refno, sno) "
-    "  where f.FeesRefno = n.refno and f.StudentNo = n.sno and f.Studyyearid = ? returning 1), "
-    "k as (select k.*, k.keeps = 0 as cancel, row_number() over (partition by k.refno, k.sno, k.fee, k.term, k.d, "
-    "  k.amount, k.fine, k.discount, k.r, k.n order by k.i) as m "
-    "  from unnest(cast(? as citext[]), cast(? as int[]), cast(? as bigint[]), cast(? as int[]), cast(? as int[]), "
-    "  cast(? as citext[]), cast(? as date[]), cast(? as numeric[]), cast(? as numeric[]), cast(? as numeric[]), "
-    "  cast(? as numeric[]), cast(? as int[]), cast(? as int[])) with ordinality "
-    "  as k(r, refno, sno, fee, term, n, d, amount, fine, discount, keeps, tn, book, i)), "
-    "x as (select x.ctid as row, x.TranRefno as r, x.FeesRefno as refno, x.StudentNo as sno, x.FeesID as fee, "
-    "  x.FeesTermID as term, x.Tranno as n, cast(x.TranDate as date) as d, x.FeesAmount as amount, "
-    "  coalesce(x.FineAmount, 0) as fine, coalesce(x.Discount, 0) as discount, "
-    "  row_number() over (partition by x.FeesRefno, x.StudentNo, x.FeesID, x.FeesTermID, cast(x.TranDate as date), "
-    "   x.FeesAmount, coalesce(x.FineAmount, 0), coalesce(x.Discount, 0), x.TranRefno, x.Tranno order by x.ctid) as m "
-    "  from StudentFeesCollection x where x.FeesRefno = any(array(select refno from k)) and x.Studyyearid = ? and ")
-    + school::liveRow("x") + QStringLiteral("), "
-    "cut as (update StudentFeesCollection c set FeesAmount = case when k.cancel then c.FeesAmount else k.keeps end, "
-    "  Cancel = case when k.cancel then 'Y' else c.Cancel end "
-    "  from k join x using (refno, sno, fee, term, d, amount, fine, discount, r, n, m) where c.ctid = x.row "
-    "  returning k.i, k.fee), "
-    "l0 as (select k.sno as s, l.fees, l.term, k.r, l.refno, k.tn as n, k.d, l.amount, l.discount, l.head, "
-    "  k.book as cutbook, l.cut, l.i "
-    "  from unnest(cast(? as cvarchar_50[]), cast(? as cvarchar_50[]), cast(? as int[]), cast(? as numeric[]), "
-    "  cast(? as numeric[]), cast(? as int[]), cast(? as int[])) with ordinality "
-    "  as l(fees, term, refno, amount, discount, head, cut, i) join k on k.i = l.cut), "
-    "e as (select s.s, (select StRefNo from StudentEduDet where StudentNo = s.s "
-    "  order by Studyyearid desc nulls last, StRefNo desc limit 1) as StRefNo from (select distinct s from l0) as s), "
-    "f as (select n.fees, f.FeesID, f.Acctid from (select distinct fees from l0) as n left join lateral "
-    "  (select FeesID, Acctid from FeesMaster where FeesName = n.fees order by FeesID desc limit 1) as f on true), "
-    "t as (select n.term, (select FeesTermID from FeesTermMaster where FeesTermName = n.term "
-    "  order by FeesTermID desc limit 1) as FeesTermID from (select distinct term from l0) as n), "
-    "l as materialized (select l0.*, e.StRefNo, f.FeesID, f.Acctid, t.FeesTermID from l0 join e on e.s = l0.s "
-    "  join f on f.fees is not distinct from l0.fees join t on t.term is not distinct from l0.term), "
-    "books as (select h.head, (select FeesBillsid from FeesBillsGroup where Feesid = h.head "
+    "with n as (select * from unnest(cast(? as int[]), cast(? as bigint[])) with ordinality as n(refno, sno, o)), "
+    "fees as (update StudentFeesDetail f set FeesAmount = ? from n "
+    "  where f.FeesRefno = n.refno and f.StudentNo = n.sno and f.Studyyearid = ?), "
+    "k as (select k.*, n.refno, n.sno, cast(k.n as int) as tn "
+    "  from unnest(cast(? as citext[]), cast(? as int[]), cast(? as int[]), cast(? as int[]), cast(? as citext[]), "
+    "  cast(? as date[]), cast(? as numeric[]), cast(? as numeric[]), cast(? as numeric[]), cast(? as numeric[]), "
+    "  cast(? as int[]), cast(? as int[])) with ordinality "
+    "  as k(r, row, fee, term, n, d, amount, fine, discount, keeps, book, m, i) join n on n.o = k.row), "
+    "tg as materialized (select t.i, f.FeesID, f.Acctid, (select FeesTermID from FeesTermMaster where FeesTermName = t.term "
+    "  order by FeesTermID desc limit 1) as FeesTermID, (select FeesBillsid from FeesBillsGroup where Feesid = t.head "
     "  order by case when FeesType = 'S' then 0 else 1 end, FeesBillsid limit 1) as book "
-    "  from (select distinct head from l) as h), "
+    "  from unnest(cast(? as cvarchar_50[]), cast(? as cvarchar_50[]), cast(? as int[])) with ordinality "
+    "  as t(fees, term, head, i) left join lateral (select FeesID, Acctid from FeesMaster where FeesName = t.fees "
+    "  order by FeesID desc limit 1) as f on true), "
+    "e as materialized (select distinct on (d.StudentNo) d.StudentNo as s, d.StRefNo from StudentEduDet as d "
+    "  where d.StudentNo = any(array(select distinct sno from k)) "
+    "  order by d.StudentNo, d.Studyyearid desc nulls last, d.StRefNo desc), "
+    "l as materialized (select l.i, l.cut, l.refno, l.amount, l.discount, k.sno as s, k.r, k.tn as n, k.d, e.StRefNo, "
+    "  t.FeesID, t.Acctid, t.FeesTermID, coalesce(nullif(t.book, 0), k.book) as book "
+    "  from unnest(cast(? as int[]), cast(? as int[]), cast(? as numeric[]), cast(? as numeric[]), cast(? as int[])) "
+    "  with ordinality as l(target, refno, amount, discount, cut, i) "
+    "  join k on k.i = l.cut left join e on e.s = k.sno join tg as t on t.i = l.target), "
+    "lx as materialized (select x.ctid as row, x.FeesRefno as refno, x.StudentNo as sno, x.FeesID as fee, "
+    "  x.FeesTermID as term, cast(x.TranDate as date) as d, x.FeesAmount as amount, coalesce(x.FineAmount, 0) as fine, "
+    "  coalesce(x.Discount, 0) as discount, x.TranRefno as r, x.Tranno as n "
+    "  from (select refno from n union select refno from l) as c join StudentFeesCollection as x on x.FeesRefno = c.refno "
+    "  where x.Studyyearid = ? and ") + school::liveRow("x") + QStringLiteral("), "
+    "found as (select * from (select k.i, k.keeps, k.m, x.row, row_number() over (partition by k.i order by x.row) as o "
+    "  from k join lx as x using (refno, sno, fee, term, d, amount, fine, discount, r, n)) as f where f.o = f.m), "
+    "cut as (update StudentFeesCollection c set FeesAmount = case when f.keeps = 0 then c.FeesAmount else f.keeps end, "
+    "  Cancel = case when f.keeps = 0 then 'Y' else c.Cancel end from found as f where c.ctid = f.row returning 1), "
     "w as (insert into StudentFeesCollection (StRefNo, StudentNo, FeesRefno, FeesID, FeesTermID, TranRefno, Tranno, "
     "  Narration, TranDate, FeesAmount, FineAmount, Discount, FeesBillsid, RecpType, Studyyearid, Cancel, Userid, "
     "  LastUpdate) "
     "  select l.StRefNo, l.s, l.refno, l.FeesID, l.FeesTermID, l.r, cast(l.n as text), '', l.d, l.amount, 0, "
-    "  l.discount, coalesce(nullif(b.book, 0), l.cutbook), 'F', ?, 'N', ?, localtimestamp(0) "
-    "  from l join books as b on b.head = l.head where l.StRefNo is not null and l.FeesID is not null "
-    "  and l.FeesTermID is not null and l.amount > 0 order by l.i), "
-    "sx as (select * from unnest(cast(? as bigint[]), cast(? as numeric[]), cast(? as numeric[]), "
-    "  cast(? as numeric[]), cast(? as numeric[]), cast(? as bigint[])) with ordinality "
-    "  as e(refno, fees, con, exc, paid, lines, o)), "
-    "st as (") + statesOf(QStringLiteral("array(select cast(refno as int) from sx)")) + QStringLiteral("), "
-    "same as (select (select array_agg(row(cast(s.FeesRefno as bigint), s.fees, s.con, s.exc, s.paid, s.lines) "
-    "  order by s.FeesRefno, s.StudentNo, s.FeesAmount) from st as s) is not distinct from "
-    "  (select array_agg(row(e.refno, e.fees, e.con, e.exc, e.paid, e.lines) order by e.o) from sx as e) as same), "
-    "fee_changes as materialized (select k.i, k.r, k.tn as n, cast((select Acctid from FeesMaster where FeesID = k.fee "
-    "  order by Acctid limit 1) as citext) as acct, k.amount, k.keeps, k.cancel from k), "
-    "fee_posts as (select l.cut as change, l.r, l.n, l.d, l.s, l.Acctid as acct, l.amount, '' as narration, l.i as o "
-    "  from l), ")
+    "  l.discount, l.book, 'F', ?, 'N', ?, localtimestamp(0) "
+    "  from l where l.StRefNo is not null and l.FeesID is not null and l.FeesTermID is not null and l.amount > 0 "
+    "  order by l.i), "
+    "st as (select d.FeesRefno, d.StudentNo, d.FeesAmount, coalesce(d.FeesAmount, 0) as fees, "
+    "  coalesce(d.ConAmount, 0) as con, coalesce(d.ExcAmount, 0) as exc, coalesce(p.paid, 0) as paid, "
+    "  coalesce(p.lines, 0) as lines from StudentFeesDetail as d left join (select refno, sno, sum(amount) as paid, "
+    "  count(*) as lines from lx group by refno, sno) as p on p.refno = d.FeesRefno and p.sno = d.StudentNo "
+    "  where d.FeesRefno = any(array(select refno from n union select refno from l)) and d.Studyyearid = ?), "
+    "acct as materialized (select a.fee, cast((select Acctid from FeesMaster where FeesID = a.fee order by Acctid limit 1) "
+    "  as citext) as acct from (select distinct fee from k) as a), "
+    "fee_changes as materialized (select k.i, k.r, k.tn as n, a.acct, k.amount, k.keeps, k.keeps = 0 as cancel "
+    "  from k join acct as a on a.fee = k.fee), "
+    "fee_posts as (select l.cut as change, l.d, l.s, l.Acctid as acct, l.amount, '' as narration, l.i as o from l), ")
     + school::Journal::feeLineCtes() + QStringLiteral(" "
-    "select -1, 0, null, null where not (select same from same) "
-    "union all select 0, cut.i, null, null from cut "
-    "union all select 1, l.i, null, case when l.StRefNo is null then 'Please Select Valid Student' "
-    " when l.FeesID is null then 'Invalid FeesName' when l.FeesTermID is null then 'Please Select Valid Fees Term' "
+    "select (") + stateDigest(QStringLiteral("st")) + QStringLiteral(") = ?, (select count(*) from cut), "
+    "(select case when l.StRefNo is null then 'Please Select Valid Student' when l.FeesID is null then 'Invalid FeesName' "
+    " when l.FeesTermID is null then 'Please Select Valid Fees Term' "
     " when coalesce(l.amount, 0) <= 0 then 'Please Enter FeesAmount' end from l "
-    "union all select 2, j.i, cast(j.changed as text), cast(j.unbalanced as text) from fee_journal as j "
-    "order by 1, 2");
+    " where l.StRefNo is null or l.FeesID is null or l.FeesTermID is null or coalesce(l.amount, 0) <= 0 "
+    " order by l.i limit 1), "
+    "j.found, j.changed, j.unbalanced from fee_journal as j");
     return sql;
+}
+
+// Whether two cut lines carry the same stored values, references and numbers compared as the
+// database compares them (ignoring case).
+bool sameLine(const CutLine& a, const CutLine& b)
+{
+    const PaidLine& x = a.line;
+    const PaidLine& y = b.line;
+    return a.feesRefno == b.feesRefno && a.studentNo == b.studentNo && x.feesId == y.feesId && x.termId == y.termId
+        && x.tranDate == y.tranDate && x.amount == y.amount && x.fine == y.fine && x.discount == y.discount
+        && x.tranRefno.compare(y.tranRefno, Qt::CaseInsensitive) == 0
+        && x.tranno.compare(y.tranno, Qt::CaseInsensitive) == 0;
+}
+
+// Each cut line's rank among the cut lines of the same values, in order: 1, or 2 for the second
+// of two equal lines, and so on.
+QList<qint64> equalRanks(const QList<CutLine>& cuts)
+{
+    QHash<QPair<qint64, qint64>, QList<int>> ofFeeRow; // the cut lines of each fee row so far
+    QList<qint64> ranks;
+    for (int i = 0; i < cuts.size(); ++i) {
+        QList<int>& before = ofFeeRow[{cuts[i].feesRefno, cuts[i].studentNo}];
+        qint64 rank = 1;
+        for (int j : before)
+            if (sameLine(cuts[j], cuts[i]))
+                ++rank;
+        before << i;
+        ranks << rank;
+    }
+    return ranks;
 }
 
 // Runs a statement of the save and logs it.
@@ -482,42 +503,62 @@ void saveConversion(QSqlDatabase db, const CollectionContext& context, const Con
     const bool log = context.logStatements;
 
     // every value bound once, as arrays; a receipt number that is not a number is a changed receipt
-    QList<int> tranNos;
-    for (const CutLine& c : proposal.cuts)
-        tranNos << receiptNumber(c.line.tranno);
     QList<qint64> feeRefnos, feeStudents;
+    QHash<QPair<qint64, qint64>, int> feeRow; // a converted fee row's place
     for (const NewAmount& n : proposal.newAmounts) {
         feeRefnos << n.feesRefno;
         feeStudents << n.studentNo;
+        feeRow.insert({n.feesRefno, n.studentNo}, int(feeRefnos.size()));
     }
-    QList<QVariantList> cutRows;
-    QStringList references;
-    for (qsizetype i = 0; i < proposal.cuts.size(); ++i) {
-        const CutLine& c = proposal.cuts.at(i);
+    // texts as given, an empty one never NULL
+    const auto text = [](const QString& t) { return t.isNull() ? QStringLiteral("") : t; };
+    // cut lines: r, row, fee, term, n, d, amount, fine, discount, keeps, book, m
+    QStringList refs, tranNos, amounts, fines, discounts, keeps;
+    QVariantList dates;
+    QList<qint64> rows, fees, terms, books;
+    for (const CutLine& c : proposal.cuts) {
         const PaidLine& l = c.line;
-        cutRows.append({l.tranRefno, c.feesRefno, c.studentNo, l.feesId, l.termId, l.tranno, l.tranDate,
-                        l.amount.toVariant(), l.fine.toVariant(), l.discount.toVariant(), c.keeps.toVariant(),
-                        tranNos.at(i), l.billsId});
-        references << l.tranRefno;
+        checkReceiptNumber(l.tranno);
+        refs << text(l.tranRefno);
+        rows << feeRow.value({c.feesRefno, c.studentNo});
+        fees << l.feesId;
+        terms << l.termId;
+        tranNos << text(l.tranno);
+        dates << l.tranDate;
+        amounts << l.amount.toString();
+        fines << l.fine.toString();
+        discounts << l.discount.toString();
+        keeps << c.keeps.toString();
+        books << l.billsId;
     }
-    QVariantList values = QVariantList{proposal.newAmount.toVariant(), idArray(feeRefnos), idArray(feeStudents),
-                                       context.studyYearId}
-                          + columnArrays(cutRows, 13);
-    values << context.studyYearId;
-    QList<QVariantList> newRows;
+    // the new lines name their target (head and term names, head) by its place; there are few targets
+    QStringList targetFees, targetTerms, newAmounts, newDiscounts;
+    QList<qint64> targetHeads, newTargets, newRefnos, newCuts;
     for (const NewLine& n : proposal.newLines) {
-        const CutLine& cut = proposal.cuts.at(n.cut);
-        newRows.append({n.feesName, n.termName, n.feesRefno, n.amount.toVariant(), n.discount.toVariant(), n.feesId,
-                        n.cut + 1});
+        qsizetype target = 0;
+        while (target < targetHeads.size()
+               && !(targetHeads[target] == n.feesId && targetFees[target] == n.feesName && targetTerms[target] == n.termName))
+            ++target;
+        if (target == targetHeads.size()) {
+            targetFees << text(n.feesName);
+            targetTerms << text(n.termName);
+            targetHeads << n.feesId;
+        }
+        ++target;
+        newTargets << target;
+        newRefnos << n.feesRefno;
+        newAmounts << n.amount.toString();
+        newDiscounts << n.discount.toString();
+        newCuts << n.cut + 1;
     }
-    values += columnArrays(newRows, 7);
-    values << context.studyYearId << context.userId;
-    QList<QVariantList> states;
-    for (const FeeRowState& st : proposal.checked)
-        states.append({st.feesRefno, st.feesAmount.toVariant(), st.conAmount.toVariant(), st.excAmount.toVariant(),
-                       st.paid.toVariant(), st.lines});
-    values += columnArrays(states, 6);
-    values << context.studyYearId;
+    const QVariantList values{idArray(feeRefnos), idArray(feeStudents), proposal.newAmount.toVariant(), context.studyYearId,
+                              arrayText(refs), idArray(rows), idArray(fees), idArray(terms), arrayText(tranNos),
+                              arrayText(dates), arrayText(amounts), arrayText(fines), arrayText(discounts),
+                              arrayText(keeps), idArray(books), idArray(equalRanks(proposal.cuts)),
+                              arrayText(targetFees), arrayText(targetTerms), idArray(targetHeads),
+                              idArray(newTargets), idArray(newRefnos), arrayText(newAmounts), arrayText(newDiscounts),
+                              idArray(newCuts),
+                              context.studyYearId, context.studyYearId, context.userId, context.studyYearId};
 
     school::Journal journal(db, context);
 
@@ -528,34 +569,15 @@ void saveConversion(QSqlDatabase db, const CollectionContext& context, const Con
         start.payingStudents = false;
         start.drawReference = false;
         startReceipt(db, context, start);
-        QSqlQuery q = runLogged(db, convertLinesSql(), values + journal.feeLineValues(references), log);
-        // the fee rows as the proposal found them
-        if (nextRow(q) && q.value(0).toInt() < 0)
+        QSqlQuery q = runLogged(db, convertLinesSql(),
+                                values + journal.feeLineValues(refs) + QVariantList{proposal.checked}, log);
+        // the fee rows as the proposal found them, each cut line found
+        if (!nextRow(q) || !q.value(0).toBool() || q.value(1).toLongLong() != proposal.cuts.size())
             changed();
-        q.previous();
-        // each cut line found
-        for (qsizetype i = 0; i < proposal.cuts.size(); ++i)
-            if (!nextRow(q) || q.value(0).toInt() != 0 || q.value(1).toLongLong() != i + 1)
-                changed();
-        QString refused; // the first new line's refusal
-        for (qsizetype i = 0; i < proposal.newLines.size(); ++i) {
-            if (!nextRow(q) || q.value(0).toInt() != 1)
-                changed();
-            if (!q.value(3).isNull() && refused.isEmpty())
-                refused = q.value(3).toString();
-        }
-        // each cut line's pair; a line the procedure refuses is refused after them
-        QList<qint64> found;
-        qint64 changedRows = 0;
-        QVariant unbalanced;
-        while (nextRow(q)) {
-            if (q.value(0).toInt() != 2)
-                changed();
-            found << q.value(1).toLongLong();
-            changedRows = q.value(2).toLongLong();
-            unbalanced = q.value(3);
-        }
-        journal.checkFeeLines(found, changedRows, proposal.cuts.size(), unbalanced, kReceiptsChanged);
+        // the first new line the procedure refuses is refused after the journal's check
+        const QString refused = q.value(2).toString();
+        journal.checkFeeLines(q.value(3).toLongLong(), q.value(4).toLongLong(), proposal.cuts.size(), q.value(5),
+                              kReceiptsChanged);
         if (!refused.isEmpty())
             throw DbError(refused);
         journal.checkBalanced();

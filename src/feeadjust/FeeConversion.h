@@ -123,7 +123,7 @@ struct ConversionProposal {
     QList<ExcessRow> excess;
     QList<CutLine> cuts;
     QList<NewLine> newLines;
-    QList<FeeRowState> checked; // every fee row the proposal read: converted rows and targets
+    QString checked; // the state of every fee row it read (converted rows and targets), as one text
     bool isEmpty() const { return newAmounts.isEmpty(); }
 };
 

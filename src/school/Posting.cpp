@@ -72,44 +72,41 @@ QString unbalancedOf(const QString& from)
 const QString kUnbalanced =
     unbalancedOf(QStringLiteral("AccTran where TranRefno = any(cast(? as citext[])) and ") + liveRow());
 
-// The live journal rows of the references are read once (j_ar; frc, frd: an FR credit, debit
-// row). Each fee line change (j_k: m
-// its rank among equal changes) finds the FR rows of its values there: the credit rows on the
-// head's account and the debit rows paid to it (j_y: r1 a credit row's rank in journal order; r2
-// a credit row's rank among those paid from the same account, a debit row's among those paid
-// from its account). The change takes the m-th credit row and the debit row paid from that
-// row's account of the same rank there: so equal changes take distinct pairs in journal order.
-// Both rows of every pair are changed by one update (j_u); then the new lines' pairs (as
-// sp_InsertAccTran writes them: a blank cheque number clears the cheque and its date) are
-// written paid as their change's credit row (j_w). The balance (j_b) is read before these
-// writes; each keeps a reference's balance: a pair's two rows change alike and a new pair adds
-// as much on either side.
+// The live journal rows of the references are read once, a look-up a reference (j_ar; frc,
+// frd: an FR credit, debit row). Each fee line change (j_k: m its rank among equal changes)
+// takes the m-th, in journal order, of the FR credit rows of its values on the head's account
+// (j_y: r1; r2 its rank among those paid from the same account), and of the FR debit rows of its
+// values paid to the head from that account the one of the same rank (j_d): so equal changes
+// take distinct pairs in journal order. Both rows of every pair are changed by one update (j_u);
+// then the new lines' pairs (as sp_InsertAccTran writes them: a blank cheque number clears the
+// cheque and its date) are written under their change's receipt and paid as its credit row
+// (j_w). The balance (j_b) is read before these writes; each keeps a reference's balance: a
+// pair's two rows change alike and a new pair adds as much on either side.
 const QString kFeeLineCtes = QStringLiteral(
     "j_k as (select k.*, row_number() over (partition by k.n, k.amount, k.r, k.acct order by k.i) as m "
     "  from fee_changes as k), "
-    "j_ar as materialized (select x.ctid as row, x.*, x.TranMode = 'FR' and x.Trantype = 'C' as frc, "
-    "  x.TranMode = 'FR' and x.Trantype = 'D' as frd from AccTran x where x.TranRefno = any(array("
-    "  select r from fee_changes union select r from fee_posts union select unnest(cast(? as citext[])))) "
-    "  and ") + liveRow("x") + QStringLiteral("), "
-    "j_y as (select k.i, k.m, k.keeps, k.cancel, x.row, x.Trantype = 'C' as credit, x.AcctID, x.Contra, "
-    "  x.Paymode, x.ChequeNo, x.ChqDate, "
-    "  row_number() over (partition by k.i, x.Trantype = 'C' order by x.AcctranNo, x.row) as r1, "
-    "  row_number() over (partition by k.i, x.Trantype = 'C', "
-    "   lower(case when x.Trantype = 'C' then x.Contra else x.AcctID end) collate \"C\" "
-    "   order by x.AcctranNo, x.row) as r2 "
-    "  from j_k as k join j_ar x on x.TranRefno = k.r and x.Tranno = k.n and x.Amount = k.amount "
-    "  and ((x.frc and x.AcctID = k.acct) or (x.frd and x.Contra = k.acct))), "
-    "j_p as (select y.*, "
-    "  max(y.Contra) filter (where y.credit and y.r1 = y.m) over (partition by y.i) as pay, "
-    "  max(y.r2) filter (where y.credit and y.r1 = y.m) over (partition by y.i) as rank from j_y as y), "
-    "j_s as (select * from j_p as p where (p.credit and p.r1 = p.m) "
-    "  or (not p.credit and p.AcctID = p.pay and p.r2 = p.rank)), "
-    "j_u as (update AccTran a set Amount = case when s.cancel then a.Amount else s.keeps end, "
-    "  Cancel = case when s.cancel then 'Y' else a.Cancel end from j_s as s where a.ctid = s.row returning 1), "
-    "j_c as (select * from j_s as s where s.credit), "
+    "j_ar as materialized (select x.ctid as row, x.TranRefno, x.Tranno, x.Amount, x.Trantype, x.AcctID, x.Contra, "
+    "  x.Paymode, x.ChequeNo, x.ChqDate, x.AcctranNo, x.TranMode = 'FR' and x.Trantype = 'C' as frc, "
+    "  x.TranMode = 'FR' and x.Trantype = 'D' as frd "
+    "  from (select r from fee_changes union select unnest(cast(? as citext[]))) as refs "
+    "  join AccTran as x on x.TranRefno = refs.r where ") + liveRow("x") + QStringLiteral("), "
+    "j_y as (select k.i, k.m, k.r, k.n, k.amount, k.acct, x.row, x.Contra, x.Paymode, x.ChequeNo, x.ChqDate, "
+    "  row_number() over (partition by k.i order by x.AcctranNo, x.row) as r1, "
+    "  row_number() over (partition by k.i, lower(x.Contra) collate \"C\" order by x.AcctranNo, x.row) as r2 "
+    "  from j_k as k join j_ar as x on x.TranRefno = k.r and x.Tranno = k.n and x.Amount = k.amount "
+    "  and x.frc and x.AcctID = k.acct), "
+    "j_c as (select * from j_y as y where y.r1 = y.m), "
+    "j_d as (select * from (select c.i, c.r2, x.row, "
+    "  row_number() over (partition by c.i order by x.AcctranNo, x.row) as r3 "
+    "  from j_c as c join j_ar as x on x.TranRefno = c.r and x.Tranno = c.n and x.Amount = c.amount "
+    "  and x.frd and x.Contra = c.acct and x.AcctID = c.Contra) as d where d.r3 = d.r2), "
+    "j_u as (update AccTran a set Amount = case when k.cancel then a.Amount else k.keeps end, "
+    "  Cancel = case when k.cancel then 'Y' else a.Cancel end "
+    "  from (select i, row from j_c union all select i, row from j_d) as s join fee_changes as k on k.i = s.i "
+    "  where a.ctid = s.row returning 1), "
     "j_w as (insert into AccTran (TranRefno, Tranno, Trandate, StudentNo, AcctID, Contra, Amount, TranMode, Paymode, "
     "  Trantype, ChequeNo, ChqDate, Narration, StudyYearid, Cancel, Userid, LastUpdate, AcctranNo) "
-    "  select l.r, l.n, l.d, l.s, case t.no when 0 then c.Contra else l.acct end, "
+    "  select c.r, c.n, l.d, l.s, case t.no when 0 then c.Contra else l.acct end, "
     "  case t.no when 0 then l.acct else c.Contra end, l.amount, 'FR', cast(c.Paymode as cvarchar_1), t.side, "
     "  case when rtrim(c.ChequeNo) = '' then null else c.ChequeNo end, "
     "  case when rtrim(c.ChequeNo) = '' then null else cast(c.ChqDate as date) end, "
@@ -117,8 +114,8 @@ const QString kFeeLineCtes = QStringLiteral(
     "  from fee_posts as l join j_c as c on c.i = l.change cross join (values (0, 'D'), (1, 'C')) as t(no, side) "
     "  order by l.o, t.no), "
     "j_b as (") + unbalancedOf(QStringLiteral("j_ar")) + QStringLiteral("), "
-    "fee_journal as (select c.i, (select count(*) from j_u) as changed, "
-    "  (select TranRefno from j_b) as unbalanced from j_c as c)");
+    "fee_journal as (select (select count(*) from j_c) as found, (select count(*) from j_u) as changed, "
+    "  (select TranRefno from j_b) as unbalanced)");
 
 } // namespace
 
@@ -237,15 +234,12 @@ QVariantList Journal::feeLineValues(const QStringList& references)
     return {arrayText(others), m_context.studyYearId, m_context.userId};
 }
 
-void Journal::checkFeeLines(const QList<qint64>& found, qint64 changedRows, qsizetype changes,
-                            const QVariant& unbalanced, const QString& changedMessage)
+void Journal::checkFeeLines(qint64 found, qint64 changedRows, qsizetype changes, const QVariant& unbalanced,
+                            const QString& changedMessage)
 {
-    // every credit row in order, and with the debit rows two rows a change
-    if (found.size() != changes || changedRows != 2 * changes)
+    // every change's credit row, and with the debit rows two rows a change
+    if (found != changes || changedRows != 2 * changes)
         throw DbError(changedMessage);
-    for (qsizetype i = 0; i < found.size(); ++i)
-        if (found.at(i) != i + 1)
-            throw DbError(changedMessage);
     if (!unbalanced.isNull())
         throw DbError(QStringLiteral("The journal of reference %1 does not balance; nothing was saved")
                           .arg(unbalanced.toString()));

@@ -89,19 +89,19 @@ public:
     // acct, amount, keeps, cancel): each change's live FR pair (the credit row on the head's
     // account acct, then its debit row paid from the credit row's Contra), found by reference,
     // number and amount, re-amounted to keeps or cancelled; changes with the same values take
-    // distinct pairs in journal order. fee_posts (change, r, n, d, s, acct, amount, narration,
-    // o): each new school-fee line's pair as the collection procedure writes it (the debit row on
-    // its pay account, then the credit row on the head's account acct), paid as its change's line
-    // was. The CTE fee_journal (i, changed, unbalanced) lists each change whose credit row was
-    // found, with how many rows were changed and the first noted reference that does not balance
-    // (what the CTEs write keeps each reference's balance, so it is read before). The CTEs bind
-    // feeLineValues() in order: it notes the references of the changes and posts (references),
-    // which the statement reads from its CTEs.
+    // distinct pairs in journal order. fee_posts (change, d, s, acct, amount, narration, o): each
+    // new school-fee line's pair as the collection procedure writes it (the debit row on its pay
+    // account, then the credit row on the head's account acct) under its change's reference and
+    // number, paid as its change's line was. The one-row CTE fee_journal (found, changed,
+    // unbalanced) says how many changes' credit rows were found, how many rows were changed and
+    // the first noted reference that does not balance (what the CTEs write keeps each reference's
+    // balance, so it is read before). The CTEs bind feeLineValues() in order: it notes the
+    // references of the changes (references), which the statement reads from its CTEs.
     static QString feeLineCtes();
     QVariantList feeLineValues(const QStringList& references);
-    // After the statement, its fee_journal rows in order: every change found with both rows,
-    // else DbError(changedMessage); then the balance.
-    void checkFeeLines(const QList<qint64>& found, qint64 changedRows, qsizetype changes, const QVariant& unbalanced,
+    // After the statement, its fee_journal row: every change found with both rows, else
+    // DbError(changedMessage); then the balance.
+    void checkFeeLines(qint64 found, qint64 changedRows, qsizetype changes, const QVariant& unbalanced,
                        const QString& changedMessage);
 
     // Receipt renumbering: the journal rows of each (reference, old number) of the work table

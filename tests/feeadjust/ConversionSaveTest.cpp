@@ -458,6 +458,10 @@ TEST_F(ConversionBothWaysTest, WritesAndRefusesAsTheRowByRowSaveDid)
         {"a cut line's discount changed meanwhile", classX, "600", tuitionThenLab,
          [] { exec(QStringLiteral("update StudentFeesCollection set Discount = 5 where TranRefno = '22'")); },
          kReceiptsChanged},
+        // last: the placements are not put back
+        {"a student's placements removed meanwhile", classX, "600", tuitionThenLab,
+         [] { exec(QStringLiteral("delete from StudentEduDet where StudentNo = ?"), {kBalu}); },
+         QStringLiteral("Please Select Valid Student")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -476,6 +480,36 @@ TEST_F(ConversionBothWaysTest, WritesAndRefusesAsTheRowByRowSaveDid)
         if (c.message.isEmpty())
             EXPECT_NE(saved.rows, before);
     }
+}
+
+// Devi's receipt carrying her Tuition I line twice, both cut: each equal line is found once, and
+// each of their equal journal pairs.
+TEST_F(ConversionBothWaysTest, TwoEqualLinesOfOneFeeRowAreBothCut)
+{
+    ConversionSearch devi;
+    devi.studentNo = kDevi;
+    devi.feesName = QStringLiteral("Tuition Fees");
+    devi.termName = QStringLiteral("Term I");
+    const auto twice = [] {
+        exec(QStringLiteral("insert into StudentFeesCollection select * from StudentFeesCollection where FeesRefno = 231"));
+        exec(QStringLiteral("insert into AccTran select * from AccTran where TranMode = 'FR' and TranRefno = "
+                            "(select TranRefno from StudentFeesCollection where FeesRefno = 231 limit 1)"));
+    };
+    restore();
+    twice();
+    const ConversionProposal p = propose(devi, "100", {target("Term II", "Tuition Fees", "1000")});
+    ASSERT_EQ(p.cuts.size(), 2);
+    EXPECT_EQ(p.cuts[0].line, p.cuts[1].line);
+    const SaveOutcome saved = saveOutcome([&] { saveConversion(gConn(), context(), p); }, everyRow);
+    EXPECT_EQ(unpairedRows(), 0);
+    restore();
+    twice();
+    const SaveOutcome byRow = saveOutcome([&] { rowByRow(p); }, everyRow);
+    EXPECT_SAME(saved.message, QString());
+    EXPECT_SAME(byRow.message, QString());
+    EXPECT_SAME(saved.rows, byRow.rows);
+    // the second save finds neither line again
+    EXPECT_THROW(saveConversion(gConn(), context(), p), DbError);
 }
 
 } // namespace
