@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSqlError>
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <limits>
@@ -86,6 +87,22 @@ std::pair<double, double> bestOfBoth(int rounds, const std::function<void()>& wo
         bestWork = std::min(bestWork, bestOf(1, work));
     }
     return {bestWork, bestFloor};
+}
+
+std::pair<double, double> medianOfBoth(int rounds, const std::function<void()>& work,
+                                       const std::function<void()>& floor)
+{
+    std::vector<double> works, floors;
+    for (int i = 0; i < rounds; ++i) {
+        floors.push_back(bestOf(1, floor));
+        works.push_back(bestOf(1, work));
+    }
+    const auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    };
+    return {median(works), median(floors)};
 }
 
 bool report(const QString& name, double ms, double floorMs, double target, const QString& floorName)

@@ -1,6 +1,8 @@
 // The library on the school with history: the open-loans list and the "Non Return Books" report
-// through their build paths into a grid against their bare SQL, and an issue and a return with
-// late fines saved through the product against hand-written SQL of the same rows and journal.
+// through their build paths into a grid against their bare SQL, and issues and returns with late
+// fines saved through the product against hand-written SQL of the same rows and journal (five
+// saves a timed run, each its own transaction; the median run of each side is compared, as one
+// slow or quick flush of the disk would decide the best run).
 // Layer: 4 copies a student (20,000 at scale 1) in titles of ten, 30 loans a student (150,000),
 // all returned but the last loan of every twentieth copy.
 #include "BenchSchool.h"
@@ -28,6 +30,8 @@ using namespace vx::bench;
 namespace {
 
 constexpr int kRounds = 7;
+constexpr int kSavesPerRun = 5;
+constexpr int kSaveRounds = 15;
 constexpr double kTarget = 1.5;
 const QDate kIssueDay{2024, 9, 2};
 const QDate kReturnDay{2024, 10, 1};
@@ -220,23 +224,29 @@ int main(int argc, char** argv)
                                                                   "and coalesce(s.Active, '') <> 'N' order by 1 limit 1"),
                                           {kWorkingYear})
                                    .toLongLong();
-        QList<Copy> free = copiesIn(kRounds * 2 * 3 + 6);
+        QList<Copy> free = copiesIn(kSaveRounds * 2 * kSavesPerRun * 3 + 6);
         auto takeCopies = [&] {
             QList<Copy> out = free.mid(0, 3);
             free.remove(0, 3);
             return out;
         };
         const qint64 firstIssue = queryValue(gConn(), QStringLiteral("select max(IssueNo) from BookIssue")).toLongLong();
-        const auto [issueMs, issueFloor] = bestOfBoth(
-            kRounds,
+        const auto [issueMs, issueFloor] = medianOfBoth(
+            kSaveRounds,
             [&] {
-                QList<library::CopyKey> keys;
-                for (const Copy& c : takeCopies())
-                    keys.append({c.bookId, c.bookNo});
-                library::saveIssue(gConn(), session, {library::BorrowerKind::Student, QString::number(student), kIssueDay, keys});
+                for (int i = 0; i < kSavesPerRun; ++i) {
+                    QList<library::CopyKey> keys;
+                    for (const Copy& c : takeCopies())
+                        keys.append({c.bookId, c.bookNo});
+                    library::saveIssue(gConn(), session,
+                                       {library::BorrowerKind::Student, QString::number(student), kIssueDay, keys});
+                }
             },
-            [&] { handIssue(student, takeCopies()); });
-        printTarget(QStringLiteral("Issue of three copies"), issueMs, issueFloor, kTarget);
+            [&] {
+                for (int i = 0; i < kSavesPerRun; ++i)
+                    handIssue(student, takeCopies());
+            });
+        printTarget(QStringLiteral("%1 issues of three copies").arg(kSavesPerRun), issueMs, issueFloor, kTarget);
 
         QList<library::ReturnCopy> lent;
         {
@@ -252,13 +262,21 @@ int main(int argc, char** argv)
             lent.remove(0, 3);
             return out;
         };
-        const auto [returnMs, returnFloor] = bestOfBoth(
-            kRounds, [&] { library::saveReturn(gConn(), session, {kReturnDay, takeLoans()}); },
-            [&] { handReturn(takeLoans()); });
+        const auto [returnMs, returnFloor] = medianOfBoth(
+            kSaveRounds,
+            [&] {
+                for (int i = 0; i < kSavesPerRun; ++i)
+                    library::saveReturn(gConn(), session, {kReturnDay, takeLoans()});
+            },
+            [&] {
+                for (int i = 0; i < kSavesPerRun; ++i)
+                    handReturn(takeLoans());
+            });
         const QVariant fined = queryValue(gConn(), QStringLiteral("select count(*) from AccTran where TranMode = 'BR'"));
-        if (fined.toInt() != kRounds * 2 * 3 * 2)
+        if (fined.toInt() != kSaveRounds * 2 * kSavesPerRun * 3 * 2)
             fail(QStringLiteral("Return: %1 fine rows in the journal").arg(fined.toString()));
-        printTarget(QStringLiteral("Return of three copies with fines"), returnMs, returnFloor, kTarget);
+        printTarget(QStringLiteral("%1 returns of three copies with fines").arg(kSavesPerRun), returnMs, returnFloor,
+                    kTarget);
         if (!MessageService::instance().shown().isEmpty())
             fail(QStringLiteral("the window said: %1").arg(MessageService::instance().lastShown()));
     } catch (const DbError& e) {
