@@ -280,10 +280,10 @@ int main(int argc, char** argv)
             fail(QStringLiteral("Stock Detail: the grid's figures differ from the query's"));
         printTarget(QStringLiteral("Stock Detail, one month"), detailMs, detailFloor, kTarget);
 
-        // five-line issues to working-year students
+        // five-line issues to working-year students, ten commits a run: the median runs compared
         const QList<qint64> students = workingStudents(kRounds * kIssuesPerRun * 2);
         int next = 0;
-        const auto [issueMs, issueFloor] = bestOfBoth(
+        const auto [issueMs, issueFloor] = medianOfBoth(
             kRounds,
             [&] {
                 for (int i = 0; i < kIssuesPerRun; ++i, ++next)
