@@ -223,6 +223,38 @@ TEST_F(ReceiptRenumberingTest, OnlyReceiptsWhoseNumberChangesAreRewritten)
     EXPECT_SAME(now, expected);
 }
 
+// Another workstation's receipt in the bus book is open: its number drawn (the book's number row
+// of the year held), its line and journal written. Renumbering the main book neither waits for it
+// nor touches it.
+TEST_F(ReceiptRenumberingTest, AReceiptOpenInAnotherBookIsNotWaitedForNorTouched)
+{
+    QSqlDatabase other = tdb->openSecondConnection(QStringLiteral("bus-book-receipt"));
+    ASSERT_TRUE(other.transaction());
+    EXPECT_EQ(queryValue(other, QStringLiteral("update FeesBillsNum set FeesBillNo = coalesce(FeesBillNo, 0) + 1 "
+                                               "where FeesBillsid = 2 and StudyYearid = ? returning FeesBillNo"),
+                         {kRegisterYear})
+                  .toInt(),
+              7);
+    execQuery(other, QStringLiteral("insert into BusFeesCollection (TranRefNo, FeesBillsid, BusTranno, BusTrandate, "
+                                    "StudentNo, FeesAmount, Studyyearid, Cancel) "
+                                    "values ('N2', 2, 7, '2024-11-01', 1004, 50, 3, 'N')"));
+    execQuery(other, QStringLiteral("insert into AccTran (TranRefno, Tranno, AcctID, Contra, Amount, StudyYearid) "
+                                    "values ('N2', 7, 'CASH', '11', 50, 3), ('N2', 7, '11', 'CASH', 50, 3)"));
+
+    exec(QStringLiteral("set lock_timeout = '3s'"));
+    ReceiptRegister reg;
+    loadMain(reg);
+    EXPECT_SAME(updateRefusal(reg), QString());
+    exec(QStringLiteral("set lock_timeout = 0"));
+    ASSERT_TRUE(other.commit());
+    other.close();
+    EXPECT_SAME(rows(QStringLiteral("select 'BUS ' || BusTranno from BusFeesCollection where TranRefNo = 'N2' union all "
+                                    "select 'ACC ' || Tranno from AccTran where TranRefno = 'N2' union all "
+                                    "select 'NUM ' || FeesBillNo from FeesBillsNum where FeesBillsID = 2 order by 1")),
+                (QStringList{QStringLiteral("ACC 7"), QStringLiteral("ACC 7"), QStringLiteral("BUS 7"),
+                             QStringLiteral("NUM 7")}));
+}
+
 TEST_F(ReceiptRenumberingTest, UpdateNeedsTheEditRight)
 {
     ReceiptRegister reg;
