@@ -1,6 +1,7 @@
 #include "output/GroupedReport.h"
 #include "output/LevelFilterBar.h"
 #include "output/PrintEntry.h"
+#include "db/Connection.h"
 #include "db/Levels.h"
 #include "db/Sql.h"
 #include "ui/Controls.h"
@@ -482,7 +483,8 @@ void GroupedReport::QryGen()
         } else {
             const int key1 = columnOf(keys[0], ticked);
             const int label = key1 == 0 ? 1 : 0;
-            QSqlQuery q = runQuery(st.sql, st.values);
+            // every row goes into the grid: the whole result in one piece
+            QSqlQuery q = execQuery(gConn(), st.sql, st.values, RowFetch::AllAtOnce);
             if (keys.size() == 2) {
                 const int serialCol = serial && m_options.renumberTwoKeys && !m_options.runningNumbers ? 0 : -1;
                 FillGridWithSubTotalsEx(msfView, q, key1, columnOf(keys[1], ticked), label, sumCols, kRowHeight,

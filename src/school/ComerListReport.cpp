@@ -127,21 +127,25 @@ BoundSql ComerListReport::enrolmentRows(const QString& levelSql, const QVariantL
                       .arg(rank(QStringLiteral("b")));
     QVariantList v{year, pending ? 1 : 0, QDate::currentDate().addDays(1), year};
     // payments and concessions summed per enrolment over its own periods (few groups: no spill);
-    // only rows of the year's periods are read, not every year's
+    // only rows of the year's periods are read, not every year's, each summed per student and
+    // period in one pass over them before it meets that period's enrolment (a probe per student
+    // and period reads every year's rows of the student)
     const QString keyList = keys.join(QStringLiteral(", "));
     QStringList same;
     for (const QString& k : keys)
         same << QStringLiteral("%1 = d.%2").arg(k, k.mid(2));
-    const QString sums = QStringLiteral("select %1, %2 from home as h join %3 as c on c.StudentNo = h.sno and c.%4 = h.pid "
-                                        "where c.%4 in (select %5 from %6 where Studyyearid = ?) and ")
-                        + liveRow(QStringLiteral("c")) + QStringLiteral(" group by %1");
-    const QString paid = sums.arg(keyList, QStringLiteral("sum(c.FeesAmount) as paid, sum(coalesce(c.Discount, 0)) as disc"),
-                                  s.paid, s.paidPeriodId, s.periodId, s.periods);
+    const QString sums = QStringLiteral("select %1, %2 from home as h join (select c.StudentNo as sno, c.%4 as pid, %7 "
+                                        "from %3 as c where c.%4 in (select %5 from %6 where Studyyearid = ?) and ")
+                        + liveRow(QStringLiteral("c"))
+                        + QStringLiteral(" group by c.StudentNo, c.%4) as c on c.sno = h.sno and c.pid = h.pid group by %1");
+    const QString paid = sums.arg(keyList, QStringLiteral("sum(c.paid) as paid, sum(c.disc) as disc"), s.paid,
+                                  s.paidPeriodId, s.periodId, s.periods,
+                                  QStringLiteral("sum(c.FeesAmount) as paid, sum(coalesce(c.Discount, 0)) as disc"));
     v << year;
     QString conceded = QStringLiteral("select %1, cast(0 as numeric) as con from home as h where false").arg(keyList);
     if (!s.conceded.isEmpty()) {
-        conceded = sums.arg(keyList, QStringLiteral("sum(c.FeesAmount) as con"), s.conceded, s.concededPeriodId,
-                            s.periodId, s.periods);
+        conceded = sums.arg(keyList, QStringLiteral("sum(c.con) as con"), s.conceded, s.concededPeriodId, s.periodId,
+                            s.periods, QStringLiteral("sum(c.FeesAmount) as con"));
         v << year;
     }
     const auto on = [&](const QString& alias) {

@@ -450,6 +450,8 @@ void Grid::setFixedCols(int n)
 {
     if (n < 0)
         outOfRange();
+    if (n == m_fixedCols)
+        return;
     m_fixedCols = n;
     m_model->allChanged();
     if (!updating())
@@ -982,7 +984,9 @@ void Grid::addSpans(int row)
             ++start;
         if (e - start > 1) {
             v->setSpan(row, start, 1, e - start);
-            mirrorOf(v)->setSpan(row, start, 1, e - start);
+            // the mirror shows the fixed columns only
+            if (start < fixedCols)
+                mirrorOf(v)->setSpan(row, start, 1, e - start);
         }
         c = e;
     }

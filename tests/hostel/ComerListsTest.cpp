@@ -127,6 +127,38 @@ TEST_F(ComerListsTest, ResidentListByTicksChecksAndRoom)
     EXPECT_SAME(mainHeading(), QStringLiteral(" Hostel Comer List CLASS : Class One"));
 }
 
+TEST_F(ComerListsTest, RoomAndStudentKeysWithPaymentsInParts)
+{
+    // a period paid in two parts and a period of another year paid: the parts add up, the other
+    // year's payment stays out
+    collected(QStringLiteral("HostelFeesCollection"), QStringLiteral("HostelFeesid"), 1001, 601, "250.50", "10");
+    exec(QStringLiteral("insert into HostelFeesPeriod (Roomid, HostelFeesid, HostelFeesName, EntryDate, FeesAmount, "
+                        "Studyyearid) values (7, 690, 'Old June', '2023-06-01', 700.00, 2)"));
+    collected(QStringLiteral("HostelFeesCollection"), QStringLiteral("HostelFeesid"), 1001, 690, "700", "0");
+    frmHostelComerRpt w;
+    w.chkRelieveStudent->setChecked(true);
+    w.tickFields({QStringLiteral("StudentNo"), QStringLiteral("RoomName")});
+    w.cmdView_Click();
+    w.msfView->setCurrentCell(1, 2);
+    w.gridKeyDown(Qt::Key_F5);
+    w.msfView->setCurrentCell(1, 1);
+    w.gridKeyDown(Qt::Key_F5);
+    EXPECT_SAME(w.sortKeyCaptions(), (QStringList{QStringLiteral("RoomName"), QStringLiteral("StudentNo")}));
+    EXPECT_SAME(lines(w.msfView), (QStringList{
+        QStringLiteral("SNo|StudentNo|RoomName|FeesAmount|FeesPaid|Discount|Balance"),
+        QStringLiteral("Lily|Lily|Lily|Lily|Lily|Lily|Lily"),
+        QStringLiteral("1002|1002|1002|1002|1002|1002|1002"),
+        QStringLiteral("1|1002|Lily|0.00|500.00|0.00|-500.00"),
+        QStringLiteral("1002 Total: |||0.00|500.00|0.00|-500.00"),
+        QStringLiteral("Lily Total: |||0.00|500.00|0.00|-500.00"),
+        QStringLiteral("Rose|Rose|Rose|Rose|Rose|Rose|Rose"),
+        QStringLiteral("1001|1001|1001|1001|1001|1001|1001"),
+        QStringLiteral("2|1001|Rose|6100.00|4040.50|210.00|1849.50"),
+        QStringLiteral("1001 Total: |||6100.00|4040.50|210.00|1849.50"),
+        QStringLiteral("Rose Total: |||6100.00|4040.50|210.00|1849.50"),
+        QStringLiteral(" Grand Total: |||6100.00|4540.50|210.00|1349.50")}));
+}
+
 TEST_F(ComerListsTest, ParticipantListWithATwoWordClassCaption)
 {
     setSetting(QStringLiteral("ClassName"), QStringLiteral("Std Group"));
