@@ -134,27 +134,31 @@ QHash<qint64, QString> rawPending(const QDate& asOf)
 QHash<qint64, QString> rawUserList()
 {
     QSqlQuery q = execQuery(gConn(), QStringLiteral(
-        "with owed as (select distinct on (c.StudentNo, p.BusFeesid) c.StudentNo as sno, c.DateofJoin as joined, "
-        "    c.Busid as bus, c.Areaid as area, c.SingleTrip = 'Y' as single, p.FeesAmount as amt "
+        "with periods as not materialized (select BusFeesid, Busid, Areaid from BusFeesPeriod where Studyyearid = $1), "
+        "routes as not materialized (select StudentNo, Busid, Areaid from BusComer where Studyyearid = $1), "
+        // each enrolment's periods that no later covering join of the student on that route takes
+        "due as (select sno, sum(case when single then round(s / 2, 2) else s end) as due from ("
+        "  select c.StudentNo as sno, c.DateofJoin, c.Busid, c.Areaid, c.SingleTrip = 'Y' as single, sum(p.FeesAmount) as s "
         "  from BusComer c join BusFeesPeriod p on p.Busid = c.Busid and p.Areaid = c.Areaid and p.Studyyearid = c.Studyyearid "
-        "  where c.Studyyearid = ? and c.DateofJoin <= p.EntryDate and (c.CancelDate is null or c.CancelDate > p.EntryDate) "
-        "  order by c.StudentNo, p.BusFeesid, c.DateofJoin desc), "
-        "due as (select sno, sum(case when single then round(s / 2, 2) else s end) as due "
-        "  from (select sno, joined, bus, area, single, sum(amt) as s from owed group by 1, 2, 3, 4, 5) as e group by sno), "
-        "routes as (select StudentNo, Busid, Areaid from BusComer where Studyyearid = ?), "
-        "periods as (select BusFeesid, Busid, Areaid from BusFeesPeriod where Studyyearid = ?), "
-        "paid as (select c.StudentNo as sno, sum(c.FeesAmount) as paid from BusFeesCollection c "
-        "  join periods p on p.BusFeesid = c.BusFeesid where c.Cancel <> 'Y' and exists (select from routes r "
-        "    where r.StudentNo = c.StudentNo and r.Busid = p.Busid and r.Areaid = p.Areaid) group by 1), "
+        "  where c.Studyyearid = $1 and c.DateofJoin <= p.EntryDate and (c.CancelDate is null or c.CancelDate > p.EntryDate) "
+        "    and not exists (select from BusComer l where l.StudentNo = c.StudentNo and l.Busid = c.Busid "
+        "      and l.Areaid = c.Areaid and l.Studyyearid = $1 and l.DateofJoin > c.DateofJoin and l.DateofJoin <= p.EntryDate "
+        "      and (l.CancelDate is null or l.CancelDate > p.EntryDate)) "
+        "  group by 1, 2, 3, 4, 5) as e group by sno), "
+        // payments summed per student and period first, then kept where he joined the period's route
+        "paid as (select c.sno, sum(c.amt) as paid from (select StudentNo as sno, BusFeesid as pid, sum(FeesAmount) as amt "
+        "  from BusFeesCollection where Cancel <> 'Y' and BusFeesid in (select BusFeesid from periods) group by 1, 2) as c "
+        "  join periods p on p.BusFeesid = c.pid where exists (select from routes r "
+        "    where r.StudentNo = c.sno and r.Busid = p.Busid and r.Areaid = p.Areaid) group by 1), "
         "con as (select c.StudentNo as sno, sum(c.FeesAmount) as con from BusFeesConcession c "
         "  join periods p on p.BusFeesid = c.BusFeesid where c.Cancel <> 'Y' and exists (select from routes r "
         "    where r.StudentNo = c.StudentNo and r.Busid = p.Busid and r.Areaid = p.Areaid) group by 1) "
         "select s.sno, coalesce(d.due, 0)::text, coalesce(pd.paid, 0)::text, coalesce(cn.con, 0)::text "
         "from (select distinct b.StudentNo as sno from BusComer b "
         "      join StudentEduDet e on e.StudentNo = b.StudentNo and e.Studyyearid = b.Studyyearid and e.Active <> 'N' "
-        "      join StudentDetail d on d.StudentNo = b.StudentNo where b.Studyyearid = ?) as s "
+        "      join StudentDetail d on d.StudentNo = b.StudentNo where b.Studyyearid = $1) as s "
         "left join due d on d.sno = s.sno left join paid pd on pd.sno = s.sno left join con cn on cn.sno = s.sno"),
-        {kWorkingYear, kWorkingYear, kWorkingYear, kWorkingYear}, RowFetch::AllAtOnce);
+        {kWorkingYear}, RowFetch::AllAtOnce);
     QHash<qint64, QString> out;
     while (nextRow(q)) {
         const Money due = Money::fromText(q.value(1).toString());
