@@ -97,31 +97,31 @@ void addTransportLayer()
     });
 }
 
-// Per student the pending balance as of the day: periods of the year due by then owed once each
-// (the latest covering join sets the fare), less the year's valid payments and concessions on
-// them; per student and period kept when the period has an amount, per student when not zero.
+// Per student the pending balance as of the day: periods of the year with an amount due by then,
+// each owed by the latest covering join (no later covering join of the student on that route; it
+// sets the fare), less the year's valid payments and concessions on them; kept when not zero.
 QHash<qint64, QString> rawPending(const QDate& asOf)
 {
     QSqlQuery q = execQuery(gConn(), QStringLiteral(
-        "with owed as (select distinct on (c.StudentNo, p.BusFeesid) c.StudentNo as sno, p.BusFeesid as pid, "
-        "    case when c.SingleTrip = 'Y' then round(p.FeesAmount / 2, 2) else p.FeesAmount end as amt "
+        "with due as not materialized (select BusFeesid from BusFeesPeriod "
+        "  where Studyyearid = $1 and EntryDate < $2 and FeesAmount > 0), "
+        "x as (select c.StudentNo as sno, case when c.SingleTrip = 'Y' then round(p.FeesAmount / 2, 2) else p.FeesAmount end as amt "
         "  from BusComer c join BusFeesPeriod p on p.Busid = c.Busid and p.Areaid = c.Areaid and p.Studyyearid = c.Studyyearid "
-        "  where c.Studyyearid = ? and p.EntryDate < ? and c.DateofJoin <= p.EntryDate "
+        "  where c.Studyyearid = $1 and p.EntryDate < $2 and p.FeesAmount > 0 and c.DateofJoin <= p.EntryDate "
         "    and (c.CancelDate is null or c.CancelDate > p.EntryDate) "
-        "  order by c.StudentNo, p.BusFeesid, c.DateofJoin desc), "
-        "due as (select BusFeesid from BusFeesPeriod where Studyyearid = ? and EntryDate < ?), "
-        "x as (select sno, pid, amt from owed "
-        "  union all select StudentNo, BusFeesid, -FeesAmount from BusFeesCollection "
-        "    where Cancel <> 'Y' and Studyyearid = ? and BusFeesid in (select BusFeesid from due) "
-        "  union all select StudentNo, BusFeesid, -FeesAmount from BusFeesConcession "
-        "    where Cancel <> 'Y' and Studyyearid = ? and BusFeesid in (select BusFeesid from due)) "
-        "select x.sno, sum(x.amt)::text from x "
-        "join StudentEduDet e on e.StudentNo = x.sno and e.Studyyearid = ? and e.Active <> 'N' "
-        "join StudentDetail d on d.StudentNo = x.sno and d.Active <> 'N' "
-        "join BusFeesPeriod p on p.BusFeesid = x.pid and p.Studyyearid = ? and p.FeesAmount > 0 "
-        "group by x.sno having sum(x.amt) <> 0"),
-        {kWorkingYear, asOf.addDays(1), kWorkingYear, asOf.addDays(1), kWorkingYear, kWorkingYear, kWorkingYear, kWorkingYear},
-        RowFetch::AllAtOnce);
+        "    and not exists (select from BusComer l where l.StudentNo = c.StudentNo and l.Busid = c.Busid "
+        "      and l.Areaid = c.Areaid and l.Studyyearid = $1 and l.DateofJoin > c.DateofJoin and l.DateofJoin <= p.EntryDate "
+        "      and (l.CancelDate is null or l.CancelDate > p.EntryDate)) "
+        "  union all select StudentNo, -FeesAmount from BusFeesCollection "
+        "    where Cancel <> 'Y' and Studyyearid = $1 and BusFeesid in (select BusFeesid from due) "
+        "  union all select StudentNo, -FeesAmount from BusFeesConcession "
+        "    where Cancel <> 'Y' and Studyyearid = $1 and BusFeesid in (select BusFeesid from due)), "
+        "per as (select sno, sum(amt) as bal from x group by sno) "
+        "select per.sno, per.bal::text from per "
+        "join StudentEduDet e on e.StudentNo = per.sno and e.Studyyearid = $1 and e.Active <> 'N' "
+        "join StudentDetail d on d.StudentNo = per.sno and d.Active <> 'N' "
+        "where per.bal <> 0"),
+        {kWorkingYear, asOf.addDays(1)}, RowFetch::AllAtOnce);
     QHash<qint64, QString> out;
     while (nextRow(q))
         out.insert(q.value(0).toLongLong(), Money::fromText(q.value(1).toString()).toString());
