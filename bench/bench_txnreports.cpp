@@ -158,30 +158,30 @@ QMap<QString, QString> gridStatement(const Grid* g)
 }
 
 // Income and expense per kind and month of the working year's dates, every study year: each kind
-// summed per day, then per month.
+// summed per day, then per month. %1 is the live-row condition.
 const char* const kRawMonths =
     "select k, extract(year from d)::int * 100 + extract(month from d)::int, sum(i), sum(e) from ("
     " select 1 as k, cast(DateOfJoin as date) as d, sum(coalesce(ApplicationFee, 0)) as i, 0 as e from StudentApplication "
-    "  where DateOfJoin >= $1 and DateOfJoin < $2 and coalesce(Cancel, '') <> 'Y' group by 2"
+    "  where DateOfJoin >= $1 and DateOfJoin < $2 and %1 group by 2"
     " union all select 2, cast(TranDate as date), sum(coalesce(FeesAmount, 0) + coalesce(FineAmount, 0)), sum(coalesce(Discount, 0)) "
-    "  from StudentFeesCollection where TranDate >= $1 and TranDate < $2 and coalesce(Cancel, '') <> 'Y' group by 2"
+    "  from StudentFeesCollection where TranDate >= $1 and TranDate < $2 and %1 group by 2"
     " union all select 3, cast(BusTrandate as date), sum(coalesce(FeesAmount, 0) + coalesce(FineAmount, 0)), sum(coalesce(Discount, 0)) "
-    "  from BusFeesCollection where BusTrandate >= $1 and BusTrandate < $2 and coalesce(Cancel, '') <> 'Y' group by 2"
+    "  from BusFeesCollection where BusTrandate >= $1 and BusTrandate < $2 and %1 group by 2"
     " union all select 4, cast(HostelTrandate as date), sum(coalesce(FeesAmount, 0) + coalesce(FineAmount, 0)), "
     "  sum(coalesce(Discount, 0)) from HostelFeesCollection "
-    "  where HostelTrandate >= $1 and HostelTrandate < $2 and coalesce(Cancel, '') <> 'Y' group by 2"
+    "  where HostelTrandate >= $1 and HostelTrandate < $2 and %1 group by 2"
     " union all select 5, cast(ActivityTrandate as date), sum(coalesce(FeesAmount, 0) + coalesce(FineAmount, 0)), "
     "  sum(coalesce(Discount, 0)) from ActivityFeesCollection "
-    "  where ActivityTrandate >= $1 and ActivityTrandate < $2 and coalesce(Cancel, '') <> 'Y' group by 2"
+    "  where ActivityTrandate >= $1 and ActivityTrandate < $2 and %1 group by 2"
     " union all select 6, cast(Trandate as date), sum(coalesce(FeesAmount, 0)), 0 "
-    "  from OtherFeesCollection where Trandate >= $1 and Trandate < $2 and coalesce(Cancel, '') <> 'Y' group by 2"
+    "  from OtherFeesCollection where Trandate >= $1 and Trandate < $2 and %1 group by 2"
     " union all select 7, cast(TranDate as date), sum(coalesce(FeesAmount, 0) + coalesce(FineAmount, 0)), sum(coalesce(Discount, 0)) "
-    "  from FeesArrearCollection where TranDate >= $1 and TranDate < $2 and coalesce(Cancel, '') <> 'Y' group by 2"
+    "  from FeesArrearCollection where TranDate >= $1 and TranDate < $2 and %1 group by 2"
     " union all select 8, cast(DOR as date), sum(coalesce(TCFee, 0) + coalesce(OtherFee, 0)), 0 "
     "  from StudentRelieve where DOR >= $1 and DOR < $2 and Relieved = 'Y' group by 2"
     " union all select 9, cast(Trandate as date), sum(case when Trantype = 'C' then Amount else 0 end), "
     "  sum(case when Trantype = 'D' then Amount else 0 end) from AccTran "
-    "  where Trandate >= $1 and Trandate < $2 and TranMode = 'DB' and AcctID <> 'CASH' and coalesce(Cancel, '') <> 'Y' group by 2"
+    "  where Trandate >= $1 and Trandate < $2 and TranMode = 'DB' and AcctID <> 'CASH' and %1 group by 2"
     ") as x group by 1, 2";
 
 // The term-wise full-fees work tables written by hand in one round trip and one commit: both
@@ -320,7 +320,7 @@ int main(int argc, char** argv)
         txnreports::AbstractRequest request;
         request.from = kYearFrom;
         request.to = kYearTo;
-        const QString months = QString::fromLatin1(kRawMonths);
+        const QString months = QString::fromLatin1(kRawMonths).arg(school::liveRow());
         QVariantList values;
         for (int i = 0; i < 9; ++i)
             values << kYearFrom << kYearTo.addDays(1);
