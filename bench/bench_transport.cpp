@@ -6,6 +6,7 @@
 // receipts, part payments and more concessions.
 #include "BenchSchool.h"
 #include "BenchSupport.h"
+#include "school/RowFragments.h"
 
 #include "core/Globals.h"
 #include "db/Connection.h"
@@ -113,14 +114,14 @@ QHash<qint64, QString> rawPending(const QDate& asOf)
         "      and l.Areaid = c.Areaid and l.Studyyearid = $1 and l.DateofJoin > c.DateofJoin and l.DateofJoin <= p.EntryDate "
         "      and (l.CancelDate is null or l.CancelDate > p.EntryDate)) "
         "  union all select StudentNo, -FeesAmount from BusFeesCollection "
-        "    where Cancel <> 'Y' and Studyyearid = $1 and BusFeesid in (select BusFeesid from due) "
+        "    where %1 and Studyyearid = $1 and BusFeesid in (select BusFeesid from due) "
         "  union all select StudentNo, -FeesAmount from BusFeesConcession "
-        "    where Cancel <> 'Y' and Studyyearid = $1 and BusFeesid in (select BusFeesid from due)), "
+        "    where %1 and Studyyearid = $1 and BusFeesid in (select BusFeesid from due)), "
         "per as (select sno, sum(amt) as bal from x group by sno) "
         "select per.sno, per.bal::text from per "
         "join StudentEduDet e on e.StudentNo = per.sno and e.Studyyearid = $1 and e.Active <> 'N' "
         "join StudentDetail d on d.StudentNo = per.sno and d.Active <> 'N' "
-        "where per.bal <> 0"),
+        "where per.bal <> 0").arg(school::liveRow()),
         {kWorkingYear, asOf.addDays(1)}, RowFetch::AllAtOnce);
     QHash<qint64, QString> out;
     while (nextRow(q))
@@ -147,17 +148,17 @@ QHash<qint64, QString> rawUserList()
         "  group by 1, 2, 3, 4, 5) as e group by sno), "
         // payments summed per student and period first, then kept where he joined the period's route
         "paid as (select c.sno, sum(c.amt) as paid from (select StudentNo as sno, BusFeesid as pid, sum(FeesAmount) as amt "
-        "  from BusFeesCollection where Cancel <> 'Y' and BusFeesid in (select BusFeesid from periods) group by 1, 2) as c "
+        "  from BusFeesCollection where %1 and BusFeesid in (select BusFeesid from periods) group by 1, 2) as c "
         "  join periods p on p.BusFeesid = c.pid where exists (select from routes r "
         "    where r.StudentNo = c.sno and r.Busid = p.Busid and r.Areaid = p.Areaid) group by 1), "
         "con as (select c.StudentNo as sno, sum(c.FeesAmount) as con from BusFeesConcession c "
-        "  join periods p on p.BusFeesid = c.BusFeesid where c.Cancel <> 'Y' and exists (select from routes r "
+        "  join periods p on p.BusFeesid = c.BusFeesid where %2 and exists (select from routes r "
         "    where r.StudentNo = c.StudentNo and r.Busid = p.Busid and r.Areaid = p.Areaid) group by 1) "
         "select s.sno, coalesce(d.due, 0)::text, coalesce(pd.paid, 0)::text, coalesce(cn.con, 0)::text "
         "from (select distinct b.StudentNo as sno from BusComer b "
         "      join StudentEduDet e on e.StudentNo = b.StudentNo and e.Studyyearid = b.Studyyearid and e.Active <> 'N' "
         "      join StudentDetail d on d.StudentNo = b.StudentNo where b.Studyyearid = $1) as s "
-        "left join due d on d.sno = s.sno left join paid pd on pd.sno = s.sno left join con cn on cn.sno = s.sno"),
+        "left join due d on d.sno = s.sno left join paid pd on pd.sno = s.sno left join con cn on cn.sno = s.sno").arg(school::liveRow(), school::liveRow("c")),
         {kWorkingYear}, RowFetch::AllAtOnce);
     QHash<qint64, QString> out;
     while (nextRow(q)) {
