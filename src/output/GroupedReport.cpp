@@ -300,6 +300,15 @@ QList<int> GroupedReport::tickedFields() const
     return out;
 }
 
+QStringList GroupedReport::tickedAliases() const
+{
+    const QList<ReportField> fields = shownFields();
+    QStringList out;
+    for (int i : tickedFields())
+        out << fields[i].alias;
+    return out;
+}
+
 int GroupedReport::columnOf(const ReportKey& key, const QList<int>& ticked) const
 {
     const int nLeading = int(leadingColumns().size());

@@ -194,6 +194,8 @@ protected:
     virtual void spaceKeyDown() {}
     // The field captions the list shows, in order: the member's, class and section, the trailing.
     QList<ReportField> shownFields() const;
+    // The aliases of the fields the next list shows (the ticked ones, else the default).
+    QStringList tickedAliases() const;
 
     // Writes money cells of these columns from row firstRow on with two decimals.
     static void showTwoDecimals(Grid* grid, const QList<int>& cols, int firstRow);

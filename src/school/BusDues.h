@@ -15,10 +15,13 @@ QString halfFareSql(const QString& amount);
 // Every bus period a student owes, once: a period of an enrolment's bus and area is owed when the
 // enrolment joined on or before its entry date and was not relieved by then; of two enrolments
 // covering it (a back-dated join, a copy into the next year) the latest join sets the fare.
-// With compareYears only enrolments of the period's own year count.
+// Of two joins on one day, the later year's (without years compared), else either, once.
+// With compareYears only enrolments of the period's own year count; with liveEnrolmentsOnly
+// only enrolments not cancelled.
 // Rows: sno, pid, yr (the period's year), amt (the fare).
 // from: further from items after the enrolment c and the period b (" cross join p");
-// where: further conditions on them ("c.StudentNo = ?"), empty for none.
-QString busOwedSql(bool compareYears, const QString& from, const QString& where);
+// where: further conditions on them ("c.StudentNo = ?"), empty for none: on the student, the
+// year and the period only, as every enrolment competing for the period meets them too.
+QString busOwedSql(bool compareYears, const QString& from, const QString& where, bool liveEnrolmentsOnly = false);
 
 } // namespace vx::school

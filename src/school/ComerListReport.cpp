@@ -126,37 +126,31 @@ BoundSql ComerListReport::enrolmentRows(const QString& levelSql, const QVariantL
                            pairs(QStringLiteral("p"), s.periodMasters, QStringLiteral("x"), s.masters), rank(QStringLiteral("x")))
                       .arg(rank(QStringLiteral("b")));
     QVariantList v{year, pending ? 1 : 0, QDate::currentDate().addDays(1), year};
-    // payments and concessions summed per enrolment over its own periods (few groups: no spill);
-    // only rows of the year's periods are read, not every year's, each summed per student and
-    // period in one pass over them before it meets that period's enrolment (a probe per student
-    // and period reads every year's rows of the student)
+    // payments and concessions summed per student and period in one pass over the year's
+    // periods' rows (not every year's), then met by their home rows; dues, payments and
+    // concessions summed per enrolment in one grouping
     const QString keyList = keys.join(QStringLiteral(", "));
-    QStringList same;
-    for (const QString& k : keys)
-        same << QStringLiteral("%1 = d.%2").arg(k, k.mid(2));
-    const QString sums = QStringLiteral("select %1, %2 from home as h join (select c.StudentNo as sno, c.%4 as pid, %7 "
-                                        "from %3 as c where c.%4 in (select %5 from %6 where Studyyearid = ?) and ")
-                        + liveRow(QStringLiteral("c"))
-                        + QStringLiteral(" group by c.StudentNo, c.%4) as c on c.sno = h.sno and c.pid = h.pid group by %1");
-    const QString paid = sums.arg(keyList, QStringLiteral("sum(c.paid) as paid, sum(c.disc) as disc"), s.paid,
-                                  s.paidPeriodId, s.periodId, s.periods,
-                                  QStringLiteral("sum(c.FeesAmount) as paid, sum(coalesce(c.Discount, 0)) as disc"));
+    const QString sums = QStringLiteral("select c.StudentNo as sno, c.%1 as pid, %2 from %3 as c "
+                                        "where c.%1 in (select %4 from %5 where Studyyearid = ?) and ")
+                       + liveRow(QStringLiteral("c")) + QStringLiteral(" group by c.StudentNo, c.%1");
+    const QString paid = sums.arg(s.paidPeriodId,
+                                  QStringLiteral("sum(c.FeesAmount) as paid, sum(coalesce(c.Discount, 0)) as disc"),
+                                  s.paid, s.periodId, s.periods);
     v << year;
-    QString conceded = QStringLiteral("select %1, cast(0 as numeric) as con from home as h where false").arg(keyList);
+    QString conceded = QStringLiteral("select cast(null as bigint) as sno, cast(null as int) as pid, "
+                                      "cast(0 as numeric) as con where false");
     if (!s.conceded.isEmpty()) {
-        conceded = sums.arg(keyList, QStringLiteral("sum(c.con) as con"), s.conceded, s.concededPeriodId, s.periodId,
-                            s.periods, QStringLiteral("sum(c.FeesAmount) as con"));
+        conceded = sums.arg(s.concededPeriodId, QStringLiteral("sum(c.FeesAmount) as con"), s.conceded, s.periodId,
+                            s.periods);
         v << year;
     }
-    const auto on = [&](const QString& alias) {
-        QString out = same.join(QStringLiteral(" and "));
-        return out.replace(QStringLiteral("h."), alias + QLatin1Char('.'));
-    };
     sql += QStringLiteral("paid as (%1), con as (%2), "
-                          "due as (select %3, sum(case when h.owed then h.amt else 0 end) as due from home as h group by %3), "
-                          "per as (select d.*, coalesce(pd.paid, 0) as paid, coalesce(pd.disc, 0) as disc, "
-                          "coalesce(cn.con, 0) as con from due as d left join paid as pd on %4 left join con as cn on %5) ")
-               .arg(paid, conceded, keyList, on(QStringLiteral("pd")), on(QStringLiteral("cn")));
+                          "per as (select %3, sum(case when h.owed then h.amt else 0 end) as due, "
+                          "coalesce(sum(pd.paid), 0) as paid, coalesce(sum(pd.disc), 0) as disc, "
+                          "coalesce(sum(cn.con), 0) as con from home as h "
+                          "left join paid as pd on pd.sno = h.sno and pd.pid = h.pid "
+                          "left join con as cn on cn.sno = h.sno and cn.pid = h.pid group by %3) ")
+               .arg(paid, conceded, keyList);
     sql += QStringLiteral(
         "select b.sno as studentno, sd.StudentName as studentname, sd.ContactNo1 as contactno1, %1 "
         "  b.%2 as joined, b.%3 as relieved, case when %4 then 'YES' else '' end as single, "

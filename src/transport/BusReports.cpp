@@ -137,45 +137,64 @@ void frmBusFeesPendingRpt::clearMember()
     DtpPendingDate->setDate(QDate::currentDate());
 }
 
-BoundSql frmBusFeesPendingRpt::pendingRows(const QString& levelSql, const QVariantList& levelValues) const
+BoundSql frmBusFeesPendingRpt::pendingRows(const QString& levelSql, const QVariantList& levelValues,
+                                           bool perPeriod) const
 {
     const int year = gStudyYearId.toInt();
     const QDate dayAfter = DtpPendingDate->date().addDays(1);
     QVariantList v{year, dayAfter};
     // periods of the year due by the date, owed once each; the year's payments and concessions
     // on those periods, whatever their own date (a year's payment pays a period of that year)
-    QString sql = QStringLiteral("with x as (select o.sno, o.pid, o.amt from (")
-                + school::busOwedSql(true, QString(), QStringLiteral("c.Studyyearid = ? and b.EntryDate < ?"))
-                + QStringLiteral(") as o ");
+    QString amounts = QStringLiteral("select o.sno, o.pid, o.amt from (")
+                    + school::busOwedSql(true, QString(), QStringLiteral("c.Studyyearid = ? and b.EntryDate < ?"))
+                    + QStringLiteral(") as o ");
     for (const char* table : {"BusFeesCollection", "BusFeesConcession"}) {
-        sql += (QStringLiteral(
-                   "union all select c.StudentNo, c.BusFeesid, -c.FeesAmount from %1 as c "
-                   "where ") + school::liveRow("c") + QStringLiteral(" and c.Studyyearid = ? "
-                   "  and c.BusFeesid in (select BusFeesid from BusFeesPeriod where Studyyearid = ? and EntryDate < ?) "))
-                   .arg(QLatin1String(table));
+        amounts += (QStringLiteral(
+                       "union all select c.StudentNo, c.BusFeesid, -c.FeesAmount from %1 as c "
+                       "where ") + school::liveRow("c") + QStringLiteral(" and c.Studyyearid = ? "
+                       "  and c.BusFeesid in (select BusFeesid from BusFeesPeriod where Studyyearid = ? and EntryDate < ?) "))
+                       .arg(QLatin1String(table));
         v << year << year << dayAfter;
     }
-    // the amounts named and placed; the report sums them per group of the ticked fields, and a
-    // period without an amount never counts
-    sql += QStringLiteral(
-               ") "
-               "select x.sno as studentno, x.pid as busfeesid, e.StudentName as studentname, %1 as busname, "
-               "  %2 as areaname, p.BusFeesName as busfeesname, p.EntryDate as entrydate, "
-               "  gc.StGroupDetName as classname, gs.StGroupDetName as sectionname, x.amt as balance "
-               "from x ")
-               .arg(kBusName, kAreaName)
-         + kPeriodOf.arg(QStringLiteral("x.pid"))
-         + QStringLiteral(
-               "join StudentEduDet as e on e.StudentNo = x.sno and e.Studyyearid = ? and coalesce(e.Active, '') <> 'N' "
-               "join StudentDetail as sd on sd.StudentNo = e.StudentNo and coalesce(sd.Active, '') <> 'N' ")
-         + levelJoins() + QStringLiteral("where p.FeesAmount > 0 ") + levelSql;
+    // a period without an amount never counts; the amounts named and placed, the report
+    // summing them per group of the ticked fields
+    const QString students = QStringLiteral(
+        "join StudentEduDet as e on e.StudentNo = x.sno and e.Studyyearid = ? and coalesce(e.Active, '') <> 'N' "
+        "join StudentDetail as sd on sd.StudentNo = e.StudentNo and coalesce(sd.Active, '') <> 'N' ");
+    QString sql;
+    if (perPeriod) {
+        sql = QStringLiteral(
+                  "select x.sno as studentno, x.pid as busfeesid, e.StudentName as studentname, %1 as busname, "
+                  "  %2 as areaname, p.BusFeesName as busfeesname, p.EntryDate as entrydate, "
+                  "  gc.StGroupDetName as classname, gs.StGroupDetName as sectionname, x.amt as balance "
+                  "from (%3) as x ")
+                  .arg(kBusName, kAreaName, amounts)
+            + kPeriodOf.arg(QStringLiteral("x.pid")) + students + levelJoins()
+            + QStringLiteral("where p.FeesAmount > 0 ");
+    } else {
+        // no period field ticked: each student's amounts summed before he is named and placed
+        sql = QStringLiteral(
+                  "select x.sno as studentno, cast(null as int) as busfeesid, e.StudentName as studentname, "
+                  "  cast(null as text) as busname, cast(null as text) as areaname, cast(null as text) as busfeesname, "
+                  "  cast(null as timestamp) as entrydate, gc.StGroupDetName as classname, "
+                  "  gs.StGroupDetName as sectionname, x.bal as balance "
+                  "from (select x.sno, sum(x.amt) as bal from (%1) as x ")
+                  .arg(amounts)
+            + kPeriodOf.arg(QStringLiteral("x.pid"))
+            + QStringLiteral("where p.FeesAmount > 0 group by x.sno) as x ") + students + levelJoins()
+            + QStringLiteral("where true ");
+    }
     v << year << year;
-    return {sql, v + levelValues};
+    return {sql + levelSql, v + levelValues};
 }
 
 BoundSql frmBusFeesPendingRpt::innerQuery(const QString& levelSql, const QVariantList& levelValues) const
 {
-    return pendingRows(levelSql, levelValues);
+    bool perPeriod = false;
+    for (const QString& alias : tickedAliases())
+        perPeriod = perPeriod || alias == QLatin1String("BusName") || alias == QLatin1String("AreaName")
+                 || alias == QLatin1String("BusFeesName") || alias == QLatin1String("EntryDate");
+    return pendingRows(levelSql, levelValues, perPeriod);
 }
 
 QString frmBusFeesPendingRpt::heading() const

@@ -269,7 +269,7 @@ void buildFeeLedgerByCollection(QSqlDatabase db, const FeeLedgerRequest& request
         // bus: each period owed once, less the year's concessions; each receipt line once
         {
             QVariantList values{r.studyYearId};
-            QString owedWhere = QStringLiteral("c.Studyyearid = ? and ") + liveRow(QStringLiteral("c"));
+            QString owedWhere = QStringLiteral("c.Studyyearid = ?");
             owedWhere += upToSql(r, QStringLiteral("b.EntryDate"), values);
             insertCollection(db, r, 3, QStringLiteral("BUS FEE"),
                              QStringLiteral("1, r.StudentNo, e.StudentName, r.pid, (select a.AreaName from AreaMaster a where a.Areaid = b.Areaid), "
@@ -279,7 +279,7 @@ void buildFeeLedgerByCollection(QSqlDatabase db, const FeeLedgerRequest& request
                                  .arg(levels),
                              QStringLiteral("(select o.sno as StudentNo, o.pid, o.yr as Studyyearid, o.amt from (%1) o) r "
                                             "join BusFeesPeriod b on b.BusFeesid = r.pid and b.Studyyearid = r.Studyyearid")
-                                 .arg(school::busOwedSql(true, QString(), owedWhere)),
+                                 .arg(school::busOwedSql(true, QString(), owedWhere, true)),
                              values, QString(), {});
             values = {r.studyYearId};
             QString where = QStringLiteral(" and r.Studyyearid = ? and ") + live

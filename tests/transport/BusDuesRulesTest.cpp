@@ -64,6 +64,21 @@ const RuleCase kCases[] = {
      },
      "401:700.00, 501:800.00, 502:100.01, 503:300.00", "501:800.00, 502:100.01, 503:300.00",
      "501:800.00, 502:100.01, 503:300.00"},
+    {"TwoJoinsOnOneDayOweOnce",
+     [] {
+         TransportFixture::busJoin(1001, "2024-06-01");
+         TransportFixture::busJoin(1001, "2024-06-01");
+     },
+     "501:800.00, 502:100.01, 503:300.00", "501:800.00, 502:100.01, 503:300.00",
+     "501:800.00, 502:100.01, 503:300.00"},
+    // the later year's join written first, so the later row alone would pick the other
+    {"JoinsOfTwoYearsOnOneDayTheLaterYearsSetsTheFare",
+     [] {
+         TransportFixture::busJoin(1001, "2024-06-01");
+         TransportFixture::busJoin(1001, "2024-06-01", QVariant(), 1, 1, "Y", 2);
+     },
+     "501:800.00, 502:100.01, 503:300.00", "501:800.00, 502:100.01, 503:300.00",
+     "501:800.00, 502:100.01, 503:300.00"},
     {"OddCentSingleTrip", [] { TransportFixture::busJoin(1001, "2024-07-01", QVariant(), 1, 1, "Y"); },
      "502:50.01, 503:150.00", "502:50.01, 503:150.00", "502:50.01, 503:150.00"},
     {"CancelledReceiptStillOwes",

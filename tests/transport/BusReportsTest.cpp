@@ -79,11 +79,16 @@ TEST_F(BusReportsTest, PendingAsOfADateCountsTheYearsPaymentsOfAnyDate)
     EXPECT_EQ(view(w, {"StudentName", "BusFeesName"}), (QStringList{"Asha|June bus|300.00", "Binu|July south|600.00",
                                                                     "Binu|June south|-600.00"}));
     EXPECT_EQ(view(w, {"StudentName"}), QStringList{"Asha|300.00"}); // Binu's groups settle to 0
+    receipt(1002, 511, "10.00", "2024-06-12", "5", 15);                // now over-paid as a whole
+    EXPECT_EQ(view(w, {"StudentName", "Std Class"}), (QStringList{"Asha|X|300.00", "Binu|IX|-10.00"}));
+    EXPECT_EQ(view(w, {"StudentName", "BusFeesName"}), (QStringList{"Asha|June bus|300.00", "Binu|July south|600.00",
+                                                                    "Binu|June south|-610.00"}));
+    sql("delete from BusFeesCollection where TranRefNo = '5'");
     EXPECT_EQ(view(w, {"EntryDate", "Std Class"}),
               (QStringList{"01/06/2024|IX|-600.00", "01/06/2024|X|300.00", "01/07/2024|IX|600.00"}));
     EXPECT_EQ(w.msfView->textMatrix(0, 2), QStringLiteral("Std Class"));
     w.levels->combo(LevelClass)->setEditText(QStringLiteral("X"));
-    view(w, {"StudentName"});
+    EXPECT_EQ(view(w, {"StudentName"}), QStringList{"Asha|300.00"});
     EXPECT_EQ(mainHeading(), QStringLiteral("Bus Fees Pending ReportStd Class: X Pending Date : 31-07-2024"));
 }
 
