@@ -13,6 +13,7 @@
 #include "db/Connection.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "school/RowFragments.h"
 #include "school/SessionContext.h"
 #include "stock/StockIssueService.h"
 #include "stock/StockLedger.h"
@@ -69,14 +70,14 @@ int readAll(const QString& sql, const QVariantList& values)
     return n;
 }
 
-// The month's figures as the older report wrote them: openings and movements as two parts.
+// The month's figures: each item's rows summed in one pass, then named.
 const QString kStockDetailSql = QStringLiteral(
     "select i.Itemid, i.ItemName, t.o, t.p, t.n, t.o + t.p - t.n "
     "from (select itemid, "
     " coalesce(sum(case when IssRec = 'R' then Qty else -Qty end) filter (where Trandate < ?), 0) as o, "
     " coalesce(sum(Qty) filter (where Trandate >= ? and IssRec = 'R'), 0) as p, "
     " coalesce(sum(Qty) filter (where Trandate >= ? and IssRec = 'I'), 0) as n "
-    " from Stock where Trandate < ? and coalesce(cancel, '') <> 'Y' group by itemid) t "
+    " from Stock where Trandate < ? and ") + school::liveRow() + QStringLiteral(" group by itemid) t "
     "join ItemMaster i on t.itemid = i.Itemid order by i.ItemName, i.Itemid");
 
 QHash<qint64, QString> rawTotals()

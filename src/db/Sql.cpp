@@ -401,9 +401,9 @@ QString ArrayTextBuilder::take()
 {
     m_text.resize(m_used);
     m_text += QLatin1Char('}');
-    m_used = 0;
-    m_count = 0;
-    return std::move(m_text);
+    QString out = std::move(m_text);
+    *this = ArrayTextBuilder();
+    return out;
 }
 
 QString arrayText(const QVariantList& values)

@@ -103,7 +103,7 @@ public:
     void add(const QVariant& v);   // as arrayText writes it
     void addNull();
     qsizetype count() const { return m_count; }
-    // The array's text; the builder is left empty.
+    // The array's text; the builder starts a new, empty array.
     QString take();
 
 private:

@@ -49,13 +49,12 @@ struct PaidLine {
     bool operator==(const PaidLine&) const = default;
 };
 
-// The state a fee row had when the proposal was built; the save finds it again or refuses.
+// A fee row's amounts and its live lines, as the search read them.
 struct FeeRowState {
     qint64 feesRefno = 0;
     Money feesAmount, conAmount, excAmount;
     Money paid;     // FeesAmount of the live lines
     int lines = 0;  // how many live lines
-    bool operator==(const FeeRowState&) const = default;
 };
 
 // A fee row found by the search, with its live lines oldest first (date, receipt number,

@@ -165,16 +165,10 @@ bool sentAsText(int column)
 
 const QString kMale = QStringLiteral("M");
 
-// FNV-1a over a text's units, for names looked up without a copy.
+// Names looked up without a copy.
 struct TextHash {
     using is_transparent = void;
-    size_t operator()(QStringView text) const
-    {
-        quint64 h = 14695981039346656037ull;
-        for (QChar c : text)
-            h = (h ^ c.unicode()) * 1099511628211ull;
-        return size_t(h);
-    }
+    size_t operator()(QStringView text) const { return qHash(text); }
 };
 
 bool sameValue(const QString& a, const QString& b)

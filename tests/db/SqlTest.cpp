@@ -161,6 +161,11 @@ TEST_F(SqlTest, ArrayTextBuilderRoundTripsTextsNumbersAndDates)
         EXPECT_EQ(q.value(2).toDate(), dates[i]);
     }
     EXPECT_FALSE(nextRow(q));
+    // a builder taken from starts a new array
+    numberArray.add(qint64(5));
+    EXPECT_EQ(numberArray.count(), 1);
+    EXPECT_EQ(numberArray.take(), QStringLiteral("{5}"));
+    EXPECT_EQ(numberArray.take(), QStringLiteral("{}"));
     EXPECT_EQ(idArray({3, 7}), QStringLiteral("{3,7}"));
     EXPECT_EQ(idArray({}), QStringLiteral("{}"));
     EXPECT_EQ(arrayText(QStringList{QStringLiteral("a\"b"), QString()}), QStringLiteral("{\"a\\\"b\",NULL}"));
