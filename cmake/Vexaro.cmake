@@ -94,16 +94,25 @@ function(vx_check_layers)
   endforeach()
 endfunction()
 
+# Test programs compile their own code without optimisation (the libraries under test keep
+# theirs) and share a precompiled header of their own that adds GoogleTest; it is made in
+# tests/CMakeLists.txt, where GoogleTest is found.
+set(VX_TEST_COMPILE_OPTIONS -O0 -Wno-subobject-linkage)
+
+function(vx_use_test_pch target)
+  target_compile_options(${target} PRIVATE ${VX_TEST_COMPILE_OPTIONS})
+  target_precompile_headers(${target} REUSE_FROM vx_pch_test)
+endfunction()
+
 # vx_add_test(name SOURCES... [DEPENDS libs...]): one test executable per area.
 function(vx_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE vx_options vx_testsupport ${ARG_DEPENDS} GTest::gtest)
-  vx_use_pch(${name})
+  vx_use_test_pch(${name})
   # Unity batches of test files: fixtures in anonymous namespaces are fine there.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ${VX_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 4)
-  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${VX_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES
     FIXTURES_REQUIRED vx_template

@@ -1,0 +1,3 @@
+#pragma once
+#include "Pch.h"
+#include <gtest/gtest.h>
