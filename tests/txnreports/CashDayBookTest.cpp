@@ -94,7 +94,7 @@ TEST_F(CashDayBookTest, IncomeOfBusRoomAndActivityAccountsKeepsTheDayBookOnTheCa
     const school::SessionContext context{.userId = 7, .studyYearId = kWorkYear, .yearFrom = {}, .yearTo = {},
                                          .logStatements = false};
     transport::BusInput bus;
-    bus.name = QStringLiteral("Bus One");
+    bus.name = QStringLiteral("Day Book Bus");
     bus.account = QStringLiteral("Bus One Fees");
     const QByteArray busAccount = transport::saveBus(context, bus).toLatin1();
     hostel::RoomInput room;
@@ -103,7 +103,7 @@ TEST_F(CashDayBookTest, IncomeOfBusRoomAndActivityAccountsKeepsTheDayBookOnTheCa
     room.members = 2;
     const QByteArray roomAccount = hostel::saveRoom(gConn(), context, room).accountId.toLatin1();
     hostel::ActivityInput activity;
-    activity.name = QStringLiteral("Chess");
+    activity.name = QStringLiteral("Day Book Chess");
     activity.accountName = QStringLiteral("Chess Fees");
     const QByteArray activityAccount = hostel::saveActivity(gConn(), context, activity).accountId.toLatin1();
 
