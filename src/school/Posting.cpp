@@ -211,6 +211,38 @@ void Journal::add(ProcedureCalls& calls, const JournalPair& pair, QList<QPair<QS
         note(pair.tranRefno);
 }
 
+QList<ProcArg> Journal::lineArgs(const ReceiptSource& source, const LineValues& line)
+{
+    if (source.lineWriter != LineWriter::Procedure)
+        throw DbError(QStringLiteral("%1 lines are not written by a procedure").arg(QLatin1String(source.name)));
+    if (line.referenceColumn.isEmpty())
+        note(line.reference.toString());
+    return writerArgs(source, line, m_context);
+}
+
+void Journal::postLine(const ReceiptSource& source, const LineValues& line)
+{
+    const QList<ProcArg> args = lineArgs(source, line);
+    callProcedureLogged(m_db, QLatin1String(source.writer), args, m_context.logStatements);
+}
+
+void Journal::addLine(ProcedureCalls& calls, const ReceiptSource& source, const LineValues& line,
+                      QList<QPair<QString, QList<ProcArg>>>* log)
+{
+    const QList<ProcArg> args = lineArgs(source, line);
+    calls.add(QLatin1String(source.writer), args);
+    if (log)
+        log->append({QLatin1String(source.writer), args});
+}
+
+void Journal::cancelReference(const QString& tranRefno)
+{
+    callProcedureLogged(m_db, QStringLiteral("sp_CancelUpdate"),
+                        {{QStringLiteral("Tranrefno"), tranRefno}, {QStringLiteral("Userid"), m_context.userId}},
+                        m_context.logStatements);
+    note(tranRefno);
+}
+
 void Journal::removeReference(const QString& tranRefno)
 {
     executeLogged(m_db, QStringLiteral("delete from AccTran where TranRefno = ?"), {tranRefno}, m_context.logStatements);

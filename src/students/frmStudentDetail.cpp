@@ -1,4 +1,5 @@
 #include "students/frmStudentDetail.h"
+#include "db/RowFragments.h"
 
 #include "school/SessionContext.h"
 #include "collection/CollectionContext.h"
@@ -16,7 +17,7 @@
 #include "output/frmCRViewer.h"
 #include "students/BonafideCertificate.h"
 #include "ui/FieldAutoComplete.h"
-#include "students/StudentList.h"
+#include "students/StudentListGrid.h"
 #include "students/StudentLookups.h"
 #include "students/StudentSave.h"
 #include "ui/Controls.h"
@@ -60,7 +61,7 @@ const char* const kLevelCombos[] = {"cboYear", "cboSemester", "cboDepartment", "
 
 const FieldAutoComplete& registerSuggestions()
 {
-    static const FieldAutoComplete s(QStringLiteral("StudentDetail"), QStringLiteral("coalesce(Active, '') <> 'N'"));
+    static const FieldAutoComplete s(QStringLiteral("StudentDetail"), QStringLiteral("") + activeRow() + QStringLiteral(""));
     return s;
 }
 
