@@ -1,5 +1,6 @@
 #include "staff/MonthlyPayroll.h"
 
+#include "staff/ColumnBounds.h"
 #include "staff/SalaryFormula.h"
 #include "staff/StaffMasters.h"
 #include "school/RowFragments.h"
@@ -96,7 +97,10 @@ PayrollMonth computeMonth(QSqlDatabase db, const PayrollRequest& request)
         slotOf.insert(SalaryFormula::nameKey(kDayNames[d]), d);
     for (int h = 0; h < headCount; ++h) {
         const QString key = SalaryFormula::nameKey(m.heads[h].name);
-        if (!slotOf.contains(key))
+        const auto it = slotOf.constFind(key);
+        if (it != slotOf.cend() && *it < kDaySlots)
+            throw DbError(QString::fromLatin1(kSalaryNameReserved).arg(kDayNames[*it]));
+        if (it == slotOf.cend())
             slotOf.insert(key, kDaySlots + h);
     }
     QList<BoundFormula> formulas;
@@ -269,9 +273,22 @@ PayrollMonth computeMonth(QSqlDatabase db, const PayrollRequest& request)
     return m;
 }
 
+void lockSalaryMonth(QSqlDatabase db, qint64 monthId)
+{
+    if (!queryValue(db, QStringLiteral("select 1 from MonthDetail where MonthDetailid = ? for update"), {monthId}).isValid())
+        throw DbError(QString::fromLatin1(kSelectMonth));
+}
+
 void countAttendanceDays(QSqlDatabase db, qint64 monthId, const QDate& from, const QDate& to)
 {
+    // a member's count is at most the days of the range
+    const qint64 days = queryValue(db, QStringLiteral("select count(*) from DateMaster where DayDate >= ? and DayDate < ?"),
+                                   {from, to.addDays(1)})
+                            .toLongLong();
+    if (!fitsAmountColumn(Money::fromCents(days * 100), kWorkingDayPrecision))
+        throw DbError(QString::fromLatin1(kInvalidWorkingDays));
     runInTransaction(db, [&] {
+        lockSalaryMonth(db, monthId);
         execQuery(db, QStringLiteral("delete from MonthSalaryAttributes where MonthDetailId = ?"), {monthId});
         execQuery(db,
                   QStringLiteral("insert into MonthSalaryAttributes (StaffID, MonthDetailId, WorkingDay) "

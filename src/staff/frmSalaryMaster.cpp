@@ -26,11 +26,9 @@ namespace vx::staff {
 
 namespace {
 
-const char* const kPfFields[][2] = {
-    {"txtEmpPF", "Employee PF"}, {"txtComPF", "Company PF"},     {"txtEPF", "EPF"},
-    {"txtPFCutOff", "PF Cut Off"}, {"txtEmpESI", "Employee ESI"}, {"txtComESI", "Company ESI"},
-    {"txtESICutOff", "ESI Cut Off"}, {"txtAccNo02", "Acc.No.02"}, {"txtAccNo21", "Acc.No. 21"},
-    {"txtAccNo22", "Acc.No.22"}};
+// The boxes of the settings' ten numbers, in the order of kPfFields.
+const char* const kPfBoxes[] = {"txtEmpPF",     "txtComPF",    "txtEPF",       "txtPFCutOff", "txtEmpESI",
+                                "txtComESI",    "txtESICutOff", "txtAccNo02",  "txtAccNo21",  "txtAccNo22"};
 
 // A stored number box: empty is 0, otherwise a plain number.
 Money typedNumber(const QLineEdit* box, const QString& caption)
@@ -97,9 +95,9 @@ frmSalaryMaster::frmSalaryMaster(QWidget* parent)
     auto* pf = new QWidget(SSTSalaryMaster);
     auto* pfGrid = new QGridLayout(pf);
     for (int i = 0; i < 10; ++i) {
-        QLineEdit* box = makeEdit(pf, kPfFields[i][0]);
+        QLineEdit* box = makeEdit(pf, kPfBoxes[i]);
         pfBoxes.append(box);
-        pfGrid->addWidget(new QLabel(QString::fromLatin1(kPfFields[i][1]), pf), i / 2, (i % 2) * 2);
+        pfGrid->addWidget(new QLabel(QString::fromLatin1(kPfFields[i].caption), pf), i / 2, (i % 2) * 2);
         pfGrid->addWidget(box, i / 2, (i % 2) * 2 + 1);
     }
     txtPFCalc = makeEdit(pf, "txtPFCalc");
@@ -223,10 +221,8 @@ void frmSalaryMaster::loadPfSettings()
     const auto s = staff::loadPfSettings(gConn());
     if (!s)
         return;
-    const Money values[] = {s->empPF, s->comPF, s->epf, s->pfCutOff, s->empESI,
-                            s->comESI, s->esiCutOff, s->accNo02, s->accNo21, s->accNo22};
     for (int i = 0; i < 10; ++i)
-        pfBoxes[i]->setText(moneyText(values[i]));
+        pfBoxes[i]->setText(moneyText((*s).*kPfFields[i].field));
     txtPFCalc->setText(s->pfFormula);
     txtESICalc->setText(s->esiFormula);
 }
@@ -313,10 +309,8 @@ void frmSalaryMaster::saveTab(int tab)
         break;
     default: {
         PfSettings s;
-        Money* fields[] = {&s.empPF, &s.comPF, &s.epf, &s.pfCutOff, &s.empESI,
-                           &s.comESI, &s.esiCutOff, &s.accNo02, &s.accNo21, &s.accNo22};
         for (int i = 0; i < 10; ++i)
-            *fields[i] = typedNumber(pfBoxes[i], QString::fromLatin1(kPfFields[i][1]));
+            s.*kPfFields[i].field = typedNumber(pfBoxes[i], QString::fromLatin1(kPfFields[i].caption));
         s.pfFormula = txtPFCalc->text();
         s.esiFormula = txtESICalc->text();
         savePfSettings(gConn(), s);
