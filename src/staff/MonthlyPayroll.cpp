@@ -147,7 +147,7 @@ PayrollMonth computeMonth(QSqlDatabase db, const PayrollRequest& request)
                            "left join StaffDesignation g on g.Designid = s.DesignID "
                            "where s.Staffid is not null and coalesce(s.Active, '') <> 'N' order by %1s.Staffid")
                 .arg(request.byDepartment ? QStringLiteral("d.DeptName nulls first, ") : QString(), school::cancelledRow("s")),
-            {request.monthId});
+            {request.monthId}, RowFetch::AllAtOnce);
         while (nextRow(q)) {
             PayrollStaff s;
             s.staffId = q.value(0).toLongLong();
@@ -183,22 +183,27 @@ PayrollMonth computeMonth(QSqlDatabase db, const PayrollRequest& request)
     // saved amounts of the month
     {
         QSqlQuery q = execQuery(db, QStringLiteral("select StaffID, Salaryid, coalesce(Amount, 0) from MonthStaffSalary "
-                                                   "where MonthDetailId = ?"), {request.monthId});
+                                                   "where MonthDetailId = ?"), {request.monthId}, RowFetch::AllAtOnce);
         while (nextRow(q))
             if (auto* c = cell(q.value(0).toLongLong(), q.value(1).toLongLong()))
                 *c = Money::fromVariant(q.value(2));
     }
     // standing amounts where the saved one is empty or 0 (everywhere in auto generation)
     {
-        QHash<QPair<qint64, qint64>, std::optional<Money>> standing;
-        QSqlQuery q = execQuery(db, QStringLiteral("select StaffID, Salaryid, Amount from StaffSalaryDetail"));
-        while (nextRow(q))
-            standing.insert({q.value(0).toLongLong(), q.value(1).toLongLong()}, optionalMoney(q.value(2)));
-        for (PayrollRow& r : m.rows)
+        QList<std::optional<Money>> standing(m.rows.size() * headCount); // by row, then head
+        QSqlQuery q = execQuery(db, QStringLiteral("select StaffID, Salaryid, Amount from StaffSalaryDetail"), {},
+                                RowFetch::AllAtOnce);
+        while (nextRow(q)) {
+            const auto r = rowOf.constFind(q.value(0).toLongLong());
+            const auto h = headOf.constFind(q.value(1).toLongLong());
+            if (r != rowOf.cend() && h != headOf.cend())
+                standing[*r * headCount + *h] = optionalMoney(q.value(2));
+        }
+        for (qsizetype r = 0; r < m.rows.size(); ++r)
             for (int h = 0; h < headCount; ++h) {
-                std::optional<Money>& a = r.amounts[h];
+                std::optional<Money>& a = m.rows[r].amounts[h];
                 if (request.autoGen || !a || a->isZero())
-                    a = standing.value({r.staffId, m.heads[h].id});
+                    a = standing[r * headCount + h];
             }
     }
     // formulas where still empty, heads in order
@@ -229,7 +234,7 @@ PayrollMonth computeMonth(QSqlDatabase db, const PayrollRequest& request)
     }
     // PF and ESI switched off by the member's attributes
     {
-        QSqlQuery q = execQuery(db, QStringLiteral("select StaffID, PF, ESI from SalaryAttributes"));
+        QSqlQuery q = execQuery(db, QStringLiteral("select StaffID, PF, ESI from SalaryAttributes"), {}, RowFetch::AllAtOnce);
         while (nextRow(q)) {
             const qint64 staffId = q.value(0).toLongLong();
             if (!q.value(1).isNull() && q.value(1).toInt() == 0)
@@ -244,7 +249,7 @@ PayrollMonth computeMonth(QSqlDatabase db, const PayrollRequest& request)
     {
         QSqlQuery q = execQuery(db, loanBalancesSql()
                                         + QStringLiteral("group by i.LoanDetailID order by i.StaffID, i.SalaryID, i.LoanDetailID"),
-                                {request.monthId});
+                                {request.monthId}, RowFetch::AllAtOnce);
         while (nextRow(q)) {
             PayrollLoan l;
             l.staffId = q.value(0).toLongLong();

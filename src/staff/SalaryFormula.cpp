@@ -3,6 +3,7 @@
 #include "core/TypedNumber.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <limits>
@@ -218,12 +219,17 @@ void divide(const Magnitude& a, const Magnitude& b, Magnitude& q, Magnitude& r)
     r = Magnitude::fromLimbs(std::move(rest));
 }
 
+// 10^n for n up to 38.
 u128 pow10(int n)
 {
-    u128 r = 1;
-    for (int i = 0; i < n; ++i)
-        r *= 10;
-    return r;
+    static constexpr auto kPowers = [] {
+        std::array<u128, 39> p{};
+        p[0] = 1;
+        for (size_t i = 1; i < p.size(); ++i)
+            p[i] = p[i - 1] * 10;
+        return p;
+    }();
+    return kPowers[size_t(n)];
 }
 
 // a * 10^places (places up to 38).

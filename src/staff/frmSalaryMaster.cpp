@@ -10,6 +10,7 @@
 #include "ui/Grid.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace vx::staff {
@@ -54,6 +57,9 @@ frmSalaryMaster::frmSalaryMaster(QWidget* parent)
     : TabbedMasterWindow(parent, "frmSalaryMaster", "Salary Detail Master", "SSTSalaryMaster")
 {
     SSTSalaryMaster = tabStrip();
+    // every caption whole: the strip asks for their width instead of eliding or scrolling
+    SSTSalaryMaster->tabBar()->setElideMode(Qt::ElideNone);
+    SSTSalaryMaster->tabBar()->setUsesScrollButtons(false);
 
     auto* heads = new QWidget(SSTSalaryMaster);
     auto* headForm = new QFormLayout(heads);
@@ -149,7 +155,9 @@ frmSalaryMaster::frmSalaryMaster(QWidget* parent)
     });
     lstPerk = named(new QListWidget(fraCalc), "lstPerk");
     lstPerk->setFocusPolicy(Qt::NoFocus);
-    lstPerk->setMinimumWidth(160); // names such as "TotalWorkingDays" in full
+    // a head's name of 30 capitals in full, beside the vertical scroll bar
+    lstPerk->setMinimumWidth(lstPerk->fontMetrics().horizontalAdvance(QStringLiteral("X").repeated(30))
+                             + lstPerk->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * lstPerk->frameWidth());
     calc->addWidget(lstPerk, 0, 5, 4, 1);
     connect(lstPerk, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { append(QLatin1Char('[') + item->text() + QLatin1Char(']')); });
@@ -263,13 +271,31 @@ TabList frmSalaryMaster::tabList(int tab) const
                                "EmpESI as \"EmpESI\", ComESI as \"ComESI\", ESICutOff as \"ESICutOff\", "
                                "AccNo02 as \"AccNo02\", AccNo21 as \"AccNo21\", AccNo22 as \"AccNo22\", "
                                "PFCalc as \"PFCalc\", ESICalc as \"ESICalc\" from PFDetail"),
-                {}, 350, 7000};
+                {}, 350, 0}; // fillTabList sizes it
     default:
         return {QStringLiteral("select Salaryid as \"#key\", Salaryid as \"Salaryid\", Salaryname as \"Salaryname\", "
                                "SalaryType as \"SalaryType\", DisplayOrder as \"DisplayOrder\", "
                                "ManualEntry as \"ManualEntry\", CalcFormula as \"CalcFormula\" "
                                "from SalaryMaster order by DisplayOrder nulls first, Salaryid"),
                 {}, 350, 7000};
+    }
+}
+
+void frmSalaryMaster::fillTabList(int tab)
+{
+    TabbedMasterWindow::fillTabList(tab);
+    if (tab != TabPf)
+        return;
+    // Each number as wide as its caption or value, the two formulas (the last columns) at most
+    // kFormulaWidth: squeezed beside whole formulas the numbers could not be read.
+    constexpr int kTwipsPerChar = 130;
+    constexpr int kFormulaWidth = 2500;
+    for (int c = 0; c < msfView->cols(); ++c) {
+        qsizetype chars = 0;
+        for (int r = 0; r < msfView->rows(); ++r)
+            chars = std::max(chars, msfView->textMatrix(r, c).size());
+        const int width = int(chars + 2) * kTwipsPerChar;
+        msfView->setColWidth(c, c >= msfView->cols() - 2 ? std::min(width, kFormulaWidth) : width);
     }
 }
 
