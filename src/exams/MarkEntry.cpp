@@ -9,6 +9,7 @@
 #include "exams/ExamValues.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace vx::exams {
@@ -38,32 +39,82 @@ std::optional<PaperValues> readPaper(QSqlDatabase db, const QString& sql, int st
                        q.value(3).toDate()};
 }
 
-// One statement per save: the listed students' stored rows read under the paper's lock (c)
-// and, unless one differs from what the list read (with k.chk), the marks that differ written
-// (a student's single row updated, duplicates replaced by one row, a missing row inserted) and
-// the paper's values and stamp when anything changed. Returns whether it wrote.
-const QString kWriteMarks = QStringLiteral(
-    "with k as (select ?::int as p, ?::int = 1 as chk, ?::numeric as mx, ?::numeric as ps, ?::timestamp as dt, "
-    "  ?::int as u), "
-    "c as materialized (select n.*, x.cn, x.cm, x.ca "
-    "  from unnest(?::bigint[], ?::numeric[], ?::text[], ?::int[], ?::numeric[], ?::text[]) "
-    "    as n(s, m, a, rn, rm, ra) "
-    "  cross join k cross join lateral (select count(*)::int as cn, min(e.Mark) as cm, min(e.absent::text) as ca "
-    "    from ExamMarkEntry as e where e.ExamSubid = k.p and e.StudentNo = n.s) as x), "
-    "go as (select not exists (select 1 from c cross join k "
-    "  where k.chk and (c.cn, c.cm, c.ca) is distinct from (c.rn, c.rm, c.ra)) as ok), "
-    "upd as (update ExamMarkEntry as e set Mark = c.m, absent = c.a from c, k, go "
-    "  where go.ok and e.ExamSubid = k.p and e.StudentNo = c.s and c.cn = 1 "
-    "  and (c.cm, c.ca) is distinct from (c.m, c.a)), "
-    "del as (delete from ExamMarkEntry as e using c, k, go "
-    "  where go.ok and e.ExamSubid = k.p and e.StudentNo = c.s and c.cn > 1), "
-    "ins as (insert into ExamMarkEntry (ExamSubid, StudentNo, Mark, absent) "
-    "  select k.p, c.s, c.m, c.a from c, k, go where go.ok and c.cn <> 1), "
-    "pap as (update ExamSubjectDet as d set MaxMark = k.mx, PassMark = k.ps, ExamDate = k.dt, userid = k.u, "
-    "  LastUpdated = localtimestamp(0) from k, go where go.ok and d.ExamSubID = k.p "
-    "  and ((d.MaxMark, d.PassMark, d.ExamDate) is distinct from (k.mx, k.ps, k.dt) "
-    "  or exists (select 1 from c where (c.cn, c.cm, c.ca) is distinct from (1, c.m, c.a)))) "
-    "select ok from go");
+// A listed student's saved mark and how it is written: 'U' updates his one stored row, 'R'
+// replaces his rows by one, 'I' inserts it.
+struct MarkWrite {
+    qint64 studentNo = 0;
+    Mark mark;
+    char kind = 'U';
+};
+
+bool sameMark(const StoredMark& was, const Mark& now)
+{
+    const QString flag = now.absent ? QStringLiteral("Y") : QStringLiteral("N");
+    return was.rows == 1 && was.mark == now.value && was.absent == flag;
+}
+
+// One statement, after the paper's lock: with check, the listed students' stored rows are
+// compared with what the list read (c, go) and nothing is written when one differs; then the
+// marks that differ and, with stamp, the paper's values, user and time. Only the parts with work
+// are sent. Returns whether the rows were as read.
+bool writeMarks(QSqlDatabase db, const school::SessionContext& session, int number, bool check,
+                const QList<QVariantList>& read, const QList<MarkWrite>& writes, const QVariantList& stamp)
+{
+    QStringList parts{QStringLiteral("k as (select ?::int as p)")};
+    QVariantList values{number};
+    QString from = QStringLiteral("k"), guard;
+    if (check) {
+        parts << QStringLiteral("c as (select n.*, x.cn, x.cm, x.ca "
+                                "from unnest(?::bigint[], ?::int[], ?::numeric[], ?::text[]) as n(s, rn, rm, ra) "
+                                "cross join k cross join lateral (select count(*)::int as cn, min(e.Mark) as cm, "
+                                "min(e.absent::text) as ca from ExamMarkEntry as e "
+                                "where e.ExamSubid = k.p and e.StudentNo = n.s) as x)")
+              << QStringLiteral("go as (select not exists (select 1 from c "
+                                "where (c.cn, c.cm, c.ca) is distinct from (c.rn, c.rm, c.ra)) as ok)");
+        values << columnArrays(read, 4);
+        from += QStringLiteral(", go");
+        guard = QStringLiteral(" and go.ok");
+    }
+    QList<QVariantList> rows;
+    QSet<char> kinds;
+    for (const MarkWrite& w : writes) {
+        rows << QVariantList{w.studentNo, w.mark.value.toVariant(), w.mark.absent ? QStringLiteral("Y") : QStringLiteral("N"),
+                             QString(QLatin1Char(w.kind))};
+        kinds.insert(w.kind);
+    }
+    if (!rows.isEmpty()) {
+        parts << QStringLiteral("w as materialized (select * from unnest(?::bigint[], ?::numeric[], ?::text[], ?::text[]) "
+                                "as w(s, m, a, kind))");
+        values << columnArrays(rows, 4);
+    }
+    if (kinds.contains('U'))
+        parts << QStringLiteral("upd as (update ExamMarkEntry as e set Mark = w.m, absent = w.a from w, %1 "
+                                "where e.ExamSubid = k.p and e.StudentNo = w.s and w.kind = 'U'%2)")
+                     .arg(from, guard);
+    if (kinds.contains('R'))
+        parts << QStringLiteral("del as (delete from ExamMarkEntry as e using w, %1 "
+                                "where e.ExamSubid = k.p and e.StudentNo = w.s and w.kind = 'R'%2)")
+                     .arg(from, guard);
+    if (kinds.contains('R') || kinds.contains('I'))
+        parts << QStringLiteral("ins as (insert into ExamMarkEntry (ExamSubid, StudentNo, Mark, absent) "
+                                "select k.p, w.s, w.m, w.a from w, %1 where w.kind <> 'U'%2)")
+                     .arg(from, guard);
+    if (!stamp.isEmpty()) {
+        parts << QStringLiteral("pap as (update ExamSubjectDet as d set MaxMark = ?, PassMark = ?, ExamDate = ?, "
+                                "userid = ?, LastUpdated = localtimestamp(0) from %1 where d.ExamSubID = k.p%2)")
+                     .arg(from, guard);
+        values << stamp;
+    }
+    if (parts.size() == 1)
+        return true;
+    const QString sql = QStringLiteral("with %1 select %2")
+                            .arg(parts.join(QStringLiteral(", ")), check ? QStringLiteral("ok from go") : QStringLiteral("true"));
+    if (!queryValue(db, sql, values).toBool())
+        return false;
+    if (session.logStatements)
+        logStatement(db, sql, values);
+    return true;
+}
 
 } // namespace
 
@@ -179,20 +230,14 @@ int saveMarks(QSqlDatabase db, const school::SessionContext& session, const Mark
             throw DbError(kListChangedRefusal);
         last.insert(rows[i].studentNo, i);
     }
-    QList<QVariantList> values;
+    QList<std::pair<qint64, Mark>> saved;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const std::optional<Mark> mark = parseMark(rows[i].mark, *maxMark);
         if (!mark)
             throw DbError(QStringLiteral("Invalid Mark"));
-        if (last.value(rows[i].studentNo) != i)
-            continue;
-        const StoredMark& was = read[rows[i].studentNo];
-        values << QVariantList{rows[i].studentNo, mark->value.toVariant(),
-                               mark->absent ? QStringLiteral("Y") : QStringLiteral("N"), was.rows,
-                               was.mark ? was.mark->toVariant() : QVariant(),
-                               was.absent ? QVariant(*was.absent) : QVariant()};
+        if (last.value(rows[i].studentNo) == i)
+            saved.append({rows[i].studentNo, *mark});
     }
-    const QVariantList arrays = columnArrays(values, 6);
     int number = 0;
     runInTransaction(db, [&] {
         // the paper's row lock; a new paper under the table lock, so two workstations make one
@@ -213,17 +258,28 @@ int saveMarks(QSqlDatabase db, const school::SessionContext& session, const Mark
                 number = static_cast<int>(drawCounter(db, QStringLiteral("ExamSubID"), session.logStatements));
             } while (queryValue(db, QStringLiteral("select 1 from ExamSubjectDet where ExamSubID = ?"), {number}).isValid());
         }
-        const QVariantList bound = QVariantList{number,
-                                                found ? 1 : 0,
-                                                maxMark->toVariant(),
-                                                passMark->toVariant(),
-                                                QVariant(paper.examDate.startOfDay()),
-                                                session.userId}
-                                   + arrays;
-        if (!queryValue(db, kWriteMarks, bound).toBool())
+        // what the list read, and the marks that differ from it (a new paper's number may carry
+        // rows of an older paper: each student's are replaced)
+        QList<QVariantList> wasRead;
+        QList<MarkWrite> writes;
+        for (const auto& [studentNo, mark] : saved) {
+            const StoredMark& was = read[studentNo];
+            wasRead << QVariantList{studentNo, was.rows, was.mark ? was.mark->toVariant() : QVariant(),
+                                    was.absent ? QVariant(*was.absent) : QVariant()};
+            if (!found)
+                writes.append({studentNo, mark, 'R'});
+            else if (!sameMark(was, mark))
+                writes.append({studentNo, mark, was.rows == 1 ? 'U' : was.rows == 0 ? 'I' : 'R'});
+        }
+        const QVariant examDate(paper.examDate.startOfDay());
+        const bool paperChanged = found
+                                  && (!writes.isEmpty() || found->maxMark != *maxMark || found->passMark != *passMark
+                                      || found->examDate != paper.examDate);
+        const QVariantList stamp = paperChanged ? QVariantList{maxMark->toVariant(), passMark->toVariant(), examDate,
+                                                               session.userId}
+                                                : QVariantList();
+        if (!writeMarks(db, session, number, found.has_value(), wasRead, writes, stamp))
             throw DbError(kMarksChangedRefusal);
-        if (session.logStatements)
-            logStatement(db, kWriteMarks, bound);
         if (!found)
             callProcedureLogged(db, QStringLiteral("sp_InsertExamSubjectDet"),
                                 {{QStringLiteral("ExamSubid"), number},
@@ -232,7 +288,7 @@ int saveMarks(QSqlDatabase db, const school::SessionContext& session, const Mark
                                  {QStringLiteral("subRefid"), key.subRefId},
                                  {QStringLiteral("MaxMark"), maxMark->toVariant()},
                                  {QStringLiteral("PassMark"), passMark->toVariant()},
-                                 {QStringLiteral("Examdate"), QVariant(paper.examDate.startOfDay())},
+                                 {QStringLiteral("Examdate"), examDate},
                                  {QStringLiteral("StudyYearid"), session.studyYearId},
                                  {QStringLiteral("userid"), session.userId}},
                                 session.logStatements);
