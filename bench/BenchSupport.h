@@ -45,6 +45,19 @@ std::pair<double, double> bestOfBoth(int rounds, const std::function<void()>& wo
                                      const std::function<void()>& floor,
                                      const std::function<void()>& prepare = {});
 
+// A prepare step for bestOfBoth that reads what the side just timed left into the string the
+// side named (into), before the other side runs and outside either's time.
+struct WrittenRows {
+    std::function<QString()> read;
+    QString* into = nullptr;
+    void operator()()
+    {
+        if (into)
+            *into = read();
+        into = nullptr;
+    }
+};
+
 // The median times of work and of its floor over rounds runs of each, taken in turn: for work of a
 // few commits, whose time follows the disk's flush (0.3 to 6 ms from one second to the next), where
 // the best run says only which side met a quick flush.
