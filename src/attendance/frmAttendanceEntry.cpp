@@ -1,5 +1,7 @@
 #include "attendance/frmAttendanceEntry.h"
 
+#include "attendance/CalendarRemedy.h"
+
 #include "core/Globals.h"
 #include "db/AccessSettings.h"
 #include "db/Levels.h"
@@ -75,7 +77,8 @@ frmAttendanceEntry::frmAttendanceEntry(QWidget* parent)
     layout->addLayout(grids, 1);
     layout->addLayout(buttonRow({cmdSave, cmdCancel, cmdPrint, cmdExcel, cmdExit}));
 
-    connect(cmdView, &QPushButton::clicked, this, [this] { runShowingErrors([this] { cmdView_Click(); }); });
+    connect(cmdView, &QPushButton::clicked, this,
+            [this] { runShowingErrors([this] { withCalendarRemedy([this] { cmdView_Click(); }); }); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { runShowingErrors([this] { ShowPrintDialog(msfView); }); });
@@ -189,7 +192,9 @@ bool frmAttendanceEntry::cmdSave_Click()
     if (!OpenConnection())
         return false;
     const AttendanceDay day = *m_day;
-    if (!runShowingErrors([&] { saveAttendanceDay(school::sessionContext(), day, dtpAttDate->date()); }))
+    if (!runShowingErrors([&] {
+            withCalendarRemedy([&] { saveAttendanceDay(school::sessionContext(), day, dtpAttDate->date()); });
+        }))
         return false;
     if (msgAsk(QStringLiteral("Insert Successfully\r\n Send SMS?")) == QMessageBox::Yes) {
         const bool sent = runShowingErrors([&] {
