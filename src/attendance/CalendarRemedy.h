@@ -10,7 +10,7 @@ namespace vx::attendance {
 inline const QString kCalendarRemedy = QStringLiteral(
     "The calendar days of a new study year (and any missing period column) are added by running "
     "VexaroEduInstall again over this school's database (Next, Install, OK, Next): it keeps every row. "
-    "Then save the weekly holiday again in Attendance Master.");
+    "Then apply the weekly holiday again (Attendance Master, Weekly Holiday, Update).");
 
 // Runs body; a refusal for a day outside the calendar or a period without its column is thrown
 // again with kCalendarRemedy after its text, any other failure as it was.

@@ -18,6 +18,7 @@
 #include "ui/Styling.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -138,9 +139,19 @@ void frmAttendanceEntry::fillGrid(Grid* grid, bool colours)
             for (int i = 0; i < row.codes.size(); ++i)
                 grid->setCellBackColor(r + 1, EntryFirstPeriod + i, codeColour(row.codes[i]));
     }
-    FitGridColumns(grid, grid == msfEntry ? 11000 : 5000);
+    // the sort and name columns as wide as their longest text; the number hidden before the fit
+    // when the sort column is the name, so the fit shares its room among the shown columns
+    const QFontMetrics metrics(grid->view()->font());
+    const int twipsPerPixel = qMax(1, 1440 / qMax(1, grid->twipsToPixelsX(1440)));
+    for (const int c : {int(EntryOrder), int(EntryName)}) {
+        int px = metrics.horizontalAdvance(captions[c]);
+        for (const AttendanceRow& row : day.rows)
+            px = qMax(px, metrics.horizontalAdvance(c == EntryOrder ? row.orderValue : row.name));
+        grid->setColWidth(c, (px + 16) * twipsPerPixel);
+    }
     if (day.orderColumn.compare(QLatin1String("StudentName"), Qt::CaseInsensitive) == 0)
         grid->setColWidth(EntryStudentNo, 0);
+    FitGridColumns(grid, grid == msfEntry ? 11000 : 5000);
 }
 
 void frmAttendanceEntry::cmdView_Click()

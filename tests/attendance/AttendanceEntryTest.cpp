@@ -207,10 +207,11 @@ TEST_F(AttendanceEntryTest, OnlyAChangeToAListedStudentsRowOfTheDayRefusesTheSav
         const QStringList ours = firstColumn(QStringLiteral("select StudentNo || '|' || i || ii || iii from Absent "
                                                             "where DayMasterid = ? and StudentNo in (101, 102)"),
                                              {dayId(kMonday)});
-        if (c.refused)
+        if (c.refused) {
             EXPECT_EQ(storedDay(kMonday), before);
-        else
+        } else {
             EXPECT_EQ(ours, QStringList{"101|PAP"});
+        }
     }
 }
 

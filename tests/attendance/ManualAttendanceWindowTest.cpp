@@ -84,10 +84,12 @@ TEST_F(ManualAttendanceWindowTest, HoursAreCheckedAndASecondSummaryIsRefused)
         const QString refusal = refusalOf([&] { saveManualSummary(session, s); });
         const QStringList stored = firstColumn(
             QStringLiteral("select WorkingDays || '|' || Attendance || '|' || Percentage from ManualAttendDetail"));
-        if (refusal.isEmpty())
+        if (refusal.isEmpty()) {
             EXPECT_EQ(stored, QStringList{QString::fromLatin1(c.outcome)});
-        else
-            EXPECT_EQ(refusal + QString::number(stored.size()), QString::fromLatin1(c.outcome) + QLatin1Char('0'));
+        } else {
+            EXPECT_EQ(refusal, QString::fromLatin1(c.outcome));
+            EXPECT_TRUE(stored.isEmpty());
+        }
     }
     const ManualSummary again{101, QStringLiteral("2025-26"), QStringLiteral("II"), QStringLiteral("90"),
                               QStringLiteral("81")};
