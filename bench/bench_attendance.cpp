@@ -26,6 +26,7 @@ using namespace vx::bench;
 namespace {
 
 constexpr int kRounds = 7;
+constexpr int kSaveRounds = 21;
 constexpr double kTarget = 1.5;
 constexpr int kPeriods = 7;
 const QString kClass = QStringLiteral("CLASS 3");
@@ -280,8 +281,9 @@ int main(int argc, char** argv)
                               + QVariantList{day.dayId, day.dayId, kWorkingYear} + columnArrays(inserts, kPeriods + 1));
             });
         };
-        const auto [saveMs, saveFloor] = bestOfBoth(
-            kRounds, [&] { attendance::saveAttendanceDay(session, day, kSaveDay); }, byHand, prepare);
+        // one commit a side: its time follows the disk's flush, so the median of many rounds
+        const auto [saveMs, saveFloor] = medianOfBoth(
+            kSaveRounds, [&] { attendance::saveAttendanceDay(session, day, kSaveDay); }, byHand, prepare);
         prepare();
         byHand();
         const QStringList handRows = dayRows(day.dayId);
