@@ -65,8 +65,7 @@ QString issueWriteSql()
                "  from o, ok where ok.ok and p.StockPendid = o.pend), "
                "h as (insert into StockIssue (TranRefNo, IssueNo, IssueDate, Studentno, OtherDet, StudyYearid, Userid, Lastupdated) "
                "  select cast(? as text), cast(? as int), cast(? as date), cast(? as bigint), coalesce(cast(? as text), ''), "
-               "  cast(? as int), "
-               "  cast(? as int), current_date from ok where ok.ok) "
+               "  cast(? as int), cast(? as int), current_date from ok where ok.ok) "
                "select ok from ok")
         .arg(balanceOf(QStringLiteral("w.item")), school::liveRow("p"));
 }
