@@ -153,7 +153,7 @@ QString handIssue(const stock::IssueInput& in)
             "with l as (select * from unnest(?::int[], ?::int[], ?::int[]) as l(sno, item, qty)), "
             "ok as (select not exists (select 1 from (select item, sum(qty) as qty from l group by item) w "
             "  where w.qty > (select coalesce(sum(case when s.IssRec = 'R' then s.Qty else -s.Qty end), 0) from Stock s "
-            "  where s.itemid = w.item and coalesce(s.cancel, '') <> 'Y')) as ok), "
+            "  where s.itemid = w.item and ") + school::liveRow("s") + QStringLiteral(")) as ok), "
             "d as (insert into StockIssueDet (TranRefNo, Sno, Itemid, Qty, StockPendid, StudyYearid) "
             "  select ?, sno, item, qty, 0, ? from l, ok where ok.ok), "
             "s as (insert into Stock (TranRefNo, Tranno, Trandate, Itemid, Qty, Issrec, Userid, LastUpdated) "
