@@ -122,10 +122,11 @@ stock::IssueInput issueOf(qint64 student, int first)
     return in;
 }
 
-// The same issue by hand, the fastest honest SQL for lines without pending rows: the reference
-// drawn with returning; the issue number drawn and the items locked (ascending id) in one
-// statement; then, in one statement under the locks, each item's balance read and the lines,
-// stock rows and header written only when every item has what its lines take.
+// The same issue by hand, the fastest honest SQL for lines without pending rows: one statement
+// drawing the reference, then the issue number (its update waits on the first), with returning,
+// and locking the items in ascending id; then, in one statement under the locks, each item's
+// balance read and the lines, stock rows and header written only when every item has what its
+// lines take.
 QString handIssue(const stock::IssueInput& in)
 {
     QList<QVariantList> lines;
@@ -136,18 +137,18 @@ QString handIssue(const stock::IssueInput& in)
     }
     QString ref;
     runInTransaction(gConn(), [&] {
-        ref = queryValue(gConn(), QStringLiteral("update AccessControl set Value = cast(cast(cast(Value as text) as bigint) + 1 "
-                                                 "as text) where Accessid = 'Tranrefno' returning cast(Value as text)"))
-                  .toString();
         QSqlQuery q = execQuery(gConn(), QStringLiteral(
-            "with n as (update AccessControl set Value = cast(cast(cast(Value as text) as bigint) + 1 as text) "
-            "  where Accessid = 'StockIssueNo' returning cast(cast(Value as text) as int) as v) "
-            "select n.v, (select count(*) from (select 1 from ItemMaster where Itemid = any (?::int[]) "
-            "  order by Itemid for update) i) from n"),
+            "with r as (update AccessControl set Value = cast(cast(cast(Value as text) as bigint) + 1 as text) "
+            "  where Accessid = 'Tranrefno' returning cast(Value as text) as v), "
+            "n as (update AccessControl set Value = cast(cast(cast(Value as text) as bigint) + 1 as text) "
+            "  where Accessid = 'StockIssueNo' and exists (select 1 from r) returning cast(cast(Value as text) as int) as v) "
+            "select r.v, n.v, (select count(*) from (select 1 from ItemMaster where Itemid = any (?::int[]) "
+            "  order by Itemid for update) i) from r, n"),
             {idArray(ids)});
         nextRow(q);
-        const int no = q.value(0).toInt();
-        if (q.value(1).toInt() != ids.size())
+        ref = q.value(0).toString();
+        const int no = q.value(1).toInt();
+        if (q.value(2).toInt() != ids.size())
             throw DbError(QStringLiteral("an item is missing"));
         const bool written = queryValue(gConn(), QStringLiteral(
             "with l as (select * from unnest(?::int[], ?::int[], ?::int[]) as l(sno, item, qty)), "

@@ -44,30 +44,35 @@ bool issuedByFeeReceipt(const QString& tranRefno)
 }
 
 // The lines written in one statement, only when every item has what its lines take in hand and
-// every pending row (still owed, live, the issue's student and item) owes what its lines take;
-// the one value read says whether they were written.
-QString issueWriteSql()
+// (withPending) every pending row (still owed, live, the issue's student and item) owes what its
+// lines take; the one value read says whether they were written. Values: the four line arrays,
+// the student (withPending only), then the rows' values.
+QString issueWriteSql(bool withPending)
 {
+    const QString pendingCheck = QStringLiteral(
+        " and not exists (select 1 from o where not exists (select 1 from StockPendDet p where p.StockPendid = o.pend "
+        "and p.Status = 'P' and %1 and p.StudentNo = cast(? as bigint) and p.Itemid = o.item and p.Qty >= o.qty))")
+                                     .arg(school::liveRow("p"));
+    const QString pendingUpdate = QStringLiteral(
+        "p as (update StockPendDet p set Qty = p.Qty - o.qty, Status = case when p.Qty - o.qty = 0 then 'I' else 'P' end "
+        "  from o, ok where ok.ok and p.StockPendid = o.pend), ");
     return QStringLiteral(
                "with l as (select * from unnest(cast(? as int[]), cast(? as int[]), cast(? as int[]), cast(? as int[])) "
                "  as l(sno, item, qty, pend)), "
                "w as (select item, sum(qty) as qty from l group by item), "
                "o as (select pend, min(item) as item, sum(qty) as qty from l where pend > 0 group by pend), "
-               "ok as (select not exists (select 1 from w where w.qty > %1) "
-               "  and not exists (select 1 from o where not exists (select 1 from StockPendDet p where p.StockPendid = o.pend "
-               "  and p.Status = 'P' and %2 and p.StudentNo = cast(? as bigint) and p.Itemid = o.item and p.Qty >= o.qty)) as ok), "
+               "ok as (select not exists (select 1 from w where w.qty > %1)%2 as ok), "
                "d as (insert into StockIssueDet (TranRefNo, Sno, Itemid, Qty, StockPendid, StudyYearid) "
                "  select cast(? as text), l.sno, l.item, l.qty, l.pend, cast(? as int) from l, ok where ok.ok), "
                "s as (insert into Stock (TranRefNo, Tranno, Trandate, Itemid, Qty, Issrec, Userid, LastUpdated) "
                "  select cast(? as text), cast(? as int), cast(? as date), l.item, l.qty, 'I', cast(? as int), current_date "
-               "  from l, ok where ok.ok), "
-               "p as (update StockPendDet p set Qty = p.Qty - o.qty, Status = case when p.Qty - o.qty = 0 then 'I' else 'P' end "
-               "  from o, ok where ok.ok and p.StockPendid = o.pend), "
+               "  from l, ok where ok.ok), %3"
                "h as (insert into StockIssue (TranRefNo, IssueNo, IssueDate, Studentno, OtherDet, StudyYearid, Userid, Lastupdated) "
                "  select cast(? as text), cast(? as int), cast(? as date), cast(? as bigint), coalesce(cast(? as text), ''), "
                "  cast(? as int), cast(? as int), current_date from ok where ok.ok) "
                "select ok from ok")
-        .arg(balanceOf(QStringLiteral("w.item")), school::liveRow("p"));
+        .arg(balanceOf(QStringLiteral("w.item")), withPending ? pendingCheck : QString(),
+             withPending ? pendingUpdate : QString());
 }
 
 IssueSaved saveStockIssue(const school::SessionContext& session, const IssueInput& input)
@@ -107,22 +112,33 @@ IssueSaved saveStockIssue(const school::SessionContext& session, const IssueInpu
     IssueSaved saved;
     runInTransaction(gConn(), [&] {
         QSqlDatabase db = gConn();
-        saved.tranRefno = school::drawReference(db, session);
-        // the issue number, then the items (ascending id) and the pending rows locked, in that order
+        // the reference, then the issue number (its update waits on the reference's row), then
+        // the items (ascending id) and the pending rows locked, in that order
+        const QString reference = school::referenceCounter();
+        const QString issueNo = QStringLiteral("StockIssueNo");
         QSqlQuery drawn = execQuery(db,
-            QStringLiteral("with n as (") + counterDrawSql() + QStringLiteral(" returning Value) "
-                           "select cast(cast(n.Value as text) as bigint), (select count(*) from (") + lockItemsSql()
-                + QStringLiteral(") i), (select count(*) from (select 1 from StockPendDet where StockPendid = any (cast(? as int[])) "
-                                 "order by StockPendid for update) p) from n"),
-            {1, QStringLiteral("StockIssueNo"), idArray(items), idArray(pendIds)});
+            QStringLiteral("with r as (") + counterDrawSql() + QStringLiteral(" returning Value), n as (") + counterDrawSql()
+                + QStringLiteral(" and exists (select 1 from r) returning Value) "
+                                 "select cast(cast(r.Value as text) as bigint), cast(cast(n.Value as text) as bigint), "
+                                 "(select count(*) from (") + lockItemsSql() + QStringLiteral(") i)")
+                + (pendIds.isEmpty() ? QString()
+                                     : QStringLiteral(", (select count(*) from (select 1 from StockPendDet where StockPendid = "
+                                                      "any (cast(? as int[])) order by StockPendid for update) p)"))
+                + QStringLiteral(" from r, n"),
+            QVariantList{1, reference, 1, issueNo, idArray(items)}
+                + (pendIds.isEmpty() ? QVariantList() : QVariantList{idArray(pendIds)}));
         if (!nextRow(drawn)) {
-            checkCounter(db, QStringLiteral("StockIssueNo"));
-            throw DbError(QStringLiteral("The counter StockIssueNo could not be drawn."));
+            checkCounter(db, reference);
+            checkCounter(db, issueNo);
+            throw DbError(QStringLiteral("The counters %1 and %2 could not be drawn.").arg(reference, issueNo));
         }
-        saved.issueNo = drawn.value(0).toLongLong();
-        if (session.logStatements)
-            logStatement(db, counterDrawSql(), {1, QStringLiteral("StockIssueNo")});
-        if (drawn.value(1).toLongLong() != items.size())
+        saved.tranRefno = transactionReference(drawn.value(0).toLongLong(), session.logStatements);
+        saved.issueNo = drawn.value(1).toLongLong();
+        if (session.logStatements) {
+            logStatement(db, counterDrawSql(), {1, reference});
+            logStatement(db, counterDrawSql(), {1, issueNo});
+        }
+        if (drawn.value(2).toLongLong() != items.size())
             throw DbError(kValidStockProduct);
         if (!input.editRefno.isEmpty()) {
             if (!queryValue(db, QStringLiteral("select IssueNo from StockIssue where Tranrefno = ? for update"), {input.editRefno})
@@ -137,15 +153,17 @@ IssueSaved saveStockIssue(const school::SessionContext& session, const IssueInpu
                               {input.editRefno}, session.logStatements);
             school::givePendingBack(db, taken, session.logStatements);
         }
-        const QVariantList values = lineArrays
-                                    + QVariantList{input.studentNo, saved.tranRefno, session.studyYearId, saved.tranRefno,
-                                                   saved.issueNo, input.issueDate, session.userId, saved.tranRefno,
-                                                   saved.issueNo, input.issueDate, input.studentNo, input.otherDet,
-                                                   session.studyYearId, session.userId};
-        if (!queryValue(db, issueWriteSql(), values).toBool())
+        const bool withPending = !pendIds.isEmpty();
+        const QString write = issueWriteSql(withPending);
+        const QVariantList values = lineArrays + (withPending ? QVariantList{input.studentNo} : QVariantList())
+                                    + QVariantList{saved.tranRefno, session.studyYearId, saved.tranRefno, saved.issueNo,
+                                                   input.issueDate, session.userId, saved.tranRefno, saved.issueNo,
+                                                   input.issueDate, input.studentNo, input.otherDet, session.studyYearId,
+                                                   session.userId};
+        if (!queryValue(db, write, values).toBool())
             throw DbError(kValidStockProduct);
         if (session.logStatements)
-            logStatement(db, issueWriteSql(), values);
+            logStatement(db, write, values);
     });
     return saved;
 }

@@ -128,10 +128,11 @@ TEST_F(StockIssueWindowTest, ClassAndSectionFitAtALaptopsWidth)
     const bool shown[] = {gShowClass, gShowSection};
     gShowClass = gShowSection = true;
     frmStockIssueEntry w;
-    w.resize(1340, 620);
+    w.resize(1100, 660); // the window in the main window at 1366x768
     w.show();
     QApplication::setActiveWindow(&w);
     w.cboClass->addItem(QStringLiteral("LKG - LOWER KINDERGARTEN"));
+    sql("update StGroupDet set StGroupDetName = 'VIII STANDARD' where StGroupDetId = 41");
     w.cboSection->addItem(QStringLiteral("A"));
     w.txtStudentNo->setText(QStringLiteral("245"));
     w.txtStudentNo->setFocus();
@@ -139,7 +140,7 @@ TEST_F(StockIssueWindowTest, ClassAndSectionFitAtALaptopsWidth)
     QApplication::processEvents();
     if (qEnvironmentVariableIsSet("VX_GRAB"))
         w.grab().save(qEnvironmentVariable("VX_GRAB"));
-    EXPECT_EQ(w.lblClassDet4->text() + ' ' + w.lblClassDet5->text(), QStringLiteral("CLASS:X SECTION:A"));
+    EXPECT_EQ(w.lblClassDet4->text() + ' ' + w.lblClassDet5->text(), QStringLiteral("CLASS:VIII STANDARD SECTION:A"));
     for (const QWidget* label : {static_cast<QWidget*>(w.lblClassDet4), static_cast<QWidget*>(w.lblClassDet5)}) {
         SCOPED_TRACE(label->objectName().toStdString());
         EXPECT_GE(label->width(), label->sizeHint().width());
