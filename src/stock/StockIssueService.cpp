@@ -33,15 +33,8 @@ QList<IssueLineRow> lineRows(QSqlQuery& q)
     return out;
 }
 
-const QString kInHand = balanceOf(QStringLiteral("i.Itemid")) + QStringLiteral(" > 0");
-
-} // namespace
-
-bool issuedByFeeReceipt(const QString& tranRefno)
-{
-    return queryValue(gConn(), QStringLiteral("select 1 from StudentFeesCollection where TranRefno = ? limit 1"), {tranRefno})
-        .isValid();
-}
+// The item i has something in hand.
+QString inHand() { return balanceOf(QStringLiteral("i.Itemid")) + QStringLiteral(" > 0"); }
 
 // The lines written in one statement, only when every item has what its lines take in hand and
 // (withPending) every pending row (still owed, live, the issue's student and item) owes what its
@@ -73,6 +66,14 @@ QString issueWriteSql(bool withPending)
                "select ok from ok")
         .arg(balanceOf(QStringLiteral("w.item")), withPending ? pendingCheck : QString(),
              withPending ? pendingUpdate : QString());
+}
+
+} // namespace
+
+bool issuedByFeeReceipt(const QString& tranRefno)
+{
+    return queryValue(gConn(), QStringLiteral("select 1 from StudentFeesCollection where TranRefno = ? limit 1"), {tranRefno})
+        .isValid();
 }
 
 IssueSaved saveStockIssue(const school::SessionContext& session, const IssueInput& input)
@@ -174,7 +175,7 @@ QList<IssueLineRow> bulkItems(const QString& className)
                                           "join ItemMaster i on i.Itemid = b.Itemid "
                                           "where b.Classid = (select StGroupDetid from StGroupDet where StGroupid = 4 "
                                           "and StGroupDetName = ? order by StGroupDetid limit 1) and ")
-                               + kInHand + QStringLiteral(" order by b.StockbulkId"),
+                               + inHand() + QStringLiteral(" order by b.StockbulkId"),
                            {className});
     return lineRows(q);
 }
@@ -184,7 +185,7 @@ QList<IssueLineRow> pendingItems(qint64 studentNo, int studyYearId)
     QSqlQuery q = runQuery(QStringLiteral("select p.Itemid, i.ItemName, p.Qty, p.StockPendid from StockPendDet p "
                                           "join ItemMaster i on i.Itemid = p.Itemid "
                                           "where p.StudentNo = ? and p.StudyYearid = ? and p.Status = 'P' and ")
-                               + school::liveRow("p") + QStringLiteral(" and ") + kInHand
+                               + school::liveRow("p") + QStringLiteral(" and ") + inHand()
                                + QStringLiteral(" order by p.StockPendid"),
                            {studentNo, studyYearId});
     return lineRows(q);
@@ -197,8 +198,8 @@ std::optional<IssueLineRow> issuableItem(qint64 itemId, qint64 qty, bool checkSt
         return std::nullopt;
     IssueLineRow row{q.value(0).toLongLong(), q.value(1).toString(), qty, 0};
     if (checkStock) {
-        const qint64 inHand = stockBalance(gConn(), itemId);
-        if (inHand <= 0 || inHand < qty)
+        const qint64 held = stockBalance(gConn(), itemId);
+        if (held <= 0 || held < qty)
             return std::nullopt;
     }
     return row;
