@@ -664,6 +664,17 @@ bool Grid::mergeRow(int row) const
     return m_model->rows[row].merge;
 }
 
+bool Grid::wordWrap() const
+{
+    return m_view->wordWrap();
+}
+
+void Grid::setWordWrap(bool on)
+{
+    for (QTableView* v : {static_cast<QTableView*>(m_view), m_frozen, m_frozenCols, m_corner})
+        v->setWordWrap(on);
+}
+
 void Grid::setMergeRow(int row, bool merge)
 {
     checkRow(row);
