@@ -284,6 +284,7 @@ void setupView(QTableView* v)
     v->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     v->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     v->setWordWrap(false);
+    v->setTabKeyNavigation(false); // Tab leaves the grid; the arrows move in it
     v->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 }
