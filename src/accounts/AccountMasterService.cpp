@@ -6,6 +6,7 @@
 #include "core/TypedNumber.h"
 #include "db/AccessSettings.h"
 #include "db/Connection.h"
+#include "db/Numbering.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "db/TextLengths.h"
@@ -27,7 +28,7 @@ QString saveAccount(const AccountInput& account)
     QString id = account.editId;
     runInTransaction(gConn(), [&] {
         // Held to the commit: a second workstation's account waits, then sees this one.
-        execQuery(gConn(), QStringLiteral("lock table AccountMaster in share row exclusive mode"));
+        lockTable(gConn(), QStringLiteral("AccountMaster"));
         if (queryValue(gConn(),
                        QStringLiteral("select 1 from AccountMaster where %1 and Acctid is distinct from ?")
                            .arg(sameName(QStringLiteral("AcctName"))),
@@ -114,9 +115,9 @@ int saveGroup(const GroupInput& group)
         throw DbError(QStringLiteral("Invalid Display Order"));
     int id = group.editId;
     runInTransaction(gConn(), [&] {
-        execQuery(gConn(), QStringLiteral("lock table AccountGroup in share row exclusive mode"));
+        lockTable(gConn(), QStringLiteral("AccountGroup"));
         if (id == 0)
-            id = GetMaxId(gConn(), QStringLiteral("AccountGroup"), QStringLiteral("AcctGroupid"));
+            id = nextNumber(gConn(), QStringLiteral("AccountGroup"), QStringLiteral("AcctGroupid"));
         // The first other group of that name; none makes the group its own parent.
         const QVariant parent = queryValue(
             gConn(),

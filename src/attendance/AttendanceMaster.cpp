@@ -3,6 +3,7 @@
 #include "attendance/AttendanceEntry.h"
 
 #include "db/Connection.h"
+#include "db/Numbering.h"
 #include "db/PeriodColumns.h"
 #include "db/Sql.h"
 #include "db/TextLengths.h"
@@ -30,7 +31,7 @@ void savePeriod(const school::SessionContext& session, const QString& name)
     periodColumn(period); // refuses a name that cannot be a column
     QSqlDatabase db = gConn();
     runInTransaction(db, [&] {
-        execQuery(db, QStringLiteral("lock table AttendanceSplit in share row exclusive mode"));
+        lockTable(db, QStringLiteral("AttendanceSplit"));
         QStringList taken = absentColumns(db);
         for (const AttendancePeriod& p : attendancePeriods(db))
             taken << p.name.toLower();

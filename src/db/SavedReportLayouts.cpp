@@ -1,4 +1,5 @@
 #include "db/SavedReportLayouts.h"
+#include "db/Numbering.h"
 
 #include "db/QueryRows.h"
 #include "db/Rights.h"
@@ -65,13 +66,13 @@ bool SavedReportLayouts::save(const ReportLayout& layout) const
                       {QStringLiteral("Group"), layout.second.name, kGroupNameLength}});
     runInTransaction(m_db, [&] {
         // Held to the commit: the name check and the new id stand against a save elsewhere.
-        execQuery(m_db, QStringLiteral("lock table DefaultRpt in share row exclusive mode"));
+        lockTable(m_db, QStringLiteral("DefaultRpt"));
         if (queryValue(m_db,
                        QStringLiteral("select 1 from DefaultRpt where %1 limit 1").arg(sameName(QStringLiteral("RptName"))),
                        {name})
                 .isValid())
             throw DbError(QStringLiteral("Already Entered"));
-        const int id = GetMaxId(m_db, QStringLiteral("DefaultRpt"), QStringLiteral("Defid"));
+        const int id = nextNumber(m_db, QStringLiteral("DefaultRpt"), QStringLiteral("Defid"));
         executeLogged(m_db,
                       QStringLiteral("insert into DefaultRpt (Defid, RptName, FormName, ColName, GroupCol, GroupCol1, "
                                      "Ordercol, Ordercol1) values (?, ?, ?, ?, ?, ?, ?, ?)"),

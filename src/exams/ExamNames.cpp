@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "db/Connection.h"
+#include "db/Numbering.h"
 #include "db/SqlValues.h"
 #include "db/Sql.h"
 #include "db/TextLengths.h"
@@ -21,7 +22,7 @@ int saveExamName(const school::SessionContext& session, ExamNameKind kind, const
     const QString idCol = exam ? QStringLiteral("Examid") : QStringLiteral("subExamid");
     int id = 0;
     runInTransaction(gConn(), [&] {
-        execQuery(gConn(), QStringLiteral("lock table %1 in share row exclusive mode").arg(table));
+        lockTable(gConn(), table);
         if (queryValue(gConn(), QStringLiteral("select 1 from %1 where %2 limit 1").arg(table, sameName(nameCol)), {name})
                 .isValid())
             throw DbError(exam ? QStringLiteral("Exam Name Already Exists") : QStringLiteral("Sub Exam Name Already Exists"));

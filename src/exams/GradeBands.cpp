@@ -2,6 +2,7 @@
 
 #include "core/TypedNumber.h"
 #include "db/Connection.h"
+#include "db/Numbering.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "db/TextLengths.h"
@@ -123,9 +124,9 @@ int saveGradeBand(const school::SessionContext& session, const GradeBandInput& b
     checkTextLengths({{QStringLiteral("Grade Name"), band.name, 30},
                       {QStringLiteral("Sub Group"), band.subGroup, kBandSubGroupLength}});
     runInTransaction(gConn(), [&] {
-        execQuery(gConn(), QStringLiteral("lock table MarkGrade in share row exclusive mode"));
+        lockTable(gConn(), QStringLiteral("MarkGrade"));
         if (!band.typedId)
-            id = GetMaxId(gConn(), QStringLiteral("MarkGrade"), QStringLiteral("Gradeid"));
+            id = nextNumber(gConn(), QStringLiteral("MarkGrade"), QStringLiteral("Gradeid"));
         executeLogged(gConn(), QStringLiteral("delete from MarkGrade where Gradeid = ?"), {id}, session.logStatements);
         executeLogged(gConn(),
                       QStringLiteral("insert into MarkGrade (Gradeid, GradeName, SubGroupName, Final, FromMark, ToMark) "

@@ -3,6 +3,7 @@
 #include "core/TypedNumber.h"
 #include "db/AccessSettings.h"
 #include "db/Connection.h"
+#include "db/Numbering.h"
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
@@ -244,7 +245,7 @@ int saveMarks(QSqlDatabase db, const school::SessionContext& session, const Mark
         const QString locked = kPaperOfYear + QStringLiteral(" for update");
         std::optional<PaperValues> found = readPaper(db, locked, session.studyYearId, key);
         if (!found) {
-            execQuery(db, QStringLiteral("lock table ExamSubjectDet in share row exclusive mode"));
+            lockTable(db, QStringLiteral("ExamSubjectDet"));
             found = readPaper(db, locked, session.studyYearId, key);
         }
         if (listed.paper

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "db/AccessSettings.h"
 #include "db/Connection.h"
+#include "db/Numbering.h"
 #include "db/SqlValues.h"
 #include "school/IncomeAccounts.h"
 #include "db/Procedure.h"
@@ -28,7 +29,7 @@ constexpr NamedMaster kConcessions{"concessMaster", "concessid", "concessName"};
 void lockAndRefuseDuplicate(const NamedMaster& m, const QString& name, qint64 ownId)
 {
     const QString table = QString::fromLatin1(m.table);
-    execQuery(gConn(), QStringLiteral("lock table %1 in share row exclusive mode").arg(table));
+    lockTable(gConn(), table);
     const QVariant taken = queryValue(
         gConn(),
         QStringLiteral("select 1 from %1 where %2 and %3 is distinct from ? limit 1")

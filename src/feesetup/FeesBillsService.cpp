@@ -2,6 +2,7 @@
 
 #include "core/TypedNumber.h"
 #include "db/Connection.h"
+#include "db/Numbering.h"
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/TextLengths.h"
@@ -54,13 +55,13 @@ qint64 saveFeesBook(const FeesBookInput& book)
     runInTransaction(gConn(), [&] {
         // Held to the commit: two workstations adding books take ids one after the other, and
         // the name check sees the other's book.
-        execQuery(gConn(), QStringLiteral("lock table FeesBills in share row exclusive mode"));
+        lockTable(gConn(), QStringLiteral("FeesBills"));
         bool exists = false;
         if (id > 0)
             exists = queryValue(gConn(), QStringLiteral("select 1 from FeesBills where FeesBillsID = ? for update"), {id})
                          .isValid();
         else
-            id = GetMaxId(gConn(), QStringLiteral("FeesBills"), QStringLiteral("FeesBillsID"));
+            id = nextNumber(gConn(), QStringLiteral("FeesBills"), QStringLiteral("FeesBillsID"));
         if (bookNameTaken(name, id))
             throw DbError(QStringLiteral("This Name is Already Exists"));
 

@@ -2,6 +2,7 @@
 
 #include "core/TypedNumber.h"
 #include "db/Connection.h"
+#include "db/Numbering.h"
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
@@ -32,7 +33,7 @@ bool saveOtherFeeHead(const OtherFeeHeadInput& head)
     bool changed = true;
     runInTransaction(gConn(), [&] {
         // The creating procedure takes this lock too; taken first, the name check holds to the commit.
-        execQuery(gConn(), QStringLiteral("lock table OtherFeesMaster in share row exclusive mode"));
+        lockTable(gConn(), QStringLiteral("OtherFeesMaster"));
         if (!name.isEmpty()
             && queryValue(gConn(),
                           QStringLiteral("select 1 from OtherFeesMaster where lower(rtrim(OtherFeesName)) = lower(?) "

@@ -1,6 +1,7 @@
 #include "hostel/MasterService.h"
 
 #include "school/IncomeAccounts.h"
+#include "db/Numbering.h"
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
@@ -10,11 +11,6 @@
 namespace vx::hostel {
 
 namespace {
-
-void lockTable(QSqlDatabase db, const char* table)
-{
-    execQuery(db, QStringLiteral("lock table %1 in share row exclusive mode").arg(QLatin1String(table)));
-}
 
 constexpr int kNameLength = 50; // ActivityFeesName, the fee names, AcctName
 
@@ -67,7 +63,7 @@ SavedRoom saveRoom(QSqlDatabase db, const school::SessionContext& context, const
     checkTextLengths({{QStringLiteral("Room No"), no, 10}, {QStringLiteral("Room Name"), name, 30}});
     SavedRoom saved;
     runInTransaction(db, [&] {
-        lockTable(db, "HostelRooms");
+        lockTable(db, QStringLiteral("HostelRooms"));
         if (queryValue(db, QStringLiteral("select 1 from HostelRooms where %1 limit 1").arg(sameName(QStringLiteral("RoomNo"))),
                        {no})
                 .isValid())
@@ -98,7 +94,7 @@ SavedActivity saveActivity(QSqlDatabase db, const school::SessionContext& contex
                       {QStringLiteral("Account Name"), account, kNameLength}});
     SavedActivity saved;
     runInTransaction(db, [&] {
-        lockTable(db, "ActivityFees");
+        lockTable(db, QStringLiteral("ActivityFees"));
         if (queryValue(db,
                        QStringLiteral("select 1 from ActivityFees where %1 and ActivityFeesid is distinct from ? limit 1")
                            .arg(sameName(QStringLiteral("ActivityFeesName"))),

@@ -2,6 +2,7 @@
 
 #include "core/TypedNumber.h"
 #include "library/TypedAmounts.h"
+#include "db/Numbering.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 void lockRules(QSqlDatabase db)
 {
-    executeLogged(db, QStringLiteral("lock table LibraryCond in share row exclusive mode"), {}, false);
+    lockTable(db, QStringLiteral("LibraryCond"));
 }
 
 void checkRule(std::initializer_list<int> numbers, Money finePerDay)

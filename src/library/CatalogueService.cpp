@@ -1,6 +1,7 @@
 #include "library/CatalogueService.h"
 
 #include "core/TypedNumber.h"
+#include "db/Numbering.h"
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Rights.h"
@@ -129,7 +130,7 @@ void saveTitle(QSqlDatabase db, const school::SessionContext& context, const Tit
     checkTitle(t);
     runInTransaction(db, [&] {
         if (!loaded) {
-            executeLogged(db, QStringLiteral("lock table BookMaster in share row exclusive mode"), {}, false);
+            lockTable(db, QStringLiteral("BookMaster"));
             if (queryValue(db, QStringLiteral("select count(*) from BookMaster where BookID = ?"), {t.bookId}).toInt() > 0)
                 throw DbError(QLatin1String(kBookIdUsed));
         }

@@ -2,6 +2,7 @@
 #include "db/Connection.h"
 
 #include "school/SessionContext.h"
+#include "db/Numbering.h"
 #include "db/Sql.h"
 
 namespace vx::school {
@@ -10,7 +11,7 @@ void lockEntryDate(const QDate& today)
 {
     runInTransaction(gConn(), [&] {
         // LockDetail has no key: the table lock keeps two workstations from both inserting the year's row.
-        runQuery(QStringLiteral("lock table LockDetail in share row exclusive mode"));
+        lockTable(gConn(), QStringLiteral("LockDetail"));
         if (queryValue(gConn(), QStringLiteral("select 1 from LockDetail where Studyyearid = ?"), {workingYear()}).isValid()) {
             ExecuteSql(QStringLiteral("Update LockDetail Set LockDate = ? where LockDate <= ? and StudyYearid = ?"),
                        {today, today, workingYear()});

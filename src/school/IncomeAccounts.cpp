@@ -1,6 +1,7 @@
 #include "school/IncomeAccounts.h"
 
 #include "db/AccessSettings.h"
+#include "db/Numbering.h"
 #include "db/Sql.h"
 #include "db/SqlValues.h"
 
@@ -46,7 +47,7 @@ QString newAccount(QSqlDatabase db, const QString& name, bool logStatements, con
 
 QString accountForName(QSqlDatabase db, const QString& name, bool logStatements, const NewAccount& account)
 {
-    execQuery(db, QStringLiteral("lock table AccountMaster in share row exclusive mode"));
+    lockTable(db, QStringLiteral("AccountMaster"));
     const QString found = accountIdNamed(db, name);
     return found.isEmpty() ? newAccount(db, name, logStatements, account) : found;
 }

@@ -2,6 +2,7 @@
 #include "core/Globals.h"
 #include "db/Connection.h"
 #include "db/Levels.h"
+#include "db/Numbering.h"
 #include "db/Procedure.h"
 #include "db/SmsQueue.h"
 #include "db/Sql.h"
@@ -54,8 +55,7 @@ bool saveStudyYear(const StudyYearInput& year)
                        {year.name, year.from, year.to, year.newJoin, year.user, today, year.editId});
         } else {
             // Held to the commit: a second workstation waits here and then sees this row.
-            execQuery(gConn(), QStringLiteral("lock table StudyYear in share row exclusive mode"));
-            const int id = GetMaxId(gConn(), QStringLiteral("StudyYear"), QStringLiteral("Studyyearid"));
+            const int id = nextNumber(gConn(), QStringLiteral("StudyYear"), QStringLiteral("Studyyearid"));
             ExecuteSql(QStringLiteral("insert into StudyYear (Studyyearid, StudyYearName, FromDate, ToDate, NewJoin, "
                                       "Userid, LastUpdate) values (?, ?, ?, ?, ?, ?, ?)"),
                        {id, year.name, year.from, year.to, year.newJoin, year.user, today});
@@ -70,7 +70,7 @@ bool saveCompanyUnit(qint64 editId, const QString& name)
     bool changed = true;
     runInTransaction(gConn(), [&] {
         // Held to the commit: a second workstation waits here and then sees this row.
-        execQuery(gConn(), QStringLiteral("lock table CompanyMaster in share row exclusive mode"));
+        lockTable(gConn(), QStringLiteral("CompanyMaster"));
         qint64 id = editId;
         if (editId != 0) {
             // The unit may have gone behind the window's back: then nothing is written.
@@ -80,7 +80,7 @@ bool saveCompanyUnit(qint64 editId, const QString& name)
             }
             ExecuteSql(QStringLiteral("delete from CompanyMaster where Companyid = ?"), {id});
         } else {
-            id = GetMaxId(gConn(), QStringLiteral("CompanyMaster"), QStringLiteral("Companyid"));
+            id = nextNumber(gConn(), QStringLiteral("CompanyMaster"), QStringLiteral("Companyid"));
         }
         ExecuteSql(QStringLiteral("insert into CompanyMaster (Companyid, CompanyName) values (?, ?)"), {id, name});
     });
@@ -131,8 +131,7 @@ SmsSubjectSave saveSmsSubject(qint64 editId, const QString& name, const QString&
             ExecuteSql(QStringLiteral("delete from SmsSubject where Smssubid = ?"), {editId});
         } else {
             // Held to the commit: a second workstation waits here and then sees this row.
-            execQuery(gConn(), QStringLiteral("lock table SmsSubject in share row exclusive mode"));
-            id = GetMaxId(gConn(), QStringLiteral("SmsSubject"), QStringLiteral("Smssubid"));
+            id = nextNumber(gConn(), QStringLiteral("SmsSubject"), QStringLiteral("Smssubid"));
         }
         ExecuteSql(QStringLiteral("insert into SmsSubject (Smssubid, SmsSubName, classid) values (?, ?, ?)"),
                    {id, name, classId});

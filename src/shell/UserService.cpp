@@ -2,6 +2,7 @@
 #include "core/Globals.h"
 #include "core/Password.h"
 #include "db/Connection.h"
+#include "db/Numbering.h"
 #include "db/Procedure.h"
 #include "db/Sql.h"
 #include "db/TextLengths.h"
@@ -41,7 +42,7 @@ int saveUser(const UserInput& user)
     int id = user.id;
     runInTransaction(gConn(), [&] {
         // Held to the commit: a second workstation saving a user waits here and then sees this row.
-        execQuery(gConn(), QStringLiteral("lock table usermaster in share row exclusive mode"));
+        lockTable(gConn(), QStringLiteral("usermaster"));
         const QVariant stored =
             queryValue(gConn(), QStringLiteral("select password from usermaster where userid = ?"), {id});
         if (!user.existing) {

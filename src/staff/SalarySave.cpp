@@ -2,6 +2,7 @@
 
 #include "staff/ColumnBounds.h"
 
+#include "db/Numbering.h"
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
@@ -125,7 +126,7 @@ void writeMonth(QSqlDatabase db, const school::SessionContext& context, const Pa
         }
     }
     const QString memberIds = arrayText(members);
-    execQuery(db, QStringLiteral("lock table StaffLoanRecp in share row exclusive mode"));
+    lockTable(db, QStringLiteral("StaffLoanRecp"));
     // the highest number outside the members' recoveries of the month, and each member's own
     qint64 rest = 0;
     QHash<qint64, qint64> ownTop;

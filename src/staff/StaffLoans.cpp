@@ -2,6 +2,7 @@
 
 #include "core/TypedNumber.h"
 #include "staff/MonthlyPayroll.h"
+#include "db/Numbering.h"
 #include "db/Procedure.h"
 #include "db/Sql.h"
 #include "db/WorkTable.h"
@@ -23,8 +24,7 @@ qint64 issueLoan(QSqlDatabase db, const school::SessionContext& context, const L
         throw DbError(QStringLiteral("Invalid Month Deduct"));
     qint64 id = 0;
     runInTransaction(db, [&] {
-        execQuery(db, QStringLiteral("lock table StaffLoanIssue in share row exclusive mode"));
-        id = queryValue(db, QStringLiteral("select coalesce(max(LoanDetailID), 0) + 1 from StaffLoanIssue")).toLongLong();
+        id = nextNumber(db, QStringLiteral("StaffLoanIssue"), QStringLiteral("LoanDetailID"));
         callProcedureLogged(db, QStringLiteral("sp_InsertStaffLoanIssue"),
                             {{QStringLiteral("LoanDetailid"), id},
                              {QStringLiteral("Staffid"), issue.staffId},
@@ -42,7 +42,7 @@ qint64 issueLoan(QSqlDatabase db, const school::SessionContext& context, const L
 void deleteLoan(QSqlDatabase db, const school::SessionContext& context, qint64 loanId)
 {
     runInTransaction(db, [&] {
-        execQuery(db, QStringLiteral("lock table StaffLoanRecp in share row exclusive mode"));
+        lockTable(db, QStringLiteral("StaffLoanRecp"));
         if (queryValue(db, QStringLiteral("select 1 from StaffLoanRecp where LoanDetailid = ? limit 1"), {loanId}).isValid())
             throw DbError(QString::fromLatin1(kRecoveryExists));
         executeLogged(db, QStringLiteral("delete from StaffLoanIssue where LoanDetailID = ?"), {loanId},

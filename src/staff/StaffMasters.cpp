@@ -2,6 +2,7 @@
 
 #include "staff/ColumnBounds.h"
 #include "staff/SalaryFormula.h"
+#include "db/Numbering.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "db/SqlValues.h"
@@ -12,17 +13,6 @@
 namespace vx::staff {
 
 namespace {
-
-void lockTable(QSqlDatabase db, const QString& table)
-{
-    execQuery(db, QStringLiteral("lock table %1 in share row exclusive mode").arg(table));
-}
-
-qint64 nextId(QSqlDatabase db, const QString& table, const QString& key)
-{
-    lockTable(db, table);
-    return queryValue(db, QStringLiteral("select coalesce(max(%1), 0) + 1 from %2").arg(key, table)).toLongLong();
-}
 
 // A text column's value: empty text, never NULL.
 QString textValue(const QString& text)
@@ -68,7 +58,7 @@ qint64 saveListEntry(QSqlDatabase db, const school::SessionContext& context, Sta
             if (q.numRowsAffected() > 0)
                 return;
         } else {
-            id = nextId(db, table, key);
+            id = nextNumber(db, table, key);
         }
         execQuery(db, QStringLiteral("insert into %1 (%2, %3, Active, Userid, LastUpdated) values (?, ?, ?, ?, ?)")
                           .arg(table, key, nameColumn),
@@ -134,7 +124,7 @@ qint64 saveSalaryHead(QSqlDatabase db, const SalaryHeadInput& head)
             if (q.numRowsAffected() > 0)
                 return;
         } else {
-            id = nextId(db, QStringLiteral("SalaryMaster"), QStringLiteral("Salaryid"));
+            id = nextNumber(db, QStringLiteral("SalaryMaster"), QStringLiteral("Salaryid"));
         }
         execQuery(db, QStringLiteral("insert into SalaryMaster (Salaryid, Salaryname, SalaryType, DisplayOrder, "
                                      "ManualEntry, CalcFormula, Active) values (?, ?, ?, ?, ?, ?, 1)"),
@@ -154,7 +144,7 @@ qint64 saveSalaryMonth(QSqlDatabase db, const SalaryMonthInput& month)
         throw DbError(QStringLiteral("Invalid Leave Allowed"));
     qint64 id = 0;
     runInTransaction(db, [&] {
-        id = nextId(db, QStringLiteral("MonthDetail"), QStringLiteral("MonthDetailid"));
+        id = nextNumber(db, QStringLiteral("MonthDetail"), QStringLiteral("MonthDetailid"));
         execQuery(db, QStringLiteral("insert into MonthDetail (MonthDetailid, MonthDetailName, FromDate, ToDate, "
                                      "NoofWorkingDays, LeaveAllowed) values (?, ?, ?, ?, ?, ?)"),
                   {id, month.name, dateOrNull(month.fromDate), dateOrNull(month.toDate), month.workingDays,

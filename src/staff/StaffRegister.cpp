@@ -2,6 +2,7 @@
 #include "staff/ColumnBounds.h"
 
 #include "db/AccessSettings.h"
+#include "db/Numbering.h"
 #include "db/Procedure.h"
 #include "db/Sql.h"
 #include "db/SqlValues.h"
@@ -90,7 +91,7 @@ qint64 saveStaffMember(QSqlDatabase db, const school::SessionContext& context, c
     checkMember(m);
     qint64 id = 0;
     runInTransaction(db, [&] {
-        execQuery(db, QStringLiteral("lock table StaffDetail in share row exclusive mode"));
+        lockTable(db, QStringLiteral("StaffDetail"));
         if (m.editId != 0) {
             id = m.editId;
         } else if (m.typedId == m.proposedId) {

@@ -3,6 +3,7 @@
 #include "core/TypedNumber.h"
 #include "db/AccessSettings.h"
 #include "db/Connection.h"
+#include "db/Numbering.h"
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Rights.h"
@@ -111,9 +112,9 @@ qint64 saveMaterialKind(const school::SessionContext& session, const MatKindInpu
     runInTransaction(gConn(), [&] {
         QSqlDatabase db = gConn();
         // one kind save at a time: the new number and the unit numbers are checked in turn
-        execQuery(db, QStringLiteral("lock table MatDetail in share row exclusive mode"));
+        lockTable(db, QStringLiteral("MatDetail"));
         if (id == 0)
-            id = GetMaxId(db, QStringLiteral("MatDetail"), QStringLiteral("MatDetailid"));
+            id = nextNumber(db, QStringLiteral("MatDetail"), QStringLiteral("MatDetailid"));
         for (const Unit& u : units) {
             QSqlQuery q = execQuery(db, QStringLiteral("select MatDetailid, coalesce(Status, 1) from MatDetailStock where MatNo = ?"),
                                     {u.in->matNo});
@@ -262,8 +263,7 @@ WriteOffSaved saveWriteOff(const school::SessionContext& session, const WriteOff
     WriteOffSaved saved;
     runInTransaction(gConn(), [&] {
         QSqlDatabase db = gConn();
-        execQuery(db, QStringLiteral("lock table MatDetailStockIssue in share row exclusive mode"));
-        saved.issueNo = GetMaxId(db, QStringLiteral("MatDetailStockIssue"), QStringLiteral("IssueNo"));
+        saved.issueNo = nextNumber(db, QStringLiteral("MatDetailStockIssue"), QStringLiteral("IssueNo"));
         if (input.kind == WriteOff::Service) {
             if (!queryValue(db, QStringLiteral("select 1 from MatDetailStock where MatNo = ? and MatDetailid = ? and Status <> 0"),
                             {input.matNo, input.kindId})

@@ -2,6 +2,7 @@
 
 #include "core/TypedNumber.h"
 #include "db/Connection.h"
+#include "db/Numbering.h"
 #include "db/QueryRows.h"
 #include "db/Rights.h"
 #include "db/Sql.h"
@@ -52,9 +53,9 @@ qint64 saveItem(const school::SessionContext& session, const ItemInput& item)
     const Money minStock = typedRate(item.minStock);
     qint64 id = item.editId;
     runInTransaction(gConn(), [&] {
-        execQuery(gConn(), QStringLiteral("lock table ItemMaster in share row exclusive mode"));
+        lockTable(gConn(), QStringLiteral("ItemMaster"));
         if (id == 0)
-            id = GetMaxId(gConn(), QStringLiteral("ItemMaster"), QStringLiteral("Itemid"));
+            id = nextNumber(gConn(), QStringLiteral("ItemMaster"), QStringLiteral("Itemid"));
         executeLogged(gConn(), QStringLiteral("delete from ItemMaster where Itemid = ?"), {id}, session.logStatements);
         executeLogged(gConn(),
                       QStringLiteral("insert into ItemMaster (Itemid, ItemName, PurRate, MinStockLevel, userid, LastUpdated) "

@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/LevelFilter.h"
 #include "db/Levels.h"
+#include "db/Numbering.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "school/RowFragments.h"
@@ -215,7 +216,7 @@ int copyBusEnrolments(std::optional<int> fromYearId, std::optional<int> toYearId
     int added = 0;
     runInTransaction(gConn(), [&] {
         // a second copy waits here and then finds this one's rows
-        execQuery(gConn(), QStringLiteral("lock table BusComer in share row exclusive mode"));
+        lockTable(gConn(), QStringLiteral("BusComer"));
         const QString sql = QStringLiteral(
             "insert into BusComer (Busid, Areaid, StudentNo, DateofJoin, SingleTrip, Studyyearid) "
             "select b.Busid, b.Areaid, b.StudentNo, (select FromDate from StudyYear where Studyyearid = ? limit 1), "

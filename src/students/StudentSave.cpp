@@ -3,6 +3,7 @@
 #include "db/AccessSettings.h"
 #include "core/Globals.h"
 #include "db/Connection.h"
+#include "db/Numbering.h"
 #include "db/Rights.h"
 #include "db/Levels.h"
 #include "db/Procedure.h"
@@ -296,7 +297,7 @@ void changeAdmissionNo(qint64 studentNo, const QString& admissionNo)
     checkTextLengths({{QStringLiteral("Admission No"), admissionNo, 20}}); // ApplicationNo
     runInTransaction(gConn(), [&] {
         // one change at a time, so two workstations never give the same number
-        execQuery(gConn(), QStringLiteral("lock table StudentDetail in share row exclusive mode"));
+        lockTable(gConn(), QStringLiteral("StudentDetail"));
         if (queryValue(gConn(),
                        QStringLiteral("select 1 from StudentDetail where ApplicationNo = ? and StudentNo <> ? limit 1"),
                        {admissionNo, studentNo})

@@ -3,6 +3,7 @@
 #include "timetable/WeekGrid.h"
 
 #include "db/Connection.h"
+#include "db/Numbering.h"
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
@@ -71,7 +72,7 @@ void saveClassHour(const school::SessionContext& session, const ClassHourInput& 
     QSqlDatabase db = gConn();
     runInTransaction(db, [&] {
         // held to the commit: no other workstation adds a period into the same hours meanwhile
-        execQuery(db, QStringLiteral("lock table TimeTableMaster in share row exclusive mode"));
+        lockTable(db, QStringLiteral("TimeTableMaster"));
         QSqlQuery other = execQuery(db, kHourColumns
                                             + QStringLiteral("where TimeTableID is distinct from ? "
                                                              "and cast(StartTime as time) < ? and cast(EndTime as time) > ? "

@@ -3,6 +3,7 @@
 #include "timetable/WeekGrid.h"
 
 #include "db/Connection.h"
+#include "db/Numbering.h"
 #include "db/QueryRows.h"
 #include "db/Rights.h"
 #include "db/Sql.h"
@@ -58,7 +59,7 @@ void saveClassWeek(const school::SessionContext& session, int classId, int secti
 {
     QSqlDatabase db = gConn();
     runInTransaction(db, [&] {
-        execQuery(db, QStringLiteral("lock table TimeTableEntry in share row exclusive mode"));
+        lockTable(db, QStringLiteral("TimeTableEntry"));
         // One statement: whether the saved week is still the listed one, the first clash with
         // another class and, when neither stops the save, the entries that differ written (kept
         // entries keep their rows).

@@ -3,6 +3,7 @@
 #include "timetable/WeekGrid.h"
 
 #include "db/Connection.h"
+#include "db/Numbering.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 
@@ -102,7 +103,7 @@ void saveSubstitutions(const school::SessionContext& session, int dayId, const Q
     const QDateTime day = date.startOfDay();
     runInTransaction(db, [&] {
         // one substitute per away member, date and hour, whichever workstation saves
-        execQuery(db, QStringLiteral("lock table DateTimeTableEntry in share row exclusive mode"));
+        lockTable(db, QStringLiteral("DateTimeTableEntry"));
         const QVariant missing = queryValue(
             db,
             QStringLiteral("select m from (select r.n, case when not exists (select 1 from ClassMaster where Classid = r.classid) "

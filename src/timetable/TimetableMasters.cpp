@@ -1,6 +1,7 @@
 #include "timetable/TimetableMasters.h"
 
 #include "db/Connection.h"
+#include "db/Numbering.h"
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
@@ -50,11 +51,6 @@ int typedId(const QString& text, int proposed, const QString& refusal)
     return id;
 }
 
-void lockTable(QSqlDatabase db, const QString& table)
-{
-    execQuery(db, QStringLiteral("lock table %1 in share row exclusive mode").arg(table));
-}
-
 } // namespace
 
 int proposeNameMasterId(NameMaster master)
@@ -75,7 +71,7 @@ int saveNameMaster(const school::SessionContext& session, NameMaster master, con
     runInTransaction(db, [&] {
         lockTable(db, t.table);
         if (id == 0)
-            id = GetMaxId(db, t.table, t.idCol);
+            id = nextNumber(db, t.table, t.idCol);
         // names head the views' columns and rows: one row a name, whatever its letter case
         if (queryValue(db, QStringLiteral("select 1 from %1 where %2 and %3 <> ? limit 1").arg(t.table, sameName(t.nameCol), t.idCol),
                        {name, id})
@@ -171,8 +167,7 @@ int saveCombinedClass(const school::SessionContext& session, const QString& name
     const bool log = session.logStatements;
     int id = 0;
     runInTransaction(db, [&] {
-        lockTable(db, QStringLiteral("CombineClass"));
-        id = GetMaxId(db, QStringLiteral("CombineClass"), QStringLiteral("Ccid"));
+        id = nextNumber(db, QStringLiteral("CombineClass"), QStringLiteral("Ccid"));
         executeLogged(db, QStringLiteral("insert into CombineClass (Ccid, ccName) values (?, ?)"), {id, ccName}, log);
         for (qint64 c : classIds)
             for (qint64 sec : sectionIds)

@@ -4,6 +4,7 @@
 #include "core/TypedNumber.h"
 #include "db/AccessSettings.h"
 #include "db/Connection.h"
+#include "db/Numbering.h"
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Rights.h"
@@ -64,7 +65,7 @@ int saveArea(const school::SessionContext& session, const AreaInput& area)
     int id = area.editId;
     runInTransaction(gConn(), [&] {
         // the procedure's own lock: two workstations take their numbers one after the other
-        execQuery(gConn(), QStringLiteral("lock table AreaMaster in share row exclusive mode"));
+        lockTable(gConn(), QStringLiteral("AreaMaster"));
         if (queryValue(gConn(),
                        QStringLiteral("select 1 from AreaMaster where %1 and Areaid is distinct from ? limit 1")
                            .arg(sameName(QStringLiteral("AreaName"))),
@@ -72,7 +73,7 @@ int saveArea(const school::SessionContext& session, const AreaInput& area)
                 .isValid())
             throw DbError(QStringLiteral("Already This Area is Entered"));
         if (id == 0)
-            id = GetMaxId(gConn(), QStringLiteral("AreaMaster"), QStringLiteral("Areaid"));
+            id = nextNumber(gConn(), QStringLiteral("AreaMaster"), QStringLiteral("Areaid"));
         callLogged(session, QStringLiteral("sp_insertAreaMaster"),
                    {{QStringLiteral("Areaid"), id},
                     {QStringLiteral("AreaName"), name},

@@ -4,10 +4,7 @@
 #include "db/Sql.h"
 #include "support/TestDb.h"
 
-#include <QThread>
 #include <gtest/gtest.h>
-#include <atomic>
-#include <thread>
 
 using namespace vx;
 
@@ -112,45 +109,16 @@ TEST_F(CounterTest, ConcurrentDrawsNeverRepeat)
         ExecuteSql(QStringLiteral("update AccessControl set Value = '41' where Accessid = 'TranRefno'"));
         {
             QSqlDatabase first = tdb.openSecondConnection(QStringLiteral("counter-first"));
-            const int firstPid = queryValue(first, QStringLiteral("select pg_backend_pid()")).toInt();
             ASSERT_TRUE(first.transaction());
             EXPECT_EQ(drawCounter(first, QStringLiteral("TranRefno"), false), 42);
 
-            std::atomic<int> secondPid{0};
-            std::atomic<bool> secondDone{false};
             qint64 second = 0;
-            QString secondError;
-            std::thread other([&] {
-                const QString name = QStringLiteral("counter-second");
-                {
-                    QSqlDatabase db = tdb.openSecondConnection(name);
-                    try {
-                        secondPid = queryValue(db, QStringLiteral("select pg_backend_pid()")).toInt();
-                        if (!db.transaction())
-                            throw DbError::from(db);
-                        second = drawCounter(db, QStringLiteral("TranRefno"), false);
-                        if (!db.commit())
-                            throw DbError::from(db);
-                    } catch (const DbError& e) {
-                        secondError = e.message();
-                        db.rollback();
-                    }
-                    db.close();
-                }
-                QSqlDatabase::removeDatabase(name);
-                secondDone = true;
+            test::SecondWorkstation other(tdb, QStringLiteral("counter-second"), [&](QSqlDatabase db) {
+                second = drawCounter(db, QStringLiteral("TranRefno"), false);
             });
-            bool waited = false;
-            for (int i = 0; i < 1000 && !waited && !secondDone; ++i) {
-                if (secondPid != 0)
-                    waited = queryValue(gConn(), QStringLiteral("select ? = any (pg_blocking_pids(?))"),
-                                        {firstPid, secondPid.load()}).toBool();
-                if (!waited)
-                    QThread::msleep(10);
-            }
-            EXPECT_TRUE(waited) << "the second draw did not wait for the first";
+            EXPECT_TRUE(other.waitsFor(first)) << "the second draw did not wait for the first";
             EXPECT_TRUE(c.firstCommits ? first.commit() : first.rollback());
-            other.join();
+            const QString secondError = other.finish();
             first.close();
             EXPECT_TRUE(secondError.isEmpty()) << qPrintable(secondError);
             EXPECT_EQ(second, c.second);

@@ -2,10 +2,6 @@
 #include "ProcTestSupport.h"
 #include "db/Connection.h"
 
-#include <QThread>
-#include <atomic>
-#include <thread>
-
 using namespace vx;
 using namespace vx::test;
 
@@ -16,44 +12,11 @@ QString runOverlapping(const TestDatabase& tdb, const QString& proc, const Args&
 {
     EXPECT_TRUE(gConn().transaction());
     callProcedure(gConn(), proc, first);
-    const int firstPid = queryValue(gConn(), QStringLiteral("select pg_backend_pid()")).toInt();
-
-    std::atomic<int> otherPid{0};
-    std::atomic<bool> otherDone{false};
-    QString otherError;
-    std::thread other([&] {
-        const QString name = QStringLiteral("overlap-") + proc;
-        {
-            QSqlDatabase db = tdb.openSecondConnection(name);
-            try {
-                otherPid = queryValue(db, QStringLiteral("select pg_backend_pid()")).toInt();
-                if (!db.transaction())
-                    throw DbError::from(db);
-                callProcedure(db, proc, second);
-                if (!db.commit())
-                    throw DbError::from(db);
-            } catch (const DbError& e) {
-                otherError = e.message();
-                db.rollback();
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-        otherDone = true;
-    });
+    SecondWorkstation other(tdb, QStringLiteral("overlap-") + proc, [&](QSqlDatabase db) { callProcedure(db, proc, second); });
     // the second save must be running while the first is open: wait until it waits for this one
-    bool waiting = false;
-    for (int i = 0; i < 1000 && !waiting && !otherDone; ++i) {
-        if (otherPid != 0)
-            waiting = queryValue(gConn(), QStringLiteral("select ? = any (pg_blocking_pids(?))"),
-                                 {firstPid, otherPid.load()}).toBool();
-        if (!waiting)
-            QThread::msleep(10);
-    }
-    EXPECT_TRUE(waiting) << qPrintable(proc);
+    EXPECT_TRUE(other.waitsFor(gConn())) << qPrintable(proc);
     EXPECT_TRUE(gConn().commit());
-    other.join();
-    return otherError;
+    return other.finish();
 }
 } // namespace
 

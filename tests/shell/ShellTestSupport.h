@@ -6,6 +6,7 @@
 #include "core/Password.h"
 #include "core/Program.h"
 #include "db/Connection.h"
+#include "db/Numbering.h"
 #include "db/Sql.h"
 #include "school/FeesFilter.h"
 #include "shell/MenuTable.h"
@@ -227,8 +228,7 @@ inline QString raceAnotherWorkstation(test::TestDatabase& tdb, const std::functi
 // What another workstation's save of a new row does: the table lock, then the next id.
 inline void insertNextUnderLock(QSqlDatabase& db, const QString& table, const QString& idColumn, const QString& insert)
 {
-    execQuery(db, QStringLiteral("lock table %1 in share row exclusive mode").arg(table));
-    execQuery(db, insert, {GetMaxId(db, table, idColumn)});
+    execQuery(db, insert, {nextNumber(db, table, idColumn)});
 }
 
 class ShellTest : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QCoreApplication>
 #include <QProcess>
+#include <QThread>
 #include <stdexcept>
 
 namespace vx::test {
@@ -308,6 +309,56 @@ QSqlDatabase TestDatabase::openSecondConnection(const QString& connectionName) c
     if (!db.open())
         throw std::runtime_error(("cannot open a second connection: " + db.lastError().text()).toStdString());
     return db;
+}
+
+SecondWorkstation::SecondWorkstation(const TestDatabase& tdb, const QString& connectionName,
+                                     std::function<void(QSqlDatabase)> body)
+{
+    m_thread = std::thread([this, &tdb, connectionName, body = std::move(body)] {
+        {
+            QSqlDatabase db = tdb.openSecondConnection(connectionName);
+            try {
+                m_pid = queryValue(db, QStringLiteral("select pg_backend_pid()")).toInt();
+                if (!db.transaction())
+                    throw DbError::from(db);
+                body(db);
+                if (!db.commit())
+                    throw DbError::from(db);
+            } catch (const DbError& e) {
+                m_error = e.message();
+                db.rollback();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connectionName);
+        m_done = true;
+    });
+}
+
+SecondWorkstation::~SecondWorkstation()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool SecondWorkstation::waitsFor(QSqlDatabase first)
+{
+    const int firstPid = queryValue(first, QStringLiteral("select pg_backend_pid()")).toInt();
+    for (int i = 0; i < 1000 && !m_done; ++i) {
+        if (m_pid != 0
+            && queryValue(gConn(), QStringLiteral("select ? = any (pg_blocking_pids(?))"), {firstPid, m_pid.load()})
+                   .toBool())
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
+
+QString SecondWorkstation::finish()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    return m_error;
 }
 
 } // namespace vx::test

@@ -5,7 +5,9 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
+#include <thread>
 
 namespace vx::test {
 
@@ -45,6 +47,30 @@ public:
 
 private:
     QString m_name;
+};
+
+// A second workstation's save: body runs in one transaction of another connection to the
+// database, on a thread of its own, while the test keeps the first workstation's transaction
+// open.
+class SecondWorkstation {
+public:
+    SecondWorkstation(const TestDatabase& tdb, const QString& connectionName,
+                      std::function<void(QSqlDatabase)> body);
+    ~SecondWorkstation();
+    SecondWorkstation(const SecondWorkstation&) = delete;
+    SecondWorkstation& operator=(const SecondWorkstation&) = delete;
+
+    // True once its save waits for the backend of first (a lock first holds); false when the
+    // save ended without waiting. Asked on the main connection.
+    bool waitsFor(QSqlDatabase first);
+    // Waits for the save to end: the error it ended with, empty when it committed.
+    QString finish();
+
+private:
+    std::atomic<int> m_pid{0};
+    std::atomic<bool> m_done{false};
+    QString m_error;
+    std::thread m_thread;
 };
 
 // A throw-away SMS database (<own prefix>SMS) with its queue table SendDetail, opened as the SMS
