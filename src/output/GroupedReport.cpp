@@ -46,19 +46,6 @@ void addEmptyTotalRow(Grid* grid)
     grid->setTextMatrix(t, 0, QStringLiteral("Total"));
     grid->setRowHeight(t, kRowHeight);
 }
-
-QString selectOf(const ReportField& f)
-{
-    return f.select.isEmpty() ? QStringLiteral("y.") + f.alias.toLower() : f.select;
-}
-QString groupOf(const ReportField& f)
-{
-    return f.group.isEmpty() ? selectOf(f) : f.group;
-}
-QString orderOf(const ReportField& f)
-{
-    return f.order.isEmpty() ? groupOf(f) : f.order;
-}
 } // namespace
 
 GroupedReport::GroupedReport(QWidget* parent, const char* name, const char* title, const Options& options)
@@ -94,17 +81,9 @@ GroupedReport::GroupedReport(QWidget* parent, const char* name, const char* titl
     resize(twipsPx(15315), twipsPx(9645));
 }
 
-void GroupedReport::setFields(const QList<ReportField>& fields, const QString& defaultAlias,
-                              const QList<ReportField>& trailing)
+void GroupedReport::setColumns(const ReportColumns& columns)
 {
-    m_fields = fields;
-    m_trailing = trailing;
-    m_defaultAlias = defaultAlias;
-}
-
-void GroupedReport::setValues(const QList<ReportValue>& values)
-{
-    m_values = values;
+    m_columns = columns;
 }
 
 void GroupedReport::addDateRange(QDateEdit*& from, QDateEdit*& to)
@@ -203,16 +182,16 @@ void GroupedReport::finishLoad()
 
 QList<ReportField> GroupedReport::shownFields() const
 {
-    QList<ReportField> out = m_fields;
+    QList<ReportField> out = m_columns.fields;
     if (!m_options.levelFrames)
-        return out + m_trailing;
+        return out + m_columns.trailing;
     if (levelShown(LevelClass))
         out.append({levels->label(LevelClass)->text(), kClassAlias, QStringLiteral("y.classname"), {},
                     levelFieldOrder(LevelClass)});
     if (levelShown(LevelSection))
         out.append({levels->label(LevelSection)->text(), kSectionAlias, QStringLiteral("y.sectionname"), {},
                     levelFieldOrder(LevelSection)});
-    out += m_trailing;
+    out += m_columns.trailing;
     return out;
 }
 
@@ -255,8 +234,8 @@ void GroupedReport::setSortKeys(const QStringList& captions)
         for (int i = 0; i < fields.size() && !key; ++i)
             if (fields[i].caption == caption)
                 key = ReportKey{ReportKey::Field, i};
-        for (int i = 0; i < m_values.size() && !key; ++i)
-            if (m_values[i].alias == caption)
+        for (int i = 0; i < m_columns.values.size() && !key; ++i)
+            if (m_columns.values[i].alias == caption)
                 key = ReportKey{ReportKey::Value, i};
         const QList<ReportField> leading = leadingColumns();
         for (int i = 0; i < leading.size() && !key; ++i)
@@ -295,7 +274,7 @@ QList<int> GroupedReport::tickedFields() const
             out << i;
     if (out.isEmpty())
         for (int i = 0; i < fields.size(); ++i)
-            if (fields[i].alias == m_defaultAlias)
+            if (fields[i].alias == m_columns.defaultAlias)
                 out << i;
     return out;
 }
@@ -321,7 +300,7 @@ int GroupedReport::columnOf(const ReportKey& key, const QList<int>& ticked) cons
         return at < 0 ? -1 : at + first + nLeading;
     }
     case ReportKey::Value:
-        return key.index < m_values.size() ? int(ticked.size()) + first + nLeading + key.index : -1;
+        return key.index < m_columns.values.size() ? int(ticked.size()) + first + nLeading + key.index : -1;
     }
     return -1;
 }
@@ -332,7 +311,7 @@ QString GroupedReport::keyCaption(const ReportKey& key) const
     case ReportKey::Serial: return QStringLiteral("SNo");
     case ReportKey::Leading: return leadingColumns().value(key.index).caption;
     case ReportKey::Field: return shownFields().value(key.index).caption;
-    case ReportKey::Value: return m_values.value(key.index).alias;
+    case ReportKey::Value: return m_columns.values.value(key.index).alias;
     }
     return QString();
 }
@@ -341,9 +320,9 @@ QString GroupedReport::keyOrder(const ReportKey& key) const
 {
     switch (key.kind) {
     case ReportKey::Serial: return QStringLiteral("\"SNo\"");
-    case ReportKey::Leading: return orderOf(leadingColumns().value(key.index));
-    case ReportKey::Field: return orderOf(shownFields().value(key.index));
-    case ReportKey::Value: return QStringLiteral("\"%1\"").arg(m_values.value(key.index).alias);
+    case ReportKey::Leading: return leadingColumns().value(key.index).orderSql();
+    case ReportKey::Field: return shownFields().value(key.index).orderSql();
+    case ReportKey::Value: return QStringLiteral("\"%1\"").arg(m_columns.values.value(key.index).alias);
     }
     return QString();
 }
@@ -366,24 +345,24 @@ BoundSql GroupedReport::statement(const QList<int>& ticked, const QList<ReportKe
         tickedAliases << fields[i].alias;
     }
     // value columns always group; the group-by mode only with a count or sum ticked
-    const bool grouped = !m_values.isEmpty()
+    const bool grouped = !m_columns.values.isEmpty()
         || ((m_options.groupByMode || m_options.aggregateTotals) && anyAggregate)
         || m_options.alwaysGrouped;
-    if (!grouped && !m_rowKeyAlias.isEmpty())
-        select << QStringLiteral("y.%1 as \"#key\"").arg(m_rowKeyAlias.toLower());
+    if (!grouped && !m_columns.rowKey.isEmpty())
+        select << QStringLiteral("y.%1 as \"#key\"").arg(m_columns.rowKey.toLower());
     if (!m_options.groupByMode)
         select << QStringLiteral("0 as \"SNo\"");
     for (const ReportField& f : leadingColumns()) {
-        select << QStringLiteral("%1 as \"%2\"").arg(selectOf(f), f.alias);
-        group << groupOf(f);
+        select << QStringLiteral("%1 as \"%2\"").arg(f.selectSql(), f.alias);
+        group << f.groupSql();
     }
     for (int i : ticked) {
-        select << QStringLiteral("%1 as \"%2\"").arg(selectOf(fields[i]), fields[i].alias);
+        select << QStringLiteral("%1 as \"%2\"").arg(fields[i].selectSql(), fields[i].alias);
         if (!fields[i].aggregate)
-            group << groupOf(fields[i]);
+            group << fields[i].groupSql();
     }
     group << memberGroup();
-    for (const ReportValue& v : m_values)
+    for (const ReportValue& v : m_columns.values)
         select << QStringLiteral("%1 as \"%2\"").arg(v.expression, v.alias);
     QVariantList levelValues;
     const QString levelSql =
@@ -393,16 +372,16 @@ BoundSql GroupedReport::statement(const QList<int>& ticked, const QList<ReportKe
                 + QStringLiteral("\n) as y");
     if (grouped && !group.isEmpty())
         sql += QStringLiteral("\ngroup by ") + group.join(QStringLiteral(", "));
-    if (!m_having.isEmpty())
-        sql += QStringLiteral("\nhaving ") + m_having;
+    if (!m_columns.having.isEmpty())
+        sql += QStringLiteral("\nhaving ") + m_columns.having;
     QStringList order;
     for (const ReportKey& k : keys)
         order << keyOrder(k);
     order << memberOrder(ticked, !keys.isEmpty());
-    if (!order.isEmpty() && !m_tieBreakAlias.isEmpty())
+    if (!order.isEmpty() && !m_columns.tieBreak.isEmpty())
         for (int i : ticked)
-            if (fields[i].alias == m_tieBreakAlias && !order.contains(orderOf(fields[i])))
-                order << orderOf(fields[i]);
+            if (fields[i].alias == m_columns.tieBreak && !order.contains(fields[i].orderSql()))
+                order << fields[i].orderSql();
     if (order.isEmpty()) {
         const QString own = listOrder(tickedAliases);
         if (!own.isEmpty())
@@ -449,7 +428,7 @@ void GroupedReport::QryGen()
         const QList<ReportField> leading = leadingColumns();
         const int first = serial ? 1 : 0;
         const int nLeading = int(leading.size());
-        const int nValues = int(m_values.size());
+        const int nValues = int(m_columns.values.size());
         const int nCols = int(ticked.size()) + first + nLeading + nValues;
         QList<int> valueCols;
         for (int i = 0; i < nValues; ++i)

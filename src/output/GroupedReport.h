@@ -2,10 +2,11 @@
 // The grouped list report: the user ticks the columns of the report in lstView, narrows the
 // rows by placement level and presses View; F5 on a grid column groups the list by it with
 // sub-totals (F5 on a second column: two levels; the two latest keys are kept), Esc takes the
-// last key back; Print, Excel and Exit as every report. A member declares its field list, its
-// value columns, its inner query and its heading (see docs/feereports.md).
+// last key back; Print, Excel and Exit as every report. A member takes its columns and its rows
+// from its service and gives its heading (see docs/feereports.md).
 #include "db/LevelFilter.h"
 #include "db/LookupQueries.h"
+#include "db/ReportColumns.h"
 
 #include <QList>
 #include <QString>
@@ -25,40 +26,6 @@ namespace vx {
 class Grid;
 class LevelFilterBar;
 class clsEventHandler;
-
-// A column the user may tick. The inner query delivers it as y.<column>; select, group and
-// order default to that; alias is the fixed name of the statement's column, caption the text
-// of the list and of the grid's caption row.
-struct ReportField {
-    QString caption;
-    QString alias;
-    QString select = {}; // empty: y.<alias>
-    QString group = {};  // empty: the select
-    QString order = {};  // empty: the group
-    bool aggregate = false; // a count or sum entry of the group-by mode (select is the aggregate)
-
-    static ReportField count(const QString& caption, const QString& alias)
-    {
-        return {caption, alias, QStringLiteral("count(*)"), {}, {}, true};
-    }
-    static ReportField sum(const QString& caption, const QString& alias, const QString& column)
-    {
-        return {caption, alias, QStringLiteral("sum(y.%1)").arg(column), {}, {}, true};
-    }
-    // A date shown dd/MM/yyyy, grouped and ordered by the date itself; column defaults to
-    // y.<caption in lower case>.
-    static ReportField date(const QString& caption, const QString& column = {})
-    {
-        const QString c = column.isEmpty() ? QStringLiteral("y.") + caption.toLower() : column;
-        return {caption, caption, QStringLiteral("to_char(%1, 'DD/MM/YYYY')").arg(c), c, c};
-    }
-};
-
-// A summed value column: shown with two decimals, ordered by its value.
-struct ReportValue {
-    QString alias;
-    QString expression; // e.g. sum(y.balance)
-};
 
 // A sort key: the serial column, a field or a value column.
 struct ReportKey {
@@ -127,17 +94,19 @@ public:
 protected:
     GroupedReport(QWidget* parent, const char* name, const char* title, const Options& options);
 
-    // Declarations of the member, before finishLoad.
-    // trailing: listed after the class and section captions.
-    void setFields(const QList<ReportField>& fields, const QString& defaultAlias,
-                   const QList<ReportField>& trailing = {});
-    void setValues(const QList<ReportValue>& values);
-    // The rows' key (Grid::rowKey): y.<alias> of each list row.
-    void setRowKey(const QString& alias) { m_rowKeyAlias = alias; }
-    // Ordered after the keys of a grouped list when that field is ticked.
-    void setTieBreak(const QString& alias) { m_tieBreakAlias = alias; }
-    // A condition on the groups (e.g. "sum(y.balance) <> 0"); empty keeps every group.
-    void setHaving(const QString& having) { m_having = having; }
+    // The member's columns as its service declares them: before finishLoad, and again when a
+    // report kind changes them.
+    void setColumns(const ReportColumns& columns);
+    void setFields(const QList<ReportField>& fields, const QString& defaultAlias, const QList<ReportField>& trailing = {})
+    {
+        m_columns.fields = fields;
+        m_columns.defaultAlias = defaultAlias;
+        m_columns.trailing = trailing;
+    }
+    void setValues(const QList<ReportValue>& values) { m_columns.values = values; }
+    void setRowKey(const QString& alias) { m_columns.rowKey = alias; }
+    void setTieBreak(const QString& alias) { m_columns.tieBreak = alias; }
+    void setHaving(const QString& having) { m_columns.having = having; }
     // Ends the load: captions, style, handler, ClearForm, SetSearchOption.
     void finishLoad();
     // "From Date" dtpFromDate and "To Date" dtpToDate, one above the other beside the field list.
@@ -155,8 +124,8 @@ protected:
     // The first control of the window without level frames (the handler's start).
     void setFirstControl(QWidget* w) { m_firstControl = w; }
 
-    // The member's rows as y: the level conditions (on the placement row e) go after its
-    // " where 1 = 1"; their values come after the member's own values up to that point.
+    // The member's rows as y, from its service: the level conditions (on the placement row e) go
+    // after its " where 1 = 1"; their values come after the service's own values up to that point.
     virtual BoundSql innerQuery(const QString& levelSql, const QVariantList& levelValues) const = 0;
     virtual QString heading() const = 0;
     // A second view (7.103's fees detail ...): true when View should build it instead.
@@ -212,13 +181,7 @@ private:
     QString keyOrder(const ReportKey& key) const;
 
     Options m_options;
-    QList<ReportField> m_fields;
-    QList<ReportField> m_trailing;
-    QString m_defaultAlias;
-    QList<ReportValue> m_values;
-    QString m_having;
-    QString m_rowKeyAlias;
-    QString m_tieBreakAlias;
+    ReportColumns m_columns;
     QList<ReportKey> m_keys;         // at most two, first key first
     QList<ReportKey> m_gridColumns;  // what each column of the last built list shows
     QList<QRadioButton*> m_kindButtons;

@@ -19,7 +19,12 @@ void makeTickable(QListWidget* list)
 void fillTickList(QListWidget* list, const QString& sql, const QVariantList& values, int textCol, int dataCol)
 {
     QSqlQuery q = runQuery(sql, values);
-    FillComboFromRecordset(list, q, textCol, dataCol);
+    fillTickList(list, q, textCol, dataCol);
+}
+
+void fillTickList(QListWidget* list, QSqlQuery& rows, int textCol, int dataCol)
+{
+    FillComboFromRecordset(list, rows, textCol, dataCol);
     makeTickable(list);
 }
 

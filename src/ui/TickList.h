@@ -7,6 +7,7 @@
 #include <QVariantList>
 
 class QListWidget;
+class QSqlQuery;
 
 namespace vx {
 
@@ -15,6 +16,8 @@ void makeTickable(QListWidget* list);
 // The rows of the query: column textCol as the text, column dataCol (-1: none) as the entry's
 // number (Qt::UserRole); then tickable.
 void fillTickList(QListWidget* list, const QString& sql, const QVariantList& values, int textCol, int dataCol);
+// The same from a query a service ran.
+void fillTickList(QListWidget* list, QSqlQuery& rows, int textCol, int dataCol);
 // The texts as entries, tickable.
 void fillTickList(QListWidget* list, const QStringList& texts);
 
