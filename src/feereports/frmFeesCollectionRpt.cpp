@@ -1,9 +1,8 @@
 #include "feereports/frmFeesCollectionRpt.h"
-#include "feereports/FeeReportSql.h"
-#include "core/Globals.h"
+#include "feereports/StudentFeeLists.h"
 #include "db/Levels.h"
 #include "output/LevelFilterBar.h"
-#include "school/RowFragments.h"
+#include "school/SessionContext.h"
 #include "ui/Controls.h"
 #include "ui/Grid.h"
 #include "ui/GridFill.h"
@@ -38,19 +37,7 @@ frmFeesCollectionRpt::frmFeesCollectionRpt(QWidget* parent)
     placeTwips(chkPendingDet, 11265, 1080, 2520, 375);
     placeTwips(cmdView, 10890, 1470, 1000, 800);
 
-    setFields({{QStringLiteral("StudentNo"), QStringLiteral("StudentNo")},
-               {QStringLiteral("StudentName"), QStringLiteral("StudentName")},
-               {QStringLiteral("Regno"), QStringLiteral("Regno")},
-               {QStringLiteral("Fees"), QStringLiteral("Fees")},
-               {QStringLiteral("Term"), QStringLiteral("Term")},
-               {QStringLiteral("FeesRefNo"), QStringLiteral("FeesRefNo")},
-               {QStringLiteral("TranNo"), QStringLiteral("TranNo")},
-               // the date as text, grouped per day and ordered by the date itself
-               {QStringLiteral("Tran Date"), QStringLiteral("Tran Date"),
-                QStringLiteral("to_char(cast(y.trandate as date), 'DD/MM/YYYY')"),
-                QStringLiteral("cast(y.trandate as date)"), QStringLiteral("cast(y.trandate as date)")}},
-              QStringLiteral("StudentName"));
-    setValues({{QStringLiteral("PaidAmount"), QStringLiteral("cast(sum(y.paidamount) as numeric(15,2))")}});
+    setColumns(collectionListColumns());
     finishLoad();
 }
 
@@ -62,30 +49,8 @@ void frmFeesCollectionRpt::clearMember()
 
 BoundSql frmFeesCollectionRpt::innerQuery(const QString& levelSql, const QVariantList& levelValues) const
 {
-    const int year = gStudyYearId.toInt();
-    QVariantList v{dtpFromDate->date(), dtpToDate->date(), year};
-    const QString filter = feeFilterSql(QStringLiteral("FeesID"), collection::sessionFeeFilter(), v);
-    v << year;
-    const QString sql = (QStringLiteral(
-        "select x.StudentNo as studentno, x.TranNo as tranno, x.TranDate as trandate, x.FeesRefno as feesrefno, "
-        "  e.StudentName as studentname, sd.RegNo as regno, "
-        "  (select FeesName from FeesMaster where FeesID = x.FeesID) as fees, "
-        "  (select FeesTermName from FeesTermMaster where FeesTermID = x.FeesTermID) as term, "
-        "  %1 as classname, %2 as sectionname, sum(x.amt) as paidamount "
-        "from ("
-        "  select StudentNo, TranNo, TranDate, FeesRefno, FeesID, FeesTermID, FeesAmount - coalesce(Discount, 0) as amt "
-        "  from StudentFeesCollection "
-        "  where cast(TranDate as date) between ? and ? and ") + school::liveRow() + QStringLiteral(" and Studyyearid = ? and %3"
-        ") as x "
-        "join StudentEduDet as e on e.StudentNo = x.StudentNo "
-        "join StudentDetail as sd on sd.StudentNo = e.StudentNo and e.Studyyearid = ? "
-        "where 1 = 1 %4 "
-        "group by x.StudentNo, sd.RegNo, x.TranNo, x.TranDate, x.FeesRefno, x.FeesID, x.FeesTermID, e.StudentName, "
-        "  e.Yearid, e.SemesterID, e.DepartmentID, e.ClassID, e.SectionID "
-        "having sum(x.amt) > 0"))
-                            .arg(classNameSql(QStringLiteral("e")), sectionNameSql(QStringLiteral("e")), filter,
-                                 levelSql);
-    return {sql, v + levelValues};
+    return collectionListRows(school::sessionContext(), dtpFromDate->date(), dtpToDate->date(),
+                              collection::sessionFeeFilter(), levelSql, levelValues);
 }
 
 bool frmFeesCollectionRpt::secondViewChosen() const
@@ -95,39 +60,9 @@ bool frmFeesCollectionRpt::secondViewChosen() const
 
 void frmFeesCollectionRpt::buildSecondView()
 {
-    const int year = gStudyYearId.toInt();
-    QVariantList v{year};
-    const QString filter = feeFilterSql(QStringLiteral("s.FeesID"), collection::sessionFeeFilter(), v);
-    v << year;
-    const QString levelSql = levelFilterSql(QStringLiteral("e"), levels->choices(), v);
-    const QString sql = (QStringLiteral(
-        "select y.studentno as \"StudentNo\", y.studentname as \"StudentName\", y.fees as \"Fees\", y.term as \"Term\", "
-        "  y.classname as \"Class\", y.sectionname as \"Section\", "
-        "  cast(sum(y.amount) as numeric(15,2)) as \"FeesAmount\", cast(sum(y.paid) as numeric(15,2)) as \"FeesPaid\", "
-        "  cast(sum(y.amount - y.paid) as numeric(15,2)) as \"Balance\" "
-        "from ("
-        "  select x.StudentNo as studentno, e.StudentName as studentname, "
-        "    (select FeesName from FeesMaster where FeesID = x.FeesID) as fees, "
-        "    (select FeesTermName from FeesTermMaster where FeesTermID = x.FeesTermID) as term, "
-        "    %1 as classname, %2 as sectionname, x.amount, x.paid "
-        "  from ("
-        "    select s.StudentNo, s.FeesRefno, s.FeesID, s.FeesTermID, "
-        "      ") + school::netDue("s") + QStringLiteral(" as amount, "
-        "      (select coalesce(sum(c.FeesAmount), 0) from StudentFeesCollection as c "
-        "       where c.FeesRefno = s.FeesRefno and ") + school::liveRow("c") + QStringLiteral(") as paid "
-        "    from StudentFeesDetail as s "
-        "    where ") + school::liveRow("s") + QStringLiteral(" and s.Studyyearid = ? and %3) as x "
-        "  join StudentEduDet as e on e.StudentNo = x.StudentNo "
-        "  join StudentDetail as sd on sd.StudentNo = e.StudentNo and e.Studyyearid = ? "
-        "  where ") + activeRow("sd") + QStringLiteral(" and ") + activeRow("e") + QStringLiteral(" %4"
-        ") as y "
-        "group by y.studentno, y.studentname, y.fees, y.term, y.classname, y.sectionname %5"
-        "order by y.studentno, y.fees, y.term"))
-                            .arg(classNameSql(QStringLiteral("e")), sectionNameSql(QStringLiteral("e")), filter,
-                                 levelSql,
-                                 chkPendingDet->isChecked() ? QStringLiteral("having sum(y.amount - y.paid) > 0 ")
-                                                            : QString());
-    if (FillGridFromSql(msfView, sql, v, 350, -1, 14500, true)) {
+    const BoundSql st = feesDetailRows(school::sessionContext(), collection::sessionFeeFilter(), levels->choices(),
+                                       chkPendingDet->isChecked());
+    if (FillGridFromSql(msfView, st.sql, st.values, 350, -1, 14500, true)) {
         const int n = msfView->cols();
         AddGridTotalRow(msfView, {n - 3, n - 2, n - 1}, 1);
         msfView->setTextMatrix(0, 4, levels->label(LevelClass)->text());
