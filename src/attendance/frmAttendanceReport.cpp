@@ -1,5 +1,6 @@
 #include "attendance/frmAttendanceReport.h"
 
+#include "attendance/AbsenteeList.h"
 #include "attendance/CalendarRemedy.h"
 
 #include "core/Globals.h"
@@ -28,7 +29,6 @@ namespace vx::attendance {
 namespace {
 
 constexpr int kCountWidth = 1000; // twips
-const QString kTotalField = QStringLiteral("Total");
 constexpr int kStudentCols = 3;   // StudentNo, StudentName, Regno
 
 QColor reportColour(QChar code)
@@ -82,25 +82,11 @@ frmAttendanceReport::frmAttendanceReport(QWidget* parent)
     m_classWise = GetAccessSetting(QStringLiteral("AttendSMSCLASSWISE"), QStringLiteral("N")) == QLatin1String("Y");
 
     m_periods = attendancePeriods(gConn());
-    QList<ReportField> fields{
-        // the date as text, grouped per day and ordered by the date itself
-        {QStringLiteral("WorkingDay"), QStringLiteral("WorkingDay"), QStringLiteral("y.workingday"),
-         QStringLiteral("y.workingday, y.daydate"), QStringLiteral("y.daydate")},
-        {QStringLiteral("StudentNo"), QStringLiteral("StudentNo")},
-        {QStringLiteral("StudentName"), QStringLiteral("StudentName")},
-        {QStringLiteral("RollNo"), QStringLiteral("RollNo")}};
-    const char* const levelAliases[] = {"Year", "Semester", "Department"};
+    QList<std::pair<int, QString>> upperLevels;
     for (int level = LevelYear; level <= LevelDepartment; ++level)
         if (levelShown(level))
-            fields.append({levelCaption(level), QLatin1String(levelAliases[level - 1])});
-    // after the class and section: the periods and the sum of the absences
-    QList<ReportField> trailing;
-    for (int i = 0; i < m_periods.size(); ++i)
-        trailing.append({m_periods[i].name, periodAlias(i)});
-    trailing.append({kTotalField, QStringLiteral("TOTAL"), QStringLiteral("round(sum(y.absences) / max(y.periods), 2)"),
-                     {}, {}, true});
-    setFields(fields, QStringLiteral("StudentName"), trailing);
-    setHaving(QStringLiteral("sum(y.absences) > 0"));
+            upperLevels.append({level, levelCaption(level)});
+    setColumns(absenteeListColumns(m_periods, upperLevels));
     finishLoad();
 }
 
@@ -112,32 +98,12 @@ void frmAttendanceReport::clearMember()
 
 BoundSql frmAttendanceReport::innerQuery(const QString& levelSql, const QVariantList& levelValues) const
 {
-    withCalendarRemedy([] { markedPeriods(gConn()); });
-    QString codes, absences;
-    for (int i = 0; i < m_periods.size(); ++i) {
-        const QString c = QStringLiteral("a.") + periodColumn(m_periods[i].name);
-        codes += QStringLiteral(", case when %1 = 'L' then 'L' when %1 = 'A' then 'A' when %1 = 'H' then 'HOLIDAY' "
-                                "else 'P' end as %2")
-                     .arg(c, periodAlias(i));
-        absences += QStringLiteral(" + case when %1 in ('A', 'L') then 1 else 0 end").arg(c);
-    }
-    // each absent or leave period is a share of the day, or one period with "Period Base Count"
-    const int share = chkPeriod->isChecked() ? 1 : int(m_periods.size());
-    const QString sql =
-        QStringLiteral("select to_char(d.DayDate, 'DD/MM/YYYY') as workingday, d.DayDate as daydate, "
-                       "e.StudentNo as studentno, e.StudentName as studentname, e.RollNo as rollno, "
-                       "%1 as year, %2 as semester, %3 as department, %4 as classname, %5 as sectionname%6, "
-                       "0%7 as absences, cast(? as numeric) as periods "
-                       "from Absent as a join StudentEduDet as e on e.StudentNo = a.StudentNo "
-                       "and coalesce(e.Active, '') <> 'N' and e.Studyyearid = ? "
-                       "join StudentDetail as sd on sd.StudentNo = e.StudentNo "
-                       "join DateMaster as d on d.DateMasterid = a.DayMasterid "
-                       "where d.DayDate between ? and ? %8")
-            .arg(levelNameByIdSql(QStringLiteral("e.Yearid")), levelNameByIdSql(QStringLiteral("e.SemesterID")),
-                 levelNameByIdSql(QStringLiteral("e.DepartmentID")), levelNameByIdSql(QStringLiteral("e.ClassID")),
-                 levelNameByIdSql(QStringLiteral("e.SectionID")), codes, absences, levelSql);
-    QVariantList v{share, school::workingYear(), dtpFromDate->date().startOfDay(), dtpToDate->date().startOfDay()};
-    return {sql, v + levelValues};
+    BoundSql rows;
+    withCalendarRemedy([&] {
+        rows = absenteeListRows(gConn(), school::sessionContext(), dtpFromDate->date(), dtpToDate->date(),
+                                chkPeriod->isChecked(), m_periods, levelSql, levelValues);
+    });
+    return rows;
 }
 
 QString frmAttendanceReport::heading() const
@@ -153,11 +119,7 @@ QString frmAttendanceReport::heading() const
 
 QStringList frmAttendanceReport::memberGroup() const
 {
-    // only the sum ticked: one per student name
-    for (const QString& caption : tickedTexts(lstView))
-        if (caption != kTotalField)
-            return {};
-    return {QStringLiteral("y.studentname")};
+    return absenteeListGroup(tickedTexts(lstView));
 }
 
 void frmAttendanceReport::afterFill()
