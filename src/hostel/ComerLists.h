@@ -4,20 +4,20 @@
 // the discount and the balance, grouped by the ticked fields; narrowed by room or activity.
 #include "school/ComerListReport.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
 class QComboBox;
 
 namespace vx::hostel {
 
-// What distinguishes the two lists besides their tables.
+// What distinguishes the two lists besides their registers.
 struct ComerListDesign {
     const char* name;
     const char* title;
-    const char* combo;      // cboHostel, cboActivity
-    QString masterCaption;  // RoomName, ActivityFeesName
-    QString joinedCaption;  // doj, DateofJoin
-    QString namesSql;       // the combo's names with their ids
-    QString idColumn;       // the enrolment's column of that id
-    QString byNameSql;      // the ids of a typed name (one bound value)
+    const char* combo; // cboHostel, cboActivity
+    ReportColumns columns;
+    QSqlQuery (*names)(QSqlDatabase db); // the combo's names with their ids
 };
 
 class FamilyComerList : public school::ComerListReport {
@@ -25,7 +25,7 @@ class FamilyComerList : public school::ComerListReport {
 protected:
     FamilyComerList(QWidget* parent, const ComerListDesign& design, const school::ComerListSource& source);
 
-    QString masterFilter(QVariantList& values) const override;
+    QList<school::ComerMasterChoice> masterChoices() const override;
     void clearMember() override;
 
     QComboBox* m_names = nullptr;
@@ -55,9 +55,5 @@ public:
 protected:
     QString heading() const override;
 };
-
-// The registers as the enrolment list reads them.
-school::ComerListSource hostelComerSource();
-school::ComerListSource activityComerSource();
 
 } // namespace vx::hostel

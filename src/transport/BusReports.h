@@ -27,11 +27,6 @@ public:
     explicit frmBusFeesPendingRpt(QWidget* parent = nullptr);
     QDateEdit* DtpPendingDate = nullptr;
 
-    // The amounts owed and paid per student and period, named (one row per due, payment and
-    // concession; the report sums them); without perPeriod one row a student, its balance
-    // summed and the period columns null.
-    BoundSql pendingRows(const QString& levelSql, const QVariantList& levelValues, bool perPeriod = true) const;
-
 protected:
     BoundSql innerQuery(const QString& levelSql, const QVariantList& levelValues) const override;
     QString heading() const override;

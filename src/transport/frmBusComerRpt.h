@@ -16,12 +16,9 @@ public:
     QComboBox* cboArea = nullptr;
 
 protected:
-    QString masterFilter(QVariantList& values) const override;
+    QList<school::ComerMasterChoice> masterChoices() const override;
     QString heading() const override;
     void clearMember() override;
 };
-
-// The bus register as the enrolment list reads it.
-school::ComerListSource busComerSource();
 
 } // namespace vx::transport

@@ -8,9 +8,8 @@
 #include "feereports/PendingDues.h"
 #include "transport/BusConcession.h"
 #include "transport/BusReceiptDues.h"
-#include "transport/BusReports.h"
+#include "transport/BusLists.h"
 
-#include <QDateEdit>
 #include <functional>
 #include <map>
 
@@ -132,9 +131,9 @@ protected:
 
     static Figures pendingReport()
     {
-        frmBusFeesPendingRpt w;
-        w.DtpPendingDate->setDate(QDate(2025, 3, 31));
-        const BoundSql b = w.pendingRows(QString(), {});
+        school::SessionContext session;
+        session.studyYearId = kYear;
+        const BoundSql b = busPendingRows(session, QDate(2025, 3, 31), QString(), {});
         QSqlQuery q = runQuery(b.sql, b.values);
         std::map<qint64, Money> sums;
         while (nextRow(q))
