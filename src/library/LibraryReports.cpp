@@ -54,6 +54,29 @@ bool hasLoanColumns(LibraryReportKind kind)
     return kind == LibraryReportKind::BookIssue || kind == LibraryReportKind::NonReturn;
 }
 
+ReportColumns libraryReportColumns(LibraryReportKind kind)
+{
+    ReportColumns c;
+    for (const char* f : {"BookID", "BookNo", "BookName", "CategoryName", "LanguageName", "AuthorName", "ISBN",
+                          "Department", "Subject", "Location", "Edition", "Pages", "NoofCopies", "BookType"})
+        c.fields.append({QLatin1String(f), QLatin1String(f)});
+    if (hasLoanColumns(kind)) {
+        c.fields.append({QStringLiteral("StaffStudent"), QStringLiteral("StaffStudent")});
+        c.fields.append({QStringLiteral("Name"), QStringLiteral("Name")});
+        c.fields.append({QStringLiteral("IssueNo"), QStringLiteral("IssueNo")});
+        c.fields.append(ReportField::date(QStringLiteral("IssueDate")));
+        if (kind == LibraryReportKind::NonReturn) {
+            c.fields.append({QStringLiteral("ReceiptNo"), QStringLiteral("ReceiptNo")});
+            c.fields.append(ReportField::date(QStringLiteral("ReceiptDate")));
+        }
+        c.fields.append({QStringLiteral("DiffDate"), QStringLiteral("DiffDate")});
+    }
+    c.fields.append(ReportField::count(QStringLiteral("Volume"), QStringLiteral("Volume")));
+    c.fields.append(ReportField::sum(QStringLiteral("BookCost"), QStringLiteral("BookCost"), QStringLiteral("bookcost")));
+    c.defaultAlias = QStringLiteral("BookName");
+    return c;
+}
+
 BoundSql libraryReportRows(LibraryReportKind kind, const LibraryReportFilter& filter)
 {
     BoundSql b;
@@ -121,6 +144,21 @@ BoundSql labelListSql(const LibraryReportFilter& filter)
     }
     b.sql += nameFilters(filter, b.values) + QStringLiteral(") as x order by x.bookid, x.bookno");
     return b;
+}
+
+QSqlQuery publicationNames(QSqlDatabase db)
+{
+    return execQuery(db, QStringLiteral("select PublicationName from PublicationMaster order by PublicationName"));
+}
+
+QSqlQuery authorNames(QSqlDatabase db)
+{
+    return execQuery(db, QStringLiteral("select AuthorName from AuthorMaster order by AuthorName"));
+}
+
+QSqlQuery departmentNames(QSqlDatabase db)
+{
+    return execQuery(db, QStringLiteral("select DeptName from DeptMaster order by DeptName"));
 }
 
 } // namespace vx::library

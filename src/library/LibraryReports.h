@@ -6,9 +6,12 @@
 // location, edition, booktype, volume, bookcost; the issue kinds also staffstudent, name, issueno,
 // issuedate, receiptno, receiptdate, diffdate).
 #include "db/LookupQueries.h"
+#include "db/ReportColumns.h"
 
 #include <QDate>
 #include <QList>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 namespace vx::library {
@@ -25,6 +28,10 @@ struct LibraryReportFilter {
 
 bool hasLoanColumns(LibraryReportKind kind);
 
+// The report's columns: the copy's fields, the issue kinds' loan fields (Non Return Books also the
+// receipt), the Volume count and the BookCost sum.
+ReportColumns libraryReportColumns(LibraryReportKind kind);
+
 // The inner query of a report kind; its own condition and the filters after " where 1 = 1".
 BoundSql libraryReportRows(LibraryReportKind kind, const LibraryReportFilter& filter);
 
@@ -33,6 +40,11 @@ BoundSql libraryReportRows(LibraryReportKind kind, const LibraryReportFilter& fi
 // Columns: "#key" (the title id), SNo (0), BookId, BookNo, BookName, AuthorName, LanguageName,
 // CategoryName, PublicationName, NoofCopies, BookCost, PrintLabel (empty).
 BoundSql labelListSql(const LibraryReportFilter& filter);
+
+// The publication, author and department names for the filters, by name.
+QSqlQuery publicationNames(QSqlDatabase db);
+QSqlQuery authorNames(QSqlDatabase db);
+QSqlQuery departmentNames(QSqlDatabase db);
 
 // The title ids a label search text names: its comma-separated parts above 0.
 QList<qint64> titleIdsOf(const QString& text);

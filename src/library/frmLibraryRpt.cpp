@@ -38,31 +38,20 @@ GroupedReport::Options libraryOptions()
     return o;
 }
 
-QList<ReportField> fieldsOf(int kind)
+// The kind of an option button (an index of the report kinds; -1 for none).
+LibraryReportKind kindOf(int kind)
 {
-    QList<ReportField> out;
-    for (const char* f : {"BookID", "BookNo", "BookName", "CategoryName", "LanguageName", "AuthorName", "ISBN",
-                          "Department", "Subject", "Location", "Edition", "Pages", "NoofCopies", "BookType"})
-        out.append({QLatin1String(f), QLatin1String(f)});
-    if (kind == frmLibraryRpt::BookIssue || kind == frmLibraryRpt::NonReturnBooks) {
-        out.append({QStringLiteral("StaffStudent"), QStringLiteral("StaffStudent")});
-        out.append({QStringLiteral("Name"), QStringLiteral("Name")});
-        out.append({QStringLiteral("IssueNo"), QStringLiteral("IssueNo")});
-        out.append(ReportField::date(QStringLiteral("IssueDate")));
-        if (kind == frmLibraryRpt::NonReturnBooks) {
-            out.append({QStringLiteral("ReceiptNo"), QStringLiteral("ReceiptNo")});
-            out.append(ReportField::date(QStringLiteral("ReceiptDate")));
-        }
-        out.append({QStringLiteral("DiffDate"), QStringLiteral("DiffDate")});
+    switch (kind) {
+    case frmLibraryRpt::AllBookDetail: return LibraryReportKind::AllBooks;
+    case frmLibraryRpt::BookStockDetail: return LibraryReportKind::BookStock;
+    case frmLibraryRpt::BookIssue: return LibraryReportKind::BookIssue;
+    case frmLibraryRpt::NonReturnBooks: return LibraryReportKind::NonReturn;
+    default: return LibraryReportKind::None;
     }
-    out.append(ReportField::count(QStringLiteral("Volume"), QStringLiteral("Volume")));
-    out.append(ReportField::sum(QStringLiteral("BookCost"), QStringLiteral("BookCost"), QStringLiteral("bookcost")));
-    return out;
 }
 
-void fillNames(QComboBox* combo, const char* sql)
+void fillNames(QComboBox* combo, QSqlQuery q)
 {
-    QSqlQuery q = runQuery(QLatin1String(sql));
     FillComboFromRecordset(combo, q, 0, -1);
 }
 
@@ -108,24 +97,18 @@ frmLibraryRpt::frmLibraryRpt(QWidget* parent)
     placeTwips(lstView, 3850, 540, 3760, 1740);
     addDateRange(dtpFromDate, dtpToDate);
 
-    fillNames(cboPublication, "select PublicationName from PublicationMaster order by PublicationName");
-    fillNames(cboAuthor, "select AuthorName from AuthorMaster order by AuthorName");
-    fillNames(cboDept, "select DeptName from DeptMaster order by DeptName");
+    fillNames(cboPublication, publicationNames(gConn()));
+    fillNames(cboAuthor, authorNames(gConn()));
+    fillNames(cboDept, departmentNames(gConn()));
 
-    setFields(fieldsOf(-1), QStringLiteral("BookName"));
+    setColumns(libraryReportColumns(LibraryReportKind::None));
     setFirstControl(OptAllBookDetail);
     finishLoad();
 }
 
 LibraryReportKind frmLibraryRpt::reportKindValue() const
 {
-    switch (reportKind()) {
-    case AllBookDetail: return LibraryReportKind::AllBooks;
-    case BookStockDetail: return LibraryReportKind::BookStock;
-    case BookIssue: return LibraryReportKind::BookIssue;
-    case NonReturnBooks: return LibraryReportKind::NonReturn;
-    default: return LibraryReportKind::None;
-    }
+    return kindOf(reportKind());
 }
 
 LibraryReportFilter frmLibraryRpt::filter() const
@@ -158,7 +141,7 @@ void frmLibraryRpt::clearMember()
 
 void frmLibraryRpt::reportKindChosen(int kind)
 {
-    setFields(fieldsOf(kind), QStringLiteral("BookName"));
+    setColumns(libraryReportColumns(kindOf(kind)));
 }
 
 bool frmLibraryRpt::secondViewChosen() const

@@ -46,4 +46,53 @@ BoundSql staffDetailRows(const std::optional<BirthdayRange>& birthdays, bool qua
     return {sql, values};
 }
 
+ReportColumns staffAbsenceColumns()
+{
+    ReportColumns c;
+    // the day groups and orders by its date, not by its text
+    c.fields = {{QStringLiteral("WorkingDay"), QStringLiteral("WorkingDay"), QString(),
+                 QStringLiteral("y.daydate, y.workingday"), QStringLiteral("y.daydate")},
+                {QStringLiteral("StaffID"), QStringLiteral("StaffID")},
+                {QStringLiteral("StaffName"), QStringLiteral("StaffName")},
+                {QStringLiteral("FN"), QStringLiteral("FN")},
+                {QStringLiteral("AN"), QStringLiteral("AN")},
+                ReportField::sum(QStringLiteral("Total"), QStringLiteral("TOTAL"), QStringLiteral("total"))};
+    c.defaultAlias = QStringLiteral("StaffName");
+    return c;
+}
+
+QStringList staffAbsenceGroup(bool onlyTotalTicked)
+{
+    if (!onlyTotalTicked)
+        return {};
+    return {QStringLiteral("y.staffname")};
+}
+
+ReportColumns staffDetailColumns()
+{
+    const char* const fields[][2] = {
+        {"StaffID", "StaffID"},         {"StaffName", "StaffName"},     {"DoorNo", "DoorNo"},
+        {"Street", "Street"},           {"Area", "Area"},               {"City", "City"},
+        {"Pincode", "Pincode"},         {"FatherName", "FatherName"},   {"Occupation", "Occupation"},
+        {"Contact No1", "ContactNo1"},  {"Contact No2", "ContactNo2"},  {"Sex", "Sex"},
+        {"Date of Birth", "DateofBirth"}, {"Date of Join", "DateofJoin"}, {"Qualification", "Qualification"},
+        {"Salary", "Salary"},           {"Signature", "Signature"},     {"Remarks", "Remarks"},
+        {"QualificationDet", "QualificationDet"},
+        {"Det Qualification", "DetQualification"}, {"Studied", "Studied"}, {"Percentage", "Percentage"},
+        {"TC", "TC"},                   {"Marksheet", "Marksheet"},     {"Provisional", "Provisional"},
+        {"Convocation", "Convocation"}, {"SendSMS", "SendSMS"},
+    };
+    ReportColumns c;
+    for (const auto& f : fields)
+        c.fields.append({QLatin1String(f[0]), QLatin1String(f[1])});
+    c.defaultAlias = QStringLiteral("StaffName");
+    c.rowKey = QStringLiteral("RowKey");
+    return c;
+}
+
+QString staffDetailOrder()
+{
+    return QStringLiteral("y.staffid, y.staffname, y.kind");
+}
+
 } // namespace vx::staff

@@ -25,15 +25,7 @@ frmStaffAttendanceRpt::frmStaffAttendanceRpt(QWidget* parent)
     : GroupedReport(parent, "frmStaffAttendanceRpt", "Staff Attendance Report", attendanceReportOptions())
 {
     addDateRange(dtpFromDate, dtpToDate);
-    // the day groups and orders by its date, not by its text
-    setFields({{QStringLiteral("WorkingDay"), QStringLiteral("WorkingDay"), QString(),
-                QStringLiteral("y.daydate, y.workingday"), QStringLiteral("y.daydate")},
-               {QStringLiteral("StaffID"), QStringLiteral("StaffID")},
-               {QStringLiteral("StaffName"), QStringLiteral("StaffName")},
-               {QStringLiteral("FN"), QStringLiteral("FN")},
-               {QStringLiteral("AN"), QStringLiteral("AN")},
-               ReportField::sum(QStringLiteral("Total"), QStringLiteral("TOTAL"), QStringLiteral("total"))},
-              QStringLiteral("StaffName"));
+    setColumns(staffAbsenceColumns());
     finishLoad();
 }
 
@@ -50,11 +42,10 @@ BoundSql frmStaffAttendanceRpt::innerQuery(const QString& /*levelSql*/, const QV
 
 QStringList frmStaffAttendanceRpt::memberGroup() const
 {
-    // only the total ticked: one total per staff name
+    bool onlyTotal = true;
     for (int i = 0; i + 1 < lstView->count(); ++i)
-        if (lstView->item(i)->checkState() == Qt::Checked)
-            return {};
-    return {QStringLiteral("y.staffname")};
+        onlyTotal = onlyTotal && lstView->item(i)->checkState() != Qt::Checked;
+    return staffAbsenceGroup(onlyTotal);
 }
 
 QString frmStaffAttendanceRpt::heading() const

@@ -17,8 +17,6 @@ namespace vx::staff {
 
 namespace {
 
-const QString kQualificationDet = QStringLiteral("QualificationDet");
-
 // Register fields, the qualification switch, the qualification columns (not in the list; they
 // follow the switch), the SMS flag.
 constexpr int kFirstQualificationCol = 19;
@@ -33,26 +31,6 @@ GroupedReport::Options staffDetailOptions()
     return o;
 }
 
-QList<ReportField> staffDetailFields()
-{
-    const char* const fields[][2] = {
-        {"StaffID", "StaffID"},         {"StaffName", "StaffName"},     {"DoorNo", "DoorNo"},
-        {"Street", "Street"},           {"Area", "Area"},               {"City", "City"},
-        {"Pincode", "Pincode"},         {"FatherName", "FatherName"},   {"Occupation", "Occupation"},
-        {"Contact No1", "ContactNo1"},  {"Contact No2", "ContactNo2"},  {"Sex", "Sex"},
-        {"Date of Birth", "DateofBirth"}, {"Date of Join", "DateofJoin"}, {"Qualification", "Qualification"},
-        {"Salary", "Salary"},           {"Signature", "Signature"},     {"Remarks", "Remarks"},
-        {"QualificationDet", "QualificationDet"},
-        {"Det Qualification", "DetQualification"}, {"Studied", "Studied"}, {"Percentage", "Percentage"},
-        {"TC", "TC"},                   {"Marksheet", "Marksheet"},     {"Provisional", "Provisional"},
-        {"Convocation", "Convocation"}, {"SendSMS", "SendSMS"},
-    };
-    QList<ReportField> out;
-    for (const auto& f : fields)
-        out.append({QLatin1String(f[0]), QLatin1String(f[1])});
-    return out;
-}
-
 } // namespace
 
 frmStaffDetailReport::frmStaffDetailReport(QWidget* parent)
@@ -63,8 +41,7 @@ frmStaffDetailReport::frmStaffDetailReport(QWidget* parent)
     connect(cmdSMSSend, &QPushButton::clicked, this, &frmStaffDetailReport::cmdSMSSend_Click);
     m_sms = std::make_unique<ContactListSms>(msfView, lstView, false);
 
-    setFields(staffDetailFields(), QStringLiteral("StaffName"));
-    setRowKey(QStringLiteral("RowKey"));
+    setColumns(staffDetailColumns());
     finishLoad();
 }
 
@@ -81,7 +58,7 @@ void frmStaffDetailReport::clearMember()
 bool frmStaffDetailReport::qualificationsTicked() const
 {
     for (int i = 0; i < lstView->count(); ++i)
-        if (lstView->item(i)->text() == kQualificationDet)
+        if (lstView->item(i)->text() == kStaffQualifications)
             return lstView->item(i)->checkState() == Qt::Checked;
     return false;
 }
@@ -101,7 +78,7 @@ void frmStaffDetailReport::adjustTicks()
 
 bool frmStaffDetailReport::fieldOffered(const ReportField& field) const
 {
-    return field.alias != kQualificationDet;
+    return field.alias != kStaffQualifications;
 }
 
 BoundSql frmStaffDetailReport::innerQuery(const QString& /*levelSql*/, const QVariantList& /*levelValues*/) const
@@ -114,7 +91,7 @@ BoundSql frmStaffDetailReport::innerQuery(const QString& /*levelSql*/, const QVa
 
 QString frmStaffDetailReport::listOrder(const QStringList& /*tickedAliases*/) const
 {
-    return QStringLiteral("y.staffid, y.staffname, y.kind");
+    return staffDetailOrder();
 }
 
 void frmStaffDetailReport::afterFill()

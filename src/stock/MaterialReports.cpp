@@ -47,4 +47,25 @@ BoundSql serviceMaterialList()
             {}};
 }
 
+ReportColumns materialReportColumns(MaterialReportKind kind)
+{
+    ReportColumns c;
+    for (const char* f : {"MatDetailID", "Material", "Head", "Department", "Supplier", "Location", "Incharge", "MatNo"})
+        c.fields.append({QLatin1String(f), QLatin1String(f)});
+    // the cost of the units of a row: Cost x Quantity
+    c.fields.append(ReportField::sum(QStringLiteral("Cost"), QStringLiteral("Cost"), QStringLiteral("cost")));
+    c.fields.append({QStringLiteral("PurNo"), QStringLiteral("PurNo")});
+    c.fields.append(ReportField::date(QStringLiteral("PurDate")));
+    c.fields.append({QStringLiteral("Warranty"), QStringLiteral("Warranty")});
+    c.fields.append(ReportField::date(QStringLiteral("Period")));
+    if (kind == MaterialReportKind::CurrentStock || kind == MaterialReportKind::Wastage) {
+        c.fields.append({QStringLiteral("IssueNo"), QStringLiteral("IssueNo")});
+        c.fields.append(ReportField::date(QStringLiteral("IssueDate")));
+        c.fields.append({QStringLiteral("Remarks"), QStringLiteral("Remarks")});
+    }
+    c.defaultAlias = QStringLiteral("Material");
+    c.values = {{QStringLiteral("Quantity"), QStringLiteral("sum(y.qty)")}};
+    return c;
+}
+
 } // namespace vx::stock

@@ -43,4 +43,23 @@ QString issueDetailHeading(const QDate& from, const QDate& to)
     return periodHeading(" Stock Issue Detail ", from, to);
 }
 
+ReportColumns issueDetailColumns(const QString& classCaption, const QString& sectionCaption)
+{
+    ReportColumns c;
+    // the issue date shown dd/MM/yyyy, grouped and ordered by the day; class and section are
+    // captions over fixed aliases
+    c.fields = {{QStringLiteral("IssueNo"), QStringLiteral("IssueNo")},
+                {QStringLiteral("IssueDate"), QStringLiteral("IssueDate"),
+                 QStringLiteral("to_char(cast(y.issuedate as date), 'DD/MM/YYYY')"), QStringLiteral("cast(y.issuedate as date)")},
+                {QStringLiteral("StudentNo"), QStringLiteral("StudentNo")},
+                {QStringLiteral("StudentName"), QStringLiteral("StudentName")},
+                {classCaption, QStringLiteral("ClassName")},
+                {sectionCaption, QStringLiteral("SectionName")},
+                {QStringLiteral("OtherDetail"), QStringLiteral("OtherDetail")},
+                {QStringLiteral("ItemName"), QStringLiteral("ItemName")}};
+    c.defaultAlias = QStringLiteral("StudentName");
+    c.values = {{QStringLiteral("IssueQty"), QStringLiteral("sum(y.qty)")}};
+    return c;
+}
+
 } // namespace vx::stock

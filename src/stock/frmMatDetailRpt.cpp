@@ -27,23 +27,13 @@ GroupedReport::Options materialOptions()
     return o;
 }
 
-QList<ReportField> fieldsOf(int kind)
+// The kind of an option button (an index of the report kinds; -1 for none): the service list
+// has no kind of its own.
+MaterialReportKind kindOf(int kind)
 {
-    QList<ReportField> out;
-    for (const char* f : {"MatDetailID", "Material", "Head", "Department", "Supplier", "Location", "Incharge", "MatNo"})
-        out.append({QLatin1String(f), QLatin1String(f)});
-    // the cost of the units of a row: Cost x Quantity
-    out.append(ReportField::sum(QStringLiteral("Cost"), QStringLiteral("Cost"), QStringLiteral("cost")));
-    out.append({QStringLiteral("PurNo"), QStringLiteral("PurNo")});
-    out.append(ReportField::date(QStringLiteral("PurDate")));
-    out.append({QStringLiteral("Warranty"), QStringLiteral("Warranty")});
-    out.append(ReportField::date(QStringLiteral("Period")));
-    if (kind == frmMatDetailRpt::CurrentStock || kind == frmMatDetailRpt::Wastage) {
-        out.append({QStringLiteral("IssueNo"), QStringLiteral("IssueNo")});
-        out.append(ReportField::date(QStringLiteral("IssueDate")));
-        out.append({QStringLiteral("Remarks"), QStringLiteral("Remarks")});
-    }
-    return out;
+    return kind == frmMatDetailRpt::CurrentStock ? MaterialReportKind::CurrentStock
+           : kind == frmMatDetailRpt::Wastage    ? MaterialReportKind::Wastage
+                                                 : MaterialReportKind::MaterialList;
 }
 
 } // namespace
@@ -60,8 +50,7 @@ frmMatDetailRpt::frmMatDetailRpt(QWidget* parent)
     OptService = named(kinds[ServiceMaterial], "OptService");
     OptWastage = named(kinds[Wastage], "OptWastage");
     placeTwips(lstView, 3850, 120, 3760, 1740);
-    setFields(fieldsOf(MaterialList), QStringLiteral("Material"));
-    setValues({{QStringLiteral("Quantity"), QStringLiteral("sum(y.qty)")}});
+    setColumns(materialReportColumns(MaterialReportKind::MaterialList));
     setFirstControl(OptMaterial);
     finishLoad();
     chooseReportKind(MaterialList);
@@ -69,10 +58,7 @@ frmMatDetailRpt::frmMatDetailRpt(QWidget* parent)
 
 BoundSql frmMatDetailRpt::innerQuery(const QString&, const QVariantList&) const
 {
-    const MaterialReportKind kind = reportKind() == CurrentStock ? MaterialReportKind::CurrentStock
-                                    : reportKind() == Wastage    ? MaterialReportKind::Wastage
-                                                                 : MaterialReportKind::MaterialList;
-    return materialReportRows(kind);
+    return materialReportRows(kindOf(reportKind()));
 }
 
 QString frmMatDetailRpt::heading() const
@@ -84,7 +70,7 @@ void frmMatDetailRpt::clearMember() {}
 
 void frmMatDetailRpt::reportKindChosen(int kind)
 {
-    setFields(fieldsOf(kind), QStringLiteral("Material"));
+    setColumns(materialReportColumns(kindOf(kind)));
 }
 
 bool frmMatDetailRpt::secondViewChosen() const
@@ -106,17 +92,7 @@ void frmMatDetailRpt::buildSecondView()
 QStringList frmMatDetailRpt::memberOrder(const QList<int>& ticked, bool keyed) const
 {
     // a list without keys in the order of its ticked columns
-    QStringList order;
-    if (keyed)
-        return order;
-    const QList<ReportField> fields = shownFields();
-    for (int i : ticked) {
-        const ReportField& f = fields.at(i);
-        if (f.aggregate)
-            continue;
-        order << (!f.order.isEmpty() ? f.order : !f.group.isEmpty() ? f.group : !f.select.isEmpty() ? f.select : QStringLiteral("y.") + f.alias);
-    }
-    return order;
+    return keyed ? QStringList() : tickedFieldOrder(shownFields(), ticked);
 }
 
 } // namespace vx::stock

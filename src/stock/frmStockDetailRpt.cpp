@@ -26,13 +26,6 @@ GroupedReport::Options stockReportOptions()
     return o;
 }
 
-// The issue date: shown dd/MM/yyyy, grouped and ordered by the day.
-ReportField issueDateField()
-{
-    return {QStringLiteral("IssueDate"), QStringLiteral("IssueDate"), QStringLiteral("to_char(cast(y.issuedate as date), 'DD/MM/YYYY')"),
-            QStringLiteral("cast(y.issuedate as date)")};
-}
-
 } // namespace
 
 frmStockDetailRpt::frmStockDetailRpt(QWidget* parent)
@@ -44,17 +37,8 @@ frmStockDetailRpt::frmStockDetailRpt(QWidget* parent)
     placeTwips(lstView, 3850, 540, 3760, 1740);
     addDateRange(dtpFromDate, dtpToDate);
 
-    // class and section are captions over fixed aliases
-    setFields({{QStringLiteral("IssueNo"), QStringLiteral("IssueNo")},
-               issueDateField(),
-               {QStringLiteral("StudentNo"), QStringLiteral("StudentNo")},
-               {QStringLiteral("StudentName"), QStringLiteral("StudentName")},
-               {GetAccessSetting(QStringLiteral("ClassName"), QStringLiteral("Class")), QStringLiteral("ClassName")},
-               {GetAccessSetting(QStringLiteral("SectionName"), QStringLiteral("Section")), QStringLiteral("SectionName")},
-               {QStringLiteral("OtherDetail"), QStringLiteral("OtherDetail")},
-               {QStringLiteral("ItemName"), QStringLiteral("ItemName")}},
-              QStringLiteral("StudentName"));
-    setValues({{QStringLiteral("IssueQty"), QStringLiteral("sum(y.qty)")}});
+    setColumns(issueDetailColumns(GetAccessSetting(QStringLiteral("ClassName"), QStringLiteral("Class")),
+                                  GetAccessSetting(QStringLiteral("SectionName"), QStringLiteral("Section"))));
     setFirstControl(dtpFromDate);
     finishLoad();
 }
