@@ -108,7 +108,9 @@ int main(int argc, char** argv)
         studentreports::frmAllStudentDetailRpt w;
         w.tickFields(kCaptions);
         w.setSortKeys({QStringLiteral("Class"), QStringLiteral("Section")});
-        const BoundSql rows = studentreports::allStudentRows(QString(), {}, kWorkingYear, std::nullopt);
+        school::SessionContext session;
+        session.studyYearId = kWorkingYear;
+        const BoundSql rows = studentreports::allStudentRows(session, std::nullopt, QString(), {});
         QStringList select;
         for (const char* alias : kAliases)
             select << QStringLiteral("y.") + QLatin1String(alias);

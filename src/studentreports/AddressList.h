@@ -4,13 +4,16 @@
 #include "db/LevelFilter.h"
 #include "studentreports/JoinLists.h"
 
+#include <QSqlDatabase>
+
 namespace vx::studentreports {
 
 // Drops and fills StudentList (Sno, StudentName, FatherName "S/O " or "D/O " and the father,
 // Address1, Address2, address3, City, ContactNo1, StudentNo, AddNo, RegNo), Sno numbering the
 // students by name, then number. New Join and Relieve select as their lists do, without the long
-// leave tick; the application kind and no kind take every placement of the year. Returns the
+// leave tick; the application kind and no kind take every placement of the working year. Returns the
 // number of students.
-int buildAddressList(const JoinListChoice& choice, int studyYearId, const LevelChoices& levels);
+int buildAddressList(QSqlDatabase db, const school::SessionContext& session, const JoinListChoice& choice,
+                     const LevelChoices& levels);
 
 } // namespace vx::studentreports

@@ -33,11 +33,24 @@ const QList<StudentField>& studentFieldsAfterLevels()
     return fields;
 }
 
-BoundSql allStudentRows(const QString& levelSql, const QVariantList& levelValues, int studyYearId,
-                        const std::optional<BirthdayRange>& birthdays)
+ReportColumns allStudentColumns()
+{
+    ReportColumns c;
+    for (const StudentField& f : studentFieldsBeforeLevels())
+        c.fields.append({QLatin1String(f.caption), QLatin1String(f.alias)});
+    for (const StudentField& f : studentFieldsAfterLevels())
+        c.trailing.append({QLatin1String(f.caption), QLatin1String(f.alias)});
+    c.defaultAlias = QStringLiteral("StudentName");
+    c.rowKey = QStringLiteral("StudentNo");
+    c.tieBreak = QStringLiteral("StudentName");
+    return c;
+}
+
+BoundSql allStudentRows(const school::SessionContext& session, const std::optional<BirthdayRange>& birthdays,
+                        const QString& levelSql, const QVariantList& levelValues)
 {
     QVariantList values = levelValues;
-    values << studyYearId;
+    values << session.studyYearId;
     QString sql = QStringLiteral(
         "select s.StudentNo as studentno, s.ApplicationNo as admissionno, s.StudentName as studentname, "
         "  s.Address1 as doorno, s.Address2 as street, s.Address3 as area, s.City as city, s.State as state, "

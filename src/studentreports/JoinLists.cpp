@@ -53,9 +53,40 @@ const QString kCommon = QStringLiteral(
 
 } // namespace
 
-BoundSql joinListRows(const JoinListChoice& choice, int studyYearId, const QString& levelSql,
+ReportColumns joinListColumns()
+{
+    ReportColumns c;
+    for (const JoinField& f : joinFieldsBeforeLevels())
+        c.fields.append({QLatin1String(f.caption), QLatin1String(f.alias)});
+    for (const JoinField& f : joinFieldsAfterLevels())
+        c.trailing.append({QLatin1String(f.caption), QLatin1String(f.alias)});
+    c.defaultAlias = QStringLiteral("StudentName");
+    return c;
+}
+
+QList<ReportField> joinListLeading(JoinListKind kind)
+{
+    if (kind != JoinListKind::Application)
+        return {};
+    return {{QStringLiteral("Status"), QStringLiteral("Status")}};
+}
+
+bool joinFieldOffered(JoinListKind kind, const QString& alias)
+{
+    if (kind != JoinListKind::Application)
+        return true;
+    // items the application list has no column for are left out of its statement
+    for (const QList<JoinField>* list : {&joinFieldsBeforeLevels(), &joinFieldsAfterLevels()})
+        for (const JoinField& f : *list)
+            if (alias == QLatin1String(f.alias))
+                return f.application;
+    return true; // class and section
+}
+
+BoundSql joinListRows(const school::SessionContext& session, const JoinListChoice& choice, const QString& levelSql,
                       const QVariantList& levelValues)
 {
+    const int studyYearId = session.studyYearId;
     QVariantList v = levelValues;
     if (choice.kind == JoinListKind::Application) {
         v << studyYearId << choice.from << choice.to;

@@ -1,4 +1,5 @@
 #include "studentreports/TcPrintView.h"
+#include "db/Sql.h"
 
 namespace vx::studentreports {
 
@@ -30,6 +31,16 @@ BoundSql tcPrintViewRows(const TcViewChoice& choice, bool showClass, bool showSe
     }
     sql += levelSql + QStringLiteral(" order by sr.RecpNo, sr.Tranrefno");
     return {sql, v + levelValues};
+}
+
+QSqlQuery studyYearNames(QSqlDatabase db)
+{
+    return execQuery(db, QStringLiteral("select StudyYearName from StudyYear order by StudyYearName"));
+}
+
+QSqlQuery relieveReasons(QSqlDatabase db)
+{
+    return execQuery(db, QStringLiteral("select distinct Reason from StudentRelieve where Reason <> '' order by 1"));
 }
 
 } // namespace vx::studentreports

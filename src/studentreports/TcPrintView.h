@@ -4,6 +4,8 @@
 #include "db/LookupQueries.h"
 
 #include <QDate>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 namespace vx::studentreports {
@@ -21,5 +23,9 @@ struct TcViewChoice {
 // and PrintTC ("Y", always last). levelSql filters the placement e; its values come last.
 BoundSql tcPrintViewRows(const TcViewChoice& choice, bool showClass, bool showSection, const QString& levelSql,
                          const QVariantList& levelValues);
+
+// The study year names and the reasons given on relieve records, by name, for the view's filters.
+QSqlQuery studyYearNames(QSqlDatabase db);
+QSqlQuery relieveReasons(QSqlDatabase db);
 
 } // namespace vx::studentreports

@@ -27,14 +27,6 @@ namespace {
 
 constexpr int kPhotoSize = 2000; // twips
 
-QList<ReportField> reportFields(const QList<StudentField>& fields)
-{
-    QList<ReportField> out;
-    for (const StudentField& f : fields)
-        out.append({QLatin1String(f.caption), QLatin1String(f.alias)});
-    return out;
-}
-
 GroupedReport::Options allStudentOptions()
 {
     GroupedReport::Options o;
@@ -62,10 +54,7 @@ frmAllStudentDetailRpt::frmAllStudentDetailRpt(QWidget* parent)
     connect(lstRptName, &QListWidget::itemDoubleClicked, this, &frmAllStudentDetailRpt::lstRptName_DblClick);
     lstRptName->installEventFilter(this);
 
-    setFields(reportFields(studentFieldsBeforeLevels()), QStringLiteral("StudentName"),
-              reportFields(studentFieldsAfterLevels()));
-    setRowKey(QStringLiteral("StudentNo"));
-    setTieBreak(QStringLiteral("StudentName"));
+    setColumns(allStudentColumns());
     finishLoad();
     LoadDefaultRpt();
 }
@@ -158,7 +147,7 @@ BoundSql frmAllStudentDetailRpt::innerQuery(const QString& levelSql, const QVari
     std::optional<BirthdayRange> birthdays;
     if (chkDOB->isChecked())
         birthdays = BirthdayRange{dtpFromDate->date(), DtpToDate->date()};
-    return allStudentRows(levelSql, levelValues, school::sessionContext().studyYearId, birthdays);
+    return allStudentRows(school::sessionContext(), birthdays, levelSql, levelValues);
 }
 
 QString frmAllStudentDetailRpt::listOrder(const QStringList& tickedAliases) const

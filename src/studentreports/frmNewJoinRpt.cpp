@@ -2,6 +2,7 @@
 #include "studentreports/AddressList.h"
 #include "studentreports/TcPrintView.h"
 #include "core/Globals.h"
+#include "db/Connection.h"
 #include "db/Levels.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
@@ -30,14 +31,6 @@ namespace vx::studentreports {
 
 namespace {
 
-QList<ReportField> joinReportFields(const QList<JoinField>& fields)
-{
-    QList<ReportField> out;
-    for (const JoinField& f : fields)
-        out.append({QLatin1String(f.caption), QLatin1String(f.alias)});
-    return out;
-}
-
 GroupedReport::Options joinOptions()
 {
     GroupedReport::Options o;
@@ -48,9 +41,8 @@ GroupedReport::Options joinOptions()
     return o;
 }
 
-void fillNames(QComboBox* combo, const QString& sql)
+void fillNames(QComboBox* combo, QSqlQuery q)
 {
-    QSqlQuery q = runQuery(sql);
     FillComboFromRecordset(combo, q, 0, -1);
 }
 
@@ -91,8 +83,7 @@ frmNewJoinRpt::frmNewJoinRpt(QWidget* parent)
     placeTwips(cmdAddressPrint, 13185, 960, 1700, 450);
     connect(cmdAddressPrint, &QPushButton::clicked, this, &frmNewJoinRpt::cmdAddressPrint_Click);
 
-    QList<ReportField> before = joinReportFields(joinFieldsBeforeLevels());
-    setFields(before, QStringLiteral("StudentName"), joinReportFields(joinFieldsAfterLevels()));
+    setColumns(joinListColumns());
     finishLoad();
 }
 
@@ -101,8 +92,8 @@ void frmNewJoinRpt::clearMember()
     dtpFromDate->setDate(QDate::currentDate());
     dtpToDate->setDate(QDate::currentDate());
     runShowingErrors([&] {
-        fillNames(cboStudyYear, QStringLiteral("select StudyYearName from StudyYear order by StudyYearName"));
-        fillNames(cboReason, QStringLiteral("select distinct Reason from StudentRelieve where Reason <> '' order by 1"));
+        fillNames(cboStudyYear, studyYearNames(gConn()));
+        fillNames(cboReason, relieveReasons(gConn()));
     });
 }
 
@@ -169,7 +160,7 @@ void frmNewJoinRpt::cmdTCPrint_Click()
 void frmNewJoinRpt::cmdAddressPrint_Click()
 {
     runShowingErrors([&] {
-        buildAddressList(choice(), school::sessionContext().studyYearId, levels->choices());
+        buildAddressList(gConn(), school::sessionContext(), choice(), levels->choices());
         gReportFile = QStringLiteral("StudentAddress.rpt");
         frmCRViewer::ShowReportViewer();
     });
@@ -231,26 +222,17 @@ JoinListChoice frmNewJoinRpt::choice() const
 
 QList<ReportField> frmNewJoinRpt::leadingColumns() const
 {
-    if (!OptApplication->isChecked())
-        return {};
-    return {{QStringLiteral("Status"), QStringLiteral("Status")}};
+    return joinListLeading(choice().kind);
 }
 
 bool frmNewJoinRpt::fieldOffered(const ReportField& field) const
 {
-    if (!OptApplication->isChecked())
-        return true;
-    // items the application list has no column for are left out of its statement
-    for (const QList<JoinField>* list : {&joinFieldsBeforeLevels(), &joinFieldsAfterLevels()})
-        for (const JoinField& f : *list)
-            if (field.alias == QLatin1String(f.alias))
-                return f.application;
-    return true; // class and section
+    return joinFieldOffered(choice().kind, field.alias);
 }
 
 BoundSql frmNewJoinRpt::innerQuery(const QString& levelSql, const QVariantList& levelValues) const
 {
-    return joinListRows(choice(), school::sessionContext().studyYearId, levelSql, levelValues);
+    return joinListRows(school::sessionContext(), choice(), levelSql, levelValues);
 }
 
 QString frmNewJoinRpt::heading() const
