@@ -1,5 +1,5 @@
 #include "txnreports/frmAllTransactionReport.h"
-#include "db/RowFragments.h"
+#include "txnreports/TransactionList.h"
 
 #include "core/Globals.h"
 #include "db/AccessSettings.h"
@@ -23,7 +23,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTabWidget>
 
 namespace vx::txnreports {
@@ -31,7 +30,6 @@ namespace vx::txnreports {
 namespace {
 const QString kForm = QStringLiteral("AllTransaction");
 const QString kHeadingDate = QStringLiteral("dd-MM-yyyy");
-const QStringList kAmounts{QStringLiteral("Fees"), QStringLiteral("Fine"), QStringLiteral("Discount")};
 
 GroupedReport::Options transactionOptions()
 {
@@ -49,7 +47,7 @@ QListWidget* tickList(QWidget* owner, const char* name)
 
 SavedReportLayouts layouts()
 {
-    return SavedReportLayouts(gConn(), kForm, gNetSave);
+    return SavedReportLayouts(gConn(), kForm, school::sessionContext().logStatements);
 }
 } // namespace
 
@@ -114,24 +112,7 @@ frmAllTransactionReport::frmAllTransactionReport(QWidget* parent)
     }
     placeTwips(msfView, 30, 3960, 15165, 5600);
 
-    setFields({{QStringLiteral("Detail"), QStringLiteral("Detail")},
-               {QStringLiteral("FeesBill"), QStringLiteral("FeesBill")},
-               // a text receipt number sorts after the numbers
-               {QStringLiteral("BillNo"), QStringLiteral("BillNo"), QStringLiteral("y.billno"),
-                QStringLiteral("y.billkey, y.billno")},
-               {QStringLiteral("BillDate"), QStringLiteral("BillDate"),
-                QStringLiteral("to_char(y.trandate, 'DD/MM/YYYY')"), QStringLiteral("y.trandate")},
-               {QStringLiteral("StudentNo"), QStringLiteral("StudentNo"), QStringLiteral("y.studentno"),
-                QStringLiteral("y.studentno"),
-                QStringLiteral("(case when y.studentno ~ '^[0-9]{1,18}$' then cast(y.studentno as bigint) end), "
-                               "y.studentno")},
-               {QStringLiteral("AdmnNo"), QStringLiteral("AdmnNo")},
-               {QStringLiteral("RegNo"), QStringLiteral("RegNo")},
-               {QStringLiteral("StudentName"), QStringLiteral("StudentName")},
-               {QStringLiteral("FeesTerm"), QStringLiteral("FeesTerm")},
-               {QStringLiteral("FeesName"), QStringLiteral("FeesName")}},
-              QStringLiteral("StudentName"));
-    setValues({{QStringLiteral("Income"), QStringLiteral("cast(sum(y.income) as numeric(15,2))")}});
+    setColumns(transactionListColumns({}));
     connect(cmdDefault, &QPushButton::clicked, this, &frmAllTransactionReport::cmdDefault_Click);
     connect(lstRptName, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { applyLayout(item->text()); });
@@ -147,7 +128,7 @@ void frmAllTransactionReport::clearMember()
 {
     dtpFromDate->setDate(QDate::currentDate());
     dtpToDate->setDate(QDate::currentDate());
-    for (const QString& amount : kAmounts) {
+    for (const QString& amount : transactionAmounts()) {
         auto* item = new QListWidgetItem(amount, lstView);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
@@ -160,17 +141,16 @@ void frmAllTransactionReport::clearMember()
         item->setData(Qt::UserRole, int(k.kind));
     }
     lstDetail->setCurrentRow(0);
-    fillTickList(LstFeesBill, QStringLiteral("select FeesBillsName, FeesBillsID from FeesBills order by FeesBillsID"), {},
-                 0, 1);
-    fillTickList(LstTerm, QStringLiteral("select FeesTermName, FeesTermID from FeesTermMaster order by FeesTermID"), {},
-                 0, 1);
-    fillTickList(lstFeesName, QStringLiteral("select FeesName, FeesID from FeesMaster order by FeesID"), {}, 0, 1);
-    fillTickList(lstClass,
-                 QStringLiteral("select StGroupDetName, StGroupDetid from StGroupDet where StGroupid = ? order by StGroupDetid"),
-                 {int(LevelClass)}, 0, 1);
-    fillTickList(LstSection,
-                 QStringLiteral("select StGroupDetName, StGroupDetid from StGroupDet where StGroupid = ? order by StGroupDetid"),
-                 {int(LevelSection)}, 0, 1);
+    QSqlQuery books = feeBookEntries(gConn());
+    fillTickList(LstFeesBill, books, 0, 1);
+    QSqlQuery terms = termEntries(gConn());
+    fillTickList(LstTerm, terms, 0, 1);
+    QSqlQuery fees = feeHeadEntries(gConn());
+    fillTickList(lstFeesName, fees, 0, 1);
+    QSqlQuery classes = levelEntries(gConn(), LevelClass);
+    fillTickList(lstClass, classes, 0, 1);
+    QSqlQuery sections = levelEntries(gConn(), LevelSection);
+    fillTickList(LstSection, sections, 0, 1);
     loadLayouts();
 }
 
@@ -184,22 +164,9 @@ void frmAllTransactionReport::refillStudents()
 {
     runShowingErrors([&] {
         const QList<qint64> kept = tickedIds(lstStudentName);
-        const QList<qint64> classes = tickedIds(lstClass);
-        const QList<qint64> sections = tickedIds(LstSection);
-        QString sql = QStringLiteral(
-            "select e.StudentName, e.StudentNo from StudentEduDet e join StudentDetail sd on sd.StudentNo = e.StudentNo "
-            "where e.Studyyearid = ? and ") + activeRow("e") + QStringLiteral("");
-        QVariantList values{school::workingYear()};
-        if (!classes.isEmpty()) {
-            sql += QStringLiteral(" and e.ClassID = any(cast(? as bigint[]))");
-            values << idArray(classes);
-        }
-        if (!sections.isEmpty()) {
-            sql += QStringLiteral(" and e.SectionID = any(cast(? as bigint[]))");
-            values << idArray(sections);
-        }
-        sql += QStringLiteral(" order by e.StudentName, e.StudentNo");
-        fillTickList(lstStudentName, sql, values, 0, 1);
+        QSqlQuery students = placedStudentEntries(gConn(), school::sessionContext(), tickedIds(lstClass),
+                                                  tickedIds(LstSection));
+        fillTickList(lstStudentName, students, 0, 1);
         for (int i = 0; i < lstStudentName->count(); ++i)
             if (kept.contains(lstStudentName->item(i)->data(Qt::UserRole).toLongLong()))
                 lstStudentName->item(i)->setCheckState(Qt::Checked);
@@ -236,8 +203,8 @@ QStringList frmAllTransactionReport::chosenAmounts() const
 {
     QStringList out;
     for (int i = 0; i < lstView->count(); ++i)
-        if (kAmounts.contains(lstView->item(i)->text()) && lstView->item(i)->checkState() == Qt::Checked
-            && i >= lstView->count() - int(kAmounts.size()))
+        if (transactionAmounts().contains(lstView->item(i)->text()) && lstView->item(i)->checkState() == Qt::Checked
+            && i >= lstView->count() - int(transactionAmounts().size()))
             out << lstView->item(i)->text();
     return out;
 }
@@ -251,20 +218,14 @@ void frmAllTransactionReport::beforeBuild()
 
 void frmAllTransactionReport::setAmountColumns()
 {
-    QList<ReportValue> values;
-    for (const QString& amount : chosenAmounts())
-        values.append({amount, QStringLiteral("cast(sum(y.%1) as numeric(15,2))").arg(amount.toLower())});
-    values.append({QStringLiteral("Income"), QStringLiteral("cast(sum(y.income) as numeric(15,2))")});
-    setValues(values);
+    setColumns(transactionListColumns(chosenAmounts()));
 }
 
 BoundSql frmAllTransactionReport::innerQuery(const QString&, const QVariantList&) const
 {
-    // the columns the statement may read: the ticked fields (the default one when none is), the
-    // amounts and the member's order and grouping
+    // the ticked fields, the default one when none is
     const QList<ReportField> fields = shownFields();
     QList<int> ticked;
-    QStringList texts;
     for (int i = 0; i < lstView->count() && i < fields.size(); ++i)
         if (lstView->item(i)->checkState() == Qt::Checked)
             ticked << i;
@@ -272,52 +233,22 @@ BoundSql frmAllTransactionReport::innerQuery(const QString&, const QVariantList&
         for (int i = 0; i < fields.size(); ++i)
             if (fields[i].alias == QLatin1String("StudentName"))
                 ticked << i;
-    for (int i : ticked) {
-        const ReportField& field = fields[i];
-        texts << QStringLiteral("y.") + field.alias.toLower() << field.select << field.group << field.order;
-    }
-    texts << memberGroup() << memberOrder(ticked, false) << QStringLiteral("y.fees y.fine y.discount y.income y.sno");
-    TransactionFilters f = filters();
-    f.readColumns.emplace();
-    static const QRegularExpression column(QStringLiteral("\\by\\.(\\w+)"));
-    for (const QString& text : texts)
-        for (const QRegularExpressionMatch& m : column.globalMatch(text))
-            f.readColumns->insert(m.captured(1).toLower());
-    return transactionLines(f);
+    return transactionListRows(school::sessionContext(), filters(), fields, ticked, chkEntryOrder->isChecked());
 }
 
 QString frmAllTransactionReport::levelFieldOrder(int level) const
 {
-    // classes keep the order of their entries while the caption is the plain one
-    if (level == LevelClass && levels->label(LevelClass)->text() == QLatin1String("Class"))
-        return QStringLiteral("min(y.classorder), y.classname");
-    return QString();
+    return level == LevelClass ? transactionClassOrder(levels->label(LevelClass)->text()) : QString();
 }
 
 QStringList frmAllTransactionReport::memberGroup() const
 {
-    if (chkEntryOrder->isChecked())
-        return {QStringLiteral("y.tranrefno")};
-    return {};
+    return transactionListGroup(chkEntryOrder->isChecked());
 }
 
 QStringList frmAllTransactionReport::memberOrder(const QList<int>& ticked, bool keyed) const
 {
-    QStringList order;
-    if (!keyed)
-        order << QStringLiteral("min(y.sno)");
-    if (chkEntryOrder->isChecked())
-        order << QStringLiteral("y.tranrefno");
-    if (keyed)
-        return order;
-    const QList<ReportField> fields = shownFields();
-    for (int i : ticked) {
-        if (fields[i].alias == QLatin1String("BillNo"))
-            order << QStringLiteral("y.billkey, y.billno");
-        else if (fields[i].alias == QLatin1String("BillDate"))
-            order << QStringLiteral("y.trandate");
-    }
-    return order;
+    return transactionListOrder(shownFields(), ticked, keyed, chkEntryOrder->isChecked());
 }
 
 QString frmAllTransactionReport::heading() const
