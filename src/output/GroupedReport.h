@@ -97,16 +97,6 @@ protected:
     // The member's columns as its service declares them: before finishLoad, and again when a
     // report kind changes them.
     void setColumns(const ReportColumns& columns);
-    void setFields(const QList<ReportField>& fields, const QString& defaultAlias, const QList<ReportField>& trailing = {})
-    {
-        m_columns.fields = fields;
-        m_columns.defaultAlias = defaultAlias;
-        m_columns.trailing = trailing;
-    }
-    void setValues(const QList<ReportValue>& values) { m_columns.values = values; }
-    void setRowKey(const QString& alias) { m_columns.rowKey = alias; }
-    void setTieBreak(const QString& alias) { m_columns.tieBreak = alias; }
-    void setHaving(const QString& having) { m_columns.having = having; }
     // Ends the load: captions, style, handler, ClearForm, SetSearchOption.
     void finishLoad();
     // "From Date" dtpFromDate and "To Date" dtpToDate, one above the other beside the field list.

@@ -29,14 +29,19 @@ public:
     explicit StudentProbe(const Options& o, bool withCount = false)
         : GroupedReport(nullptr, "StudentProbe", "Student Probe", o)
     {
-        QList<ReportField> fields{{"StudentNo", "StudentNo"}, {"StudentName", "StudentName"}, {"Pincode", "Pincode"}};
+        m_probeColumns.fields = {{"StudentNo", "StudentNo"}, {"StudentName", "StudentName"}, {"Pincode", "Pincode"}};
         if (withCount)
-            fields << ReportField::count("Students", "Students");
-        setFields(fields, "StudentName");
-        setRowKey("StudentNo");
+            m_probeColumns.fields << ReportField::count("Students", "Students");
+        m_probeColumns.defaultAlias = "StudentName";
+        m_probeColumns.rowKey = "StudentNo";
+        setColumns(m_probeColumns);
         finishLoad();
     }
-    void useTieBreak() { setTieBreak("StudentName"); }
+    void useTieBreak()
+    {
+        m_probeColumns.tieBreak = "StudentName";
+        setColumns(m_probeColumns);
+    }
     int spaces = 0;
 
 protected:
@@ -57,6 +62,9 @@ protected:
         return ticked.contains("StudentName") ? "y.studentname, y.classname desc" : QString();
     }
     void spaceKeyDown() override { ++spaces; }
+
+private:
+    ReportColumns m_probeColumns;
 };
 
 class ReportTemplateOptionsTest : public FeeReportFixture {
