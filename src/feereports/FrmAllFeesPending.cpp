@@ -203,7 +203,7 @@ void FrmAllFeesPending::build(PendingView view)
         b.classAndSectionShown = levelShown(LevelClass) && levelShown(LevelSection);
         b.minTotal = cellAmount(txtMaxBalance->text());
     }
-    const CrossTabResult result = buildPendingTable(b);
+    const CrossTabResult result = buildPendingTable(gConn(), b);
     const bool filled = kinds ? FillGridFromCrossTab(msfView, result, QStringLiteral("Total"), 350, -1, 0, true)
                               : FillGridTilde(msfView, result, QStringLiteral("Total~Total"), 2, 350, 0, 0, true);
     m_built.reset();

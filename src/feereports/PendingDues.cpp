@@ -27,11 +27,11 @@ QString placedStudentsSql(const PendingRequest& r, QVariantList& v, bool arrearP
         .arg(cond, levels);
 }
 
-QList<qint64> placedStudents(const PendingRequest& r, bool arrearPayments)
+QList<qint64> placedStudents(QSqlDatabase db, const PendingRequest& r, bool arrearPayments)
 {
     QVariantList v;
     const QString sql = placedStudentsSql(r, v, arrearPayments);
-    QSqlQuery q = execQuery(gConn(), sql, v, RowFetch::AllAtOnce);
+    QSqlQuery q = execQuery(db, sql, v, RowFetch::AllAtOnce);
     QList<qint64> out;
     while (nextRow(q))
         out << q.value(0).toLongLong();
@@ -50,9 +50,9 @@ QString placementFilter(const PendingRequest& r, const QString& col, QVariantLis
     return QStringLiteral("%1 in (%2)").arg(col, placedStudentsSql(r, v, arrearPayments));
 }
 
-QList<PendingRow> readRows(const QString& sql, const QVariantList& v, const QString& kind)
+QList<PendingRow> readRows(QSqlDatabase db, const QString& sql, const QVariantList& v, const QString& kind)
 {
-    QSqlQuery q = execQuery(gConn(), sql, v, RowFetch::AllAtOnce);
+    QSqlQuery q = execQuery(db, sql, v, RowFetch::AllAtOnce);
     QList<PendingRow> out;
     while (nextRow(q)) {
         PendingRow p;
@@ -75,9 +75,9 @@ struct FeeNames {
     QHash<qint64, QString> fees, shortFees, terms;
 };
 
-FeeNames readFeeNames()
+FeeNames readFeeNames(QSqlDatabase db)
 {
-    QSqlQuery q = runQuery(QStringLiteral(
+    QSqlQuery q = execQuery(db, QStringLiteral(
         "select 0, FeesID, cast(FeesName as text), cast(ShortName as text) from FeesMaster "
         "union all select 1, FeesTermID, cast(FeesTermName as text), null from FeesTermMaster"));
     FeeNames out;
@@ -96,7 +96,7 @@ FeeNames readFeeNames()
 // The open balances of x (sno, yr, fid, tid, amt: dues positive, payments negative), kept per
 // student, year, fee and term when above 0. The server packs them per student and year as
 // blank-separated "fee term balance" triples; fee and term names come from the names read once.
-QList<PendingRow> openFeeGroups(const QString& x, const QVariantList& v, const QString& kind,
+QList<PendingRow> openFeeGroups(QSqlDatabase db, const QString& x, const QVariantList& v, const QString& kind,
                                 const QHash<qint64, QString>& fees, const QHash<qint64, QString>& terms)
 {
     const QString sql = QStringLiteral(
@@ -105,7 +105,7 @@ QList<PendingRow> openFeeGroups(const QString& x, const QVariantList& v, const Q
         "      group by x.sno, x.yr, x.fid, x.tid having sum(x.amt) > 0) as p "
         "group by p.sno, p.yr")
                             .arg(x);
-    QSqlQuery q = execQuery(gConn(), sql, v, RowFetch::AllAtOnce);
+    QSqlQuery q = execQuery(db, sql, v, RowFetch::AllAtOnce);
     struct Group {
         qint64 studentNo;
         int year;
@@ -158,7 +158,7 @@ QString yearOf(const PendingRequest& r, const QString& col)
     return r.allYears ? col : QStringLiteral("0");
 }
 
-QList<PendingRow> schoolFeeRows(const PendingRequest& r, const FeeNames& names)
+QList<PendingRow> schoolFeeRows(QSqlDatabase db, const PendingRequest& r, const FeeNames& names)
 {
     QVariantList v;
     QString due = school::liveRow("s");
@@ -201,10 +201,10 @@ QList<PendingRow> schoolFeeRows(const PendingRequest& r, const FeeNames& names)
         "from StudentFeesCollection as c where %4"))
                           .arg(yearOf(r, QStringLiteral("s.Studyyearid")), due,
                                yearOf(r, QStringLiteral("c.Studyyearid")), paid);
-    return openFeeGroups(x, v, kPendingSchool, r.shortNames ? names.shortFees : names.fees, names.terms);
+    return openFeeGroups(db, x, v, kPendingSchool, r.shortNames ? names.shortFees : names.fees, names.terms);
 }
 
-QList<PendingRow> arrearRows(const PendingRequest& r, const FeeNames& names)
+QList<PendingRow> arrearRows(QSqlDatabase db, const PendingRequest& r, const FeeNames& names)
 {
     QVariantList v;
     QString due = QStringLiteral("1 = 1");
@@ -235,7 +235,7 @@ QList<PendingRow> arrearRows(const PendingRequest& r, const FeeNames& names)
         "from FeesArrearCollection as c join FeesArrearDetail as d on d.FeesRefno = c.FeesRefno where %4")
                           .arg(yearOf(r, QStringLiteral("d.Studyyearid")), due,
                                yearOf(r, QStringLiteral("c.Studyyearid")), paid);
-    return openFeeGroups(x, v, kPendingArrear, names.fees, names.terms);
+    return openFeeGroups(db, x, v, kPendingArrear, names.fees, names.terms);
 }
 
 } // namespace
@@ -247,17 +247,17 @@ QString placedCondition(const PendingRequest& r)
                          : QStringLiteral("") + activeRow("sd") + QStringLiteral(" and ") + activeRow("e") + QStringLiteral("");
 }
 
-QList<PendingRow> pendingSchoolFees(const PendingRequest& r)
+QList<PendingRow> pendingSchoolFees(QSqlDatabase db, const PendingRequest& r)
 {
-    return schoolFeeRows(r, readFeeNames());
+    return schoolFeeRows(db, r, readFeeNames(db));
 }
 
-QList<PendingRow> pendingArrears(const PendingRequest& r)
+QList<PendingRow> pendingArrears(QSqlDatabase db, const PendingRequest& r)
 {
-    return arrearRows(r, readFeeNames());
+    return arrearRows(db, r, readFeeNames(db));
 }
 
-QList<PendingRow> pendingBus(const PendingRequest& r)
+QList<PendingRow> pendingBus(QSqlDatabase db, const PendingRequest& r)
 {
     QVariantList v{r.studyYearId};
     // periods owed once each, the latest join covering the entry date setting the fare
@@ -289,10 +289,10 @@ QList<PendingRow> pendingBus(const PendingRequest& r)
         "left join (select BusFeesid as pid, min(BusFeesName) as name from BusFeesPeriod group by BusFeesid) as n "
         "on n.pid = g.pid")
                             .arg(due, paid, conceded);
-    return readRows(sql, v, kPendingBus);
+    return readRows(db, sql, v, kPendingBus);
 }
 
-QList<PendingRow> pendingHostel(const PendingRequest& r)
+QList<PendingRow> pendingHostel(QSqlDatabase db, const PendingRequest& r)
 {
     QVariantList v{r.studyYearId};
     // HostelComers keeps the student number as text
@@ -318,10 +318,10 @@ QList<PendingRow> pendingHostel(const PendingRequest& r)
         "left join (select HostelFeesid as pid, min(HostelFeesName) as name from HostelFeesPeriod "
         "           group by HostelFeesid) as n on n.pid = g.pid")
                             .arg(sno, due, paid);
-    return readRows(sql, v, kPendingHostel);
+    return readRows(db, sql, v, kPendingHostel);
 }
 
-QList<PendingRow> pendingActivity(const PendingRequest& r)
+QList<PendingRow> pendingActivity(QSqlDatabase db, const PendingRequest& r)
 {
     QVariantList v{r.studyYearId};
     QString due = QStringLiteral("c.Studyyearid = ? and ") + placementFilter(r, QStringLiteral("c.StudentNo"), v)
@@ -348,16 +348,16 @@ QList<PendingRow> pendingActivity(const PendingRequest& r)
         "left join (select distinct on (ActivityFeesid) ActivityFeesid, ActivityFeesName from ActivityFees "
         "           order by ActivityFeesid, ActivityFeesName) as a on a.ActivityFeesid = n.aid")
                             .arg(due, paid);
-    return readRows(sql, v, kPendingActivity);
+    return readRows(db, sql, v, kPendingActivity);
 }
 
-QList<PendingRow> gatherPending(const PendingRequest& request)
+QList<PendingRow> gatherPending(QSqlDatabase db, const PendingRequest& request)
 {
     PendingRequest r = request;
     if (!r.placed)
-        r.placed = placedStudents(r, false);
+        r.placed = placedStudents(db, r, false);
     if (!r.arrearPayers)
-        r.arrearPayers = r.relieveList ? placedStudents(r, true) : r.placed;
+        r.arrearPayers = r.relieveList ? placedStudents(db, r, true) : r.placed;
     QList<PendingRow> out;
     auto add = [&](QList<PendingRow>&& more) {
         if (out.isEmpty())
@@ -366,21 +366,21 @@ QList<PendingRow> gatherPending(const PendingRequest& request)
             out.append(std::move(more));
     };
     if (r.schoolFees || r.arrears) {
-        const FeeNames names = readFeeNames();
+        const FeeNames names = readFeeNames(db);
         if (r.schoolFees)
-            add(schoolFeeRows(r, names));
+            add(schoolFeeRows(db, r, names));
         if (r.arrears)
-            add(arrearRows(r, names));
+            add(arrearRows(db, r, names));
     }
     // periods of the chosen year only, also in the all-years form
     PendingRequest oneYear = r;
     oneYear.allYears = false;
     if (r.bus && r.filter.bus)
-        add(pendingBus(oneYear));
+        add(pendingBus(db, oneYear));
     if (r.hostel && r.filter.hostel)
-        add(pendingHostel(oneYear));
+        add(pendingHostel(db, oneYear));
     if (r.activity && r.filter.activity)
-        add(pendingActivity(oneYear));
+        add(pendingActivity(db, oneYear));
     if (r.allYears)
         for (PendingRow& p : out)
             if (p.year == 0)

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 
 #include <optional>
@@ -64,19 +65,19 @@ namespace vx::feereports {
 // entered before the relieving date), net of concession and exclusion, under the bill-book
 // filter and the fee and term lists, less valid payments up to the as-of date on fee rows dated
 // before it. Kept per student, fee and term when above 0.
-QList<PendingRow> pendingSchoolFees(const PendingRequest& r);
+QList<PendingRow> pendingSchoolFees(QSqlDatabase db, const PendingRequest& r);
 // Arrears: the year's arrear rows without date bound or bill-book filter, less valid payments up
 // to the as-of date; fee and term lists on the arrear row. Kept when above 0.
-QList<PendingRow> pendingArrears(const PendingRequest& r);
+QList<PendingRow> pendingArrears(QSqlDatabase db, const PendingRequest& r);
 // Bus: periods of the student's enrolment joined on or before and not left by the period's date,
 // half for a single trip, less payments up to the as-of date and concessions of any date.
-QList<PendingRow> pendingBus(const PendingRequest& r);
+QList<PendingRow> pendingBus(QSqlDatabase db, const PendingRequest& r);
 // Hostel: periods of the room of the student's stay, less payments up to the as-of date.
-QList<PendingRow> pendingHostel(const PendingRequest& r);
+QList<PendingRow> pendingHostel(QSqlDatabase db, const PendingRequest& r);
 // Activity: periods of the activities joined, less payments; every group kept, zero and below too.
-QList<PendingRow> pendingActivity(const PendingRequest& r);
+QList<PendingRow> pendingActivity(QSqlDatabase db, const PendingRequest& r);
 
 // The kinds the request asks for (bus, hostel and activity only as the bill-book filter allows).
-QList<PendingRow> gatherPending(const PendingRequest& r);
+QList<PendingRow> gatherPending(QSqlDatabase db, const PendingRequest& r);
 
 } // namespace vx::feereports

@@ -1,7 +1,6 @@
 #include "feereports/PendingReport.h"
 #include "db/RowFragments.h"
 #include "feereports/FeeReportSql.h"
-#include "db/Connection.h"
 #include "db/Levels.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
@@ -29,13 +28,13 @@ QString levelJoins()
 const QString kNameOrder = QStringLiteral("lower(cast(sd.StudentName as text))");
 
 // Student number -> "class|section" of his placement in the chosen year.
-QHash<qint64, QString> classKeys(int year)
+QHash<qint64, QString> classKeys(QSqlDatabase db, int year)
 {
-    QSqlQuery q = runQuery(QStringLiteral("select e.StudentNo, coalesce(lc.StGroupDetName, '') || '|' || "
-                                          "coalesce(ls.StGroupDetName, '') from StudentEduDet as e%1 "
-                                          "where e.Studyyearid = ?")
-                               .arg(levelJoins()),
-                           {year});
+    QSqlQuery q = execQuery(db, QStringLiteral("select e.StudentNo, coalesce(lc.StGroupDetName, '') || '|' || "
+                                               "coalesce(ls.StGroupDetName, '') from StudentEduDet as e%1 "
+                                               "where e.Studyyearid = ?")
+                                    .arg(levelJoins()),
+                            {year});
     QHash<qint64, QString> out;
     while (nextRow(q))
         out.insert(q.value(0).toLongLong(), q.value(1).toString());
@@ -51,7 +50,7 @@ QString classSectionSql()
         .arg(levelJoins());
 }
 
-CrossTabBase baseRows(const PendingBuild& b, bool regroup)
+CrossTabBase baseRows(QSqlDatabase db, const PendingBuild& b, bool regroup)
 {
     const PendingRequest& r = b.request;
     const QString cls = QStringLiteral("lc.StGroupDetName"), sec = QStringLiteral("ls.StGroupDetName");
@@ -113,7 +112,7 @@ CrossTabBase baseRows(const PendingBuild& b, bool regroup)
                   .arg(classSectionSql());
         break;
     }
-    QSqlQuery q = execQuery(gConn(), sql, v, RowFetch::AllAtOnce);
+    QSqlQuery q = execQuery(db, sql, v, RowFetch::AllAtOnce);
     return readCrossTabBase(q, 0);
 }
 
@@ -146,20 +145,20 @@ QString pendingKindText(const QString& code)
     return QStringLiteral("ACTIVITY FEE");
 }
 
-CrossTabResult buildPendingTable(const PendingBuild& b)
+CrossTabResult buildPendingTable(QSqlDatabase db, const PendingBuild& b)
 {
     const bool kindColumns = b.view == PendingView::Sms || b.view == PendingView::Summary;
     const bool regroup = b.view == PendingView::Summary || (b.classWise && b.classAndSectionShown);
-    CrossTabBase base = baseRows(b, regroup);
+    CrossTabBase base = baseRows(db, b, regroup);
     PendingRequest request = b.request;
     // a student's rows of the year are the placements the dues are read for: read once
     if (b.view == PendingView::Year && !regroup)
         request.placed = takePlaced(base);
-    const QList<PendingRow> rows = gatherPending(request);
+    const QList<PendingRow> rows = gatherPending(db, request);
 
     QHash<qint64, QString> classOf;
     if (regroup)
-        classOf = classKeys(b.request.studyYearId);
+        classOf = classKeys(db, b.request.studyYearId);
     // consecutive rows of one student share their key; columns repeat across students
     QHash<std::pair<QString, QString>, QString> columnOf;
     qint64 lastStudent = -1;
@@ -198,6 +197,24 @@ CrossTabResult buildPendingTable(const PendingBuild& b)
     if (!kindColumns && b.minTotal && *b.minTotal > Money())
         o.minTotal = b.minTotal;
     return crossTab(base, rows.size(), entry, o);
+}
+
+int newestStudyYear(QSqlDatabase db)
+{
+    return queryValue(db, QStringLiteral("select Studyyearid from StudyYear order by FromDate desc, Studyyearid desc limit 1"))
+        .toInt();
+}
+
+QList<qint64> pendingStudents(QSqlDatabase db, const PendingRequest& request)
+{
+    PendingBuild b;
+    b.request = request;
+    const CrossTabResult table = buildPendingTable(db, b);
+    QList<qint64> out;
+    out.reserve(table.rows.size());
+    for (const CrossTabRow& row : table.rows)
+        out << row.key.toLongLong();
+    return out;
 }
 
 } // namespace vx::feereports

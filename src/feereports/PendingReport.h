@@ -27,7 +27,15 @@ struct PendingBuild {
 // Leading cells: Year "SNo, StudentNo, StudentName, Class, Section, AdmissionNo"; AllYears the
 // same and "Studyyear"; Sms and Summary "StudentNo, StudentName, Class, Section, ContactNo1".
 // Rows whose total is 0 are dropped.
-CrossTabResult buildPendingTable(const PendingBuild& build);
+CrossTabResult buildPendingTable(QSqlDatabase db, const PendingBuild& build);
+
+// The students with a balance in the one-year view per student (every head and term of the
+// request's kinds): the students the report lists, in its order.
+QList<qint64> pendingStudents(QSqlDatabase db, const PendingRequest& request);
+
+// The newest study year (by its first day, then id): the report's year when none is chosen;
+// 0 without a year.
+int newestStudyYear(QSqlDatabase db);
 
 // The column of a fee kind in the SMS view and the summary.
 QString pendingKindText(const QString& code);

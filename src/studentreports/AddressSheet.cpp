@@ -5,7 +5,7 @@
 
 namespace vx::studentreports {
 
-QList<StudentAddress> studentAddresses(const school::SessionContext& ctx, const LevelChoices& levels,
+QList<StudentAddress> studentAddresses(QSqlDatabase db, const school::SessionContext& ctx, const LevelChoices& levels,
                                        const std::optional<QList<qint64>>& only)
 {
     QVariantList v{ctx.studyYearId};
@@ -20,7 +20,7 @@ QList<StudentAddress> studentAddresses(const school::SessionContext& ctx, const 
         v << idArray(*only);
     }
     sql += QStringLiteral(" order by s.StudentName, s.StudentNo");
-    QSqlQuery q = runQuery(sql, v);
+    QSqlQuery q = execQuery(db, sql, v);
     QList<StudentAddress> out;
     while (nextRow(q))
         out.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),

@@ -5,6 +5,7 @@
 #include "school/SessionContext.h"
 
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 #include <array>
 #include <optional>
@@ -22,7 +23,7 @@ struct StudentAddress {
 };
 
 // Ordered by name, then number. only: these student numbers alone (an empty list: nobody).
-QList<StudentAddress> studentAddresses(const school::SessionContext& ctx, const LevelChoices& levels,
+QList<StudentAddress> studentAddresses(QSqlDatabase db, const school::SessionContext& ctx, const LevelChoices& levels,
                                        const std::optional<QList<qint64>>& only);
 
 // Eight lines per band of three students: the seven address lines, then an empty one.

@@ -1,16 +1,17 @@
 #include "studentreports/frmStudentAddress.h"
 #include "studentreports/AddressSheet.h"
+#include "db/Connection.h"
 #include "db/Levels.h"
+#include "feereports/PendingReport.h"
 #include "output/LevelFilterBar.h"
 #include "school/SessionContext.h"
-#include "feereports/FrmAllFeesPending.h"
 #include "ui/Controls.h"
 #include "ui/Grid.h"
 #include "ui/GridUtils.h"
 #include "ui/Lookups.h"
+#include "ui/Messages.h"
 #include "ui/Session.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -31,16 +32,16 @@ frmStudentAddress::frmStudentAddress(QWidget* parent)
 
 QList<qint64> frmStudentAddress::pendingStudents() const
 {
-    // a fresh window of its own: the user's pending report is neither driven nor closed
-    feereports::FrmAllFeesPending pending;
-    for (int level = LevelYear; level <= LevelSection; ++level)
-        pending.levels->combo(level)->setEditText(levels->chosen(level));
-    pending.cmdView_Click();
-    QList<qint64> out;
-    for (int r = 1; r < pending.msfView->rows(); ++r)
-        if (const qint64 no = pending.msfView->cellValue(r, 1).toLongLong(); no != 0)
-            out << no;
-    return out;
+    // as the pending report lists them by default: the newest year's school fees as of today
+    feereports::PendingRequest r;
+    r.studyYearId = feereports::newestStudyYear(gConn());
+    r.asOf = QDate::currentDate();
+    r.levels = levels->choices();
+    r.filter = collection::sessionFeeFilter();
+    const QList<qint64> students = feereports::pendingStudents(gConn(), r);
+    if (students.isEmpty())
+        msgInfo(QStringLiteral("No Information to View"));
+    return students;
 }
 
 void frmStudentAddress::cmdView_Click()
@@ -49,7 +50,7 @@ void frmStudentAddress::cmdView_Click()
         std::optional<QList<qint64>> only;
         if (optPendingStudent->isChecked())
             only = pendingStudents();
-        const auto lines = addressBands(studentAddresses(school::sessionContext(), levels->choices(), only));
+        const auto lines = addressBands(studentAddresses(gConn(), school::sessionContext(), levels->choices(), only));
         msfView->setFixedCols(0);
         msfView->setCols(3);
         msfView->setRows(int(lines.size()) + 2);

@@ -1,6 +1,6 @@
 #pragma once
 // Student Address View: the address sheet of the working year's active students, three across,
-// all of them or only those the all-fees pending report lists.
+// all of them or only those the all-fees pending report lists (feereports/PendingReport.h).
 #include "studentreports/LevelReportWindow.h"
 
 class QRadioButton;
@@ -19,7 +19,8 @@ public slots:
     void cmdView_Click();
 
 private:
-    // The students the pending report lists for these levels, read from a fresh instance.
+    // The students the pending report lists for these levels ("No Information to View" when
+    // none).
     QList<qint64> pendingStudents() const;
 };
 

@@ -2,6 +2,7 @@
 // concession, arrears outside the bill-book filter, fee and term lists, the relieve list, an
 // activity overpayment, the all-years form and level names within their level.
 #include "FeeReportFixture.h"
+#include "db/Connection.h"
 #include "feereports/PendingDues.h"
 
 #include <functional>
@@ -164,7 +165,7 @@ TEST_P(PendingDueCases, GathersTheOpenDues)
     student(1001, QStringLiteral("Asha"));
     GetParam().arrange();
     const PendingRequest r = pendingRequest(GetParam().request);
-    EXPECT_EQ(pendingLines(gatherPending(r)), GetParam().expected);
+    EXPECT_EQ(pendingLines(gatherPending(gConn(), r)), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PendingDueCases, ::testing::ValuesIn(kDueCases),

@@ -154,7 +154,7 @@ protected:
         r.schoolFees = false;
         r.bus = true;
         Figures f;
-        for (const feereports::PendingRow& row : feereports::pendingBus(r))
+        for (const feereports::PendingRow& row : feereports::pendingBus(gConn(), r))
             f[row.feeId] = row.balance.toString();
         return f;
     }
