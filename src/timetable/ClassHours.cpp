@@ -29,29 +29,29 @@ ClassHour hourOf(const QSqlQuery& q)
 
 } // namespace
 
-QList<ClassHour> classHours()
+QList<ClassHour> classHours(QSqlDatabase db)
 {
-    QSqlQuery q = execQuery(gConn(), kHourColumns + QStringLiteral("order by cast(StartTime as time), TimeTableID"));
+    QSqlQuery q = execQuery(db, kHourColumns + QStringLiteral("order by cast(StartTime as time), TimeTableID"));
     QList<ClassHour> out;
     while (nextRow(q))
         out << hourOf(q);
     return out;
 }
 
-std::optional<ClassHour> classHour(int id)
+std::optional<ClassHour> classHour(QSqlDatabase db, int id)
 {
-    QSqlQuery q = execQuery(gConn(), kHourColumns + QStringLiteral("where TimeTableID = ? limit 1"), {id});
+    QSqlQuery q = execQuery(db, kHourColumns + QStringLiteral("where TimeTableID = ? limit 1"), {id});
     if (!nextRow(q))
         return std::nullopt;
     return hourOf(q);
 }
 
-int proposeClassHourId()
+int proposeClassHourId(QSqlDatabase db)
 {
-    return GetMaxId(gConn(), QStringLiteral("TimeTableMaster"), QStringLiteral("TimeTableID"));
+    return GetMaxId(db, QStringLiteral("TimeTableMaster"), QStringLiteral("TimeTableID"));
 }
 
-void saveClassHour(const school::SessionContext& session, const ClassHourInput& input)
+void saveClassHour(QSqlDatabase db, const school::SessionContext& session, const ClassHourInput& input)
 {
     int id = 0;
     const QString typed = input.idText.trimmed();
@@ -69,7 +69,6 @@ void saveClassHour(const school::SessionContext& session, const ClassHourInput& 
         throw DbError(QStringLiteral("Please Select Valid Type"));
     if (!input.start.isValid() || !input.end.isValid() || input.end <= input.start)
         throw DbError(QStringLiteral("End Time must be after Start Time"));
-    QSqlDatabase db = gConn();
     runInTransaction(db, [&] {
         // held to the commit: no other workstation adds a period into the same hours meanwhile
         lockTable(db, QStringLiteral("TimeTableMaster"));

@@ -27,11 +27,11 @@ struct ClassHour {
 };
 
 // Every period by time of day.
-QList<ClassHour> classHours();
-std::optional<ClassHour> classHour(int id);
+QList<ClassHour> classHours(QSqlDatabase db);
+std::optional<ClassHour> classHour(QSqlDatabase db, int id);
 
 // The next period id (a proposal: a box left at it takes the id at save under the lock).
-int proposeClassHourId();
+int proposeClassHourId(QSqlDatabase db);
 
 // Saves the period: a box left at its proposal adds it under the next id, a typed id (whole,
 // above 0) replaces that row; otherwise "Please Enter Valid Time Table ID". The times are
@@ -39,6 +39,6 @@ int proposeClassHourId();
 // type other than the three ("Please Select Valid Type"), an end not after the start ("End Time
 // must be after Start Time"), hours that overlap another period ("The period overlaps" and its
 // heading; periods may touch).
-void saveClassHour(const school::SessionContext& session, const ClassHourInput& input);
+void saveClassHour(QSqlDatabase db, const school::SessionContext& session, const ClassHourInput& input);
 
 } // namespace vx::timetable

@@ -12,9 +12,9 @@
 
 namespace vx::timetable {
 
-QList<WeekEntry> classWeek(int classId, int sectionId)
+QList<WeekEntry> classWeek(QSqlDatabase db, int classId, int sectionId)
 {
-    QSqlQuery q = execQuery(gConn(),
+    QSqlQuery q = execQuery(db,
                             QStringLiteral("select e.Dayid, e.TimeTableId, e.Staffid, e.subjectid, st.StaffName, "
                                            "sb.SubjectName from TimeTableEntry as e "
                                            "left join StaffDetail as st on st.Staffid = e.Staffid "
@@ -28,9 +28,9 @@ QList<WeekEntry> classWeek(int classId, int sectionId)
     return out;
 }
 
-bool staffFree(int staffId, int dayId, int periodId, int classId, int sectionId)
+bool staffFree(QSqlDatabase db, int staffId, int dayId, int periodId, int classId, int sectionId)
 {
-    return !queryValue(gConn(),
+    return !queryValue(db,
                        QStringLiteral("select 1 from TimeTableEntry where Dayid = ? and TimeTableId = ? and Staffid = ? "
                                       "and not (Classid = ? and Sectionid = ?) limit 1"),
                        {dayId, periodId, staffId, classId, sectionId})
@@ -54,10 +54,9 @@ QVariantList entryArrays(const QList<WeekEntry>& entries)
 
 } // namespace
 
-void saveClassWeek(const school::SessionContext& session, int classId, int sectionId, const QList<WeekEntry>& listed,
+void saveClassWeek(QSqlDatabase db, const school::SessionContext& session, int classId, int sectionId, const QList<WeekEntry>& listed,
                    const QList<WeekEntry>& entries)
 {
-    QSqlDatabase db = gConn();
     runInTransaction(db, [&] {
         lockTable(db, QStringLiteral("TimeTableEntry"));
         // One statement: whether the saved week is still the listed one, the first clash with
@@ -105,22 +104,22 @@ void saveClassWeek(const school::SessionContext& session, int classId, int secti
     });
 }
 
-void deleteWeekEntry(const school::SessionContext& session, int classId, int sectionId, int dayId, int periodId)
+void deleteWeekEntry(QSqlDatabase db, const school::SessionContext& session, int classId, int sectionId, int dayId, int periodId)
 {
     requireDeleteRight();
-    runInTransaction(gConn(), [&] {
-        executeLogged(gConn(),
+    runInTransaction(db, [&] {
+        executeLogged(db,
                       QStringLiteral("delete from TimeTableEntry where Classid = ? and Sectionid = ? and Dayid = ? "
                                      "and TimeTableId = ?"),
                       {classId, sectionId, dayId, periodId}, session.logStatements);
     });
 }
 
-void clearClassWeek(const school::SessionContext& session, int classId, int sectionId)
+void clearClassWeek(QSqlDatabase db, const school::SessionContext& session, int classId, int sectionId)
 {
     requireDeleteRight();
-    runInTransaction(gConn(), [&] {
-        executeLogged(gConn(), QStringLiteral("delete from TimeTableEntry where Classid = ? and Sectionid = ?"),
+    runInTransaction(db, [&] {
+        executeLogged(db, QStringLiteral("delete from TimeTableEntry where Classid = ? and Sectionid = ?"),
                       {classId, sectionId}, session.logStatements);
     });
 }

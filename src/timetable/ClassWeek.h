@@ -19,11 +19,11 @@ struct WeekEntry {
 };
 
 // The saved entries of the class and section (every study year).
-QList<WeekEntry> classWeek(int classId, int sectionId);
+QList<WeekEntry> classWeek(QSqlDatabase db, int classId, int sectionId);
 
 // True when the staff member has no saved entry at the day and period in any class but this
 // class and section.
-bool staffFree(int staffId, int dayId, int periodId, int classId, int sectionId);
+bool staffFree(QSqlDatabase db, int staffId, int dayId, int periodId, int classId, int sectionId);
 
 // "Already Alloted" with the day and the hour, as the refusals and the window show it.
 QString alreadyAllotedMessage(const QString& dayName, const QString& periodHeading);
@@ -35,14 +35,14 @@ inline const QString kClassWeekChanged =
 // differ. Refused, nothing written: the saved week is no longer the listed one (kClassWeekChanged),
 // or, under the table's lock, an entry's staff member holds its day and period in another class
 // ("Already Alloted" with the day and hour).
-void saveClassWeek(const school::SessionContext& session, int classId, int sectionId, const QList<WeekEntry>& listed,
+void saveClassWeek(QSqlDatabase db, const school::SessionContext& session, int classId, int sectionId, const QList<WeekEntry>& listed,
                    const QList<WeekEntry>& entries);
 
 // Deletes the class and section's entry at the day and period (other classes keep theirs). With
 // the delete right ("Access Denied").
-void deleteWeekEntry(const school::SessionContext& session, int classId, int sectionId, int dayId, int periodId);
+void deleteWeekEntry(QSqlDatabase db, const school::SessionContext& session, int classId, int sectionId, int dayId, int periodId);
 
 // Deletes the saved week of the class and section, with the delete right ("Access Denied").
-void clearClassWeek(const school::SessionContext& session, int classId, int sectionId);
+void clearClassWeek(QSqlDatabase db, const school::SessionContext& session, int classId, int sectionId);
 
 } // namespace vx::timetable

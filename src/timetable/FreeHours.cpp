@@ -13,12 +13,11 @@
 
 namespace vx::timetable {
 
-FreeHoursTable freeHours(const QString& dayName)
+FreeHoursTable freeHours(QSqlDatabase db, const QString& dayName)
 {
     const QString day = dayName.trimmed();
     if (day.isEmpty())
         throw DbError(QStringLiteral("Please Enter the Day Name"));
-    QSqlDatabase db = gConn();
     FreeHoursTable t;
     QSqlQuery periods = execQuery(db, QStringLiteral("select TimeTableID, Period, StartTime, EndTime from TimeTableMaster "
                                                      "order by cast(StartTime as time), TimeTableID"));

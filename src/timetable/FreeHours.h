@@ -26,6 +26,6 @@ struct FreeHoursTable {
 };
 
 // Refused without a day ("Please Enter the Day Name").
-FreeHoursTable freeHours(const QString& dayName);
+FreeHoursTable freeHours(QSqlDatabase db, const QString& dayName);
 
 } // namespace vx::timetable

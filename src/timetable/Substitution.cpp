@@ -20,9 +20,9 @@ const QString kTaughtJoins = QStringLiteral(
     "join ClassMaster as cm on cm.Classid = s.Classid join SectionMaster as sm on sm.Sectionid = s.Sectionid "
     "left join SubjectDetail as sb on sb.Subjectid = s.subjectid ");
 
-QList<TaughtPeriod> readTaught(const QString& sql, const QVariantList& values)
+QList<TaughtPeriod> readTaught(QSqlDatabase db, const QString& sql, const QVariantList& values)
 {
-    QSqlQuery q = runQuery(sql, values);
+    QSqlQuery q = execQuery(db, sql, values);
     QList<TaughtPeriod> out;
     while (nextRow(q))
         out << TaughtPeriod{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(),    q.value(3).toInt(),
@@ -32,17 +32,17 @@ QList<TaughtPeriod> readTaught(const QString& sql, const QVariantList& values)
 
 } // namespace
 
-QList<TaughtPeriod> staffDay(int staffId, int dayId)
+QList<TaughtPeriod> staffDay(QSqlDatabase db, int staffId, int dayId)
 {
-    return readTaught(kTaughtColumns + QStringLiteral("from TimeTableEntry as s ") + kTaughtJoins
+    return readTaught(db, kTaughtColumns + QStringLiteral("from TimeTableEntry as s ") + kTaughtJoins
                           + QStringLiteral("where s.Staffid = ? and s.Dayid = ? order by s.Periodid"),
                       {staffId, dayId});
 }
 
-QList<TaughtPeriod> staffDayEntries(int dayId, const QDate& date, const QList<qint64>& classIds)
+QList<TaughtPeriod> staffDayEntries(QSqlDatabase db, int dayId, const QDate& date, const QList<qint64>& classIds)
 {
     const QVariant classes = idArray(classIds);
-    return readTaught(kTaughtColumns + QStringLiteral(", 0 as later, s.Periodid from TimeTableEntry as s ") + kTaughtJoins
+    return readTaught(db, kTaughtColumns + QStringLiteral(", 0 as later, s.Periodid from TimeTableEntry as s ") + kTaughtJoins
                           + QStringLiteral("where s.Dayid = ? and (cardinality(cast(? as int[])) = 0 "
                                            "or s.Classid = any(cast(? as int[]))) union all ")
                           + kTaughtColumns + QStringLiteral(", 1, s.Periodid from DateTimeTableEntry as s ") + kTaughtJoins
@@ -52,11 +52,11 @@ QList<TaughtPeriod> staffDayEntries(int dayId, const QDate& date, const QList<qi
                       {dayId, classes, classes, dayId, date, classes, classes});
 }
 
-QList<SubstituteRow> substituteRows(int dayId, const QList<qint64>& classIds, const QList<qint64>& leftOut,
+QList<SubstituteRow> substituteRows(QSqlDatabase db, int dayId, const QList<qint64>& classIds, const QList<qint64>& leftOut,
                                     const QList<qint64>& kept)
 {
     const QVariant classes = idArray(classIds);
-    QSqlQuery q = runQuery(
+    QSqlQuery q = execQuery(db, 
         QStringLiteral("select s.Staffid, s.StaffName, count(t.TimeTableID) as FreeHours "
                        "from TimeTableMaster as t cross join StaffDetail as s "
                        "where not exists (select 1 from TimeTableEntry as e where e.Staffid = s.Staffid "
@@ -77,14 +77,13 @@ QString alreadySubstitutedMessage(const QString& substituteName, const QString& 
     return QStringLiteral("Already Substituted\r\nStaff:") + substituteName + QStringLiteral("\r\n Hours:") + periodHeading;
 }
 
-void saveSubstitutions(const school::SessionContext& session, int dayId, const QDate& date, int awayStaffId,
+void saveSubstitutions(QSqlDatabase db, const school::SessionContext& session, int dayId, const QDate& date, int awayStaffId,
                        const QList<PlacedSubstitution>& placed)
 {
     if (awayStaffId <= 0)
         throw DbError(QStringLiteral("Please Enter StaffName"));
     if (placed.isEmpty())
         throw DbError(QStringLiteral("Nothing to save"));
-    QSqlDatabase db = gConn();
     // the chosen day's periods are the ones placed: the date must fall on it
     if (!date.isValid()
         || !queryValue(db,

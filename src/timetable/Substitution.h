@@ -22,11 +22,11 @@ struct TaughtPeriod {
 };
 
 // The staff member's weekly entries on the day.
-QList<TaughtPeriod> staffDay(int staffId, int dayId);
+QList<TaughtPeriod> staffDay(QSqlDatabase db, int staffId, int dayId);
 
 // What the staff teach on the day: weekly entries of the classes (none: every class), then the
 // date's substitutions.
-QList<TaughtPeriod> staffDayEntries(int dayId, const QDate& date, const QList<qint64>& classIds);
+QList<TaughtPeriod> staffDayEntries(QSqlDatabase db, int dayId, const QDate& date, const QList<qint64>& classIds);
 
 struct SubstituteRow {
     int staffId = 0;
@@ -37,7 +37,7 @@ struct SubstituteRow {
 // Staff with at least one period of the day (breaks too) free of weekly entries in the classes
 // (none: every class), less those left out, only those kept when any is; most free first, then
 // by Staffid.
-QList<SubstituteRow> substituteRows(int dayId, const QList<qint64>& classIds, const QList<qint64>& leftOut,
+QList<SubstituteRow> substituteRows(QSqlDatabase db, int dayId, const QList<qint64>& classIds, const QList<qint64>& leftOut,
                                     const QList<qint64>& kept);
 
 // A substitution placed in the grid: the substitute takes the away member's class in a period.
@@ -54,7 +54,7 @@ QString alreadySubstitutedMessage(const QString& substituteName, const QString& 
 // Enter StaffName"), none placed ("Nothing to save"), a date that does not fall on the day
 // ("Please Select Valid Date"), a class, section, staff member or subject that is gone, a period
 // of the away member that already has another substitute on the date ("Already Substituted").
-void saveSubstitutions(const school::SessionContext& session, int dayId, const QDate& date, int awayStaffId,
+void saveSubstitutions(QSqlDatabase db, const school::SessionContext& session, int dayId, const QDate& date, int awayStaffId,
                        const QList<PlacedSubstitution>& placed);
 
 } // namespace vx::timetable

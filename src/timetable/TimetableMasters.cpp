@@ -53,13 +53,13 @@ int typedId(const QString& text, int proposed, const QString& refusal)
 
 } // namespace
 
-int proposeNameMasterId(NameMaster master)
+int proposeNameMasterId(QSqlDatabase db, NameMaster master)
 {
     const NameTable t = nameTable(master);
-    return GetMaxId(gConn(), t.table, t.idCol);
+    return GetMaxId(db, t.table, t.idCol);
 }
 
-int saveNameMaster(const school::SessionContext& session, NameMaster master, const NameMasterInput& input)
+int saveNameMaster(QSqlDatabase db, const school::SessionContext& session, NameMaster master, const NameMasterInput& input)
 {
     const NameTable t = nameTable(master);
     int id = typedId(input.idText, input.proposedId, t.badId);
@@ -67,7 +67,6 @@ int saveNameMaster(const school::SessionContext& session, NameMaster master, con
     if (name.isEmpty())
         throw DbError(QStringLiteral("Please Enter ") + t.caption);
     checkTextLengths({{t.caption, name, t.length}});
-    QSqlDatabase db = gConn();
     runInTransaction(db, [&] {
         lockTable(db, t.table);
         if (id == 0)
@@ -85,12 +84,11 @@ int saveNameMaster(const school::SessionContext& session, NameMaster master, con
     return id;
 }
 
-void saveClassSections(const school::SessionContext& session, const QList<qint64>& classIds,
+void saveClassSections(QSqlDatabase db, const school::SessionContext& session, const QList<qint64>& classIds,
                        const QList<qint64>& sectionIds)
 {
     if (classIds.isEmpty() || sectionIds.isEmpty())
         throw DbError(kTimetableNothingToSave);
-    QSqlDatabase db = gConn();
     runInTransaction(db, [&] {
         for (qint64 c : classIds)
             for (qint64 s : sectionIds)
@@ -100,12 +98,11 @@ void saveClassSections(const school::SessionContext& session, const QList<qint64
     });
 }
 
-void saveClassSubjects(const school::SessionContext& session, const QList<qint64>& classIds,
+void saveClassSubjects(QSqlDatabase db, const school::SessionContext& session, const QList<qint64>& classIds,
                        const QList<qint64>& subjectIds, int periods)
 {
     if (classIds.isEmpty() || subjectIds.isEmpty())
         throw DbError(kTimetableNothingToSave);
-    QSqlDatabase db = gConn();
     runInTransaction(db, [&] {
         for (qint64 c : classIds)
             for (qint64 s : subjectIds)
@@ -117,12 +114,11 @@ void saveClassSubjects(const school::SessionContext& session, const QList<qint64
     });
 }
 
-void saveStaffSubjects(const school::SessionContext& session, const QList<qint64>& staffIds,
+void saveStaffSubjects(QSqlDatabase db, const school::SessionContext& session, const QList<qint64>& staffIds,
                        const QList<qint64>& subjectIds)
 {
     if (staffIds.isEmpty() || subjectIds.isEmpty())
         throw DbError(kTimetableNothingToSave);
-    QSqlDatabase db = gConn();
     runInTransaction(db, [&] {
         for (qint64 st : staffIds)
             for (qint64 s : subjectIds)
@@ -132,7 +128,7 @@ void saveStaffSubjects(const school::SessionContext& session, const QList<qint64
     });
 }
 
-void saveAllotments(const school::SessionContext& session, int staffId, const QList<Allotment>& allotments)
+void saveAllotments(QSqlDatabase db, const school::SessionContext& session, int staffId, const QList<Allotment>& allotments)
 {
     QList<Allotment> rows;
     for (const Allotment& a : allotments)
@@ -140,7 +136,6 @@ void saveAllotments(const school::SessionContext& session, int staffId, const QL
             rows << a;
     if (staffId <= 0 || rows.isEmpty())
         throw DbError(kTimetableNothingToSave);
-    QSqlDatabase db = gConn();
     runInTransaction(db, [&] {
         for (const Allotment& a : rows)
             callProcedureLogged(db, QStringLiteral("sp_InsertStaffClassSubject"),
@@ -153,17 +148,16 @@ void saveAllotments(const school::SessionContext& session, int staffId, const QL
     });
 }
 
-int proposeCombinedClassId()
+int proposeCombinedClassId(QSqlDatabase db)
 {
-    return GetMaxId(gConn(), QStringLiteral("CombineClass"), QStringLiteral("Ccid"));
+    return GetMaxId(db, QStringLiteral("CombineClass"), QStringLiteral("Ccid"));
 }
 
-int saveCombinedClass(const school::SessionContext& session, const QString& name, const QList<qint64>& classIds,
+int saveCombinedClass(QSqlDatabase db, const school::SessionContext& session, const QString& name, const QList<qint64>& classIds,
                       const QList<qint64>& sectionIds, const QList<qint64>& subjectIds)
 {
     const QString ccName = name.trimmed();
     checkTextLengths({{QStringLiteral("Combine Name"), ccName, 50}});
-    QSqlDatabase db = gConn();
     const bool log = session.logStatements;
     int id = 0;
     runInTransaction(db, [&] {
@@ -180,9 +174,9 @@ int saveCombinedClass(const school::SessionContext& session, const QString& name
     return id;
 }
 
-QList<StaffLoad> staffLoads()
+QList<StaffLoad> staffLoads(QSqlDatabase db)
 {
-    QSqlQuery q = runQuery(QStringLiteral("select s.Staffid, s.StaffName, (select sum(NoofPeriods) from StaffClassSubject "
+    QSqlQuery q = execQuery(db, QStringLiteral("select s.Staffid, s.StaffName, (select sum(NoofPeriods) from StaffClassSubject "
                                           "where StaffSubjectid in (select StaffSubjectid from StaffSubject "
                                           "where Staffid = s.Staffid)) from StaffDetail as s where ")
                            + school::liveRow("s") + QStringLiteral(" and coalesce(s.Active, '') <> 'N' order by s.Staffid"));
@@ -196,9 +190,9 @@ QList<StaffLoad> staffLoads()
     return out;
 }
 
-QList<ClassSectionLine> classSectionLines(int staffId)
+QList<ClassSectionLine> classSectionLines(QSqlDatabase db, int staffId)
 {
-    QSqlQuery q = runQuery(
+    QSqlQuery q = execQuery(db, 
         QStringLiteral(
             "select sd.SubjectName, csec.ClassSectionid, cm.ClassName, sec.SectionName, csub.Periods, "
             "(select sum(a.NoofPeriods) from StaffClassSubject as a join StaffSubject as b "

@@ -24,25 +24,25 @@ struct NameMasterInput {
 };
 
 // The next id of the master (a proposal: a box left at it takes the id at save under a lock).
-int proposeNameMasterId(NameMaster master);
+int proposeNameMasterId(QSqlDatabase db, NameMaster master);
 
 // Saves a class, section or subject: a box left at its proposal adds it under the next id, a
 // typed id (whole, above 0) replaces that row ("Please Enter Valid ID" otherwise). Refused: an
 // empty name ("Please Enter Class Name", "... Section Name", "... Subject Name"), the name of
 // another row of the master, ignoring letter case ("This Name is Already Exists"). Gives the id.
-int saveNameMaster(const school::SessionContext& session, NameMaster master, const NameMasterInput& input);
+int saveNameMaster(QSqlDatabase db, const school::SessionContext& session, NameMaster master, const NameMasterInput& input);
 
 // Every ticked class with every ticked section; pairs already there stay as they are.
-void saveClassSections(const school::SessionContext& session, const QList<qint64>& classIds,
+void saveClassSections(QSqlDatabase db, const school::SessionContext& session, const QList<qint64>& classIds,
                        const QList<qint64>& sectionIds);
 
 // Every ticked class with every ticked subject gets the same weekly periods; a pair saved again
 // keeps its id.
-void saveClassSubjects(const school::SessionContext& session, const QList<qint64>& classIds,
+void saveClassSubjects(QSqlDatabase db, const school::SessionContext& session, const QList<qint64>& classIds,
                        const QList<qint64>& subjectIds, int periods);
 
 // Every ticked staff member teaches every ticked subject.
-void saveStaffSubjects(const school::SessionContext& session, const QList<qint64>& staffIds,
+void saveStaffSubjects(QSqlDatabase db, const school::SessionContext& session, const QList<qint64>& staffIds,
                        const QList<qint64>& subjectIds);
 
 // A staff member's periods in one class-section for one subject.
@@ -54,13 +54,13 @@ struct Allotment {
 };
 
 // The staff member's allotments with periods above 0, each replacing the pair's row under its id.
-void saveAllotments(const school::SessionContext& session, int staffId, const QList<Allotment>& allotments);
+void saveAllotments(QSqlDatabase db, const school::SessionContext& session, int staffId, const QList<Allotment>& allotments);
 
 // A new combined class under the next id with a member per ticked class, section and subject
 // (the class itself is always written). Gives its id.
-int saveCombinedClass(const school::SessionContext& session, const QString& name, const QList<qint64>& classIds,
+int saveCombinedClass(QSqlDatabase db, const school::SessionContext& session, const QString& name, const QList<qint64>& classIds,
                       const QList<qint64>& sectionIds, const QList<qint64>& subjectIds);
-int proposeCombinedClassId();
+int proposeCombinedClassId(QSqlDatabase db);
 
 // A staff member of the allotment tab: the periods planned over all his or her allotments.
 struct StaffLoad {
@@ -70,7 +70,7 @@ struct StaffLoad {
 };
 
 // Staff neither cancelled nor inactive, by Staffid.
-QList<StaffLoad> staffLoads();
+QList<StaffLoad> staffLoads(QSqlDatabase db);
 
 // A class-section whose class has a subject the staff member teaches.
 struct ClassSectionLine {
@@ -85,7 +85,7 @@ struct ClassSectionLine {
 };
 
 // By subject, class and section.
-QList<ClassSectionLine> classSectionLines(int staffId);
+QList<ClassSectionLine> classSectionLines(QSqlDatabase db, int staffId);
 
 // Whether the text typed into an allotment cell is taken: digits only (empty too), at most
 // periods - planned.

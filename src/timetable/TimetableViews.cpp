@@ -12,9 +12,9 @@ namespace vx::timetable {
 
 namespace {
 
-QList<ViewEntry> readEntries(const QString& sql, const QVariantList& values)
+QList<ViewEntry> readEntries(QSqlDatabase db, const QString& sql, const QVariantList& values)
 {
-    QSqlQuery q = execQuery(gConn(), sql, values);
+    QSqlQuery q = execQuery(db, sql, values);
     QList<ViewEntry> out;
     while (nextRow(q))
         out.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString()});
@@ -23,9 +23,9 @@ QList<ViewEntry> readEntries(const QString& sql, const QVariantList& values)
 
 } // namespace
 
-QList<ViewEntry> classWeekView(int classId, int sectionId, const QDate& date)
+QList<ViewEntry> classWeekView(QSqlDatabase db, int classId, int sectionId, const QDate& date)
 {
-    return readEntries(
+    return readEntries(db, 
         QStringLiteral("select s.Dayid, s.TimeTableId, st.StaffName, sb.SubjectName, 0 as substitute, s.Periodid "
                        "from TimeTableEntry as s left join StaffDetail as st on st.Staffid = s.Staffid "
                        "left join SubjectDetail as sb on sb.Subjectid = s.subjectid "
@@ -38,9 +38,9 @@ QList<ViewEntry> classWeekView(int classId, int sectionId, const QDate& date)
         {classId, sectionId, classId, sectionId, date});
 }
 
-QList<ViewEntry> staffWeekView(int staffId, int dayId, const QDate& date)
+QList<ViewEntry> staffWeekView(QSqlDatabase db, int staffId, int dayId, const QDate& date)
 {
-    return readEntries(
+    return readEntries(db, 
         QStringLiteral("select s.Dayid, s.TimeTableId, cm.ClassName || '-' || sm.SectionName, sb.SubjectName, "
                        "0 as substitute, s.Periodid from TimeTableEntry as s "
                        "join ClassMaster as cm on cm.Classid = s.Classid join SectionMaster as sm on sm.Sectionid = s.Sectionid "

@@ -17,9 +17,9 @@ struct ViewEntry {
     QString lower; // the subject
 };
 
-QList<ViewEntry> classWeekView(int classId, int sectionId, const QDate& date);
+QList<ViewEntry> classWeekView(QSqlDatabase db, int classId, int sectionId, const QDate& date);
 // dayId 0: every day.
-QList<ViewEntry> staffWeekView(int staffId, int dayId, const QDate& date);
+QList<ViewEntry> staffWeekView(QSqlDatabase db, int staffId, int dayId, const QDate& date);
 
 // The substitutions of the date: CurStaffName (the staff member who was away), StaffName (the
 // substitute), Subject, ClassName, SectionName and Period (its name), by the away member's

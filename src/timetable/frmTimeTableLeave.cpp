@@ -127,7 +127,7 @@ void frmTimeTableLeave::cmdView_Click()
     if (m_dayId > 0)
         day.append({m_dayId, cboDays->itemText(cboDays->findData(m_dayId))});
     layOutWeekGrid(msfStaffView, m_periods, day);
-    const QList<SubstituteRow> staff = substituteRows(m_dayId, classes, tickedIds(lstStaffList), tickedIds(lstStaffPresent));
+    const QList<SubstituteRow> staff = substituteRows(gConn(), m_dayId, classes, tickedIds(lstStaffList), tickedIds(lstStaffPresent));
     QList<WeekGridRow> staffRows;
     for (const SubstituteRow& s : staff)
         staffRows.append({s.staffId, s.name});
@@ -138,7 +138,7 @@ void frmTimeTableLeave::cmdView_Click()
         cboStaff->setFocus();
         return;
     }
-    m_away = staffDay(m_awayId, m_dayId);
+    m_away = staffDay(gConn(), m_awayId, m_dayId);
     QList<bool> awayBusy(n, false);
     for (const TaughtPeriod& t : m_away)
         for (int p = 0; p < n; ++p)
@@ -146,7 +146,7 @@ void frmTimeTableLeave::cmdView_Click()
                 setWeekCell(msfStaffView, 0, p, n, t.classSection, t.subject);
                 awayBusy[p] = true;
             }
-    const QList<TaughtPeriod> taught = staffDayEntries(m_dayId, DtpDate->date(), classes);
+    const QList<TaughtPeriod> taught = staffDayEntries(gConn(), m_dayId, DtpDate->date(), classes);
     if (m_away.isEmpty() || taught.isEmpty()) {
         msgInfo(QStringLiteral("No infomation to View"));
         if (taught.isEmpty())
@@ -218,7 +218,7 @@ bool frmTimeTableLeave::cmdSave_Click()
     if (!OpenConnection())
         return false;
     if (!runShowingErrors([this] {
-            saveSubstitutions(school::sessionContext(), m_dayId, DtpDate->date(), m_awayId, m_placed);
+            saveSubstitutions(gConn(), school::sessionContext(), m_dayId, DtpDate->date(), m_awayId, m_placed);
         }))
         return false;
     msgInfo(QStringLiteral("Updated"));

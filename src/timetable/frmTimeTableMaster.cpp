@@ -62,14 +62,14 @@ void frmTimeTableMaster::ClearForm()
     ClearFormControls(this);
     cboPeriodType->clear();
     cboPeriodType->addItems({QStringLiteral("CLASS"), QStringLiteral("BREAK"), QStringLiteral("LUNCH")});
-    m_proposed = proposeClassHourId();
+    m_proposed = proposeClassHourId(gConn());
     txtTimeTableID->setText(QString::number(m_proposed));
     ViewGrid();
 }
 
 void frmTimeTableMaster::ViewGrid()
 {
-    const QList<ClassHour> hours = classHours();
+    const QList<ClassHour> hours = classHours(gConn());
     GridUpdate update(msfView);
     msfView->clear();
     msfView->setFixedCols(0);
@@ -92,7 +92,7 @@ void frmTimeTableMaster::cmdEdit_Click()
     const QVariant key = currentRowKey();
     if (!key.isValid())
         return;
-    const std::optional<ClassHour> h = classHour(key.toInt());
+    const std::optional<ClassHour> h = classHour(gConn(), key.toInt());
     if (!h)
         return;
     txtTimeTableID->setText(QString::number(h->id));
@@ -114,7 +114,7 @@ bool frmTimeTableMaster::cmdSave_Click()
     in.type = cboPeriodType->currentText();
     if (!OpenConnection())
         return false;
-    if (!runShowingErrors([&] { saveClassHour(school::sessionContext(), in); }))
+    if (!runShowingErrors([&] { saveClassHour(gConn(), school::sessionContext(), in); }))
         return false;
     msgInfo(QStringLiteral("Insert Successfully"));
     runShowingErrors([this] { clearForEntry(); });

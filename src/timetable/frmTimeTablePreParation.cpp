@@ -209,13 +209,13 @@ void frmTimeTablePreParation::ClearForm()
 {
     ClearFormControls(this);
     m_editor->discard();
-    m_classProposal = proposeNameMasterId(NameMaster::Class);
-    m_sectionProposal = proposeNameMasterId(NameMaster::Section);
-    m_subjectProposal = proposeNameMasterId(NameMaster::Subject);
+    m_classProposal = proposeNameMasterId(gConn(), NameMaster::Class);
+    m_sectionProposal = proposeNameMasterId(gConn(), NameMaster::Section);
+    m_subjectProposal = proposeNameMasterId(gConn(), NameMaster::Subject);
     txtClassID->setText(QString::number(m_classProposal));
     txtSectionID->setText(QString::number(m_sectionProposal));
     txtSubjectid->setText(QString::number(m_subjectProposal));
-    txtCCid->setText(QString::number(proposeCombinedClassId()));
+    txtCCid->setText(QString::number(proposeCombinedClassId(gConn())));
     chkStatus->setChecked(true);
     chkSectionStatus->setChecked(true);
     chkSubjectStatus->setChecked(true);
@@ -236,7 +236,7 @@ void frmTimeTablePreParation::ClearForm()
 
 void frmTimeTablePreParation::fillStaffGrid()
 {
-    const QList<StaffLoad> staff = staffLoads();
+    const QList<StaffLoad> staff = staffLoads(gConn());
     GridUpdate update(msfStaffDetail);
     const QSignalBlocker quiet(msfStaffDetail);
     msfStaffDetail->clear();
@@ -277,7 +277,7 @@ void frmTimeTablePreParation::loadClassSections(int staffRow)
     QList<ClassSectionLine> lines;
     if (staff.isValid()) {
         m_staffRow = staffRow;
-        lines = classSectionLines(staff.toInt());
+        lines = classSectionLines(gConn(), staff.toInt());
     }
     QString subject;
     int r = 1;
@@ -429,22 +429,22 @@ void frmTimeTablePreParation::saveTab(int tab)
     const school::SessionContext session = school::sessionContext();
     switch (static_cast<PreparationTab>(tab)) {
     case PreparationTab::Class:
-        saveNameMaster(session, NameMaster::Class,
+        saveNameMaster(gConn(), session, NameMaster::Class,
                        {txtClassID->text(), m_classProposal, txtClassName->text(), chkStatus->isChecked()});
         return;
     case PreparationTab::Section:
-        saveNameMaster(session, NameMaster::Section,
+        saveNameMaster(gConn(), session, NameMaster::Section,
                        {txtSectionID->text(), m_sectionProposal, txtSectionName->text(), chkSectionStatus->isChecked()});
         return;
     case PreparationTab::Subject:
-        saveNameMaster(session, NameMaster::Subject,
+        saveNameMaster(gConn(), session, NameMaster::Subject,
                        {txtSubjectid->text(), m_subjectProposal, txtSubjectName->text(), chkSubjectStatus->isChecked()});
         return;
-    case PreparationTab::ClassSection: saveClassSections(session, tickedIds(lstClassName), tickedIds(lstSectionName)); return;
+    case PreparationTab::ClassSection: saveClassSections(gConn(), session, tickedIds(lstClassName), tickedIds(lstSectionName)); return;
     case PreparationTab::ClassSubject:
-        saveClassSubjects(session, tickedIds(LstSubClassName), tickedIds(lstSubjectName), digits(txtPeriod->text()));
+        saveClassSubjects(gConn(), session, tickedIds(LstSubClassName), tickedIds(lstSubjectName), digits(txtPeriod->text()));
         return;
-    case PreparationTab::StaffSubject: saveStaffSubjects(session, tickedIds(lstStaffName), tickedIds(lstStaffSubject)); return;
+    case PreparationTab::StaffSubject: saveStaffSubjects(gConn(), session, tickedIds(lstStaffName), tickedIds(lstStaffSubject)); return;
     case PreparationTab::Allotment: {
         m_editor->commit();
         QList<Allotment> rows;
@@ -455,11 +455,11 @@ void frmTimeTablePreParation::saveTab(int tab)
                                   digits(msfClassSection->textMatrix(r, ColAlloted)),
                                   msfClassSection->textMatrix(r, ColClassStaff) == QLatin1String("Y")};
         const QVariant staff = m_staffRow > 0 ? msfStaffDetail->rowKey(m_staffRow) : QVariant();
-        saveAllotments(session, staff.toInt(), rows);
+        saveAllotments(gConn(), session, staff.toInt(), rows);
         return;
     }
     case PreparationTab::Combine:
-        saveCombinedClass(session, txtCcName->text(), tickedIds(lstccClass), tickedIds(lstCCSection),
+        saveCombinedClass(gConn(), session, txtCcName->text(), tickedIds(lstccClass), tickedIds(lstCCSection),
                           tickedIds(lstccSubject));
         return;
     }

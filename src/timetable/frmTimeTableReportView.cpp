@@ -154,7 +154,7 @@ void frmTimeTableReportView::cmdView_Click()
     if (!SetEntryGrid())
         return;
     if (optTimeTableView->isChecked()) {
-        const QList<ViewEntry> entries = classWeekView(pickedId(cboClass), pickedId(cboSection), DtpDate->date());
+        const QList<ViewEntry> entries = classWeekView(gConn(), pickedId(cboClass), pickedId(cboSection), DtpDate->date());
         if (entries.isEmpty())
             return;
         placeEntries(entries);
@@ -168,7 +168,7 @@ void frmTimeTableReportView::cmdView_Click()
         return;
     }
     const int day = cboDays->currentText().isEmpty() ? 0 : pickedId(cboDays);
-    const QList<ViewEntry> entries = staffWeekView(pickedId(cboStaff), day, DtpDate->date());
+    const QList<ViewEntry> entries = staffWeekView(gConn(), pickedId(cboStaff), day, DtpDate->date());
     if (entries.isEmpty()) {
         msgInfo(QStringLiteral("No infomation to View"));
         return;
@@ -183,7 +183,7 @@ void frmTimeTableReportView::FreeHours()
         cboDays->setFocus();
         return;
     }
-    const FreeHoursTable t = freeHours(cboDays->currentText());
+    const FreeHoursTable t = freeHours(gConn(), cboDays->currentText());
     if (t.rows.isEmpty()) {
         msgInfo(QStringLiteral("No Information to View"));
         return;

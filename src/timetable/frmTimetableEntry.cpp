@@ -169,7 +169,7 @@ bool frmTimetableEntry::staffFreeAt(int staffId, const Slot& slot) const
 {
     // saved entries of every class count, this class too
     return staffId == 0
-        || staffFree(staffId, m_week.days[slot.day].id, m_week.periods[slot.period].id, 0, 0);
+        || staffFree(gConn(), staffId, m_week.days[slot.day].id, m_week.periods[slot.period].id, 0, 0);
 }
 
 bool frmTimetableEntry::ownClassChosen(int& classId, int& sectionId) const
@@ -187,7 +187,7 @@ void frmTimetableEntry::cmdTimeView_Click()
     m_cells = QList<std::optional<WeekEntry>>(m_week.days.size() * m_week.periods.size());
     m_classId = classId;
     m_sectionId = sectionId;
-    m_listed = classWeek(classId, sectionId);
+    m_listed = classWeek(gConn(), classId, sectionId);
     for (const WeekEntry& e : m_listed) {
         int d = -1, p = -1;
         for (int i = 0; i < m_week.days.size(); ++i)
@@ -281,7 +281,7 @@ void frmTimetableEntry::deleteCell(int gridRow, int gridCol)
     requireDeleteRight(); // refused before the question
     if (!askToDelete())
         return;
-    deleteWeekEntry(school::sessionContext(), m_classId, m_sectionId, entry->dayId, entry->periodId);
+    deleteWeekEntry(gConn(), school::sessionContext(), m_classId, m_sectionId, entry->dayId, entry->periodId);
     cmdTimeView_Click();
     // held as a cut: the next double click places it
     m_held = entry;
@@ -310,7 +310,7 @@ bool frmTimetableEntry::cmdTimeSave_Click()
             entries << *e;
     if (!OpenConnection())
         return false;
-    if (!runShowingErrors([&] { saveClassWeek(school::sessionContext(), m_classId, m_sectionId, m_listed, entries); }))
+    if (!runShowingErrors([&] { saveClassWeek(gConn(), school::sessionContext(), m_classId, m_sectionId, m_listed, entries); }))
         return false;
     msgInfo(QStringLiteral("Insert Successfully"));
     runShowingErrors([this] { ClearForm(); });
@@ -325,7 +325,7 @@ void frmTimetableEntry::cmdClearLastData_Click()
     requireDeleteRight(); // refused before the question
     if (!askToDelete())
         return;
-    clearClassWeek(school::sessionContext(), classId, sectionId);
+    clearClassWeek(gConn(), school::sessionContext(), classId, sectionId);
     cmdTimeView_Click(); // the grid shows the class's week as it now is
 }
 

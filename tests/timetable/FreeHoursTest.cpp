@@ -26,12 +26,12 @@ TEST(FreeHoursTest, ColumnsByIdAndStaffByFreeHours)
     run("insert into TimeTableEntry (Periodid, Dayid, TimeTableId, Staffid, Classid, Sectionid) values "
         "(1, 1, 1, 2, 1, 1), (2, 1, 2, 2, 1, 1), (3, 1, 3, 2, 1, 1), (4, 1, 1, 3, 1, 1), (5, 2, 2, 3, 1, 1)");
     try {
-        freeHours(QStringLiteral(" "));
+        freeHours(gConn(), QStringLiteral(" "));
         ADD_FAILURE() << "no day was refused";
     } catch (const DbError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Please Enter the Day Name"));
     }
-    const FreeHoursTable t = freeHours(QStringLiteral("monday"));
+    const FreeHoursTable t = freeHours(gConn(), QStringLiteral("monday"));
     ASSERT_EQ(t.columns.size(), 3);
     EXPECT_EQ(t.columns[0].caption, QStringLiteral("I -  9:30AM-10:10AM"));
     EXPECT_EQ(t.columns[1].caption, t.columns[0].caption);

@@ -69,10 +69,10 @@ TEST_F(SubstitutionTest, StaffComeByFreePeriodsWithinTheChosenClassesAndLists)
         {"left out wins over kept", {}, {1}, {1}, {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(order(substituteRows(1, c.classes, c.leftOut, c.kept)), c.staff) << c.what;
+        EXPECT_EQ(order(substituteRows(gConn(), 1, c.classes, c.leftOut, c.kept)), c.staff) << c.what;
     run("insert into TimeTableEntry (Periodid, Dayid, TimeTableId, Staffid, subjectid, Classid, Sectionid) values "
         "(4, 1, 6, 2, 1, 1, 1)");
-    EXPECT_EQ(order(substituteRows(1, {}, {}, {})), (QStringList{"Iyer|3", "Rao|2"})); // Devi busy all day
+    EXPECT_EQ(order(substituteRows(gConn(), 1, {}, {}, {})), (QStringList{"Iyer|3", "Rao|2"})); // Devi busy all day
 }
 
 TEST_F(SubstitutionTest, WindowMarksEmptyCellsOfTheAwayPeriodsAndPlacesInTheirColumn)
@@ -134,8 +134,8 @@ TEST_F(SubstitutionTest, SaveWritesTheChosenStaffWhenTwoShareAName)
     run("update StaffDetail set StaffName = 'Rao' where Staffid = 3");
     const school::SessionContext s = school::sessionContext();
     const QDate monday(2024, 6, 3);
-    saveSubstitutions(s, 1, monday, 2, {{1, staffDay(2, 1).last()}}); // Rao (1) takes Devi's VII-A Science
-    saveSubstitutions(s, 1, monday, 1, {{2, staffDay(1, 1).first()}}); // Devi takes Rao (1)'s VII-A Maths
+    saveSubstitutions(gConn(), s, 1, monday, 2, {{1, staffDay(gConn(), 2, 1).last()}}); // Rao (1) takes Devi's VII-A Science
+    saveSubstitutions(gConn(), s, 1, monday, 1, {{2, staffDay(gConn(), 1, 1).first()}}); // Devi takes Rao (1)'s VII-A Maths
     EXPECT_EQ(substitutions(), (QStringList{"2024-06-03|1|5|1|2|2|2", "2024-06-03|1|7|2|1|2|1"}));
 }
 
@@ -144,9 +144,9 @@ TEST_F(SubstitutionTest, SaveRefusesASecondSubstituteAndADateOffTheDay)
 {
     const school::SessionContext s = school::sessionContext();
     const QDate monday(2024, 6, 3);
-    const TaughtPeriod first = staffDay(2, 1).first(); // VI-A Maths, period I
-    const TaughtPeriod second = staffDay(2, 1).last(); // VII-A Science, period II
-    saveSubstitutions(s, 1, monday, 2, {{3, first}});
+    const TaughtPeriod first = staffDay(gConn(), 2, 1).first(); // VI-A Maths, period I
+    const TaughtPeriod second = staffDay(gConn(), 2, 1).last(); // VII-A Science, period II
+    saveSubstitutions(gConn(), s, 1, monday, 2, {{3, first}});
     const QStringList earlier = substitutions();
     const QString iyerHasIt = alreadySubstitutedMessage(QStringLiteral("Iyer"), QStringLiteral("I      9:30AM-10:10AM"));
     struct Case {
@@ -166,7 +166,7 @@ TEST_F(SubstitutionTest, SaveRefusesASecondSubstituteAndADateOffTheDay)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(refusalOf([&] { saveSubstitutions(s, 1, c.date, 2, c.placed); }), c.refusal);
+        EXPECT_EQ(refusalOf([&] { saveSubstitutions(gConn(), s, 1, c.date, 2, c.placed); }), c.refusal);
         EXPECT_EQ(substitutions(), c.rows + earlier);
         run("delete from DateTimeTableEntry where TTDate <> '2024-06-03'");
     }
@@ -174,7 +174,7 @@ TEST_F(SubstitutionTest, SaveRefusesASecondSubstituteAndADateOffTheDay)
 
 TEST_F(SubstitutionTest, TwoWorkstationsGivingOneHourKeepTheFirstSubstitute)
 {
-    const TaughtPeriod first = staffDay(2, 1).first();
+    const TaughtPeriod first = staffDay(gConn(), 2, 1).first();
     const QString theirs = shelltest::raceAnotherWorkstation(
         tdb,
         [](QSqlDatabase& db) {
@@ -184,7 +184,7 @@ TEST_F(SubstitutionTest, TwoWorkstationsGivingOneHourKeepTheFirstSubstitute)
                            "values (1, 1, '2024-06-03', 7, 1, 1, 1, 3, 2)");
         },
         [&] {
-            EXPECT_EQ(refusalOf([&] { saveSubstitutions(school::sessionContext(), 1, QDate(2024, 6, 3), 2, {{1, first}}); }),
+            EXPECT_EQ(refusalOf([&] { saveSubstitutions(gConn(), school::sessionContext(), 1, QDate(2024, 6, 3), 2, {{1, first}}); }),
                       alreadySubstitutedMessage(QStringLiteral("Iyer"), QStringLiteral("I      9:30AM-10:10AM")));
         });
     EXPECT_TRUE(theirs.isEmpty()) << theirs.toStdString();

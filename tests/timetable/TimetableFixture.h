@@ -56,7 +56,7 @@ protected:
     // Saves the class's week over whatever it holds now.
     static void seedWeek(int classId, int sectionId, const QList<timetable::WeekEntry>& entries)
     {
-        timetable::saveClassWeek(school::sessionContext(), classId, sectionId, timetable::classWeek(classId, sectionId),
+        timetable::saveClassWeek(gConn(), school::sessionContext(), classId, sectionId, timetable::classWeek(gConn(), classId, sectionId),
                                  entries);
     }
 

@@ -46,30 +46,30 @@ protected:
     void allotmentSchool()
     {
         run("insert into SectionMaster (Sectionid, SectionName, Status) values (2, 'B', 1)");
-        saveClassSections(s, {1, 2}, {1, 2});
-        saveClassSubjects(s, {1}, {1}, 5);
-        saveClassSubjects(s, {1}, {2}, 4);
-        saveStaffSubjects(s, {1}, {1});
-        saveStaffSubjects(s, {2}, {1, 2});
-        saveAllotments(s, 2, {{1, 1, 3, true}});
+        saveClassSections(gConn(), s, {1, 2}, {1, 2});
+        saveClassSubjects(gConn(), s, {1}, {1}, 5);
+        saveClassSubjects(gConn(), s, {1}, {2}, 4);
+        saveStaffSubjects(gConn(), s, {1}, {1});
+        saveStaffSubjects(gConn(), s, {2}, {1, 2});
+        saveAllotments(gConn(), s, 2, {{1, 1, 3, true}});
     }
 };
 
 TEST_F(TimetableMastersTest, NameMastersTakeTheNextIdOrReplaceATypedOne)
 {
-    const int proposed = proposeNameMasterId(NameMaster::Class);
+    const int proposed = proposeNameMasterId(gConn(), NameMaster::Class);
     EXPECT_EQ(proposed, 3);
     run("insert into ClassMaster (Classid, ClassName, Status) values (3, 'Other', 1)"); // another workstation
-    EXPECT_EQ(saveNameMaster(s, NameMaster::Class, {QString::number(proposed), proposed, QStringLiteral(" VIII "), true}), 4);
-    EXPECT_EQ(saveNameMaster(s, NameMaster::Class, {QStringLiteral("1"), 5, QStringLiteral("Six"), false}), 1);
+    EXPECT_EQ(saveNameMaster(gConn(), s, NameMaster::Class, {QString::number(proposed), proposed, QStringLiteral(" VIII "), true}), 4);
+    EXPECT_EQ(saveNameMaster(gConn(), s, NameMaster::Class, {QStringLiteral("1"), 5, QStringLiteral("Six"), false}), 1);
     EXPECT_EQ(rows("select Classid || '|' || ClassName || '|' || Status from ClassMaster order by Classid"),
               (QStringList{"1|Six|0", "2|VII|1", "3|Other|1", "4|VIII|1"}));
     for (const char* id : {"0", "-1", "x", "1.5", "+2"})
-        EXPECT_EQ(refusalOf([&] { saveNameMaster(s, NameMaster::Section, {QLatin1String(id), 2, QStringLiteral("B"), true}); }),
+        EXPECT_EQ(refusalOf([&] { saveNameMaster(gConn(), s, NameMaster::Section, {QLatin1String(id), 2, QStringLiteral("B"), true}); }),
                   QStringLiteral("Please Enter Valid Section ID"))
             << id;
     EXPECT_EQ(refusalOf([&] {
-                  saveNameMaster(s, NameMaster::Section, {QStringLiteral("2"), 2, QStringLiteral("A very long section name"), true});
+                  saveNameMaster(gConn(), s, NameMaster::Section, {QStringLiteral("2"), 2, QStringLiteral("A very long section name"), true});
               }),
               QStringLiteral("Section Name can hold at most 20 characters"));
     EXPECT_EQ(rows("select SectionName from SectionMaster"), QStringList{"A"});
@@ -100,7 +100,7 @@ TEST_F(TimetableMastersTest, NameMastersRefuseEmptyAndTakenNames)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QStringList before = firstColumn(all);
-        EXPECT_EQ(refusalOf([&] { saveNameMaster(s, c.master, {QLatin1String(c.id), 3, QLatin1String(c.name), true}); }),
+        EXPECT_EQ(refusalOf([&] { saveNameMaster(gConn(), s, c.master, {QLatin1String(c.id), 3, QLatin1String(c.name), true}); }),
                   QLatin1String(c.refusal));
         if (*c.refusal) {
             EXPECT_EQ(firstColumn(all), before);
@@ -118,7 +118,7 @@ TEST_F(TimetableMastersTest, TwoWorkstationsAddingOneClassNameKeepTheFirst)
                            "insert into ClassMaster (Classid, ClassName, Status) values (3, 'VIII', 1)");
         },
         [&] {
-            EXPECT_EQ(refusalOf([&] { saveNameMaster(s, NameMaster::Class, {QStringLiteral("3"), 3, QStringLiteral("viii"), true}); }),
+            EXPECT_EQ(refusalOf([&] { saveNameMaster(gConn(), s, NameMaster::Class, {QStringLiteral("3"), 3, QStringLiteral("viii"), true}); }),
                       QStringLiteral("This Name is Already Exists"));
         });
     EXPECT_TRUE(theirs.isEmpty()) << theirs.toStdString();
@@ -128,50 +128,50 @@ TEST_F(TimetableMastersTest, TwoWorkstationsAddingOneClassNameKeepTheFirst)
 TEST_F(TimetableMastersTest, PairsAreAddedOnceAndSavedAgainUnderTheirIds)
 {
     run("insert into SectionMaster (Sectionid, SectionName, Status) values (2, 'B', 1)");
-    saveClassSections(s, {1}, {1, 2});
-    saveClassSections(s, {1, 2}, {2});
+    saveClassSections(gConn(), s, {1}, {1, 2});
+    saveClassSections(gConn(), s, {1, 2}, {2});
     EXPECT_EQ(rows("select ClassSectionid || '|' || Classid || '|' || Sectionid from ClassSection order by 1"),
               (QStringList{"1|1|1", "2|1|2", "3|2|2"}));
 
     run("insert into SubjectDetail (Subjectid, SubjectName, Status) values (3, 'Art', 1)");
-    saveClassSubjects(s, {1, 2}, {1, 2, 3}, 5);
+    saveClassSubjects(gConn(), s, {1, 2}, {1, 2, 3}, 5);
     EXPECT_EQ(rows("select count(*) || '|' || min(Periods) || '|' || max(Periods) from ClassSubject"), QStringList{"6|5|5"});
     const QStringList ids = rows("select ClassSubjectid from ClassSubject where Classid = 2 and Subjectid = 3");
-    saveClassSubjects(s, {2}, {3}, 2);
+    saveClassSubjects(gConn(), s, {2}, {3}, 2);
     EXPECT_EQ(rows("select ClassSubjectid || '|' || Periods from ClassSubject where Classid = 2 and Subjectid = 3"),
               QStringList{ids.first() + QStringLiteral("|2")});
 
-    saveStaffSubjects(s, {1, 2}, {1});
-    saveStaffSubjects(s, {1}, {1, 2});
+    saveStaffSubjects(gConn(), s, {1, 2}, {1});
+    saveStaffSubjects(gConn(), s, {1}, {1, 2});
     EXPECT_EQ(rows("select Staffid || '|' || Subjectid from StaffSubject order by 1"), (QStringList{"1|1", "1|2", "2|1"}));
 
     for (const auto& save : std::initializer_list<std::function<void()>>{
-             [&] { saveClassSections(s, {1}, {}); }, [&] { saveClassSubjects(s, {}, {1}, 3); },
-             [&] { saveStaffSubjects(s, {1}, {}); }, [&] { saveAllotments(s, 1, {{1, 1, 0, true}}); }})
+             [&] { saveClassSections(gConn(), s, {1}, {}); }, [&] { saveClassSubjects(gConn(), s, {}, {1}, 3); },
+             [&] { saveStaffSubjects(gConn(), s, {1}, {}); }, [&] { saveAllotments(gConn(), s, 1, {{1, 1, 0, true}}); }})
         EXPECT_EQ(refusalOf(save), QStringLiteral("Nothing to save"));
 }
 
 TEST_F(TimetableMastersTest, AllotmentsCountInPlannedAndReplaceTheirPair)
 {
     allotmentSchool();
-    const QList<StaffLoad> loads = staffLoads();
+    const QList<StaffLoad> loads = staffLoads(gConn());
     ASSERT_EQ(loads.size(), 3);
     EXPECT_FALSE(loads[0].planned.has_value());
     EXPECT_EQ(loads[1].planned, 3);
 
     // Rao's Maths in VI A and VI B: VI A has 3 of its 5 periods planned (by Devi)
-    const QList<ClassSectionLine> lines = classSectionLines(1);
+    const QList<ClassSectionLine> lines = classSectionLines(gConn(), 1);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0].className + lines[0].sectionName, QStringLiteral("VIA"));
     EXPECT_EQ(lines[0].periods, 5);
     EXPECT_EQ(lines[0].planned, 3);
     EXPECT_EQ(lines[0].classStaff, QString());
     EXPECT_EQ(lines[1].planned, 0);
-    EXPECT_EQ(classSectionLines(2).size(), 4); // Maths and Science in both sections
-    EXPECT_EQ(classSectionLines(2)[0].classStaff, QStringLiteral("Y"));
+    EXPECT_EQ(classSectionLines(gConn(), 2).size(), 4); // Maths and Science in both sections
+    EXPECT_EQ(classSectionLines(gConn(), 2)[0].classStaff, QStringLiteral("Y"));
 
     const QString before = rows("select StaffClassSubjectID from StaffClassSubject").first();
-    saveAllotments(s, 2, {{1, 1, 2, false}, {2, 1, 0, true}, {1, 2, 4, false}});
+    saveAllotments(gConn(), s, 2, {{1, 1, 2, false}, {2, 1, 0, true}, {1, 2, 4, false}});
     EXPECT_EQ(rows("select StaffClassSubjectID || '|' || ClassSectionid || '|' || NoofPeriods || '|' || ClassStaff "
                    "from StaffClassSubject order by 1"),
               (QStringList{before + QStringLiteral("|1|2|N"), QStringLiteral("2|1|4|N")}));
@@ -195,13 +195,13 @@ TEST_F(TimetableMastersTest, CombinedClassTakesTheNextIdWithAMemberPerChoice)
 {
     run("insert into SectionMaster (Sectionid, SectionName, Status) values (2, 'B', 1)");
     run("insert into CombineClass (Ccid, ccName) values (1, 'Choir')");
-    EXPECT_EQ(proposeCombinedClassId(), 2);
+    EXPECT_EQ(proposeCombinedClassId(gConn()), 2);
     run("insert into CombineClass (Ccid, ccName) values (2, 'Band')"); // meanwhile
-    EXPECT_EQ(saveCombinedClass(s, QStringLiteral(" Maths VI "), {1}, {1, 2}, {1}), 3);
+    EXPECT_EQ(saveCombinedClass(gConn(), s, QStringLiteral(" Maths VI "), {1}, {1, 2}, {1}), 3);
     EXPECT_EQ(rows("select ccName from CombineClass where Ccid = 3"), QStringList{"Maths VI"});
     EXPECT_EQ(rows("select Ccid || '|' || Classid || '|' || sectionid || '|' || Subjectid from CombineClassDet order by 1"),
               (QStringList{"3|1|1|1", "3|1|2|1"}));
-    EXPECT_EQ(saveCombinedClass(s, QStringLiteral("Empty"), {}, {}, {}), 4); // written all the same
+    EXPECT_EQ(saveCombinedClass(gConn(), s, QStringLiteral("Empty"), {}, {}, {}), 4); // written all the same
 }
 
 TEST_F(TimetableMastersTest, WindowOffersActiveRowsAndSavesTheCurrentTab)

@@ -73,26 +73,26 @@ TEST_F(TimetableFixture, WeekHasClassPeriodsByTimeOfDayAndWorkingDays)
 TEST_F(TimetableFixture, ClassHourIdsAndNames)
 {
     const school::SessionContext s = school::sessionContext();
-    const int proposed = proposeClassHourId();
+    const int proposed = proposeClassHourId(gConn());
     EXPECT_EQ(proposed, 8);
     run("insert into TimeTableMaster (TimeTableID, Period, Type) values (8, 'Other', 'C')"); // another workstation
-    saveClassHour(s, {QString::number(proposed), proposed, QTime(11, 10), QTime(12, 0), QStringLiteral(" III "),
+    saveClassHour(gConn(), s, {QString::number(proposed), proposed, QTime(11, 10), QTime(12, 0), QStringLiteral(" III "),
                       QStringLiteral("CLASS")});
     EXPECT_EQ(firstColumn(QStringLiteral("select TimeTableID || '|' || Period from TimeTableMaster where TimeTableID >= 8 "
                                     "order by 1")),
               (QStringList{"8|Other", "9|III"}));
-    saveClassHour(s, {QStringLiteral("8"), 10, QTime(12, 0), QTime(12, 40), QStringLiteral("Lunch"),
+    saveClassHour(gConn(), s, {QStringLiteral("8"), 10, QTime(12, 0), QTime(12, 40), QStringLiteral("Lunch"),
                       QStringLiteral("LUNCH")});
     EXPECT_EQ(firstColumn(QStringLiteral("select Period || '|' || Type from TimeTableMaster where TimeTableID = 8")),
               QStringList{"Lunch|L"});
     for (const char* id : {"0", "-2", "x", "2.5"})
-        EXPECT_EQ(refusalOf([&] { saveClassHour(s, {QLatin1String(id), 10, {}, {}, QStringLiteral("P"), QStringLiteral("CLASS")}); }),
+        EXPECT_EQ(refusalOf([&] { saveClassHour(gConn(), s, {QLatin1String(id), 10, {}, {}, QStringLiteral("P"), QStringLiteral("CLASS")}); }),
                   QStringLiteral("Please Enter Valid Time Table ID"))
             << id;
-    EXPECT_EQ(refusalOf([&] { saveClassHour(s, {QStringLiteral("10"), 10, QTime(14, 0), QTime(14, 40),
+    EXPECT_EQ(refusalOf([&] { saveClassHour(gConn(), s, {QStringLiteral("10"), 10, QTime(14, 0), QTime(14, 40),
                                              QStringLiteral("Eleventh hr"), QStringLiteral("CLASS")}); }),
               QStringLiteral("Text can hold at most 10 characters"));
-    const QList<ClassHour> hours = classHours();
+    const QList<ClassHour> hours = classHours(gConn());
     ASSERT_EQ(hours.size(), 5);
     EXPECT_EQ(hours.first().period, QStringLiteral("I"));
 }
@@ -132,7 +132,7 @@ TEST_F(TimetableFixture, ClassHourRefusesBadHoursNamesAndTypes)
         SCOPED_TRACE(c.what);
         const QStringList before = firstColumn(rows);
         EXPECT_EQ(refusalOf([&] {
-                      saveClassHour(s, {QLatin1String(c.id), 8, c.start, c.end, QLatin1String(c.period), QLatin1String(c.type)});
+                      saveClassHour(gConn(), s, {QLatin1String(c.id), 8, c.start, c.end, QLatin1String(c.period), QLatin1String(c.type)});
                   }),
                   c.refusal);
         if (!c.refusal.isEmpty()) {
@@ -154,7 +154,7 @@ TEST_F(TimetableFixture, TwoWorkstationsAddingOverlappingHoursKeepTheFirst)
         },
         [] {
             EXPECT_EQ(refusalOf([] {
-                          saveClassHour(school::sessionContext(), {QStringLiteral("8"), 8, QTime(11, 30), QTime(12, 10),
+                          saveClassHour(gConn(), school::sessionContext(), {QStringLiteral("8"), 8, QTime(11, 30), QTime(12, 10),
                                                                    QStringLiteral("Extra"), QStringLiteral("CLASS")});
                       }),
                       QStringLiteral("The period overlaps III     11:10AM-12:00PM"));
@@ -180,12 +180,12 @@ TEST_F(TimetableFixture, SaveRefusesAStaffMemberBookedInAnotherClass)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         run("delete from TimeTableEntry where Classid = 1");
-        EXPECT_EQ(refusalOf([&] { saveClassWeek(s, 1, 1, {}, {{3, 5, 2, 2, {}, {}}, c.entry}); }), QLatin1String(c.refusal));
+        EXPECT_EQ(refusalOf([&] { saveClassWeek(gConn(), s, 1, 1, {}, {{3, 5, 2, 2, {}, {}}, c.entry}); }), QLatin1String(c.refusal));
         EXPECT_EQ(saved().last(), QStringLiteral("2|1|7|1|1")); // VII keeps its entry
         EXPECT_EQ(saved().size(), *c.refusal ? 1 : 3);
     }
     // saving a class again replaces its own week, its staff are no clash with themselves
-    saveClassWeek(s, 2, 1, classWeek(2, 1), {{1, 7, 1, 2, {}, {}}});
+    saveClassWeek(gConn(), s, 2, 1, classWeek(gConn(), 2, 1), {{1, 7, 1, 2, {}, {}}});
     EXPECT_TRUE(saved().contains(QStringLiteral("2|1|7|1|2")));
 }
 
@@ -199,7 +199,7 @@ TEST_F(TimetableFixture, TwoWorkstationsSavingClashingClassesKeepTheFirst)
                            "Classid, Sectionid) values (1, 1, 7, 1, 1, 2, 1)");
         },
         [] {
-            EXPECT_EQ(refusalOf([] { saveClassWeek(school::sessionContext(), 1, 1, {}, {{1, 7, 1, 2, {}, {}}}); })
+            EXPECT_EQ(refusalOf([] { saveClassWeek(gConn(), school::sessionContext(), 1, 1, {}, {{1, 7, 1, 2, {}, {}}}); })
                           .left(15),
                       QStringLiteral("Already Alloted"));
         });
@@ -214,11 +214,11 @@ TEST_F(TimetableFixture, ClassWeekSaveKeepsUnchangedEntriesAndRefusesAWeekChange
     const QString ids = QStringLiteral("select Periodid || '|' || Dayid || '|' || TimeTableId || '|' || Staffid "
                                        "from TimeTableEntry order by Dayid, TimeTableId");
     ASSERT_EQ(firstColumn(ids), (QStringList{"2|1|5|2", "1|1|7|1"}));
-    const QList<WeekEntry> listed = classWeek(1, 1);
-    saveClassWeek(s, 1, 1, listed, {{1, 7, 1, 1, {}, {}}, {2, 5, 2, 2, {}, {}}}); // Monday's II moves to Tuesday
+    const QList<WeekEntry> listed = classWeek(gConn(), 1, 1);
+    saveClassWeek(gConn(), s, 1, 1, listed, {{1, 7, 1, 1, {}, {}}, {2, 5, 2, 2, {}, {}}}); // Monday's II moves to Tuesday
     EXPECT_EQ(firstColumn(ids), (QStringList{"1|1|7|1", "4|2|5|2"})); // Monday's I keeps its row
     // a window that viewed the class before that save
-    EXPECT_EQ(refusalOf([&] { saveClassWeek(s, 1, 1, listed, {{1, 7, 1, 1, {}, {}}}); }), kClassWeekChanged);
+    EXPECT_EQ(refusalOf([&] { saveClassWeek(gConn(), s, 1, 1, listed, {{1, 7, 1, 1, {}, {}}}); }), kClassWeekChanged);
     EXPECT_EQ(saved(), (QStringList{"1|1|7|1|1", "1|2|5|2|2"}));
 }
 
@@ -227,11 +227,11 @@ TEST_F(TimetableFixture, DeleteAndClearTouchOnlyTheirClass)
     const school::SessionContext s = school::sessionContext();
     seedWeek(2, 1, {{1, 7, 1, 1, {}, {}}, {2, 7, 2, 1, {}, {}}});
     seedWeek(1, 1, {{1, 5, 1, 2, {}, {}}, {1, 7, 2, 2, {}, {}}});
-    EXPECT_EQ(classWeek(1, 1).size(), 2);
-    EXPECT_EQ(classWeek(1, 1).first().staffName, QStringLiteral("Rao"));
-    deleteWeekEntry(s, 1, 1, 1, 7);
+    EXPECT_EQ(classWeek(gConn(), 1, 1).size(), 2);
+    EXPECT_EQ(classWeek(gConn(), 1, 1).first().staffName, QStringLiteral("Rao"));
+    deleteWeekEntry(gConn(), s, 1, 1, 1, 7);
     EXPECT_EQ(saved(), (QStringList{"1|1|5|1|2", "2|1|7|1|1", "2|2|7|2|1"}));
-    clearClassWeek(s, 1, 1);
+    clearClassWeek(gConn(), s, 1, 1);
     EXPECT_EQ(saved(), (QStringList{"2|1|7|1|1", "2|2|7|2|1"}));
 }
 
