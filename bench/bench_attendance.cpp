@@ -190,7 +190,7 @@ int main(int argc, char** argv)
         const auto [viewMs, viewFloor] = bestOfBoth(
             kRounds,
             [&] {
-                table = attendance::buildPresence(session, kTermFrom, kTermTo, levels, attendance::PresenceKind::Detail);
+                table = attendance::buildPresence(gConn(), session, kTermFrom, kTermTo, levels, attendance::PresenceKind::Detail);
             },
             [&] { rawCounts(); });
         if (!sameTotals("Present Detail View", pivotCounts(table), raw))
@@ -199,7 +199,7 @@ int main(int argc, char** argv)
 
         // a day of the class saved again: the morning's rows laid down (untimed), listed, then
         // the afternoon's marks saved
-        attendance::AttendanceDay day = attendance::loadAttendanceDay(session, kSaveDay, levels, false);
+        attendance::AttendanceDay day = attendance::loadAttendanceDay(gConn(), session, kSaveDay, levels, false);
         QList<qint64> students;
         for (const attendance::AttendanceRow& row : day.rows)
             students << row.studentNo;
@@ -232,7 +232,7 @@ int main(int argc, char** argv)
                                        .arg(columns.join(QStringLiteral(", ")), picks.join(QStringLiteral(", ")), rows),
                           QVariantList{day.dayId, kWorkingYear} + morningArrays);
             });
-            day = attendance::loadAttendanceDay(session, kSaveDay, levels, false);
+            day = attendance::loadAttendanceDay(gConn(), session, kSaveDay, levels, false);
             for (attendance::AttendanceRow& row : day.rows)
                 row.codes = afternoonCodes(row.studentNo);
         };
@@ -283,12 +283,12 @@ int main(int argc, char** argv)
         };
         // one commit a side: its time follows the disk's flush, so the median of many rounds
         const auto [saveMs, saveFloor] = medianOfBoth(
-            kSaveRounds, [&] { attendance::saveAttendanceDay(session, day, kSaveDay); }, byHand, prepare);
+            kSaveRounds, [&] { attendance::saveAttendanceDay(gConn(), session, day, kSaveDay); }, byHand, prepare);
         prepare();
         byHand();
         const QStringList handRows = dayRows(day.dayId);
         prepare();
-        attendance::saveAttendanceDay(session, day, kSaveDay);
+        attendance::saveAttendanceDay(gConn(), session, day, kSaveDay);
         const QStringList savedRows = dayRows(day.dayId);
         if (savedRows != handRows)
             fail(QStringLiteral("Attendance save: the day holds %1 rows, by hand %2 (or their columns differ)")

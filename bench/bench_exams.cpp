@@ -149,7 +149,7 @@ int main(int argc, char** argv)
         if (!sameTotals("Normal view", gridTotals(w.msfView, false), raw))
             fail(QStringLiteral("Normal view: the totals differ from the raw SQL"));
         const double buildMs = bestOf(kRounds, [&] {
-            exams::buildMarkView(exams::MarkViewKind::Normal, w.selectors->filter(), kWorkingYear);
+            exams::buildMarkView(gConn(), exams::MarkViewKind::Normal, w.selectors->filter(), kWorkingYear);
         });
         std::printf("  of which selection and pivot %.2f ms\n", buildMs);
         printTarget(QStringLiteral("Normal view"), normalMs, normalFloor, kTarget);
@@ -160,7 +160,7 @@ int main(int argc, char** argv)
         if (!sameTotals("Grade view", gridTotals(w.msfView, true), raw))
             fail(QStringLiteral("Grade view: the totals differ from the raw SQL"));
         const double gradeBuildMs = bestOf(kRounds, [&] {
-            exams::buildMarkView(exams::MarkViewKind::Grade, w.selectors->filter(), kWorkingYear);
+            exams::buildMarkView(gConn(), exams::MarkViewKind::Grade, w.selectors->filter(), kWorkingYear);
         });
         std::printf("  of which selection, pivot and grades %.2f ms\n", gradeBuildMs);
         printTarget(QStringLiteral("Grade view"), gradeMs, gradeFloor, kTarget);

@@ -223,7 +223,7 @@ int togetherWorker(const QString& side, int round, int index)
         waitForGo();
         for (const stock::IssueInput& in : issues) {
             if (side == QLatin1String("product"))
-                stock::saveStockIssue(session, in);
+                stock::saveStockIssue(gConn(), session, in);
             else
                 handIssue(in);
         }
@@ -308,7 +308,7 @@ int raceWorker(int index)
             in.studentNo = students.value(index);
             in.lines = {{1, raceItem((t + index) % kRaceItems), QStringLiteral("1"), 0}};
             try {
-                stock::saveStockIssue(session, in);
+                stock::saveStockIssue(gConn(), session, in);
             } catch (const DbError& e) {
                 if (e.message() != stock::kValidStockProduct)
                     throw;
@@ -411,7 +411,7 @@ int main(int argc, char** argv)
             kRounds,
             [&] {
                 for (int i = 0; i < kIssuesPerRun; ++i, ++nextProduct)
-                    productRefs << stock::saveStockIssue(session, issueOf(students.value(nextProduct), nextProduct * 5)).tranRefno;
+                    productRefs << stock::saveStockIssue(gConn(), session, issueOf(students.value(nextProduct), nextProduct * 5)).tranRefno;
             },
             [&] {
                 for (int i = 0; i < kIssuesPerRun; ++i, ++nextFloor)

@@ -22,6 +22,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <cstdio>
+#include "school/SessionContext.h"
 
 using namespace vx;
 using namespace vx::bench;
@@ -149,7 +150,7 @@ int main(int argc, char** argv)
         QTemporaryDir folder;
         setProgramFolder(folder.path());
         writePhotos(folder.path(), students);
-        school::buildCertificateTables(school::Certificate::Transfer, refs);
+        school::buildCertificateTables(gConn(), school::Certificate::Transfer, refs);
         const int tcRows = queryValue(gConn(), QStringLiteral("select count(*) from TempTCIssue where STUDENTIMG is not null"))
                                .toInt();
         const int courseRows = queryValue(gConn(), QStringLiteral("select count(*) from TempStudyCourse")).toInt();
@@ -162,14 +163,14 @@ int main(int argc, char** argv)
             + literalInsert(QStringLiteral("TempTCIssue"), QStringLiteral("floortc"))
             + literalInsert(QStringLiteral("TempStudyCourse"), QStringLiteral("floorcourse"));
         const auto [batchMs, scriptMs] = bestOfBoth(
-            kRounds, [&] { school::buildCertificateTables(school::Certificate::Transfer, refs); },
+            kRounds, [&] { school::buildCertificateTables(gConn(), school::Certificate::Transfer, refs); },
             [&] {
                 QSqlQuery s(gConn());
                 if (!s.exec(script))
                     fail(QStringLiteral("TC floor script: ") + s.lastError().text());
             });
         std::printf("%d certificates with photos, %d year rows\n", tcRows, courseRows);
-        std::printf("  of which year rows %.2f ms\n", bestOf(kRounds, [&] { school::buildStudyCourse(refs); }));
+        std::printf("  of which year rows %.2f ms\n", bestOf(kRounds, [&] { school::buildStudyCourse(gConn(), refs); }));
         report(QStringLiteral("TC batch of 200 (year rows, photos)"), batchMs, scriptMs, kTarget);
         setProgramFolder(QString());
     } catch (const DbError& e) {

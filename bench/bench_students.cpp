@@ -217,7 +217,7 @@ int main(int argc, char** argv)
         const auto [saveMs, floorMs] = bestOfBoth(
             kRounds,
             [&] {
-                students::savePlacements(rows, kWorkingYear, 1);
+                students::savePlacements(gConn(), rows, kWorkingYear, 1);
                 placed.into = &saved;
             },
             [&] {
@@ -244,7 +244,7 @@ int main(int argc, char** argv)
         const auto [promoteMs, promoteFloorMs] = bestOfBoth(
             kRounds,
             [&] {
-                studentmaint::promoteAllClasses(kWorkingYear, kNextYear, pairs, 1, false);
+                studentmaint::promoteAllClasses(gConn(), kWorkingYear, kNextYear, pairs, 1, false);
                 moved.into = &promoted;
             },
             [&] {
@@ -261,7 +261,7 @@ int main(int argc, char** argv)
         report(QStringLiteral("promotion of every class"), promoteMs, promoteFloorMs, 1.5);
 
         const studentmaint::Sheet sheet = importSheet();
-        const QVariantList importValues = importArrays(sheet, studentmaint::batchJoinDate(kWorkingYear, false));
+        const QVariantList importValues = importArrays(sheet, studentmaint::batchJoinDate(gConn(), kWorkingYear, false));
         const QVariant counter =
             queryValue(gConn(), QStringLiteral("select Value from AccessControl where Accessid = 'StudentRefno'"));
         // the rows of the side just timed are read before they are cleared, outside its time
@@ -280,7 +280,7 @@ int main(int argc, char** argv)
         const auto [importMs, importFloorMs] = bestOfBoth(
             kRounds,
             [&] {
-                studentmaint::importStudents(sheet, kWorkingYear, false, 1, false);
+                studentmaint::importStudents(gConn(), sheet, kWorkingYear, false, 1, false);
                 justWritten = &imported;
             },
             [&] {

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include "db/Connection.h"
 
 namespace vx::accounts {
 
@@ -118,7 +119,7 @@ bool confirmAccountCell(QLineEdit* editor, Grid* entry, int nameCol, QString* id
     QString storedId;
     std::optional<QString> name;
     const QString typed = editor->text();
-    if (!runShowingErrors([&] { name = accountNameById(typed, &storedId); }))
+    if (!runShowingErrors([&] { name = accountNameById(gConn(), typed, &storedId); }))
         return false;
     if (!name) {
         msgInfo(QStringLiteral("Please Enter Valid Account Name"));

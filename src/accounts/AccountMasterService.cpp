@@ -12,6 +12,7 @@
 #include "db/TextLengths.h"
 
 #include <QDate>
+#include "school/SessionContext.h"
 
 namespace vx::accounts {
 
@@ -20,23 +21,23 @@ QString nextAccountIdPreview()
     return QString::number(leadingNumber(GetAccessSetting(QStringLiteral("Accountid"), QStringLiteral("0"))) + 1);
 }
 
-QString saveAccount(const AccountInput& account)
+QString saveAccount(QSqlDatabase db, const school::SessionContext& session, const AccountInput& account)
 {
     if (account.name.isEmpty())
         throw DbError(QStringLiteral("Please Enter Account Name"));
     checkTextLengths({{QStringLiteral("Account Name"), account.name, kAccountNameLength}});
     QString id = account.editId;
-    runInTransaction(gConn(), [&] {
+    runInTransaction(db, [&] {
         // Held to the commit: a second workstation's account waits, then sees this one.
-        lockTable(gConn(), QStringLiteral("AccountMaster"));
-        if (queryValue(gConn(),
+        lockTable(db, QStringLiteral("AccountMaster"));
+        if (queryValue(db,
                        QStringLiteral("select 1 from AccountMaster where %1 and Acctid is distinct from ?")
                            .arg(sameName(QStringLiteral("AcctName"))),
                        {account.name, account.editId.isEmpty() ? QVariant() : QVariant(account.editId)})
                 .isValid())
             throw DbError(QStringLiteral("This Account Name is Already Enter"));
         const QVariant group = queryValue(
-            gConn(),
+            db,
             QStringLiteral("select AcctGroupid from AccountGroup where %1 order by AcctGroupid limit 1")
                 .arg(sameName(QStringLiteral("AcctGroupName"))),
             {account.groupName});
@@ -44,7 +45,7 @@ QString saveAccount(const AccountInput& account)
             throw DbError(QStringLiteral("Invalid Account Group"));
         const QString inTb = account.inTrialBalance ? QStringLiteral("Y") : QStringLiteral("N");
         if (!account.editId.isEmpty()) {
-            QSqlQuery q = execQuery(gConn(),
+            QSqlQuery q = execQuery(db,
                                     QStringLiteral("update AccountMaster set AcctName = ?, AcctGroupid = ?, InTB = ?, "
                                                    "Userid = ?, LastUpdate = ? where Acctid = ?"),
                                     {account.name, group, inTb, gUserId.toInt(), QDate::currentDate(), account.editId});
@@ -52,12 +53,12 @@ QString saveAccount(const AccountInput& account)
                 throw DbError(QStringLiteral("Please Select Valid Account"));
             return;
         }
-        id = QString::number(drawCounter(gConn(), QStringLiteral("Accountid"), gNetSave));
-        if (queryValue(gConn(), QStringLiteral("select 1 from AccountMaster where %1").arg(sameName(QStringLiteral("Acctid"))),
+        id = QString::number(drawCounter(db, QStringLiteral("Accountid"), session.logStatements));
+        if (queryValue(db, QStringLiteral("select 1 from AccountMaster where %1").arg(sameName(QStringLiteral("Acctid"))),
                        {id})
                 .isValid())
             throw DbError(QStringLiteral("This Account id is Already Enter"));
-        execQuery(gConn(),
+        execQuery(db,
                   QStringLiteral("insert into AccountMaster (Acctid, AcctName, AcctGroupid, InTB, Userid, LastUpdate) "
                                  "values (?, ?, ?, ?, ?, ?)"),
                   {id, account.name, group, inTb, gUserId.toInt(), QDate::currentDate()});
@@ -103,7 +104,7 @@ QString ledgerWords(const QString& code)
     return {};
 }
 
-int saveGroup(const GroupInput& group)
+int saveGroup(QSqlDatabase db, const GroupInput& group)
 {
     if (group.name.isEmpty())
         throw DbError(QStringLiteral("Enter Account Group Name"));
@@ -114,19 +115,19 @@ int saveGroup(const GroupInput& group)
     if (order > kLargestStoredQuantity || order < -kLargestStoredQuantity - 1)
         throw DbError(QStringLiteral("Invalid Display Order"));
     int id = group.editId;
-    runInTransaction(gConn(), [&] {
-        lockTable(gConn(), QStringLiteral("AccountGroup"));
+    runInTransaction(db, [&] {
+        lockTable(db, QStringLiteral("AccountGroup"));
         if (id == 0)
-            id = nextNumber(gConn(), QStringLiteral("AccountGroup"), QStringLiteral("AcctGroupid"));
+            id = nextNumber(db, QStringLiteral("AccountGroup"), QStringLiteral("AcctGroupid"));
         // The first other group of that name; none makes the group its own parent.
         const QVariant parent = queryValue(
-            gConn(),
+            db,
             QStringLiteral("select AcctGroupid from AccountGroup where %1 and AcctGroupid <> ? order by AcctGroupid limit 1")
                 .arg(sameName(QStringLiteral("AcctGroupName"))),
             {group.underName, id});
         const QString under = QString::number(parent.isValid() ? parent.toInt() : id);
         if (group.editId != 0) {
-            QSqlQuery q = execQuery(gConn(),
+            QSqlQuery q = execQuery(db,
                                     QStringLiteral("update AccountGroup set AcctGroupName = ?, GroupUnder = ?, GroupLedger = ?, "
                                                    "GroupType = coalesce(?, GroupType), displayOrder = ? where AcctGroupid = ?"),
                                     {group.name, under, group.ledger,
@@ -135,7 +136,7 @@ int saveGroup(const GroupInput& group)
                 throw DbError(QStringLiteral("Please Select Valid Account Group"));
             return;
         }
-        execQuery(gConn(),
+        execQuery(db,
                   QStringLiteral("insert into AccountGroup (AcctGroupid, AcctGroupName, GroupUnder, GroupLedger, GroupType, "
                                  "displayOrder) values (?, ?, ?, ?, ?, ?)"),
                   {id, group.name, under, group.ledger, group.type, order});

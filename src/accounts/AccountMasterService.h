@@ -4,6 +4,8 @@
 // widgets.
 #include <QString>
 #include <optional>
+#include "school/SessionContext.h"
+#include <QSqlDatabase>
 
 namespace vx::accounts {
 
@@ -21,7 +23,7 @@ QString nextAccountIdPreview();
 // "This Account Name is Already Enter" (another account of that name: letter case and trailing
 // blanks ignored), "Invalid Account Group", "This Account id is Already Enter" (the drawn id is
 // taken), "Please Select Valid Account" (the edited account is gone).
-QString saveAccount(const AccountInput& account);
+QString saveAccount(QSqlDatabase db, const school::SessionContext& session, const AccountInput& account);
 
 struct GroupInput {
     int editId = 0;       // the group loaded by Edit; 0 for a new group
@@ -40,6 +42,6 @@ QString ledgerWords(const QString& code);
 // Saves the group and gives its id. Refusals: "Enter Account Group Name",
 // "Please Select Group Ledger", "Invalid Display Order" (beyond its int column), "Please Select
 // Valid Account Group" (the edited group is gone).
-int saveGroup(const GroupInput& group);
+int saveGroup(QSqlDatabase db, const GroupInput& group);
 
 } // namespace vx::accounts

@@ -71,11 +71,11 @@ QString journalParticularsSql(const QString& accountColumn)
     return particularsSql(accountColumn);
 }
 
-std::optional<int> dayBookUnit(const QString& unitName)
+std::optional<int> dayBookUnit(QSqlDatabase db, const QString& unitName)
 {
     if (unitName.trimmed().isEmpty())
         return std::nullopt;
-    const QVariant id = queryValue(gConn(),
+    const QVariant id = queryValue(db,
                                    QStringLiteral("select Companyid from Companymaster where %1 order by Companyid limit 1")
                                        .arg(sameName(QStringLiteral("CompanyName"))),
                                    {unitName});
@@ -285,10 +285,10 @@ BoundStatement ledgerStatement(const QString& acctId, const QDate& from, const Q
     return s;
 }
 
-void readConsistently(const std::function<void()>& fn)
+void readConsistently(QSqlDatabase db, const std::function<void()>& fn)
 {
-    runInTransaction(gConn(), [&] {
-        execQuery(gConn(), QStringLiteral("set transaction isolation level repeatable read"));
+    runInTransaction(db, [&] {
+        execQuery(db, QStringLiteral("set transaction isolation level repeatable read"));
         fn();
     });
 }

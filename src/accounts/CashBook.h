@@ -27,7 +27,7 @@ struct CashBookFilter {
 };
 
 // The unit a day book names: none for an empty name, -1 for an unknown one.
-std::optional<int> dayBookUnit(const QString& unitName);
+std::optional<int> dayBookUnit(QSqlDatabase db, const QString& unitName);
 
 // One statement: the cash opening at From and the lines of every account but 'CASH' from From to
 // To grouped per account, narration, cheque and kind. Columns "Sno", "DrCr", "Tranmode",
@@ -77,6 +77,6 @@ struct NetBalance {
 NetBalance netBalance(Money creditTotal, Money debitTotal);
 
 // Runs fn in one repeatable-read transaction of the main connection (a View's reads see one state).
-void readConsistently(const std::function<void()>& fn);
+void readConsistently(QSqlDatabase db, const std::function<void()>& fn);
 
 } // namespace vx::accounts

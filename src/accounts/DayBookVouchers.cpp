@@ -47,13 +47,13 @@ BoundStatement voucherLinesStatement(const QString& tranRefno, int studyYearId)
     return {sql, {studyYearId, tranRefno}};
 }
 
-std::optional<VoucherHead> loadableVoucher(const QString& tranRefno, int studyYearId)
+std::optional<VoucherHead> loadableVoucher(QSqlDatabase db, const QString& tranRefno, int studyYearId)
 {
-    QSqlQuery check = runQuery(QStringLiteral("select 1 from %1 as j where j.TranRefno = ? and j.AcctranNo = 0").arg(liveJournal()),
+    QSqlQuery check = execQuery(db, QStringLiteral("select 1 from %1 as j where j.TranRefno = ? and j.AcctranNo = 0").arg(liveJournal()),
                                {studyYearId, tranRefno});
     if (!nextRow(check))
         return std::nullopt;
-    QSqlQuery head = runQuery(QStringLiteral("select Tranno, TranDay from %1 as j where j.TranRefno = ? limit 1").arg(liveJournal()),
+    QSqlQuery head = execQuery(db, QStringLiteral("select Tranno, TranDay from %1 as j where j.TranRefno = ? limit 1").arg(liveJournal()),
                               {studyYearId, tranRefno});
     VoucherHead out;
     if (nextRow(head)) {
@@ -63,10 +63,10 @@ std::optional<VoucherHead> loadableVoucher(const QString& tranRefno, int studyYe
     return out;
 }
 
-QStringList bankAccountNames()
+QStringList bankAccountNames(QSqlDatabase db)
 {
     QStringList names;
-    QSqlQuery q = runQuery(QStringLiteral("select AcctName from AccountMaster where AcctGroupid in (2) order by AcctName"));
+    QSqlQuery q = execQuery(db, QStringLiteral("select AcctName from AccountMaster where AcctGroupid in (2) order by AcctName"));
     while (nextRow(q))
         names << q.value(0).toString();
     return names;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <QSqlDatabase>
 
 namespace vx::accounts {
 
@@ -25,9 +26,9 @@ struct VoucherHead {
 
 // The number and date of a live voucher that can be loaded (its first rows, AcctranNo 0);
 // nullopt when it is gone or cancelled.
-std::optional<VoucherHead> loadableVoucher(const QString& tranRefno, int studyYearId);
+std::optional<VoucherHead> loadableVoucher(QSqlDatabase db, const QString& tranRefno, int studyYearId);
 
 // The bank accounts (group 2) by name, for the payment and contra lists.
-QStringList bankAccountNames();
+QStringList bankAccountNames(QSqlDatabase db);
 
 } // namespace vx::accounts

@@ -25,7 +25,7 @@ QString liveOpenings()
         "Companyid from AccountOpening where StudyYearid = ? and ") + school::liveRow() + QStringLiteral(")");
 }
 
-Money accountBalance(const QString& acctId, const QDate& day, int studyYearId)
+Money accountBalance(QSqlDatabase db, const QString& acctId, const QDate& day, int studyYearId)
 {
     const QString sql =
         QStringLiteral("select coalesce(sum(b), 0) from ("
@@ -33,17 +33,17 @@ Money accountBalance(const QString& acctId, const QDate& day, int studyYearId)
                        "union all select case when j.Trantype = 'D' then j.Amount else -j.Amount end "
                        "from %2 as j where j.AcctID = ? and j.Trandate < ?) as x")
             .arg(liveOpenings(), liveJournal());
-    return Money::fromVariant(queryValue(gConn(), sql, {studyYearId, acctId, studyYearId, acctId, day.addDays(1)}));
+    return Money::fromVariant(queryValue(db, sql, {studyYearId, acctId, studyYearId, acctId, day.addDays(1)}));
 }
 
-QString accountIdByName(const QString& name)
+QString accountIdByName(QSqlDatabase db, const QString& name)
 {
-    return school::accountIdNamed(gConn(), name);
+    return school::accountIdNamed(db, name);
 }
 
-std::optional<QString> accountNameById(const QString& id, QString* storedId)
+std::optional<QString> accountNameById(QSqlDatabase db, const QString& id, QString* storedId)
 {
-    QSqlQuery q = runQuery(QStringLiteral("select Acctid, AcctName from AccountMaster where %1 order by Acctid limit 1")
+    QSqlQuery q = execQuery(db, QStringLiteral("select Acctid, AcctName from AccountMaster where %1 order by Acctid limit 1")
                                .arg(sameName(QStringLiteral("Acctid"))),
                            {id});
     if (!nextRow(q))

@@ -26,12 +26,12 @@ using school::workingYear;
 
 // An account's balance (debit positive) on a day: its openings of the year (all units) plus
 // its live postings of the year dated on or before the day.
-Money accountBalance(const QString& acctId, const QDate& day, int studyYearId);
+Money accountBalance(QSqlDatabase db, const QString& acctId, const QDate& day, int studyYearId);
 
 // The id of an account by name (see sameName), empty when none; the lowest id on a tie.
-QString accountIdByName(const QString& name);
+QString accountIdByName(QSqlDatabase db, const QString& name);
 // The account's name by id (letter case and trailing blanks ignored), nullopt when none.
-std::optional<QString> accountNameById(const QString& id, QString* storedId = nullptr);
+std::optional<QString> accountNameById(QSqlDatabase db, const QString& id, QString* storedId = nullptr);
 
 // A typed amount to be stored: empty is 0, a plain number is its value, anything else is
 // refused with "Invalid Amount".

@@ -10,6 +10,7 @@
 #include "db/TextLengths.h"
 
 #include <QDate>
+#include "school/SessionContext.h"
 
 namespace vx::accounts {
 
@@ -20,20 +21,20 @@ const QString kUnitRows = QStringLiteral("coalesce(Companyid, 0) = ?");
 
 } // namespace
 
-int openingUnit(const QString& unitName)
+int openingUnit(QSqlDatabase db, const QString& unitName)
 {
     if (unitName.trimmed().isEmpty())
         return 0;
-    return queryValue(gConn(),
+    return queryValue(db,
                       QStringLiteral("select Companyid from Companymaster where %1 order by Companyid limit 1")
                           .arg(sameName(QStringLiteral("CompanyName"))),
                       {unitName})
         .toInt();
 }
 
-QList<OpeningLine> loadOpenings(int unitId, int studyYearId)
+QList<OpeningLine> loadOpenings(QSqlDatabase db, int unitId, int studyYearId)
 {
-    QSqlQuery q = runQuery(QStringLiteral("select o.Acctid, (select m.AcctName from AccountMaster m where m.Acctid = o.Acctid "
+    QSqlQuery q = execQuery(db, QStringLiteral("select o.Acctid, (select m.AcctName from AccountMaster m where m.Acctid = o.Acctid "
                                           "order by m.AcctName limit 1) as n, o.Credit, o.Debit, o.Narration "
                                           "from AccountOpening o where o.StudyYearid = ? and %1 "
                                           "order by n nulls first, o.Entryorder, o.Acctid")
@@ -52,15 +53,15 @@ bool OpeningEntry::isBlank() const
         && narration.trimmed().isEmpty();
 }
 
-void saveOpenings(const QString& unitName, int loadedUnit, const QList<OpeningEntry>& entries)
+void saveOpenings(QSqlDatabase db, const school::SessionContext& session, const QString& unitName, int loadedUnit, const QList<OpeningEntry>& entries)
 {
     QList<StoredText> narrations;
     for (const OpeningEntry& e : entries)
         if (!e.isBlank())
             narrations.append({QStringLiteral("Narration"), e.narration, kNarrationLength});
     checkTextLengths(narrations);
-    runInTransaction(gConn(), [&] {
-        if (openingUnit(unitName) != loadedUnit)
+    runInTransaction(db, [&] {
+        if (openingUnit(db, unitName) != loadedUnit)
             throw DbError(QStringLiteral("Please View the Account Group before Saving"));
         struct Row {
             QString acct;
@@ -72,18 +73,18 @@ void saveOpenings(const QString& unitName, int loadedUnit, const QList<OpeningEn
             if (e.isBlank())
                 continue;
             QString acct;
-            if (e.accountId.trimmed().isEmpty() || !accountNameById(e.accountId, &acct))
+            if (e.accountId.trimmed().isEmpty() || !accountNameById(db, e.accountId, &acct))
                 throw DbError(QStringLiteral("Please Enter Valid Account Name"));
             rows << Row{acct, typedStoredAmount(e.credit), typedStoredAmount(e.debit), e.narration};
         }
         if (rows.isEmpty())
             throw DbError(QStringLiteral("Please Enter Account Detail"));
-        const int year = workingYear();
-        execQuery(gConn(), QStringLiteral("delete from AccountOpening where StudyYearid = ? and %1").arg(kUnitRows),
+        const int year = session.studyYearId;
+        execQuery(db, QStringLiteral("delete from AccountOpening where StudyYearid = ? and %1").arg(kUnitRows),
                   {year, loadedUnit});
         int order = 0;
         for (const Row& r : rows)
-            execQuery(gConn(),
+            execQuery(db,
                       QStringLiteral("insert into AccountOpening (Acctid, Debit, Credit, Narration, Entryorder, Companyid, "
                                      "Cancel, StudyYearid, userid, LastUpdated) values (?, ?, ?, ?, ?, ?, '', ?, ?, ?)"),
                       {r.acct, r.debit.toVariant(), r.credit.toVariant(), r.narration, ++order, loadedUnit, year,

@@ -6,11 +6,13 @@
 
 #include <QList>
 #include <QString>
+#include "school/SessionContext.h"
+#include <QSqlDatabase>
 
 namespace vx::accounts {
 
 // The unit a name selects: its Companyid, or 0 (rows without unit) for an empty or unknown name.
-int openingUnit(const QString& unitName);
+int openingUnit(QSqlDatabase db, const QString& unitName);
 
 struct OpeningLine {
     QString accountId;
@@ -21,7 +23,7 @@ struct OpeningLine {
 };
 
 // The unit's rows of the year, ordered by account name.
-QList<OpeningLine> loadOpenings(int unitId, int studyYearId);
+QList<OpeningLine> loadOpenings(QSqlDatabase db, int unitId, int studyYearId);
 
 struct OpeningEntry {
     QString accountId; // as typed; stored as the master's id
@@ -36,6 +38,6 @@ struct OpeningEntry {
 // Saving" (unitName selects another unit than loadedUnit), "Please Enter Account Detail"
 // (nothing to save), "Please Enter Valid Account Name", "Invalid Amount", "Narration can hold at
 // most 100 characters" (before anything is written).
-void saveOpenings(const QString& unitName, int loadedUnit, const QList<OpeningEntry>& entries);
+void saveOpenings(QSqlDatabase db, const school::SessionContext& session, const QString& unitName, int loadedUnit, const QList<OpeningEntry>& entries);
 
 } // namespace vx::accounts

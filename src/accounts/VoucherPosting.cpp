@@ -12,6 +12,7 @@
 #include "db/Sql.h"
 #include "db/TextLengths.h"
 #include "school/Posting.h"
+#include "school/SessionContext.h"
 
 namespace vx::accounts {
 
@@ -21,10 +22,10 @@ bool VoucherLine::isBlank() const
         && narration.trimmed().isEmpty();
 }
 
-VoucherPair voucherPair(const VoucherLine& line)
+VoucherPair voucherPair(QSqlDatabase db, const VoucherLine& line)
 {
     QString account;
-    if (line.accountId.trimmed().isEmpty() || !accountNameById(line.accountId, &account))
+    if (line.accountId.trimmed().isEmpty() || !accountNameById(db, line.accountId, &account))
         throw DbError(QStringLiteral("Please Enter Valid Account Name"));
     const Money credit = typedStoredAmount(line.credit);
     const Money debit = typedStoredAmount(line.debit);
@@ -32,7 +33,7 @@ VoucherPair voucherPair(const VoucherLine& line)
     if (debitSide == (credit > Money()))
         throw DbError(QStringLiteral("Please Enter Either Credit or Debit"));
 
-    const QString payAccount = GetPayModeAccountId(gConn(), line.pay, line.contra);
+    const QString payAccount = GetPayModeAccountId(db, line.pay, line.contra);
     VoucherPair p;
     p.debitAccount = debitSide ? account : payAccount;
     p.creditAccount = debitSide ? payAccount : account;
@@ -46,7 +47,7 @@ VoucherPair voucherPair(const VoucherLine& line)
     return p;
 }
 
-VoucherSaved saveVoucher(const VoucherInput& input)
+VoucherSaved saveVoucher(QSqlDatabase db, const school::SessionContext& session, const VoucherInput& input)
 {
     const bool edit = !input.loadedRefno.isEmpty();
     if (!gCanAdd || (edit && !gCanEdit))
@@ -65,18 +66,18 @@ VoucherSaved saveVoucher(const VoucherInput& input)
     checkTextLengths(texts);
 
     school::SessionContext context = school::sessionContext();
-    context.studyYearId = workingYear();
+    context.studyYearId = session.studyYearId;
     VoucherSaved saved;
-    runInTransaction(gConn(), [&] {
-        school::Journal journal(gConn(), context);
+    runInTransaction(db, [&] {
+        school::Journal journal(db, context);
         journal.checkEntryDate(input.date);
         QList<VoucherPair> pairs;
         for (const VoucherLine* l : lines)
-            pairs << voucherPair(*l);
+            pairs << voucherPair(db, *l);
 
         if (edit) {
             // Row locks: a second workstation saving the same voucher waits, then finds it gone.
-            QSqlQuery old = runQuery(QStringLiteral("select Tranno, cast(Trandate as date), coalesce(Cancel, '') "
+            QSqlQuery old = execQuery(db, QStringLiteral("select Tranno, cast(Trandate as date), coalesce(Cancel, '') "
                                                     "from AccTran where TranRefno = ? for update"),
                                      {input.loadedRefno});
             bool any = false;
@@ -96,9 +97,9 @@ VoucherSaved saveVoucher(const VoucherInput& input)
                 throw DbError(QStringLiteral("Please Select Valid Transaction"));
             journal.removeReference(input.loadedRefno);
         } else {
-            saved.voucherNo = static_cast<int>(drawCounter(gConn(), QStringLiteral("DBBillNo"), gNetSave));
+            saved.voucherNo = static_cast<int>(drawCounter(db, QStringLiteral("DBBillNo"), session.logStatements));
         }
-        saved.tranRefno = school::drawReference(gConn(), context);
+        saved.tranRefno = school::drawReference(db, context);
 
         for (qsizetype i = 0; i < pairs.size(); ++i) {
             const VoucherLine& l = *lines[i];

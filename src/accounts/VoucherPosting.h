@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 #include <optional>
+#include "school/SessionContext.h"
+#include <QSqlDatabase>
 
 namespace vx::accounts {
 
@@ -51,9 +53,9 @@ struct VoucherPair {
 // "Please Select Valid Year", "Please Select Valid Date",
 // "Please Enter Valid Account Name", "Invalid Amount", "Please Enter Either Credit or Debit",
 // "Please Select Valid Transaction" (the loaded voucher is gone, changed or cancelled).
-VoucherSaved saveVoucher(const VoucherInput& input);
+VoucherSaved saveVoucher(QSqlDatabase db, const school::SessionContext& session, const VoucherInput& input);
 
 // The pair one line posts; the account check reads the master. Throws the line refusals.
-VoucherPair voucherPair(const VoucherLine& line);
+VoucherPair voucherPair(QSqlDatabase db, const VoucherLine& line);
 
 } // namespace vx::accounts

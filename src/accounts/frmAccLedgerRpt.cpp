@@ -59,8 +59,8 @@ bool frmAccLedgerRpt::cmdView_Click()
     const QDate to = dtpToDate->date();
     bool filled = false;
     runShowingErrors([&] {
-        readConsistently([&] {
-            const BoundStatement s = ledgerStatement(accountIdByName(name), from, to, workingYear());
+        readConsistently(gConn(), [&] {
+            const BoundStatement s = ledgerStatement(accountIdByName(gConn(), name), from, to, workingYear());
             filled = FillGridFromSql(msfView, s.sql, s.values, 500, 0, 0, true);
         });
     });

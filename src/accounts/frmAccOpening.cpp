@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include "school/SessionContext.h"
 
 namespace vx::accounts {
 
@@ -160,8 +161,8 @@ void frmAccOpening::SetEntryGrid()
 void frmAccOpening::ViewGrid()
 {
     m_editor->discard();
-    const int unit = openingUnit(cboCompany->currentText());
-    const QList<OpeningLine> lines = loadOpenings(unit, workingYear());
+    const int unit = openingUnit(gConn(), cboCompany->currentText());
+    const QList<OpeningLine> lines = loadOpenings(gConn(), unit, workingYear());
     m_loadedUnit = unit;
     GridUpdate update(msfEntry);
     msfEntry->clear();
@@ -201,7 +202,7 @@ bool frmAccOpening::cmdSave_Click()
                                 msfEntry->textMatrix(r, kOpDebit), msfEntry->textMatrix(r, kOpNarration)};
     if (!OpenConnection())
         return false;
-    if (!runShowingErrors([&] { saveOpenings(cboCompany->currentText(), m_loadedUnit, entries); }))
+    if (!runShowingErrors([&] { saveOpenings(gConn(), school::sessionContext(), cboCompany->currentText(), m_loadedUnit, entries); }))
         return false;
     msgInfo(QStringLiteral("Insert Successfully"));
     runShowingErrors([this] {

@@ -123,7 +123,7 @@ bool frmAccountGroup::cmdSave_Click()
     in.displayOrder = txtDisplayOrder->text();
     if (!OpenConnection())
         return false;
-    if (!runShowingErrors([&] { saveGroup(in); }))
+    if (!runShowingErrors([&] { saveGroup(gConn(), in); }))
         return false;
     msgInfo(QStringLiteral("Insert Successfully"));
     runShowingErrors([this] { clearForEntry(); });

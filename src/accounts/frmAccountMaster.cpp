@@ -25,6 +25,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include "school/SessionContext.h"
 
 namespace vx::accounts {
 
@@ -218,7 +219,7 @@ bool frmAccountMaster::cmdSave_Click()
     if (!OpenConnection())
         return false;
     QString id;
-    if (!runShowingErrors([&] { id = saveAccount(in); })) {
+    if (!runShowingErrors([&] { id = saveAccount(gConn(), school::sessionContext(), in); })) {
         txtAccountName->setFocus();
         return false;
     }

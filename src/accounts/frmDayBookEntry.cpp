@@ -37,6 +37,7 @@
 #include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
+#include "school/SessionContext.h"
 
 namespace vx::accounts {
 
@@ -203,7 +204,7 @@ frmDayBookEntry::frmDayBookEntry(QWidget* parent)
     }
     fraView->move(0, 0);
     ClearForm();
-    const QStringList banks = bankAccountNames();
+    const QStringList banks = bankAccountNames(gConn());
     FillComboItems(cboBank, banks);
     FillComboItems(cboContraBank, banks);
     dtpDBDate->setEnabled(gCanLockDates);
@@ -256,7 +257,7 @@ int frmDayBookEntry::routeAccount(const QString& text)
         return GridCellEditor::kStay;
     const int row = msfEntry->row();
     Money balance;
-    if (!runShowingErrors([&] { balance = accountBalance(id, dtpDBDate->date(), workingYear()); }))
+    if (!runShowingErrors([&] { balance = accountBalance(gConn(), id, dtpDBDate->date(), workingYear()); }))
         return GridCellEditor::kStay;
     // the other lines of this voucher on the same account
     for (int r = 1; r < msfEntry->rows(); ++r) {
@@ -324,7 +325,7 @@ bool frmDayBookEntry::cmdSave_Click()
     if (!OpenConnection())
         return false;
     VoucherSaved saved;
-    if (!runShowingErrors([&] { saved = saveVoucher(in); }))
+    if (!runShowingErrors([&] { saved = saveVoucher(gConn(), school::sessionContext(), in); }))
         return false;
     txtDBBillNo->setText(QString::number(saved.voucherNo));
     msgInfo(QStringLiteral("Insert Successfully"));
@@ -394,7 +395,7 @@ void frmDayBookEntry::loadVoucher()
     if (!key.isValid())
         return;
     const QString ref = key.toString();
-    const std::optional<VoucherHead> head = loadableVoucher(ref, workingYear());
+    const std::optional<VoucherHead> head = loadableVoucher(gConn(), ref, workingYear());
     if (!head) {
         msgInfo(QStringLiteral("Please Select Valid Transaction"));
         m_loadedRefno.clear();
@@ -506,7 +507,7 @@ bool frmDayBookEntry::eventFilter(QObject* watched, QEvent* event)
     if (watched == cboBank) {
         m_editor->moveTo(row, kAcct);
         runShowingErrors([this] {
-            if (!accountIdByName(cboBank->currentText()).isEmpty())
+            if (!accountIdByName(gConn(), cboBank->currentText()).isEmpty())
                 GetTransaction();
         });
         return true;

@@ -68,9 +68,9 @@ bool frmDayBookReport::cmdView_Click()
     const DayBookView view = OptDetail->isChecked() ? DayBookView::Detail : DayBookView::Date;
     bool filled = false;
     runShowingErrors([&] {
-        readConsistently([&] {
+        readConsistently(gConn(), [&] {
             CashBookFilter filter;
-            filter.unitId = dayBookUnit(cboCompany->currentText());
+            filter.unitId = dayBookUnit(gConn(), cboCompany->currentText());
             filter.trialBalanceOnly = chkTrialBalance->isChecked();
             if (summary) {
                 const BoundStatement s = cashSummaryStatement(from, to, filter, workingYear());

@@ -84,7 +84,7 @@ bool frmPLSheetRpt::cmdView_Click()
     const StatementView v = view();
     bool filled = false;
     runShowingErrors([&] {
-        readConsistently([&] {
+        readConsistently(gConn(), [&] {
             writePLSheetTable(gConn(), incomeExpenditure(gConn(), from, to, v, workingYear()), from, to, gCompanyName);
             filled = FillGridFromSql(msfView, plSheetGridSql(), {}, 350, -1, 0, true);
         });
@@ -134,7 +134,7 @@ bool FrmBalanceSheet::cmdView_Click()
     const QDate asOn = dtpToDate->date();
     bool filled = false;
     runShowingErrors([&] {
-        readConsistently([&] {
+        readConsistently(gConn(), [&] {
             writeBalanceSheetTable(gConn(), balanceSheet(gConn(), asOn, gYearFromDate, workingYear()));
             filled = FillGridFromSql(msfView, balanceSheetGridSql(), {}, 350, -1, 0, true);
         });

@@ -89,7 +89,7 @@ bool frmTrialBalanceRpt::cmdView_Click()
     const TrialView v = view();
     bool filled = false;
     runShowingErrors([&] {
-        readConsistently([&] {
+        readConsistently(gConn(), [&] {
             writeTrialBalanceTable(gConn(), trialBalance(gConn(), from, to, v, workingYear()));
             filled = FillGridFromSql(msfView, trialBalanceGridSql(), {}, 350, -1, 0, false);
         });
@@ -177,7 +177,7 @@ bool frmTrialBalanceRpt::cmdLedgerPrint_Click()
     const QDate from = dtpFromDate->date();
     const QDate to = dtpToDate->date();
     const bool built = runShowingErrors([&] {
-        readConsistently([&] { writeAllLedgerTables(gConn(), allLedger(gConn(), workingYear()), gCompanyName, from, to); });
+        readConsistently(gConn(), [&] { writeAllLedgerTables(gConn(), allLedger(gConn(), workingYear()), gCompanyName, from, to); });
     });
     if (!built)
         return false;

@@ -1,5 +1,6 @@
 #include "attendance/AbsenteeList.h"
 #include "db/Levels.h"
+#include "db/RowFragments.h"
 
 namespace vx::attendance {
 
@@ -44,15 +45,15 @@ BoundSql absenteeListRows(QSqlDatabase db, const school::SessionContext& session
     // each absent or leave period is a share of the day, or one period with "Period Base Count"
     const int share = byPeriod ? 1 : int(periods.size());
     const QString sql =
-        QStringLiteral("select to_char(d.DayDate, 'DD/MM/YYYY') as workingday, d.DayDate as daydate, "
+        (QStringLiteral("select to_char(d.DayDate, 'DD/MM/YYYY') as workingday, d.DayDate as daydate, "
                        "e.StudentNo as studentno, e.StudentName as studentname, e.RollNo as rollno, "
                        "%1 as year, %2 as semester, %3 as department, %4 as classname, %5 as sectionname%6, "
                        "0%7 as absences, cast(? as numeric) as periods "
                        "from Absent as a join StudentEduDet as e on e.StudentNo = a.StudentNo "
-                       "and coalesce(e.Active, '') <> 'N' and e.Studyyearid = ? "
+                       "and ") + activeRow(u"e") + QStringLiteral(" and e.Studyyearid = ? "
                        "join StudentDetail as sd on sd.StudentNo = e.StudentNo "
                        "join DateMaster as d on d.DateMasterid = a.DayMasterid "
-                       "where d.DayDate between ? and ? %8")
+                       "where d.DayDate between ? and ? %8"))
             .arg(levelNameByIdSql(QStringLiteral("e.Yearid")), levelNameByIdSql(QStringLiteral("e.SemesterID")),
                  levelNameByIdSql(QStringLiteral("e.DepartmentID")), levelNameByIdSql(QStringLiteral("e.ClassID")),
                  levelNameByIdSql(QStringLiteral("e.SectionID")), codes, absences, levelSql);

@@ -5,6 +5,7 @@
 #include "db/Sql.h"
 
 #include <QHash>
+#include "school/SessionContext.h"
 
 namespace vx::attendance {
 
@@ -67,10 +68,9 @@ PresenceCounts countCodes(const QString& codes)
     return c;
 }
 
-PresenceTable buildPresence(const school::SessionContext& session, const QDate& from, const QDate& to,
+PresenceTable buildPresence(QSqlDatabase db, const school::SessionContext& session, const QDate& from, const QDate& to,
                             const LevelChoices& levels, PresenceKind kind)
 {
-    QSqlDatabase db = gConn();
     PresenceTable table;
     const QList<AttendancePeriod> periods = markedPeriods(db);
     // a day's stored codes as one text, a character a period (a code holds one at most; a

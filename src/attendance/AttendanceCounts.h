@@ -58,7 +58,7 @@ PresenceCounts countCodes(const QString& codes);
 
 // The students of the working year matching the levels, by name, with their codes of every
 // working day of the range ("P" where no row or no value).
-PresenceTable buildPresence(const school::SessionContext& session, const QDate& from, const QDate& to,
+PresenceTable buildPresence(QSqlDatabase db, const school::SessionContext& session, const QDate& from, const QDate& to,
                             const LevelChoices& levels, PresenceKind kind);
 
 } // namespace vx::attendance

@@ -7,6 +7,7 @@
 #include "db/Sql.h"
 
 #include <QHash>
+#include "school/SessionContext.h"
 
 namespace vx::attendance {
 
@@ -95,11 +96,11 @@ void writeDay(QSqlDatabase db, const school::SessionContext& session, const Atte
 
 } // namespace
 
-QString attendanceOrderColumn()
+QString attendanceOrderColumn(QSqlDatabase db)
 {
     const QString name = GetAccessSetting(QStringLiteral("AttendOrderCol"), QStringLiteral("StudentName")).trimmed();
     quoteIdent(name);
-    const bool found = queryValue(gConn(),
+    const bool found = queryValue(db,
                                   QStringLiteral("select 1 from pg_attribute where attrelid = cast('studentdetail' as regclass) "
                                                  "and attnum > 0 and not attisdropped and attname = ?"),
                                   {name.toLower()})
@@ -109,14 +110,14 @@ QString attendanceOrderColumn()
     return name;
 }
 
-AttendanceDay loadAttendanceDay(const school::SessionContext& session, const QDate& date, const LevelChoices& levels,
+AttendanceDay loadAttendanceDay(QSqlDatabase db, const school::SessionContext& session, const QDate& date, const LevelChoices& levels,
                                 bool holiday)
 {
     AttendanceDay day;
     day.date = date;
-    day.orderColumn = attendanceOrderColumn();
-    day.periods = markedPeriods(gConn());
-    const QVariant id = dayIdOf(gConn(), date);
+    day.orderColumn = attendanceOrderColumn(db);
+    day.periods = markedPeriods(db);
+    const QVariant id = dayIdOf(db, date);
     day.dayId = id.isNull() ? 0 : id.toInt();
 
     const QString order = quoteIdent(day.orderColumn);
@@ -130,7 +131,7 @@ AttendanceDay loadAttendanceDay(const school::SessionContext& session, const QDa
     sql += levelFilterSql(QStringLiteral("s"), levels, values);
     sql += QStringLiteral(" order by s.Yearid, s.SemesterID, s.DepartmentID, s.ClassID, s.SectionID, sd.%1, s.StudentNo")
                .arg(order);
-    QSqlQuery q = execQuery(gConn(), sql, values);
+    QSqlQuery q = execQuery(db, sql, values);
     while (nextRow(q)) {
         AttendanceRow row;
         row.studentNo = q.value(0).toLongLong();
@@ -147,7 +148,7 @@ AttendanceDay loadAttendanceDay(const school::SessionContext& session, const QDa
     return day;
 }
 
-void saveAttendanceDay(const school::SessionContext& session, const AttendanceDay& day, const QDate& shownDate)
+void saveAttendanceDay(QSqlDatabase db, const school::SessionContext& session, const AttendanceDay& day, const QDate& shownDate)
 {
     if (shownDate != day.date)
         throw DbError(QStringLiteral("The date was changed after View"));
@@ -161,7 +162,6 @@ void saveAttendanceDay(const school::SessionContext& session, const AttendanceDa
     for (const AttendanceRow& row : day.rows)
         if (needsRow(row.codes))
             wanted.insert(row.studentNo, row.codes.leftJustified(n, QLatin1Char('P'), true));
-    QSqlDatabase db = gConn();
     runInTransaction(db, [&] {
         // every save of the day waits here for the others: the rows read next are the latest
         if (!queryValue(db, QStringLiteral("select 1 from DateMaster where DateMasterid = ? and DayDate = ? for update"),
@@ -174,14 +174,14 @@ void saveAttendanceDay(const school::SessionContext& session, const AttendanceDa
     });
 }
 
-int queueAbsenteeMessages(const AttendanceDay& day, const QString& className, const QString& sectionName,
+int queueAbsenteeMessages(QSqlDatabase db, const AttendanceDay& day, const QString& className, const QString& sectionName,
                           bool classWise)
 {
     QList<qint64> students;
     for (const AttendanceRow& row : day.rows)
         students << row.studentNo;
     QHash<qint64, QString> mobiles;
-    QSqlQuery q = execQuery(gConn(), QStringLiteral("select StudentNo, ContactNo1 from StudentDetail "
+    QSqlQuery q = execQuery(db, QStringLiteral("select StudentNo, ContactNo1 from StudentDetail "
                                                     "where StudentNo = any(cast(? as bigint[]))"),
                             {idArray(students)});
     while (nextRow(q))

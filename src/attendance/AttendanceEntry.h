@@ -37,12 +37,12 @@ inline const QString kAttendanceChanged =
 
 // The AttendOrderCol setting (default StudentName); "Invalid name: <name>" unless it is a
 // column of StudentDetail.
-QString attendanceOrderColumn();
+QString attendanceOrderColumn(QSqlDatabase db);
 
 // The active placements of the working year matching the levels, by placement and then the
 // order column, with their codes of the day (P where no row or no value); holiday makes every
 // period H.
-AttendanceDay loadAttendanceDay(const school::SessionContext& session, const QDate& date, const LevelChoices& levels,
+AttendanceDay loadAttendanceDay(QSqlDatabase db, const school::SessionContext& session, const QDate& date, const LevelChoices& levels,
                                 bool holiday);
 
 // Brings the listed students' rows of the viewed day to their codes, under the lock of the
@@ -50,11 +50,11 @@ AttendanceDay loadAttendanceDay(const school::SessionContext& session, const QDa
 // none). Refused, with nothing written, when the date shown is no longer the viewed one ("The
 // date was changed after View"), the day is not in the calendar (kNotInCalendar) or another
 // workstation changed a listed student's row of the day since View (kAttendanceChanged).
-void saveAttendanceDay(const school::SessionContext& session, const AttendanceDay& day, const QDate& shownDate);
+void saveAttendanceDay(QSqlDatabase db, const school::SessionContext& session, const AttendanceDay& day, const QDate& shownDate);
 
 // Queues the absentee message of every row with an A or L period ("ATTENDDET", or
 // "ATTENDDET" + the class name when classWise). Returns the number queued.
-int queueAbsenteeMessages(const AttendanceDay& day, const QString& className, const QString& sectionName,
+int queueAbsenteeMessages(QSqlDatabase db, const AttendanceDay& day, const QString& className, const QString& sectionName,
                           bool classWise);
 
 } // namespace vx::attendance

@@ -7,6 +7,7 @@
 #include "db/PeriodColumns.h"
 #include "db/Sql.h"
 #include "db/TextLengths.h"
+#include "school/SessionContext.h"
 
 namespace vx::attendance {
 
@@ -22,14 +23,13 @@ const QStringList kWeekDays{QStringLiteral("monday"),   QStringLiteral("tuesday"
 
 } // namespace
 
-void savePeriod(const school::SessionContext& session, const QString& name)
+void savePeriod(QSqlDatabase db, const school::SessionContext& session, const QString& name)
 {
     const QString period = name.trimmed();
     if (period.isEmpty())
         throw DbError(QStringLiteral(" Enter Attendance Period"));
     checkTextLengths({{QStringLiteral("Attendance Period"), period, kNameLength}});
     periodColumn(period); // refuses a name that cannot be a column
-    QSqlDatabase db = gConn();
     runInTransaction(db, [&] {
         lockTable(db, QStringLiteral("AttendanceSplit"));
         QStringList taken = absentColumns(db);
@@ -43,13 +43,12 @@ void savePeriod(const school::SessionContext& session, const QString& name)
     });
 }
 
-void saveHoliday(const school::SessionContext& session, const QString& name, const QDate& date)
+void saveHoliday(QSqlDatabase db, const school::SessionContext& session, const QString& name, const QDate& date)
 {
     const QString holiday = name.trimmed();
     if (holiday.isEmpty())
         throw DbError(QStringLiteral(" Enter Holidays Name"));
     checkTextLengths({{QStringLiteral("Holiday Name"), holiday, kNameLength}});
-    QSqlDatabase db = gConn();
     const bool log = session.logStatements;
     runInTransaction(db, [&] {
         if (!queryValue(db, QStringLiteral("select 1 from DateMaster where DayDate = ? for update"), {date}).isValid())
@@ -61,14 +60,13 @@ void saveHoliday(const school::SessionContext& session, const QString& name, con
     });
 }
 
-void saveWeeklyHoliday(const school::SessionContext& session, const QString& weekDay)
+void saveWeeklyHoliday(QSqlDatabase db, const school::SessionContext& session, const QString& weekDay)
 {
     const QString day = weekDay.trimmed();
     if (day.isEmpty())
         throw DbError(kNothingToSave);
     if (!kWeekDays.contains(day.toLower()))
         throw DbError(kNotAWeekDay);
-    QSqlDatabase db = gConn();
     const bool log = session.logStatements;
     runInTransaction(db, [&] {
         executeLogged(db, QStringLiteral("update DateMaster set DayActive = 0 where ") + kWeekDayIs, {day}, log);

@@ -5,13 +5,14 @@
 #include "db/QueryRows.h"
 #include "db/SmsQueue.h"
 #include "db/Sql.h"
+#include "school/SessionContext.h"
 
 namespace vx::attendance {
 
-QList<AbsenceListRow> absenceList(const school::SessionContext& session, const QDate& from, const QDate& to,
+QList<AbsenceListRow> absenceList(QSqlDatabase db, const school::SessionContext& session, const QDate& from, const QDate& to,
                                   const LevelChoices& levels)
 {
-    const QList<AttendancePeriod> periods = markedPeriods(gConn());
+    const QList<AttendancePeriod> periods = markedPeriods(db);
     QString codes;
     for (int i = 0; i < periods.size(); ++i)
         codes += QStringLiteral(", coalesce(a.%1, 'P')").arg(periodColumn(periods[i].name));
@@ -27,7 +28,7 @@ QList<AbsenceListRow> absenceList(const school::SessionContext& session, const Q
     QVariantList values{session.studyYearId, from.startOfDay(), to.startOfDay()};
     sql += levelFilterSql(QStringLiteral("e"), levels, values);
     sql += QStringLiteral(" order by d.DayDate, e.ClassID, e.SectionID, e.StudentName, e.StudentNo");
-    QSqlQuery q = execQuery(gConn(), sql, values);
+    QSqlQuery q = execQuery(db, sql, values);
     QList<AbsenceListRow> out;
     while (nextRow(q)) {
         AbsenceListRow row{q.value(0).toDate(), q.value(1).toLongLong(), q.value(2).toString(), q.value(3).toString(),

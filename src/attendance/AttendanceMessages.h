@@ -3,6 +3,8 @@
 // student, with a send flag) and its messages, and the period-count messages of the presence
 // pivot's period view.
 #include "attendance/AttendanceCounts.h"
+#include "school/SessionContext.h"
+#include <QSqlDatabase>
 
 namespace vx::attendance {
 
@@ -20,7 +22,7 @@ struct AbsenceListRow {
 
 // Every student with an attendance row on a day of the range, by day, class, section and name;
 // all five levels filter.
-QList<AbsenceListRow> absenceList(const school::SessionContext& session, const QDate& from, const QDate& to,
+QList<AbsenceListRow> absenceList(QSqlDatabase db, const school::SessionContext& session, const QDate& from, const QDate& to,
                                   const LevelChoices& levels);
 
 // "I - Absent ,III - Leave ": the A and L periods, the last comma dropped.

@@ -10,6 +10,7 @@
 #include "db/TextLengths.h"
 
 #include <algorithm>
+#include "school/SessionContext.h"
 
 namespace vx::attendance {
 
@@ -55,9 +56,9 @@ QString manualPercentage(const QString& total, const QString& attended)
     return percentText(rescaled(*a, decimals), rescaled(*t, decimals));
 }
 
-std::optional<SummaryStudent> manualSummaryStudent(const school::SessionContext& session, qint64 studentNo)
+std::optional<SummaryStudent> manualSummaryStudent(QSqlDatabase db, const school::SessionContext& session, qint64 studentNo)
 {
-    QSqlQuery q = execQuery(gConn(),
+    QSqlQuery q = execQuery(db,
                             QStringLiteral("select e.StudentName, %1, %2, %3, %4, %5 from StudentEduDet as e "
                                            "join StudentDetail as sd on sd.StudentNo = e.StudentNo "
                                            "where e.StudentNo = ? and e.Studyyearid = ? order by e.StRefNo desc limit 1")
@@ -75,9 +76,9 @@ std::optional<SummaryStudent> manualSummaryStudent(const school::SessionContext&
     return s;
 }
 
-void saveManualSummary(const school::SessionContext& session, const ManualSummary& summary)
+void saveManualSummary(QSqlDatabase db, const school::SessionContext& session, const ManualSummary& summary)
 {
-    if (summary.studentNo <= 0 || !manualSummaryStudent(session, summary.studentNo))
+    if (summary.studentNo <= 0 || !manualSummaryStudent(db, session, summary.studentNo))
         throw DbError(QStringLiteral("Please Select Valid Student No"));
     const QString yearName = summary.yearName.trimmed();
     const QString semester = summary.semester.trimmed();
@@ -97,7 +98,6 @@ void saveManualSummary(const school::SessionContext& session, const ManualSummar
     const QVariantList values{summary.studentNo, session.studyYearId, yearName, semester,
                               parseTypedNumber(summary.total.trimmed())->text(), attended->text(),
                               percent.isEmpty() ? QStringLiteral("0") : percent};
-    QSqlDatabase db = gConn();
     runInTransaction(db, [&] {
         if (execQuery(db, sql, values).numRowsAffected() == 0)
             throw DbError(kSummaryExists);

@@ -27,7 +27,7 @@ struct SummaryStudent {
 };
 
 // The student's placement in the working year, or nothing.
-std::optional<SummaryStudent> manualSummaryStudent(const school::SessionContext& session, qint64 studentNo);
+std::optional<SummaryStudent> manualSummaryStudent(QSqlDatabase db, const school::SessionContext& session, qint64 studentNo);
 
 inline const QString kSummaryExists =
     QStringLiteral("This student already has a summary: a saved summary cannot be changed");
@@ -37,6 +37,6 @@ inline const QString kSummaryExists =
 // numbers of at most 8 whole digits and 4 decimals ("Invalid Total Hrs" above 0, "Invalid
 // Attend Hrs" 0 or more), a percentage beyond its column ("Invalid Percentage") and a student
 // who has a summary already (kSummaryExists).
-void saveManualSummary(const school::SessionContext& session, const ManualSummary& summary);
+void saveManualSummary(QSqlDatabase db, const school::SessionContext& session, const ManualSummary& summary);
 
 } // namespace vx::attendance

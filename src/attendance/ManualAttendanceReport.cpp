@@ -7,9 +7,8 @@
 
 namespace vx::attendance {
 
-int buildManualAttendanceReport(qint64 studentNo)
+int buildManualAttendanceReport(QSqlDatabase db, qint64 studentNo)
 {
-    QSqlDatabase db = gConn();
     createWorkTable(db, QStringLiteral("TempManualAttendDetail"),
                     QStringLiteral("StudentNo bigint, StudentName cvarchar_60, RegNo bigint, ClassDet cvarchar_100, "
                                    "StudyYearName cvarchar_50, Semester cvarchar_50, WorkingDays cvarchar_20, "

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include "db/Connection.h"
 
 namespace vx::attendance {
 
@@ -160,7 +161,7 @@ void frmAttendanceEntry::cmdView_Click()
     msfEntry->clear();
     msfEntry->setRows(1);
     msfEntry->setCols(1);
-    AttendanceDay listed = loadAttendanceDay(school::sessionContext(), dtpAttDate->date(), m_levels->choices(), false);
+    AttendanceDay listed = loadAttendanceDay(gConn(), school::sessionContext(), dtpAttDate->date(), m_levels->choices(), false);
     if (listed.rows.isEmpty())
         return;
     m_day = listed;
@@ -204,12 +205,12 @@ bool frmAttendanceEntry::cmdSave_Click()
         return false;
     const AttendanceDay day = *m_day;
     if (!runShowingErrors([&] {
-            withCalendarRemedy([&] { saveAttendanceDay(school::sessionContext(), day, dtpAttDate->date()); });
+            withCalendarRemedy([&] { saveAttendanceDay(gConn(), school::sessionContext(), day, dtpAttDate->date()); });
         }))
         return false;
     if (msgAsk(QStringLiteral("Insert Successfully\r\n Send SMS?")) == QMessageBox::Yes) {
         const bool sent = runShowingErrors([&] {
-            queueAbsenteeMessages(day, m_viewClass, m_viewSection, m_classWise);
+            queueAbsenteeMessages(gConn(), day, m_viewClass, m_viewSection, m_classWise);
         });
         if (!sent)
             return true;

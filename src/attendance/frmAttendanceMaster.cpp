@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include "db/Connection.h"
 
 namespace vx::attendance {
 
@@ -108,9 +109,9 @@ void frmAttendanceMaster::fillTabList(int tab)
 void frmAttendanceMaster::saveTab(int tab)
 {
     switch (static_cast<AttendanceTab>(tab)) {
-    case AttendanceTab::Period: savePeriod(school::sessionContext(), txtAttendancePeriod->text()); return;
+    case AttendanceTab::Period: savePeriod(gConn(), school::sessionContext(), txtAttendancePeriod->text()); return;
     case AttendanceTab::Holiday:
-        withCalendarRemedy([this] { saveHoliday(school::sessionContext(), txtHolidayName->text(), DtpHoliDayDate->date()); });
+        withCalendarRemedy([this] { saveHoliday(gConn(), school::sessionContext(), txtHolidayName->text(), DtpHoliDayDate->date()); });
         return;
     case AttendanceTab::DateMaster: throw DbError(kNothingToSave);
     }
@@ -118,7 +119,7 @@ void frmAttendanceMaster::saveTab(int tab)
 
 bool frmAttendanceMaster::cmdWeeklyUpdate_Click()
 {
-    const bool saved = runShowingErrors([this] { saveWeeklyHoliday(school::sessionContext(), cboWeeklyHoliday->currentText()); });
+    const bool saved = runShowingErrors([this] { saveWeeklyHoliday(gConn(), school::sessionContext(), cboWeeklyHoliday->currentText()); });
     if (saved)
         msgInfo(QStringLiteral("Updated"));
     return saved;

@@ -162,7 +162,7 @@ void frmAttendanceReport::presentView()
 {
     PresenceTable t;
     withCalendarRemedy([&] {
-        t = buildPresence(school::sessionContext(), dtpFromDate->date(), dtpToDate->date(), levels->choices(),
+        t = buildPresence(gConn(), school::sessionContext(), dtpFromDate->date(), dtpToDate->date(), levels->choices(),
                           PresenceKind::Detail);
     });
     if (showPresence(t, PresenceKind::Detail))
@@ -240,7 +240,7 @@ bool frmAttendanceReport::showPresence(const PresenceTable& t, PresenceKind kind
 
 void frmAttendanceReport::smsView()
 {
-    m_absence = absenceList(school::sessionContext(), dtpFromDate->date(), dtpToDate->date(), levels->choices());
+    m_absence = absenceList(gConn(), school::sessionContext(), dtpFromDate->date(), dtpToDate->date(), levels->choices());
     m_view = MessageView::Absence;
     GridUpdate update(msfView);
     msfView->clear();
@@ -275,7 +275,7 @@ void frmAttendanceReport::smsView()
 
 void frmAttendanceReport::periodView()
 {
-    m_periodTable = buildPresence(school::sessionContext(), dtpFromDate->date(), dtpToDate->date(), levels->choices(),
+    m_periodTable = buildPresence(gConn(), school::sessionContext(), dtpFromDate->date(), dtpToDate->date(), levels->choices(),
                                   PresenceKind::Period);
     m_view = MessageView::Period;
     if (showPresence(m_periodTable, PresenceKind::Period))

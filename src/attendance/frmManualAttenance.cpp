@@ -211,7 +211,7 @@ void frmManualAttenance::recompute()
 bool frmManualAttenance::lookUpStudent()
 {
     const qint64 no = leadingNumber(txtStudentNo->text());
-    const std::optional<SummaryStudent> found = manualSummaryStudent(school::sessionContext(), no);
+    const std::optional<SummaryStudent> found = manualSummaryStudent(gConn(), school::sessionContext(), no);
     if (!found) {
         m_studentNo = 0;
         msgInfo(QStringLiteral("Please Select Valid Student No"));
@@ -235,7 +235,7 @@ bool frmManualAttenance::cmdSave_Click()
     s.attended = Txtattendance->text();
     if (!OpenConnection())
         return false;
-    if (!runShowingErrors([&] { saveManualSummary(school::sessionContext(), s); }))
+    if (!runShowingErrors([&] { saveManualSummary(gConn(), school::sessionContext(), s); }))
         return false;
     msgInfo(QStringLiteral("Insert Successfully"));
     runShowingErrors([this] { ClearForm(); });
@@ -265,7 +265,7 @@ bool frmManualAttenance::printCurrent()
     const QVariant key = msfView->rowKey(msfView->row());
     if (!key.isValid())
         return false;
-    buildManualAttendanceReport(key.toLongLong());
+    buildManualAttendanceReport(gConn(), key.toLongLong());
     gReportFile = QStringLiteral("CrvManualAttendance.rpt");
     frmCRViewer::ShowReportViewer();
     return true;

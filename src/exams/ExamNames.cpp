@@ -8,10 +8,11 @@
 #include "db/TextLengths.h"
 
 #include <QDate>
+#include "school/SessionContext.h"
 
 namespace vx::exams {
 
-int saveExamName(const school::SessionContext& session, ExamNameKind kind, const QString& name)
+int saveExamName(QSqlDatabase db, const school::SessionContext& session, ExamNameKind kind, const QString& name)
 {
     const bool exam = kind == ExamNameKind::Exam;
     if (name.isEmpty())
@@ -21,17 +22,17 @@ int saveExamName(const school::SessionContext& session, ExamNameKind kind, const
     const QString nameCol = exam ? QStringLiteral("ExamName") : QStringLiteral("subExamName");
     const QString idCol = exam ? QStringLiteral("Examid") : QStringLiteral("subExamid");
     int id = 0;
-    runInTransaction(gConn(), [&] {
-        lockTable(gConn(), table);
-        if (queryValue(gConn(), QStringLiteral("select 1 from %1 where %2 limit 1").arg(table, sameName(nameCol)), {name})
+    runInTransaction(db, [&] {
+        lockTable(db, table);
+        if (queryValue(db, QStringLiteral("select 1 from %1 where %2 limit 1").arg(table, sameName(nameCol)), {name})
                 .isValid())
             throw DbError(exam ? QStringLiteral("Exam Name Already Exists") : QStringLiteral("Sub Exam Name Already Exists"));
         const QString insert =
             QStringLiteral("insert into %1 (%2, Userid, LastUpdate) values (?, ?, ?) returning %3").arg(table, nameCol, idCol);
         const QVariantList values{name, session.userId, QDate::currentDate()};
-        id = queryValue(gConn(), insert, values).toInt();
+        id = queryValue(db, insert, values).toInt();
         if (session.logStatements)
-            logStatement(gConn(), insert, values);
+            logStatement(db, insert, values);
     });
     return id;
 }

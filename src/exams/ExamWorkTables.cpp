@@ -10,24 +10,24 @@ namespace vx::exams {
 
 namespace {
 
-void fill(const QString& table, const QString& columns, const QString& select, const BoundSql& marks)
+void fill(QSqlDatabase db, const QString& table, const QString& columns, const QString& select, const BoundSql& marks)
 {
     createWorkTable(table, columns);
-    execQuery(gConn(), QStringLiteral("insert into %1 %2").arg(table, select.arg(marks.sql)), marks.values);
+    execQuery(db, QStringLiteral("insert into %1 %2").arg(table, select.arg(marks.sql)), marks.values);
 }
 
 } // namespace
 
-void buildStatementTable(const MarkFilter& filter, int studyYearId)
+void buildStatementTable(QSqlDatabase db, const MarkFilter& filter, int studyYearId)
 {
-    checkBandsApart();
+    checkBandsApart(db);
     const BoundSql marks = markSelection(
         QStringLiteral("em.Examid, em.ExamName, sm.SubRefID as SubRefid, sm.subjectName as SubjectName, sm.GroupName, "
                        "sm.subGroupName as SubGroupName, sd.applicationNo as AdmissionNo, eme.StudentNo, sd.StudentName, "
                        "sd.DateofBirth, coalesce(eme.Mark, 0) as Mark"),
         filter, studyYearId, false);
     // totals by window sums: a null group or sub-group has no total
-    fill(QStringLiteral("TempExamMarkNew"),
+    fill(db, QStringLiteral("TempExamMarkNew"),
          QStringLiteral("Examid int, ExamName cvarchar_50, SubRefid int, SubjectName cvarchar_50, GroupName cvarchar_50, "
                         "SubGroupName cvarchar_50, AdmissionNo cvarchar_20, StudentNo bigint, StudentName cvarchar_60, "
                         "DateofBirth timestamp(0), Mark numeric(15,2), GroupTot numeric(15,2), subGroupTot numeric(15,2), "
@@ -43,7 +43,7 @@ void buildStatementTable(const MarkFilter& filter, int studyYearId)
          marks);
 }
 
-void buildMarkListTable(const MarkFilter& filter, int studyYearId)
+void buildMarkListTable(QSqlDatabase db, const MarkFilter& filter, int studyYearId)
 {
     const BoundSql marks = markSelection(
         QStringLiteral("em.Examid, em.ExamName, sm.SubRefID as SubRefid, sm.subjectName as SubjectName, sed.ClassID as Classid, "
@@ -56,7 +56,7 @@ void buildMarkListTable(const MarkFilter& filter, int studyYearId)
     BoundSql grouped = marks;
     grouped.sql += QStringLiteral(" group by em.Examid, em.ExamName, sm.SubRefID, sm.subjectName, sed.ClassID, sed.SectionID, "
                                   "sd.applicationNo, eme.StudentNo, sd.StudentName, sd.DateofBirth, sd.ContactNo1");
-    fill(QStringLiteral("TempExamMarkCRV"),
+    fill(db, QStringLiteral("TempExamMarkCRV"),
          QStringLiteral("Examid int, ExamName cvarchar_50, SubRefid int, SubjectName cvarchar_50, Classid int, Sectionid int, "
                         "subGrpid int, SubGrpName cvarchar_50, className cvarchar_60, SectionName cvarchar_60, "
                         "AdmissionNo cvarchar_20, StudentNo bigint, StudentName cvarchar_60, DateofBirth timestamp(0), "
@@ -67,9 +67,9 @@ void buildMarkListTable(const MarkFilter& filter, int studyYearId)
          grouped);
 }
 
-void buildMarkSheetTable(const MarkFilter& filter, int studyYearId)
+void buildMarkSheetTable(QSqlDatabase db, const MarkFilter& filter, int studyYearId)
 {
-    checkBandsApart();
+    checkBandsApart(db);
     const BoundSql marks = markSelection(
         QStringLiteral("em.Examid, sem.subExamid as SubExamid, sem.subExamName as SubExamName, em.ExamName, "
                        "sm.SubRefID as SubRefid, sm.subjectName as SubjectName, sm.subjectName || '-' || sem.subExamName "
@@ -79,7 +79,7 @@ void buildMarkSheetTable(const MarkFilter& filter, int studyYearId)
             .arg(levelNameByIdSql(QStringLiteral("sed.ClassID")), levelNameByIdSql(QStringLiteral("sed.SectionID")),
                  gradeSql(QStringLiteral("eme.Mark"), GradeDomain::All)),
         filter, studyYearId, true);
-    fill(QStringLiteral("TempExamMark"),
+    fill(db, QStringLiteral("TempExamMark"),
          QStringLiteral("Examid int, SubExamid int, SubExamName cvarchar_50, ExamName cvarchar_50, SubRefid int, "
                         "SubjectName cvarchar_50, GroupName text, AdmissionNo cvarchar_20, StudentNo bigint, "
                         "StudentName cvarchar_60, DateofBirth timestamp(0), Mark numeric(15,2), FatherName cvarchar_50, "

@@ -6,11 +6,12 @@
 // student's father, roll number, class and section). Overlapping stored bands stop a build
 // with "Grade bands overlap at <value>".
 #include "exams/MarkSelection.h"
+#include <QSqlDatabase>
 
 namespace vx::exams {
 
-void buildStatementTable(const MarkFilter& filter, int studyYearId);
-void buildMarkListTable(const MarkFilter& filter, int studyYearId);
-void buildMarkSheetTable(const MarkFilter& filter, int studyYearId);
+void buildStatementTable(QSqlDatabase db, const MarkFilter& filter, int studyYearId);
+void buildMarkListTable(QSqlDatabase db, const MarkFilter& filter, int studyYearId);
+void buildMarkSheetTable(QSqlDatabase db, const MarkFilter& filter, int studyYearId);
 
 } // namespace vx::exams

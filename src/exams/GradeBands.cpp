@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 
 #include <limits>
+#include "school/SessionContext.h"
 
 namespace vx::exams {
 
@@ -47,9 +48,9 @@ const QString kOverlapSql = QStringLiteral(
     "and a.FromMark <= b.ToMark and b.FromMark <= a.ToMark %1"
     "order by 1 limit 1");
 
-void refuseOverlap(const QString& narrowing, const QVariantList& values)
+void refuseOverlap(QSqlDatabase db, const QString& narrowing, const QVariantList& values)
 {
-    const QVariant at = queryValue(gConn(), kOverlapSql.arg(narrowing), values);
+    const QVariant at = queryValue(db, kOverlapSql.arg(narrowing), values);
     if (at.isValid() && !at.isNull())
         throw DbError(QStringLiteral("Grade bands overlap at %1").arg(markText(Money::fromVariant(at))));
 }
@@ -75,25 +76,25 @@ QString gradeSql(const QString& valueExpr, GradeDomain domain, const QString& su
     return QStringLiteral("(select g.GradeName from MarkGrade as g where %1 order by g.Gradeid limit 1)").arg(where);
 }
 
-QList<GradeBand> loadGradeBands()
+QList<GradeBand> loadGradeBands(QSqlDatabase db)
 {
     QList<GradeBand> bands;
-    QSqlQuery q = runQuery(QStringLiteral("select %1 from MarkGrade order by Gradeid").arg(kBandColumns));
+    QSqlQuery q = execQuery(db, QStringLiteral("select %1 from MarkGrade order by Gradeid").arg(kBandColumns));
     while (nextRow(q))
         bands << bandOf(q);
     return bands;
 }
 
-void checkBandsApart()
+void checkBandsApart(QSqlDatabase db)
 {
-    refuseOverlap(QString(), {});
+    refuseOverlap(db, QString(), {});
 }
 
-QList<GradeBand> loadGradeBandsApart()
+QList<GradeBand> loadGradeBandsApart(QSqlDatabase db)
 {
     // the bands and the lowest value two of them share, in one statement
     QList<GradeBand> bands;
-    QSqlQuery q = runQuery(
+    QSqlQuery q = execQuery(db, 
         QStringLiteral("select %1, (%2) from MarkGrade order by Gradeid").arg(kBandColumns, kOverlapSql.arg(QString())));
     while (nextRow(q)) {
         if (!q.value(6).isNull())
@@ -103,7 +104,7 @@ QList<GradeBand> loadGradeBandsApart()
     return bands;
 }
 
-int saveGradeBand(const school::SessionContext& session, const GradeBandInput& band)
+int saveGradeBand(QSqlDatabase db, const school::SessionContext& session, const GradeBandInput& band)
 {
     if (band.name.isEmpty())
         throw DbError(QStringLiteral(" Enter Grade Name"));
@@ -123,34 +124,34 @@ int saveGradeBand(const school::SessionContext& session, const GradeBandInput& b
         throw DbError(QStringLiteral("From Mark cannot be above To Mark"));
     checkTextLengths({{QStringLiteral("Grade Name"), band.name, 30},
                       {QStringLiteral("Sub Group"), band.subGroup, kBandSubGroupLength}});
-    runInTransaction(gConn(), [&] {
-        lockTable(gConn(), QStringLiteral("MarkGrade"));
+    runInTransaction(db, [&] {
+        lockTable(db, QStringLiteral("MarkGrade"));
         if (!band.typedId)
-            id = nextNumber(gConn(), QStringLiteral("MarkGrade"), QStringLiteral("Gradeid"));
-        executeLogged(gConn(), QStringLiteral("delete from MarkGrade where Gradeid = ?"), {id}, session.logStatements);
-        executeLogged(gConn(),
+            id = nextNumber(db, QStringLiteral("MarkGrade"), QStringLiteral("Gradeid"));
+        executeLogged(db, QStringLiteral("delete from MarkGrade where Gradeid = ?"), {id}, session.logStatements);
+        executeLogged(db,
                       QStringLiteral("insert into MarkGrade (Gradeid, GradeName, SubGroupName, Final, FromMark, ToMark) "
                                      "values (?, ?, ?, ?, ?, ?)"),
                       {id, band.name, band.subGroup, band.final ? QStringLiteral("Y") : QStringLiteral("N"),
                        from->toVariant(), to->toVariant()},
                       session.logStatements);
-        refuseOverlap(QStringLiteral("where a.Gradeid = ? "), {id});
+        refuseOverlap(db, QStringLiteral("where a.Gradeid = ? "), {id});
     });
     return id;
 }
 
-std::optional<GradeBand> loadGradeBand(int id)
+std::optional<GradeBand> loadGradeBand(QSqlDatabase db, int id)
 {
-    QSqlQuery q = runQuery(QStringLiteral("select %1 from MarkGrade where Gradeid = ?").arg(kBandColumns), {id});
+    QSqlQuery q = execQuery(db, QStringLiteral("select %1 from MarkGrade where Gradeid = ?").arg(kBandColumns), {id});
     if (!nextRow(q))
         return std::nullopt;
     return bandOf(q);
 }
 
-QStringList bandSubGroups()
+QStringList bandSubGroups(QSqlDatabase db)
 {
     QStringList out;
-    QSqlQuery q = runQuery(QStringLiteral("select distinct subGroupName from subjectMaster "
+    QSqlQuery q = execQuery(db, QStringLiteral("select distinct subGroupName from subjectMaster "
                                           "where coalesce(subGroupName, '') <> '' and length(subGroupName) <= ? "
                                           "order by 1"),
                            {kBandSubGroupLength});

@@ -35,12 +35,12 @@ QString gradeOf(const QList<GradeBand>& bands, Money value, GradeDomain domain, 
 QString gradeSql(const QString& valueExpr, GradeDomain domain, const QString& subGroupExpr = QString());
 
 // Every band, by id.
-QList<GradeBand> loadGradeBands();
+QList<GradeBand> loadGradeBands(QSqlDatabase db);
 
 // Throws "Grade bands overlap at <value>" when two stored bands share a value.
-void checkBandsApart();
+void checkBandsApart(QSqlDatabase db);
 // Every band, by id, after the same check.
-QList<GradeBand> loadGradeBandsApart();
+QList<GradeBand> loadGradeBandsApart(QSqlDatabase db);
 
 // A band as typed in the window. idText is used when typedId is set (a whole number; empty is
 // 0) and replaces that band; otherwise the band takes the next free id at save.
@@ -58,12 +58,12 @@ struct GradeBandInput {
 // "Invalid Amount" (a bound that is not a plain number), "From Mark cannot be above To Mark",
 // the text lengths, and "Grade bands overlap at <value>" (with any band: single marks and
 // subject totals look in every band).
-int saveGradeBand(const school::SessionContext& session, const GradeBandInput& band);
+int saveGradeBand(QSqlDatabase db, const school::SessionContext& session, const GradeBandInput& band);
 
 // The band of an id, for Edit.
-std::optional<GradeBand> loadGradeBand(int id);
+std::optional<GradeBand> loadGradeBand(QSqlDatabase db, int id);
 
 // The sub-groups of the subjects that a band can hold, by name.
-QStringList bandSubGroups();
+QStringList bandSubGroups(QSqlDatabase db);
 
 } // namespace vx::exams

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
+#include "school/SessionContext.h"
 
 namespace vx::exams {
 
@@ -152,7 +153,7 @@ MarkList listMarks(QSqlDatabase db, int studyYearId, const MarkListChoice& choic
     return list;
 }
 
-QList<SubjectChoice> examSubjects(const SubjectFilter& f)
+QList<SubjectChoice> examSubjects(QSqlDatabase db, const SubjectFilter& f)
 {
     QString sql = QStringLiteral("select SubRefID, coalesce(subjectName, '') from subjectMaster "
                                  "where coalesce(ExamPaper, '') <> 'N'");
@@ -175,16 +176,16 @@ QList<SubjectChoice> examSubjects(const SubjectFilter& f)
     }
     sql += QStringLiteral(" order by SubRefID");
     QList<SubjectChoice> out;
-    QSqlQuery q = runQuery(sql, values);
+    QSqlQuery q = execQuery(db, sql, values);
     while (nextRow(q))
         out << SubjectChoice{q.value(0).toInt(), q.value(1).toString()};
     return out;
 }
 
-QStringList subjectGroups(int classId)
+QStringList subjectGroups(QSqlDatabase db, int classId)
 {
     QStringList out;
-    QSqlQuery q = runQuery(QStringLiteral("select GroupName from subjectMaster where Classid = ? and GroupName is not null "
+    QSqlQuery q = execQuery(db, QStringLiteral("select GroupName from subjectMaster where Classid = ? and GroupName is not null "
                                           "group by GroupName order by GroupName"),
                            {classId});
     while (nextRow(q))
@@ -192,10 +193,10 @@ QStringList subjectGroups(int classId)
     return out;
 }
 
-QStringList subjectSubGroups(int classId, const QString& group)
+QStringList subjectSubGroups(QSqlDatabase db, int classId, const QString& group)
 {
     QStringList out;
-    QSqlQuery q = runQuery(QStringLiteral("select subGroupName from subjectMaster where Classid = ? and GroupName = ?::citext "
+    QSqlQuery q = execQuery(db, QStringLiteral("select subGroupName from subjectMaster where Classid = ? and GroupName = ?::citext "
                                           "and subGroupName is not null group by subGroupName order by subGroupName"),
                            {classId, group});
     while (nextRow(q))

@@ -80,10 +80,10 @@ struct SubjectFilter {
     QString group;
     QString subGroup;
 };
-QList<SubjectChoice> examSubjects(const SubjectFilter& filter);
+QList<SubjectChoice> examSubjects(QSqlDatabase db, const SubjectFilter& filter);
 // The subject groups of a class and the sub-groups of a group there, by name.
-QStringList subjectGroups(int classId);
-QStringList subjectSubGroups(int classId, const QString& group);
+QStringList subjectGroups(QSqlDatabase db, int classId);
+QStringList subjectSubGroups(QSqlDatabase db, int classId, const QString& group);
 
 struct PaperInput {
     MarkListChoice choice; // as the boxes are at save

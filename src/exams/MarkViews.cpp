@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <numeric>
+#include "school/SessionContext.h"
 
 namespace vx::exams {
 
@@ -48,12 +49,12 @@ QStringList markViewTailColumns()
     return {QStringLiteral("Total"), QStringLiteral("AttPer"), QStringLiteral("TotalAtt"), QStringLiteral("Result")};
 }
 
-MarkView buildMarkView(MarkViewKind kind, const MarkFilter& filter, int studyYearId)
+MarkView buildMarkView(QSqlDatabase db, MarkViewKind kind, const MarkFilter& filter, int studyYearId)
 {
     const bool grade = kind == MarkViewKind::Grade;
     QList<GradeBand> bands;
     if (grade)
-        bands = loadGradeBandsApart();
+        bands = loadGradeBandsApart(db);
     // one row per exam and student: his marks as "ref subExam cents,..." (added up below) and the
     // student as the row shows him, from his first active placement of the year (the birth date
     // read as a date: a timestamp costs a local time conversion per row)
@@ -64,7 +65,7 @@ MarkView buildMarkView(MarkViewKind kind, const MarkFilter& filter, int studyYea
     QVariantList values = s.values;
     values << studyYearId;
     QSqlQuery q = execQuery(
-        gConn(),
+        db,
         QStringLiteral("select a.Examid, coalesce(em.ExamName, ''), a.StudentNo, a.marks, coalesce(st.applicationNo, ''), "
                        "coalesce(st.StudentName, ''), cast(st.DateofBirth as date), coalesce(st.Sex, ''), st.AttPer, st.totalAtt, "
                        "st.Result, st.ClassID, st.SectionID, coalesce(st.ContactNo1, '') "
@@ -82,7 +83,7 @@ MarkView buildMarkView(MarkViewKind kind, const MarkFilter& filter, int studyYea
         values, RowFetch::AllAtOnce);
     // the names of subjects, sub-exams and placement entries, read once
     QHash<int, QString> names[3];
-    QSqlQuery n = runQuery(
+    QSqlQuery n = execQuery(db, 
         QStringLiteral("select 0, SubRefID, coalesce(subjectName, '') from subjectMaster union all "
                        "select 1, subExamid, coalesce(subExamName, '') from subExamMaster union all "
                        "select 2, StGroupDetid, coalesce(StGroupDetName, '') from StGroupDet"));
@@ -324,7 +325,7 @@ void sortMarkView(MarkView& view, const MarkSortKey& first, const MarkSortKey& s
     });
 }
 
-void writeBackPlacements(const school::SessionContext& session, const QList<PlacementFigures>& rows)
+void writeBackPlacements(QSqlDatabase db, const school::SessionContext& session, const QList<PlacementFigures>& rows)
 {
     requireEditRight();
     QList<QVariantList> values;
@@ -336,9 +337,9 @@ void writeBackPlacements(const school::SessionContext& session, const QList<Plac
         values << QVariantList{r.studentNo, att->toVariant(), total->toVariant(),
                                r.promoted ? QStringLiteral("P") : QStringLiteral("F")};
     }
-    runInTransaction(gConn(), [&] {
+    runInTransaction(db, [&] {
         for (const QVariantList& v : values)
-            executeLogged(gConn(),
+            executeLogged(db,
                           QStringLiteral("update StudentEduDet set AttPer = ?, totalAtt = ?, Result = ? "
                                          "where StudentNo = ? and Studyyearid = ?"),
                           {v[1], v[2], v[3], v[0], session.studyYearId}, session.logStatements);

@@ -53,7 +53,7 @@ QStringList markViewTailColumns();  // Total, AttPer, TotalAtt, Result
 
 // Builds a view. Rows: by exam name, then (grade view) boys first, the rest after, then name;
 // the grade view stops with "Grade bands overlap at <value>" on overlapping stored bands.
-MarkView buildMarkView(MarkViewKind kind, const MarkFilter& filter, int studyYearId);
+MarkView buildMarkView(QSqlDatabase db, MarkViewKind kind, const MarkFilter& filter, int studyYearId);
 
 // The grid's columns: the lead ones, the pivot ones, the tail ones.
 int markViewColumnCount(const MarkView& view);
@@ -82,6 +82,6 @@ struct PlacementFigures {
 };
 // Needs the edit right ("Access Denied"). All rows or none; empty figures are 0, others must be
 // plain numbers ("Invalid Amount").
-void writeBackPlacements(const school::SessionContext& session, const QList<PlacementFigures>& rows);
+void writeBackPlacements(QSqlDatabase db, const school::SessionContext& session, const QList<PlacementFigures>& rows);
 
 } // namespace vx::exams

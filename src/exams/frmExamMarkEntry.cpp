@@ -197,14 +197,14 @@ void frmExamMarkEntry::ClearForm()
 
 void frmExamMarkEntry::fillGroups()
 {
-    const QStringList groups = subjectGroups(levelBoxId(cboClass, LevelClass));
+    const QStringList groups = subjectGroups(gConn(), levelBoxId(cboClass, LevelClass));
     if (!groups.isEmpty())
         FillComboItems(cboGroupname, groups);
 }
 
 void frmExamMarkEntry::fillSubGroups()
 {
-    const QStringList subGroups = subjectSubGroups(levelBoxId(cboClass, LevelClass), cboGroupname->currentText());
+    const QStringList subGroups = subjectSubGroups(gConn(), levelBoxId(cboClass, LevelClass), cboGroupname->currentText());
     if (!subGroups.isEmpty())
         FillComboItems(cboSubGroupName, subGroups);
 }
@@ -219,7 +219,7 @@ void frmExamMarkEntry::fillSubjects()
     f.group = cboGroupname->currentText();
     f.subGroup = cboSubGroupName->currentText();
     cboSubject->clear();
-    for (const SubjectChoice& s : examSubjects(f))
+    for (const SubjectChoice& s : examSubjects(gConn(), f))
         cboSubject->addItem(s.name, s.subRefId);
     cboSubject->setCurrentIndex(-1);
 }

@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include "db/Connection.h"
 
 namespace vx::exams {
 
@@ -99,7 +100,7 @@ void frmExamMarkList::cmdView_Click()
     if (OptGradeView->isChecked())
         viewmarkList1();
     else if (OptStatement->isChecked())
-        buildStatementTable(selectors->filter(), school::workingYear()); // the grid stays
+        buildStatementTable(gConn(), selectors->filter(), school::workingYear()); // the grid stays
     else if (OptNormalView->isChecked())
         ViewmarkList();
     else if (OptSMS->isChecked())
@@ -109,8 +110,8 @@ void frmExamMarkList::cmdView_Click()
 void frmExamMarkList::ViewmarkListSMS()
 {
     const MarkFilter filter = selectors->filter();
-    showView(buildMarkView(MarkViewKind::Normal, filter, school::workingYear()), Shown::Sms);
-    buildMarkListTable(filter, school::workingYear());
+    showView(buildMarkView(gConn(), MarkViewKind::Normal, filter, school::workingYear()), Shown::Sms);
+    buildMarkListTable(gConn(), filter, school::workingYear());
 }
 
 int frmExamMarkList::cmdSendSms_Click()
@@ -145,14 +146,14 @@ void frmExamMarkList::toggleSendFlag()
 
 void frmExamMarkList::ViewmarkList()
 {
-    MarkView view = buildMarkView(MarkViewKind::Normal, selectors->filter(), school::workingYear());
+    MarkView view = buildMarkView(gConn(), MarkViewKind::Normal, selectors->filter(), school::workingYear());
     sortMarkView(view, m_first, m_second);
     showView(std::move(view), Shown::Normal);
 }
 
 void frmExamMarkList::viewmarkList1()
 {
-    showView(buildMarkView(MarkViewKind::Grade, selectors->filter(), school::workingYear()), Shown::Grade);
+    showView(buildMarkView(gConn(), MarkViewKind::Grade, selectors->filter(), school::workingYear()), Shown::Grade);
 }
 
 void frmExamMarkList::showView(MarkView shown, Shown kind)
@@ -296,7 +297,7 @@ bool frmExamMarkList::writeBack()
     }
     if (!OpenConnection())
         return false;
-    return runShowingErrors([&] { writeBackPlacements(school::sessionContext(), rows); });
+    return runShowingErrors([&] { writeBackPlacements(gConn(), school::sessionContext(), rows); });
 }
 
 bool frmExamMarkList::eventFilter(QObject* watched, QEvent* event)

@@ -1,6 +1,7 @@
 #include "exams/frmExamStudentStatement.h"
 
 #include "core/Globals.h"
+#include "db/Connection.h"
 #include "exams/ExamSelectorPanel.h"
 #include "exams/ExamWorkTables.h"
 #include "output/PrintEntry.h"
@@ -61,7 +62,7 @@ void frmExamStudentStatement::ClearForm()
 bool frmExamStudentStatement::cmdView_Click()
 {
     QString file;
-    std::function<void(const MarkFilter&, int)> build;
+    std::function<void(QSqlDatabase, const MarkFilter&, int)> build;
     if (OptMarkList->isChecked()) {
         file = QStringLiteral("MarkList.rpt");
         build = buildMarkListTable;
@@ -75,7 +76,7 @@ bool frmExamStudentStatement::cmdView_Click()
         return false;
     }
     const MarkFilter filter = selectors->filter();
-    if (!runShowingErrors([&] { build(filter, school::workingYear()); }))
+    if (!runShowingErrors([&] { build(gConn(), filter, school::workingYear()); }))
         return false;
     gReportFile = file;
     frmCRViewer::ShowReportViewer();

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QTabWidget>
+#include "db/Connection.h"
 
 namespace vx::exams {
 
@@ -47,9 +48,9 @@ void frmExammaster::ClearForm()
 void frmExammaster::saveTab(int tab)
 {
     if (tab == TabSubExam)
-        saveExamName(school::sessionContext(), ExamNameKind::SubExam, txtSubExam->text());
+        saveExamName(gConn(), school::sessionContext(), ExamNameKind::SubExam, txtSubExam->text());
     else
-        saveExamName(school::sessionContext(), ExamNameKind::Exam, txtExamName->text());
+        saveExamName(gConn(), school::sessionContext(), ExamNameKind::Exam, txtExamName->text());
 }
 
 QWidget* frmExammaster::tabField(int tab) const

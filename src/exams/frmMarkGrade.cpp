@@ -61,7 +61,7 @@ void frmMarkGrade::ClearForm()
     chkFinal->setChecked(false);
     m_proposedId = QString::number(GetMaxId(gConn(), QStringLiteral("MarkGrade"), QStringLiteral("Gradeid")));
     txtGradeId->setText(m_proposedId);
-    FillComboItems(cboSubGroupName, bandSubGroups());
+    FillComboItems(cboSubGroupName, bandSubGroups(gConn()));
     ViewGrid();
 }
 
@@ -79,7 +79,7 @@ void frmMarkGrade::cmdEdit_Click()
     const QVariant key = currentRowKey();
     if (!key.isValid())
         return;
-    const std::optional<GradeBand> band = loadGradeBand(key.toInt());
+    const std::optional<GradeBand> band = loadGradeBand(gConn(), key.toInt());
     if (!band)
         return;
     m_proposedId.clear();
@@ -104,7 +104,7 @@ bool frmMarkGrade::cmdSave_Click()
     band.toMark = txtToMark->text();
     if (!OpenConnection())
         return false;
-    if (!runShowingErrors([&] { saveGradeBand(school::sessionContext(), band); }))
+    if (!runShowingErrors([&] { saveGradeBand(gConn(), school::sessionContext(), band); }))
         return false;
     msgInfo(QStringLiteral("Insert Successfully"));
     clearForEntry();

@@ -30,9 +30,9 @@ struct KindSql {
 
 // Rows of student no, name, class, section, class id, section id, year, fee id, term id, fee
 // name, term name and amount.
-QList<CollectionRow> readCollectionRows(const QString& sql, const QVariantList& v, const QString& kind)
+QList<CollectionRow> readCollectionRows(QSqlDatabase db, const QString& sql, const QVariantList& v, const QString& kind)
 {
-    QSqlQuery q = runQuery(sql, v);
+    QSqlQuery q = execQuery(db, sql, v);
     QList<CollectionRow> out;
     while (nextRow(q)) {
         CollectionRow c;
@@ -54,7 +54,7 @@ QList<CollectionRow> readCollectionRows(const QString& sql, const QVariantList& 
     return out;
 }
 
-QList<CollectionRow> readKind(const CollectionRequest& r, const KindSql& k)
+QList<CollectionRow> readKind(QSqlDatabase db, const CollectionRequest& r, const KindSql& k)
 {
     QVariantList v = k.nameValues;
     QString where = k.cancel + k.extra;
@@ -81,7 +81,7 @@ QList<CollectionRow> readKind(const CollectionRequest& r, const KindSql& k)
                                  k.feeName, k.termName, k.name, k.feeId, k.termId, k.amount, k.from)
                             .arg(k.outerPlacement ? QStringLiteral("left") : QString(), where,
                                  k.positiveOnly ? QStringLiteral("having sum(%1) > 0").arg(k.amount) : QString());
-    return readCollectionRows(sql, v, k.kind);
+    return readCollectionRows(db, sql, v, k.kind);
 }
 
 QString feeHeadName(bool shortNames)
@@ -105,7 +105,7 @@ void sourceOf(KindSql& k, school::ReceiptKind kind)
 
 } // namespace
 
-QList<CollectionRow> collectedSchoolFees(const CollectionRequest& r)
+QList<CollectionRow> collectedSchoolFees(QSqlDatabase db, const CollectionRequest& r)
 {
     KindSql k;
     sourceOf(k, school::ReceiptKind::SchoolFee);
@@ -116,10 +116,10 @@ QList<CollectionRow> collectedSchoolFees(const CollectionRequest& r)
     k.termName = kTermName;
     k.extra = QStringLiteral(" and ") + feeFilterSql(QStringLiteral("sfc.FeesID"), r.filter, k.extraValues);
     k.positiveOnly = true;
-    return readKind(r, k);
+    return readKind(db, r, k);
 }
 
-QList<CollectionRow> collectedArrears(const CollectionRequest& r)
+QList<CollectionRow> collectedArrears(QSqlDatabase db, const CollectionRequest& r)
 {
     KindSql k;
     sourceOf(k, school::ReceiptKind::Arrear);
@@ -130,7 +130,7 @@ QList<CollectionRow> collectedArrears(const CollectionRequest& r)
     k.feeName = feeHeadName(r.shortNames);
     k.termName = kTermName;
     k.positiveOnly = true;
-    return readKind(r, k);
+    return readKind(db, r, k);
 }
 
 namespace {
@@ -148,28 +148,28 @@ KindSql periodKind(school::ReceiptKind kind, const char* period, const char* fee
 }
 } // namespace
 
-QList<CollectionRow> collectedBus(const CollectionRequest& r)
+QList<CollectionRow> collectedBus(QSqlDatabase db, const CollectionRequest& r)
 {
-    return readKind(r, periodKind(school::ReceiptKind::Bus, "BusFeesid", "BUS FEE",
+    return readKind(db, r, periodKind(school::ReceiptKind::Bus, "BusFeesid", "BUS FEE",
                                   "(select BusFeesName from BusFeesPeriod where BusFeesid = g.fid "
                                   "order by Studyyearid, Busid, Areaid limit 1)"));
 }
 
-QList<CollectionRow> collectedHostel(const CollectionRequest& r)
+QList<CollectionRow> collectedHostel(QSqlDatabase db, const CollectionRequest& r)
 {
-    return readKind(r, periodKind(school::ReceiptKind::Hostel, "HostelFeesid", "Hostel Fees",
+    return readKind(db, r, periodKind(school::ReceiptKind::Hostel, "HostelFeesid", "Hostel Fees",
                                   "(select HostelFeesName from HostelFeesPeriod where HostelFeesid = g.fid "
                                   "order by Studyyearid, Roomid limit 1)"));
 }
 
-QList<CollectionRow> collectedActivity(const CollectionRequest& r)
+QList<CollectionRow> collectedActivity(QSqlDatabase db, const CollectionRequest& r)
 {
-    return readKind(r, periodKind(school::ReceiptKind::Activity, "ActivityFeesPeriodID", "Activity Fees",
+    return readKind(db, r, periodKind(school::ReceiptKind::Activity, "ActivityFeesPeriodID", "Activity Fees",
                                   "(select ActivityFeesName from ActivityFeesPeriod where ActivityFeesPeriodid = g.fid "
                                   "order by Studyyearid limit 1)"));
 }
 
-QList<CollectionRow> collectedOtherFees(const CollectionRequest& r)
+QList<CollectionRow> collectedOtherFees(QSqlDatabase db, const CollectionRequest& r)
 {
     KindSql k;
     sourceOf(k, school::ReceiptKind::OtherFee);
@@ -182,10 +182,10 @@ QList<CollectionRow> collectedOtherFees(const CollectionRequest& r)
     k.termName = r.shortNames ? QStringLiteral("(select ShortName from OtherFeesMaster where OtherFeesID = g.fid)")
                               : QStringLiteral("(select OtherFeesName from OtherFeesMaster where OtherFeesID = g.fid)");
     k.extra = QStringLiteral(" and ") + idListSql(QStringLiteral("sfc.OtherFeesid"), r.otherFeeIds, k.extraValues);
-    return readKind(r, k);
+    return readKind(db, r, k);
 }
 
-QList<CollectionRow> collectedTcFees(const CollectionRequest& r)
+QList<CollectionRow> collectedTcFees(QSqlDatabase db, const CollectionRequest& r)
 {
     KindSql k;
     sourceOf(k, school::ReceiptKind::Certificate);
@@ -195,30 +195,30 @@ QList<CollectionRow> collectedTcFees(const CollectionRequest& r)
     k.termId = QStringLiteral("cast(999 as bigint)");
     k.feeName = k.termName = QStringLiteral("cast(? as text)");
     k.nameValues = {r.tcCaption, r.tcCaption};
-    return readKind(r, k);
+    return readKind(db, r, k);
 }
 
-QList<CollectionRow> gatherCollections(const CollectionRequest& r)
+QList<CollectionRow> gatherCollections(QSqlDatabase db, const CollectionRequest& r)
 {
     QList<CollectionRow> out;
     if (r.schoolFees)
-        out += collectedSchoolFees(r);
+        out += collectedSchoolFees(db, r);
     if (r.arrears)
-        out += collectedArrears(r);
+        out += collectedArrears(db, r);
     if (r.bus && r.filter.bus)
-        out += collectedBus(r);
+        out += collectedBus(db, r);
     if (r.hostel && r.filter.hostel)
-        out += collectedHostel(r);
+        out += collectedHostel(db, r);
     if (r.activity && r.filter.activity)
-        out += collectedActivity(r);
+        out += collectedActivity(db, r);
     if (r.otherFees)
-        out += collectedOtherFees(r);
+        out += collectedOtherFees(db, r);
     if (r.tcFees && r.allowTc)
-        out += collectedTcFees(r);
+        out += collectedTcFees(db, r);
     return out;
 }
 
-QList<CollectionRow> allStudentFees(const CollectionRequest& r)
+QList<CollectionRow> allStudentFees(QSqlDatabase db, const CollectionRequest& r)
 {
     QVariantList v{r.workingYear};
     const QString filter = feeFilterSql(QStringLiteral("sfd.FeesID"), r.filter, v);
@@ -238,7 +238,7 @@ QList<CollectionRow> allStudentFees(const CollectionRequest& r)
         "group by sed.StudentNo, sed.StudentName, sed.ClassID, sed.SectionID, sed.Studyyearid, sfd.FeesID, sfd.FeesTermID"))
                             .arg(classNameSql(QStringLiteral("sed")), sectionNameSql(QStringLiteral("sed")), filter,
                                  levels);
-    return readCollectionRows(sql, v, QStringLiteral("SF"));
+    return readCollectionRows(db, sql, v, QStringLiteral("SF"));
 }
 
 } // namespace vx::feereports

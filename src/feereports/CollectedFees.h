@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QSqlDatabase>
 
 namespace vx::feereports {
 
@@ -40,19 +41,19 @@ struct CollectionRow {
     Money amount;
 };
 
-QList<CollectionRow> collectedSchoolFees(const CollectionRequest& r);
-QList<CollectionRow> collectedArrears(const CollectionRequest& r);
-QList<CollectionRow> collectedBus(const CollectionRequest& r);
-QList<CollectionRow> collectedHostel(const CollectionRequest& r);
-QList<CollectionRow> collectedActivity(const CollectionRequest& r);
-QList<CollectionRow> collectedOtherFees(const CollectionRequest& r);
+QList<CollectionRow> collectedSchoolFees(QSqlDatabase db, const CollectionRequest& r);
+QList<CollectionRow> collectedArrears(QSqlDatabase db, const CollectionRequest& r);
+QList<CollectionRow> collectedBus(QSqlDatabase db, const CollectionRequest& r);
+QList<CollectionRow> collectedHostel(QSqlDatabase db, const CollectionRequest& r);
+QList<CollectionRow> collectedActivity(QSqlDatabase db, const CollectionRequest& r);
+QList<CollectionRow> collectedOtherFees(QSqlDatabase db, const CollectionRequest& r);
 // Certificates whose relieving was not cancelled (Relieved not 'N').
-QList<CollectionRow> collectedTcFees(const CollectionRequest& r);
+QList<CollectionRow> collectedTcFees(QSqlDatabase db, const CollectionRequest& r);
 // The kinds the request asks for, in this order.
-QList<CollectionRow> gatherCollections(const CollectionRequest& r);
+QList<CollectionRow> gatherCollections(QSqlDatabase db, const CollectionRequest& r);
 
 // Every active student of the working year with each school-fee due (not cancelled) and what
 // valid receipts of any date paid on it, gross of discount.
-QList<CollectionRow> allStudentFees(const CollectionRequest& r);
+QList<CollectionRow> allStudentFees(QSqlDatabase db, const CollectionRequest& r);
 
 } // namespace vx::feereports

@@ -64,9 +64,9 @@ CrossTabResult collectionTable(const QList<CollectionRow>& rows, CollectionColum
     return crossTab(base, entries);
 }
 
-CrossTabResult buildCollectionTable(const CollectionBuild& b)
+CrossTabResult buildCollectionTable(QSqlDatabase db, const CollectionBuild& b)
 {
-    return collectionTable(b.allStudent ? allStudentFees(b.request) : gatherCollections(b.request), b.columns);
+    return collectionTable(b.allStudent ? allStudentFees(db, b.request) : gatherCollections(db, b.request), b.columns);
 }
 
 } // namespace vx::feereports

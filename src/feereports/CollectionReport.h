@@ -18,6 +18,6 @@ struct CollectionBuild {
 // Leading cells "SNo, StudentNo, StudentName, Class, Section, StudyYearid", rows by class id,
 // section id, name and year.
 CrossTabResult collectionTable(const QList<CollectionRow>& rows, CollectionColumns columns);
-CrossTabResult buildCollectionTable(const CollectionBuild& build);
+CrossTabResult buildCollectionTable(QSqlDatabase db, const CollectionBuild& build);
 
 } // namespace vx::feereports

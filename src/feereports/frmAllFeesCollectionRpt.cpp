@@ -4,6 +4,7 @@
 #include "school/LevelHeading.h"
 #include "core/Globals.h"
 #include "db/AccessSettings.h"
+#include "db/Connection.h"
 #include "db/Levels.h"
 #include "output/LevelFilterBar.h"
 #include "output/PrintEntry.h"
@@ -146,7 +147,7 @@ void frmAllFeesCollectionRpt::QryGen()
     b.columns = chkWithOutTerm->isChecked() ? CollectionColumns::Fee
               : ChkWOFees->isChecked()      ? CollectionColumns::Term
                                             : CollectionColumns::TermAndFee;
-    const CrossTabResult result = buildCollectionTable(b);
+    const CrossTabResult result = buildCollectionTable(gConn(), b);
 
     const bool split = b.columns == CollectionColumns::TermAndFee;
     const QString total = split ? QStringLiteral("Total~Total") : QStringLiteral("Total");

@@ -5,16 +5,16 @@
 
 namespace vx::feesetup {
 
-int saveFeeReductions(const QList<FeeReduction>& rows)
+int saveFeeReductions(QSqlDatabase db, const QList<FeeReduction>& rows)
 {
     if (rows.isEmpty())
         throw DbError(QStringLiteral("Nothing to save"));
     for (const FeeReduction& r : rows)
         if (r.concession < Money() || r.exclusion < Money())
             throw DbError(QStringLiteral("Invalid Amount"));
-    runInTransaction(gConn(), [&] {
+    runInTransaction(db, [&] {
         for (const FeeReduction& r : rows)
-            execQuery(gConn(),
+            execQuery(db,
                       QStringLiteral("update StudentFeesDetail set ConAmount = ?, ExcAmount = ? where FeesRefno = ?"),
                       {r.concession.toVariant(), r.exclusion.toVariant(), r.feesRefno});
     });

@@ -4,6 +4,7 @@
 #include "core/Money.h"
 
 #include <QList>
+#include <QSqlDatabase>
 
 namespace vx::feesetup {
 
@@ -16,7 +17,7 @@ struct FeeReduction {
 // Writes both amounts of every listed fee row in one transaction of the main connection and
 // gives the rows written. Refusals: "Nothing to save" (no row), "Invalid Amount" (a negative
 // amount).
-int saveFeeReductions(const QList<FeeReduction>& rows);
+int saveFeeReductions(QSqlDatabase db, const QList<FeeReduction>& rows);
 
 // The limit of one amount cell: paid, the row's other amount and the typed one together may
 // reach the fee, not exceed it.

@@ -9,6 +9,7 @@
 #include "db/Procedure.h"
 #include "db/Sql.h"
 #include "db/TextLengths.h"
+#include "school/SessionContext.h"
 
 namespace vx::feesetup {
 
@@ -26,12 +27,12 @@ constexpr NamedMaster kPlans{"FeesPlan", "FeesPlanId", "FeesPlanName"};
 constexpr NamedMaster kConcessions{"concessMaster", "concessid", "concessName"};
 
 // Takes the lock of the master's creating procedure and refuses a name another row has.
-void lockAndRefuseDuplicate(const NamedMaster& m, const QString& name, qint64 ownId)
+void lockAndRefuseDuplicate(QSqlDatabase db, const NamedMaster& m, const QString& name, qint64 ownId)
 {
     const QString table = QString::fromLatin1(m.table);
-    lockTable(gConn(), table);
+    lockTable(db, table);
     const QVariant taken = queryValue(
-        gConn(),
+        db,
         QStringLiteral("select 1 from %1 where %2 and %3 is distinct from ? limit 1")
             .arg(table, sameName(QString::fromLatin1(m.name)), QString::fromLatin1(m.key)),
         {name, ownId});
@@ -46,24 +47,23 @@ constexpr int kHeadShortNameLength = 10;
 
 } // namespace
 
-void saveFeeTerm(const FeeTermInput& term)
+void saveFeeTerm(QSqlDatabase db, const FeeTermInput& term)
 {
     const QString name = term.name.trimmed();
     if (name.isEmpty())
         throw DbError(QStringLiteral("Enter Term FeesName"));
     checkTextLengths({{QStringLiteral("Fees Term Name"), name, kMasterNameLength}});
-    runInTransaction(gConn(), [&] {
-        lockAndRefuseDuplicate(kTerms, name, term.editId);
+    runInTransaction(db, [&] {
+        lockAndRefuseDuplicate(db, kTerms, name, term.editId);
         if (term.editId == 0) {
-            callProcedure(gConn(), QStringLiteral("SP_InsertFeesTermMaster"),
+            callProcedure(db, QStringLiteral("SP_InsertFeesTermMaster"),
                           {{QStringLiteral("FeesTermName"), name},
                            {QStringLiteral("FeesPlanName"), term.planName.trimmed()},
                            {QStringLiteral("Active"), yesNo(term.active)},
                            {QStringLiteral("Userid"), term.userId}});
             return;
         }
-        ExecuteSql(QStringLiteral("update FeesTermMaster set FeesTermName = ?, Active = ?, Userid = ? where FeesTermID = ?"),
-            {name, yesNo(term.active), term.userId, term.editId});
+        executeLogged(db, QStringLiteral("update FeesTermMaster set FeesTermName = ?, Active = ?, Userid = ? where FeesTermID = ?"), {name, yesNo(term.active), term.userId, term.editId}, gNetSave);
     });
 }
 
@@ -72,12 +72,12 @@ QString defaultAccountName(const QString& feesName)
     return (feesName.trimmed() + QStringLiteral(" A/C")).left(50);
 }
 
-QString proposedAccountId(const QString& accountName)
+QString proposedAccountId(QSqlDatabase db, const QString& accountName)
 {
-    return school::proposedAccountId(gConn(), accountName);
+    return school::proposedAccountId(db, accountName);
 }
 
-QString saveFeeHead(const FeeHeadInput& head)
+QString saveFeeHead(QSqlDatabase db, const school::SessionContext& session, const FeeHeadInput& head)
 {
     const QString name = head.name.trimmed();
     const QString account = head.accountName.trimmed();
@@ -89,16 +89,16 @@ QString saveFeeHead(const FeeHeadInput& head)
                       {QStringLiteral("Short Name"), head.shortName.trimmed(), kHeadShortNameLength},
                       {QStringLiteral("Account Name"), account, kMasterNameLength}});
     QString acctId;
-    runInTransaction(gConn(), [&] {
-        lockAndRefuseDuplicate(kHeads, name, head.editId);
+    runInTransaction(db, [&] {
+        lockAndRefuseDuplicate(db, kHeads, name, head.editId);
         // a fee head's new account is an income account of group 5
         school::NewAccount feeHead;
         feeHead.group = 5;
         feeHead.inTrialBalance = head.inTrialBalance;
         feeHead.userId = head.userId;
-        acctId = school::accountForName(gConn(), account, gNetSave, feeHead);
+        acctId = school::accountForName(db, account, session.logStatements, feeHead);
         if (head.editId == 0) {
-            callProcedure(gConn(), QStringLiteral("sp_InsertFeesMaster"),
+            callProcedure(db, QStringLiteral("sp_InsertFeesMaster"),
                           {{QStringLiteral("FeesName"), name},
                            {QStringLiteral("ShortName"), head.shortName.trimmed()},
                            {QStringLiteral("DefAmount"), head.defAmount.toVariant()},
@@ -109,21 +109,20 @@ QString saveFeeHead(const FeeHeadInput& head)
                            {QStringLiteral("Userid"), head.userId}});
             return;
         }
-        ExecuteSql(QStringLiteral("update FeesMaster set FeesName = ?, ShortName = ?, InTB = ?, DispOrder = ?, Acctid = ?, "
-                           "Active = ?, Userid = ? where FeesID = ?"),
-            {name, head.shortName.trimmed(), yesNo(head.inTrialBalance), head.dispOrder, acctId, yesNo(head.active),
-             head.userId, head.editId});
+        executeLogged(db, QStringLiteral("update FeesMaster set FeesName = ?, ShortName = ?, InTB = ?, DispOrder = ?, Acctid = ?, "
+                           "Active = ?, Userid = ? where FeesID = ?"), {name, head.shortName.trimmed(), yesNo(head.inTrialBalance), head.dispOrder, acctId, yesNo(head.active),
+             head.userId, head.editId}, session.logStatements);
     });
     return acctId;
 }
 
-void saveFineSlab(const FineSlabInput& slab)
+void saveFineSlab(QSqlDatabase db, const FineSlabInput& slab)
 {
     const QString name = slab.feesName.trimmed();
     if (name.isEmpty())
         throw DbError(QStringLiteral("Select Fees Name"));
-    runInTransaction(gConn(), [&] {
-        callProcedure(gConn(), QStringLiteral("sp_insertFeesFineMaster"),
+    runInTransaction(db, [&] {
+        callProcedure(db, QStringLiteral("sp_insertFeesFineMaster"),
                       {{QStringLiteral("FeesName"), name},
                        {QStringLiteral("FromDay"), slab.fromDay},
                        {QStringLiteral("ToDay"), slab.toDay},
@@ -133,13 +132,13 @@ void saveFineSlab(const FineSlabInput& slab)
     });
 }
 
-void saveTermDates(const TermDatesInput& dates)
+void saveTermDates(QSqlDatabase db, const TermDatesInput& dates)
 {
     const QString name = dates.termName.trimmed();
     if (name.isEmpty())
         throw DbError(QStringLiteral("Select Fees Team Name"));
-    runInTransaction(gConn(), [&] {
-        callProcedure(gConn(), QStringLiteral("sp_InsertFeesTermSetting"),
+    runInTransaction(db, [&] {
+        callProcedure(db, QStringLiteral("sp_InsertFeesTermSetting"),
                       {{QStringLiteral("FeesTermName"), name},
                        {QStringLiteral("EntryDate"), dates.entryDate},
                        {QStringLiteral("LastDate"), dates.lastDate},
@@ -148,26 +147,26 @@ void saveTermDates(const TermDatesInput& dates)
     });
 }
 
-void saveFeePlan(const QString& planName)
+void saveFeePlan(QSqlDatabase db, const QString& planName)
 {
     const QString name = planName.trimmed();
     if (name.isEmpty())
         throw DbError(QStringLiteral("Enter plan Name"));
     checkTextLengths({{QStringLiteral("Fees Plan Name"), name, kMasterNameLength}});
-    runInTransaction(gConn(), [&] {
-        lockAndRefuseDuplicate(kPlans, name, 0);
-        callProcedure(gConn(), QStringLiteral("SP_InsertFeesPlan"), {{QStringLiteral("FeesPlanName"), name}});
+    runInTransaction(db, [&] {
+        lockAndRefuseDuplicate(db, kPlans, name, 0);
+        callProcedure(db, QStringLiteral("SP_InsertFeesPlan"), {{QStringLiteral("FeesPlanName"), name}});
     });
 }
 
-void saveConcessionCategory(const QString& categoryName, int userId)
+void saveConcessionCategory(QSqlDatabase db, const QString& categoryName, int userId)
 {
     const QString name = categoryName.trimmed();
     checkTextLengths({{QStringLiteral("Concession Name"), name, kMasterNameLength}});
-    runInTransaction(gConn(), [&] {
+    runInTransaction(db, [&] {
         if (!name.isEmpty())
-            lockAndRefuseDuplicate(kConcessions, name, 0);
-        callProcedure(gConn(), QStringLiteral("SP_InsertConcessMaster"),
+            lockAndRefuseDuplicate(db, kConcessions, name, 0);
+        callProcedure(db, QStringLiteral("SP_InsertConcessMaster"),
                       {{QStringLiteral("ConcessName"), name}, {QStringLiteral("Userid"), userId}});
     });
 }

@@ -10,6 +10,8 @@
 
 #include <QDate>
 #include <QString>
+#include "school/SessionContext.h"
+#include <QSqlDatabase>
 
 namespace vx::feesetup {
 
@@ -22,7 +24,7 @@ struct FeeTermInput {
     bool active = true;
     int userId = 0;
 };
-void saveFeeTerm(const FeeTermInput& term);
+void saveFeeTerm(QSqlDatabase db, const FeeTermInput& term);
 
 struct FeeHeadInput {
     qint64 editId = 0; // the head loaded by Edit; 0 creates one
@@ -36,11 +38,11 @@ struct FeeHeadInput {
     int userId = 0;
 };
 // Returns the id of the account the head credits.
-QString saveFeeHead(const FeeHeadInput& head);
+QString saveFeeHead(QSqlDatabase db, const school::SessionContext& session, const FeeHeadInput& head);
 
 // The account-id proposal shown when the account box is left: the id of the account of that
 // name, else the next number of the Accountid counter (not drawn).
-QString proposedAccountId(const QString& accountName);
+QString proposedAccountId(QSqlDatabase db, const QString& accountName);
 
 // "<fee name> A/C", at most 50 characters.
 QString defaultAccountName(const QString& feesName);
@@ -53,7 +55,7 @@ struct FineSlabInput {
     Money fineAmount;
     int userId = 0;
 };
-void saveFineSlab(const FineSlabInput& slab);
+void saveFineSlab(QSqlDatabase db, const FineSlabInput& slab);
 
 struct TermDatesInput {
     QString termName;
@@ -62,9 +64,9 @@ struct TermDatesInput {
     int studyYearId = 0;
     int userId = 0;
 };
-void saveTermDates(const TermDatesInput& dates);
+void saveTermDates(QSqlDatabase db, const TermDatesInput& dates);
 
-void saveFeePlan(const QString& name);
-void saveConcessionCategory(const QString& name, int userId);
+void saveFeePlan(QSqlDatabase db, const QString& name);
+void saveConcessionCategory(QSqlDatabase db, const QString& name, int userId);
 
 } // namespace vx::feesetup

@@ -8,6 +8,7 @@
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "school/SessionContext.h"
 
 namespace vx::feesetup {
 
@@ -19,16 +20,16 @@ struct TermDates {
 };
 
 // Dates of every term in the year; the first term without any refuses.
-QList<TermDates> termDates(const QList<qint64>& termIds, int studyYearId)
+QList<TermDates> termDates(QSqlDatabase db, const QList<qint64>& termIds, int studyYearId)
 {
     QList<TermDates> out;
     for (qint64 id : termIds) {
-        QSqlQuery q = runQuery(QStringLiteral("select EntryDate, LastDate from FeesTermSetting "
+        QSqlQuery q = execQuery(db, QStringLiteral("select EntryDate, LastDate from FeesTermSetting "
                                               "where btrim(cast(FeesTermid as text)) = cast(? as text) and StudyYearid = ? "
                                               "order by FeesTermSetID desc limit 1"),
                                {id, studyYearId});
         if (!nextRow(q)) {
-            const QString name = queryValue(gConn(), QStringLiteral("select FeesTermName from FeesTermMaster where FeesTermID = ?"),
+            const QString name = queryValue(db, QStringLiteral("select FeesTermName from FeesTermMaster where FeesTermID = ?"),
                                             {id})
                                      .toString()
                                      .trimmed();
@@ -63,7 +64,7 @@ void addIdFilter(BoundSql& q, const char* column, const QList<qint64>& ids)
 
 } // namespace
 
-int saveFeeStructure(const FeeStructureInput& in)
+int saveFeeStructure(QSqlDatabase db, const FeeStructureInput& in)
 {
     if (in.termIds.isEmpty())
         throw DbError(QStringLiteral("Select Fees Term"));
@@ -80,18 +81,18 @@ int saveFeeStructure(const FeeStructureInput& in)
     const std::optional<Money> amount = parseTypedMoney(in.amountText);
     if (!amount)
         throw DbError(QStringLiteral("Invalid Amount"));
-    const QList<TermDates> terms = termDates(in.termIds, in.studyYearId);
+    const QList<TermDates> terms = termDates(db, in.termIds, in.studyYearId);
     const QStringList sections = in.sectionNames.isEmpty() ? QStringList{QString()} : in.sectionNames;
     const QList<qint64> concessions = in.concessIds.isEmpty() ? QList<qint64>{0} : in.concessIds;
 
     int written = 0;
-    runInTransaction(gConn(), [&] {
+    runInTransaction(db, [&] {
         for (const TermDates& t : terms)
             for (qint64 fee : in.feeIds)
                 for (const QString& cls : in.classNames)
                     for (const QString& section : sections)
                         for (qint64 concess : concessions) {
-                            callProcedure(gConn(), QStringLiteral("SP_InsertFeesStructure"),
+                            callProcedure(db, QStringLiteral("SP_InsertFeesStructure"),
                                           {{QStringLiteral("Feesid"), fee},
                                            {QStringLiteral("FeesTermid"), t.termId},
                                            {QStringLiteral("FeesAmount"), amount->toVariant()},
@@ -141,15 +142,15 @@ BoundSql feeStructureListStatement(int studyYearId, const QList<qint64>& termIds
     return q;
 }
 
-void deleteFeeStructureRow(qint64 id)
+void deleteFeeStructureRow(QSqlDatabase db, qint64 id)
 {
     requireDeleteRight();
-    runInTransaction(gConn(), [&] {
-        ExecuteSql(QStringLiteral("delete from FeesStructure where FeesStructureid = ?"), {id});
+    runInTransaction(db, [&] {
+        executeLogged(db, QStringLiteral("delete from FeesStructure where FeesStructureid = ?"), {id}, gNetSave);
     });
 }
 
-FeeApplicationResult applyListedStructureRows(const QList<qint64>& ids, ExistingDue existing, int studyYearId,
+FeeApplicationResult applyListedStructureRows(QSqlDatabase db, const school::SessionContext& session, const QList<qint64>& ids, ExistingDue existing, int studyYearId,
                                               int userId)
 {
     FeeApplication a;
@@ -157,9 +158,9 @@ FeeApplicationResult applyListedStructureRows(const QList<qint64>& ids, Existing
     a.existing = existing;
     a.studyYearId = studyYearId;
     a.userId = userId;
-    a.logStatements = gNetSave;
+    a.logStatements = session.logStatements;
     FeeApplicationResult result;
-    runInTransaction(gConn(), [&] { result = applyFeeStructure(gConn(), a); });
+    runInTransaction(db, [&] { result = applyFeeStructure(db, a); });
     return result;
 }
 

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include "school/SessionContext.h"
+#include <QSqlDatabase>
 
 namespace vx::feesetup {
 
@@ -33,7 +35,7 @@ struct FeeStructureInput {
 // or New Student", "Select Male or Female", "Enter Fees Amount", "Invalid Amount", "No Term
 // Dates for <term>"), then writes every combination in one transaction, each replacing the row
 // of the same identity. Returns the number of rows written.
-int saveFeeStructure(const FeeStructureInput& input);
+int saveFeeStructure(QSqlDatabase db, const FeeStructureInput& input);
 
 // The list of the year's rows, filtered by ids (empty lists: no filter), ordered by term, fee
 // head, levels and category. Row key "#key" is the row id; the term and fee name are the first
@@ -43,10 +45,10 @@ BoundSql feeStructureListStatement(int studyYearId, const QList<qint64>& termIds
                                    const QList<qint64>& classIds, const QList<qint64>& sectionIds);
 
 // With the delete right ("Access Denied").
-void deleteFeeStructureRow(qint64 id);
+void deleteFeeStructureRow(QSqlDatabase db, qint64 id);
 
 // The listed rows applied in one transaction (U with one id, A with every listed id).
-FeeApplicationResult applyListedStructureRows(const QList<qint64>& ids, ExistingDue existing, int studyYearId,
+FeeApplicationResult applyListedStructureRows(QSqlDatabase db, const school::SessionContext& session, const QList<qint64>& ids, ExistingDue existing, int studyYearId,
                                               int userId);
 
 } // namespace vx::feesetup

@@ -17,9 +17,9 @@ constexpr int kPrefixLength = 5;
 constexpr int kPrintLineLength = 100;
 
 // True when another book than exceptId bears the name (case and trailing blanks ignored).
-bool bookNameTaken(const QString& name, qint64 exceptId)
+bool bookNameTaken(QSqlDatabase db, const QString& name, qint64 exceptId)
 {
-    return queryValue(gConn(),
+    return queryValue(db,
                       QStringLiteral("select 1 from FeesBills where lower(rtrim(FeesBillsName)) = lower(rtrim(?)) "
                                      "and FeesBillsID <> ? limit 1"),
                       {name, exceptId})
@@ -38,7 +38,7 @@ QString lowerBillNoQuestion(qint64 stored)
     return QStringLiteral("The last Bill No of this book is %1. Save a lower Bill No?").arg(stored);
 }
 
-qint64 saveFeesBook(const FeesBookInput& book)
+qint64 saveFeesBook(QSqlDatabase db, const FeesBookInput& book)
 {
     const QString name = book.name.trimmed();
     if (name.isEmpty())
@@ -52,27 +52,27 @@ qint64 saveFeesBook(const FeesBookInput& book)
     if (book.billNo < 0 || book.billNo > kLargestStoredQuantity)
         throw DbError(QStringLiteral("Invalid Amount"));
     qint64 id = book.editId;
-    runInTransaction(gConn(), [&] {
+    runInTransaction(db, [&] {
         // Held to the commit: two workstations adding books take ids one after the other, and
         // the name check sees the other's book.
-        lockTable(gConn(), QStringLiteral("FeesBills"));
+        lockTable(db, QStringLiteral("FeesBills"));
         bool exists = false;
         if (id > 0)
-            exists = queryValue(gConn(), QStringLiteral("select 1 from FeesBills where FeesBillsID = ? for update"), {id})
+            exists = queryValue(db, QStringLiteral("select 1 from FeesBills where FeesBillsID = ? for update"), {id})
                          .isValid();
         else
-            id = nextNumber(gConn(), QStringLiteral("FeesBills"), QStringLiteral("FeesBillsID"));
-        if (bookNameTaken(name, id))
+            id = nextNumber(db, QStringLiteral("FeesBills"), QStringLiteral("FeesBillsID"));
+        if (bookNameTaken(db, name, id))
             throw DbError(QStringLiteral("This Name is Already Exists"));
 
         const QVariantList texts{name, book.printHead, book.printLine1, book.printLine2, book.printLine3};
         if (exists)
-            execQuery(gConn(),
+            execQuery(db,
                       QStringLiteral("update FeesBills set FeesBillsName = ?, PrintHead = ?, PrintLine1 = ?, "
                                      "PrintLine2 = ?, PrintLine3 = ? where FeesBillsID = ?"),
                       texts + QVariantList{id});
         else
-            execQuery(gConn(),
+            execQuery(db,
                       QStringLiteral("insert into FeesBills (FeesBillsID, FeesBillsName, PrintHead, PrintLine1, "
                                      "PrintLine2, PrintLine3) values (?, ?, ?, ?, ?, ?)"),
                       QVariantList{id} + texts);
@@ -80,7 +80,7 @@ qint64 saveFeesBook(const FeesBookInput& book)
         // Receipts draw their numbers through this row: it is locked, checked and updated in
         // place, never deleted.
         const QVariant stored = queryValue(
-            gConn(),
+            db,
             QStringLiteral("select max(FeesBillNo) from (select FeesBillNo from FeesBillsNum "
                            "where FeesBillsID = ? and StudyYearid = ? for update) n having count(*) > 0"),
             {id, book.studyYearId});
@@ -88,12 +88,12 @@ qint64 saveFeesBook(const FeesBookInput& book)
             const qint64 last = stored.isNull() ? 0 : stored.toLongLong();
             if (book.billNo < last && book.acceptedLastBillNo != last)
                 throw LowerBillNoError(last);
-            execQuery(gConn(),
+            execQuery(db,
                       QStringLiteral("update FeesBillsNum set FeesBillNo = ?, FeesBillPrefix = ? "
                                      "where FeesBillsID = ? and StudyYearid = ?"),
                       {book.billNo, book.prefix, id, book.studyYearId});
         } else {
-            execQuery(gConn(),
+            execQuery(db,
                       QStringLiteral("insert into FeesBillsNum (FeesBillsID, FeesBillNo, FeesBillPrefix, StudyYearid) "
                                      "values (?, ?, ?, ?)"),
                       {id, book.billNo, book.prefix, book.studyYearId});
@@ -102,7 +102,7 @@ qint64 saveFeesBook(const FeesBookInput& book)
     return id;
 }
 
-void assignFeesToBook(const QString& bookName, const QStringList& feeNames, int userId)
+void assignFeesToBook(QSqlDatabase db, const QString& bookName, const QStringList& feeNames, int userId)
 {
     const QString book = bookName.trimmed();
     if (book.isEmpty())
@@ -111,9 +111,9 @@ void assignFeesToBook(const QString& bookName, const QStringList& feeNames, int 
     for (const QString& fee : feeNames)
         names.append({QStringLiteral("Fees Detail"), fee.trimmed(), kBookNameLength});
     checkTextLengths(names);
-    runInTransaction(gConn(), [&] {
+    runInTransaction(db, [&] {
         for (const QString& fee : feeNames)
-            callProcedure(QStringLiteral("sp_InsertFeesBillsGroup"),
+            callProcedure(db, QStringLiteral("sp_InsertFeesBillsGroup"),
                           {{QStringLiteral("@FeesBillsName"), book},
                            {QStringLiteral("@FeesName"), fee.trimmed()},
                            {QStringLiteral("@userid"), userId}});

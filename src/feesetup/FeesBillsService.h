@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <QSqlDatabase>
 
 namespace vx::feesetup {
 
@@ -40,13 +41,13 @@ QString lowerBillNoQuestion(qint64 stored);
 // Refusals: "Enter Fees Bill Name", "<caption> can hold at most N characters" (a text longer
 // than its column), "This Name is Already Exists" (another book of the name, ignoring case and
 // trailing blanks), "Invalid Amount" (a Bill No its int column cannot hold), LowerBillNoError.
-qint64 saveFeesBook(const FeesBookInput& book);
+qint64 saveFeesBook(QSqlDatabase db, const FeesBookInput& book);
 
 // Assigns each fee, by the name the fee list shows, to the named book (one transaction; the
 // procedure moves a fee from whichever book held it). Refusals: "Select Fees Bill Name", a name
 // longer than 50 characters ("Fees Bill can hold at most 50 characters") and the procedure's
 // messages.
-void assignFeesToBook(const QString& bookName, const QStringList& feeNames, int userId);
+void assignFeesToBook(QSqlDatabase db, const QString& bookName, const QStringList& feeNames, int userId);
 
 // Fixed names of the fees that are not heads, in the order the fee list shows them.
 QStringList fixedFeeNames();

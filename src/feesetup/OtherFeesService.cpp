@@ -22,7 +22,7 @@ Money otherFeeDefaultAmount(const QString& typed)
     return Money::fromCents(leadingNumber(typed) * 100);
 }
 
-bool saveOtherFeeHead(const OtherFeeHeadInput& head)
+bool saveOtherFeeHead(QSqlDatabase db, const OtherFeeHeadInput& head)
 {
     if (head.name.isEmpty())
         throw DbError(QStringLiteral("Enter fees Name"));
@@ -31,18 +31,18 @@ bool saveOtherFeeHead(const OtherFeeHeadInput& head)
     checkTextLengths({{QStringLiteral("Other Fees Name"), name, kHeadNameLength},
                       {QStringLiteral("Short Name"), shortName, kShortNameLength}});
     bool changed = true;
-    runInTransaction(gConn(), [&] {
+    runInTransaction(db, [&] {
         // The creating procedure takes this lock too; taken first, the name check holds to the commit.
-        lockTable(gConn(), QStringLiteral("OtherFeesMaster"));
+        lockTable(db, QStringLiteral("OtherFeesMaster"));
         if (!name.isEmpty()
-            && queryValue(gConn(),
+            && queryValue(db,
                           QStringLiteral("select 1 from OtherFeesMaster where lower(rtrim(OtherFeesName)) = lower(?) "
                                          "and OtherFeesID <> ? limit 1"),
                           {name, head.editId})
                    .isValid())
             throw DbError(QStringLiteral("This Name is Already Exists"));
         if (head.editId == 0) {
-            callProcedure(QStringLiteral("sp_InsertOtherFeesMaster"),
+            callProcedure(db, QStringLiteral("sp_InsertOtherFeesMaster"),
                           {{QStringLiteral("@OtherFeesName"), name},
                            {QStringLiteral("@ShortName"), shortName},
                            {QStringLiteral("@DefAmount"), head.defaultAmount.toVariant()},
@@ -53,17 +53,17 @@ bool saveOtherFeeHead(const OtherFeeHeadInput& head)
         if (name.isEmpty())
             throw DbError(QStringLiteral("Please Enter OtherFees Name"));
         const QVariant account = queryValue(
-            gConn(), QStringLiteral("select coalesce(Acctid, '') from OtherFeesMaster where OtherFeesID = ? for update"),
+            db, QStringLiteral("select coalesce(Acctid, '') from OtherFeesMaster where OtherFeesID = ? for update"),
             {head.editId});
         if (!account.isValid()) {
             changed = false;
             return;
         }
-        execQuery(gConn(),
+        execQuery(db,
                   QStringLiteral("update OtherFeesMaster set OtherFeesName = ?, ShortName = ?, Userid = ? "
                                  "where OtherFeesID = ?"),
                   {name, shortName, head.userId, head.editId});
-        execQuery(gConn(), QStringLiteral("update AccountMaster set AcctName = ? where Acctid = ?"),
+        execQuery(db, QStringLiteral("update AccountMaster set AcctName = ? where Acctid = ?"),
                   {name, account.toString()});
     });
     return changed;

@@ -4,6 +4,7 @@
 #include "core/Money.h"
 
 #include <QString>
+#include <QSqlDatabase>
 
 namespace vx::feesetup {
 
@@ -24,6 +25,6 @@ Money otherFeeDefaultAmount(const QString& typed);
 // longer exists (nothing written). Refusals: "Enter fees Name", "<caption> can hold at most N
 // characters" (before anything is written), "This Name is Already Exists" (another head of the
 // name, ignoring case and trailing blanks), the procedure's messages.
-bool saveOtherFeeHead(const OtherFeeHeadInput& head);
+bool saveOtherFeeHead(QSqlDatabase db, const OtherFeeHeadInput& head);
 
 } // namespace vx::feesetup

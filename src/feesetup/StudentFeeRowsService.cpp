@@ -8,13 +8,13 @@
 namespace vx::feesetup {
 
 
-void saveStudentFeeRows(const QList<StudentFeeRow>& rows, int studyYearId, int userId)
+void saveStudentFeeRows(QSqlDatabase db, const QList<StudentFeeRow>& rows, int studyYearId, int userId)
 {
     if (rows.isEmpty())
         throw DbError(QStringLiteral("Nothing to save"));
-    runInTransaction(gConn(), [&] {
+    runInTransaction(db, [&] {
         for (const StudentFeeRow& r : rows)
-            callProcedure(gConn(), QStringLiteral("sp_InsertStudentFeesDetail"),
+            callProcedure(db, QStringLiteral("sp_InsertStudentFeesDetail"),
                           {{QStringLiteral("StudentNo"), r.studentNo},
                            {QStringLiteral("FeesRefno"), r.feesRefno},
                            {QStringLiteral("FeesName"), r.feesName},

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QSqlDatabase>
 
 namespace vx::feesetup {
 
@@ -21,6 +22,6 @@ struct StudentFeeRow {
 };
 
 // Refuses an empty list with "Nothing to save"; a procedure's refusal rolls every row back.
-void saveStudentFeeRows(const QList<StudentFeeRow>& rows, int studyYearId, int userId);
+void saveStudentFeeRows(QSqlDatabase db, const QList<StudentFeeRow>& rows, int studyYearId, int userId);
 
 } // namespace vx::feesetup

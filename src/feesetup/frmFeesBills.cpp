@@ -277,7 +277,7 @@ bool frmFeesBills::saveBook()
         std::optional<qint64> lower;
         const bool ok = runShowingErrors([&] {
             try {
-                saveFeesBook(book);
+                saveFeesBook(gConn(), book);
             } catch (const LowerBillNoError& e) {
                 lower = e.stored();
             }
@@ -310,7 +310,7 @@ bool frmFeesBills::saveAssignments()
     }
     if (!OpenConnection())
         return false;
-    return runShowingErrors([&] { assignFeesToBook(bookName, fees, gUserId.toInt()); });
+    return runShowingErrors([&] { assignFeesToBook(gConn(), bookName, fees, gUserId.toInt()); });
 }
 
 void frmFeesBills::cmdLoad_Click()

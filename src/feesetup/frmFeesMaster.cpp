@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include "school/SessionContext.h"
 
 namespace vx::feesetup {
 
@@ -221,7 +222,7 @@ void frmFeesMaster::saveTab(int tab)
     const int user = gUserId.toInt();
     switch (tab) {
     case TabTerms:
-        saveFeeTerm({m_editTermId, txtFeesTermName->text(), cboFeesPlan->currentText(), chkFeesTermActive->isChecked(), user});
+        saveFeeTerm(gConn(), {m_editTermId, txtFeesTermName->text(), cboFeesPlan->currentText(), chkFeesTermActive->isChecked(), user});
         break;
     case TabHeads: {
         FeeHeadInput head;
@@ -237,7 +238,7 @@ void frmFeesMaster::saveTab(int tab)
         head.accountName = cboAcctName->currentText();
         head.active = chkFeesMasterActive->isChecked();
         head.userId = user;
-        txtBusAcctID->setText(saveFeeHead(head));
+        txtBusAcctID->setText(saveFeeHead(gConn(), school::sessionContext(), head));
         break;
     }
     case TabFine: {
@@ -247,18 +248,18 @@ void frmFeesMaster::saveTab(int tab)
         const std::optional<qint64> toDay = typedDays(txtToDay);
         if (!cboFeesName->currentText().trimmed().isEmpty() && (!percent || !amount || !fromDay || !toDay))
             throw DbError(QStringLiteral("Invalid Amount"));
-        saveFineSlab({cboFeesName->currentText(), fromDay.value_or(0), toDay.value_or(0), percent.value_or(Money()),
+        saveFineSlab(gConn(), {cboFeesName->currentText(), fromDay.value_or(0), toDay.value_or(0), percent.value_or(Money()),
                       amount.value_or(Money()), user});
         break;
     }
     case TabTermDates:
-        saveTermDates({cboFeesTerm->currentText(), dtpEntryDate->date(), dtpLastDate->date(), gStudyYearId.toInt(), user});
+        saveTermDates(gConn(), {cboFeesTerm->currentText(), dtpEntryDate->date(), dtpLastDate->date(), gStudyYearId.toInt(), user});
         break;
     case TabPlans:
-        saveFeePlan(txtFeesPlanName->text());
+        saveFeePlan(gConn(), txtFeesPlanName->text());
         break;
     default:
-        saveConcessionCategory(txtConcessName->text(), user);
+        saveConcessionCategory(gConn(), txtConcessName->text(), user);
         break;
     }
 }
@@ -288,7 +289,7 @@ bool frmFeesMaster::eventFilter(QObject* watched, QEvent* event)
         if (watched == txtFeesName && txtBusAcctID->text().trimmed().isEmpty() && !txtFeesName->text().trimmed().isEmpty())
             cboAcctName->setEditText(defaultAccountName(txtFeesName->text()));
         else if (watched == cboAcctName && !cboAcctName->currentText().trimmed().isEmpty())
-            runShowingErrors([this] { txtBusAcctID->setText(proposedAccountId(cboAcctName->currentText())); });
+            runShowingErrors([this] { txtBusAcctID->setText(proposedAccountId(gConn(), cboAcctName->currentText())); });
     }
     return TabbedMasterWindow::eventFilter(watched, event);
 }

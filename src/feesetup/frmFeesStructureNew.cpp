@@ -33,6 +33,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include "school/SessionContext.h"
 
 namespace vx::feesetup {
 
@@ -293,7 +294,7 @@ bool frmFeesStructureNew::cmdSave_Click()
     in.userId = gUserId.toInt();
     if (!OpenConnection())
         return false;
-    if (!runShowingErrors([&] { saveFeeStructure(in); }))
+    if (!runShowingErrors([&] { saveFeeStructure(gConn(), in); }))
         return false;
     msgInfo(QStringLiteral("Insert Successfully"));
     runShowingErrors([this] { ClearForm(); });
@@ -329,7 +330,7 @@ void frmFeesStructureNew::FeesUpdate()
         return;
     FeeApplicationResult result;
     if (!runShowingErrors([&] {
-            result = applyListedStructureRows({key.toLongLong()}, existing, gStudyYearId.toInt(), gUserId.toInt());
+            result = applyListedStructureRows(gConn(), school::sessionContext(), {key.toLongLong()}, existing, gStudyYearId.toInt(), gUserId.toInt());
         }))
         return;
     msgInfo(result.matched == 0 ? QStringLiteral("No Student in this Section") : QStringLiteral("Insert Successfully"));
@@ -345,7 +346,7 @@ void frmFeesStructureNew::AllFeesUpdate()
     if (!OpenConnection())
         return;
     const QList<qint64> ids = listedIds();
-    if (!runShowingErrors([&] { applyListedStructureRows(ids, existing, gStudyYearId.toInt(), gUserId.toInt()); }))
+    if (!runShowingErrors([&] { applyListedStructureRows(gConn(), school::sessionContext(), ids, existing, gStudyYearId.toInt(), gUserId.toInt()); }))
         return;
     msgInfo(QStringLiteral("Insert Successfully"));
 }
@@ -357,7 +358,7 @@ void frmFeesStructureNew::deleteCurrentRow()
     const QVariant key = msfView->rowKey(msfView->row());
     if (!key.isValid())
         return;
-    if (!runShowingErrors([&] { deleteFeeStructureRow(key.toLongLong()); }))
+    if (!runShowingErrors([&] { deleteFeeStructureRow(gConn(), key.toLongLong()); }))
         return;
     msgInfo(QStringLiteral("Deleted"));
     runShowingErrors([this] { ViewGrid(); });

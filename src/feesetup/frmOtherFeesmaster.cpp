@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include "db/Connection.h"
 
 namespace vx::feesetup {
 
@@ -100,7 +101,7 @@ bool frmOtherFeesmaster::cmdSave_Click()
     bool changed = true;
     if (!OpenConnection())
         return false;
-    if (!runShowingErrors([&] { changed = saveOtherFeeHead(head); }))
+    if (!runShowingErrors([&] { changed = saveOtherFeeHead(gConn(), head); }))
         return false;
     if (!changed) {
         msgInfo(QStringLiteral("This head no longer exists; nothing was saved"));

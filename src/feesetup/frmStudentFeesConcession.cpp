@@ -287,7 +287,7 @@ bool frmStudentFeesConcession::cmdSave_Click()
     }
     if (!OpenConnection())
         return false;
-    if (!runShowingErrors([&] { saveFeeReductions(rows); }))
+    if (!runShowingErrors([&] { saveFeeReductions(gConn(), rows); }))
         return false;
     msgInfo(QStringLiteral("Insert Successfully"));
     runShowingErrors([this] {

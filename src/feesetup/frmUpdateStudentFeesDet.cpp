@@ -184,7 +184,7 @@ bool frmUpdateStudentFeesDet::cmdSave_Click()
     }
     if (!OpenConnection())
         return false;
-    if (!runShowingErrors([&] { saveStudentFeeRows(rows, gStudyYearId.toInt(), gUserId.toInt()); }))
+    if (!runShowingErrors([&] { saveStudentFeeRows(gConn(), rows, gStudyYearId.toInt(), gUserId.toInt()); }))
         return false;
     msgInfo(QStringLiteral("Insert Successfully"));
     runShowingErrors([this] {

@@ -1,6 +1,7 @@
 #include "school/CertificateTables.h"
 
 #include "school/PhotoArrays.h"
+#include "core/Globals.h"
 #include "db/Connection.h"
 #include "db/Levels.h"
 #include "db/QueryRows.h"
@@ -70,10 +71,10 @@ QString conductColumns()
 }
 
 // The photos of the references' students, read first so that each row is written once.
-QVariantList photoValues(const QStringList& tranRefnos)
+QVariantList photoValues(QSqlDatabase db, const QStringList& tranRefnos)
 {
     QList<qint64> students;
-    QSqlQuery q = runQuery(QStringLiteral("select distinct S.StudentNo") + kRelieveJoin, refArray(tranRefnos));
+    QSqlQuery q = execQuery(db, QStringLiteral("select distinct S.StudentNo") + kRelieveJoin, refArray(tranRefnos));
     while (nextRow(q))
         students << q.value(0).toLongLong();
     return studentPhotoArrays(students);
@@ -81,13 +82,12 @@ QVariantList photoValues(const QStringList& tranRefnos)
 
 // Drops and fills the work table with one insert for all the references, photos in every row
 // of their student.
-void buildFor(const QString& table, const QString& columns, const QStringList& tranRefnos)
+void buildFor(QSqlDatabase db, const QString& table, const QString& columns, const QStringList& tranRefnos)
 {
     const QString select = QStringLiteral("select ") + columns + kRelieveJoin + kPhotoJoin;
     // the layout from the same select over empty arrays
     createWorkTableAs(table, QString(select).replace(QStringLiteral("?::"), QStringLiteral("'{}'::")));
-    ExecuteSql(QStringLiteral("insert into %1 %2 order by r.ord").arg(table, select),
-               refArray(tranRefnos) + photoValues(tranRefnos));
+    executeLogged(db, QStringLiteral("insert into %1 %2 order by r.ord").arg(table, select), refArray(tranRefnos) + photoValues(db, tranRefnos), gNetSave);
 }
 
 std::optional<int> yearNumber(const QVariant& v)
@@ -112,36 +112,36 @@ QString certificateReportFile(Certificate certificate, bool firstFormat)
     return QStringLiteral("coursecompleted.rpt");
 }
 
-void buildCertificateTables(Certificate certificate, const QStringList& tranRefnos)
+void buildCertificateTables(QSqlDatabase db, Certificate certificate, const QStringList& tranRefnos)
 {
     switch (certificate) {
     case Certificate::Transfer:
-        buildTransferCertificateTables(tranRefnos);
+        buildTransferCertificateTables(db, tranRefnos);
         return;
     case Certificate::Conduct:
-        buildConductTable(tranRefnos);
+        buildConductTable(db, tranRefnos);
         return;
     case Certificate::CourseCompleted:
-        buildConductTable(tranRefnos);
-        buildStudyCourse(tranRefnos);
+        buildConductTable(db, tranRefnos);
+        buildStudyCourse(db, tranRefnos);
         return;
     }
 }
 
-void buildTransferCertificateTables(const QStringList& tranRefnos)
+void buildTransferCertificateTables(QSqlDatabase db, const QStringList& tranRefnos)
 {
-    buildFor(QStringLiteral("TempTCIssue"), tcIssueColumns(), tranRefnos);
-    buildStudyCourse(tranRefnos);
+    buildFor(db, QStringLiteral("TempTCIssue"), tcIssueColumns(), tranRefnos);
+    buildStudyCourse(db, tranRefnos);
 }
 
-void buildConductTable(const QStringList& tranRefnos)
+void buildConductTable(QSqlDatabase db, const QStringList& tranRefnos)
 {
-    buildFor(QStringLiteral("TempConduct"), conductColumns(), tranRefnos);
+    buildFor(db, QStringLiteral("TempConduct"), conductColumns(), tranRefnos);
 }
 
-void buildStudyCourse(const QStringList& tranRefnos)
+void buildStudyCourse(QSqlDatabase db, const QStringList& tranRefnos)
 {
-    createWorkTable(QStringLiteral("TempStudyCourse"),
+    createWorkTable(db, QStringLiteral("TempStudyCourse"),
                     QStringLiteral("FromYear int, ToYear cvarchar_20, ClassName cvarchar_60, Classid int, "
                                    "FirstL cvarchar_20, Medium cvarchar_20, StudentNo bigint, SNo int"));
     struct Student {
@@ -153,7 +153,7 @@ void buildStudyCourse(const QStringList& tranRefnos)
     };
     QList<Student> students;
     QSet<qint64> seen;
-    QSqlQuery q = runQuery(QStringLiteral("select S.StudentNo, SD.FROMYEAR, SD.TOYEAR, E.ClassID, SD.Medium")
+    QSqlQuery q = execQuery(db, QStringLiteral("select S.StudentNo, SD.FROMYEAR, SD.TOYEAR, E.ClassID, SD.Medium")
                                + kRelieveJoin + QStringLiteral(" order by r.ord"),
                            refArray(tranRefnos));
     while (nextRow(q)) {
@@ -184,7 +184,7 @@ void buildStudyCourse(const QStringList& tranRefnos)
     }
     if (rows.isEmpty())
         return;
-    execQuery(gConn(),
+    execQuery(db,
               QStringLiteral("insert into TempStudyCourse select r.f, r.t, %1, r.c, r.m, r.m, r.s, r.n "
                              "from unnest(?::int[], ?::text[], ?::int[], ?::text[], ?::bigint[], ?::int[]) "
                              "as r(f, t, c, m, s, n) order by r.n")

@@ -7,6 +7,7 @@
 // without one) into every row of the student.
 #include <QString>
 #include <QStringList>
+#include <QSqlDatabase>
 
 namespace vx::school {
 
@@ -17,18 +18,18 @@ QString certificateReportFile(Certificate certificate, bool firstFormat = true);
 
 // The tables the certificate reads, for the references (bound as one array; rows in the list's
 // order). A reference whose relieve row has no placement of its own year gives no row.
-void buildCertificateTables(Certificate certificate, const QStringList& tranRefnos);
+void buildCertificateTables(QSqlDatabase db, Certificate certificate, const QStringList& tranRefnos);
 
 // TempTCIssue, then TempStudyCourse of the same references.
-void buildTransferCertificateTables(const QStringList& tranRefnos);
+void buildTransferCertificateTables(QSqlDatabase db, const QStringList& tranRefnos);
 // TempConduct alone.
-void buildConductTable(const QStringList& tranRefnos);
+void buildConductTable(QSqlDatabase db, const QStringList& tranRefnos);
 
 // TempStudyCourse for the students of the references, each student once: the school years from
 // the year of leaving back to the year of joining, each earlier year in the class whose id is
 // one lower; SNo numbers the students' last years first, then the earlier years student by
 // student. A leaving year that is no whole number gives the student no row, a joining year that
 // is none above 0 only the last year.
-void buildStudyCourse(const QStringList& tranRefnos);
+void buildStudyCourse(QSqlDatabase db, const QStringList& tranRefnos);
 
 } // namespace vx::school

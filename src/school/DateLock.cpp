@@ -7,17 +7,15 @@
 
 namespace vx::school {
 
-void lockEntryDate(const QDate& today)
+void lockEntryDate(QSqlDatabase db, const school::SessionContext& session, const QDate& today)
 {
-    runInTransaction(gConn(), [&] {
+    runInTransaction(db, [&] {
         // LockDetail has no key: the table lock keeps two workstations from both inserting the year's row.
-        lockTable(gConn(), QStringLiteral("LockDetail"));
-        if (queryValue(gConn(), QStringLiteral("select 1 from LockDetail where Studyyearid = ?"), {workingYear()}).isValid()) {
-            ExecuteSql(QStringLiteral("Update LockDetail Set LockDate = ? where LockDate <= ? and StudyYearid = ?"),
-                       {today, today, workingYear()});
+        lockTable(db, QStringLiteral("LockDetail"));
+        if (queryValue(db, QStringLiteral("select 1 from LockDetail where Studyyearid = ?"), {session.studyYearId}).isValid()) {
+            executeLogged(db, QStringLiteral("Update LockDetail Set LockDate = ? where LockDate <= ? and StudyYearid = ?"), {today, today, session.studyYearId}, session.logStatements);
         } else {
-            ExecuteSql(QStringLiteral("insert into LockDetail (LockDate, LockStatus, StudyYearid) values (?, 'Y', ?)"),
-                       {today, workingYear()});
+            executeLogged(db, QStringLiteral("insert into LockDetail (LockDate, LockStatus, StudyYearid) values (?, 'Y', ?)"), {today, session.studyYearId}, session.logStatements);
         }
     });
 }

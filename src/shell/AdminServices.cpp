@@ -9,31 +9,32 @@
 #include "db/TextLengths.h"
 
 #include <QDateTime>
+#include "school/SessionContext.h"
 
 namespace vx::shell {
 
 namespace {
 
 // The id of a placement entry of one level by its name (any letter case), or 0.
-int placementEntryId(int level, const QString& name)
+int placementEntryId(QSqlDatabase db, int level, const QString& name)
 {
     if (name.isEmpty())
         return 0;
-    const QVariant id = queryValue(gConn(),
+    const QVariant id = queryValue(db,
                                    QStringLiteral("select StGroupDetId from StGroupDet where StGroupid = ? "
                                                   "and StGroupDetName = ? order by StGroupDetId limit 1"),
                                    {level, name});
     return id.isValid() ? id.toInt() : 0;
 }
 
-bool rowExistsLocked(const QString& sql, const QVariant& id)
+bool rowExistsLocked(QSqlDatabase db, const QString& sql, const QVariant& id)
 {
-    return queryValue(gConn(), sql, {id}).isValid();
+    return queryValue(db, sql, {id}).isValid();
 }
 
 } // namespace
 
-bool saveStudyYear(const StudyYearInput& year)
+bool saveStudyYear(QSqlDatabase db, const StudyYearInput& year)
 {
     // Every date of the year is checked against its range: a year that ends before it starts
     // would refuse them all.
@@ -41,120 +42,115 @@ bool saveStudyYear(const StudyYearInput& year)
         throw DbError(QStringLiteral("Please Select Valid Date"));
     checkTextLengths({{QStringLiteral("Academic Year Name"), year.name, 50}}); // StudyYearName
     bool changed = true;
-    runInTransaction(gConn(), [&] {
+    runInTransaction(db, [&] {
         const QDate today = QDate::currentDate();
         if (year.editId != 0) {
             // The row may have gone behind the window's back: then nothing is written.
-            if (!rowExistsLocked(QStringLiteral("select 1 from StudyYear where Studyyearid = ? for update"),
+            if (!rowExistsLocked(db, QStringLiteral("select 1 from StudyYear where Studyyearid = ? for update"),
                                  year.editId)) {
                 changed = false;
                 return;
             }
-            ExecuteSql(QStringLiteral("update StudyYear set StudyYearName = ?, FromDate = ?, ToDate = ?, NewJoin = ?, "
-                                      "Userid = ?, LastUpdate = ? where Studyyearid = ?"),
-                       {year.name, year.from, year.to, year.newJoin, year.user, today, year.editId});
+            executeLogged(db, QStringLiteral("update StudyYear set StudyYearName = ?, FromDate = ?, ToDate = ?, NewJoin = ?, "
+                                      "Userid = ?, LastUpdate = ? where Studyyearid = ?"), {year.name, year.from, year.to, year.newJoin, year.user, today, year.editId}, gNetSave);
         } else {
             // Held to the commit: a second workstation waits here and then sees this row.
-            const int id = nextNumber(gConn(), QStringLiteral("StudyYear"), QStringLiteral("Studyyearid"));
-            ExecuteSql(QStringLiteral("insert into StudyYear (Studyyearid, StudyYearName, FromDate, ToDate, NewJoin, "
-                                      "Userid, LastUpdate) values (?, ?, ?, ?, ?, ?, ?)"),
-                       {id, year.name, year.from, year.to, year.newJoin, year.user, today});
+            const int id = nextNumber(db, QStringLiteral("StudyYear"), QStringLiteral("Studyyearid"));
+            executeLogged(db, QStringLiteral("insert into StudyYear (Studyyearid, StudyYearName, FromDate, ToDate, NewJoin, "
+                                      "Userid, LastUpdate) values (?, ?, ?, ?, ?, ?, ?)"), {id, year.name, year.from, year.to, year.newJoin, year.user, today}, gNetSave);
         }
     });
     return changed;
 }
 
-bool saveCompanyUnit(qint64 editId, const QString& name)
+bool saveCompanyUnit(QSqlDatabase db, qint64 editId, const QString& name)
 {
     checkTextLengths({{QStringLiteral("Name"), name, 50}}); // CompanyName
     bool changed = true;
-    runInTransaction(gConn(), [&] {
+    runInTransaction(db, [&] {
         // Held to the commit: a second workstation waits here and then sees this row.
-        lockTable(gConn(), QStringLiteral("CompanyMaster"));
+        lockTable(db, QStringLiteral("CompanyMaster"));
         qint64 id = editId;
         if (editId != 0) {
             // The unit may have gone behind the window's back: then nothing is written.
-            if (!rowExistsLocked(QStringLiteral("select 1 from CompanyMaster where Companyid = ?"), id)) {
+            if (!rowExistsLocked(db, QStringLiteral("select 1 from CompanyMaster where Companyid = ?"), id)) {
                 changed = false;
                 return;
             }
-            ExecuteSql(QStringLiteral("delete from CompanyMaster where Companyid = ?"), {id});
+            executeLogged(db, QStringLiteral("delete from CompanyMaster where Companyid = ?"), {id}, gNetSave);
         } else {
-            id = nextNumber(gConn(), QStringLiteral("CompanyMaster"), QStringLiteral("Companyid"));
+            id = nextNumber(db, QStringLiteral("CompanyMaster"), QStringLiteral("Companyid"));
         }
-        ExecuteSql(QStringLiteral("insert into CompanyMaster (Companyid, CompanyName) values (?, ?)"), {id, name});
+        executeLogged(db, QStringLiteral("insert into CompanyMaster (Companyid, CompanyName) values (?, ?)"), {id, name}, gNetSave);
     });
     return changed;
 }
 
-void assignAccountsToUnit(const QString& unit, const QStringList& accounts)
+void assignAccountsToUnit(QSqlDatabase db, const QString& unit, const QStringList& accounts)
 {
-    runInTransaction(gConn(), [&] {
+    runInTransaction(db, [&] {
         for (const QString& account : accounts)
-            callProcedure(QStringLiteral("sp_InsertCompanyAccGroup"),
+            callProcedure(db, QStringLiteral("sp_InsertCompanyAccGroup"),
                           {{QStringLiteral("@CompanyName"), unit}, {QStringLiteral("@AcctName"), account}});
     });
 }
 
-bool saveSmsTemplate(const QVariant& id, const QString& heading, const QString& body)
+bool saveSmsTemplate(QSqlDatabase db, const QVariant& id, const QString& heading, const QString& body)
 {
     checkTextLengths({{QStringLiteral("Heading"), heading, 20}, {QStringLiteral("Preset Word"), body, 500}});
     bool changed = true;
-    runInTransaction(gConn(), [&] {
+    runInTransaction(db, [&] {
         if (!id.isValid()
-            || !rowExistsLocked(QStringLiteral("select 1 from SmsDetail where smsDetailid = ? for update"), id)) {
+            || !rowExistsLocked(db, QStringLiteral("select 1 from SmsDetail where smsDetailid = ? for update"), id)) {
             changed = false;
             return;
         }
-        ExecuteSql(QStringLiteral("update SmsDetail set PresetWord = ?, smshead = ? where smsDetailid = ?"),
-                   {body, heading, id});
+        executeLogged(db, QStringLiteral("update SmsDetail set PresetWord = ?, smshead = ? where smsDetailid = ?"), {body, heading, id}, gNetSave);
     });
     return changed;
 }
 
-SmsSubjectSave saveSmsSubject(qint64 editId, const QString& name, const QString& className)
+SmsSubjectSave saveSmsSubject(QSqlDatabase db, qint64 editId, const QString& name, const QString& className)
 {
     checkTextLengths({{QStringLiteral("SMS Subject Name"), name, 50}}); // SmsSubName
     SmsSubjectSave result = SmsSubjectSave::Saved;
-    runInTransaction(gConn(), [&] {
-        const QVariant classId = queryValue(gConn(), QStringLiteral("select ") + levelIdByNameSql(LevelClass), {className});
+    runInTransaction(db, [&] {
+        const QVariant classId = queryValue(db, QStringLiteral("select ") + levelIdByNameSql(LevelClass), {className});
         if (!classId.isValid() || classId.isNull()) {
             result = SmsSubjectSave::NoClass;
             return;
         }
         qint64 id = editId;
         if (editId > 0) {
-            if (!rowExistsLocked(QStringLiteral("select 1 from SmsSubject where Smssubid = ? for update"), editId)) {
+            if (!rowExistsLocked(db, QStringLiteral("select 1 from SmsSubject where Smssubid = ? for update"), editId)) {
                 result = SmsSubjectSave::Gone;
                 return;
             }
-            ExecuteSql(QStringLiteral("delete from SmsSubject where Smssubid = ?"), {editId});
+            executeLogged(db, QStringLiteral("delete from SmsSubject where Smssubid = ?"), {editId}, gNetSave);
         } else {
             // Held to the commit: a second workstation waits here and then sees this row.
-            id = nextNumber(gConn(), QStringLiteral("SmsSubject"), QStringLiteral("Smssubid"));
+            id = nextNumber(db, QStringLiteral("SmsSubject"), QStringLiteral("Smssubid"));
         }
-        ExecuteSql(QStringLiteral("insert into SmsSubject (Smssubid, SmsSubName, classid) values (?, ?, ?)"),
-                   {id, name, classId});
+        executeLogged(db, QStringLiteral("insert into SmsSubject (Smssubid, SmsSubName, classid) values (?, ?, ?)"), {id, name, classId}, gNetSave);
     });
     return result;
 }
 
-void saveUserMenus(int userId, const QList<UserMenuRow>& rows)
+void saveUserMenus(QSqlDatabase db, int userId, const QList<UserMenuRow>& rows)
 {
-    runInTransaction(gConn(), [&] {
-        ExecuteSql(QStringLiteral("Delete From userMenu Where userid = ?"), {userId});
+    runInTransaction(db, [&] {
+        executeLogged(db, QStringLiteral("Delete From userMenu Where userid = ?"), {userId}, gNetSave);
         for (const UserMenuRow& row : rows)
-            ExecuteSql(QStringLiteral("insert into userMenu(userid, menuid, MenuName, ParentMenuid) values (?, ?, ?, ?)"),
-                       {userId, row.menuId, row.menuName, row.parentMenuId});
+            executeLogged(db, QStringLiteral("insert into userMenu(userid, menuid, MenuName, ParentMenuid) values (?, ?, ?, ?)"), {userId, row.menuId, row.menuName, row.parentMenuId}, gNetSave);
     });
 }
 
-HomeworkSendResult sendHomeworkSms(const QStringList& mobiles, const QString& message, const QString& className,
+HomeworkSendResult sendHomeworkSms(QSqlDatabase db, const school::SessionContext& session, const QStringList& mobiles, const QString& message, const QString& className,
                                    const QString& sectionName, const std::function<void(const QString&)>& progress)
 {
     HomeworkSendResult result;
     QSqlDatabase sms = gSmsConn();
-    QSqlDatabase school = gConn();
+    QSqlDatabase school = db;
     bool smsOpen = false;
     bool queueCommitted = false;
     try {
@@ -176,10 +172,9 @@ HomeworkSendResult sendHomeworkSms(const QStringList& mobiles, const QString& me
         }
         runInTransaction(school, [&] {
             const QVariant user = gUserId.isEmpty() ? QVariant() : QVariant(gUserId.toInt());
-            ExecuteSql(QStringLiteral("insert into SmsSendList (SendDate, MsgDet, classid, Sectionid, userid) "
-                                      "values (?, ?, ?, ?, ?)"),
-                       {QDateTime(QDate::currentDate(), QTime(0, 0)), message, placementEntryId(4, className),
-                        placementEntryId(5, sectionName), user});
+            executeLogged(db, QStringLiteral("insert into SmsSendList (SendDate, MsgDet, classid, Sectionid, userid) "
+                                      "values (?, ?, ?, ?, ?)"), {QDateTime(QDate::currentDate(), QTime(0, 0)), message, placementEntryId(db, 4, className),
+                        placementEntryId(db, 5, sectionName), user}, session.logStatements);
             if (!sms.commit())
                 throw DbError::from(sms);
             smsOpen = false;

@@ -38,6 +38,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include "school/SessionContext.h"
 
 namespace vx::shell {
 
@@ -529,7 +530,7 @@ void MDIVexaroEdu::chooseWorkingYear(bool atStartUp)
     // entry may create one here (a fresh installation has no year yet), then choose it.
     msgInfo(QStringLiteral("Please Create the Study Year"));
     const bool mayCreate = isAuthenticatedAdministrator()
-        || userMenusInclude(gUserId.trimmed().toInt(), QStringLiteral("mnuStudyYear"));
+        || userMenusInclude(gConn(), gUserId.trimmed().toInt(), QStringLiteral("mnuStudyYear"));
     if (mayCreate && runWindowModal(QStringLiteral("frmStudyYear"), WindowAccess::CheckedByCaller) && anyStudyYear()) {
         showYearWindow();
         if (!gStudyYearId.isEmpty())
@@ -624,7 +625,7 @@ void MDIVexaroEdu::saveUserColor(UserColor which, const QString& question)
     if (msgAsk(question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
         return;
     try {
-        shell::saveUserColor(gUserId.toInt(), which, colorText(m_commColor));
+        shell::saveUserColor(gConn(), gUserId.toInt(), which, colorText(m_commColor));
         LoadUserColors();
     } catch (const DbError& e) {
         msgError(failureMessage(e));
@@ -716,7 +717,7 @@ void MDIVexaroEdu::cmdLock_Click()
         != QMessageBox::Yes)
         return;
     try {
-        school::lockEntryDate(QDate::currentDate());
+        school::lockEntryDate(gConn(), school::sessionContext(), QDate::currentDate());
     } catch (const DbError& e) {
         msgError(failureMessage(e));
     }

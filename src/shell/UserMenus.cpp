@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QSet>
+#include "school/SessionContext.h"
 
 namespace vx::shell {
 
@@ -38,47 +39,46 @@ bool isSeparatorCaption(const QString& caption) { return caption == QLatin1Strin
 
 } // namespace
 
-QList<CatalogueRow> readMenuCatalogue()
+QList<CatalogueRow> readMenuCatalogue(QSqlDatabase db)
 {
     QList<CatalogueRow> rows;
-    QSqlQuery q = runQuery(QStringLiteral("select Menuid, Headid from MenuHead order by DispNo"));
+    QSqlQuery q = execQuery(db, QStringLiteral("select Menuid, Headid from MenuHead order by DispNo"));
     while (nextRow(q))
         rows.append({q.value(0).toString(), q.value(1).toString()});
     return rows;
 }
 
-QList<UserMenuRow> readUserMenuRows(int userId)
+QList<UserMenuRow> readUserMenuRows(QSqlDatabase db, int userId)
 {
     QList<UserMenuRow> rows;
-    QSqlQuery q = runQuery(QStringLiteral("select Menuid, MenuName, Parentmenuid from UserMenu where Userid = ?"), {userId});
+    QSqlQuery q = execQuery(db, QStringLiteral("select Menuid, MenuName, Parentmenuid from UserMenu where Userid = ?"), {userId});
     while (nextRow(q))
         rows.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
     return rows;
 }
 
-bool userMenuTableExists()
+bool userMenuTableExists(QSqlDatabase db)
 {
-    return queryValue(gConn(), QStringLiteral("select to_regclass('usermenu') is not null")).toBool();
+    return queryValue(db, QStringLiteral("select to_regclass('usermenu') is not null")).toBool();
 }
 
-bool userMenusInclude(int userId, const QString& menuId)
+bool userMenusInclude(QSqlDatabase db, int userId, const QString& menuId)
 {
-    if (!userMenuTableExists())
+    if (!userMenuTableExists(db))
         return true;
-    return queryValue(gConn(),
+    return queryValue(db,
                       QStringLiteral("select exists (select 1 from UserMenu where Userid = ? and Menuid = ?) "
                                      "or not exists (select 1 from UserMenu where Userid = ?)"),
                       {userId, menuId, userId})
         .toBool();
 }
 
-void RebuildUserMenus(int userId)
+void RebuildUserMenus(QSqlDatabase db, int userId)
 {
-    const QList<CatalogueRow> catalogue = readMenuCatalogue();
-    QSqlDatabase db = gConn();
+    const QList<CatalogueRow> catalogue = readMenuCatalogue(db);
     const bool ownTransaction = !gInTrans && db.transaction();
     try {
-        ExecuteSql(QStringLiteral("Delete from UserMenu where Userid = ?"), {userId});
+        executeLogged(db, QStringLiteral("Delete from UserMenu where Userid = ?"), {userId}, gNetSave);
         if (!catalogue.isEmpty()) {
             // Heads H[1..n] and an empty H[n+1]; H[0] stands before the first head.
             QStringList heads{QString()};
@@ -92,8 +92,7 @@ void RebuildUserMenus(int userId)
                     ++i;
                 if (!sameName(item.name, heads[i]) && !sameName(item.name, heads[i - 1]) && i <= n
                     && !isSeparatorCaption(item.caption)) {
-                    ExecuteSql(QStringLiteral("Insert Into userMenu(userid, Menuid, MenuName, ParentMenuid) values (?, ?, ?, ?)"),
-                               {userId, item.name, item.caption, heads[i - 1]});
+                    executeLogged(db, QStringLiteral("Insert Into userMenu(userid, Menuid, MenuName, ParentMenuid) values (?, ?, ?, ?)"), {userId, item.name, item.caption, heads[i - 1]}, gNetSave);
                 }
             }
         }
@@ -109,7 +108,8 @@ void RebuildUserMenus(int userId)
 // A failed read or rebuild is thrown on: start-up shows it and ends, and no menu is granted.
 void MDIVexaroEdu::SetUserEntryModules()
 {
-    if (!userMenuTableExists()) {
+    QSqlDatabase db = gConn();
+    if (!userMenuTableExists(db)) {
         msgInfo(QStringLiteral("Please Run The Installation"));
         return;
     }
@@ -117,26 +117,26 @@ void MDIVexaroEdu::SetUserEntryModules()
     const int userId = gUserId.trimmed().toInt();
     // Each user's rows are rebuilt at most once per start-up.
     QSet<int> rebuilt;
-    auto rebuild = [&rebuilt](int id) {
+    auto rebuild = [&rebuilt, db](int id) {
         if (rebuilt.contains(id))
             return false;
         rebuilt.insert(id);
-        RebuildUserMenus(id);
+        RebuildUserMenus(db, id);
         return true;
     };
 
-    if (!queryValue(gConn(), QStringLiteral("select 1 from userMenu where userid = 999")).isValid())
+    if (!queryValue(db, QStringLiteral("select 1 from userMenu where userid = 999")).isValid())
         rebuild(999);
     if (userId == 999)
         rebuild(999);
 
     for (;;) {
-        const QList<CatalogueRow> catalogue = readMenuCatalogue();
+        const QList<CatalogueRow> catalogue = readMenuCatalogue(db);
         if (catalogue.isEmpty()) {
             close();
             endProgram(1);
         }
-        const QList<UserMenuRow> rows = readUserMenuRows(userId);
+        const QList<UserMenuRow> rows = readUserMenuRows(db, userId);
 
         const int n = catalogue.size();
         QStringList heads{QString()};

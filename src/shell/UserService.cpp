@@ -6,6 +6,7 @@
 #include "db/Procedure.h"
 #include "db/Sql.h"
 #include "db/TextLengths.h"
+#include "school/SessionContext.h"
 
 namespace vx::shell {
 
@@ -16,9 +17,9 @@ QString flagYN(bool on) { return on ? QStringLiteral("Y") : QStringLiteral("N");
 
 } // namespace
 
-int nextFreeUserId()
+int nextFreeUserId(QSqlDatabase db)
 {
-    int next = queryValue(gConn(), QStringLiteral("select coalesce(max(userid), 0) + 1 from usermaster "
+    int next = queryValue(db, QStringLiteral("select coalesce(max(userid), 0) + 1 from usermaster "
                                                   "where userid <> 999"))
                    .toInt();
     if (next == kBuiltInAdministrator)
@@ -26,7 +27,7 @@ int nextFreeUserId()
     return next;
 }
 
-int saveUser(const UserInput& user)
+int saveUser(QSqlDatabase db, const school::SessionContext& session, const UserInput& user)
 {
     if (user.name.isEmpty())
         throw DbError(QStringLiteral(" Enter User Name"));
@@ -40,21 +41,21 @@ int saveUser(const UserInput& user)
     const bool keepStored = user.existing && user.password.isEmpty();
     const QString newHash = keepStored ? QString() : hashPassword(user.password);
     int id = user.id;
-    runInTransaction(gConn(), [&] {
+    runInTransaction(db, [&] {
         // Held to the commit: a second workstation saving a user waits here and then sees this row.
-        lockTable(gConn(), QStringLiteral("usermaster"));
+        lockTable(db, QStringLiteral("usermaster"));
         const QVariant stored =
-            queryValue(gConn(), QStringLiteral("select password from usermaster where userid = ?"), {id});
+            queryValue(db, QStringLiteral("select password from usermaster where userid = ?"), {id});
         if (!user.existing) {
             if (id <= 0)
-                id = nextFreeUserId();
+                id = nextFreeUserId(db);
             else if (stored.isValid())
                 throw DbError(QStringLiteral("User ID Already Exists"));
         }
         QString hash = newHash;
         if (keepStored)
             hash = stored.isValid() ? stored.toString() : hashPassword(QString());
-        callProcedure(QStringLiteral("sp_InsertUserMaster"),
+        callProcedure(db, QStringLiteral("sp_InsertUserMaster"),
                       {{QStringLiteral("@Userid"), id},
                        {QStringLiteral("@UserName"), user.name},
                        {QStringLiteral("@Password"), hash},
@@ -71,11 +72,11 @@ int saveUser(const UserInput& user)
     return id;
 }
 
-void saveUserColor(int userId, UserColor which, const QString& color)
+void saveUserColor(QSqlDatabase db, int userId, UserColor which, const QString& color)
 {
     const QString sql = which == UserColor::Back ? QStringLiteral("update UserMaster set backcolor = ? where userid = ?")
                                                  : QStringLiteral("update UserMaster set Forecolor = ? where userid = ?");
-    ExecuteSql(sql, {color, userId});
+    executeLogged(db, sql, {color, userId}, gNetSave);
 }
 
 } // namespace vx::shell

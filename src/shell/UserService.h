@@ -2,6 +2,8 @@
 // Saving a user of the application: a new user, or a change to an existing one. No widgets:
 // refusals are DbErrors with the message to show.
 #include <QString>
+#include "school/SessionContext.h"
+#include <QSqlDatabase>
 
 namespace vx::shell {
 
@@ -24,20 +26,20 @@ struct UserInput {
 };
 
 // The highest id + 1, never the built-in administrator's; outside a save only a proposal.
-int nextFreeUserId();
+int nextFreeUserId(QSqlDatabase db);
 
 // Saves the user in one transaction of the main connection, processed by the signed-in user,
 // and gives the id it was saved under. Refusals: " Enter User Name", "User Name can hold at most
 // 50 characters", "Access Denied" (the
 // built-in administrator 999), "User ID Already Exists" (a new user over an existing id),
 // "UserName Already Exists" (another user has the name).
-int saveUser(const UserInput& user);
+int saveUser(QSqlDatabase db, const school::SessionContext& session, const UserInput& user);
 
 // The two colours a user keeps for the windows.
 enum class UserColor { Back, Font };
 
 // Stores one of the user's window colours (the text LoadUserColors reads back); logged when the
 // statement log is on.
-void saveUserColor(int userId, UserColor which, const QString& color);
+void saveUserColor(QSqlDatabase db, int userId, UserColor which, const QString& color);
 
 } // namespace vx::shell

@@ -188,7 +188,7 @@ bool frmCompanyMaster::saveUnit()
     bool changed = true;
     if (!OpenConnection())
         return false;
-    const bool saved = runShowingErrors([&] { changed = saveCompanyUnit(editId, name); });
+    const bool saved = runShowingErrors([&] { changed = saveCompanyUnit(gConn(), editId, name); });
     if (!saved)
         return false;
     if (!changed) {
@@ -216,7 +216,7 @@ bool frmCompanyMaster::saveAssignments()
     }
     if (!OpenConnection())
         return false;
-    return runShowingErrors([&] { assignAccountsToUnit(unit, accounts); });
+    return runShowingErrors([&] { assignAccountsToUnit(gConn(), unit, accounts); });
 }
 
 } // namespace vx::shell

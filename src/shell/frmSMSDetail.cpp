@@ -86,7 +86,7 @@ bool frmSMSDetail::cmdSave_Click()
     bool changed = true;
     if (!OpenConnection())
         return false;
-    const bool saved = runShowingErrors([&] { changed = saveSmsTemplate(id, heading, body); });
+    const bool saved = runShowingErrors([&] { changed = saveSmsTemplate(gConn(), id, heading, body); });
     if (!saved)
         return false;
     if (!changed) {

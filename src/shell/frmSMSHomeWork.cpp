@@ -35,6 +35,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <tuple>
+#include "school/SessionContext.h"
 
 namespace vx::shell {
 
@@ -412,7 +413,7 @@ int frmSMSHomeWork::cmdSMSSend_Click()
     if (!OpenConnection())
         return 0;
     const HomeworkSendResult sent =
-        sendHomeworkSms(mobiles, message, cboClass->currentText(), cboSection->currentText(), [this](const QString& mobile) {
+        sendHomeworkSms(gConn(), school::sessionContext(), mobiles, message, cboClass->currentText(), cboSection->currentText(), [this](const QString& mobile) {
             lblLength->setText(QStringLiteral("Sending to :\n") + mobile);
             lblLength->repaint();
         });

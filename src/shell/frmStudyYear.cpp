@@ -130,7 +130,7 @@ bool frmStudyYear::cmdSave_Click()
     bool changed = true;
     if (!OpenConnection())
         return false;
-    const bool saved = runShowingErrors([&] { changed = saveStudyYear(year); });
+    const bool saved = runShowingErrors([&] { changed = saveStudyYear(gConn(), year); });
     if (!saved)
         return false;
     if (!changed) {

@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <limits>
 #include <optional>
+#include "db/Connection.h"
+#include "school/SessionContext.h"
 
 namespace vx::shell {
 
@@ -64,7 +66,7 @@ void frmUserMaster::ClearForm()
     ClearFormControls(this);
     txtPassword->clear();
     // Only a proposal: a new user takes its id again when it is saved.
-    m_proposedId = nextFreeUserId();
+    m_proposedId = nextFreeUserId(gConn());
     m_editId = 0;
     txtUserid->setText(QString::number(m_proposedId));
     ViewGrid();
@@ -126,7 +128,7 @@ bool frmUserMaster::cmdSave_Click()
     user.discount = chkdis->isChecked();
     user.dateLock = chkDLock->isChecked();
     user.active = chkActive->isChecked();
-    if (!OpenConnection() || !runShowingErrors([&] { saveUser(user); }))
+    if (!OpenConnection() || !runShowingErrors([&] { saveUser(gConn(), school::sessionContext(), user); }))
         return false;
     msgInfo(QStringLiteral("Insert Successfully"));
     clearForEntry();

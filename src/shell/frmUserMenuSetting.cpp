@@ -84,7 +84,7 @@ frmUserMenuSetting::frmUserMenuSetting(QWidget* parent)
 
     ApplyFormStyle(this);
 
-    const QList<CatalogueRow> catalogue = readMenuCatalogue();
+    const QList<CatalogueRow> catalogue = readMenuCatalogue(gConn());
     if (catalogue.isEmpty())
         return;
     for (const CatalogueRow& r : catalogue)
@@ -199,7 +199,7 @@ void frmUserMenuSetting::cmdView_Click()
         const int userId = findUser();
         if (userId < 0)
             return;
-        const QList<UserMenuRow> rows = readUserMenuRows(userId);
+        const QList<UserMenuRow> rows = readUserMenuRows(gConn(), userId);
         m_internal = true;
         for (QTreeWidgetItem* n : m_nodes) {
             n->setCheckState(0, Qt::Unchecked);
@@ -281,7 +281,7 @@ void frmUserMenuSetting::cmdSave_Click()
     }
     if (!OpenConnection())
         return;
-    const bool saved = runShowingErrors([&] { saveUserMenus(userId, rows); });
+    const bool saved = runShowingErrors([&] { saveUserMenus(gConn(), userId, rows); });
     if (!saved)
         return;
     msgInfo(QStringLiteral("User Access Level Updated"));

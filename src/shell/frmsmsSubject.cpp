@@ -100,7 +100,7 @@ bool frmsmsSubject::cmdSave_Click()
         return false;
     }
     SmsSubjectSave result = SmsSubjectSave::Saved;
-    if (!OpenConnection() || !runShowingErrors([&] { result = saveSmsSubject(m_edit ? m_editId : 0, name, cboClass->currentText()); }))
+    if (!OpenConnection() || !runShowingErrors([&] { result = saveSmsSubject(gConn(), m_edit ? m_editId : 0, name, cboClass->currentText()); }))
         return false;
     if (result == SmsSubjectSave::NoClass) {
         cboClass->setFocus();

@@ -10,6 +10,7 @@
 #include "db/Sql.h"
 #include "db/TextLengths.h"
 #include "school/Posting.h"
+#include "school/SessionContext.h"
 
 namespace vx::stock {
 
@@ -76,12 +77,12 @@ QString matNoUsedMessage(const QString& matNo)
     return QStringLiteral("Mat.No %1 is already used").arg(matNo);
 }
 
-qint64 proposeKindId()
+qint64 proposeKindId(QSqlDatabase db)
 {
-    return GetMaxId(gConn(), QStringLiteral("MatDetail"), QStringLiteral("MatDetailid"));
+    return GetMaxId(db, QStringLiteral("MatDetail"), QStringLiteral("MatDetailid"));
 }
 
-qint64 saveMaterialKind(const school::SessionContext& session, const MatKindInput& input)
+qint64 saveMaterialKind(QSqlDatabase db, const school::SessionContext& session, const MatKindInput& input)
 {
     if (input.material.isEmpty())
         throw DbError(QStringLiteral("Please Enter Master Name"));
@@ -109,8 +110,7 @@ qint64 saveMaterialKind(const school::SessionContext& session, const MatKindInpu
     }
 
     qint64 id = input.editId;
-    runInTransaction(gConn(), [&] {
-        QSqlDatabase db = gConn();
+    runInTransaction(db, [&] {
         // one kind save at a time: the new number and the unit numbers are checked in turn
         lockTable(db, QStringLiteral("MatDetail"));
         if (id == 0)
@@ -148,10 +148,10 @@ qint64 saveMaterialKind(const school::SessionContext& session, const MatKindInpu
     return id;
 }
 
-std::optional<LoadedMatKind> loadMaterialKind(qint64 kindId)
+std::optional<LoadedMatKind> loadMaterialKind(QSqlDatabase db, qint64 kindId)
 {
     requireEditRight();
-    QSqlQuery head = runQuery(QStringLiteral("select md.MatDetailid, mm.MatMasterName, mh.MatHeadName, mdt.MatDeptName, "
+    QSqlQuery head = execQuery(db, QStringLiteral("select md.MatDetailid, mm.MatMasterName, mh.MatHeadName, mdt.MatDeptName, "
                                              "ms.MatSupplierName") + kUnitFrom +
                                   QStringLiteral(" where mds.MatDetailid = ? limit 1"),
                               {kindId});
@@ -163,7 +163,7 @@ std::optional<LoadedMatKind> loadMaterialKind(qint64 kindId)
     kind.head = head.value(2).toString();
     kind.dept = head.value(3).toString();
     kind.supplier = head.value(4).toString();
-    QSqlQuery q = runQuery(QStringLiteral("select mds.MatNo, mds.Remarks, cast(mds.PurCost as text), mds.PurNo, "
+    QSqlQuery q = execQuery(db, QStringLiteral("select mds.MatNo, mds.Remarks, cast(mds.PurCost as text), mds.PurNo, "
                                           "to_char(mds.PurDate, 'DD/MM/YYYY'), mds.Warranty, "
                                           "to_char(mds.WarrantyPeriod, 'DD/MM/YYYY'), ml.MatLocationName, mi.MatInchargeName") +
                                kUnitFrom + QStringLiteral(" where mds.MatDetailid = ? and mds.Status <> 0 order by mds.MatNo"),
@@ -245,9 +245,9 @@ BoundSql unitPicker(const MatPickFilter& f)
     return s;
 }
 
-qint64 proposeWriteOffNo()
+qint64 proposeWriteOffNo(QSqlDatabase db)
 {
-    return GetMaxId(gConn(), QStringLiteral("MatDetailStockIssue"), QStringLiteral("IssueNo"));
+    return GetMaxId(db, QStringLiteral("MatDetailStockIssue"), QStringLiteral("IssueNo"));
 }
 
 qint64 proposeReturnNo()
@@ -255,14 +255,13 @@ qint64 proposeReturnNo()
     return leadingNumber(GetAccessSetting(QStringLiteral("MatRecpNo"), QStringLiteral("0"))) + 1;
 }
 
-WriteOffSaved saveWriteOff(const school::SessionContext& session, const WriteOffInput& input)
+WriteOffSaved saveWriteOff(QSqlDatabase db, const school::SessionContext& session, const WriteOffInput& input)
 {
     checkTextLengths({{QStringLiteral("Particulars"), input.remarks, 50}});
     if (input.matNo.isEmpty() || !input.issueDate.isValid())
         throw DbError(kInvalidUnit);
     WriteOffSaved saved;
-    runInTransaction(gConn(), [&] {
-        QSqlDatabase db = gConn();
+    runInTransaction(db, [&] {
         saved.issueNo = nextNumber(db, QStringLiteral("MatDetailStockIssue"), QStringLiteral("IssueNo"));
         if (input.kind == WriteOff::Service) {
             if (!queryValue(db, QStringLiteral("select 1 from MatDetailStock where MatNo = ? and MatDetailid = ? and Status <> 0"),
@@ -312,13 +311,12 @@ BoundSql pendingServiceList()
             {}};
 }
 
-qint64 saveServiceReturn(const school::SessionContext& session, const QStringList& tranRefnos, const QDate& recpDate)
+qint64 saveServiceReturn(QSqlDatabase db, const school::SessionContext& session, const QStringList& tranRefnos, const QDate& recpDate)
 {
     if (tranRefnos.isEmpty())
         throw DbError(QStringLiteral("Nothing to save"));
     qint64 recpNo = 0;
-    runInTransaction(gConn(), [&] {
-        QSqlDatabase db = gConn();
+    runInTransaction(db, [&] {
         recpNo = drawCounter(db, QStringLiteral("MatRecpNo"), session.logStatements);
         for (const QString& refno : tranRefnos)
             executeLogged(db,

@@ -39,13 +39,13 @@ struct MatKindInput {
 };
 
 // The number a new kind would take (a proposal: the save takes it again under the lock).
-qint64 proposeKindId();
+qint64 proposeKindId(QSqlDatabase db);
 // A kind and its units: an empty material name is refused ("Please Enter Master Name"), a date
 // that is not dd/MM/yyyy ("Invalid Date (row n)"), a cost that is not an amount ("Invalid Amount
 // (row n)"), a unit number held by another kind or written off (matNoUsedMessage). A new kind
 // takes the highest number + 1; names are found or made by the procedures in any letter case.
 // Returns the kind's number.
-qint64 saveMaterialKind(const school::SessionContext& session, const MatKindInput& input);
+qint64 saveMaterialKind(QSqlDatabase db, const school::SessionContext& session, const MatKindInput& input);
 
 struct MatUnitRow {
     QString matNo, remarks, cost, purNo, purDate, warranty, warrantyDate, location, incharge;
@@ -56,7 +56,7 @@ struct LoadedMatKind {
     QList<MatUnitRow> units; // held units, dates dd/MM/yyyy
 };
 // A kind with its held units, with the edit right; nullopt when the kind has no unit row.
-std::optional<LoadedMatKind> loadMaterialKind(qint64 kindId);
+std::optional<LoadedMatKind> loadMaterialKind(QSqlDatabase db, qint64 kindId);
 
 // One row per held unit, banded by head: key MatDetailid, then MatDetailid, Head, Department,
 // Material, Location, Supplier, Incharge, Qty.
@@ -81,7 +81,7 @@ BoundSql materialPicker(const MatPickFilter& f);
 BoundSql unitPicker(const MatPickFilter& f);
 
 // The write-off number shown (a proposal: a write-off takes it again under the lock).
-qint64 proposeWriteOffNo();
+qint64 proposeWriteOffNo(QSqlDatabase db);
 // The receipt number shown on the return tab.
 qint64 proposeReturnNo();
 
@@ -102,13 +102,13 @@ struct WriteOffSaved {
 // unit no longer held. A service issue: a record out for service under a new reference, with
 // the write-off number then due, not taken. A unit that is not held is refused ("Please Select
 // Valid Mat. No").
-WriteOffSaved saveWriteOff(const school::SessionContext& session, const WriteOffInput& input);
+WriteOffSaved saveWriteOff(QSqlDatabase db, const school::SessionContext& session, const WriteOffInput& input);
 
 // The service records still out: key IssTranrefno, then IssTranrefno, SNo, MatDetailid, MatNo,
 // MatMasterName, Issue_Date, Due_Date, Received; by due date.
 BoundSql pendingServiceList();
 // The marked records received back under one new MatRecpNo; records already back are left as
 // they are. None marked: "Nothing to save", no number drawn. Returns the receipt number.
-qint64 saveServiceReturn(const school::SessionContext& session, const QStringList& tranRefnos, const QDate& recpDate);
+qint64 saveServiceReturn(QSqlDatabase db, const school::SessionContext& session, const QStringList& tranRefnos, const QDate& recpDate);
 
 } // namespace vx::stock

@@ -4,10 +4,11 @@
 #include "db/Procedure.h"
 #include "db/Sql.h"
 #include "db/TextLengths.h"
+#include "school/SessionContext.h"
 
 namespace vx::stock {
 
-qint64 saveOtherHead(const school::SessionContext& session, const QString& name, HeadType type)
+qint64 saveOtherHead(QSqlDatabase db, const school::SessionContext& session, const QString& name, HeadType type)
 {
     if (name.isEmpty())
         throw DbError(QStringLiteral("Ente Other Name"));
@@ -15,14 +16,14 @@ qint64 saveOtherHead(const school::SessionContext& session, const QString& name,
         throw DbError(QStringLiteral("Select Other Type"));
     checkTextLengths({{QStringLiteral("Other Name"), name, 30}});
     qint64 id = 0;
-    runInTransaction(gConn(), [&] {
-        callProcedureLogged(gConn(), QStringLiteral("sp_InsertOtherMaster"),
+    runInTransaction(db, [&] {
+        callProcedureLogged(db, QStringLiteral("sp_InsertOtherMaster"),
                             {{QStringLiteral("OtherName"), name},
                              {QStringLiteral("OtherType"), type == HeadType::Addition ? QStringLiteral("A") : QStringLiteral("D")},
                              {QStringLiteral("Userid"), session.userId}},
                             session.logStatements);
         // the procedure holds the table's lock until the commit
-        id = queryValue(gConn(), QStringLiteral("select max(Otherid) from OtherMaster")).toLongLong();
+        id = queryValue(db, QStringLiteral("select max(Otherid) from OtherMaster")).toLongLong();
     });
     return id;
 }

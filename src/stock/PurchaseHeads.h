@@ -11,6 +11,6 @@ enum class HeadType { None, Addition, Deduction };
 
 // Refused: an empty name ("Ente Other Name"), no type ("Select Other Type"), a name beyond 30
 // characters. Names of other heads may repeat. Returns the head's number.
-qint64 saveOtherHead(const school::SessionContext& session, const QString& name, HeadType type);
+qint64 saveOtherHead(QSqlDatabase db, const school::SessionContext& session, const QString& name, HeadType type);
 
 } // namespace vx::stock

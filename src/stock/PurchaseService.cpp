@@ -13,6 +13,7 @@
 #include "stock/StockLedger.h"
 
 #include <QMap>
+#include "school/SessionContext.h"
 
 namespace vx::stock {
 
@@ -25,19 +26,19 @@ struct ItemLine {
     PurchaseLine calc;
 };
 
-QString supplierAccount(const QString& party)
+QString supplierAccount(QSqlDatabase db, const QString& party)
 {
-    return queryValue(gConn(), QStringLiteral("select Acctid from AccountMaster where AcctGroupid = 4 "
+    return queryValue(db, QStringLiteral("select Acctid from AccountMaster where AcctGroupid = 4 "
                                               "and lower(trim(AcctName)) = lower(trim(?)) order by Acctid limit 1"),
                       {party})
         .toString();
 }
 
 // The quantity each item of a reference's live 'R' rows received.
-QMap<qint64, qint64> receivedBy(const QString& tranRefno)
+QMap<qint64, qint64> receivedBy(QSqlDatabase db, const QString& tranRefno)
 {
     QMap<qint64, qint64> out;
-    QSqlQuery q = execQuery(gConn(), QStringLiteral("select itemid, sum(Qty) from Stock where Tranrefno = ? and IssRec = 'R' and ")
+    QSqlQuery q = execQuery(db, QStringLiteral("select itemid, sum(Qty) from Stock where Tranrefno = ? and IssRec = 'R' and ")
                                 + school::liveRow() + QStringLiteral(" group by itemid"),
                             {tranRefno});
     while (nextRow(q))
@@ -47,11 +48,11 @@ QMap<qint64, qint64> receivedBy(const QString& tranRefno)
 
 } // namespace
 
-PurchaseSaved savePurchase(const school::SessionContext& session, const PurchaseInput& input)
+PurchaseSaved savePurchase(QSqlDatabase db, const school::SessionContext& session, const PurchaseInput& input)
 {
     if (input.party.trimmed().isEmpty())
         throw DbError(QStringLiteral("Enter Party Name"));
-    const QString acctId = supplierAccount(input.party);
+    const QString acctId = supplierAccount(db, input.party);
     if (acctId.isEmpty())
         throw DbError(kPartyNotCreditor);
     checkTextLengths({{QStringLiteral("Inv. No"), input.invNo, 10}});
@@ -61,7 +62,7 @@ PurchaseSaved savePurchase(const school::SessionContext& session, const Purchase
         if (in.blank())
             continue;
         const qint64 itemId = leadingNumber(in.itemId);
-        if (itemId <= 0 || !findItem(itemId))
+        if (itemId <= 0 || !findItem(db, itemId))
             throw DbError(kValidProduct);
         const std::optional<qint64> qty = parseTypedQuantity(in.qty.trimmed());
         if (!qty || *qty <= 0)
@@ -85,8 +86,7 @@ PurchaseSaved savePurchase(const school::SessionContext& session, const Purchase
         throw DbError(QStringLiteral("Invalid Amount"));
 
     PurchaseSaved saved;
-    runInTransaction(gConn(), [&] {
-        QSqlDatabase db = gConn();
+    runInTransaction(db, [&] {
         saved.tranRefno = school::drawReference(db, session);
         QMap<qint64, qint64> lowered; // items whose receipts an edit takes back
         if (input.editRefno.isEmpty()) {
@@ -98,7 +98,7 @@ PurchaseSaved savePurchase(const school::SessionContext& session, const Purchase
             if (!recpNo.isValid())
                 throw DbError(QStringLiteral("Please Select Valid Transaction"));
             saved.recpNo = recpNo.toLongLong();
-            lowered = receivedBy(input.editRefno);
+            lowered = receivedBy(db, input.editRefno);
             for (const ItemLine& l : lines)
                 lowered[l.itemId] -= l.qty;
             lockItems(db, lowered.keys());
@@ -156,12 +156,12 @@ BoundSql purchaseDayList(const QDate& day)
             {day, day.addDays(1)}};
 }
 
-std::optional<LoadedPurchase> loadPurchase(const QString& tranRefno)
+std::optional<LoadedPurchase> loadPurchase(QSqlDatabase db, const QString& tranRefno)
 {
     requireEditRight();
     if (tranRefno.isEmpty())
         return std::nullopt;
-    QSqlQuery h = runQuery(QStringLiteral("select p.TranRefNo, coalesce((select a.AcctName from AccountMaster a "
+    QSqlQuery h = execQuery(db, QStringLiteral("select p.TranRefNo, coalesce((select a.AcctName from AccountMaster a "
                                           "where a.Acctid = p.Acctid order by a.AcctName limit 1), ''), "
                                           "p.RecpNo, p.RecpDate, p.InvNo, p.InvDate from PurchaseMain p "
                                           "where p.TranRefNo = ? and ") + school::liveRow("p"),
@@ -175,7 +175,7 @@ std::optional<LoadedPurchase> loadPurchase(const QString& tranRefno)
     p.recpDate = h.value(3).toDate();
     p.invNo = h.value(4).toString();
     p.invDate = h.value(5).toDate();
-    QSqlQuery d = runQuery(QStringLiteral("select d.Itemid, coalesce(i.ItemName, ''), d.Qty, cast(coalesce(d.Rate, 0) as text), "
+    QSqlQuery d = execQuery(db, QStringLiteral("select d.Itemid, coalesce(i.ItemName, ''), d.Qty, cast(coalesce(d.Rate, 0) as text), "
                                           "cast(coalesce(d.DiscPer, 0) as text), cast(coalesce(d.DiscVal, 0) as text) "
                                           "from PurchaseDetail d left join ItemMaster i on i.Itemid = d.Itemid "
                                           "where d.TranRefNo = ? order by d.Sno"),
@@ -197,7 +197,7 @@ std::optional<LoadedPurchase> loadPurchase(const QString& tranRefno)
         }
         p.items << it;
     }
-    QSqlQuery o = runQuery(QStringLiteral("select o.OtherId, coalesce(m.OtherName, ''), cast(coalesce(o.OtherPer, 0) as text), "
+    QSqlQuery o = execQuery(db, QStringLiteral("select o.OtherId, coalesce(m.OtherName, ''), cast(coalesce(o.OtherPer, 0) as text), "
                                           "cast(coalesce(o.OtherAmount, 0) as text), coalesce(m.OtherType, '') "
                                           "from PurchaseOthers o left join OtherMaster m on m.Otherid = o.OtherId "
                                           "where o.TranRefNo = ? order by o.SNo"),
@@ -227,9 +227,9 @@ BoundSql otherHeadSearch(const QString& text)
             {escapeLike(text) + QLatin1Char('%')}};
 }
 
-std::optional<ItemFound> findItem(qint64 itemId)
+std::optional<ItemFound> findItem(QSqlDatabase db, qint64 itemId)
 {
-    QSqlQuery q = runQuery(QStringLiteral("select Itemid, ItemName, cast(coalesce(PurRate, 0) as text) from ItemMaster "
+    QSqlQuery q = execQuery(db, QStringLiteral("select Itemid, ItemName, cast(coalesce(PurRate, 0) as text) from ItemMaster "
                                           "where Itemid = ?"),
                            {itemId});
     if (!nextRow(q))
@@ -237,9 +237,9 @@ std::optional<ItemFound> findItem(qint64 itemId)
     return ItemFound{q.value(0).toLongLong(), q.value(1).toString(), cellNumber(q.value(2).toString())};
 }
 
-std::optional<HeadFound> findOtherHead(qint64 otherId)
+std::optional<HeadFound> findOtherHead(QSqlDatabase db, qint64 otherId)
 {
-    QSqlQuery q = runQuery(QStringLiteral("select Otherid, OtherName, coalesce(OtherType, '') from OtherMaster where Otherid = ?"),
+    QSqlQuery q = execQuery(db, QStringLiteral("select Otherid, OtherName, coalesce(OtherType, '') from OtherMaster where Otherid = ?"),
                            {otherId});
     if (!nextRow(q))
         return std::nullopt;

@@ -56,7 +56,7 @@ struct PurchaseSaved {
 // number, line or total beyond its numeric(15,2) column ("Invalid Amount"); an edited purchase
 // gone meanwhile ("Please Select Valid Transaction"); an edit that takes an item's balance below
 // 0 ("Stock of <item> would fall below zero"). Add/less lines are kept when their value is above 0.
-PurchaseSaved savePurchase(const school::SessionContext& session, const PurchaseInput& input);
+PurchaseSaved savePurchase(QSqlDatabase db, const school::SessionContext& session, const PurchaseInput& input);
 
 // The purchases of a day: key TranRefNo, then RecpNo, BillDate, CustomerName, TotalAmount.
 BoundSql purchaseDayList(const QDate& day);
@@ -88,7 +88,7 @@ struct LoadedPurchase {
     QList<Other> others;
 };
 // A saved purchase, with the edit right ("Access Denied"); nullopt when it is not there.
-std::optional<LoadedPurchase> loadPurchase(const QString& tranRefno);
+std::optional<LoadedPurchase> loadPurchase(QSqlDatabase db, const QString& tranRefno);
 
 // Suppliers (group-4 account names) beginning with text.
 BoundSql supplierSearch(const QString& text);
@@ -102,12 +102,12 @@ struct ItemFound {
     QString name;
     Micro purRate = 0;
 };
-std::optional<ItemFound> findItem(qint64 itemId);
+std::optional<ItemFound> findItem(QSqlDatabase db, qint64 itemId);
 struct HeadFound {
     qint64 id = 0;
     QString name;
     QString type;
 };
-std::optional<HeadFound> findOtherHead(qint64 otherId);
+std::optional<HeadFound> findOtherHead(QSqlDatabase db, qint64 otherId);
 
 } // namespace vx::stock

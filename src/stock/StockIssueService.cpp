@@ -13,6 +13,7 @@
 #include "stock/StockLedger.h"
 
 #include <QMap>
+#include "school/SessionContext.h"
 
 namespace vx::stock {
 
@@ -70,13 +71,13 @@ QString issueWriteSql(bool withPending)
 
 } // namespace
 
-bool issuedByFeeReceipt(const QString& tranRefno)
+bool issuedByFeeReceipt(QSqlDatabase db, const QString& tranRefno)
 {
-    return queryValue(gConn(), QStringLiteral("select 1 from StudentFeesCollection where TranRefno = ? limit 1"), {tranRefno})
+    return queryValue(db, QStringLiteral("select 1 from StudentFeesCollection where TranRefno = ? limit 1"), {tranRefno})
         .isValid();
 }
 
-IssueSaved saveStockIssue(const school::SessionContext& session, const IssueInput& input)
+IssueSaved saveStockIssue(QSqlDatabase db, const school::SessionContext& session, const IssueInput& input)
 {
     if (input.lines.isEmpty())
         throw DbError(QStringLiteral("Nothing to save"));
@@ -102,7 +103,7 @@ IssueSaved saveStockIssue(const school::SessionContext& session, const IssueInpu
             pendIds << in.stockPendId;
         pendingItem[in.stockPendId] = in.itemId;
     }
-    if (!input.editRefno.isEmpty() && issuedByFeeReceipt(input.editRefno))
+    if (!input.editRefno.isEmpty() && issuedByFeeReceipt(db, input.editRefno))
         throw DbError(QStringLiteral("Cancel the Fees Receipt instead"));
 
     QList<QVariantList> rows;
@@ -111,8 +112,7 @@ IssueSaved saveStockIssue(const school::SessionContext& session, const IssueInpu
     const QVariantList lineArrays = columnArrays(rows, 4);
 
     IssueSaved saved;
-    runInTransaction(gConn(), [&] {
-        QSqlDatabase db = gConn();
+    runInTransaction(db, [&] {
         // the reference, then the issue number (its update waits on the reference's row), then
         // the items (ascending id) and the pending rows locked, in that order
         const QString reference = school::referenceCounter();
@@ -146,7 +146,7 @@ IssueSaved saveStockIssue(const school::SessionContext& session, const IssueInpu
                      .isValid())
                 throw DbError(QStringLiteral("Please Select Valid Transaction"));
             // a receipt may have taken the reference meanwhile
-            if (issuedByFeeReceipt(input.editRefno))
+            if (issuedByFeeReceipt(db, input.editRefno))
                 throw DbError(QStringLiteral("Cancel the Fees Receipt instead"));
             const QList<QPair<qint64, qint64>> taken = school::pendingTakenBy(db, input.editRefno);
             for (const char* table : {"StockIssueDet", "StockIssue", "Stock"})
@@ -169,9 +169,9 @@ IssueSaved saveStockIssue(const school::SessionContext& session, const IssueInpu
     return saved;
 }
 
-QList<IssueLineRow> bulkItems(const QString& className)
+QList<IssueLineRow> bulkItems(QSqlDatabase db, const QString& className)
 {
-    QSqlQuery q = runQuery(QStringLiteral("select b.Itemid, i.ItemName, b.Qty, 0 from StockBulkDet b "
+    QSqlQuery q = execQuery(db, QStringLiteral("select b.Itemid, i.ItemName, b.Qty, 0 from StockBulkDet b "
                                           "join ItemMaster i on i.Itemid = b.Itemid "
                                           "where b.Classid = (select StGroupDetid from StGroupDet where StGroupid = 4 "
                                           "and StGroupDetName = ? order by StGroupDetid limit 1) and ")
@@ -180,9 +180,9 @@ QList<IssueLineRow> bulkItems(const QString& className)
     return lineRows(q);
 }
 
-QList<IssueLineRow> pendingItems(qint64 studentNo, int studyYearId)
+QList<IssueLineRow> pendingItems(QSqlDatabase db, qint64 studentNo, int studyYearId)
 {
-    QSqlQuery q = runQuery(QStringLiteral("select p.Itemid, i.ItemName, p.Qty, p.StockPendid from StockPendDet p "
+    QSqlQuery q = execQuery(db, QStringLiteral("select p.Itemid, i.ItemName, p.Qty, p.StockPendid from StockPendDet p "
                                           "join ItemMaster i on i.Itemid = p.Itemid "
                                           "where p.StudentNo = ? and p.StudyYearid = ? and p.Status = 'P' and ")
                                + school::liveRow("p") + QStringLiteral(" and ") + inHand()
@@ -191,23 +191,23 @@ QList<IssueLineRow> pendingItems(qint64 studentNo, int studyYearId)
     return lineRows(q);
 }
 
-std::optional<IssueLineRow> issuableItem(qint64 itemId, qint64 qty, bool checkStock)
+std::optional<IssueLineRow> issuableItem(QSqlDatabase db, qint64 itemId, qint64 qty, bool checkStock)
 {
-    QSqlQuery q = runQuery(QStringLiteral("select Itemid, ItemName from ItemMaster where Itemid = ?"), {itemId});
+    QSqlQuery q = execQuery(db, QStringLiteral("select Itemid, ItemName from ItemMaster where Itemid = ?"), {itemId});
     if (!nextRow(q))
         return std::nullopt;
     IssueLineRow row{q.value(0).toLongLong(), q.value(1).toString(), qty, 0};
     if (checkStock) {
-        const qint64 held = stockBalance(gConn(), itemId);
+        const qint64 held = stockBalance(db, itemId);
         if (held <= 0 || held < qty)
             return std::nullopt;
     }
     return row;
 }
 
-std::optional<IssueStudent> findIssueStudent(qint64 studentNo, int studyYearId)
+std::optional<IssueStudent> findIssueStudent(QSqlDatabase db, qint64 studentNo, int studyYearId)
 {
-    QSqlQuery q = runQuery(QStringLiteral("select e.StudentNo, upper(coalesce(e.StudentName, '')), "
+    QSqlQuery q = execQuery(db, QStringLiteral("select e.StudentNo, upper(coalesce(e.StudentName, '')), "
                                           "coalesce((select StGroupDetName from StGroupDet where StGroupDetid = e.ClassID), ''), "
                                           "coalesce((select StGroupDetName from StGroupDet where StGroupDetid = e.SectionID), '') "
                                           "from StudentEduDet e join StudentDetail d on d.StudentNo = e.StudentNo "
@@ -252,9 +252,9 @@ BoundSql otherReceiverSearch(const QString& text)
             {escapeLike(text) + QLatin1Char('%')}};
 }
 
-std::optional<LoadedIssue> loadStockIssue(const QString& tranRefno)
+std::optional<LoadedIssue> loadStockIssue(QSqlDatabase db, const QString& tranRefno)
 {
-    QSqlQuery d = runQuery(QStringLiteral("select d.Itemid, coalesce(i.ItemName, ''), d.Qty, coalesce(d.Stockpendid, 0) "
+    QSqlQuery d = execQuery(db, QStringLiteral("select d.Itemid, coalesce(i.ItemName, ''), d.Qty, coalesce(d.Stockpendid, 0) "
                                           "from StockIssueDet d left join ItemMaster i on i.Itemid = d.Itemid "
                                           "where d.Tranrefno = ? and ")
                                + school::liveRow("d") + QStringLiteral(" order by d.Sno"),
@@ -263,7 +263,7 @@ std::optional<LoadedIssue> loadStockIssue(const QString& tranRefno)
     issue.lines = lineRows(d);
     if (issue.lines.isEmpty())
         return std::nullopt;
-    QSqlQuery h = runQuery(QStringLiteral("select s.Tranrefno, s.IssueNo, s.IssueDate, s.StudentNo, "
+    QSqlQuery h = execQuery(db, QStringLiteral("select s.Tranrefno, s.IssueNo, s.IssueDate, s.StudentNo, "
                                           "coalesce((select StudentName from StudentDetail where StudentNo = s.StudentNo), ''), "
                                           "coalesce(s.OtherDet, '') from StockIssue s where s.Tranrefno = ?"),
                            {tranRefno});

@@ -42,10 +42,10 @@ struct IssueSaved {
 // pending row still owes ("Please Select Valid / Stock Product"); an edited issue gone meanwhile
 // ("Please Select Valid Transaction") or made by a fee receipt ("Cancel the Fees Receipt
 // instead").
-IssueSaved saveStockIssue(const school::SessionContext& session, const IssueInput& input);
+IssueSaved saveStockIssue(QSqlDatabase db, const school::SessionContext& session, const IssueInput& input);
 
 // The issue made by a fee receipt of that reference: it goes with the receipt.
-bool issuedByFeeReceipt(const QString& tranRefno);
+bool issuedByFeeReceipt(QSqlDatabase db, const QString& tranRefno);
 
 struct IssueLineRow {
     qint64 itemId = 0;
@@ -54,11 +54,11 @@ struct IssueLineRow {
     qint64 stockPendId = 0;
 };
 // The bundle of a class (level-4 name) with a fee, items in hand only, in bundle order.
-QList<IssueLineRow> bulkItems(const QString& className);
+QList<IssueLineRow> bulkItems(QSqlDatabase db, const QString& className);
 // What the student still owes in the year, items in hand only, in pending-row order.
-QList<IssueLineRow> pendingItems(qint64 studentNo, int studyYearId);
+QList<IssueLineRow> pendingItems(QSqlDatabase db, qint64 studentNo, int studyYearId);
 // The item, when it exists and (checkStock) has at least qty in hand.
-std::optional<IssueLineRow> issuableItem(qint64 itemId, qint64 qty, bool checkStock);
+std::optional<IssueLineRow> issuableItem(QSqlDatabase db, qint64 itemId, qint64 qty, bool checkStock);
 
 struct IssueStudent {
     qint64 studentNo = 0;
@@ -67,7 +67,7 @@ struct IssueStudent {
     QString sectionName;
 };
 // A student placed and not withdrawn in the year.
-std::optional<IssueStudent> findIssueStudent(qint64 studentNo, int studyYearId);
+std::optional<IssueStudent> findIssueStudent(QSqlDatabase db, qint64 studentNo, int studyYearId);
 
 // The issue bill's print request: after a save the issue date and the receiving student, on a
 // reprint the listed day and no student.
@@ -89,6 +89,6 @@ struct LoadedIssue {
     QList<IssueLineRow> lines;
 };
 // A saved issue with its live lines (pending row numbers kept); nullopt when it has none.
-std::optional<LoadedIssue> loadStockIssue(const QString& tranRefno);
+std::optional<LoadedIssue> loadStockIssue(QSqlDatabase db, const QString& tranRefno);
 
 } // namespace vx::stock

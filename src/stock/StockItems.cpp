@@ -1,6 +1,7 @@
 #include "stock/StockItems.h"
 
 #include "core/TypedNumber.h"
+#include "core/Globals.h"
 #include "db/Connection.h"
 #include "db/Numbering.h"
 #include "db/QueryRows.h"
@@ -9,6 +10,7 @@
 #include "db/TextLengths.h"
 
 #include <optional>
+#include "school/SessionContext.h"
 
 namespace vx::stock {
 
@@ -28,9 +30,9 @@ Money typedRate(const QString& text)
 
 } // namespace
 
-std::optional<ItemRow> loadItem(qint64 itemId)
+std::optional<ItemRow> loadItem(QSqlDatabase db, qint64 itemId)
 {
-    QSqlQuery q = runQuery(QStringLiteral("select Itemid, ItemName, cast(coalesce(PurRate, 0) as text), "
+    QSqlQuery q = execQuery(db, QStringLiteral("select Itemid, ItemName, cast(coalesce(PurRate, 0) as text), "
                                           "cast(coalesce(MinStockLevel, 0) as text) from ItemMaster where Itemid = ?"),
                            {itemId});
     if (!nextRow(q))
@@ -39,12 +41,12 @@ std::optional<ItemRow> loadItem(qint64 itemId)
                    Money::fromText(q.value(3).toString())};
 }
 
-qint64 proposeItemId()
+qint64 proposeItemId(QSqlDatabase db)
 {
-    return GetMaxId(gConn(), QStringLiteral("ItemMaster"), QStringLiteral("Itemid"));
+    return GetMaxId(db, QStringLiteral("ItemMaster"), QStringLiteral("Itemid"));
 }
 
-qint64 saveItem(const school::SessionContext& session, const ItemInput& item)
+qint64 saveItem(QSqlDatabase db, const school::SessionContext& session, const ItemInput& item)
 {
     if (item.name.isEmpty())
         throw DbError(QStringLiteral("Enter Item Name"));
@@ -52,12 +54,12 @@ qint64 saveItem(const school::SessionContext& session, const ItemInput& item)
     const Money purRate = typedRate(item.purRate);
     const Money minStock = typedRate(item.minStock);
     qint64 id = item.editId;
-    runInTransaction(gConn(), [&] {
-        lockTable(gConn(), QStringLiteral("ItemMaster"));
+    runInTransaction(db, [&] {
+        lockTable(db, QStringLiteral("ItemMaster"));
         if (id == 0)
-            id = nextNumber(gConn(), QStringLiteral("ItemMaster"), QStringLiteral("Itemid"));
-        executeLogged(gConn(), QStringLiteral("delete from ItemMaster where Itemid = ?"), {id}, session.logStatements);
-        executeLogged(gConn(),
+            id = nextNumber(db, QStringLiteral("ItemMaster"), QStringLiteral("Itemid"));
+        executeLogged(db, QStringLiteral("delete from ItemMaster where Itemid = ?"), {id}, session.logStatements);
+        executeLogged(db,
                       QStringLiteral("insert into ItemMaster (Itemid, ItemName, PurRate, MinStockLevel, userid, LastUpdated) "
                                      "values (?, ?, ?, ?, ?, current_date)"),
                       {id, item.name, purRate.toVariant(), minStock.toVariant(), session.userId}, session.logStatements);
@@ -65,7 +67,7 @@ qint64 saveItem(const school::SessionContext& session, const ItemInput& item)
     return id;
 }
 
-int saveClassItems(const BulkInput& input)
+int saveClassItems(QSqlDatabase db, const BulkInput& input)
 {
     if (input.feeIds.size() > 1)
         throw DbError(QStringLiteral("Select only one Fees Name"));
@@ -85,16 +87,15 @@ int saveClassItems(const BulkInput& input)
     if (input.feeIds.isEmpty() || input.classIds.isEmpty() || lines.isEmpty())
         return 0;
     int written = 0;
-    runInTransaction(gConn(), [&] {
+    runInTransaction(db, [&] {
         for (const Line& line : lines) {
-            if (!queryValue(gConn(), QStringLiteral("select 1 from ItemMaster where Itemid = ?"), {line.itemId}).isValid())
+            if (!queryValue(db, QStringLiteral("select 1 from ItemMaster where Itemid = ?"), {line.itemId}).isValid())
                 throw DbError(kValidProduct);
         }
         for (qint64 classId : input.classIds) {
             for (const Line& line : lines) {
-                ExecuteSql(QStringLiteral("delete from StockBulkDet where Classid = ? and Itemid = ?"), {classId, line.itemId});
-                ExecuteSql(QStringLiteral("insert into StockBulkDet (Classid, Itemid, Feesid, Qty) values (?, ?, ?, ?)"),
-                           {classId, line.itemId, input.feeIds.first(), line.qty});
+                executeLogged(db, QStringLiteral("delete from StockBulkDet where Classid = ? and Itemid = ?"), {classId, line.itemId}, gNetSave);
+                executeLogged(db, QStringLiteral("insert into StockBulkDet (Classid, Itemid, Feesid, Qty) values (?, ?, ?, ?)"), {classId, line.itemId, input.feeIds.first(), line.qty}, gNetSave);
                 ++written;
             }
         }
@@ -102,11 +103,11 @@ int saveClassItems(const BulkInput& input)
     return written;
 }
 
-void deleteClassItem(qint64 stockBulkId)
+void deleteClassItem(QSqlDatabase db, qint64 stockBulkId)
 {
     requireDeleteRight();
-    runInTransaction(gConn(), [&] {
-        ExecuteSql(QStringLiteral("delete from StockBulkDet where StockbulkId = ?"), {stockBulkId});
+    runInTransaction(db, [&] {
+        executeLogged(db, QStringLiteral("delete from StockBulkDet where StockbulkId = ?"), {stockBulkId}, gNetSave);
     });
 }
 

@@ -25,13 +25,13 @@ struct ItemRow {
     Money purRate;
     Money minStock;
 };
-std::optional<ItemRow> loadItem(qint64 itemId);
+std::optional<ItemRow> loadItem(QSqlDatabase db, qint64 itemId);
 
 // The number a new item would take (a proposal: the save takes it again under the lock).
-qint64 proposeItemId();
+qint64 proposeItemId(QSqlDatabase db);
 // A new item takes the highest number + 1 under the table's lock; an edit replaces its own row.
 // An empty name is refused ("Enter Item Name"), a name of blanks is kept. Returns the item's id.
-qint64 saveItem(const school::SessionContext& session, const ItemInput& item);
+qint64 saveItem(QSqlDatabase db, const school::SessionContext& session, const ItemInput& item);
 
 struct BulkItemLine {
     qint64 itemId = 0;
@@ -46,8 +46,8 @@ struct BulkInput {
 
 // Each ticked class gets each line with the fee, replacing its earlier row of that class and item
 // whatever its fee; an item on two lines keeps the lower one. Returns the rows written.
-int saveClassItems(const BulkInput& input);
+int saveClassItems(QSqlDatabase db, const BulkInput& input);
 // One saved row, with the delete right.
-void deleteClassItem(qint64 stockBulkId);
+void deleteClassItem(QSqlDatabase db, qint64 stockBulkId);
 
 } // namespace vx::stock

@@ -270,8 +270,8 @@ void frmMaterialMaster::ClearForm()
         b->setChecked(false);
         b->setAutoExclusive(true);
     }
-    txtMatID->setText(QString::number(proposeKindId()));
-    txtIssueNo->setText(QString::number(proposeWriteOffNo()));
+    txtMatID->setText(QString::number(proposeKindId(gConn())));
+    txtIssueNo->setText(QString::number(proposeWriteOffNo(gConn())));
     txtRecpNo->setText(QString::number(proposeReturnNo()));
     {
         QSignalBlocker block(cboMatHeadName);
@@ -375,11 +375,11 @@ bool frmMaterialMaster::cmdSave_Click()
             return false;
         }
         const MatKindInput in = kindInput();
-        save = [in] { saveMaterialKind(school::sessionContext(), in); };
+        save = [in] { saveMaterialKind(gConn(), school::sessionContext(), in); };
         next = txtMatMasterName;
     } else if (tab == kIssueTab) {
         const WriteOffInput in = writeOffInput();
-        save = [in] { saveWriteOff(school::sessionContext(), in); };
+        save = [in] { saveWriteOff(gConn(), school::sessionContext(), in); };
         next = DtpIssueDate;
     } else {
         QStringList marked;
@@ -387,7 +387,7 @@ bool frmMaterialMaster::cmdSave_Click()
             if (msfPendingServiceList->textMatrix(row, msfPendingServiceList->cols() - 1) == QLatin1String("Y"))
                 marked << msfPendingServiceList->rowKey(row).toString();
         const QDate day = dtpRecpDate->date();
-        save = [marked, day] { saveServiceReturn(school::sessionContext(), marked, day); };
+        save = [marked, day] { saveServiceReturn(gConn(), school::sessionContext(), marked, day); };
         next = dtpRecpDate;
     }
     if (!OpenConnection() || !runShowingErrors(save))
@@ -414,7 +414,7 @@ void frmMaterialMaster::cmdEdit_Click()
     if (!key.isValid() || key.isNull())
         return;
     std::optional<LoadedMatKind> kind;
-    if (!runShowingErrors([&] { kind = loadMaterialKind(key.toLongLong()); }) || !kind)
+    if (!runShowingErrors([&] { kind = loadMaterialKind(gConn(), key.toLongLong()); }) || !kind)
         return;
     m_editor->discard();
     {

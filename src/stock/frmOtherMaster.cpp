@@ -67,7 +67,7 @@ bool frmOtherMaster::cmdSave_Click()
     const HeadType type = cboOtherType->currentIndex() < 0 ? HeadType::None
                                                            : static_cast<HeadType>(cboOtherType->currentData().toInt());
     const QString name = txtOtherName->text();
-    if (!OpenConnection() || !runShowingErrors([&] { saveOtherHead(school::sessionContext(), name, type); }))
+    if (!OpenConnection() || !runShowingErrors([&] { saveOtherHead(gConn(), school::sessionContext(), name, type); }))
         return false;
     msgInfo(QStringLiteral("Insert Successfully"));
     clearForEntry();

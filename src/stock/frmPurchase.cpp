@@ -260,7 +260,7 @@ void frmPurchase::ClearForm()
 bool frmPurchase::confirmItem(const QString& text)
 {
     std::optional<ItemFound> item;
-    if (!runShowingErrors([&] { item = findItem(leadingNumber(text)); }))
+    if (!runShowingErrors([&] { item = findItem(gConn(), leadingNumber(text)); }))
         return false;
     if (!item) {
         msgInfo(QStringLiteral("Please Select Valid Product"));
@@ -279,7 +279,7 @@ bool frmPurchase::confirmHead(const QString& text)
     if (id == 0)
         return false;
     std::optional<HeadFound> head;
-    if (!runShowingErrors([&] { head = findOtherHead(id); }) || !head)
+    if (!runShowingErrors([&] { head = findOtherHead(gConn(), id); }) || !head)
         return false;
     const int row = msfDiscount->row();
     msfDiscount->setTextMatrix(row, kOtherName, head->name);
@@ -371,7 +371,7 @@ bool frmPurchase::cmdSave_Click()
     if (!OpenConnection())
         return false;
     PurchaseSaved saved;
-    if (!runShowingErrors([&] { saved = savePurchase(school::sessionContext(), input()); }))
+    if (!runShowingErrors([&] { saved = savePurchase(gConn(), school::sessionContext(), input()); }))
         return false;
     txtRecpNo->setText(QString::number(saved.recpNo));
     msgInfo(QStringLiteral("Insert Successfully"));
@@ -411,7 +411,7 @@ void frmPurchase::FuncBillEdit()
     const QVariant key = currentRowKey();
     if (!key.isValid() || key.toString().isEmpty())
         return;
-    const std::optional<LoadedPurchase> p = loadPurchase(key.toString());
+    const std::optional<LoadedPurchase> p = loadPurchase(gConn(), key.toString());
     if (!p) {
         m_editRefno.clear();
         return;

@@ -72,7 +72,7 @@ frmStockBulkDet::frmStockBulkDet(QWidget* parent)
     cfg.maxLengths = {{kItemId, 9}, {kQty, 9}};
     cfg.enterHooks[kItemId] = [this](const QString& text) {
         std::optional<ItemFound> item;
-        if (!runShowingErrors([&] { item = findItem(leadingNumber(text)); }))
+        if (!runShowingErrors([&] { item = findItem(gConn(), leadingNumber(text)); }))
             return false;
         if (!item) {
             msgInfo(kValidProduct);
@@ -154,7 +154,7 @@ bool frmStockBulkDet::cmdSave_Click()
             continue;
         in.lines << BulkItemLine{leadingNumber(msfEntry->textMatrix(r, kItemId)), msfEntry->textMatrix(r, kQty)};
     }
-    if (!OpenConnection() || !runShowingErrors([&] { saveClassItems(in); }))
+    if (!OpenConnection() || !runShowingErrors([&] { saveClassItems(gConn(), in); }))
         return false;
     msgInfo(QStringLiteral("Insert Successfully"));
     clearForEntry();
@@ -165,7 +165,7 @@ void frmStockBulkDet::deleteCurrent()
 {
     const QVariant key = currentRowKey();
     if (gCanDelete && key.isValid()) {
-        deleteClassItem(key.toLongLong());
+        deleteClassItem(gConn(), key.toLongLong());
         msgInfo(QStringLiteral("Deleted"));
     }
     ViewGrid();

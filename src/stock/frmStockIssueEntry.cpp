@@ -251,16 +251,16 @@ void frmStockIssueEntry::showLines(const QList<IssueLineRow>& rows)
 void frmStockIssueEntry::fillLines()
 {
     if (OptBulkIssue->isChecked())
-        showLines(bulkItems(cboClass->currentText()));
+        showLines(bulkItems(gConn(), cboClass->currentText()));
     else if (OptPendingIssue->isChecked())
-        showLines(pendingItems(leadingNumber(txtStudentNo->text()), school::workingYear()));
+        showLines(pendingItems(gConn(), leadingNumber(txtStudentNo->text()), school::workingYear()));
     m_editor->moveTo(msfEntry->rows() - 1, kItemId);
 }
 
 void frmStockIssueEntry::takeStudent()
 {
     fillLines();
-    const std::optional<IssueStudent> s = findIssueStudent(leadingNumber(txtStudentNo->text()), school::workingYear());
+    const std::optional<IssueStudent> s = findIssueStudent(gConn(), leadingNumber(txtStudentNo->text()), school::workingYear());
     if (!s) {
         msgInfo(QStringLiteral("Please Select Valid Student No"));
         return;
@@ -273,7 +273,7 @@ void frmStockIssueEntry::takeStudent()
 bool frmStockIssueEntry::confirmItem(const QString& text)
 {
     std::optional<IssueLineRow> item;
-    if (!runShowingErrors([&] { item = issuableItem(leadingNumber(text), 0, !editMode()); }))
+    if (!runShowingErrors([&] { item = issuableItem(gConn(), leadingNumber(text), 0, !editMode()); }))
         return false;
     if (!item) {
         msgInfo(kValidStockProduct);
@@ -290,7 +290,7 @@ bool frmStockIssueEntry::confirmQty(const QString& text)
         return false;
     std::optional<IssueLineRow> item;
     const qint64 itemId = leadingNumber(msfEntry->textMatrix(msfEntry->row(), kItemId));
-    if (!runShowingErrors([&] { item = issuableItem(itemId, qty, !editMode()); }))
+    if (!runShowingErrors([&] { item = issuableItem(gConn(), itemId, qty, !editMode()); }))
         return false;
     if (!item) {
         msgInfo(kValidStockProduct);
@@ -323,7 +323,7 @@ bool frmStockIssueEntry::cmdSave_Click()
         return false;
     const IssueInput in = input();
     IssueSaved saved;
-    if (!runShowingErrors([&] { saved = saveStockIssue(school::sessionContext(), in); }))
+    if (!runShowingErrors([&] { saved = saveStockIssue(gConn(), school::sessionContext(), in); }))
         return false;
     txtIssueNo->setText(QString::number(saved.issueNo));
     // the issue is saved: a failed request is shown and the window clears all the same
@@ -374,11 +374,11 @@ void frmStockIssueEntry::loadIssue()
     const QVariant key = currentRowKey();
     if (!key.isValid())
         return;
-    if (issuedByFeeReceipt(key.toString())) {
+    if (issuedByFeeReceipt(gConn(), key.toString())) {
         msgInfo(QStringLiteral("Cancel the Fees Receipt instead"));
         return;
     }
-    const std::optional<LoadedIssue> issue = loadStockIssue(key.toString());
+    const std::optional<LoadedIssue> issue = loadStockIssue(gConn(), key.toString());
     if (!issue) {
         GridSetting();
         return;

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include "db/Connection.h"
 
 namespace vx::stock {
 
@@ -51,7 +52,7 @@ void frmStockItemMaster::ClearForm()
 {
     ClearFormControls(this);
     // only a proposal: a new item takes its number again when it is saved
-    txtItemid->setText(QString::number(proposeItemId()));
+    txtItemid->setText(QString::number(proposeItemId(gConn())));
     m_editId = 0;
     ViewGrid();
 }
@@ -70,7 +71,7 @@ void frmStockItemMaster::cmdEdit_Click()
     if (!key.isValid())
         return;
     std::optional<ItemRow> item;
-    if (!runShowingErrors([&] { item = loadItem(key.toLongLong()); }) || !item)
+    if (!runShowingErrors([&] { item = loadItem(gConn(), key.toLongLong()); }) || !item)
         return;
     txtItemid->setText(QString::number(item->id));
     txtItemName->setText(item->name);
@@ -88,7 +89,7 @@ bool frmStockItemMaster::cmdSave_Click()
         return false;
     }
     const ItemInput input{m_editId, txtItemName->text(), txtPurRate->text(), txtMinStock->text()};
-    if (!OpenConnection() || !runShowingErrors([&] { saveItem(school::sessionContext(), input); }))
+    if (!OpenConnection() || !runShowingErrors([&] { saveItem(gConn(), school::sessionContext(), input); }))
         return false;
     msgInfo(QStringLiteral("Insert Successfully"));
     clearForEntry();

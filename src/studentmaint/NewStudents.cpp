@@ -86,11 +86,11 @@ QList<ProcArg> args(const QStringList& params, const QVariantList& values)
 }
 
 // One student after another; the first refusal names its row.
-void insertRowByRow(const QList<NewStudent>& students, int studyYearId, int userId, bool log,
+void insertRowByRow(QSqlDatabase db, const QList<NewStudent>& students, int studyYearId, int userId, bool log,
                     const std::function<void(qint64)>& afterEach)
 {
-    ProcedureBatch detail(gConn(), QStringLiteral("SP_InsertStudentDetail"));
-    ProcedureBatch placement(gConn(), QStringLiteral("SP_InsertStudentEduDet"));
+    ProcedureBatch detail(db, QStringLiteral("SP_InsertStudentDetail"));
+    ProcedureBatch placement(db, QStringLiteral("SP_InsertStudentEduDet"));
     for (int i = 0; i < students.size(); ++i) {
         try {
             detail.call(args(detailParams(), detailValues(students[i], userId)), log);
@@ -108,7 +108,7 @@ void insertRowByRow(const QList<NewStudent>& students, int studyYearId, int user
 // left at the last one, and the application of each row with an application number marked
 // joined. Returns false, having written nothing else, when a row is one the procedure refuses
 // (no number, no name, a number already held) or the counter holds no number.
-bool insertDetailsAtOnce(const QList<NewStudent>& students, int userId, bool log)
+bool insertDetailsAtOnce(QSqlDatabase db, const QList<NewStudent>& students, int userId, bool log)
 {
     // each parameter's values one array of its type; an empty text for a number is 0, as a call passes it
     QList<QVariantList> rows;
@@ -184,18 +184,18 @@ bool insertDetailsAtOnce(const QList<NewStudent>& students, int userId, bool log
                          "joined as (update StudentApplication set JoinStatus = 'Y' where (select all_rows from ok) "
                          " and ApplicationNo in (select r.p_refappno from r where r.p_applicationno <> '0')) "
                          "select coalesce((select all_rows from ok), false)");
-    return runBatchStatement(sql, values, log);
+    return runBatchStatement(db, sql, values, log);
 }
 
 } // namespace
 
-bool runBatchStatement(const QString& sql, const QVariantList& values, bool log)
+bool runBatchStatement(QSqlDatabase db, const QString& sql, const QVariantList& values, bool log)
 {
-    QSqlQuery q = execQuery(gConn(), sql, values);
+    QSqlQuery q = execQuery(db, sql, values);
     if (!nextRow(q) || !q.value(0).toBool())
         return false;
     if (log)
-        logStatement(gConn(), sql, values);
+        logStatement(db, sql, values);
     return true;
 }
 
@@ -221,11 +221,11 @@ QString referenceCounterSql(const QString& when)
          + when + QStringLiteral(")");
 }
 
-void insertNewStudents(const QList<NewStudent>& students, int studyYearId, int userId, bool log,
+void insertNewStudents(QSqlDatabase db, const QList<NewStudent>& students, int studyYearId, int userId, bool log,
                        const std::function<void(qint64)>& afterEach)
 {
     if (afterEach) {
-        insertRowByRow(students, studyYearId, userId, log, afterEach);
+        insertRowByRow(db, students, studyYearId, userId, log, afterEach);
         return;
     }
     if (students.isEmpty())
@@ -239,7 +239,7 @@ void insertNewStudents(const QList<NewStudent>& students, int studyYearId, int u
         return false;
     });
     if (editing) {
-        insertRowByRow(students, studyYearId, userId, log, {});
+        insertRowByRow(db, students, studyYearId, userId, log, {});
         return;
     }
     QList<students::PlacementWrite> placements;
@@ -249,33 +249,33 @@ void insertNewStudents(const QList<NewStudent>& students, int studyYearId, int u
             levels[i] = s.levels[i].trimmed();
         placements.append({s.studentNo, std::nullopt, levels, QString(), s.concessName.trimmed()});
     }
-    execQuery(gConn(), QStringLiteral("savepoint new_students"));
+    execQuery(db, QStringLiteral("savepoint new_students"));
     try {
-        if (!insertDetailsAtOnce(students, userId, log))
+        if (!insertDetailsAtOnce(db, students, userId, log))
             throw DbError(QString());
-        students::writePlacements(placements, studyYearId, userId, log);
+        students::writePlacements(db, placements, studyYearId, userId, log);
     } catch (const DbError&) {
         // written again one by one, so the refusal names the first row that meets it
-        execQuery(gConn(), QStringLiteral("rollback to savepoint new_students"));
-        insertRowByRow(students, studyYearId, userId, log, {});
+        execQuery(db, QStringLiteral("rollback to savepoint new_students"));
+        insertRowByRow(db, students, studyYearId, userId, log, {});
     }
-    execQuery(gConn(), QStringLiteral("release savepoint new_students"));
+    execQuery(db, QStringLiteral("release savepoint new_students"));
 }
 
-qint64 nextFreeStudentNo(qint64 from)
+qint64 nextFreeStudentNo(QSqlDatabase db, qint64 from)
 {
-    const QVariant n = queryValue(gConn(),
+    const QVariant n = queryValue(db,
         QStringLiteral("select min(s.StudentNo) + 1 from StudentDetail as s where s.StudentNo >= ? "
                        "and not exists (select 1 from StudentDetail as t where t.StudentNo = s.StudentNo + 1)"),
         {from});
-    const bool taken = queryValue(gConn(), QStringLiteral("select 1 from StudentDetail where StudentNo = ?"), {from}).isValid();
+    const bool taken = queryValue(db, QStringLiteral("select 1 from StudentDetail where StudentNo = ?"), {from}).isValid();
     return taken && !n.isNull() ? n.toLongLong() : from;
 }
 
-QDate batchJoinDate(int studyYearId, bool oldStudents)
+QDate batchJoinDate(QSqlDatabase db, int studyYearId, bool oldStudents)
 {
     const QDate newJoin =
-        queryValue(gConn(), QStringLiteral("select NewJoin from StudyYear where Studyyearid = ? limit 1"), {studyYearId})
+        queryValue(db, QStringLiteral("select NewJoin from StudyYear where Studyyearid = ? limit 1"), {studyYearId})
             .toDate();
     if (!newJoin.isValid())
         return QDate();

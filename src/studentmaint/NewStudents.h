@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <QSqlDatabase>
 
 namespace vx::studentmaint {
 
@@ -38,7 +39,7 @@ struct NewStudent {
 // placement) every student is written on his own; without it the batch goes as two statements
 // and, when one fails, is written again row by row to find the row. A refusal is a RowError
 // with the procedure's message; the caller's transaction rolls everything back.
-void insertNewStudents(const QList<NewStudent>& students, int studyYearId, int userId, bool log,
+void insertNewStudents(QSqlDatabase db, const QList<NewStudent>& students, int studyYearId, int userId, bool log,
                        const std::function<void(qint64 studentNo)>& afterEach = {});
 
 // Register references drawn as SP_InsertStudentDetail draws them, for a statement over a CTE r
@@ -51,12 +52,12 @@ QString referenceCounterSql(const QString& when);
 
 // Runs a batch statement that answers one boolean: true when it wrote every row (then logged
 // when asked), false when it did not and the caller goes row by row to name the refusal.
-bool runBatchStatement(const QString& sql, const QVariantList& values, bool log);
+bool runBatchStatement(QSqlDatabase db, const QString& sql, const QVariantList& values, bool log);
 
 // The first number from `from` on that no register row holds.
-qint64 nextFreeStudentNo(qint64 from);
+qint64 nextFreeStudentNo(QSqlDatabase db, qint64 from);
 
 // The working year's NewJoin, or 365 days earlier for old students; null when the year has none.
-QDate batchJoinDate(int studyYearId, bool oldStudents);
+QDate batchJoinDate(QSqlDatabase db, int studyYearId, bool oldStudents);
 
 } // namespace vx::studentmaint

@@ -89,11 +89,11 @@ QString promotionSql(const QString& moves)
 }
 
 // Runs promotionSql(moves) with the moves' values for the target year.
-PromotionResult place(const QString& moves, const QVariantList& values, int targetYearId, int userId, bool log)
+PromotionResult place(QSqlDatabase db, const QString& moves, const QVariantList& values, int targetYearId, int userId, bool log)
 {
     const QString sql = promotionSql(moves);
     const QVariantList all = values + QVariantList{targetYearId, targetYearId, targetYearId, userId, targetYearId};
-    QSqlQuery q = execQuery(gConn(), sql, all);
+    QSqlQuery q = execQuery(db, sql, all);
     PromotionResult result;
     while (nextRow(q)) {
         if (q.value(0).toLongLong() != q.value(1).toLongLong())
@@ -103,7 +103,7 @@ PromotionResult place(const QString& moves, const QVariantList& values, int targ
             result.skipped << QStringLiteral("%1 %2").arg(q.value(3).toLongLong()).arg(q.value(4).toString());
     }
     if (log)
-        logStatement(gConn(), sql, all);
+        logStatement(db, sql, all);
     return result;
 }
 
@@ -112,11 +112,11 @@ const char* const kMoveColumns = "e.StudentNo, e.Yearid, e.SemesterID, e.Departm
                                  "e.SectionID, e.FeesPlanID, e.Concessid";
 
 // Whether both study years exist, read at once.
-bool bothYearsExist(std::optional<int> first, std::optional<int> second)
+bool bothYearsExist(QSqlDatabase db, std::optional<int> first, std::optional<int> second)
 {
     if (!first || !second)
         return false;
-    return queryValue(gConn(),
+    return queryValue(db,
                       QStringLiteral("select exists (select 1 from StudyYear where Studyyearid = ?) "
                                      "and exists (select 1 from StudyYear where Studyyearid = ?)"),
                       {*first, *second})
@@ -125,11 +125,11 @@ bool bothYearsExist(std::optional<int> first, std::optional<int> second)
 
 } // namespace
 
-std::optional<int> existingYear(std::optional<int> studyYearId)
+std::optional<int> existingYear(QSqlDatabase db, std::optional<int> studyYearId)
 {
     if (!studyYearId)
         return std::nullopt;
-    if (!queryValue(gConn(), QStringLiteral("select 1 from StudyYear where Studyyearid = ?"), {*studyYearId}).isValid())
+    if (!queryValue(db, QStringLiteral("select 1 from StudyYear where Studyyearid = ?"), {*studyYearId}).isValid())
         return std::nullopt;
     return studyYearId;
 }
@@ -151,13 +151,13 @@ BoundSql promotionListSql(int studyYearId, const QString& className, const QStri
     return b;
 }
 
-PromotionResult promoteSelected(const SelectedPromotion& p, int userId, bool log)
+PromotionResult promoteSelected(QSqlDatabase db, const SelectedPromotion& p, int userId, bool log)
 {
     if (p.listedClass.trimmed().isEmpty())
         throw DbError(QStringLiteral("Select Class"));
     if (p.listedSection.trimmed().isEmpty())
         throw DbError(QStringLiteral("Select Section"));
-    const std::optional<int> target = existingYear(p.targetYearId);
+    const std::optional<int> target = existingYear(db, p.targetYearId);
     if (!target)
         throw DbError(kNoYear);
     if (p.marked.isEmpty())
@@ -172,17 +172,17 @@ PromotionResult promoteSelected(const SelectedPromotion& p, int userId, bool log
                                          "and ") + activeRow("e") + QStringLiteral(" "
                                          "order by m.ord, e.StRefNo desc");
     PromotionResult result;
-    runInTransaction(gConn(), [&] {
-        result = place(moves, {p.changeClass.trimmed(), p.changeSection.trimmed(), arrayText(marked), p.sourceYearId},
+    runInTransaction(db, [&] {
+        result = place(db, moves, {p.changeClass.trimmed(), p.changeSection.trimmed(), arrayText(marked), p.sourceYearId},
                        *target, userId, log);
     });
     return result;
 }
 
-PromotionResult promoteAllClasses(std::optional<int> fromYearId, std::optional<int> toYearId,
+PromotionResult promoteAllClasses(QSqlDatabase db, std::optional<int> fromYearId, std::optional<int> toYearId,
                                   const QList<ClassPair>& pairs, int userId, bool log)
 {
-    if (!bothYearsExist(fromYearId, toYearId))
+    if (!bothYearsExist(db, fromYearId, toYearId))
         throw DbError(kNoYear);
     const int from = *fromYearId, to = *toYearId;
     if (pairs.isEmpty())
@@ -202,21 +202,21 @@ PromotionResult promoteAllClasses(std::optional<int> fromYearId, std::optional<i
                                          "join StudentEduDet as e on e.Studyyearid = ? and ") + activeRow("e") + QStringLiteral(" "
                                          "and e.ClassID = f.StGroupDetid");
     PromotionResult result;
-    runInTransaction(gConn(), [&] {
-        result = place(moves, {arrayText(fromClasses), arrayText(toClasses), from}, to, userId, log);
+    runInTransaction(db, [&] {
+        result = place(db, moves, {arrayText(fromClasses), arrayText(toClasses), from}, to, userId, log);
     });
     return result;
 }
 
-int copyBusEnrolments(std::optional<int> fromYearId, std::optional<int> toYearId, bool log)
+int copyBusEnrolments(QSqlDatabase db, std::optional<int> fromYearId, std::optional<int> toYearId, bool log)
 {
-    if (!bothYearsExist(fromYearId, toYearId) || *fromYearId == *toYearId)
+    if (!bothYearsExist(db, fromYearId, toYearId) || *fromYearId == *toYearId)
         throw DbError(kNoYear);
     const std::optional<int> from = fromYearId, to = toYearId;
     int added = 0;
-    runInTransaction(gConn(), [&] {
+    runInTransaction(db, [&] {
         // a second copy waits here and then finds this one's rows
-        lockTable(gConn(), QStringLiteral("BusComer"));
+        lockTable(db, QStringLiteral("BusComer"));
         const QString sql = QStringLiteral(
             "insert into BusComer (Busid, Areaid, StudentNo, DateofJoin, SingleTrip, Studyyearid) "
             "select b.Busid, b.Areaid, b.StudentNo, (select FromDate from StudyYear where Studyyearid = ? limit 1), "
@@ -229,9 +229,9 @@ int copyBusEnrolments(std::optional<int> fromYearId, std::optional<int> toYearId
             "and not exists (select 1 from BusComer as t where t.StudentNo = b.StudentNo and t.Studyyearid = ? "
             "                and ") + school::liveRow("t") + QStringLiteral(")");
         const QVariantList values{*to, *to, *from, *from, *to};
-        added = execQuery(gConn(), sql, values).numRowsAffected();
+        added = execQuery(db, sql, values).numRowsAffected();
         if (log)
-            logStatement(gConn(), sql, values);
+            logStatement(db, sql, values);
     });
     return added;
 }

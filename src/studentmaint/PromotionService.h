@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <QSqlDatabase>
 
 namespace vx::studentmaint {
 
@@ -36,7 +37,7 @@ struct PromotionResult {
 // the target year with his source year, semester and department entries, the chosen or his own
 // class and section, his plan and concession category. A student inactive in the target year
 // is left out and named.
-PromotionResult promoteSelected(const SelectedPromotion& promotion, int userId, bool log);
+PromotionResult promoteSelected(QSqlDatabase db, const SelectedPromotion& promotion, int userId, bool log);
 
 struct ClassPair {
     QString fromClass, toClass;
@@ -47,16 +48,16 @@ struct ClassPair {
 // department entries. All pairs' students are read before anything is written, so a student
 // moves once; of two pairs with one from-class the later decides. "Please Select Valid Year"
 // without both years, "Nothing to save" without a pair.
-PromotionResult promoteAllClasses(std::optional<int> fromYearId, std::optional<int> toYearId,
+PromotionResult promoteAllClasses(QSqlDatabase db, std::optional<int> fromYearId, std::optional<int> toYearId,
                                   const QList<ClassPair>& pairs, int userId, bool log);
 
 // Copies into the to-year, per student, his latest enrolment of the from-year that is not
 // cancelled, when he is active in the from-year and has no enrolment of the to-year that is not
 // cancelled; it starts on the to-year's first day. Two different years, else "Please Select
 // Valid Year". Returns the enrolments added.
-int copyBusEnrolments(std::optional<int> fromYearId, std::optional<int> toYearId, bool log);
+int copyBusEnrolments(QSqlDatabase db, std::optional<int> fromYearId, std::optional<int> toYearId, bool log);
 
 // The id of an existing study year, else nullopt.
-std::optional<int> existingYear(std::optional<int> studyYearId);
+std::optional<int> existingYear(QSqlDatabase db, std::optional<int> studyYearId);
 
 } // namespace vx::studentmaint

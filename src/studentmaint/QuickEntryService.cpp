@@ -25,19 +25,19 @@ bool rowToSave(const QuickEntryRow& r)
 
 } // namespace
 
-qint64 firstQuickEntryNo()
+qint64 firstQuickEntryNo(QSqlDatabase db)
 {
-    return students::proposeStudentNo();
+    return students::proposeStudentNo(db);
 }
 
-qint64 nextQuickEntryNo(qint64 above)
+qint64 nextQuickEntryNo(QSqlDatabase db, qint64 above)
 {
-    return nextFreeStudentNo(above + 1);
+    return nextFreeStudentNo(db, above + 1);
 }
 
-bool admissionNoTaken(const QString& admissionNo)
+bool admissionNoTaken(QSqlDatabase db, const QString& admissionNo)
 {
-    return firstTakenAdmissionNo({admissionNo}).has_value();
+    return firstTakenAdmissionNo(db, {admissionNo}).has_value();
 }
 
 QString admissionKeySql(const QString& no)
@@ -132,13 +132,13 @@ std::optional<qsizetype> firstRepeatedAdmissionNo(const QStringList& admissionNo
     return first;
 }
 
-std::optional<qsizetype> firstTakenAdmissionNo(const QStringList& admissionNos)
+std::optional<qsizetype> firstTakenAdmissionNo(QSqlDatabase db, const QStringList& admissionNos)
 {
     std::optional<qsizetype> first = firstRepeatedAdmissionNo(admissionNos);
     if (std::all_of(admissionNos.begin(), admissionNos.end(), [](const QString& no) { return no.trimmed().isEmpty(); }))
         return first;
     const QVariant held = queryValue(
-        gConn(),
+        db,
         QStringLiteral("select min(a.ord) - 1 from unnest(?::text[]) with ordinality as a(no, ord) join ")
             + registerAdmissionKeysSql() + QStringLiteral(" as held on held.no = ")
             + admissionKeySql(QStringLiteral("a.no")) + QStringLiteral(" where btrim(a.no) <> ''"),
@@ -148,7 +148,7 @@ std::optional<qsizetype> firstTakenAdmissionNo(const QStringList& admissionNos)
     return first;
 }
 
-int saveQuickEntry(const QuickEntry& entry, int studyYearId, int userId, bool log)
+int saveQuickEntry(QSqlDatabase db, const QuickEntry& entry, int studyYearId, int userId, bool log)
 {
     if (!entry.sex)
         throw DbError(QStringLiteral("Select Male or Female"));
@@ -158,8 +158,8 @@ int saveQuickEntry(const QuickEntry& entry, int studyYearId, int userId, bool lo
     for (const QuickEntryRow& r : entry.rows)
         if (rowToSave(r))
             admissions << r.admissionNo;
-    const std::optional<qsizetype> taken = firstTakenAdmissionNo(admissions);
-    const QDate joined = batchJoinDate(studyYearId, entry.oldStudents);
+    const std::optional<qsizetype> taken = firstTakenAdmissionNo(db, admissions);
+    const QDate joined = batchJoinDate(db, studyYearId, entry.oldStudents);
     for (int i = 0; i < entry.rows.size(); ++i) {
         const QuickEntryRow& r = entry.rows[i];
         if (!rowToSave(r))
@@ -189,20 +189,20 @@ int saveQuickEntry(const QuickEntry& entry, int studyYearId, int userId, bool lo
     if (students.isEmpty())
         throw DbError(kNothingToSave);
 
-    runInTransaction(gConn(), [&] {
+    runInTransaction(db, [&] {
         std::optional<qint64> classId;
         if (!entry.levels[3].trimmed().isEmpty()) {
-            const QVariant id = queryValue(gConn(), QStringLiteral("select ") + levelIdByNameSql(LevelClass),
+            const QVariant id = queryValue(db, QStringLiteral("select ") + levelIdByNameSql(LevelClass),
                                            {entry.levels[3]});
             if (!id.isNull())
                 classId = id.toLongLong();
         }
         const auto dues = [&](qint64 studentNo) {
             if (entry.updateFees)
-                feesetup::addStudentFeeDues(gConn(), studentNo, classId, studyYearId, userId);
+                feesetup::addStudentFeeDues(db, studentNo, classId, studyYearId, userId);
         };
         try {
-            insertNewStudents(students, studyYearId, userId, log, dues);
+            insertNewStudents(db, students, studyYearId, userId, log, dues);
         } catch (const RowError& e) {
             throw RowError(gridRows.value(e.row()), e.message());
         }
@@ -213,9 +213,9 @@ int saveQuickEntry(const QuickEntry& entry, int studyYearId, int userId, bool lo
                                              "and btrim(cast(Value as text)) ~ '^[0-9]{1,18}$' "
                                              "and cast(btrim(cast(Value as text)) as bigint) < ?");
         const QVariantList values{QString::number(highest), highest};
-        execQuery(gConn(), raise, values);
+        execQuery(db, raise, values);
         if (log)
-            logStatement(gConn(), raise, values);
+            logStatement(db, raise, values);
     });
     return int(students.size());
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <QSqlDatabase>
 
 namespace vx::studentmaint {
 
@@ -28,9 +29,9 @@ struct QuickEntry {
 };
 
 // The number the first row proposes: the StudentNo counter plus one, past numbers the register holds.
-qint64 firstQuickEntryNo();
+qint64 firstQuickEntryNo(QSqlDatabase db);
 // The number a new row proposes after the row above.
-qint64 nextQuickEntryNo(qint64 above);
+qint64 nextQuickEntryNo(QSqlDatabase db, qint64 above);
 
 // "Select Male or Female" without a sex; "Nothing to save" without a row to save; RowErrors
 // naming the row: "AdmissionNo can hold at most 20 characters" (and "StudentName ... 60"),
@@ -39,16 +40,16 @@ qint64 nextQuickEntryNo(qint64 above);
 // register row (born on the save day, joined on the batch's join date) and placement, with
 // updateFees the dues of the year's structure rows of his concession category and class, and the
 // counter StudentNo raised to the highest number saved. Returns the students saved.
-int saveQuickEntry(const QuickEntry& entry, int studyYearId, int userId, bool log);
+int saveQuickEntry(QSqlDatabase db, const QuickEntry& entry, int studyYearId, int userId, bool log);
 
 inline const QString kAdmissionNoTaken = QStringLiteral("Admission No is Already Exists");
 
 // Whether the register holds that admission number (trimmed, any case).
-bool admissionNoTaken(const QString& admissionNo);
+bool admissionNoTaken(QSqlDatabase db, const QString& admissionNo);
 
 // The first of a batch's admission numbers that the register or an earlier number of the batch
 // holds (trimmed, any case; empty ones pass): its index, or nullopt. One statement.
-std::optional<qsizetype> firstTakenAdmissionNo(const QStringList& admissionNos);
+std::optional<qsizetype> firstTakenAdmissionNo(QSqlDatabase db, const QStringList& admissionNos);
 // The first that an earlier number of the batch holds, without reading the register.
 std::optional<qsizetype> firstRepeatedAdmissionNo(const QStringList& admissionNos);
 // SQL: the key an admission number (an expression) is compared by: trimmed of blanks, lowered.

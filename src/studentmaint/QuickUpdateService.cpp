@@ -62,7 +62,7 @@ BoundSql quickUpdateListSql(const QuickUpdateColumn& column, const QString& clas
     return b;
 }
 
-int saveQuickUpdate(const QuickUpdateColumn& column, const QList<QuickUpdateRow>& rows, bool log)
+int saveQuickUpdate(QSqlDatabase db, const QuickUpdateColumn& column, const QList<QuickUpdateRow>& rows, bool log)
 {
     QList<QVariantList> changed;
     for (const QuickUpdateRow& r : rows) {
@@ -90,10 +90,10 @@ int saveQuickUpdate(const QuickUpdateColumn& column, const QList<QuickUpdateRow>
                             .arg(QLatin1String(column.name), type);
     const QVariantList values = columnArrays(changed, 2);
     int written = 0;
-    runInTransaction(gConn(), [&] {
-        written = execQuery(gConn(), sql, values).numRowsAffected();
+    runInTransaction(db, [&] {
+        written = execQuery(db, sql, values).numRowsAffected();
         if (log)
-            logStatement(gConn(), sql, values);
+            logStatement(db, sql, values);
     });
     return written;
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <optional>
+#include <QSqlDatabase>
 
 namespace vx::studentmaint {
 
@@ -39,6 +40,6 @@ struct QuickUpdateRow {
 // transaction. Nothing changed: "Nothing to save". A RegNo that is neither empty (stored NULL)
 // nor a whole number refuses the save naming the student, a text longer than the column naming
 // the column ("StudentName can hold at most 60 characters"). Returns the rows written.
-int saveQuickUpdate(const QuickUpdateColumn& column, const QList<QuickUpdateRow>& rows, bool log);
+int saveQuickUpdate(QSqlDatabase db, const QuickUpdateColumn& column, const QList<QuickUpdateRow>& rows, bool log);
 
 } // namespace vx::studentmaint

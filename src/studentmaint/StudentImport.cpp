@@ -304,7 +304,7 @@ struct RefusedAtOnce {};
 // when a cell fails its check, a number or admission number is repeated or held by the register
 // or a row would be refused (a class, section or level in use not found, a counter without a
 // number); a number the register holds fails the statement on the register's unique key.
-bool importAtOnce(const Sheet& sheet, int studyYearId, bool oldStudents, int userId, bool log)
+bool importAtOnce(QSqlDatabase db, const Sheet& sheet, int studyYearId, bool oldStudents, int userId, bool log)
 {
     const qsizetype count = sheet.rows.size();
     QList<SentColumn<QString>> texts;
@@ -484,7 +484,7 @@ bool importAtOnce(const Sheet& sheet, int studyYearId, bool oldStudents, int use
     st.add(QStringLiteral(" join v as s on s.k = "));
     st.column(sent, QStringLiteral("p_k5"));
     st.add(QStringLiteral(" left join p on p.StudentNo = i.StudentNo) select (select go from ok)"));
-    return runBatchStatement(st.sql, st.values, log);
+    return runBatchStatement(db, st.sql, st.values, log);
 }
 
 QStringList admissionNumbers(const Sheet& sheet)
@@ -522,11 +522,11 @@ Sheet loadImportSheet(const QString& path)
     return sheet;
 }
 
-void checkImportSheet(const Sheet& sheet)
+void checkImportSheet(QSqlDatabase db, const Sheet& sheet)
 {
     if (sheet.rows.isEmpty())
         throw DbError(QStringLiteral("No Students to Import"));
-    if (const std::optional<ImportCheckError> bad = firstBadCell(sheet, firstTakenAdmissionNo(admissionNumbers(sheet))))
+    if (const std::optional<ImportCheckError> bad = firstBadCell(sheet, firstTakenAdmissionNo(db, admissionNumbers(sheet))))
         throw *bad;
 }
 
@@ -538,15 +538,15 @@ QList<NewStudent> importedStudents(const Sheet& sheet, const QDate& joined)
     return students;
 }
 
-int importStudents(const Sheet& sheet, int studyYearId, bool oldStudents, int userId, bool log)
+int importStudents(QSqlDatabase db, const Sheet& sheet, int studyYearId, bool oldStudents, int userId, bool log)
 {
     if (sheet.rows.isEmpty())
-        checkImportSheet(sheet);
+        checkImportSheet(db, sheet);
     // at once; a refusal checks the sheet with the register and sends it row by row, which
     // names the cell or the row
     try {
-        runInTransaction(gConn(), [&] {
-            if (!importAtOnce(sheet, studyYearId, oldStudents, userId, log))
+        runInTransaction(db, [&] {
+            if (!importAtOnce(db, sheet, studyYearId, oldStudents, userId, log))
                 throw RefusedAtOnce{};
         });
         return int(sheet.rows.size());
@@ -555,11 +555,11 @@ int importStudents(const Sheet& sheet, int studyYearId, bool oldStudents, int us
         if (e.connectionLost())
             throw;
     }
-    checkImportSheet(sheet);
-    const QList<NewStudent> students = importedStudents(sheet, batchJoinDate(studyYearId, oldStudents));
-    runInTransaction(gConn(), [&] {
+    checkImportSheet(db, sheet);
+    const QList<NewStudent> students = importedStudents(sheet, batchJoinDate(db, studyYearId, oldStudents));
+    runInTransaction(db, [&] {
         try {
-            insertNewStudents(students, studyYearId, userId, log);
+            insertNewStudents(db, students, studyYearId, userId, log);
         } catch (const RowError& e) {
             throw DbError(QStringLiteral("%1 (%2)").arg(e.message(), placeText(sheet.rowNumbers.value(e.row()))));
         }

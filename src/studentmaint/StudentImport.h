@@ -6,6 +6,7 @@
 #include "studentmaint/XlsSheet.h"
 
 #include "db/Sql.h"
+#include <QSqlDatabase>
 
 namespace vx::studentmaint {
 
@@ -33,7 +34,7 @@ private:
 // whole student number above 0, a name, a whole RegNo or none, each text within its parameter,
 // no number twice in the sheet, a birth date (date cell, dd/MM/yyyy or yyyy-MM-dd) or none.
 Sheet loadImportSheet(const QString& path);
-void checkImportSheet(const Sheet& sheet);
+void checkImportSheet(QSqlDatabase db, const Sheet& sheet);
 
 // Writes every row in one transaction: the register row (joined on the year's NewJoin, a year
 // earlier for old students; sex the first character of its cell, 'M' when empty) and the
@@ -41,7 +42,7 @@ void checkImportSheet(const Sheet& sheet);
 // and is thrown with its sheet row: "<message> (Sheet1 row <n>)". A sheet that passes is written
 // by one statement; one with a refusal is checked with the register and written again row by
 // row, which names the refusal. Returns the students written.
-int importStudents(const Sheet& sheet, int studyYearId, bool oldStudents, int userId, bool log);
+int importStudents(QSqlDatabase db, const Sheet& sheet, int studyYearId, bool oldStudents, int userId, bool log);
 
 // The students of a checked sheet as the register and placement procedures take them, each
 // joined on `joined`: what importStudents writes, at once or row by row.

@@ -130,7 +130,7 @@ bool frmExcelImport::cmdLoad_Click()
     bool passed = false;
     runShowingErrors([&] {
         try {
-            checkImportSheet(sheet);
+            checkImportSheet(gConn(), sheet);
             passed = true;
         } catch (const ImportCheckError& e) {
             msgInfo(e.message());
@@ -151,7 +151,7 @@ bool frmExcelImport::cmdImport_Click()
     if (!m_sheet || !OpenConnection())
         return false;
     if (!runShowingErrors([this] {
-            importStudents(*m_sheet, gStudyYearId.toInt(), OptOldStudent->isChecked(), gUserId.toInt(), gNetSave);
+            importStudents(gConn(), *m_sheet, gStudyYearId.toInt(), OptOldStudent->isChecked(), gUserId.toInt(), gNetSave);
         }))
         return false;
     msgInfo(QStringLiteral("Updated"));

@@ -127,7 +127,7 @@ void frmQuickStudentDetail::GridSet()
     msfEntry->setRowHeightMin(kQuickRowHeight);
     FitGridColumns(msfEntry, 14500);
     msfEntry->setTextMatrix(1, EntSNo, QStringLiteral("1"));
-    runShowingErrors([this] { msfEntry->setTextMatrix(1, EntStudentNo, QString::number(firstQuickEntryNo())); });
+    runShowingErrors([this] { msfEntry->setTextMatrix(1, EntStudentNo, QString::number(firstQuickEntryNo(gConn()))); });
 }
 
 void frmQuickStudentDetail::ClearForm()
@@ -151,7 +151,7 @@ bool frmQuickStudentDetail::admissionEntered(const QString& text)
     for (int r = 1; r < msfEntry->rows() && !taken; ++r)
         taken = r != m_editor->openRow()
             && msfEntry->textMatrix(r, EntAdmissionNo).trimmed().compare(typed, Qt::CaseInsensitive) == 0;
-    if (!taken && !runShowingErrors([&] { taken = admissionNoTaken(typed); }))
+    if (!taken && !runShowingErrors([&] { taken = admissionNoTaken(gConn(), typed); }))
         return false;
     if (!taken)
         return true;
@@ -166,7 +166,7 @@ void frmQuickStudentDetail::nextRow()
     const int next = row + 1;
     if (next >= msfEntry->rows()) {
         qint64 number = 0;
-        if (!runShowingErrors([&] { number = nextQuickEntryNo(leadingNumber(msfEntry->textMatrix(row, EntStudentNo))); }))
+        if (!runShowingErrors([&] { number = nextQuickEntryNo(gConn(), leadingNumber(msfEntry->textMatrix(row, EntStudentNo))); }))
             return;
         msfEntry->setRows(next + 1);
         msfEntry->setTextMatrix(next, EntSNo, QString::number(leadingNumber(msfEntry->textMatrix(row, EntSNo)) + 1));
@@ -194,7 +194,7 @@ bool frmQuickStudentDetail::cmdSave_Click()
     if (!OpenConnection())
         return false;
     try {
-        saveQuickEntry(entry, gStudyYearId.toInt(), gUserId.toInt(), gNetSave);
+        saveQuickEntry(gConn(), entry, gStudyYearId.toInt(), gUserId.toInt(), gNetSave);
     } catch (const RowError& e) {
         msgInfo(e.message());
         m_editor->moveTo(e.row() + 1, EntAdmissionNo);

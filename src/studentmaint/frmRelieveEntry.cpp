@@ -40,6 +40,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include "school/SessionContext.h"
 
 namespace vx::studentmaint {
 
@@ -446,7 +447,7 @@ void frmRelieveEntry::printCertificate(int key, const QString& tranRefno)
         return;
     runShowingErrors([&] {
         bool firstFormat = true;
-        school::buildCertificateTables(certificate, {tranRefno});
+        school::buildCertificateTables(gConn(), certificate, {tranRefno});
         if (certificate == Certificate::Transfer)
             firstFormat = msgAsk(QStringLiteral("TC Format 1=> yes 2 => No"), QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::Yes)

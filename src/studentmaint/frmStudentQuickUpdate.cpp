@@ -175,7 +175,7 @@ bool frmStudentQuickUpdate::cmdSave_Click()
     }
     if (!OpenConnection())
         return false;
-    if (!runShowingErrors([&] { saveQuickUpdate(*m_column, rows, gNetSave); }))
+    if (!runShowingErrors([&] { saveQuickUpdate(gConn(), *m_column, rows, gNetSave); }))
         return false;
     msgInfo(QStringLiteral("Updated"));
     cmdCancel_Click();

@@ -263,7 +263,7 @@ void frmStudentUpdateMaster::cmdSave_Click()
     if (!OpenConnection())
         return;
     PromotionResult result;
-    if (runShowingErrors([&] { result = promoteSelected(p, gUserId.toInt(), gNetSave); }))
+    if (runShowingErrors([&] { result = promoteSelected(gConn(), p, gUserId.toInt(), gNetSave); }))
         finishRun(result.skipped);
 }
 
@@ -276,7 +276,7 @@ void frmStudentUpdateMaster::cmdAllSave_Click()
         return;
     PromotionResult result;
     if (runShowingErrors([&] {
-            result = promoteAllClasses(yearOf(cboFromYear), yearOf(cboToYear), pairs, gUserId.toInt(), gNetSave);
+            result = promoteAllClasses(gConn(), yearOf(cboFromYear), yearOf(cboToYear), pairs, gUserId.toInt(), gNetSave);
         }))
         finishRun(result.skipped);
 }
@@ -285,14 +285,14 @@ void frmStudentUpdateMaster::cmdBusComer_Click()
 {
     if (!OpenConnection())
         return;
-    if (runShowingErrors([&] { copyBusEnrolments(yearOf(cboFromYear), yearOf(cboToYear), gNetSave); }))
+    if (runShowingErrors([&] { copyBusEnrolments(gConn(), yearOf(cboFromYear), yearOf(cboToYear), gNetSave); }))
         finishRun({});
 }
 
 void frmStudentUpdateMaster::cmdyearEnd_Click()
 {
-    const std::optional<int> from = existingYear(yearOf(cboFromYear));
-    const std::optional<int> to = existingYear(yearOf(cboToYear));
+    const std::optional<int> from = existingYear(gConn(), yearOf(cboFromYear));
+    const std::optional<int> to = existingYear(gConn(), yearOf(cboToYear));
     if (!from || !to || *from == *to) {
         msgInfo(QStringLiteral("Please Select Valid Year"));
         return;

@@ -4,6 +4,7 @@
 #include "feereports/FeeReportSql.h"
 #include "school/FeesDetailTable.h"
 #include "school/RowFragments.h"
+#include "school/SessionContext.h"
 
 namespace vx::studentreports {
 
@@ -146,11 +147,11 @@ BoundSql feesLedgerRows(const QString& classCaption, const QString& sectionCapti
     return school::feesDetailRows(classCaption, sectionCaption);
 }
 
-QList<PlacedStudent> placedStudents(const school::SessionContext& ctx, const LevelChoices& levels)
+QList<PlacedStudent> placedStudents(QSqlDatabase db, const school::SessionContext& ctx, const LevelChoices& levels)
 {
     QVariantList v{ctx.studyYearId};
     const QString levelSql = levelFilterSql(QStringLiteral("e"), levels, v);
-    QSqlQuery q = runQuery(QStringLiteral("select e.StudentNo, e.StudentName from StudentEduDet as e "
+    QSqlQuery q = execQuery(db, QStringLiteral("select e.StudentNo, e.StudentName from StudentEduDet as e "
                                           "join StudentDetail as sd on sd.StudentNo = e.StudentNo "
                                           "where ") + activeRow("e") + QStringLiteral(" and e.Studyyearid = ?")
                                + levelSql + QStringLiteral(" order by e.StudentName, e.StudentNo"),

@@ -32,6 +32,6 @@ struct PlacedStudent {
     QString name;
 };
 // The students placed (actively) in the working year in the chosen levels, by name.
-QList<PlacedStudent> placedStudents(const school::SessionContext& ctx, const LevelChoices& levels);
+QList<PlacedStudent> placedStudents(QSqlDatabase db, const school::SessionContext& ctx, const LevelChoices& levels);
 
 } // namespace vx::studentreports

@@ -96,7 +96,7 @@ bool frmStudentDetailRpt::eventFilter(QObject* watched, QEvent* event)
 void frmStudentDetailRpt::cboStudentName_GotFocus()
 {
     runShowingErrors([&] {
-        const QList<PlacedStudent> students = placedStudents(school::sessionContext(), levels->choices());
+        const QList<PlacedStudent> students = placedStudents(gConn(), school::sessionContext(), levels->choices());
         cboStudentName->clear();
         for (const PlacedStudent& s : students)
             cboStudentName->addItem(s.name, s.studentNo);

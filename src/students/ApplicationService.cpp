@@ -14,6 +14,7 @@
 #include "db/Sql.h"
 #include "db/TextLengths.h"
 #include "school/Posting.h"
+#include "school/SessionContext.h"
 
 namespace vx::students {
 
@@ -22,9 +23,9 @@ namespace {
 constexpr int kApplicationFeeId = 104;
 
 // The book that numbers application fees in the year: the lowest id; 0 when none.
-std::pair<int, qint64> applicationFeeBook(int studyYearId)
+std::pair<int, qint64> applicationFeeBook(QSqlDatabase db, int studyYearId)
 {
-    QSqlQuery q = runQuery(QStringLiteral("select fb.FeesBillsID, coalesce(fbn.FeesBillNo, 0) from FeesBills fb "
+    QSqlQuery q = execQuery(db, QStringLiteral("select fb.FeesBillsID, coalesce(fbn.FeesBillNo, 0) from FeesBills fb "
                                           "join FeesBillsNum fbn on fbn.FeesBillsID = fb.FeesBillsID "
                                           "where fb.FeesBillsID in (select FeesBillsID from FeesBillsGroup "
                                           "where Feesid = ? and FeesType = 'P') and fbn.StudyYearid = ? "
@@ -35,9 +36,9 @@ std::pair<int, qint64> applicationFeeBook(int studyYearId)
     return {q.value(0).toInt(), q.value(1).toLongLong()};
 }
 
-bool applicationNoTaken(qint64 n)
+bool applicationNoTaken(QSqlDatabase db, qint64 n)
 {
-    return queryValue(gConn(), QStringLiteral("select 1 from StudentApplication where ApplicationNo = ?"),
+    return queryValue(db, QStringLiteral("select 1 from StudentApplication where ApplicationNo = ?"),
                       {QString::number(n)})
         .isValid();
 }
@@ -72,16 +73,16 @@ bool billBookMode()
     return GetAccessSetting(QStringLiteral("MultiFeesBills"), QStringLiteral("N")) == QLatin1String("Y");
 }
 
-ApplicationNumbers previewApplicationNumbers(bool bookMode, int studyYearId)
+ApplicationNumbers previewApplicationNumbers(QSqlDatabase db, bool bookMode, int studyYearId)
 {
     ApplicationNumbers out;
     qint64 next = leadingNumber(GetAccessSetting(QStringLiteral("ApplicationNo"), QStringLiteral("0"))) + 1;
-    while (applicationNoTaken(next))
+    while (applicationNoTaken(db, next))
         ++next;
     out.applicationNo = QString::number(next);
     out.receiptNo = next;
     if (bookMode) {
-        const auto [book, last] = applicationFeeBook(studyYearId);
+        const auto [book, last] = applicationFeeBook(db, studyYearId);
         if (book != 0) {
             out.bookId = book;
             out.receiptNo = last + 1;
@@ -90,7 +91,7 @@ ApplicationNumbers previewApplicationNumbers(bool bookMode, int studyYearId)
     return out;
 }
 
-SavedApplication saveApplication(const ApplicationInput& in, bool bookMode, int studyYearId, int userId)
+SavedApplication saveApplication(QSqlDatabase db, const school::SessionContext& session, const ApplicationInput& in, bool bookMode, int studyYearId, int userId)
 {
     SavedApplication saved;
     saved.fee = applicationFee(in.feeText);
@@ -118,27 +119,27 @@ SavedApplication saveApplication(const ApplicationInput& in, bool bookMode, int 
     school::SessionContext context = school::sessionContext();
     context.studyYearId = studyYearId;
     context.userId = userId;
-    runInTransaction(gConn(), [&] {
-        school::Journal journal(gConn(), context);
+    runInTransaction(db, [&] {
+        school::Journal journal(db, context);
         // the reference first, then the application number and the book, as a receipt save draws them
-        saved.tranRefno = collection::startReceipt(gConn(), context, collection::ReceiptStart());
-        qint64 appNo = drawCounter(gConn(), QStringLiteral("ApplicationNo"), gNetSave);
+        saved.tranRefno = collection::startReceipt(db, context, collection::ReceiptStart());
+        qint64 appNo = drawCounter(db, QStringLiteral("ApplicationNo"), session.logStatements);
         // a number held by an application already (typed in by hand, restored) is passed over
-        while (applicationNoTaken(appNo))
-            appNo = drawCounter(gConn(), QStringLiteral("ApplicationNo"), gNetSave);
+        while (applicationNoTaken(db, appNo))
+            appNo = drawCounter(db, QStringLiteral("ApplicationNo"), session.logStatements);
         saved.applicationNo = QString::number(appNo);
         saved.receiptNo = appNo;
         if (bookMode && saved.fee > Money()) {
-            const int book = applicationFeeBook(studyYearId).first;
+            const int book = applicationFeeBook(db, studyYearId).first;
             if (book != 0) {
-                const std::optional<qint64> number = collection::drawBookNumber(gConn(), book, studyYearId, gNetSave);
+                const std::optional<qint64> number = collection::drawBookNumber(db, book, studyYearId, session.logStatements);
                 if (!number)
                     throw DbError(QStringLiteral("The receipt book has changed; save again"));
                 saved.receiptNo = *number;
                 saved.feesBillsId = book;
             }
         }
-        callProcedure(QStringLiteral("sp_InsertStudentApplication"),
+        callProcedure(db, QStringLiteral("sp_InsertStudentApplication"),
                       {{QStringLiteral("ApplicationNo"), saved.applicationNo},
                        {QStringLiteral("ApplicationFee"), saved.fee.toVariant()},
                        {QStringLiteral("RecpNo"), saved.receiptNo},
@@ -199,9 +200,9 @@ PrintRequest applicationPrintRequest(const QString& tranRefno, const QDate& date
     return r;
 }
 
-std::optional<PrintRequest> applicationReprintRequest(const QString& applicationNo)
+std::optional<PrintRequest> applicationReprintRequest(QSqlDatabase db, const QString& applicationNo)
 {
-    QSqlQuery q = runQuery(QStringLiteral("select TranRefno, DateOfJoin, StudentName, Studyyearid "
+    QSqlQuery q = execQuery(db, QStringLiteral("select TranRefno, DateOfJoin, StudentName, Studyyearid "
                                           "from StudentApplication where ApplicationNo = ?"),
                            {applicationNo});
     if (!nextRow(q))

@@ -7,6 +7,8 @@
 
 #include <QDate>
 #include <QString>
+#include "school/SessionContext.h"
+#include <QSqlDatabase>
 
 namespace vx::students {
 
@@ -37,7 +39,7 @@ struct ApplicationNumbers {
     qint64 receiptNo = 0;
     int bookId = 0;
 };
-ApplicationNumbers previewApplicationNumbers(bool bookMode, int studyYearId);
+ApplicationNumbers previewApplicationNumbers(QSqlDatabase db, bool bookMode, int studyYearId);
 
 struct SavedApplication {
     QString applicationNo;
@@ -54,11 +56,11 @@ struct SavedApplication {
 // application number, the row through sp_InsertStudentApplication and, for a fee above 0, the journal pair CASH /
 // APPFEES (school/Posting.h). A refusal changes nothing, counters included; a text longer than
 // its field is refused before the transaction ("Father Name can hold at most 50 characters").
-SavedApplication saveApplication(const ApplicationInput& input, bool bookMode, int studyYearId, int userId);
+SavedApplication saveApplication(QSqlDatabase db, const school::SessionContext& session, const ApplicationInput& input, bool bookMode, int studyYearId, int userId);
 
 // The receipt's print request ("AF", the applicant's name in the student-number line).
 PrintRequest applicationPrintRequest(const QString& tranRefno, const QDate& date, const QString& name, int studyYearId);
 // The request of a saved application, with its own date; nullopt when it is gone.
-std::optional<PrintRequest> applicationReprintRequest(const QString& applicationNo);
+std::optional<PrintRequest> applicationReprintRequest(QSqlDatabase db, const QString& applicationNo);
 
 } // namespace vx::students

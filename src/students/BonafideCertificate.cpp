@@ -1,6 +1,7 @@
 #include "students/BonafideCertificate.h"
 
 #include "core/StudentPhoto.h"
+#include "core/Globals.h"
 #include "db/Connection.h"
 #include "db/Levels.h"
 #include "db/Sql.h"
@@ -15,33 +16,31 @@ const QString kPlacementOfStudent = QStringLiteral(
 
 } // namespace
 
-void buildBonafideTables(qint64 studentNo, const collection::CollectionContext& context,
+void buildBonafideTables(QSqlDatabase db, qint64 studentNo, const collection::CollectionContext& context,
                          const collection::FeeFilter& filter)
 {
     const QString placementColumns = QStringLiteral("sd.*, cast(%1 as cvarchar_60) as CLASSNAME, "
                                                     "cast(%2 as cvarchar_60) as SECTIONNAME, ")
                                          .arg(levelNameByIdSql(QStringLiteral("e.ClassID")),
                                               levelNameByIdSql(QStringLiteral("e.SectionID")));
-    createWorkTableAs(QStringLiteral("TempBono"),
+    createWorkTableAs(db, QStringLiteral("TempBono"),
                       QStringLiteral("select ") + placementColumns
                           + QStringLiteral("cast(null as bytea) as STUDENTIMG, e.StudyYearid") + kPlacementOfStudent
                           + QStringLiteral(" where false"));
-    ExecuteSql(QStringLiteral("insert into TempBono select ") + placementColumns
+    executeLogged(db, QStringLiteral("insert into TempBono select ") + placementColumns
                    + QStringLiteral("?, e.StudyYearid") + kPlacementOfStudent
-                   + QStringLiteral(" where sd.StudentNo = ? and e.StudyYearid = ?"),
-               {studentPhotoValue(studentNo), studentNo, context.studyYearId});
+                   + QStringLiteral(" where sd.StudentNo = ? and e.StudyYearid = ?"), {studentPhotoValue(studentNo), studentNo, context.studyYearId}, gNetSave);
 
-    createWorkTable(QStringLiteral("TempFeesDet"),
+    createWorkTable(db, QStringLiteral("TempFeesDet"),
                     QStringLiteral("RowNo int, SNo int, Studyyearid int, FeesType cvarchar_2, FeesRefno bigint, "
                                    "Fees citext, Term citext, EntryDate timestamp(0), LastDate timestamp(0), "
                                    "Balance numeric(15,2), Feesid bigint, FeesTermid bigint, StudentNo bigint"));
-    const collection::DuesRule rule(gConn(), context);
+    const collection::DuesRule rule(db, context);
     const QList<collection::OpenDue> dues = rule.openDues(studentNo, collection::DuesOptions::bonafide(filter));
     int rowNo = 0;
     for (const collection::OpenDue& d : dues) {
-        ExecuteSql(QStringLiteral("insert into TempFeesDet values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {++rowNo, static_cast<int>(d.kind), d.studyYearId, collection::dueKindCode(d.kind), d.refno, d.fees,
-                    d.term, d.entryDate, d.lastDate, d.balance.toVariant(), d.feesId, d.feesTermId, studentNo});
+        executeLogged(db, QStringLiteral("insert into TempFeesDet values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"), {++rowNo, static_cast<int>(d.kind), d.studyYearId, collection::dueKindCode(d.kind), d.refno, d.fees,
+                    d.term, d.entryDate, d.lastDate, d.balance.toVariant(), d.feesId, d.feesTermId, studentNo}, gNetSave);
     }
 }
 

@@ -4,6 +4,7 @@
 // report file Bonofide.rpt reads.
 #include "collection/CollectionContext.h"
 #include "collection/DuesRule.h"
+#include <QSqlDatabase>
 
 namespace vx::students {
 
@@ -11,7 +12,7 @@ inline constexpr const char* kBonafideReport = "Bonofide.rpt";
 
 // Builds both work tables for the student (one TempBono row per placement of the year, none
 // without one; a withdrawn student too). Reads only shared tables.
-void buildBonafideTables(qint64 studentNo, const collection::CollectionContext& context,
+void buildBonafideTables(QSqlDatabase db, qint64 studentNo, const collection::CollectionContext& context,
                          const collection::FeeFilter& filter);
 
 } // namespace vx::students

@@ -12,16 +12,16 @@ namespace vx::students {
 
 namespace {
 
-QVariant levelIdByName(const QString& levelName)
+QVariant levelIdByName(QSqlDatabase db, const QString& levelName)
 {
-    return queryValue(gConn(), QStringLiteral("select StGroupId from StGroup where StGroupName = ? "
+    return queryValue(db, QStringLiteral("select StGroupId from StGroup where StGroupName = ? "
                                               "order by StGroupId desc limit 1"),
                       {levelName});
 }
 
 } // namespace
 
-void saveLevelEntry(const LevelEntryInput& entry, int userId)
+void saveLevelEntry(QSqlDatabase db, const LevelEntryInput& entry, int userId)
 {
     const QString level = entry.levelName.trimmed();
     const QString name = entry.name.trimmed();
@@ -31,19 +31,19 @@ void saveLevelEntry(const LevelEntryInput& entry, int userId)
         throw DbError(QStringLiteral("Please Enter the Name"));
     checkTextLengths({{QStringLiteral("Detail"), name, kLevelNameLength},
                       {QStringLiteral("In word"), entry.inWord.trimmed(), 60}}); // StGroupDet.Inword
-    runInTransaction(gConn(), [&] {
+    runInTransaction(db, [&] {
         if (entry.editId == 0) {
-            callProcedure(QStringLiteral("SP_InsertStGroupDet"),
+            callProcedure(db, QStringLiteral("SP_InsertStGroupDet"),
                           {{QStringLiteral("StGroupName"), level},
                            {QStringLiteral("StGroupDetName"), name},
                            {QStringLiteral("Userid"), userId},
                            {QStringLiteral("Inword"), entry.inWord.trimmed()}});
             return;
         }
-        const QVariant levelId = levelIdByName(level);
+        const QVariant levelId = levelIdByName(db, level);
         if (!levelId.isValid())
             throw DbError(QStringLiteral("Invalid Group Name"));
-        QSqlQuery q = execQuery(gConn(),
+        QSqlQuery q = execQuery(db,
                                 QStringLiteral("update StGroupDet set StGroupDetName = ?, Inword = ?, StGroupid = ? "
                                                "where StGroupDetId = ?"),
                                 {name, entry.inWord.trimmed(), levelId, entry.editId});
@@ -52,29 +52,29 @@ void saveLevelEntry(const LevelEntryInput& entry, int userId)
     });
 }
 
-bool levelEntryInUse(qint64 entryId)
+bool levelEntryInUse(QSqlDatabase db, qint64 entryId)
 {
-    return queryValue(gConn(), QStringLiteral("select 1 from StudentEduDet where ClassID = ? or SectionID = ? limit 1"),
+    return queryValue(db, QStringLiteral("select 1 from StudentEduDet where ClassID = ? or SectionID = ? limit 1"),
                       {entryId, entryId})
         .isValid();
 }
 
-void deleteLevelEntry(qint64 entryId)
+void deleteLevelEntry(QSqlDatabase db, qint64 entryId)
 {
     requireDeleteRight();
-    runInTransaction(gConn(), [&] {
+    runInTransaction(db, [&] {
         // held to the commit: the entry cannot be renamed or deleted twice meanwhile
-        execQuery(gConn(), QStringLiteral("select 1 from StGroupDet where StGroupDetId = ? for update"), {entryId});
-        if (levelEntryInUse(entryId))
+        execQuery(db, QStringLiteral("select 1 from StGroupDet where StGroupDetId = ? for update"), {entryId});
+        if (levelEntryInUse(db, entryId))
             throw DbError(QStringLiteral("Should not Delete This Record"));
-        execQuery(gConn(), QStringLiteral("delete from StGroupDet where StGroupDetId = ?"), {entryId});
+        execQuery(db, QStringLiteral("delete from StGroupDet where StGroupDetId = ?"), {entryId});
     });
 }
 
-QStringList activeLevelNames()
+QStringList activeLevelNames(QSqlDatabase db)
 {
     QStringList out;
-    QSqlQuery q = runQuery(QStringLiteral("select StGroupName from StGroup where Active = 'Y' order by StGroupId"));
+    QSqlQuery q = execQuery(db, QStringLiteral("select StGroupName from StGroup where Active = 'Y' order by StGroupId"));
     while (nextRow(q))
         out << q.value(0).toString();
     return out;

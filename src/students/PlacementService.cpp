@@ -170,7 +170,7 @@ QString placementWriteSql()
 
 } // namespace
 
-void writePlacements(const QList<PlacementWrite>& rows, int studyYearId, int userId, bool log)
+void writePlacements(QSqlDatabase db, const QList<PlacementWrite>& rows, int studyYearId, int userId, bool log)
 {
     if (rows.isEmpty())
         return;
@@ -214,7 +214,7 @@ void writePlacements(const QList<PlacementWrite>& rows, int studyYearId, int use
     const QVariantList entryArrays = columnArrays(entries, 2);
     // a row that cannot be placed: the first refused row, in order, names why
     const auto refuse = [&] {
-        QSqlQuery refusal = execQuery(gConn(), firstRefusalSql(), columnArrays(values, 4 + kLevelCount) + entryArrays);
+        QSqlQuery refusal = execQuery(db, firstRefusalSql(), columnArrays(values, 4 + kLevelCount) + entryArrays);
         throw DbError(placementRefusal(nextRow(refusal) ? refusal.value(0).toInt() : 0));
     };
     if (notANumber)
@@ -229,14 +229,14 @@ void writePlacements(const QList<PlacementWrite>& rows, int studyYearId, int use
     const QString sql = placementWriteSql();
     const QVariantList writeValues =
         columnArrays(placed, 5) + entryArrays + columnArrays(groups, kLevelCount) + QVariantList{studyYearId, studyYearId, userId};
-    QSqlQuery written = execQuery(gConn(), sql, writeValues);
+    QSqlQuery written = execQuery(db, sql, writeValues);
     if (written.numRowsAffected() != placed.size())
         refuse();
     if (log)
-        logStatement(gConn(), sql, writeValues);
+        logStatement(db, sql, writeValues);
 }
 
-int savePlacements(const QList<PlacementRow>& rows, int studyYearId, int userId)
+int savePlacements(QSqlDatabase db, const QList<PlacementRow>& rows, int studyYearId, int userId)
 {
     const QList<PlacementRow> send = placementRowsToSend(rows);
     if (send.isEmpty())
@@ -254,16 +254,16 @@ int savePlacements(const QList<PlacementRow>& rows, int studyYearId, int userId)
             w.levels[i] = r.levels[i];
         writes << w;
     }
-    runInTransaction(gConn(), [&] { writePlacements(writes, studyYearId, userId, false); });
+    runInTransaction(db, [&] { writePlacements(db, writes, studyYearId, userId, false); });
     return int(send.size());
 }
 
-std::optional<StudentLookup> lookUpStudent(const QString& studentNo, int studyYearId)
+std::optional<StudentLookup> lookUpStudent(QSqlDatabase db, const QString& studentNo, int studyYearId)
 {
     const std::optional<qint64> no = studentNumber(studentNo);
     if (!no)
         return std::nullopt;
-    QSqlQuery q = runQuery(QStringLiteral("select sd.StudentName, s.RollNo") + levelNameColumns(QStringLiteral("s."))
+    QSqlQuery q = execQuery(db, QStringLiteral("select sd.StudentName, s.RollNo") + levelNameColumns(QStringLiteral("s."))
                                + QStringLiteral(" from StudentEduDet s join StudentDetail sd on s.StudentNo = sd.StudentNo "
                                                 "where ") + activeRow("s") + QStringLiteral(" and s.Studyyearid = ? "
                                                 "and s.StudentNo = ? order by s.StRefNo desc limit 1"),
@@ -277,7 +277,7 @@ std::optional<StudentLookup> lookUpStudent(const QString& studentNo, int studyYe
             found.levels[i] = q.value(2 + i).toString();
         return found;
     }
-    q = runQuery(QStringLiteral("select StudentName from StudentDetail where StudentNo = ? "
+    q = execQuery(db, QStringLiteral("select StudentName from StudentDetail where StudentNo = ? "
                                 "and ") + activeRow() + QStringLiteral(" order by StRefNo desc limit 1"),
                  {*no});
     if (!nextRow(q))

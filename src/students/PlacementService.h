@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 #include <optional>
+#include <QSqlDatabase>
 
 namespace vx::students {
 
@@ -36,7 +37,7 @@ struct PlacementWrite {
 // Writes the rows in the caller's transaction as SP_InsertStudentEduDet does row by row, in one
 // statement: every row or a refusal (the first refusing row's message), a student sent twice
 // placed by his last row. With log set the statement is written to the statement log.
-void writePlacements(const QList<PlacementWrite>& rows, int studyYearId, int userId, bool log);
+void writePlacements(QSqlDatabase db, const QList<PlacementWrite>& rows, int studyYearId, int userId, bool log);
 
 // How SP_InsertStudentEduDet looks a level name up, for every writer of placements: whether the
 // entry is wanted (named, or its level in use) and the entry found (the highest of the name
@@ -51,7 +52,7 @@ QString placementRefusal(int code);
 // student sent twice placed by his last row, fee plan and concession kept from his placement. Roll numbers take their leading number ("12A" is 12,
 // "" is 0; one beyond the int column is refused with "Invalid Roll No"); level names are trimmed; a student cell that is no number is refused with the
 // procedure's "Please Select Valid Student". Returns the rows sent (0: nothing written).
-int savePlacements(const QList<PlacementRow>& rows, int studyYearId, int userId);
+int savePlacements(QSqlDatabase db, const QList<PlacementRow>& rows, int studyYearId, int userId);
 inline const QString kNothingToSave = QStringLiteral("There is no row to save; nothing was saved");
 
 // A typed student number: his active placement of the year (placed true, every field), else
@@ -63,7 +64,7 @@ struct StudentLookup {
     QString rollNo;
     LevelNames levels;
 };
-std::optional<StudentLookup> lookUpStudent(const QString& studentNo, int studyYearId);
+std::optional<StudentLookup> lookUpStudent(QSqlDatabase db, const QString& studentNo, int studyYearId);
 
 // The active placements of the year matching the level filters (empty: any), each name resolved
 // within its level: SNo, StudentNo, StudentName, RollNo and the five level names, ordered by the

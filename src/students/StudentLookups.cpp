@@ -115,9 +115,9 @@ BoundSql roomSuggestionsSql(const QString& typed)
             {likePrefix(typed)}};
 }
 
-std::optional<qint64> studentByAdmissionNo(const QString& admissionNo)
+std::optional<qint64> studentByAdmissionNo(QSqlDatabase db, const QString& admissionNo)
 {
-    const QVariant v = queryValue(gConn(),
+    const QVariant v = queryValue(db,
         QStringLiteral("select StudentNo from StudentDetail where ApplicationNo = ? and ") + activeRow() + QStringLiteral(" "
                        "order by StRefNo limit 1"),
         {admissionNo});
@@ -126,9 +126,9 @@ std::optional<qint64> studentByAdmissionNo(const QString& admissionNo)
     return v.toLongLong();
 }
 
-std::optional<ApplicationFill> applicationFill(const QString& applicationNo, int studyYearId)
+std::optional<ApplicationFill> applicationFill(QSqlDatabase db, const QString& applicationNo, int studyYearId)
 {
-    QSqlQuery q = runQuery(
+    QSqlQuery q = execQuery(db, 
         QStringLiteral("select StudentName, Address1, Address2, Address3, City, State, Pincode, FatherName, Mothername, "
                        "Occupation, ContactNo1, Contactno2, Sex, Caste, Community, Religion, Nationality, DateofBirth, "
                        "DateofJoin, %1, %2, %3, %4, %5 from StudentApplication as e "
@@ -153,7 +153,7 @@ std::optional<ApplicationFill> applicationFill(const QString& applicationNo, int
     return f;
 }
 
-bool isDuplicate(DuplicateColumn column, const QString& value, std::optional<qint64> exceptStudent)
+bool isDuplicate(QSqlDatabase db, DuplicateColumn column, const QString& value, std::optional<qint64> exceptStudent)
 {
     if (value.isEmpty())
         return false;
@@ -166,7 +166,7 @@ bool isDuplicate(DuplicateColumn column, const QString& value, std::optional<qin
         sql += QStringLiteral(" and StudentNo <> ?");
         values << *exceptStudent;
     }
-    return queryValue(gConn(), sql + QStringLiteral(" limit 1"), values).isValid();
+    return queryValue(db, sql + QStringLiteral(" limit 1"), values).isValid();
 }
 
 } // namespace vx::students

@@ -8,6 +8,7 @@
 #include <QString>
 #include <array>
 #include <optional>
+#include <QSqlDatabase>
 
 namespace vx::students {
 
@@ -28,7 +29,7 @@ BoundSql areaSuggestionsSql(const QString& typed);
 BoundSql roomSuggestionsSql(const QString& typed);
 
 // The student who is not withdrawn holding the admission number.
-std::optional<qint64> studentByAdmissionNo(const QString& admissionNo);
+std::optional<qint64> studentByAdmissionNo(QSqlDatabase db, const QString& admissionNo);
 
 // What a new student takes from his application of the year that has not joined yet.
 struct ApplicationFill {
@@ -37,11 +38,11 @@ struct ApplicationFill {
     QDate dob, doj;
     std::array<QString, 5> levels;
 };
-std::optional<ApplicationFill> applicationFill(const QString& applicationNo, int studyYearId);
+std::optional<ApplicationFill> applicationFill(QSqlDatabase db, const QString& applicationNo, int studyYearId);
 
 // Columns the duplicate check may look at.
 enum class DuplicateColumn { ApplicationNo, AadharNo, EMISNo };
 // True when another register row (withdrawn too) holds the non-empty value.
-bool isDuplicate(DuplicateColumn column, const QString& value, std::optional<qint64> exceptStudent);
+bool isDuplicate(QSqlDatabase db, DuplicateColumn column, const QString& value, std::optional<qint64> exceptStudent);
 
 } // namespace vx::students

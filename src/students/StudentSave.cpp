@@ -14,6 +14,7 @@
 #include "school/RowFragments.h"
 
 #include <QSqlQuery>
+#include "school/SessionContext.h"
 
 namespace vx::students {
 
@@ -26,24 +27,24 @@ QVariant dateValue(const QDate& d)
     return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
 }
 
-bool numberTaken(qint64 studentNo)
+bool numberTaken(QSqlDatabase db, qint64 studentNo)
 {
-    return queryValue(gConn(), QStringLiteral("select 1 from StudentDetail where StudentNo = ?"), {studentNo}).isValid();
+    return queryValue(db, QStringLiteral("select 1 from StudentDetail where StudentNo = ?"), {studentNo}).isValid();
 }
 
 // Draws StudentNo inside the save's transaction until the number is free.
-qint64 drawStudentNo()
+qint64 drawStudentNo(QSqlDatabase db, const school::SessionContext& session)
 {
     qint64 n = 0;
     do {
-        n = drawCounter(gConn(), kStudentCounter, gNetSave);
-    } while (numberTaken(n));
+        n = drawCounter(db, kStudentCounter, session.logStatements);
+    } while (numberTaken(db, n));
     return n;
 }
 
 QString nameOf(const QString& typed) { return typed.trimmed(); }
 
-void storeRegisterRow(const StudentInput& in, qint64 studentNo, int userId)
+void storeRegisterRow(QSqlDatabase db, const StudentInput& in, qint64 studentNo, int userId)
 {
     QList<ProcArg> args;
     args.append({QStringLiteral("StudentNo"), studentNo});
@@ -62,18 +63,18 @@ void storeRegisterRow(const StudentInput& in, qint64 studentNo, int userId)
     args.append({QStringLiteral("RTEStudent"), in.rte ? QStringLiteral("Y") : QStringLiteral("N")});
     args.append({QStringLiteral("ComCDate"), dateValue(in.comCDate)});
     args.append({QStringLiteral("Userid"), userId});
-    callProcedure(QStringLiteral("SP_InsertStudentDetail"), args);
+    callProcedure(db, QStringLiteral("SP_InsertStudentDetail"), args);
 }
 
-void storePlacement(const StudentInput& in, qint64 studentNo, int year, int userId)
+void storePlacement(QSqlDatabase db, const StudentInput& in, qint64 studentNo, int year, int userId)
 {
     // the placement procedure replaces the row: its roll number is passed on
-    const QVariant rollNo = queryValue(gConn(),
+    const QVariant rollNo = queryValue(db,
         QStringLiteral("select RollNo from StudentEduDet where StudentNo = ? and Studyyearid = ? "
                        "order by StRefNo desc limit 1"),
         {studentNo, year});
     const StudentPlacement& p = in.placement;
-    callProcedure(QStringLiteral("SP_InsertStudentEduDet"),
+    callProcedure(db, QStringLiteral("SP_InsertStudentEduDet"),
                   {{QStringLiteral("StudentNo"), studentNo},
                    {QStringLiteral("Rollno"), rollNo.isValid() ? rollNo : QVariant(QMetaType(QMetaType::Int))},
                    {QStringLiteral("yearName"), nameOf(p.levels[0])},
@@ -86,19 +87,17 @@ void storePlacement(const StudentInput& in, qint64 studentNo, int year, int user
                    {QStringLiteral("StudyYearid"), year},
                    {QStringLiteral("Userid"), userId}});
     if (in.edit && nameOf(p.concess).isEmpty())
-        ExecuteSql(QStringLiteral("update StudentEduDet set Concessid = 0 where StudentNo = ? and Studyyearid = ?"),
-                   {studentNo, year});
+        executeLogged(db, QStringLiteral("update StudentEduDet set Concessid = 0 where StudentNo = ? and Studyyearid = ?"), {studentNo, year}, gNetSave);
     if (!p.active)
-        ExecuteSql(QStringLiteral("update StudentEduDet set Active = 'N' where Studyyearid = ? and StudentNo = ?"),
-                   {year, studentNo});
+        executeLogged(db, QStringLiteral("update StudentEduDet set Active = 'N' where Studyyearid = ? and StudentNo = ?"), {year, studentNo}, gNetSave);
 }
 
-std::optional<qint64> classFilter(const StudentInput& in)
+std::optional<qint64> classFilter(QSqlDatabase db, const StudentInput& in)
 {
     const QString name = nameOf(in.placement.levels[LevelClass - 1]);
     if (name.isEmpty())
         return std::nullopt;
-    const QVariant id = queryValue(gConn(), QStringLiteral("select ") + levelIdByNameSql(LevelClass), {name});
+    const QVariant id = queryValue(db, QStringLiteral("select ") + levelIdByNameSql(LevelClass), {name});
     // a name that is no class takes no structure row
     return id.isValid() && !id.isNull() ? id.toLongLong() : -1;
 }
@@ -160,19 +159,19 @@ const QList<StudentTextColumn>& studentTextColumns()
     return columns;
 }
 
-qint64 proposeStudentNo()
+qint64 proposeStudentNo(QSqlDatabase db)
 {
-    const QVariant counter = queryValue(gConn(),
+    const QVariant counter = queryValue(db,
         QStringLiteral("select case when btrim(cast(Value as text)) ~ '^[0-9]{1,18}$' "
                        "then cast(btrim(cast(Value as text)) as bigint) else 0 end "
                        "from AccessControl where Accessid = ? limit 1"),
         {kStudentCounter});
     const qint64 start = counter.isValid() ? counter.toLongLong() : 0;
     qint64 n = start + 1;
-    while (numberTaken(n))
+    while (numberTaken(db, n))
         ++n;
     if (n - 1 > start)
-        execQuery(gConn(),
+        execQuery(db,
                   QStringLiteral("update AccessControl set Value = ? where Accessid = ? "
                                  "and btrim(cast(Value as text)) ~ '^[0-9]{1,18}$' "
                                  "and cast(btrim(cast(Value as text)) as bigint) < ?"),
@@ -180,12 +179,12 @@ qint64 proposeStudentNo()
     return n;
 }
 
-std::optional<StudentInput> loadStudent(qint64 studentNo, int studyYearId)
+std::optional<StudentInput> loadStudent(QSqlDatabase db, qint64 studentNo, int studyYearId)
 {
     QString columns;
     for (const StudentTextColumn& c : studentTextColumns())
         columns += QStringLiteral("coalesce(cast(%1 as text), ''), ").arg(QLatin1String(c.column));
-    QSqlQuery q = runQuery(QStringLiteral("select ") + columns
+    QSqlQuery q = execQuery(db, QStringLiteral("select ") + columns
                                + QStringLiteral("Sex, DateofBirth, DateOfJoin, ComCDate, RegNo, Percentage, RTEStudent "
                                                 "from StudentDetail where StudentNo = ? and ") + activeRow() + QStringLiteral(" "
                                                 "order by StRefNo desc limit 1"),
@@ -207,7 +206,7 @@ std::optional<StudentInput> loadStudent(qint64 studentNo, int studyYearId)
     in.percentage = Money::fromVariant(q.value(i++));
     in.rte = q.value(i++).toString() == QLatin1String("Y");
 
-    QSqlQuery p = runQuery(QStringLiteral("select (select FeesPlanName from FeesPlan where FeesPlanid = s.FeesPlanid), "
+    QSqlQuery p = execQuery(db, QStringLiteral("select (select FeesPlanName from FeesPlan where FeesPlanid = s.FeesPlanid), "
                                           "(select ConcessName from ConcessMaster where Concessid = s.Concessid), %1, %2, %3, "
                                           "%4, %5, s.Active from StudentEduDet s where s.StudentNo = ? and s.StudyYearid = ? "
                                           "order by s.StRefNo desc limit 1")
@@ -225,7 +224,7 @@ std::optional<StudentInput> loadStudent(qint64 studentNo, int studyYearId)
         in.placement.active = p.value(7).toString() == QLatin1String("Y");
     }
 
-    QSqlQuery b = runQuery(QStringLiteral("select bm.BusName, am.AreaName, bc.DateofJoin, bc.SingleTrip from BusComer as bc "
+    QSqlQuery b = execQuery(db, QStringLiteral("select bm.BusName, am.AreaName, bc.DateofJoin, bc.SingleTrip from BusComer as bc "
                                           "join BusMaster bm on bc.Busid = bm.Busid join AreaMaster am on bc.Areaid = am.Areaid "
                                           "where bc.StudentNo = ? and bc.StudyYearid = ? and ") + school::liveRow("bc") + QStringLiteral(" "
                                           "order by bc.DateofJoin desc limit 1"),
@@ -240,7 +239,7 @@ std::optional<StudentInput> loadStudent(qint64 studentNo, int studyYearId)
     return in;
 }
 
-qint64 saveStudent(const StudentInput& in, int studyYearId, int userId)
+qint64 saveStudent(QSqlDatabase db, const school::SessionContext& session, const StudentInput& in, int studyYearId, int userId)
 {
     QList<StoredText> texts;
     for (const StudentTextColumn& c : studentTextColumns())
@@ -248,12 +247,12 @@ qint64 saveStudent(const StudentInput& in, int studyYearId, int userId)
                       qstrcmp(c.column, "RelieveClass") == 0 ? in.relieveClass : in.text(c.column), c.maxLength});
     checkTextLengths(texts);
     qint64 studentNo = in.studentNo;
-    runInTransaction(gConn(), [&] {
-        studentNo = in.edit ? in.studentNo : drawStudentNo();
-        storeRegisterRow(in, studentNo, userId);
-        storePlacement(in, studentNo, studyYearId, userId);
+    runInTransaction(db, [&] {
+        studentNo = in.edit ? in.studentNo : drawStudentNo(db, session);
+        storeRegisterRow(db, in, studentNo, userId);
+        storePlacement(db, in, studentNo, studyYearId, userId);
         if (in.bus.enrol)
-            callProcedure(QStringLiteral("sp_InsertBusComer"),
+            callProcedure(db, QStringLiteral("sp_InsertBusComer"),
                           {{QStringLiteral("BusName"), nameOf(in.bus.bus)},
                            {QStringLiteral("AreaName"), nameOf(in.bus.area)},
                            {QStringLiteral("StudentNo"), studentNo},
@@ -262,49 +261,46 @@ qint64 saveStudent(const StudentInput& in, int studyYearId, int userId)
                            {QStringLiteral("StudyYearid"), studyYearId},
                            {QStringLiteral("Userid"), userId}});
         if (in.hostel.enrol)
-            callProcedure(QStringLiteral("sp_InsertHostelComer"),
+            callProcedure(db, QStringLiteral("sp_InsertHostelComer"),
                           {{QStringLiteral("RoomNo"), nameOf(in.hostel.roomNo)},
                            {QStringLiteral("StudentNo"), studentNo},
                            {QStringLiteral("DateofJoin"), dateValue(in.hostel.joined)},
                            {QStringLiteral("StudyYearid"), studyYearId},
                            {QStringLiteral("Userid"), userId}});
-        ExecuteSql(QStringLiteral("update StudentDetail set RelieveClass = ? where StudentNo = ?"),
-                   {in.relieveClass, studentNo});
+        executeLogged(db, QStringLiteral("update StudentDetail set RelieveClass = ? where StudentNo = ?"), {in.relieveClass, studentNo}, session.logStatements);
         if (in.updateFees)
-            feesetup::addStudentFeeDues(gConn(), studentNo, classFilter(in), studyYearId, userId, gNetSave);
+            feesetup::addStudentFeeDues(db, studentNo, classFilter(db, in), studyYearId, userId, session.logStatements);
     });
     return studentNo;
 }
 
-void withdrawStudent(qint64 studentNo, int studyYearId)
+void withdrawStudent(QSqlDatabase db, qint64 studentNo, int studyYearId)
 {
     requireDeleteRight();
-    runInTransaction(gConn(), [&] {
+    runInTransaction(db, [&] {
         // the collection check and the flags see the same rows
-        execQuery(gConn(), QStringLiteral("select 1 from StudentDetail where StudentNo = ? for update"), {studentNo});
-        if (queryValue(gConn(), QStringLiteral("select 1 from StudentFeesCollection where StudentNo = ? limit 1"),
+        execQuery(db, QStringLiteral("select 1 from StudentDetail where StudentNo = ? for update"), {studentNo});
+        if (queryValue(db, QStringLiteral("select 1 from StudentFeesCollection where StudentNo = ? limit 1"),
                        {studentNo})
                 .isValid())
             throw DbError(QString::fromLatin1(kWithdrawRefused));
-        ExecuteSql(QStringLiteral("update StudentDetail set Active = 'N' where StudentNo = ?"), {studentNo});
-        ExecuteSql(QStringLiteral("update StudentEduDet set Active = 'N' where StudentNo = ? and Studyyearid = ?"),
-                   {studentNo, studyYearId});
+        executeLogged(db, QStringLiteral("update StudentDetail set Active = 'N' where StudentNo = ?"), {studentNo}, gNetSave);
+        executeLogged(db, QStringLiteral("update StudentEduDet set Active = 'N' where StudentNo = ? and Studyyearid = ?"), {studentNo, studyYearId}, gNetSave);
     });
 }
 
-void changeAdmissionNo(qint64 studentNo, const QString& admissionNo)
+void changeAdmissionNo(QSqlDatabase db, qint64 studentNo, const QString& admissionNo)
 {
     checkTextLengths({{QStringLiteral("Admission No"), admissionNo, 20}}); // ApplicationNo
-    runInTransaction(gConn(), [&] {
+    runInTransaction(db, [&] {
         // one change at a time, so two workstations never give the same number
-        lockTable(gConn(), QStringLiteral("StudentDetail"));
-        if (queryValue(gConn(),
+        lockTable(db, QStringLiteral("StudentDetail"));
+        if (queryValue(db,
                        QStringLiteral("select 1 from StudentDetail where ApplicationNo = ? and StudentNo <> ? limit 1"),
                        {admissionNo, studentNo})
                 .isValid())
             throw DbError(QString::fromLatin1(kAdmissionNoTaken));
-        ExecuteSql(QStringLiteral("update StudentDetail set ApplicationNo = ? where StudentNo = ?"),
-                   {admissionNo, studentNo});
+        executeLogged(db, QStringLiteral("update StudentDetail set ApplicationNo = ? where StudentNo = ?"), {admissionNo, studentNo}, gNetSave);
     });
 }
 

@@ -11,6 +11,8 @@
 #include <QString>
 #include <array>
 #include <optional>
+#include "school/SessionContext.h"
+#include <QSqlDatabase>
 
 namespace vx::students {
 
@@ -66,27 +68,27 @@ struct StudentInput {
 // The number a new student would get: the counter StudentNo plus one, past every number a
 // register row holds (withdrawn students too). Only a proposal: the counter is moved forward to
 // the number before it, never back; the save draws its own number.
-qint64 proposeStudentNo();
+qint64 proposeStudentNo(QSqlDatabase db);
 
 // A student who is not withdrawn, with his placement and open bus enrolment of the year
 // (edit and studentNo set); nullopt when there is none. Hostel fields and the fee box stay empty.
-std::optional<StudentInput> loadStudent(qint64 studentNo, int studyYearId);
+std::optional<StudentInput> loadStudent(QSqlDatabase db, qint64 studentNo, int studyYearId);
 
 // Stores the student in one transaction and returns his number. A new student draws his number
 // from StudentNo, again while a register row holds it. The placement keeps its roll number.
 // A text longer than its column is refused first ("Father Name can hold at most 50 characters");
 // any other refusal (the procedures' messages, the fee dues') rolls everything back.
-qint64 saveStudent(const StudentInput& input, int studyYearId, int userId);
+qint64 saveStudent(QSqlDatabase db, const school::SessionContext& session, const StudentInput& input, int studyYearId, int userId);
 
 // Withdraws a student (register row and the year's placement Active 'N') in one transaction;
 // refused while he has any school-fee collection row, and without the delete right ("Access
 // Denied").
-void withdrawStudent(qint64 studentNo, int studyYearId);
+void withdrawStudent(QSqlDatabase db, qint64 studentNo, int studyYearId);
 inline constexpr const char* kWithdrawRefused = "Not Possible to Delete for this Student \n Please Make TC Entry";
 
 // Gives the student another admission number; refused when any other register row, withdrawn
 // or not, holds it, or when it is longer than 20 characters.
-void changeAdmissionNo(qint64 studentNo, const QString& admissionNo);
+void changeAdmissionNo(QSqlDatabase db, qint64 studentNo, const QString& admissionNo);
 inline constexpr const char* kAdmissionNoTaken = "This Admission No is Already Exists";
 
 } // namespace vx::students

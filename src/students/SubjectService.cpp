@@ -9,10 +9,11 @@
 #include "db/Procedure.h"
 #include "db/Sql.h"
 #include "db/TextLengths.h"
+#include "school/SessionContext.h"
 
 namespace vx::students {
 
-int saveSubjects(const SubjectBatch& batch, int userId)
+int saveSubjects(QSqlDatabase db, const school::SessionContext& session, const SubjectBatch& batch, int userId)
 {
     if (levelSubActive(LevelClass) && batch.levels[LevelClass - 1].trimmed().isEmpty())
         throw DbError(QStringLiteral(" select Class Name"));
@@ -31,10 +32,10 @@ int saveSubjects(const SubjectBatch& batch, int userId)
               << StoredText{QStringLiteral("Sub Name"), boxText(r.name), 50}
               << StoredText{QStringLiteral("E.Y/N"), boxText(r.examPaper), 1};
     checkTextLengths(texts);
-    runInTransaction(gConn(), [&] {
+    runInTransaction(db, [&] {
         // the counter row stays locked to the commit: references are consecutive, in row order
-        qint64 ref = drawCounter(gConn(), QStringLiteral("SubRefno"), gNetSave, rows.size());
-        ProcedureRows proc(gConn(), QStringLiteral("sp_insertSubjectMaster"));
+        qint64 ref = drawCounter(db, QStringLiteral("SubRefno"), session.logStatements, rows.size());
+        ProcedureRows proc(db, QStringLiteral("sp_insertSubjectMaster"));
         for (const SubjectRow& r : rows) {
             proc.add({{QStringLiteral("SubRefid"), ref++},
                       {QStringLiteral("Subjectid"), boxText(r.code)},

@@ -5,6 +5,8 @@
 
 #include <QList>
 #include <QString>
+#include "school/SessionContext.h"
+#include <QSqlDatabase>
 
 namespace vx::students {
 
@@ -26,7 +28,7 @@ struct SubjectBatch {
 // only while the class level is in use for subjects (" select Class Name"). Texts are trimmed; one
 // longer than its column refuses the batch ("Sub Name can hold at most 50 characters").
 // Returns the rows saved (0: nothing written, no reference drawn).
-int saveSubjects(const SubjectBatch& batch, int userId);
+int saveSubjects(QSqlDatabase db, const school::SessionContext& session, const SubjectBatch& batch, int userId);
 
 // The list: SNo, SubjectCode, SubjectName, Exam, Groupname and the name of each level in use for
 // subjects; ordered by the first of those levels, the class and the reference.

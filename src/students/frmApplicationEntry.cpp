@@ -33,6 +33,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include "school/SessionContext.h"
 
 namespace vx::students {
 
@@ -241,7 +242,7 @@ void frmApplicationEntry::ClearForm()
         FillComboFromGroup(level, combos[level - 1]);
     m_bookMode = billBookMode();
     // only a proposal: the save takes every number again
-    const ApplicationNumbers next = previewApplicationNumbers(m_bookMode, gStudyYearId.toInt());
+    const ApplicationNumbers next = previewApplicationNumbers(gConn(), m_bookMode, gStudyYearId.toInt());
     txtApplicationNo->setText(next.applicationNo);
     txtRecpNo->setText(QString::number(next.receiptNo));
     m_previewBook = next.bookId;
@@ -325,7 +326,7 @@ bool frmApplicationEntry::cmdSave_Click()
     if (!OpenConnection())
         return false;
     SavedApplication saved;
-    if (!runShowingErrors([&] { saved = saveApplication(in, m_bookMode, gStudyYearId.toInt(), gUserId.toInt()); }))
+    if (!runShowingErrors([&] { saved = saveApplication(gConn(), school::sessionContext(), in, m_bookMode, gStudyYearId.toInt(), gUserId.toInt()); }))
         return false;
     txtApplicationNo->setText(saved.applicationNo);
     msgInfo(QStringLiteral("Insert Successfully"));
@@ -346,7 +347,7 @@ void frmApplicationEntry::reprintCurrentRow()
         return;
     const QString applicationNo = msfView->rowKey(row).toString();
     runShowingErrors([&] {
-        if (const std::optional<PrintRequest> request = applicationReprintRequest(applicationNo))
+        if (const std::optional<PrintRequest> request = applicationReprintRequest(gConn(), applicationNo))
             submitPrintRequest(*request);
     });
 }

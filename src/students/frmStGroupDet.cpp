@@ -62,7 +62,7 @@ void frmStGroupDet::ClearForm()
 {
     ClearFormControls(this);
     m_editId = 0;
-    FillComboItems(cboStGroupName, activeLevelNames());
+    FillComboItems(cboStGroupName, activeLevelNames(gConn()));
     GridView();
 }
 
@@ -90,7 +90,7 @@ bool frmStGroupDet::cmdSave_Click()
     }
     if (!OpenConnection())
         return false;
-    if (!runShowingErrors([&] { saveLevelEntry(entry, gUserId.toInt()); }))
+    if (!runShowingErrors([&] { saveLevelEntry(gConn(), entry, gUserId.toInt()); }))
         return false;
     notifyLevelEntriesChanged();
     msgInfo(QStringLiteral("Insert Successfully"));
@@ -125,7 +125,7 @@ void frmStGroupDet::deleteCurrentEntry()
         return;
     const qint64 id = msfView->rowKey(row).toLongLong();
     bool inUse = false;
-    if (!runShowingErrors([&] { inUse = levelEntryInUse(id); }))
+    if (!runShowingErrors([&] { inUse = levelEntryInUse(gConn(), id); }))
         return;
     if (inUse) {
         msgInfo(QStringLiteral("Should not Delete This Record"));
@@ -133,7 +133,7 @@ void frmStGroupDet::deleteCurrentEntry()
     }
     if (!askToDelete())
         return;
-    if (!runShowingErrors([&] { deleteLevelEntry(id); }))
+    if (!runShowingErrors([&] { deleteLevelEntry(gConn(), id); }))
         return;
     notifyLevelEntriesChanged();
     ClearForm();

@@ -447,7 +447,7 @@ void frmStudentDetail::ClearForm()
     FillComboFromRecordset(cboFeesPlan, plans, 0, -1);
     QSqlQuery concessions = runQuery(QStringLiteral("select ConcessName from ConcessMaster order by Concessid"));
     FillComboFromRecordset(cboConcess, concessions, 0, -1);
-    txtStudentNo->setText(QString::number(proposeStudentNo()));
+    txtStudentNo->setText(QString::number(proposeStudentNo(gConn())));
     GridView();
 }
 
@@ -477,7 +477,7 @@ void frmStudentDetail::cmdEdit_Click()
             return;
         no = key.toLongLong();
     }
-    const std::optional<StudentInput> in = loadStudent(no, workingYear());
+    const std::optional<StudentInput> in = loadStudent(gConn(), no, workingYear());
     if (!in)
         return;
     showStudent(*in);
@@ -590,7 +590,7 @@ bool frmStudentDetail::cmdSave_Click()
     if (!OpenConnection())
         return false;
     qint64 no = 0;
-    if (!runShowingErrors([&] { no = saveStudent(in, workingYear(), gUserId.toInt()); }))
+    if (!runShowingErrors([&] { no = saveStudent(gConn(), school::sessionContext(), in, workingYear(), gUserId.toInt()); }))
         return false;
     txtStudentNo->setText(QString::number(no));
     // the student is stored: whatever happens to the photo, the window is cleared
@@ -641,7 +641,7 @@ void frmStudentDetail::applyFromApplication(const QString& applicationNo)
 {
     if (applicationNo.isEmpty() || m_edit)
         return;
-    const std::optional<ApplicationFill> a = applicationFill(applicationNo, workingYear());
+    const std::optional<ApplicationFill> a = applicationFill(gConn(), applicationNo, workingYear());
     if (!a)
         return;
     m_filling = true;
@@ -672,7 +672,7 @@ void frmStudentDetail::checkDuplicate(QLineEdit* box)
                                  : box == field(QStringLiteral("txtAadhar")) ? DuplicateColumn::AadharNo
                                                                              : DuplicateColumn::EMISNo;
     const std::optional<qint64> except = m_edit ? std::optional<qint64>(m_loadedNo) : std::nullopt;
-    if (isDuplicate(column, box->text(), except))
+    if (isDuplicate(gConn(), column, box->text(), except))
         msgInfo(QStringLiteral("Duplicate Entry"));
 }
 
@@ -794,7 +794,7 @@ bool frmStudentDetail::enterKey(QWidget* w)
         m_toLoad.reset();
         if (!txtApplicationNo->text().isEmpty() && !m_edit) {
             runShowingErrors([this] {
-                if (const std::optional<qint64> no = studentByAdmissionNo(txtApplicationNo->text())) {
+                if (const std::optional<qint64> no = studentByAdmissionNo(gConn(), txtApplicationNo->text())) {
                     m_toLoad = *no;
                     cmdEdit_Click();
                 }
@@ -895,7 +895,7 @@ void frmStudentDetail::withdrawCurrentStudent()
         return;
     if (msgAsk(QStringLiteral("Do you Want to Delete this Student")) != QMessageBox::Yes)
         return;
-    if (runShowingErrors([&] { withdrawStudent(key.toLongLong(), workingYear()); }))
+    if (runShowingErrors([&] { withdrawStudent(gConn(), key.toLongLong(), workingYear()); }))
         runShowingErrors([this] { GridView(); });
 }
 
@@ -905,7 +905,7 @@ void frmStudentDetail::printBonafide()
     if (!key.isValid())
         return;
     runShowingErrors([&] {
-        buildBonafideTables(key.toLongLong(), collection::sessionContext(), collection::sessionFeeFilter());
+        buildBonafideTables(gConn(), key.toLongLong(), collection::sessionContext(), collection::sessionFeeFilter());
         gReportFile = QString::fromLatin1(kBonafideReport);
         frmCRViewer::ShowReportViewer();
     });
@@ -918,7 +918,7 @@ void frmStudentDetail::storeAdmissionNo()
     if (!key.isValid() || msfView->textMatrix(r, 3).isEmpty())
         return;
     try {
-        changeAdmissionNo(key.toLongLong(), msfView->textMatrix(r, 3));
+        changeAdmissionNo(gConn(), key.toLongLong(), msfView->textMatrix(r, 3));
     } catch (const DbError& e) {
         if (e.message() != QLatin1String(kAdmissionNoTaken))
             throw;

@@ -239,7 +239,7 @@ void frmStudentEduDet::cmdSearch_Click()
 bool frmStudentEduDet::lookUpRow(const QString& text)
 {
     std::optional<StudentLookup> found;
-    if (!runShowingErrors([&] { found = lookUpStudent(text, gStudyYearId.toInt()); }))
+    if (!runShowingErrors([&] { found = lookUpStudent(gConn(), text, gStudyYearId.toInt()); }))
         return false;
     if (!found) {
         msgInfo(QStringLiteral("Please Select Valid StudentNo"));
@@ -271,7 +271,7 @@ bool frmStudentEduDet::cmdSave_Click()
     if (!OpenConnection())
         return false;
     int sent = 0;
-    if (!runShowingErrors([&] { sent = savePlacements(rows, gStudyYearId.toInt(), gUserId.toInt()); }))
+    if (!runShowingErrors([&] { sent = savePlacements(gConn(), rows, gStudyYearId.toInt(), gUserId.toInt()); }))
         return false;
     if (sent == 0) {
         msgInfo(kNothingToSave);

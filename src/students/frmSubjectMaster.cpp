@@ -31,6 +31,7 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QVBoxLayout>
+#include "school/SessionContext.h"
 
 namespace vx::students {
 
@@ -223,7 +224,7 @@ bool frmSubjectMaster::cmdSave_Click()
     if (!OpenConnection())
         return false;
     int saved = 0;
-    if (!runShowingErrors([&] { saved = saveSubjects(batch, gUserId.toInt()); }))
+    if (!runShowingErrors([&] { saved = saveSubjects(gConn(), school::sessionContext(), batch, gUserId.toInt()); }))
         return false;
     if (saved == 0) {
         msgInfo(kNothingToSave);

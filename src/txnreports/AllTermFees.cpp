@@ -4,9 +4,9 @@
 
 namespace vx::txnreports {
 
-void buildAllTermFees(const AllTermRequest& request)
+void buildAllTermFees(QSqlDatabase db, const AllTermRequest& request)
 {
-    callProcedure(QStringLiteral("sp_AllTermFeesDetail"),
+    callProcedure(db, QStringLiteral("sp_AllTermFeesDetail"),
                   {{QStringLiteral("@CLASSNAME"), request.className.trimmed()},
                    {QStringLiteral("@SECTIONNAME"), request.sectionName.trimmed()},
                    {QStringLiteral("@StudentName"), QString()},

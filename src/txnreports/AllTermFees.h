@@ -4,6 +4,7 @@
 // TempAllFeesDetail by sp_AllTermFeesDetail for "AllTermReport.rpt".
 #include <QString>
 #include <optional>
+#include <QSqlDatabase>
 
 namespace vx::txnreports {
 
@@ -13,6 +14,6 @@ struct AllTermRequest {
     std::optional<qint64> studentNo; // the picked student; none: every student
 };
 
-void buildAllTermFees(const AllTermRequest& request);
+void buildAllTermFees(QSqlDatabase db, const AllTermRequest& request);
 
 } // namespace vx::txnreports

@@ -5,13 +5,14 @@
 #include "core/Money.h"
 #include "db/Sql.h"
 #include "db/WorkTable.h"
+#include "db/Connection.h"
 
 namespace vx::txnreports {
 
 void buildCashDayBook(QSqlDatabase db, const QDate& day, int studyYearId, const QString& companyName)
 {
     // cash in hand stands in Credit, an overdrawn cash in Debit
-    const Money cash = accounts::accountBalance(QStringLiteral("CASH"), day.addDays(-1), studyYearId);
+    const Money cash = accounts::accountBalance(db, QStringLiteral("CASH"), day.addDays(-1), studyYearId);
     const Money openCredit = cash >= Money() ? cash : Money();
     const Money openDebit = cash < Money() ? -cash : Money();
     runInTransaction(db, [&] {

@@ -400,7 +400,7 @@ void frmStudentIndFeesDet::cmdAllTermReport_Click()
         r.studyYearId = school::sessionContext().studyYearId;
         r.className = cboClass->currentText();
         r.sectionName = cboSection->currentText();
-        buildAllTermFees(r);
+        buildAllTermFees(gConn(), r);
         showReport(QStringLiteral("AllTermReport.rpt"));
     });
 }

@@ -3,6 +3,8 @@
 
 #include "accounts/AccountMasterService.h"
 #include "shell/ShellTestSupport.h"
+#include "db/Connection.h"
+#include "school/SessionContext.h"
 
 using namespace vx;
 using namespace vx::accounts;
@@ -68,34 +70,34 @@ TEST_F(AccountMasterTest, NewAccountsTakeTheCounterAndRefuseDuplicates)
         {account(QStringLiteral("Hall Hire"), QString()), "Invalid Account Group"},
     };
     for (const auto& c : refused)
-        EXPECT_EQ(refusalOf([&] { saveAccount(c.in); }), QString::fromLatin1(c.refusal)) << qPrintable(c.in.name);
+        EXPECT_EQ(refusalOf([&] { saveAccount(gConn(), vx::school::sessionContext(), c.in); }), QString::fromLatin1(c.refusal)) << qPrintable(c.in.name);
     EXPECT_EQ(setting(QStringLiteral("Accountid")), QStringLiteral("106"));
 
-    EXPECT_EQ(saveAccount(account(QStringLiteral("Hall Hire "), QStringLiteral("fees income "), QString(), false)),
+    EXPECT_EQ(saveAccount(gConn(), vx::school::sessionContext(), account(QStringLiteral("Hall Hire "), QStringLiteral("fees income "), QString(), false)),
               QStringLiteral("107"));
     EXPECT_EQ(accountRow(QStringLiteral("107")), QStringLiteral("Hall Hire |5|N|7"));
 
     // an account already holding the next id
     exec(QStringLiteral("insert into AccountMaster (Acctid, AcctName, AcctGroupid) values ('108', 'Stray', 5)"));
-    EXPECT_EQ(refusalOf([&] { saveAccount(account(QStringLiteral("Gym"), QStringLiteral("FEES INCOME"))); }),
+    EXPECT_EQ(refusalOf([&] { saveAccount(gConn(), vx::school::sessionContext(), account(QStringLiteral("Gym"), QStringLiteral("FEES INCOME"))); }),
               QStringLiteral("This Account id is Already Enter"));
     EXPECT_EQ(setting(QStringLiteral("Accountid")), QStringLiteral("107"));
 }
 
 TEST_F(AccountMasterTest, EditKeepsIdAndChecksTheNameAgainstOthersOnly)
 {
-    EXPECT_EQ(refusalOf([&] { saveAccount(account(QStringLiteral("tuition fees"), QStringLiteral("MISC EXPENSES"),
+    EXPECT_EQ(refusalOf([&] { saveAccount(gConn(), vx::school::sessionContext(), account(QStringLiteral("tuition fees"), QStringLiteral("MISC EXPENSES"),
                                                   QStringLiteral("103"))); }),
               QStringLiteral("This Account Name is Already Enter"));
     // its own name in another case is no duplicate; the flag saved is the one given
-    EXPECT_EQ(saveAccount(account(QStringLiteral("RENT"), QStringLiteral("MISC EXPENSES"), QStringLiteral("103"), false)),
+    EXPECT_EQ(saveAccount(gConn(), vx::school::sessionContext(), account(QStringLiteral("RENT"), QStringLiteral("MISC EXPENSES"), QStringLiteral("103"), false)),
               QStringLiteral("103"));
     EXPECT_EQ(accountRow(QStringLiteral("103")), QStringLiteral("RENT|20|N|7"));
-    EXPECT_EQ(saveAccount(account(QStringLiteral("CASH ON HAND A/C"), QStringLiteral("CASH IN HAND"), QStringLiteral("CASH"))),
+    EXPECT_EQ(saveAccount(gConn(), vx::school::sessionContext(), account(QStringLiteral("CASH ON HAND A/C"), QStringLiteral("CASH IN HAND"), QStringLiteral("CASH"))),
               QStringLiteral("CASH"));
     EXPECT_EQ(accountRow(QStringLiteral("CASH")), QStringLiteral("CASH ON HAND A/C|1|Y|7"));
     EXPECT_EQ(setting(QStringLiteral("Accountid")), QStringLiteral("106"));
-    EXPECT_EQ(refusalOf([&] { saveAccount(account(QStringLiteral("Gone"), QStringLiteral("CASH IN HAND"), QStringLiteral("777"))); }),
+    EXPECT_EQ(refusalOf([&] { saveAccount(gConn(), vx::school::sessionContext(), account(QStringLiteral("Gone"), QStringLiteral("CASH IN HAND"), QStringLiteral("777"))); }),
               QStringLiteral("Please Select Valid Account"));
 }
 
@@ -108,7 +110,7 @@ TEST_F(AccountMasterTest, AnIdDrawnMeanwhileByTheProcedureMovesTheNewAccountOn)
             execQuery(db, QStringLiteral("select sp_InsertAccountMaster(p_accountname => 'Bus 4', p_fromtype => 'FM', "
                                          "p_userid => 1, p_intb => 'Y')"));
         },
-        [&] { id = saveAccount(account(QStringLiteral("Canteen"), QStringLiteral("FEES INCOME"))); });
+        [&] { id = saveAccount(gConn(), vx::school::sessionContext(), account(QStringLiteral("Canteen"), QStringLiteral("FEES INCOME"))); });
     EXPECT_EQ(other, QString());
     EXPECT_EQ(id, QStringLiteral("108"));
     EXPECT_EQ(accountRow(QStringLiteral("107")), QStringLiteral("Bus 4|5|Y|1"));
@@ -128,28 +130,28 @@ TEST_F(AccountMasterTest, GroupsTakeTheNextIdAndKeepTheirTypeOnEdit)
         g.editId = editId;
         return g;
     };
-    EXPECT_EQ(refusalOf([&] { saveGroup(group(QString(), QString(), QStringLiteral("B"), QString(), QString())); }),
+    EXPECT_EQ(refusalOf([&] { saveGroup(gConn(), group(QString(), QString(), QStringLiteral("B"), QString(), QString())); }),
               QStringLiteral("Enter Account Group Name"));
-    EXPECT_EQ(refusalOf([&] { saveGroup(group(QStringLiteral("Grants"), QString(), QString(), QString(), QString())); }),
+    EXPECT_EQ(refusalOf([&] { saveGroup(gConn(), group(QStringLiteral("Grants"), QString(), QString(), QString(), QString())); }),
               QStringLiteral("Please Select Group Ledger"));
     EXPECT_EQ(refusalOf([&] {
-                  saveGroup(group(QStringLiteral("Grants"), QString(), QStringLiteral("T"), QString(), QStringLiteral("2147483648")));
+                  saveGroup(gConn(), group(QStringLiteral("Grants"), QString(), QStringLiteral("T"), QString(), QStringLiteral("2147483648")));
               }),
               QStringLiteral("Invalid Display Order"));
 
-    EXPECT_EQ(saveGroup(group(QStringLiteral("Grants"), QString(), QStringLiteral("T"), QStringLiteral("I"), QString())), 25);
+    EXPECT_EQ(saveGroup(gConn(), group(QStringLiteral("Grants"), QString(), QStringLiteral("T"), QStringLiteral("I"), QString())), 25);
     EXPECT_EQ(groupRow(25), QStringLiteral("Grants|25|T|I|0"));
-    EXPECT_EQ(saveGroup(group(QStringLiteral("State Grants"), QStringLiteral("grants "), QStringLiteral("T"),
+    EXPECT_EQ(saveGroup(gConn(), group(QStringLiteral("State Grants"), QStringLiteral("grants "), QStringLiteral("T"),
                               QStringLiteral("I"), QStringLiteral("30x"))),
               26);
     EXPECT_EQ(groupRow(26), QStringLiteral("State Grants|25|T|I|30"));
 
     // an edit without a picked type keeps it; naming itself as parent keeps it top-level
-    EXPECT_EQ(saveGroup(group(QStringLiteral("Grants Received"), QStringLiteral("GRANTS"), QStringLiteral("P"), QString(),
+    EXPECT_EQ(saveGroup(gConn(), group(QStringLiteral("Grants Received"), QStringLiteral("GRANTS"), QStringLiteral("P"), QString(),
                               QStringLiteral("40"), 25)),
               25);
     EXPECT_EQ(groupRow(25), QStringLiteral("Grants Received|25|P|I|40"));
-    EXPECT_EQ(saveGroup(group(QStringLiteral("State Grants"), QStringLiteral("Grants Received"), QStringLiteral("P"),
+    EXPECT_EQ(saveGroup(gConn(), group(QStringLiteral("State Grants"), QStringLiteral("Grants Received"), QStringLiteral("P"),
                               QStringLiteral("E"), QStringLiteral("30"), 26)),
               26);
     EXPECT_EQ(groupRow(26), QStringLiteral("State Grants|25|P|E|30"));

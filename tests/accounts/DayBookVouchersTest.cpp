@@ -3,6 +3,7 @@
 #include "AccountsFixture.h"
 
 #include "accounts/DayBookVouchers.h"
+#include "db/Connection.h"
 
 using namespace vx;
 using namespace vx::accounts;
@@ -57,7 +58,7 @@ TEST_F(DayBookVouchersTest, OnlyALiveVoucherOfTheYearLoads)
     post(QStringLiteral("502"), QDate(2024, 3, 2), QStringLiteral("103"), QStringLiteral("CASH"), QStringLiteral("5"),
          QStringLiteral("DB"), 2);
 
-    const std::optional<VoucherHead> head = loadableVoucher(QStringLiteral("500"), kYear);
+    const std::optional<VoucherHead> head = loadableVoucher(gConn(), QStringLiteral("500"), kYear);
     ASSERT_TRUE(head.has_value());
     EXPECT_EQ(head->voucherNo, 14);
     EXPECT_EQ(head->date, QDate(2024, 6, 10));
@@ -66,7 +67,7 @@ TEST_F(DayBookVouchersTest, OnlyALiveVoucherOfTheYearLoads)
               QStringList{"103|Rent|101|City Bank|C"});
     for (const char* ref : {"501", "502", "599"}) {
         SCOPED_TRACE(ref);
-        EXPECT_FALSE(loadableVoucher(QString::fromLatin1(ref), kYear).has_value());
+        EXPECT_FALSE(loadableVoucher(gConn(), QString::fromLatin1(ref), kYear).has_value());
     }
-    EXPECT_EQ(bankAccountNames(), (QStringList{"BANK ACCOUNT", "City Bank"})); // the seeded bank, then ours
+    EXPECT_EQ(bankAccountNames(gConn()), (QStringList{"BANK ACCOUNT", "City Bank"})); // the seeded bank, then ours
 }

@@ -4,6 +4,8 @@
 #include "accounts/CashBook.h"
 #include "accounts/Statements.h"
 #include "accounts/VoucherPosting.h"
+#include "db/Connection.h"
+#include "school/SessionContext.h"
 
 using namespace vx;
 using namespace vx::accounts;
@@ -92,13 +94,13 @@ TEST_F(InvariantTest, EveryStepKeepsTheBooksBalanced)
     v.lines = {line(QStringLiteral("103"), QString(), QStringLiteral("300")),
                line(QStringLiteral("106"), QString(), QStringLiteral("45.50"), QStringLiteral("101"), QStringLiteral("City Bank")),
                line(QStringLiteral("102"), QStringLiteral("80"), QString())};
-    const VoucherSaved saved = saveVoucher(v);
+    const VoucherSaved saved = saveVoucher(gConn(), vx::school::sessionContext(), v);
     checkAll("voucher", to);
 
     VoucherInput edit = v;
     edit.loadedRefno = saved.tranRefno;
     edit.lines[0].debit = QStringLiteral("350");
-    const VoucherSaved again = saveVoucher(edit);
+    const VoucherSaved again = saveVoucher(gConn(), vx::school::sessionContext(), edit);
     checkAll("voucher edited", to);
 
     cancel(again.tranRefno);

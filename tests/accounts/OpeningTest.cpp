@@ -2,6 +2,8 @@
 #include "AccountsFixture.h"
 
 #include "accounts/OpeningService.h"
+#include "db/Connection.h"
+#include "school/SessionContext.h"
 
 using namespace vx;
 using namespace vx::accounts;
@@ -36,7 +38,7 @@ protected:
     static QStringList loaded(int unit)
     {
         QStringList out;
-        for (const OpeningLine& l : loadOpenings(unit, kYear))
+        for (const OpeningLine& l : loadOpenings(gConn(), unit, kYear))
             out << l.accountId + QLatin1Char('|') + l.accountName + QLatin1Char('|') + l.credit.toString() + QLatin1Char('|')
                     + l.debit.toString();
         return out;
@@ -44,7 +46,7 @@ protected:
     static QString refusal(const QString& unitName, int loadedUnit, const QList<OpeningEntry>& entries)
     {
         try {
-            saveOpenings(unitName, loadedUnit, entries);
+            saveOpenings(gConn(), vx::school::sessionContext(), unitName, loadedUnit, entries);
         } catch (const DbError& e) {
             return e.message();
         }
@@ -61,9 +63,9 @@ OpeningEntry entry(const QString& acct, const QString& credit, const QString& de
 
 TEST_F(OpeningTest, UnitsSelectTheirRowsAndNoUnitTakesZeroAndNull)
 {
-    EXPECT_EQ(openingUnit(QStringLiteral("main school  ")), 1);
-    EXPECT_EQ(openingUnit(QStringLiteral("Nowhere")), 0);
-    EXPECT_EQ(openingUnit(QString()), 0);
+    EXPECT_EQ(openingUnit(gConn(), QStringLiteral("main school  ")), 1);
+    EXPECT_EQ(openingUnit(gConn(), QStringLiteral("Nowhere")), 0);
+    EXPECT_EQ(openingUnit(gConn(), QString()), 0);
     EXPECT_EQ(loaded(1), (QStringList{QStringLiteral("CASH|CASH ON HAND A/C|0.00|1000.00"),
                                      QStringLiteral("105|O'Brien Loan|1000.00|0.00")}));
     EXPECT_EQ(loaded(0), (QStringList{QStringLiteral("101|City Bank|20.00|0.00"), QStringLiteral("103|Rent|0.00|50.00")}));

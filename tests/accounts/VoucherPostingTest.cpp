@@ -4,6 +4,8 @@
 #include "accounts/VoucherPosting.h"
 #include "school/DateLock.h"
 #include "shell/ShellTestSupport.h"
+#include "db/Connection.h"
+#include "school/SessionContext.h"
 
 using namespace vx;
 using namespace vx::accounts;
@@ -85,7 +87,7 @@ TEST_F(VoucherPostingTest, LinesPostPairsOrAreRefusedWithNothingWritten)
         in.date = kDay;
         if (c.refusal) {
             try {
-                saveVoucher(in);
+                saveVoucher(gConn(), vx::school::sessionContext(), in);
                 ADD_FAILURE() << "saved";
             } catch (const DbError& e) {
                 EXPECT_EQ(e.message(), QString::fromLatin1(c.refusal));
@@ -95,7 +97,7 @@ TEST_F(VoucherPostingTest, LinesPostPairsOrAreRefusedWithNothingWritten)
             EXPECT_EQ(setting(QStringLiteral("TranRefno")), refNo);
             continue;
         }
-        const VoucherSaved saved = saveVoucher(in);
+        const VoucherSaved saved = saveVoucher(gConn(), vx::school::sessionContext(), in);
         EXPECT_EQ(saved.voucherNo, billNo.toInt() + 1);
         EXPECT_EQ(saved.tranRefno, QString::number(refNo.toInt() + 1));
         exec(QStringLiteral("update AccTran set Tranno = 1"));
@@ -115,7 +117,7 @@ TEST_F(VoucherPostingTest, DatesRightsAndTheLock)
     const auto refusal = [&](const QDate& day) {
         in.date = day;
         try {
-            saveVoucher(in);
+            saveVoucher(gConn(), vx::school::sessionContext(), in);
         } catch (const DbError& e) {
             return e.message();
         }
@@ -138,7 +140,7 @@ TEST_F(VoucherPostingTest, ResavedVoucherKeepsNumberDateAccountsAndPaymode)
     VoucherInput in;
     in.lines = {line("102", "100", ""), cheque(line("103", "", "40", "CHEQUE", "City Bank"), "77", QDate(2024, 6, 9))};
     in.date = kDay;
-    const VoucherSaved first = saveVoucher(in);
+    const VoucherSaved first = saveVoucher(gConn(), vx::school::sessionContext(), in);
     const QStringList before = postings(first.tranRefno);
     const QString bills = setting(QStringLiteral("DBBillNo"));
 
@@ -154,14 +156,14 @@ TEST_F(VoucherPostingTest, ResavedVoucherKeepsNumberDateAccountsAndPaymode)
         rows << QVariantList{q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5), q.value(6)};
     for (const QVariantList& r : rows) {
         VoucherLine l = line(r[0].toString(), QString(), Money::fromVariant(r[1]).toString(), r[2].toString(),
-                             *accountNameById(r[2].toString()));
+                             *accountNameById(gConn(), r[2].toString()));
         l.chequeNo = r[4].toString();
         l.chequeDate = r[5].toDate();
         l.narration = r[6].toString();
         l.storedPaymode = r[3].toString();
         again.lines << l;
     }
-    const VoucherSaved second = saveVoucher(again);
+    const VoucherSaved second = saveVoucher(gConn(), vx::school::sessionContext(), again);
     EXPECT_EQ(second.voucherNo, first.voucherNo);
     EXPECT_NE(second.tranRefno, first.tranRefno);
     EXPECT_EQ(postings(second.tranRefno), before);
@@ -171,7 +173,7 @@ TEST_F(VoucherPostingTest, ResavedVoucherKeepsNumberDateAccountsAndPaymode)
 
     // the old reference is gone: a second save of the same load is refused
     try {
-        saveVoucher(again);
+        saveVoucher(gConn(), vx::school::sessionContext(), again);
         ADD_FAILURE() << "saved twice";
     } catch (const DbError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Please Select Valid Transaction"));
@@ -180,7 +182,7 @@ TEST_F(VoucherPostingTest, ResavedVoucherKeepsNumberDateAccountsAndPaymode)
     cancel(second.tranRefno);
     again.loadedRefno = second.tranRefno;
     try {
-        saveVoucher(again);
+        saveVoucher(gConn(), vx::school::sessionContext(), again);
         ADD_FAILURE() << "cancelled voucher saved";
     } catch (const DbError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Please Select Valid Transaction"));
@@ -201,7 +203,7 @@ TEST_F(VoucherPostingTest, EditOfALockedOrOtherYearVoucherIsRefused)
     for (const auto& [ref, message] : {std::pair{"500", "Please Select Valid Date"}, std::pair{"501", "Please Select Valid Year"}}) {
         in.loadedRefno = QString::fromLatin1(ref);
         try {
-            saveVoucher(in);
+            saveVoucher(gConn(), vx::school::sessionContext(), in);
             ADD_FAILURE() << ref;
         } catch (const DbError& e) {
             EXPECT_EQ(e.message(), QString::fromLatin1(message)) << ref;
@@ -223,7 +225,7 @@ TEST_F(VoucherPostingTest, TwoWorkstationsNeverShareANumberOrSaveOneVoucherTwice
                       drawCounter(db, QStringLiteral("DBBillNo"), false);
                       drawCounter(db, QStringLiteral("TranRefno"), false);
                   },
-                  [&] { saved = saveVoucher(in); }),
+                  [&] { saved = saveVoucher(gConn(), vx::school::sessionContext(), in); }),
               QString());
     EXPECT_EQ(saved.voucherNo, 2);
     EXPECT_EQ(saved.tranRefno, QStringLiteral("2"));
@@ -240,7 +242,7 @@ TEST_F(VoucherPostingTest, TwoWorkstationsNeverShareANumberOrSaveOneVoucherTwice
                   },
                   [&] {
                       try {
-                          saveVoucher(edit);
+                          saveVoucher(gConn(), vx::school::sessionContext(), edit);
                       } catch (const DbError& e) {
                           refusal = e.message();
                       }

@@ -27,6 +27,8 @@
 #include "transport/BusRegister.h"
 
 #include <functional>
+#include "db/Connection.h"
+#include "school/SessionContext.h"
 
 using namespace vx;
 using namespace vx::shelltest;
@@ -134,7 +136,7 @@ void quickEntry(const QString& admissionNo, const QString& name)
     studentmaint::QuickEntry entry;
     entry.rows << studentmaint::QuickEntryRow{QStringLiteral("5001"), admissionNo, name};
     entry.sex = QLatin1Char('M');
-    studentmaint::saveQuickEntry(entry, 1, 1, false);
+    studentmaint::saveQuickEntry(gConn(), entry, 1, 1, false);
 }
 
 students::ApplicationInput application()
@@ -189,24 +191,24 @@ const QList<Row>& rows()
     static const QList<Row> all{
         // administration
         {"saveStudyYear", "Academic Year Name", column("StudyYear", "StudyYearName"),
-         [](const QString& t) { shell::saveStudyYear({0, t, kJune, QDate(2025, 5, 31), kJune, 1}); }},
+         [](const QString& t) { shell::saveStudyYear(gConn(), {0, t, kJune, QDate(2025, 5, 31), kJune, 1}); }},
         {"saveCompanyUnit", "Name", column("Companymaster", "CompanyName"),
-         [](const QString& t) { shell::saveCompanyUnit(0, t); }},
+         [](const QString& t) { shell::saveCompanyUnit(gConn(), 0, t); }},
         {"saveSmsTemplate", "Heading", column("SmsDetail", "SMSHead"),
-         [](const QString& t) { shell::saveSmsTemplate(1, t, QStringLiteral("Body")); }},
+         [](const QString& t) { shell::saveSmsTemplate(gConn(), 1, t, QStringLiteral("Body")); }},
         {"saveSmsTemplate", "Preset Word", column("SmsDetail", "PresetWord"),
-         [](const QString& t) { shell::saveSmsTemplate(1, QStringLiteral("Head"), t); }},
+         [](const QString& t) { shell::saveSmsTemplate(gConn(), 1, QStringLiteral("Head"), t); }},
         {"saveSmsSubject", "SMS Subject Name", column("SmsSubject", "SmsSubName"),
-         [](const QString& t) { shell::saveSmsSubject(0, t, QStringLiteral("VII")); }},
+         [](const QString& t) { shell::saveSmsSubject(gConn(), 0, t, QStringLiteral("VII")); }},
         {"sendHomeworkSms", "Message", column("SmsSendList", "MsgDet"),
          [](const QString& t) {
-             throwIfError(shell::sendHomeworkSms({QStringLiteral("9000000001")}, t, QString(), QString(), {}));
+             throwIfError(shell::sendHomeworkSms(gConn(), vx::school::sessionContext(), {QStringLiteral("9000000001")}, t, QString(), QString(), {}));
          }},
         {"saveUser", "User Name", column("usermaster", "username"),
          [](const QString& t) {
              shell::UserInput u;
              u.name = t;
-             shell::saveUser(u);
+             shell::saveUser(gConn(), vx::school::sessionContext(), u);
          }},
         {"UpdateAccessSetting", "Name", column("AccessControl", "AccessName"),
          [](const QString& t) { UpdateAccessSetting(QStringLiteral("StudentNo"), t, QStringLiteral("1")); }},
@@ -215,31 +217,31 @@ const QList<Row>& rows()
 
         // fee set-up: fee and term names as the collections take them
         {"saveFeeTerm", "Fees Term Name", parameter("sp_InsertStudentFeesCollection", "FeesTermName"),
-         [](const QString& t) { feesetup::saveFeeTerm({0, t, QString(), true, 1}); }},
+         [](const QString& t) { feesetup::saveFeeTerm(gConn(), {0, t, QString(), true, 1}); }},
         {"saveFeeHead", "Fees Name", parameter("sp_InsertStudentFeesCollection", "Feesname"),
-         [x](const QString& t) { feesetup::saveFeeHead({0, t, x, Money(), true, 0, x, true, 1}); }},
+         [x](const QString& t) { feesetup::saveFeeHead(gConn(), vx::school::sessionContext(), {0, t, x, Money(), true, 0, x, true, 1}); }},
         {"saveFeeHead", "Short Name", column("FeesMaster", "ShortName"),
-         [x](const QString& t) { feesetup::saveFeeHead({0, x, t, Money(), true, 0, x, true, 1}); }},
+         [x](const QString& t) { feesetup::saveFeeHead(gConn(), vx::school::sessionContext(), {0, x, t, Money(), true, 0, x, true, 1}); }},
         {"saveFeeHead", "Account Name", column("AccountMaster", "AcctName"),
-         [x](const QString& t) { feesetup::saveFeeHead({0, x, x, Money(), true, 0, t, true, 1}); }},
+         [x](const QString& t) { feesetup::saveFeeHead(gConn(), vx::school::sessionContext(), {0, x, x, Money(), true, 0, t, true, 1}); }},
         {"saveFeePlan", "Fees Plan Name", column("FeesPlan", "FeesPlanName"),
-         [](const QString& t) { feesetup::saveFeePlan(t); }},
+         [](const QString& t) { feesetup::saveFeePlan(gConn(), t); }},
         {"saveConcessionCategory", "Concession Name", column("concessMaster", "concessName"),
-         [](const QString& t) { feesetup::saveConcessionCategory(t, 1); }},
+         [](const QString& t) { feesetup::saveConcessionCategory(gConn(), t, 1); }},
         {"saveOtherFeeHead", "Other Fees Name", column("AccountMaster", "AcctName"),
-         [](const QString& t) { feesetup::saveOtherFeeHead({0, t, QString(), Money(), true, 1}); }},
+         [](const QString& t) { feesetup::saveOtherFeeHead(gConn(), {0, t, QString(), Money(), true, 1}); }},
         {"saveOtherFeeHead", "Short Name", column("OtherFeesMaster", "ShortName"),
-         [x](const QString& t) { feesetup::saveOtherFeeHead({0, x, t, Money(), true, 1}); }},
+         [x](const QString& t) { feesetup::saveOtherFeeHead(gConn(), {0, x, t, Money(), true, 1}); }},
         {"saveFeesBook", "Fees Bill Name", column("FeesBills", "FeesBillsName"),
-         [](const QString& t) { feesetup::saveFeesBook({0, t, {}, {}, {}, {}, {}, 0, {}, 1}); }},
+         [](const QString& t) { feesetup::saveFeesBook(gConn(), {0, t, {}, {}, {}, {}, {}, 0, {}, 1}); }},
         {"saveFeesBook", "Bill Prefix", column("FeesBillsNum", "FeesBillPrefix"),
-         [x](const QString& t) { feesetup::saveFeesBook({0, x, {}, {}, {}, {}, t, 0, {}, 1}); }},
+         [x](const QString& t) { feesetup::saveFeesBook(gConn(), {0, x, {}, {}, {}, {}, t, 0, {}, 1}); }},
         {"saveFeesBook", "Print Head", column("FeesBills", "PrintHead"),
-         [x](const QString& t) { feesetup::saveFeesBook({0, x, t, {}, {}, {}, {}, 0, {}, 1}); }},
+         [x](const QString& t) { feesetup::saveFeesBook(gConn(), {0, x, t, {}, {}, {}, {}, 0, {}, 1}); }},
         {"saveFeesBook", "Print Line 3", column("FeesBills", "PrintLine3"),
-         [x](const QString& t) { feesetup::saveFeesBook({0, x, {}, {}, {}, t, {}, 0, {}, 1}); }},
+         [x](const QString& t) { feesetup::saveFeesBook(gConn(), {0, x, {}, {}, {}, t, {}, 0, {}, 1}); }},
         {"assignFeesToBook", "Fees Bill", parameter("sp_InsertFeesBillsGroup", "FeesBillsName"),
-         [](const QString& t) { feesetup::assignFeesToBook(t, {QStringLiteral("TC FEES")}, 1); }},
+         [](const QString& t) { feesetup::assignFeesToBook(gConn(), t, {QStringLiteral("TC FEES")}, 1); }},
 
         // receipts
         {"saveReceipt", "Cheque No", column("AccTran", "ChequeNo"),
@@ -284,44 +286,44 @@ const QList<Row>& rows()
              students::StudentInput in;
              in.texts.insert(QStringLiteral("StudentName"), QStringLiteral("Asha"));
              in.texts.insert(QStringLiteral("FatherName"), t);
-             students::saveStudent(in, 1, 1);
+             students::saveStudent(gConn(), vx::school::sessionContext(), in, 1, 1);
          }},
         {"saveStudent", "Caste", parameter("SP_InsertStudentDetail", "Caste"),
          [](const QString& t) {
              students::StudentInput in;
              in.texts.insert(QStringLiteral("Caste"), t);
-             students::saveStudent(in, 1, 1);
+             students::saveStudent(gConn(), vx::school::sessionContext(), in, 1, 1);
          }},
         {"saveStudent", "Rel.Class", column("StudentDetail", "RelieveClass"),
          [](const QString& t) {
              students::StudentInput in;
              in.relieveClass = t;
-             students::saveStudent(in, 1, 1);
+             students::saveStudent(gConn(), vx::school::sessionContext(), in, 1, 1);
          }},
         {"changeAdmissionNo", "Admission No", column("StudentDetail", "ApplicationNo"),
-         [](const QString& t) { students::changeAdmissionNo(1, t); }},
+         [](const QString& t) { students::changeAdmissionNo(gConn(), 1, t); }},
         {"saveApplication", "Student Name", column("StudentApplication", "StudentName"),
          [](const QString& t) {
              students::ApplicationInput in = application();
              in.studentName = t;
-             students::saveApplication(in, false, 1, 1);
+             students::saveApplication(gConn(), vx::school::sessionContext(), in, false, 1, 1);
          }},
         {"saveApplication", "Caste", parameter("sp_InsertStudentApplication", "Caste"),
          [](const QString& t) {
              students::ApplicationInput in = application();
              in.caste = t;
-             students::saveApplication(in, false, 1, 1);
+             students::saveApplication(gConn(), vx::school::sessionContext(), in, false, 1, 1);
          }},
         {"saveLevelEntry", "Detail", column("StGroupDet", "StGroupDetName"),
-         [](const QString& t) { students::saveLevelEntry({QStringLiteral("Class"), t, QString(), 0}, 1); }},
+         [](const QString& t) { students::saveLevelEntry(gConn(), {QStringLiteral("Class"), t, QString(), 0}, 1); }},
         {"saveLevelEntry", "In word", column("StGroupDet", "Inword"),
-         [x](const QString& t) { students::saveLevelEntry({QStringLiteral("Class"), x, t, 0}, 1); }},
+         [x](const QString& t) { students::saveLevelEntry(gConn(), {QStringLiteral("Class"), x, t, 0}, 1); }},
         {"saveSubjects", "Sub Code", column("subjectMaster", "SubjectId"),
-         [x](const QString& t) { students::saveSubjects(subjects(t, x, x), 1); }},
+         [x](const QString& t) { students::saveSubjects(gConn(), vx::school::sessionContext(), subjects(t, x, x), 1); }},
         {"saveSubjects", "Sub Name", column("subjectMaster", "subjectName"),
-         [x](const QString& t) { students::saveSubjects(subjects(x, t, x), 1); }},
+         [x](const QString& t) { students::saveSubjects(gConn(), vx::school::sessionContext(), subjects(x, t, x), 1); }},
         {"saveSubjects", "Subject", column("subjectMaster", "GroupName"),
-         [x](const QString& t) { students::saveSubjects(subjects(x, x, t), 1); }},
+         [x](const QString& t) { students::saveSubjects(gConn(), vx::school::sessionContext(), subjects(x, x, t), 1); }},
 
         // student maintenance
         {"saveTc", "Reason", column("StudentRelieve", "Reason"),
@@ -357,22 +359,22 @@ const QList<Row>& rows()
          [](const QString& t) { quickEntry(QString(), t); }},
         {"saveQuickUpdate", "FatherName", column("StudentDetail", "FatherName"),
          [](const QString& t) {
-             studentmaint::saveQuickUpdate(*studentmaint::quickUpdateColumn(QStringLiteral("FatherName")),
+             studentmaint::saveQuickUpdate(gConn(), *studentmaint::quickUpdateColumn(QStringLiteral("FatherName")),
                                            {{1, QString(), t}}, false);
          }},
 
         // accounts
         {"saveAccount", "Account Name", column("AccountMaster", "AcctName"),
-         [](const QString& t) { accounts::saveAccount({QString(), t, QStringLiteral("CASH"), true}); }},
+         [](const QString& t) { accounts::saveAccount(gConn(), vx::school::sessionContext(), {QString(), t, QStringLiteral("CASH"), true}); }},
         {"saveGroup", "Account Group Name", column("AccountGroup", "AcctGroupName"),
-         [](const QString& t) { accounts::saveGroup({0, t, QString(), QStringLiteral("B"), QString(), QString()}); }},
+         [](const QString& t) { accounts::saveGroup(gConn(), {0, t, QString(), QStringLiteral("B"), QString(), QString()}); }},
         {"saveVoucher", "Narration", column("AccTran", "Narration"),
-         [](const QString& t) { accounts::saveVoucher(voucher(t, QString())); }},
+         [](const QString& t) { accounts::saveVoucher(gConn(), vx::school::sessionContext(), voucher(t, QString())); }},
         {"saveVoucher", "Cheque No", column("AccTran", "ChequeNo"),
-         [x](const QString& t) { accounts::saveVoucher(voucher(x, t)); }},
+         [x](const QString& t) { accounts::saveVoucher(gConn(), vx::school::sessionContext(), voucher(x, t)); }},
         {"saveOpenings", "Narration", column("AccountOpening", "Narration"),
          [](const QString& t) {
-             accounts::saveOpenings(QString(), 0, {{QStringLiteral("1"), QStringLiteral("5"), QString(), t}});
+             accounts::saveOpenings(gConn(), vx::school::sessionContext(), QString(), 0, {{QStringLiteral("1"), QStringLiteral("5"), QString(), t}});
          }},
 
         // transport

@@ -5,6 +5,7 @@
 #include "attendance/ManualAttendance.h"
 #include "db/Levels.h"
 #include "school/SessionContext.h"
+#include "db/Connection.h"
 
 using namespace vx;
 using namespace vx::test;
@@ -41,7 +42,7 @@ TEST_F(AttendanceCountsTest, PivotCountsEveryCodeOverWorkingDays)
         "(101, ?, 3, 'A', null, 'L'), (101, ?, 3, 'A', 'A', 'A'), (101, ?, 3, 'o', 'h', ' '), "
         "(103, ?, 3, 'A', 'A', 'A')",
         {dayId(kMonday), dayId(tue), dayId(wed), dayId(kMonday)});
-    const PresenceTable t = buildPresence(school::sessionContext(), kMonday, wed,
+    const PresenceTable t = buildPresence(gConn(), school::sessionContext(), kMonday, wed,
                                           {{LevelClass, QStringLiteral("X")}}, PresenceKind::Detail);
     ASSERT_EQ(t.columns.size(), 6); // Tuesday is no working day
     EXPECT_EQ(t.columns[0].caption(), QStringLiteral("03/06/2024~I"));
@@ -62,7 +63,7 @@ TEST_F(AttendanceCountsTest, PivotCountsEveryCodeOverWorkingDays)
 
 TEST_F(AttendanceCountsTest, PeriodViewListsWithdrawnPlacementsAndEmptyRangeLeavesCountsEmpty)
 {
-    const PresenceTable t = buildPresence(school::sessionContext(), QDate(2024, 7, 1), QDate(2024, 7, 2),
+    const PresenceTable t = buildPresence(gConn(), school::sessionContext(), QDate(2024, 7, 1), QDate(2024, 7, 2),
                                           {{LevelClass, QStringLiteral("X")}}, PresenceKind::Period);
     EXPECT_TRUE(t.columns.isEmpty());
     ASSERT_EQ(t.rows.size(), 3);
@@ -91,15 +92,15 @@ TEST(ManualPercentageTest, RecomputedFromBothBoxes)
 
 TEST_F(AttendanceCountsTest, ManualSummaryStoresTheComputedPercentageOnce)
 {
-    EXPECT_EQ(refusalOf([] { saveManualSummary(school::sessionContext(), {0, "2024-25", "I", "60", "45"}); }),
+    EXPECT_EQ(refusalOf([] { saveManualSummary(gConn(), school::sessionContext(), {0, "2024-25", "I", "60", "45"}); }),
               QStringLiteral("Please Select Valid Student No"));
-    EXPECT_EQ(refusalOf([] { saveManualSummary(school::sessionContext(), {999, "2024-25", "I", "60", "45"}); }),
+    EXPECT_EQ(refusalOf([] { saveManualSummary(gConn(), school::sessionContext(), {999, "2024-25", "I", "60", "45"}); }),
               QStringLiteral("Please Select Valid Student No"));
-    saveManualSummary(school::sessionContext(), {101, " 2024-25 ", "I", "60", "45"});
+    saveManualSummary(gConn(), school::sessionContext(), {101, " 2024-25 ", "I", "60", "45"});
     EXPECT_EQ(firstColumn(QStringLiteral("select StudentNo || '|' || Studyyearid || '|' || StudyYearName || '|' || "
                                     "WorkingDays || '|' || Attendance || '|' || Percentage from ManualAttendDetail")),
               QStringList{"101|3|2024-25|60|45|75.00"});
-    EXPECT_FALSE(refusalOf([] { saveManualSummary(school::sessionContext(), {101, "2024-25", "II", "60", "50"}); })
+    EXPECT_FALSE(refusalOf([] { saveManualSummary(gConn(), school::sessionContext(), {101, "2024-25", "II", "60", "50"}); })
                      .isEmpty());
     EXPECT_EQ(firstColumn(QStringLiteral("select count(*) from ManualAttendDetail")), QStringList{"1"});
 }

@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QApplication>
 #include <QKeyEvent>
+#include "db/Connection.h"
 
 using namespace vx;
 using namespace vx::test;
@@ -37,7 +38,7 @@ void keyOnGrid(frmAttendanceEntry& w, int key)
 
 AttendanceDay viewX(const QDate& date = kMonday, bool holiday = false)
 {
-    return loadAttendanceDay(school::sessionContext(), date, kClassX, holiday);
+    return loadAttendanceDay(gConn(), school::sessionContext(), date, kClassX, holiday);
 }
 
 TEST(AttendanceCodesTest, MarkingKeys)
@@ -92,14 +93,14 @@ TEST_F(AttendanceEntryTest, SaveStoresEveryCodeAndRemovesAllPresentRows)
     AttendanceDay day = viewX();
     day.rows[0].codes = QStringLiteral("PAP");
     day.rows[1].codes = QStringLiteral("PPP");
-    saveAttendanceDay(school::sessionContext(), day, kMonday);
+    saveAttendanceDay(gConn(), school::sessionContext(), day, kMonday);
     EXPECT_EQ(storedDay(kMonday), QStringList{"101|PAP"});
     EXPECT_EQ(storedDay(kMonday.addDays(1)), QStringList{"102|LLL"}); // another day stays
 
     day = viewX(); // listed again
     day.rows[0].codes = QStringLiteral("OPP"); // O alone still needs its row
     day.rows[1].codes = QStringLiteral("HHH");
-    saveAttendanceDay(school::sessionContext(), day, kMonday);
+    saveAttendanceDay(gConn(), school::sessionContext(), day, kMonday);
     EXPECT_EQ(storedDay(kMonday), (QStringList{"101|OPP", "102|HHH"}));
 }
 
@@ -111,8 +112,8 @@ TEST_F(AttendanceEntryTest, ViewSaveAndPivotReadOnlyTheirOwnAbsentRows)
         [&] {
             AttendanceDay day = viewX();
             day.rows[0].codes = QStringLiteral("PAP");
-            saveAttendanceDay(school::sessionContext(), day, kMonday);
-            buildPresence(school::sessionContext(), kMonday, kMonday.addDays(6), {{LevelClass, QStringLiteral("X")}},
+            saveAttendanceDay(gConn(), school::sessionContext(), day, kMonday);
+            buildPresence(gConn(), school::sessionContext(), kMonday, kMonday.addDays(6), {{LevelClass, QStringLiteral("X")}},
                           PresenceKind::Detail);
         },
         kOthers);
@@ -123,13 +124,13 @@ TEST_F(AttendanceEntryTest, ChangedOrUncalendaredDateIsRefusedWithNothingWritten
 {
     AttendanceDay day = viewX();
     day.rows[0].codes = QStringLiteral("AAA");
-    EXPECT_EQ(refusalOf([&] { saveAttendanceDay(school::sessionContext(), day, kMonday.addDays(1)); }),
+    EXPECT_EQ(refusalOf([&] { saveAttendanceDay(gConn(), school::sessionContext(), day, kMonday.addDays(1)); }),
               QStringLiteral("The date was changed after View"));
     const QDate outside(2024, 7, 1);
     AttendanceDay later = viewX(outside);
     ASSERT_EQ(later.rows.size(), 2);
     later.rows[0].codes = QStringLiteral("AAA");
-    EXPECT_EQ(refusalOf([&] { saveAttendanceDay(school::sessionContext(), later, outside); }),
+    EXPECT_EQ(refusalOf([&] { saveAttendanceDay(gConn(), school::sessionContext(), later, outside); }),
               QStringLiteral("This date is not in the calendar"));
     EXPECT_EQ(firstColumn(QStringLiteral("select count(*) from Absent")), QStringList{"0"});
 }
@@ -162,14 +163,14 @@ TEST_F(AttendanceEntryTest, SecondOfficesSaveWaitsAndIsRefusedWhenTheFirstChange
                                          "values (101, ?, 3, 'A', 'P', 'P')"),
                       {id});
         },
-        [&] { refusal = refusalOf([&] { saveAttendanceDay(school::sessionContext(), day, kMonday); }); });
+        [&] { refusal = refusalOf([&] { saveAttendanceDay(gConn(), school::sessionContext(), day, kMonday); }); });
     EXPECT_TRUE(theirs.isEmpty()) << theirs.toStdString();
     EXPECT_EQ(refusal, kAttendanceChanged);
     EXPECT_EQ(storedDay(kMonday), QStringList{"101|APP"});
 
     day = viewX(); // listed again
     day.rows[1].codes = QStringLiteral("AAP");
-    saveAttendanceDay(school::sessionContext(), day, kMonday);
+    saveAttendanceDay(gConn(), school::sessionContext(), day, kMonday);
     EXPECT_EQ(storedDay(kMonday), (QStringList{"101|APP", "102|AAP"}));
 }
 
@@ -202,7 +203,7 @@ TEST_F(AttendanceEntryTest, OnlyAChangeToAListedStudentsRowOfTheDayRefusesTheSav
         day.rows[1].codes = QStringLiteral("PPP");
         run(c.change, {dayId(c.day)});
         const QStringList before = storedDay(kMonday);
-        EXPECT_EQ(refusalOf([&] { saveAttendanceDay(school::sessionContext(), day, kMonday); }),
+        EXPECT_EQ(refusalOf([&] { saveAttendanceDay(gConn(), school::sessionContext(), day, kMonday); }),
                   c.refused ? kAttendanceChanged : QString());
         const QStringList ours = firstColumn(QStringLiteral("select StudentNo || '|' || i || ii || iii from Absent "
                                                             "where DayMasterid = ? and StudentNo in (101, 102)"),
@@ -225,10 +226,10 @@ TEST_F(AttendanceEntryTest, SaveLeavesUnchangedRowsUnwritten)
     };
     const QStringList asha = version(101), bala = version(102);
     AttendanceDay day = viewX();
-    saveAttendanceDay(school::sessionContext(), day, kMonday); // nothing changed
+    saveAttendanceDay(gConn(), school::sessionContext(), day, kMonday); // nothing changed
     EXPECT_EQ(version(102), bala);
     day.rows[1].codes = QStringLiteral("LLL");
-    saveAttendanceDay(school::sessionContext(), day, kMonday);
+    saveAttendanceDay(gConn(), school::sessionContext(), day, kMonday);
     EXPECT_EQ(version(101), asha);
     EXPECT_NE(version(102), bala);
     EXPECT_EQ(storedDay(kMonday), (QStringList{"101|APP", "102|LLL"}));
@@ -241,10 +242,10 @@ TEST_F(AttendanceEntryTest, AbsenteeMessagesGoToTenDigitContactsWithAnAOrLPeriod
         "(101, ?, 3, 'A', 'P', 'L'), (102, ?, 3, 'A', 'A', 'A')",
         {dayId(kMonday), dayId(kMonday)});
     AttendanceDay day = viewX();
-    EXPECT_EQ(queueAbsenteeMessages(day, QStringLiteral("X"), QStringLiteral("A"), false), 1); // Bala's is 9 digits
-    EXPECT_EQ(queueAbsenteeMessages(day, QStringLiteral("X"), QStringLiteral("A"), true), 0); // no template of X
+    EXPECT_EQ(queueAbsenteeMessages(gConn(), day, QStringLiteral("X"), QStringLiteral("A"), false), 1); // Bala's is 9 digits
+    EXPECT_EQ(queueAbsenteeMessages(gConn(), day, QStringLiteral("X"), QStringLiteral("A"), true), 0); // no template of X
     day.rows[0].codes = QStringLiteral("OHP");
-    EXPECT_EQ(queueAbsenteeMessages(day, QStringLiteral("X"), QStringLiteral("A"), false), 0);
+    EXPECT_EQ(queueAbsenteeMessages(gConn(), day, QStringLiteral("X"), QStringLiteral("A"), false), 0);
     QSqlQuery q = execQuery(gSmsConn(), QStringLiteral("select MobileNo, MsgDet from SendDetail"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("9876543210"));

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
+#include "db/Connection.h"
 
 using namespace vx;
 using namespace vx::test;
@@ -40,7 +41,7 @@ TEST_F(AttendanceMasterTest, PeriodNameRule)
     const QStringList columnsBefore = absentColumns(gConn());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        EXPECT_EQ(refusalOf([&] { savePeriod(school::sessionContext(), QString::fromLatin1(c.typed)); }),
+        EXPECT_EQ(refusalOf([&] { savePeriod(gConn(), school::sessionContext(), QString::fromLatin1(c.typed)); }),
                   QString::fromLatin1(c.refusal));
     }
     EXPECT_EQ(firstColumn(QStringLiteral("select AttendanceSplitName from AttendanceSplit order by AttendanceSplitid")),
@@ -50,11 +51,11 @@ TEST_F(AttendanceMasterTest, PeriodNameRule)
 
 TEST_F(AttendanceMasterTest, SavedPeriodIsUsableAtOnceAndTheInstallerAddsNothing)
 {
-    savePeriod(school::sessionContext(), QStringLiteral("IV"));
-    AttendanceDay day = loadAttendanceDay(school::sessionContext(), kMonday, {{LevelClass, QStringLiteral("X")}}, false);
+    savePeriod(gConn(), school::sessionContext(), QStringLiteral("IV"));
+    AttendanceDay day = loadAttendanceDay(gConn(), school::sessionContext(), kMonday, {{LevelClass, QStringLiteral("X")}}, false);
     ASSERT_EQ(day.periods.size(), 4);
     day.rows[0].codes = QStringLiteral("PPPA");
-    saveAttendanceDay(school::sessionContext(), day, kMonday);
+    saveAttendanceDay(gConn(), school::sessionContext(), day, kMonday);
     EXPECT_EQ(firstColumn(QStringLiteral("select StudentNo || '|' || iv from Absent")), QStringList{"101|A"});
 
     const QStringList columns = absentColumns(gConn());
@@ -66,28 +67,28 @@ TEST_F(AttendanceMasterTest, PeriodIdGapStillLaysOut)
 {
     run("insert into AttendanceSplit (AttendanceSplitid, AttendanceSplitName) values (10, 'Last')");
     addAbsentColumn(gConn(), QStringLiteral("Last"));
-    AttendanceDay day = loadAttendanceDay(school::sessionContext(), kMonday, {{LevelClass, QStringLiteral("X")}}, false);
+    AttendanceDay day = loadAttendanceDay(gConn(), school::sessionContext(), kMonday, {{LevelClass, QStringLiteral("X")}}, false);
     ASSERT_EQ(day.periods.size(), 4);
     EXPECT_EQ(day.periods.last().name, QStringLiteral("Last"));
     EXPECT_EQ(day.rows[0].codes, QStringLiteral("PPPP"));
     day.rows[0].codes = QStringLiteral("PPPL");
-    saveAttendanceDay(school::sessionContext(), day, kMonday);
+    saveAttendanceDay(gConn(), school::sessionContext(), day, kMonday);
     EXPECT_EQ(firstColumn(QStringLiteral("select i || ii || iii || last from Absent")), QStringList{"PPPL"});
 }
 
 TEST_F(AttendanceMasterTest, StoredNameFailingTheRuleStopsView)
 {
     run("insert into AttendanceSplit (AttendanceSplitName) values ('Bad name')");
-    EXPECT_EQ(refusalOf([] { loadAttendanceDay(school::sessionContext(), kMonday, {}, false); }),
+    EXPECT_EQ(refusalOf([] { loadAttendanceDay(gConn(), school::sessionContext(), kMonday, {}, false); }),
               QStringLiteral("Invalid name: Bad name"));
 }
 
 TEST_F(AttendanceMasterTest, HolidayReplacesTheDaysOtherAndSwitchesTheDayOff)
 {
-    EXPECT_EQ(refusalOf([] { saveHoliday(school::sessionContext(), QStringLiteral("  "), kMonday); }),
+    EXPECT_EQ(refusalOf([] { saveHoliday(gConn(), school::sessionContext(), QStringLiteral("  "), kMonday); }),
               QStringLiteral(" Enter Holidays Name"));
-    saveHoliday(school::sessionContext(), QStringLiteral("Fair"), kMonday);
-    saveHoliday(school::sessionContext(), QStringLiteral(" Festival "), kMonday);
+    saveHoliday(gConn(), school::sessionContext(), QStringLiteral("Fair"), kMonday);
+    saveHoliday(gConn(), school::sessionContext(), QStringLiteral(" Festival "), kMonday);
     EXPECT_EQ(firstColumn(QStringLiteral("select HolidayName from HolidayMaster")), QStringList{"Festival"});
     EXPECT_EQ(firstColumn(QStringLiteral("select to_char(DayDate, 'DD') from DateMaster where DayActive = 0")),
               QStringList{"03"});
@@ -95,10 +96,10 @@ TEST_F(AttendanceMasterTest, HolidayReplacesTheDaysOtherAndSwitchesTheDayOff)
 
 TEST_F(AttendanceMasterTest, WeeklyHolidayTakesEveryCalendarDayOfThatWeekDay)
 {
-    saveHoliday(school::sessionContext(), QStringLiteral("Fair"), QDate(2024, 6, 2)); // a Sunday
-    EXPECT_EQ(refusalOf([] { saveWeeklyHoliday(school::sessionContext(), QStringLiteral(" ")); }), kNothingToSave);
+    saveHoliday(gConn(), school::sessionContext(), QStringLiteral("Fair"), QDate(2024, 6, 2)); // a Sunday
+    EXPECT_EQ(refusalOf([] { saveWeeklyHoliday(gConn(), school::sessionContext(), QStringLiteral(" ")); }), kNothingToSave);
     run("set lc_time = 'C'"); // the week day does not depend on it
-    saveWeeklyHoliday(school::sessionContext(), QStringLiteral("SUNDAY"));
+    saveWeeklyHoliday(gConn(), school::sessionContext(), QStringLiteral("SUNDAY"));
     EXPECT_EQ(firstColumn(QStringLiteral("select to_char(DayDate, 'DD') from DateMaster where DayActive = 0 order by DayDate")),
               (QStringList{"02", "09"}));
     EXPECT_EQ(firstColumn(QStringLiteral("select HolidayName || '|' || to_char(HolidayDate, 'DD') from HolidayMaster "
@@ -108,11 +109,11 @@ TEST_F(AttendanceMasterTest, WeeklyHolidayTakesEveryCalendarDayOfThatWeekDay)
 
 TEST_F(AttendanceMasterTest, HolidayOutsideTheCalendarAndAnUnknownWeekDayAreRefusedWithNothingWritten)
 {
-    EXPECT_EQ(refusalOf([] { saveHoliday(school::sessionContext(), QStringLiteral("Fair"), QDate(2024, 7, 1)); }),
+    EXPECT_EQ(refusalOf([] { saveHoliday(gConn(), school::sessionContext(), QStringLiteral("Fair"), QDate(2024, 7, 1)); }),
               kNotInCalendar);
     for (const char* day : {"SUNDY", "Sun", "1", "DIMANCHE"}) {
         SCOPED_TRACE(day);
-        EXPECT_EQ(refusalOf([&] { saveWeeklyHoliday(school::sessionContext(), QString::fromLatin1(day)); }), kNotAWeekDay);
+        EXPECT_EQ(refusalOf([&] { saveWeeklyHoliday(gConn(), school::sessionContext(), QString::fromLatin1(day)); }), kNotAWeekDay);
     }
     EXPECT_EQ(firstColumn(QStringLiteral("select count(*) from HolidayMaster")), QStringList{"0"});
     EXPECT_EQ(firstColumn(QStringLiteral("select count(*) from DateMaster where DayActive = 0")), QStringList{"0"});

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include "db/Connection.h"
 
 using namespace vx;
 using namespace vx::test;
@@ -127,7 +128,7 @@ TEST_F(AttendanceMessagesTest, ClassWiseTemplateWithoutItsRowQueuesNothing)
     run("insert into Absent (StudentNo, DayMasterid, StudyYearid, i, ii, iii) values (101, ?, 3, 'A', 'P', 'P')",
         {dayId(kMonday)});
     const QList<AbsenceListRow> rows =
-        absenceList(school::sessionContext(), kMonday, kMonday, {{LevelClass, QStringLiteral("X")}});
+        absenceList(gConn(), school::sessionContext(), kMonday, kMonday, {{LevelClass, QStringLiteral("X")}});
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(queueAbsenceMessages(attendancePeriods(gConn()), rows, true), 0);
     EXPECT_EQ(queueAbsenceMessages(attendancePeriods(gConn()), rows, false), 1);

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include "db/Connection.h"
 
 using namespace vx;
 using namespace vx::test;
@@ -81,7 +82,7 @@ TEST_F(ManualAttendanceWindowTest, HoursAreCheckedAndASecondSummaryIsRefused)
         run("delete from ManualAttendDetail");
         const ManualSummary s{101, QStringLiteral("2024-25"), QStringLiteral("I"), QString::fromLatin1(c.total),
                               QString::fromLatin1(c.attended)};
-        const QString refusal = refusalOf([&] { saveManualSummary(session, s); });
+        const QString refusal = refusalOf([&] { saveManualSummary(gConn(), session, s); });
         const QStringList stored = firstColumn(
             QStringLiteral("select WorkingDays || '|' || Attendance || '|' || Percentage from ManualAttendDetail"));
         if (refusal.isEmpty()) {
@@ -93,7 +94,7 @@ TEST_F(ManualAttendanceWindowTest, HoursAreCheckedAndASecondSummaryIsRefused)
     }
     const ManualSummary again{101, QStringLiteral("2025-26"), QStringLiteral("II"), QStringLiteral("90"),
                               QStringLiteral("81")};
-    EXPECT_EQ(refusalOf([&] { saveManualSummary(session, again); }), kSummaryExists);
+    EXPECT_EQ(refusalOf([&] { saveManualSummary(gConn(), session, again); }), kSummaryExists);
     EXPECT_EQ(firstColumn(QStringLiteral("select StudyYearName || '|' || Percentage from ManualAttendDetail")),
               QStringList{"2024-25|50.03"});
 }
@@ -168,7 +169,7 @@ TEST_F(ManualAttendanceWindowTest, PrintCarriesThePhotoOrTheFallback)
     setProgramFolder(dir.path());
     run("insert into ManualAttendDetail (StudentNo, Studyyearid, StudyYearName, WorkingDays, Attendance, Percentage) "
         "values (101, 3, '2024-25', '60', '45', 75)");
-    EXPECT_EQ(buildManualAttendanceReport(101), 1);
+    EXPECT_EQ(buildManualAttendanceReport(gConn(), 101), 1);
     EXPECT_TRUE(storedPhoto().isEmpty()); // neither file
     QDir().mkpath(studentPhotoFolder());
     auto write = [](const QString& path, const QByteArray& bytes) {
@@ -177,12 +178,12 @@ TEST_F(ManualAttendanceWindowTest, PrintCarriesThePhotoOrTheFallback)
         f.write(bytes);
     };
     write(noPhotoPath(), QByteArray("\xff\xd8\xff" "fallback", 11));
-    buildManualAttendanceReport(101);
+    buildManualAttendanceReport(gConn(), 101);
     EXPECT_TRUE(storedPhoto().endsWith("fallback"));
     write(studentPhotoPath(101), QByteArray("\xff\xd8\xff" "own", 6));
-    buildManualAttendanceReport(101);
+    buildManualAttendanceReport(gConn(), 101);
     EXPECT_TRUE(storedPhoto().endsWith("own"));
-    EXPECT_EQ(buildManualAttendanceReport(102), 0);
+    EXPECT_EQ(buildManualAttendanceReport(gConn(), 102), 0);
     setProgramFolder(QString());
 }
 

@@ -104,7 +104,7 @@ TEST_F(NewYearCalendarTest, InstallerRunAgainGivesTheNewYearItsDaysAndTheDaysAtt
     runQuery(QStringLiteral("insert into StudentEduDet (StRefNo, StudentNo, StudentName, ClassID, SectionID, Studyyearid, "
                             "Active) values (10, 1, 'Anu', 41, 51, ?, 'Y')"),
              {gStudyYearId.toInt()});
-    attendance::savePeriod(school::sessionContext(), QStringLiteral("FN"));
+    attendance::savePeriod(gConn(), school::sessionContext(), QStringLiteral("FN"));
 
     attendance::frmAttendanceEntry entry;
     entry.levels()->combo(LevelClass)->setCurrentText(QStringLiteral("I"));

@@ -5,6 +5,8 @@
 #include "installer/ProcTestSupport.h"
 #include "shell/CancellationService.h"
 #include "stock/StockIssueService.h"
+#include "db/Connection.h"
+#include "school/SessionContext.h"
 
 using namespace vx;
 using namespace vx::collection;
@@ -42,7 +44,7 @@ protected:
         in.studentNo = student;
         in.otherDet = other;
         in.lines = {{1, 1, QStringLiteral("2"), 0}, {2, 2, QStringLiteral("3"), 0}};
-        return stock::saveStockIssue(c, in);
+        return stock::saveStockIssue(gConn(), c, in);
     }
 
     static QList<PrintedReceipt> printed(const PrintRequest& r)

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include "db/Connection.h"
 
 using namespace vx;
 using namespace vx::exams;
@@ -35,7 +36,7 @@ TEST_F(ExamNamesTest, NamesAsTyped)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        EXPECT_EQ(refusalOf([&] { saveExamName(session(), c.kind, c.name); }), QLatin1String(c.refusal));
+        EXPECT_EQ(refusalOf([&] { saveExamName(gConn(), session(), c.kind, c.name); }), QLatin1String(c.refusal));
     }
     EXPECT_EQ(firstColumn(QStringLiteral("select '[' || ExamName || ']|' || Userid from ExamMaster where Examid > 2 order by Examid")),
               (QStringList{"[   ]|7", "[ Term]|7"}));

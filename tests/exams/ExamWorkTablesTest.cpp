@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QRadioButton>
+#include "db/Connection.h"
 
 using namespace vx;
 using namespace vx::exams;
@@ -64,7 +65,7 @@ protected:
 
 TEST_F(ExamWorkTablesTest, MarkListTableAcrossTwoClasses)
 {
-    buildMarkListTable({}, kExamYear);
+    buildMarkListTable(gConn(), {}, kExamYear);
     EXPECT_EQ(firstColumn(QStringLiteral("select SubjectName || '|' || className || '|' || StudentName || '|' || Mark || '|' || "
                                       "MaxMark || '|' || PassMark || '|' || SubMaxMark || '|' || SubMinMark || '|' || SubAvgMark "
                                       "from TempExamMarkCRV where SubjectName = 'MATHS' order by StudentNo")),
@@ -81,7 +82,7 @@ TEST_F(ExamWorkTablesTest, MarkListTableAcrossTwoClasses)
 
 TEST_F(ExamWorkTablesTest, StatementTotalsAndGrades)
 {
-    buildStatementTable({41}, kExamYear);
+    buildStatementTable(gConn(), {41}, kExamYear);
     EXPECT_EQ(firstColumn(QStringLiteral("select SubjectName || '|' || Mark || '|' || coalesce(GroupTot::text, '-') || '|' || "
                                       "coalesce(subGroupTot::text, '-') || '|' || coalesce(SubMarkGrade, '-') || '|' || "
                                       "coalesce(MarkGrade, '-') from TempExamMarkNew where StudentNo = 1 "
@@ -98,7 +99,7 @@ TEST_F(ExamWorkTablesTest, MarkSheetGradesEachMarkAndRenders)
     MarkFilter two;
     two.classId = 41;
     two.students = {1, 2};
-    buildMarkSheetTable(two, kExamYear);
+    buildMarkSheetTable(gConn(), two, kExamYear);
     EXPECT_EQ(firstColumn(QStringLiteral("select StudentName || '|' || GroupName || '|' || Mark || '|' || coalesce(GradeName, '-') "
                                       "|| '|' || coalesce(FatherName, '') || '|' || coalesce(Rollno::text, '-') || '|' || "
                                       "ClassName || '|' || SectionName from TempExamMark where StudentNo = 1 order by SubRefid, SubExamid")),
@@ -109,7 +110,7 @@ TEST_F(ExamWorkTablesTest, MarkSheetGradesEachMarkAndRenders)
     EXPECT_TRUE(html.contains(QStringLiteral("Father: Raman"))) << qPrintable(html);
     EXPECT_TRUE(html.contains(QStringLiteral("Distinction in every subject")));
     sql("insert into MarkGrade (Gradeid, GradeName, SubGroupName, Final, FromMark, ToMark) values (9, 'Z', '', 'N', 80, 90)");
-    EXPECT_EQ(refusalOf([] { buildMarkSheetTable({}, kExamYear); }), QStringLiteral("Grade bands overlap at 80"));
+    EXPECT_EQ(refusalOf([] { buildMarkSheetTable(gConn(), {}, kExamYear); }), QStringLiteral("Grade bands overlap at 80"));
 }
 
 TEST_F(ExamWorkTablesTest, ReportWindowAndStatementOption)

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include "db/Connection.h"
 
 using namespace vx;
 using namespace vx::exams;
@@ -73,7 +74,7 @@ TEST_F(GradeBandsTest, SavesAsTypedOrRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(refusalOf([&] { saveGradeBand(session(), c.input); }), QLatin1String(c.refusal));
+        EXPECT_EQ(refusalOf([&] { saveGradeBand(gConn(), session(), c.input); }), QLatin1String(c.refusal));
     }
     EXPECT_EQ(firstColumn(QStringLiteral("select Gradeid || '|' || GradeName || '|' || SubGroupName || '|' || Final || '|' || "
                                       "FromMark || '|' || ToMark from MarkGrade order by Gradeid")),
@@ -101,7 +102,7 @@ TEST_F(GradeBandsTest, LookupsAtTheBoundsPerDomain)
         {"151", GradeDomain::Final, "", "F1"},     {"300", GradeDomain::Final, "", "F1"},
         {"60", GradeDomain::Final, "", ""},        {"300.01", GradeDomain::Final, "", ""},
     };
-    const QList<GradeBand> bands = loadGradeBands();
+    const QList<GradeBand> bands = loadGradeBands(gConn());
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.value) + " " + c.subGroup);
         const Money value = Money::fromText(QLatin1String(c.value));
@@ -117,12 +118,12 @@ TEST_F(GradeBandsTest, LookupsAtTheBoundsPerDomain)
 
 TEST_F(GradeBandsTest, StoredOverlapsStopTheReaders)
 {
-    EXPECT_EQ(refusalOf([] { checkBandsApart(); }), QString());
-    EXPECT_EQ(loadGradeBandsApart().size(), loadGradeBands().size());
+    EXPECT_EQ(refusalOf([] { checkBandsApart(gConn()); }), QString());
+    EXPECT_EQ(loadGradeBandsApart(gConn()).size(), loadGradeBands(gConn()).size());
     sql("insert into MarkGrade (Gradeid, GradeName, SubGroupName, Final, FromMark, ToMark) values "
         "(9, 'Old', '', 'N', 90.5, 120)");
-    EXPECT_EQ(refusalOf([] { checkBandsApart(); }), QStringLiteral("Grade bands overlap at 90.5"));
-    EXPECT_EQ(refusalOf([] { loadGradeBandsApart(); }), QStringLiteral("Grade bands overlap at 90.5"));
+    EXPECT_EQ(refusalOf([] { checkBandsApart(gConn()); }), QStringLiteral("Grade bands overlap at 90.5"));
+    EXPECT_EQ(refusalOf([] { loadGradeBandsApart(gConn()); }), QStringLiteral("Grade bands overlap at 90.5"));
 }
 
 TEST_F(GradeBandsTest, WindowEditsABandAndOffersShortSubGroups)

@@ -6,6 +6,7 @@
 #include "exams/MarkViews.h"
 
 #include <QMap>
+#include "db/Connection.h"
 
 using namespace vx;
 using namespace vx::exams;
@@ -85,7 +86,7 @@ TEST_F(MarkViewsTest, SelectorsListExactlyTheirRows)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QStringList names;
-        for (const MarkViewRow& r : buildMarkView(MarkViewKind::Normal, c.filter, kExamYear).rows)
+        for (const MarkViewRow& r : buildMarkView(gConn(), MarkViewKind::Normal, c.filter, kExamYear).rows)
             names << r.studentName;
         EXPECT_EQ(names, c.students);
     }
@@ -93,7 +94,7 @@ TEST_F(MarkViewsTest, SelectorsListExactlyTheirRows)
 
 TEST_F(MarkViewsTest, NormalViewSumsSubjectsKeyedByName)
 {
-    const MarkView v = buildMarkView(MarkViewKind::Normal, {0, 0, 1}, kExamYear);
+    const MarkView v = buildMarkView(gConn(), MarkViewKind::Normal, {0, 0, 1}, kExamYear);
     EXPECT_EQ(v.columns, (QStringList{"MATHS", "SCIENCE", "Total"}));
     EXPECT_EQ(lines(v), (QStringList{"Term|Anu|60|45||105|||PROMOTED",  // null result promotes
                                      "Term|Babu|65||7|72|91.5|180|FAIL",
@@ -104,7 +105,7 @@ TEST_F(MarkViewsTest, NormalViewSumsSubjectsKeyedByName)
 TEST_F(MarkViewsTest, GradeViewColumnsGradesAndBoysFirst)
 {
     sql("update StudentDetail set Sex = 'M' where StudentNo = 4");
-    const MarkView v = buildMarkView(MarkViewKind::Grade, {0, 0, 1}, kExamYear);
+    const MarkView v = buildMarkView(gConn(), MarkViewKind::Grade, {0, 0, 1}, kExamYear);
     EXPECT_EQ(v.columns, (QStringList{"MATHS-T1", "MATHS-T2", "MATHS-Tot", "MATHS-Grd", "SCIENCE-T1", "SCIENCE-Tot",
                                       "SCIENCE-Grd", "Total-T1", "Total-Tot", "Total-Grd"}));
     EXPECT_EQ(lines(v), (QStringList{"Term|Babu|25|40|65|A||||7|7||72|91.5|180|FAIL",
@@ -113,13 +114,13 @@ TEST_F(MarkViewsTest, GradeViewColumnsGradesAndBoysFirst)
                                      "Term|Chitra|0||0||20|20|||||20|||FAIL"}));
     sql("insert into MarkGrade (Gradeid, GradeName, SubGroupName, Final, FromMark, ToMark) values "
         "(3, 'X', 'Num', 'N', 59.99, 60)");
-    EXPECT_EQ(refusalOf([] { buildMarkView(MarkViewKind::Grade, {}, kExamYear); }),
+    EXPECT_EQ(refusalOf([] { buildMarkView(gConn(), MarkViewKind::Grade, {}, kExamYear); }),
               QStringLiteral("Grade bands overlap at 59.99"));
 }
 
 TEST_F(MarkViewsTest, SortByTwoHeadingsIgnoresUnknownOnes)
 {
-    MarkView v = buildMarkView(MarkViewKind::Normal, {0, 0, 1}, kExamYear);
+    MarkView v = buildMarkView(gConn(), MarkViewKind::Normal, {0, 0, 1}, kExamYear);
     // Result and Total of the tail: a subject called Total is another column
     sortMarkView(v, {13, QStringLiteral("Result")}, {10, QStringLiteral("Total")});
     QStringList names;
@@ -142,15 +143,15 @@ TEST_F(MarkViewsTest, WriteBackIsAllOrNothingInTheWorkingYear)
     const QString before = firstColumn(QStringLiteral("select coalesce(AttPer::text, '-') || '|' || coalesce(Result, '-') "
                                                    "from StudentEduDet where StudentNo = 1 and Studyyearid = 2"))
                                .join(QString());
-    EXPECT_EQ(refusalOf([] { writeBackPlacements(session(), {{1, "85", "", true}, {2, "9x", "1", false}}); }),
+    EXPECT_EQ(refusalOf([] { writeBackPlacements(gConn(), session(), {{1, "85", "", true}, {2, "9x", "1", false}}); }),
               QStringLiteral("Invalid Amount"));
     gCanEdit = false;
-    EXPECT_EQ(refusalOf([] { writeBackPlacements(session(), {{1, "85", "", true}}); }), QStringLiteral("Access Denied"));
+    EXPECT_EQ(refusalOf([] { writeBackPlacements(gConn(), session(), {{1, "85", "", true}}); }), QStringLiteral("Access Denied"));
     gCanEdit = true;
     EXPECT_EQ(firstColumn(QStringLiteral("select coalesce(AttPer::text, '-') from StudentEduDet where StudentNo = 1 "
                                       "and Studyyearid = 3")),
               QStringList{"-"});
-    writeBackPlacements(session(), {{1, "85", "", true}, {2, "", "170", false}});
+    writeBackPlacements(gConn(), session(), {{1, "85", "", true}, {2, "", "170", false}});
     EXPECT_EQ(firstColumn(QStringLiteral("select StudentNo || '|' || AttPer || '|' || totalAtt || '|' || Result "
                                       "from StudentEduDet where Studyyearid = 3 and StudentNo in (1, 2) order by 1")),
               (QStringList{"1|85.00|0.00|P", "2|0.00|170.00|F"}));
@@ -169,9 +170,9 @@ TEST_F(MarkViewsTest, MarksOfOtherPapersAreNotReadWhole)
         const char* what;
         std::function<void()> work;
     } cases[] = {
-        {"normal view", [&] { EXPECT_FALSE(buildMarkView(MarkViewKind::Normal, classX, kExamYear).rows.isEmpty()); }},
-        {"grade view", [&] { EXPECT_FALSE(buildMarkView(MarkViewKind::Grade, classX, kExamYear).rows.isEmpty()); }},
-        {"mark list table", [&] { buildMarkListTable(classX, kExamYear); }},
+        {"normal view", [&] { EXPECT_FALSE(buildMarkView(gConn(), MarkViewKind::Normal, classX, kExamYear).rows.isEmpty()); }},
+        {"grade view", [&] { EXPECT_FALSE(buildMarkView(gConn(), MarkViewKind::Grade, classX, kExamYear).rows.isEmpty()); }},
+        {"mark list table", [&] { buildMarkListTable(gConn(), classX, kExamYear); }},
         {"mark entry list", [] { EXPECT_EQ(listMarks(gConn(), kExamYear, {41, 51, {1, 1, 101}}).rows.size(), 2); }},
         {"mark save",
          [] {
@@ -189,7 +190,7 @@ TEST_F(MarkViewsTest, BirthDateShowsItsOwnDay)
     sql("update StudentDetail set DateofBirth = '2010-03-31 23:59:00' where StudentNo = 1");
     sql("update StudentDetail set DateofBirth = null where StudentNo = 2");
     for (MarkViewKind kind : {MarkViewKind::Normal, MarkViewKind::Grade}) {
-        const MarkView v = buildMarkView(kind, {41, 0, 1}, kExamYear);
+        const MarkView v = buildMarkView(gConn(), kind, {41, 0, 1}, kExamYear);
         QMap<QString, QString> births;
         for (const MarkViewRow& r : v.rows)
             births.insert(r.studentName, markViewText(v, r, 6));

@@ -6,6 +6,7 @@
 #include "feereports/CollectionReport.h"
 
 #include <functional>
+#include "db/Connection.h"
 
 using namespace vx;
 using namespace vx::test;
@@ -105,7 +106,7 @@ TEST_P(CollectedCases, GathersTheCollections)
 {
     student(1001, QStringLiteral("Asha"));
     GetParam().arrange();
-    EXPECT_EQ(collectedLines(gatherCollections(collectionRequest(GetParam().request))), GetParam().expected);
+    EXPECT_EQ(collectedLines(gatherCollections(gConn(), collectionRequest(GetParam().request))), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CollectedCases, ::testing::ValuesIn(kCollectedCases),
@@ -123,7 +124,7 @@ TEST_F(AllStudentTest, ListsEveryDueWithGrossPaymentsOfAnyDate)
     feeRow(1003, 4, 1, 1, "900", QDate(2024, 6, 10));
     feePaid(1001, 1, 1, 1, "600", QDate(2025, 1, 1), "100");
     feePaid(1001, 1, 1, 1, "99", QDate(2024, 6, 1), "0", "Y");
-    EXPECT_EQ(collectedLines(allStudentFees(collectionRequest())),
+    EXPECT_EQ(collectedLines(allStudentFees(gConn(), collectionRequest())),
               (QStringList{"SF|1001|Asha|X|A|3|Lab|Term I|0.00", "SF|1001|Asha|X|A|3|Tuition|Term I|600.00"}));
 }
 

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include "db/Connection.h"
 
 using namespace vx;
 using namespace vx::feesetup;
@@ -98,14 +99,14 @@ TEST_F(ConcessionTest, SaveWritesBothAmountsOfEveryListedRowOrNothing)
     for (const Case& c : refused) {
         QString refusal;
         try {
-            saveFeeReductions(c.rows);
+            saveFeeReductions(gConn(), c.rows);
         } catch (const DbError& e) {
             refusal = e.message();
         }
         EXPECT_SAME(refusal, c.refusal);
         EXPECT_SAME(reductions(), before);
     }
-    EXPECT_EQ(saveFeeReductions({{11, Money(), Money()}, {13, Money::fromCents(12345), Money::fromCents(5)}}), 2);
+    EXPECT_EQ(saveFeeReductions(gConn(), {{11, Money(), Money()}, {13, Money::fromCents(12345), Money::fromCents(5)}}), 2);
     EXPECT_SAME(reductions(), QStringList({
                                   QStringLiteral("11|1000.00|0.00|0.00|5"), QStringLiteral("12|200.00|50.00|~|5"),
                                   QStringLiteral("13|1000.00|123.45|0.05|5"), QStringLiteral("14|~|~|~|5"),

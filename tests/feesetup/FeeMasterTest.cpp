@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include "db/Connection.h"
+#include "school/SessionContext.h"
 
 using namespace vx;
 using namespace vx::test;
@@ -80,21 +82,21 @@ TEST_F(FeeMasterTest, SavesWriteTheirRowsAndLinkOrCreateAccounts)
         QString query;
         QStringList expected;
     } cases[] = {
-        {"new term with its plan", [] { saveFeeTerm({0, QStringLiteral(" TERM III "), QStringLiteral("monthly"), false, 7}); },
+        {"new term with its plan", [] { saveFeeTerm(gConn(), {0, QStringLiteral(" TERM III "), QStringLiteral("monthly"), false, 7}); },
          QStringLiteral("select FeesTermName, FeesPlanid, Active, Userid from FeesTermMaster where FeesTermID = 3"),
          {QStringLiteral("TERM III|1|N|7")}},
         {"term edit keeps its plan", [] {
              exec(QStringLiteral("update FeesTermMaster set FeesPlanid = 1 where FeesTermID = 2"));
-             saveFeeTerm({2, QStringLiteral("term ii"), QString(), false, 8});
+             saveFeeTerm(gConn(), {2, QStringLiteral("term ii"), QString(), false, 8});
          },
          QStringLiteral("select FeesTermName, FeesPlanid, Active, Userid from FeesTermMaster where FeesTermID = 2"),
          {QStringLiteral("term ii|1|N|8")}},
-        {"head linking an account of another group", [] { saveFeeHead(head("BUS FEES", "bank charges ")); },
+        {"head linking an account of another group", [] { saveFeeHead(gConn(), vx::school::sessionContext(), head("BUS FEES", "bank charges ")); },
          QStringLiteral("select f.FeesName, f.ShortName, f.DefAmount, f.InTB, f.DispOrder, f.Acctid, a.AcctGroupid, "
                         "(select Value from AccessControl where Accessid = 'Accountid') "
                         "from FeesMaster f join AccountMaster a on a.Acctid = f.Acctid where f.FeesID = 3"),
          {QStringLiteral("BUS FEES|SF|1500.5|N|3|201|3|300")}},
-        {"head creating its account", [] { saveFeeHead(head("EXAM FEES", "EXAM FEES A/C")); },
+        {"head creating its account", [] { saveFeeHead(gConn(), vx::school::sessionContext(), head("EXAM FEES", "EXAM FEES A/C")); },
          QStringLiteral("select f.Acctid, a.AcctName, a.AcctGroupid, a.InTB, "
                         "(select Value from AccessControl where Accessid = 'Accountid') "
                         "from FeesMaster f join AccountMaster a on a.Acctid = f.Acctid where f.FeesID = 4"),
@@ -103,29 +105,29 @@ TEST_F(FeeMasterTest, SavesWriteTheirRowsAndLinkOrCreateAccounts)
              FeeHeadInput h = head("Tuition Fees", "TUITION A/C");
              h.editId = 1;
              h.defAmount = Money::fromCents(99);
-             saveFeeHead(h);
+             saveFeeHead(gConn(), vx::school::sessionContext(), h);
          },
          QStringLiteral("select FeesName, coalesce(DefAmount, -1), Acctid, InTB from FeesMaster where FeesID = 1"),
          {QStringLiteral("Tuition Fees|-1|101|N")}},
         {"fine slab replaced on the same range", [] {
-             saveFineSlab({QStringLiteral("lab fees"), 1, 10, Money(), Money::fromCents(500), 7});
-             saveFineSlab({QStringLiteral("LAB FEES"), 1, 10, Money::fromCents(250), Money(), 7});
-             saveFineSlab({QStringLiteral("LAB FEES"), 5, 20, Money(), Money::fromCents(1000), 7});
+             saveFineSlab(gConn(), {QStringLiteral("lab fees"), 1, 10, Money(), Money::fromCents(500), 7});
+             saveFineSlab(gConn(), {QStringLiteral("LAB FEES"), 1, 10, Money::fromCents(250), Money(), 7});
+             saveFineSlab(gConn(), {QStringLiteral("LAB FEES"), 5, 20, Money(), Money::fromCents(1000), 7});
          },
          QStringLiteral("select FeesID, FromDay, ToDay, FinePer, FineAmt from FeesFineMaster order by FromDay"),
          {QStringLiteral("2|1|10|2.50|0.00"), QStringLiteral("2|5|20|0.00|10.00")}},
         {"term dates replaced in the working year only", [] {
              exec(QStringLiteral("insert into FeesTermSetting (FeesTermid, EntryDate, LastDate, Studyyearid) "
                                  "values ('1', '2023-06-10', '2023-07-10', 2)"));
-             saveTermDates({QStringLiteral("term i"), QDate(2024, 6, 1), QDate(2024, 5, 1), 3, 7});
+             saveTermDates(gConn(), {QStringLiteral("term i"), QDate(2024, 6, 1), QDate(2024, 5, 1), 3, 7});
          },
          QStringLiteral("select FeesTermid, to_char(EntryDate, 'YYYY-MM-DD'), to_char(LastDate, 'YYYY-MM-DD'), Studyyearid "
                         "from FeesTermSetting where FeesTermid = '1' order by Studyyearid"),
          {QStringLiteral("1|2023-06-10|2023-07-10|2"), QStringLiteral("1|2024-06-01|2024-05-01|3")}},
-        {"plan", [] { saveFeePlan(QStringLiteral(" TERMLY ")); },
+        {"plan", [] { saveFeePlan(gConn(), QStringLiteral(" TERMLY ")); },
          QStringLiteral("select FeesPlanId, FeesPlanName from FeesPlan order by 1"),
          {QStringLiteral("1|MONTHLY"), QStringLiteral("2|TERMLY")}},
-        {"concession category", [] { saveConcessionCategory(QStringLiteral("SIBLING"), 7); },
+        {"concession category", [] { saveConcessionCategory(gConn(), QStringLiteral("SIBLING"), 7); },
          QStringLiteral("select concessid, concessName, userid from concessMaster order by 1"),
          {QStringLiteral("1|STAFF WARD|~"), QStringLiteral("2|SIBLING|7")}},
     };
@@ -145,26 +147,26 @@ TEST_F(FeeMasterTest, RefusalsWriteNothingAndLeaveTheCounter)
         std::function<void()> save;
         const char* refusal;
     } cases[] = {
-        {"empty term name", [] { saveFeeTerm({0, QStringLiteral("  "), QString(), true, 7}); }, "Enter Term FeesName"},
-        {"term name of another term", [] { saveFeeTerm({0, QStringLiteral("term i  "), QString(), true, 7}); }, kNameExists},
-        {"term renamed onto another", [] { saveFeeTerm({2, QStringLiteral("TERM I"), QString(), true, 7}); }, kNameExists},
-        {"empty fee name", [] { saveFeeHead(head(" ", "X A/C")); }, "Enter Fees Name"},
-        {"empty account name", [] { saveFeeHead(head("NEW FEES", " ")); }, "Enter Account Name"},
-        {"fee name of another head, new account", [] { saveFeeHead(head("Lab Fees ", "LAB A/C")); }, kNameExists},
-        {"no fee head for the slab", [] { saveFineSlab({QString(), 1, 5, Money(), Money::fromCents(100), 7}); },
+        {"empty term name", [] { saveFeeTerm(gConn(), {0, QStringLiteral("  "), QString(), true, 7}); }, "Enter Term FeesName"},
+        {"term name of another term", [] { saveFeeTerm(gConn(), {0, QStringLiteral("term i  "), QString(), true, 7}); }, kNameExists},
+        {"term renamed onto another", [] { saveFeeTerm(gConn(), {2, QStringLiteral("TERM I"), QString(), true, 7}); }, kNameExists},
+        {"empty fee name", [] { saveFeeHead(gConn(), vx::school::sessionContext(), head(" ", "X A/C")); }, "Enter Fees Name"},
+        {"empty account name", [] { saveFeeHead(gConn(), vx::school::sessionContext(), head("NEW FEES", " ")); }, "Enter Account Name"},
+        {"fee name of another head, new account", [] { saveFeeHead(gConn(), vx::school::sessionContext(), head("Lab Fees ", "LAB A/C")); }, kNameExists},
+        {"no fee head for the slab", [] { saveFineSlab(gConn(), {QString(), 1, 5, Money(), Money::fromCents(100), 7}); },
          "Select Fees Name"},
-        {"slab of no fee head", [] { saveFineSlab({QStringLiteral("GONE"), 1, 5, Money(), Money::fromCents(100), 7}); },
+        {"slab of no fee head", [] { saveFineSlab(gConn(), {QStringLiteral("GONE"), 1, 5, Money(), Money::fromCents(100), 7}); },
          "Invalid FeesName"},
-        {"slab without percent or amount", [] { saveFineSlab({QStringLiteral("LAB FEES"), 1, 5, Money(), Money(), 7}); },
+        {"slab without percent or amount", [] { saveFineSlab(gConn(), {QStringLiteral("LAB FEES"), 1, 5, Money(), Money(), 7}); },
          "Please Enter Fine Per or Fine Amount"},
-        {"no term for the dates", [] { saveTermDates({QString(), QDate(2024, 6, 1), QDate(2024, 7, 1), 3, 7}); },
+        {"no term for the dates", [] { saveTermDates(gConn(), {QString(), QDate(2024, 6, 1), QDate(2024, 7, 1), 3, 7}); },
          "Select Fees Team Name"},
-        {"dates of no term", [] { saveTermDates({QStringLiteral("TERM IX"), QDate(2024, 6, 1), QDate(2024, 7, 1), 3, 7}); },
+        {"dates of no term", [] { saveTermDates(gConn(), {QStringLiteral("TERM IX"), QDate(2024, 6, 1), QDate(2024, 7, 1), 3, 7}); },
          "Please Select Valid Fees Term"},
-        {"empty plan", [] { saveFeePlan(QString()); }, "Enter plan Name"},
-        {"plan name taken", [] { saveFeePlan(QStringLiteral("monthly ")); }, kNameExists},
-        {"empty concession category", [] { saveConcessionCategory(QStringLiteral(" "), 7); }, "Please Enter Concession Name"},
-        {"concession category taken", [] { saveConcessionCategory(QStringLiteral("Staff Ward"), 7); }, kNameExists},
+        {"empty plan", [] { saveFeePlan(gConn(), QString()); }, "Enter plan Name"},
+        {"plan name taken", [] { saveFeePlan(gConn(), QStringLiteral("monthly ")); }, kNameExists},
+        {"empty concession category", [] { saveConcessionCategory(gConn(), QStringLiteral(" "), 7); }, "Please Enter Concession Name"},
+        {"concession category taken", [] { saveConcessionCategory(gConn(), QStringLiteral("Staff Ward"), 7); }, kNameExists},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,8 +177,8 @@ TEST_F(FeeMasterTest, RefusalsWriteNothingAndLeaveTheCounter)
 
 TEST_F(FeeMasterTest, AccountProposalAndDefaultName)
 {
-    EXPECT_SAME(proposedAccountId(QStringLiteral("tuition a/c ")), QStringLiteral("101"));
-    EXPECT_SAME(proposedAccountId(QStringLiteral("NEW A/C")), QStringLiteral("301"));
+    EXPECT_SAME(proposedAccountId(gConn(), QStringLiteral("tuition a/c ")), QStringLiteral("101"));
+    EXPECT_SAME(proposedAccountId(gConn(), QStringLiteral("NEW A/C")), QStringLiteral("301"));
     EXPECT_SAME(setting(QStringLiteral("Accountid")), QStringLiteral("300"));
     EXPECT_EQ(defaultAccountName(QString(50, QLatin1Char('X'))).size(), 50);
     EXPECT_SAME(defaultAccountName(QStringLiteral(" GAMES ")), QStringLiteral("GAMES A/C"));

@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTableView>
+#include "db/Connection.h"
 
 using namespace vx;
 using namespace vx::test;
@@ -49,7 +50,7 @@ protected:
     static QString saveRefusal(const FeeStructureInput& in)
     {
         try {
-            saveFeeStructure(in);
+            saveFeeStructure(gConn(), in);
         } catch (const DbError& e) {
             return e.message();
         }
@@ -80,7 +81,7 @@ TEST_F(FeeStructureEntryTest, OneRowPerTickedCombination)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         exec(QStringLiteral("delete from FeesStructure"));
-        saveFeeStructure(c.in);
+        saveFeeStructure(gConn(), c.in);
         EXPECT_SAME(one(QStringLiteral("select count(*), count(distinct (FeesTermid, Feesid, ClassID, coalesce(SectionID, 0), "
                                        "Concessid)), count(*) filter (where SectionID is null), "
                                        "count(*) filter (where Concessid = 0) from FeesStructure")),
@@ -89,7 +90,7 @@ TEST_F(FeeStructureEntryTest, OneRowPerTickedCombination)
     // the section "VI" resolved within the section level
     EXPECT_EQ(count(QStringLiteral("FeesStructure"), QStringLiteral("SectionID = 52")), 0);
     exec(QStringLiteral("delete from FeesStructure"));
-    saveFeeStructure(input({1}, {1}, {QStringLiteral("VI")}, {QStringLiteral("VI")}));
+    saveFeeStructure(gConn(), input({1}, {1}, {QStringLiteral("VI")}, {QStringLiteral("VI")}));
     EXPECT_SAME(structure(), QStringList{QStringLiteral("1|1|41|52|0|||1500.00|2024-06-10|2024-07-10")});
 }
 
@@ -98,17 +99,17 @@ TEST_F(FeeStructureEntryTest, SavingAgainReplacesTheRowAndKeepsCents)
     FeeStructureInput in = input({1}, {2}, {QStringLiteral("VII")}, {}, {}, " 1,500.75 ");
     in.students = StudentKind::New;
     in.sex = SexKind::Female;
-    saveFeeStructure(in);
+    saveFeeStructure(gConn(), in);
     EXPECT_SAME(structure(), QStringList{QStringLiteral("1|2|42|0|0|N|F|1500.75|2024-06-10|2024-07-10")});
     exec(QStringLiteral("update FeesTermSetting set EntryDate = '2024-06-20' where FeesTermid = '1'"));
     in.amountText = QStringLiteral("2000");
-    saveFeeStructure(in);
+    saveFeeStructure(gConn(), in);
     EXPECT_SAME(structure(), QStringList{QStringLiteral("1|2|42|0|0|N|F|2000.00|2024-06-20|2024-07-10")});
 }
 
 TEST_F(FeeStructureEntryTest, RefusalsComeBeforeAnyRowIsWritten)
 {
-    saveFeeStructure(input({1}, {1}, {QStringLiteral("VI")}, {}));
+    saveFeeStructure(gConn(), input({1}, {1}, {QStringLiteral("VI")}, {}));
     const QStringList before = structure();
     const auto without = [](std::function<void(FeeStructureInput&)> change) {
         FeeStructureInput in = input({1, 2}, {1, 2}, {QStringLiteral("VI")}, {}, {}, "900");
@@ -141,7 +142,7 @@ protected:
     void SetUp() override
     {
         FeeStructureEntryTest::SetUp();
-        saveFeeStructure(input({1}, {1}, {QStringLiteral("VI")}, {}, {}, "500"));
+        saveFeeStructure(gConn(), input({1}, {1}, {QStringLiteral("VI")}, {}, {}, "500"));
         resetDues();
     }
 
@@ -213,7 +214,7 @@ TEST_F(FeeStructureKeysTest, UpdateOfARowNobodyMatchesSaysSo)
 {
     FeeStructureInput girls = input({2}, {2}, {QStringLiteral("VII")}, {}, {}, "70");
     girls.sex = SexKind::Female; // the class's students have no sex recorded
-    saveFeeStructure(girls);
+    saveFeeStructure(gConn(), girls);
     frmFeesStructureNew w;
     w.show();
     int row = -1;
@@ -234,20 +235,20 @@ TEST_F(FeeStructureKeysTest, TheDeleteServiceChecksTheRightItself)
     const int before = count(QStringLiteral("FeesStructure"));
     gCanDelete = false;
     try {
-        deleteFeeStructureRow(id);
+        deleteFeeStructureRow(gConn(), id);
         ADD_FAILURE() << "deleted";
     } catch (const DbError& e) {
         EXPECT_SAME(e.message(), QStringLiteral("Access Denied"));
     }
     EXPECT_EQ(count(QStringLiteral("FeesStructure")), before);
     gCanDelete = true;
-    deleteFeeStructureRow(id);
+    deleteFeeStructureRow(gConn(), id);
     EXPECT_EQ(count(QStringLiteral("FeesStructure")), before - 1);
 }
 
 TEST_F(FeeStructureKeysTest, DeleteNeedsTheRightAndRemovesTheListedRow)
 {
-    saveFeeStructure(input({2}, {2}, {QStringLiteral("VII")}, {}, {}, "70"));
+    saveFeeStructure(gConn(), input({2}, {2}, {QStringLiteral("VII")}, {}, {}, "70"));
     frmFeesStructureNew w;
     w.show();
     gCanDelete = false;

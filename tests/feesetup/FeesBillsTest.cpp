@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
+#include "db/Connection.h"
 
 using namespace vx;
 using namespace vx::feesetup;
@@ -50,7 +51,7 @@ protected:
     static QString refusalOf(const FeesBookInput& b)
     {
         try {
-            saveFeesBook(b);
+            saveFeesBook(gConn(), b);
         } catch (const DbError& e) {
             return e.message();
         }
@@ -71,14 +72,14 @@ protected:
 
 TEST_F(FeesBillsTest, NewBooksTakeTheNextIdAndAnEditedBookKeepsItsKeysAndOtherYears)
 {
-    EXPECT_EQ(saveFeesBook(book(QStringLiteral("  BUS BOOK  "), 0)), 2);
+    EXPECT_EQ(saveFeesBook(gConn(), book(QStringLiteral("  BUS BOOK  "), 0)), 2);
     // an edited book is updated in place: key columns stay, the number row of the year changes
-    EXPECT_EQ(saveFeesBook(book(QStringLiteral("School Book"), 25, 1)), 1);
+    EXPECT_EQ(saveFeesBook(gConn(), book(QStringLiteral("School Book"), 25, 1)), 1);
     // a book without a number row for the year gets one
     gStudyYearId = QStringLiteral("4");
     FeesBookInput later = book(QStringLiteral("BUS BOOK"), 0, 2);
     later.studyYearId = 4;
-    EXPECT_EQ(saveFeesBook(later), 2);
+    EXPECT_EQ(saveFeesBook(gConn(), later), 2);
 
     EXPECT_SAME(bookRows(), QStringList({QStringLiteral("1|School Book|NEW HEAD|LINE 1|1|65|2|66"),
                                          QStringLiteral("2|BUS BOOK|NEW HEAD|LINE 1|~|~|~|~")}));
@@ -126,7 +127,7 @@ TEST_F(FeesBillsTest, TwoWorkstationsAddingBooksGetTwoIds)
                                            QStringLiteral("insert into FeesBills (FeesBillsID, FeesBillsName) "
                                                           "values (?, 'THEIR BOOK')"));
         },
-        [&] { EXPECT_EQ(saveFeesBook(book(QStringLiteral("MY BOOK"), 0)), 3); });
+        [&] { EXPECT_EQ(saveFeesBook(gConn(), book(QStringLiteral("MY BOOK"), 0)), 3); });
     EXPECT_SAME(theirs, QString());
     EXPECT_SAME(rows(QStringLiteral("select FeesBillsID, FeesBillsName from FeesBills order by 1")),
                 QStringList({QStringLiteral("1|SCHOOL BOOK"), QStringLiteral("2|THEIR BOOK"), QStringLiteral("3|MY BOOK")}));
@@ -154,8 +155,8 @@ TEST_F(FeesBillsTest, AssigningMovesAFeeAndARefusalKeepsEveryAssignment)
     exec(QStringLiteral("insert into FeesBills (FeesBillsID, FeesBillsName) values (2, 'BUS BOOK')"));
     exec(QStringLiteral("insert into FeesMaster (FeesID, FeesName) values (1, 'TUITION FEES')"));
     exec(QStringLiteral("insert into OtherFeesMaster (OtherFeesID, OtherFeesName) values (1, 'UNIFORM')"));
-    assignFeesToBook(QStringLiteral("SCHOOL BOOK"), {QStringLiteral("TUITION FEES"), QStringLiteral("BUS FEES")}, 7);
-    assignFeesToBook(QStringLiteral(" bus book "), {QStringLiteral("BUS FEES"), QStringLiteral("UNIFORM")}, 7);
+    assignFeesToBook(gConn(), QStringLiteral("SCHOOL BOOK"), {QStringLiteral("TUITION FEES"), QStringLiteral("BUS FEES")}, 7);
+    assignFeesToBook(gConn(), QStringLiteral(" bus book "), {QStringLiteral("BUS FEES"), QStringLiteral("UNIFORM")}, 7);
     const QStringList assigned = rows(QStringLiteral("select FeesBillsID, FeesType, Feesid, userid from FeesBillsGroup "
                                                      "order by FeesType, Feesid"));
     EXPECT_SAME(assigned, QStringList({QStringLiteral("2|B|101|7"), QStringLiteral("2|O|1|7"),
@@ -174,7 +175,7 @@ TEST_F(FeesBillsTest, AssigningMovesAFeeAndARefusalKeepsEveryAssignment)
     for (const Case& c : cases) {
         QString refusal;
         try {
-            assignFeesToBook(c.bookName, c.fees, 7);
+            assignFeesToBook(gConn(), c.bookName, c.fees, 7);
         } catch (const DbError& e) {
             refusal = e.message();
         }

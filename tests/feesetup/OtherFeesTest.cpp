@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include "db/Connection.h"
 
 using namespace vx;
 using namespace vx::feesetup;
@@ -43,7 +44,7 @@ protected:
     static QString refusalOf(const OtherFeeHeadInput& h)
     {
         try {
-            saveOtherFeeHead(h);
+            saveOtherFeeHead(gConn(), h);
         } catch (const DbError& e) {
             return e.message();
         }
@@ -60,13 +61,13 @@ protected:
 
 TEST_F(OtherFeesTest, CreatesWithAnAccountAndRenamesBoth)
 {
-    EXPECT_TRUE(saveOtherFeeHead(head(QStringLiteral("  EXAM FEES  "))));
+    EXPECT_TRUE(saveOtherFeeHead(gConn(), head(QStringLiteral("  EXAM FEES  "))));
     OtherFeeHeadInput rename = head(QStringLiteral("Uniform Set"), 3);
     rename.defaultAmount = Money::fromCents(1);
     rename.inTrialBalance = true;
-    EXPECT_TRUE(saveOtherFeeHead(rename));
+    EXPECT_TRUE(saveOtherFeeHead(gConn(), rename));
     // a name of 50 characters, its account's too, is kept whole (a longer one is refused)
-    EXPECT_TRUE(saveOtherFeeHead(head(QString(50, QLatin1Char('L')))));
+    EXPECT_TRUE(saveOtherFeeHead(gConn(), head(QString(50, QLatin1Char('L')))));
     EXPECT_SAME(heads(), QStringList({
                              QStringLiteral("3|90|Uniform Set|SHORT|250|Y|Uniform Set|5|Y"),
                              QStringLiteral("4|501|EXAM FEES|SHORT|120.5|N|EXAM FEES|5|N"),
@@ -74,7 +75,7 @@ TEST_F(OtherFeesTest, CreatesWithAnAccountAndRenamesBoth)
                          }));
     EXPECT_EQ(test::setting(QStringLiteral("Accountid")), QStringLiteral("502"));
     // a head gone meanwhile: nothing to rename
-    EXPECT_FALSE(saveOtherFeeHead(head(QStringLiteral("GONE"), 9)));
+    EXPECT_FALSE(saveOtherFeeHead(gConn(), head(QStringLiteral("GONE"), 9)));
 }
 
 TEST_F(OtherFeesTest, RefusalsWriteNothingAndDrawNoAccount)

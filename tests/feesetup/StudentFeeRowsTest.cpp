@@ -14,6 +14,7 @@
 #include <atomic>
 #include <future>
 #include <thread>
+#include "db/Connection.h"
 
 using namespace vx;
 using namespace vx::test;
@@ -47,7 +48,7 @@ protected:
     static QString refusalOfSave(const QList<StudentFeeRow>& rows)
     {
         try {
-            saveStudentFeeRows(rows, kSchoolYear, 7);
+            saveStudentFeeRows(gConn(), rows, kSchoolYear, 7);
         } catch (const DbError& e) {
             return e.message();
         }
@@ -60,7 +61,7 @@ TEST_F(StudentFeeRowsTest, RewriteKeepsNumberAndReductionsAndTakesAmountAndDates
     StudentFeeRow undated = feeRow(1003, 43, "LAB FEES", "250.75");
     undated.entryDate = QDate();
     undated.lastDate = QDate();
-    saveStudentFeeRows({feeRow(1001, 41, "TUITION FEES", "1200.50"), undated}, kSchoolYear, 7);
+    saveStudentFeeRows(gConn(), {feeRow(1001, 41, "TUITION FEES", "1200.50"), undated}, kSchoolYear, 7);
     EXPECT_SAME(dueRows(), (QStringList{QStringLiteral("41|1200.50|100.00|50.00|2024-06-15|2024-07-15|7"),
                                         QStringLiteral("43|250.75|0.00|0.00|~|~|7"),
                                         QStringLiteral("44|1000.00|~|~|2024-06-10|2024-07-10|~")}));
@@ -112,7 +113,7 @@ TEST_F(StudentFeeRowsTest, ConcessionSavedWhileTheRowIsRewrittenSurvives)
         QSqlDatabase::removeDatabase(name);
     });
     updated.get_future().wait();
-    saveStudentFeeRows({feeRow(1001, 41, "TUITION FEES", "1200")}, kSchoolYear, 7);
+    saveStudentFeeRows(gConn(), {feeRow(1001, 41, "TUITION FEES", "1200")}, kSchoolYear, 7);
     mineDone = true;
     other.join();
     EXPECT_TRUE(blocked);

@@ -12,6 +12,8 @@
 
 #include <functional>
 #include <utility>
+#include "db/Connection.h"
+#include "school/SessionContext.h"
 
 using namespace vx;
 using namespace vx::test;
@@ -107,7 +109,7 @@ TEST_F(PostingTest, EverySaveThatPostsLeavesEachReferenceBalanced)
     application.receiptDate = QDate(2024, 7, 23);
     application.feeText = QStringLiteral("75");
     application.studentName = QStringLiteral("DEVI");
-    students::saveApplication(application, false, kDuesYear, 7);
+    students::saveApplication(gConn(), vx::school::sessionContext(), application, false, kDuesYear, 7);
     // a voucher, saved again under a new reference
     accounts::VoucherInput voucher;
     voucher.date = QDate(2024, 7, 24);
@@ -117,9 +119,9 @@ TEST_F(PostingTest, EverySaveThatPostsLeavesEachReferenceBalanced)
     line.narration = QStringLiteral("deposit");
     line.pay = QStringLiteral("CASH");
     voucher.lines = {line};
-    voucher.loadedRefno = accounts::saveVoucher(voucher).tranRefno;
+    voucher.loadedRefno = accounts::saveVoucher(gConn(), vx::school::sessionContext(), voucher).tranRefno;
     gCanEdit = true;
-    accounts::saveVoucher(voucher);
+    accounts::saveVoucher(gConn(), vx::school::sessionContext(), voucher);
     gCanEdit = false;
 
     // a library return with a late fine: the BR pair

@@ -18,6 +18,8 @@
 
 #include <QSet>
 #include <functional>
+#include "db/Connection.h"
+#include "school/SessionContext.h"
 
 using namespace vx;
 using namespace vx::test;
@@ -88,7 +90,7 @@ protected:
             in.receiptDate = kDay;
             in.feeText = QStringLiteral("25.00");
             in.studentName = QStringLiteral("DEVI");
-            const students::SavedApplication s = students::saveApplication(in, true, kDuesYear, 7);
+            const students::SavedApplication s = students::saveApplication(gConn(), vx::school::sessionContext(), in, true, kDuesYear, 7);
             return {s.tranRefno, QString::number(s.receiptNo)};
         }
         case ReceiptKind::Certificate: {
@@ -116,7 +118,7 @@ protected:
             in.issueDate = kDay;
             in.studentNo = kDuesStudent;
             in.lines = {{1, 1, QStringLiteral("2"), 0}};
-            const stock::IssueSaved s = stock::saveStockIssue(context(), in);
+            const stock::IssueSaved s = stock::saveStockIssue(gConn(), context(), in);
             return {s.tranRefno, QString::number(s.issueNo)};
         }
         }

@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include "db/Connection.h"
+#include "school/SessionContext.h"
 
 using namespace vx;
 using namespace vx::shell;
@@ -346,13 +348,13 @@ TEST_F(UserServiceTest, SavesAndRefusalsInTurn)
         SCOPED_TRACE(c.what);
         const int before = queryValue(gConn(), QStringLiteral("select count(*) from usermaster")).toInt();
         if (c.refusal.isEmpty()) {
-            EXPECT_EQ(saveUser(c.user), c.savedId);
+            EXPECT_EQ(saveUser(gConn(), vx::school::sessionContext(), c.user), c.savedId);
             EXPECT_EQ(queryValue(gConn(), QStringLiteral("select username from usermaster where userid = ?"), {c.savedId})
                           .toString(),
                       c.user.name);
         } else {
             try {
-                saveUser(c.user);
+                saveUser(gConn(), vx::school::sessionContext(), c.user);
                 ADD_FAILURE() << "saved";
             } catch (const DbError& e) {
                 EXPECT_EQ(e.message(), c.refusal);
@@ -376,7 +378,7 @@ TEST_F(UserServiceTest, TheNewIdIsTakenUnderTheTableLock)
             execQuery(db, QStringLiteral("insert into usermaster (userid, username, password, Active) "
                                          "values (3, 'Remote', '', 'Y')"));
         },
-        [] { EXPECT_EQ(saveUser({.id = 0, .name = QStringLiteral("Local")}), 4); });
+        [] { EXPECT_EQ(saveUser(gConn(), vx::school::sessionContext(), {.id = 0, .name = QStringLiteral("Local")}), 4); });
     ASSERT_TRUE(otherError.isEmpty()) << qPrintable(otherError);
     EXPECT_EQ(queryValue(gConn(), QStringLiteral("select username from usermaster where userid = 3")).toString(),
               QStringLiteral("Remote"));
@@ -384,9 +386,9 @@ TEST_F(UserServiceTest, TheNewIdIsTakenUnderTheTableLock)
 
 TEST_F(UserServiceTest, WindowColoursAreStoredForTheirUserOnly)
 {
-    saveUserColor(2, UserColor::Back, QStringLiteral("12632256"));
-    saveUserColor(2, UserColor::Font, QStringLiteral("255"));
-    saveUserColor(2, UserColor::Back, QStringLiteral("65280")); // the later choice wins
+    saveUserColor(gConn(), 2, UserColor::Back, QStringLiteral("12632256"));
+    saveUserColor(gConn(), 2, UserColor::Font, QStringLiteral("255"));
+    saveUserColor(gConn(), 2, UserColor::Back, QStringLiteral("65280")); // the later choice wins
     gUserId = QStringLiteral("2");
     gBackColor.clear();
     gForeColor.clear();

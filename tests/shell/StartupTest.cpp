@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QToolButton>
+#include "db/Connection.h"
 
 using namespace vx;
 using namespace vx::shell;
@@ -252,7 +253,7 @@ TEST_F(StartupTest, AdministratorSeesEverythingAndAdminUse)
 
 TEST_F(StartupTest, HiddenStudentEntryHidesTheStudentButton)
 {
-    RebuildUserMenus(999);
+    RebuildUserMenus(gConn(), 999);
     grant(2, QStringLiteral("mnuApplicationEntry"), QStringLiteral("mnuStudentEntryHead"));
     loginAs(QStringLiteral("Clerk"), QStringLiteral("pass2"));
     pressOnYear();

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QToolButton>
+#include "db/Connection.h"
 
 using namespace vx;
 using namespace vx::shell;
@@ -47,7 +48,7 @@ TEST_F(UserMenusTest, RebuildWritesEveryEntryUnderItsHead)
 {
     MDIVexaroEdu main;
     grant(5, QStringLiteral("stale"), QStringLiteral("mnuMaster"));
-    RebuildUserMenus(5);
+    RebuildUserMenus(gConn(), 5);
     const QStringList rows = userMenuRows(5);
     EXPECT_EQ(rows.size(), entryCountWithoutExit());
     EXPECT_FALSE(rows.contains(QStringLiteral("mnuMaster/stale")));
@@ -65,7 +66,7 @@ TEST_F(UserMenusTest, RebuildWritesEveryEntryUnderItsHead)
 
 TEST_F(UserMenusTest, UserWithTwoRowsSeesExactlyThoseEntriesAndTheirHeads)
 {
-    RebuildUserMenus(999);
+    RebuildUserMenus(gConn(), 999);
     grant(5, QStringLiteral("mnuDayBookEntry"), QStringLiteral("mnuTransaction"));
     grant(5, QStringLiteral("mnuBusComer"), QStringLiteral("mnuStudentAddtHead"), QStringLiteral("Bus Users"));
     gUserId = QStringLiteral("5");
@@ -111,7 +112,7 @@ TEST_F(UserMenusTest, UserWithoutRowsGetsTheCompleteMenu)
 
 TEST_F(UserMenusTest, AFailedReadIsThrownAndGrantsNothing)
 {
-    RebuildUserMenus(999);
+    RebuildUserMenus(gConn(), 999);
     grant(5, QStringLiteral("mnuDayBookEntry"), QStringLiteral("mnuTransaction"));
     grant(5, QStringLiteral("mnuBusComer"), QStringLiteral("mnuStudentAddtHead"));
     // user 5's rows fail part-way through the read
@@ -153,7 +154,7 @@ TEST_F(UserMenusTest, MissingUserMenuTableKeepsTheDesignMenu)
 
 TEST_F(UserMenusTest, EmptyCatalogueEndsTheProgram)
 {
-    RebuildUserMenus(999);
+    RebuildUserMenus(gConn(), 999);
     runQuery(QStringLiteral("delete from MenuHead"));
     gUserId = QStringLiteral("5");
     MDIVexaroEdu main;
@@ -162,7 +163,7 @@ TEST_F(UserMenusTest, EmptyCatalogueEndsTheProgram)
 
 TEST_F(UserMenusTest, ToolbarButtonsFollowTheirMenuEntries)
 {
-    RebuildUserMenus(999);
+    RebuildUserMenus(gConn(), 999);
     grant(5, QStringLiteral("mnuStudentRelieveEntry"), QStringLiteral("mnuStudentEntryHead"));
     grant(5, QStringLiteral("mnuStudentFeesCollection"), QStringLiteral("mnuTransaction"));
     setSetting(QStringLiteral("AllCollection"), QStringLiteral("N"));

@@ -5,6 +5,8 @@
 #include "school/DateLock.h"
 #include "shell/MDIVexaroEdu.h"
 #include "shell/frmYearSelect.h"
+#include "db/Connection.h"
+#include "school/SessionContext.h"
 
 using namespace vx;
 using namespace vx::shell;
@@ -238,17 +240,17 @@ protected:
 TEST_F(DateLockTest, LockMovesForwardOnly)
 {
     gStudyYearId = QStringLiteral("4");
-    lockEntryDate(QDate(2024, 6, 15));
+    lockEntryDate(gConn(), vx::school::sessionContext(), QDate(2024, 6, 15));
     EXPECT_EQ(lockRows(), QStringList{QStringLiteral("2024-06-15 Y 4")});
-    lockEntryDate(QDate(2024, 6, 20));
-    lockEntryDate(QDate(2024, 6, 20));
+    lockEntryDate(gConn(), vx::school::sessionContext(), QDate(2024, 6, 20));
+    lockEntryDate(gConn(), vx::school::sessionContext(), QDate(2024, 6, 20));
     EXPECT_EQ(lockRows(), QStringList{QStringLiteral("2024-06-20 Y 4")});
-    lockEntryDate(QDate(2024, 6, 1)); // never back
+    lockEntryDate(gConn(), vx::school::sessionContext(), QDate(2024, 6, 1)); // never back
     EXPECT_EQ(lockRows(), QStringList{QStringLiteral("2024-06-20 Y 4")});
     // A lock not in force is moved but stays not in force; another year is not touched.
     runQuery(QStringLiteral("insert into LockDetail (LockDate, LockStatus, Studyyearid) values ('2024-01-01', 'N', 5)"));
     gStudyYearId = QStringLiteral("5");
-    lockEntryDate(QDate(2024, 7, 1));
+    lockEntryDate(gConn(), vx::school::sessionContext(), QDate(2024, 7, 1));
     EXPECT_EQ(lockRows(), (QStringList{QStringLiteral("2024-06-20 Y 4"), QStringLiteral("2024-07-01 N 5")}));
     EXPECT_TRUE(IsDateUnlocked(gConn(), 5, QDate(2024, 1, 1)));
 }
@@ -263,7 +265,7 @@ TEST_F(DateLockTest, TwoWorkstationsLockingAtOnceLeaveOneRow)
             execQuery(db, QStringLiteral("insert into LockDetail (LockDate, LockStatus, StudyYearid) values (?, 'Y', 4)"),
                       {QDate(2024, 6, 10)});
         },
-        [] { lockEntryDate(QDate(2024, 6, 15)); });
+        [] { lockEntryDate(gConn(), vx::school::sessionContext(), QDate(2024, 6, 15)); });
     EXPECT_TRUE(other.isEmpty()) << other.toStdString();
     EXPECT_EQ(lockRows(), QStringList{QStringLiteral("2024-06-15 Y 4")});
 }
@@ -285,7 +287,7 @@ TEST_F(DateLockTest, IsDateUnlockedBeforeOnAndAfterTheLock)
 {
     EXPECT_TRUE(IsDateUnlocked(gConn(), 4, QDate(2000, 1, 1))); // no lock at all
     gStudyYearId = QStringLiteral("4");
-    lockEntryDate(QDate(2024, 6, 15));
+    lockEntryDate(gConn(), vx::school::sessionContext(), QDate(2024, 6, 15));
     gStudyYearId = QStringLiteral("9"); // the year asked about counts, not the session's
     const std::pair<QDate, bool> cases[] = {
         {QDate(2024, 6, 14), false}, {QDate(2024, 6, 15), false}, {QDate(2024, 6, 16), true}, {QDate(2025, 1, 1), true}};

@@ -8,6 +8,7 @@
 
 #include <QListWidget>
 #include <QRadioButton>
+#include "db/Connection.h"
 
 using namespace vx;
 using namespace vx::test;
@@ -31,9 +32,9 @@ protected:
             u.location = QLatin1String(location);
             return u;
         };
-        saveMaterialKind(clerk(), {0, QStringLiteral("Bench"), QStringLiteral("Furniture"), QString(), QString(),
+        saveMaterialKind(gConn(), clerk(), {0, QStringLiteral("Bench"), QStringLiteral("Furniture"), QString(), QString(),
                                    {unit(1, "B-1", "100", "Hall"), unit(2, "B-2", "100", "Hall"), unit(3, "B-3", "250", "Lab")}});
-        saveMaterialKind(clerk(), {0, QStringLiteral("Chair"), QStringLiteral("Seating"), QString(), QString(),
+        saveMaterialKind(gConn(), clerk(), {0, QStringLiteral("Chair"), QStringLiteral("Seating"), QString(), QString(),
                                    {unit(1, "C-1", "40", "Store")}});
         sql("delete from MatLocation where MatLocationName = 'Store'");
         WriteOffInput w;
@@ -41,16 +42,16 @@ protected:
         w.matNo = QStringLiteral("B-2");
         w.kind = WriteOff::Damage;
         w.issueDate = QDate(2026, 7, 1);
-        saveWriteOff(clerk(), w);
+        saveWriteOff(gConn(), clerk(), w);
         w.kindId = 2;
         w.matNo = QStringLiteral("C-1");
         w.kind = WriteOff::Issued;
-        saveWriteOff(clerk(), w);
+        saveWriteOff(gConn(), clerk(), w);
         w.kindId = 1;
         w.matNo = QStringLiteral("B-3");
         w.kind = WriteOff::Service;
         w.dueDate = QDate(2026, 8, 15);
-        saveWriteOff(clerk(), w);
+        saveWriteOff(gConn(), clerk(), w);
         MessageService::instance().clearShown();
     }
 };

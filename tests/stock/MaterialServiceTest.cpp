@@ -3,6 +3,7 @@
 #include "db/AccessSettings.h"
 #include "shell/ShellTestSupport.h"
 #include "stock/MaterialService.h"
+#include "db/Connection.h"
 
 using namespace vx;
 using namespace vx::test;
@@ -60,11 +61,11 @@ WriteOffInput writeOff(WriteOff k, const char* matNo, qint64 kindId = 1)
 
 TEST_F(MaterialServiceTest, KindsTakeTheNextNumberAndReuseNamesInAnyCase)
 {
-    EXPECT_EQ(proposeKindId(), 1);
-    EXPECT_EQ(saveMaterialKind(clerk(), kind("Bench", {unitRow(1, "B-1"), unitRow(2, "B-2")})), 1);
+    EXPECT_EQ(proposeKindId(gConn()), 1);
+    EXPECT_EQ(saveMaterialKind(gConn(), clerk(), kind("Bench", {unitRow(1, "B-1"), unitRow(2, "B-2")})), 1);
     MatKindInput other = kind("BENCH", {unitRow(1, "B-3", "lab 1")});
     other.head = QStringLiteral("FURNITURE");
-    EXPECT_EQ(saveMaterialKind(clerk(), other), 2);
+    EXPECT_EQ(saveMaterialKind(gConn(), clerk(), other), 2);
     EXPECT_EQ(kindRows(), (QStringList{"1|Bench|Furniture", "2|Bench|Furniture"}));
     EXPECT_EQ(unitRows(), (QStringList{"1|B-1|1500.50|2026-06-05|1", "1|B-2|1500.50|2026-06-05|1", "2|B-3|1500.50|2026-06-05|1"}));
     EXPECT_EQ(rowsOf("select count(*) from MatLocation"), QStringList{"1"});
@@ -73,8 +74,8 @@ TEST_F(MaterialServiceTest, KindsTakeTheNextNumberAndReuseNamesInAnyCase)
 
 TEST_F(MaterialServiceTest, RefusalsWriteNothing)
 {
-    ASSERT_EQ(saveMaterialKind(clerk(), kind("Bench", {unitRow(1, "B-1"), unitRow(2, "B-2")})), 1);
-    ASSERT_EQ(saveWriteOff(clerk(), writeOff(WriteOff::Damage, "B-2")).issueNo, 1);
+    ASSERT_EQ(saveMaterialKind(gConn(), clerk(), kind("Bench", {unitRow(1, "B-1"), unitRow(2, "B-2")})), 1);
+    ASSERT_EQ(saveWriteOff(gConn(), clerk(), writeOff(WriteOff::Damage, "B-2")).issueNo, 1);
     auto badDate = unitRow(2, "C-2");
     badDate.purDate = QStringLiteral("31/02/2026");
     auto emptyWarranty = unitRow(3, "C-3");
@@ -101,7 +102,7 @@ TEST_F(MaterialServiceTest, RefusalsWriteNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(refusalOf([&] { saveMaterialKind(clerk(), c.input); }), c.refusal);
+        EXPECT_EQ(refusalOf([&] { saveMaterialKind(gConn(), clerk(), c.input); }), c.refusal);
     }
     EXPECT_EQ(kindRows(), QStringList{"1|Bench|Furniture"});
     EXPECT_EQ(unitRows(), (QStringList{"1|B-1|1500.50|2026-06-05|1", "1|B-2|1500.50|2026-06-05|0"}));
@@ -110,23 +111,23 @@ TEST_F(MaterialServiceTest, RefusalsWriteNothing)
 
 TEST_F(MaterialServiceTest, EditKeepsTheNumberAndRewritesHeldUnits)
 {
-    ASSERT_EQ(saveMaterialKind(clerk(), kind("Bench", {unitRow(1, "B-1"), unitRow(2, "B-2")})), 1);
-    ASSERT_EQ(saveMaterialKind(clerk(), kind("Chair", {unitRow(1, "C-1")})), 2);
+    ASSERT_EQ(saveMaterialKind(gConn(), clerk(), kind("Bench", {unitRow(1, "B-1"), unitRow(2, "B-2")})), 1);
+    ASSERT_EQ(saveMaterialKind(gConn(), clerk(), kind("Chair", {unitRow(1, "C-1")})), 2);
     gCanEdit = false;
-    EXPECT_EQ(refusalOf([] { loadMaterialKind(1); }), QStringLiteral("Access Denied"));
+    EXPECT_EQ(refusalOf([] { loadMaterialKind(gConn(), 1); }), QStringLiteral("Access Denied"));
     gCanEdit = true;
-    const std::optional<LoadedMatKind> loaded = loadMaterialKind(1);
+    const std::optional<LoadedMatKind> loaded = loadMaterialKind(gConn(), 1);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->material, QStringLiteral("Bench"));
     ASSERT_EQ(loaded->units.size(), 2);
     EXPECT_EQ(loaded->units.at(1).purDate, QStringLiteral("05/06/2026"));
     EXPECT_EQ(loaded->units.at(1).cost, QStringLiteral("1500.50"));
-    EXPECT_FALSE(loadMaterialKind(9));
+    EXPECT_FALSE(loadMaterialKind(gConn(), 9));
     gCanEdit = false;
 
     MatUnitInput changed = unitRow(1, "B-1");
     changed.cost = QStringLiteral("99");
-    EXPECT_EQ(saveMaterialKind(clerk(), kind("Long Bench", {changed, unitRow(2, "B-4")}, 1)), 1);
+    EXPECT_EQ(saveMaterialKind(gConn(), clerk(), kind("Long Bench", {changed, unitRow(2, "B-4")}, 1)), 1);
     EXPECT_EQ(kindRows(), (QStringList{"1|Long Bench|Furniture", "2|Chair|Furniture"}));
     EXPECT_EQ(unitRows(), (QStringList{"1|B-1|99.00|2026-06-05|1", "1|B-2|1500.50|2026-06-05|1", "1|B-4|1500.50|2026-06-05|1",
                                        "2|C-1|1500.50|2026-06-05|1"}));
@@ -134,19 +135,19 @@ TEST_F(MaterialServiceTest, EditKeepsTheNumberAndRewritesHeldUnits)
 
 TEST_F(MaterialServiceTest, WriteOffsTakeTheirNumberAndServiceDoesNot)
 {
-    ASSERT_EQ(saveMaterialKind(clerk(), kind("Bench", {unitRow(1, "B-1"), unitRow(2, "B-2"), unitRow(3, "B-3")})), 1);
-    const WriteOffSaved s1 = saveWriteOff(clerk(), writeOff(WriteOff::Service, "B-1"));
-    const WriteOffSaved s2 = saveWriteOff(clerk(), writeOff(WriteOff::Service, "B-1"));
+    ASSERT_EQ(saveMaterialKind(gConn(), clerk(), kind("Bench", {unitRow(1, "B-1"), unitRow(2, "B-2"), unitRow(3, "B-3")})), 1);
+    const WriteOffSaved s1 = saveWriteOff(gConn(), clerk(), writeOff(WriteOff::Service, "B-1"));
+    const WriteOffSaved s2 = saveWriteOff(gConn(), clerk(), writeOff(WriteOff::Service, "B-1"));
     EXPECT_EQ(s1.issueNo, 1);
     EXPECT_EQ(s2.issueNo, 1);
     EXPECT_NE(s1.tranRefno, s2.tranRefno);
-    EXPECT_EQ(saveWriteOff(clerk(), writeOff(WriteOff::Issued, "B-2")).issueNo, 1);
-    EXPECT_EQ(saveWriteOff(clerk(), writeOff(WriteOff::Wastage, "B-1")).issueNo, 2);
+    EXPECT_EQ(saveWriteOff(gConn(), clerk(), writeOff(WriteOff::Issued, "B-2")).issueNo, 1);
+    EXPECT_EQ(saveWriteOff(gConn(), clerk(), writeOff(WriteOff::Wastage, "B-1")).issueNo, 2);
     // a unit no longer held, an unknown unit and a unit under another kind number are refused
-    EXPECT_EQ(refusalOf([] { saveWriteOff(clerk(), writeOff(WriteOff::Damage, "B-2")); }), QStringLiteral("Please Select Valid Mat. No"));
-    EXPECT_EQ(refusalOf([] { saveWriteOff(clerk(), writeOff(WriteOff::Service, "B-2")); }), QStringLiteral("Please Select Valid Mat. No"));
-    EXPECT_EQ(refusalOf([] { saveWriteOff(clerk(), writeOff(WriteOff::Damage, "X-9")); }), QStringLiteral("Please Select Valid Mat. No"));
-    EXPECT_EQ(refusalOf([] { saveWriteOff(clerk(), writeOff(WriteOff::Damage, "B-3", 2)); }), QStringLiteral("Please Select Valid Mat. No"));
+    EXPECT_EQ(refusalOf([] { saveWriteOff(gConn(), clerk(), writeOff(WriteOff::Damage, "B-2")); }), QStringLiteral("Please Select Valid Mat. No"));
+    EXPECT_EQ(refusalOf([] { saveWriteOff(gConn(), clerk(), writeOff(WriteOff::Service, "B-2")); }), QStringLiteral("Please Select Valid Mat. No"));
+    EXPECT_EQ(refusalOf([] { saveWriteOff(gConn(), clerk(), writeOff(WriteOff::Damage, "X-9")); }), QStringLiteral("Please Select Valid Mat. No"));
+    EXPECT_EQ(refusalOf([] { saveWriteOff(gConn(), clerk(), writeOff(WriteOff::Damage, "B-3", 2)); }), QStringLiteral("Please Select Valid Mat. No"));
 
     EXPECT_EQ(rowsOf("select MatNo || '|' || DemageType || '|' || IssueNo || '|' || Remarks from MatDetailStockIssue order by IssueNo"),
               (QStringList{"B-2|I|1|broken leg", "B-1|W|2|broken leg"}));
@@ -158,16 +159,16 @@ TEST_F(MaterialServiceTest, WriteOffsTakeTheirNumberAndServiceDoesNot)
 
 TEST_F(MaterialServiceTest, ReturnsShareOneReceiptNumber)
 {
-    ASSERT_EQ(saveMaterialKind(clerk(), kind("Bench", {unitRow(1, "B-1"), unitRow(2, "B-2"), unitRow(3, "B-3")})), 1);
-    const QString r1 = saveWriteOff(clerk(), writeOff(WriteOff::Service, "B-1")).tranRefno;
-    const QString r2 = saveWriteOff(clerk(), writeOff(WriteOff::Service, "B-2")).tranRefno;
-    const QString r3 = saveWriteOff(clerk(), writeOff(WriteOff::Service, "B-3")).tranRefno;
+    ASSERT_EQ(saveMaterialKind(gConn(), clerk(), kind("Bench", {unitRow(1, "B-1"), unitRow(2, "B-2"), unitRow(3, "B-3")})), 1);
+    const QString r1 = saveWriteOff(gConn(), clerk(), writeOff(WriteOff::Service, "B-1")).tranRefno;
+    const QString r2 = saveWriteOff(gConn(), clerk(), writeOff(WriteOff::Service, "B-2")).tranRefno;
+    const QString r3 = saveWriteOff(gConn(), clerk(), writeOff(WriteOff::Service, "B-3")).tranRefno;
     const qint64 next = proposeReturnNo();
-    EXPECT_EQ(refusalOf([] { saveServiceReturn(clerk(), {}, QDate(2026, 7, 9)); }), QStringLiteral("Nothing to save"));
+    EXPECT_EQ(refusalOf([] { saveServiceReturn(gConn(), clerk(), {}, QDate(2026, 7, 9)); }), QStringLiteral("Nothing to save"));
     EXPECT_EQ(proposeReturnNo(), next);
-    EXPECT_EQ(saveServiceReturn(clerk(), {r1, r3}, QDate(2026, 7, 9)), next);
+    EXPECT_EQ(saveServiceReturn(gConn(), clerk(), {r1, r3}, QDate(2026, 7, 9)), next);
     // a record already back keeps its receipt
-    EXPECT_EQ(saveServiceReturn(clerk(), {r1, r2}, QDate(2026, 7, 10)), next + 1);
+    EXPECT_EQ(saveServiceReturn(gConn(), clerk(), {r1, r2}, QDate(2026, 7, 10)), next + 1);
     EXPECT_EQ(rowsOf("select IssTranrefno || '|' || RecpNo || '|' || to_char(RecpDate, 'DD') || '|' || Status "
                      "from MatDetailStockServiceDet order by IssTranrefno"),
               (QStringList{r1 + "|" + QString::number(next) + "|09|Y", r2 + "|" + QString::number(next + 1) + "|10|Y",
@@ -177,11 +178,11 @@ TEST_F(MaterialServiceTest, ReturnsShareOneReceiptNumber)
 
 TEST_F(MaterialServiceTest, PickersFilterByTheChosenLevelsAndListHeldUnits)
 {
-    ASSERT_EQ(saveMaterialKind(clerk(), kind("Bench", {unitRow(1, "B-1"), unitRow(2, "B-2", "Hall")})), 1);
+    ASSERT_EQ(saveMaterialKind(gConn(), clerk(), kind("Bench", {unitRow(1, "B-1"), unitRow(2, "B-2", "Hall")})), 1);
     MatKindInput chair = kind("Chair", {unitRow(1, "C-1", "Hall")});
     chair.head = QStringLiteral("Seating");
-    ASSERT_EQ(saveMaterialKind(clerk(), chair), 2);
-    saveWriteOff(clerk(), writeOff(WriteOff::Issued, "B-1"));
+    ASSERT_EQ(saveMaterialKind(gConn(), clerk(), chair), 2);
+    saveWriteOff(gConn(), clerk(), writeOff(WriteOff::Issued, "B-1"));
     auto firstColumn = [](const BoundSql& s) {
         QSqlQuery q = runQuery(s.sql, s.values);
         QStringList out;
@@ -209,7 +210,7 @@ TEST_F(MaterialServiceTest, TwoWorkstationsAddingKindsKeepBoth)
             shelltest::insertNextUnderLock(db, QStringLiteral("MatDetail"), QStringLiteral("MatDetailid"),
                                            QStringLiteral("insert into MatDetail (MatDetailid, Userid) values (?, 1)"));
         },
-        [] { EXPECT_EQ(saveMaterialKind(clerk(), kind("Mine", {})), 2); });
+        [] { EXPECT_EQ(saveMaterialKind(gConn(), clerk(), kind("Mine", {})), 2); });
     EXPECT_TRUE(theirs.isEmpty()) << theirs.toStdString();
     EXPECT_EQ(rowsOf("select MatDetailid || '|' || coalesce(MatMasterid, 0) from MatDetail order by 1"),
               (QStringList{"1|0", "2|1"}));
@@ -217,14 +218,14 @@ TEST_F(MaterialServiceTest, TwoWorkstationsAddingKindsKeepBoth)
 
 TEST_F(MaterialServiceTest, TwoWorkstationsWritingOffTakeTwoNumbers)
 {
-    ASSERT_EQ(saveMaterialKind(clerk(), kind("Bench", {unitRow(1, "B-1")})), 1);
+    ASSERT_EQ(saveMaterialKind(gConn(), clerk(), kind("Bench", {unitRow(1, "B-1")})), 1);
     const QString theirs = shelltest::raceAnotherWorkstation(
         tdb,
         [](QSqlDatabase& db) {
             shelltest::insertNextUnderLock(db, QStringLiteral("MatDetailStockIssue"), QStringLiteral("IssueNo"),
                                            QStringLiteral("insert into MatDetailStockIssue (IssueNo, MatNo, Userid) values (?, 'Z', 1)"));
         },
-        [] { EXPECT_EQ(saveWriteOff(clerk(), writeOff(WriteOff::Damage, "B-1")).issueNo, 2); });
+        [] { EXPECT_EQ(saveWriteOff(gConn(), clerk(), writeOff(WriteOff::Damage, "B-1")).issueNo, 2); });
     EXPECT_TRUE(theirs.isEmpty()) << theirs.toStdString();
 }
 

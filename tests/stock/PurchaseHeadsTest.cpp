@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include "db/Connection.h"
 
 using namespace vx;
 using namespace vx::test;
@@ -26,8 +27,8 @@ QStringList heads()
 TEST_F(PurchaseHeadsTest, HeadsTakeNumbersTypesAndAccounts)
 {
     const qint64 accounts = rowsOf("select count(*) from AccountMaster").value(0).toLongLong();
-    EXPECT_EQ(saveOtherHead(clerk(), QStringLiteral("Freight"), HeadType::Addition), 1);
-    EXPECT_EQ(saveOtherHead(clerk(), QStringLiteral("Freight"), HeadType::Deduction), 2); // names may repeat
+    EXPECT_EQ(saveOtherHead(gConn(), clerk(), QStringLiteral("Freight"), HeadType::Addition), 1);
+    EXPECT_EQ(saveOtherHead(gConn(), clerk(), QStringLiteral("Freight"), HeadType::Deduction), 2); // names may repeat
     EXPECT_EQ(heads(), (QStringList{"1|Freight|A|Freight|5", "2|Freight|D|Freight|5"}));
     EXPECT_EQ(rowsOf("select count(*) from AccountMaster").value(0).toLongLong(), accounts + 2);
 }
@@ -47,9 +48,9 @@ TEST_F(PurchaseHeadsTest, RefusalsLeaveNoAccount)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(refusalOf([&] { saveOtherHead(clerk(), QLatin1String(c.name), c.type); }), QLatin1String(c.refusal));
+        EXPECT_EQ(refusalOf([&] { saveOtherHead(gConn(), clerk(), QLatin1String(c.name), c.type); }), QLatin1String(c.refusal));
     }
-    EXPECT_FALSE(refusalOf([] { saveOtherHead(clerk(), QString(31, QLatin1Char('x')), HeadType::Addition); }).isEmpty());
+    EXPECT_FALSE(refusalOf([] { saveOtherHead(gConn(), clerk(), QString(31, QLatin1Char('x')), HeadType::Addition); }).isEmpty());
     EXPECT_EQ(heads(), QStringList());
     EXPECT_EQ(rowsOf("select count(*) from AccountMaster"), accounts);
     EXPECT_EQ(GetAccessSetting(QStringLiteral("Accountid"), QString()), counter);
@@ -64,7 +65,7 @@ TEST_F(PurchaseHeadsTest, TwoWorkstationsAddingHeadsKeepBoth)
                                            QStringLiteral("insert into OtherMaster (Otherid, OtherName, Acctid, OtherType) "
                                                           "values (?, 'Theirs', 'X1', 'A')"));
         },
-        [] { EXPECT_EQ(saveOtherHead(clerk(), QStringLiteral("Mine"), HeadType::Deduction), 2); });
+        [] { EXPECT_EQ(saveOtherHead(gConn(), clerk(), QStringLiteral("Mine"), HeadType::Deduction), 2); });
     EXPECT_TRUE(theirs.isEmpty()) << theirs.toStdString();
     EXPECT_EQ(rowsOf("select Otherid || '|' || OtherName from OtherMaster order by 1"), (QStringList{"1|Theirs", "2|Mine"}));
 }

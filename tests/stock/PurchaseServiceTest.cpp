@@ -4,6 +4,7 @@
 #include "shell/ShellTestSupport.h"
 #include "stock/PurchaseService.h"
 #include "stock/StockLedger.h"
+#include "db/Connection.h"
 
 using namespace vx;
 using namespace vx::test;
@@ -60,7 +61,7 @@ protected:
 
 TEST_F(PurchaseServiceTest, NewPurchaseWritesItsRowsAndDrawsBothCounters)
 {
-    const PurchaseSaved saved = savePurchase(clerk(), twoLines());
+    const PurchaseSaved saved = savePurchase(gConn(), clerk(), twoLines());
     EXPECT_EQ(saved.tranRefno, QStringLiteral("42"));
     EXPECT_EQ(saved.recpNo, 8);
     EXPECT_EQ(purchaseRows(), (QStringList{
@@ -83,7 +84,7 @@ TEST_F(PurchaseServiceTest, BlankMiddleLinesAndZeroValuesAreSkipped)
     in.lines[2].sno = 3;
     in.lines << PurchaseItemInput{4, " ", "", 0, 0, 0, false};
     in.others << PurchaseOtherInput{2, 1, 0, 0, true};
-    savePurchase(clerk(), in);
+    savePurchase(gConn(), clerk(), in);
     EXPECT_EQ(rowsOf("select Sno || ':' || Itemid from PurchaseDetail order by Sno"), (QStringList{"1:1", "3:2"}));
     EXPECT_EQ(rowsOf("select count(*) from PurchaseOthers"), QStringList{"1"});
 }
@@ -127,7 +128,7 @@ TEST_F(PurchaseServiceTest, RefusalsWriteNothing)
         SCOPED_TRACE(c.name);
         PurchaseInput in = twoLines();
         c.change(in);
-        EXPECT_EQ(refusalOf([&] { savePurchase(clerk(), in); }), QLatin1String(c.refusal));
+        EXPECT_EQ(refusalOf([&] { savePurchase(gConn(), clerk(), in); }), QLatin1String(c.refusal));
         EXPECT_EQ(purchaseRows(), QStringList());
         EXPECT_EQ(counters(), QStringLiteral("7|41"));
     }
@@ -140,7 +141,7 @@ TEST_F(PurchaseServiceTest, NumbersUpToTheirColumnsAreSaved)
                 {2, "2", "1.00", cellNumber("9999999999999.99"), 0, 0, false}};
     in.lines[1].rate -= cellNumber("21474836.47");
     in.others.clear();
-    savePurchase(clerk(), in);
+    savePurchase(gConn(), clerk(), in);
     EXPECT_EQ(purchaseRows().mid(0, 3), (QStringList{
                                             "M|42|S1|INV-9|8|2024-06-03|9999999999999.99|7",
                                             "D|42|1|1|2147483647|0.01|0.00|0.00",
@@ -150,13 +151,13 @@ TEST_F(PurchaseServiceTest, NumbersUpToTheirColumnsAreSaved)
 
 TEST_F(PurchaseServiceTest, EditKeepsTheReceiptNumberUnderANewReference)
 {
-    savePurchase(clerk(), twoLines());
-    savePurchase(clerk(), twoLines()); // 43, receipt 9
+    savePurchase(gConn(), clerk(), twoLines());
+    savePurchase(gConn(), clerk(), twoLines()); // 43, receipt 9
     PurchaseInput in = twoLines();
     in.editRefno = QStringLiteral("42");
     in.lines.removeLast();
     in.lines[0].qty = QStringLiteral("12.00");
-    const PurchaseSaved saved = savePurchase(clerk(), in);
+    const PurchaseSaved saved = savePurchase(gConn(), clerk(), in);
     EXPECT_EQ(saved.tranRefno, QStringLiteral("44"));
     EXPECT_EQ(saved.recpNo, 8);
     EXPECT_EQ(counters(), QStringLiteral("9|44"));
@@ -168,23 +169,23 @@ TEST_F(PurchaseServiceTest, EditKeepsTheReceiptNumberUnderANewReference)
 
 TEST_F(PurchaseServiceTest, EditBelowIssuedStockIsRefused)
 {
-    savePurchase(clerk(), twoLines());
+    savePurchase(gConn(), clerk(), twoLines());
     sql("insert into Stock (Tranno, Trandate, itemid, Qty, IssRec, Tranrefno) values (1, '2024-06-04', 1, 8, 'I', 'X1')");
     PurchaseInput in = twoLines();
     in.editRefno = QStringLiteral("42");
     in.lines[0].qty = QStringLiteral("7.00");
-    EXPECT_EQ(refusalOf([&] { savePurchase(clerk(), in); }), QStringLiteral("Stock of Note Book would fall below zero"));
+    EXPECT_EQ(refusalOf([&] { savePurchase(gConn(), clerk(), in); }), QStringLiteral("Stock of Note Book would fall below zero"));
     EXPECT_EQ(stockBalance(gConn(), 1), 2);
     EXPECT_EQ(rowsOf("select TranRefNo from PurchaseMain"), QStringList{"42"});
     // down to what was issued is allowed
     in.lines[0].qty = QStringLiteral("8.00");
-    savePurchase(clerk(), in);
+    savePurchase(gConn(), clerk(), in);
     EXPECT_EQ(stockBalance(gConn(), 1), 0);
 }
 
 TEST_F(PurchaseServiceTest, TwoWorkstationsEditingOnePurchase)
 {
-    savePurchase(clerk(), twoLines());
+    savePurchase(gConn(), clerk(), twoLines());
     PurchaseInput theirs = twoLines();
     theirs.editRefno = QStringLiteral("42");
     PurchaseInput mine = twoLines();
@@ -196,17 +197,17 @@ TEST_F(PurchaseServiceTest, TwoWorkstationsEditingOnePurchase)
             execQuery(db, QStringLiteral("select 1 from PurchaseMain where TranRefNo = '42' for update"));
             execQuery(db, QStringLiteral("update PurchaseMain set TranRefNo = 'T9' where TranRefNo = '42'"));
         },
-        [&] { EXPECT_EQ(refusalOf([&] { savePurchase(clerk(), mine); }), QStringLiteral("Please Select Valid Transaction")); });
+        [&] { EXPECT_EQ(refusalOf([&] { savePurchase(gConn(), clerk(), mine); }), QStringLiteral("Please Select Valid Transaction")); });
     EXPECT_TRUE(other.isEmpty()) << other.toStdString();
     EXPECT_EQ(rowsOf("select count(*) from PurchaseMain"), QStringList{"1"});
 }
 
 TEST_F(PurchaseServiceTest, DayListAndLoad)
 {
-    savePurchase(clerk(), twoLines());
+    savePurchase(gConn(), clerk(), twoLines());
     PurchaseInput other = twoLines();
     other.recpDate = QDate(2024, 6, 4);
-    savePurchase(clerk(), other);
+    savePurchase(gConn(), clerk(), other);
     sql("update PurchaseMain set cancel = null");
     const BoundSql day = purchaseDayList(QDate(2024, 6, 3));
     QSqlQuery q = runQuery(day.sql, day.values);
@@ -217,9 +218,9 @@ TEST_F(PurchaseServiceTest, DayListAndLoad)
                       .join('|');
     EXPECT_EQ(listed, QStringList{"42|8|03/06/2024|Book House|185.00"});
 
-    EXPECT_EQ(refusalOf([] { loadPurchase(QStringLiteral("42")); }), QStringLiteral("Access Denied"));
+    EXPECT_EQ(refusalOf([] { loadPurchase(gConn(), QStringLiteral("42")); }), QStringLiteral("Access Denied"));
     gCanEdit = true;
-    const std::optional<LoadedPurchase> p = loadPurchase(QStringLiteral("42"));
+    const std::optional<LoadedPurchase> p = loadPurchase(gConn(), QStringLiteral("42"));
     gCanEdit = false;
     ASSERT_TRUE(p);
     EXPECT_EQ(p->party, QStringLiteral("Book House"));

@@ -5,6 +5,7 @@
 #include "shell/ShellTestSupport.h"
 #include "stock/StockIssueService.h"
 #include "stock/StockLedger.h"
+#include "db/Connection.h"
 
 using namespace vx;
 using namespace vx::test;
@@ -56,7 +57,7 @@ protected:
 
 TEST_F(StockIssueServiceTest, IssueWritesItsRowsAndDrawsBothCounters)
 {
-    const IssueSaved saved = saveStockIssue(clerk(), toStudent(245, {{1, 1, "2", 0}, {2, 2, "3", 0}}));
+    const IssueSaved saved = saveStockIssue(gConn(), clerk(), toStudent(245, {{1, 1, "2", 0}, {2, 2, "3", 0}}));
     EXPECT_EQ(saved.tranRefno, QStringLiteral("501"));
     EXPECT_EQ(saved.issueNo, 81);
     EXPECT_EQ(counters(), QStringLiteral("81|501"));
@@ -73,7 +74,7 @@ TEST_F(StockIssueServiceTest, IssueWritesItsRowsAndDrawsBothCounters)
     // another receiver
     IssueInput other = toStudent(0, {{1, 2, "1", 0}});
     other.otherDet = QStringLiteral("SPORTS ROOM");
-    saveStockIssue(clerk(), other);
+    saveStockIssue(gConn(), clerk(), other);
     EXPECT_EQ(rowsOf("select StudentNo || '|' || OtherDet from StockIssue where IssueNo = 82"), QStringList{"0|SPORTS ROOM"});
 }
 
@@ -104,7 +105,7 @@ TEST_F(StockIssueServiceTest, RefusalsWriteNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(refusalOf([&] { saveStockIssue(clerk(), c.input); }), QLatin1String(c.refusal));
+        EXPECT_EQ(refusalOf([&] { saveStockIssue(gConn(), clerk(), c.input); }), QLatin1String(c.refusal));
         EXPECT_EQ(rowsOf("select count(*) from StockIssue"), QStringList{"0"});
         EXPECT_EQ(rowsOf("select count(*) from Stock"), QStringList{"2"});
         EXPECT_EQ(counters(), QStringLiteral("80|500"));
@@ -115,9 +116,9 @@ TEST_F(StockIssueServiceTest, RefusalsWriteNothing)
 TEST_F(StockIssueServiceTest, PendingRowsPartlyAndFullyIssuedThenGivenBackByTheCancellation)
 {
     // two lines from one pending row count together
-    saveStockIssue(clerk(), toStudent(245, {{1, 1, "1", pendId(1)}, {2, 2, "2", pendId(2)}}));
+    saveStockIssue(gConn(), clerk(), toStudent(245, {{1, 1, "1", pendId(1)}, {2, 2, "2", pendId(2)}}));
     EXPECT_EQ(pendingRows(), (QStringList{"1:3:P", "2:0:I"}));
-    const IssueSaved second = saveStockIssue(clerk(), toStudent(245, {{1, 1, "2", pendId(1)}, {2, 1, "1", pendId(1)}}));
+    const IssueSaved second = saveStockIssue(gConn(), clerk(), toStudent(245, {{1, 1, "2", pendId(1)}, {2, 1, "1", pendId(1)}}));
     EXPECT_EQ(pendingRows(), (QStringList{"1:0:I", "2:0:I"}));
     EXPECT_EQ(stockBalance(gConn(), 1), 1);
 
@@ -126,15 +127,15 @@ TEST_F(StockIssueServiceTest, PendingRowsPartlyAndFullyIssuedThenGivenBackByTheC
     EXPECT_EQ(pendingRows(), (QStringList{"1:3:P", "2:0:I"}));
     EXPECT_EQ(stockBalance(gConn(), 1), 4);
     // issued again after the cancellation
-    saveStockIssue(clerk(), toStudent(245, {{1, 1, "3", pendId(1)}}));
+    saveStockIssue(gConn(), clerk(), toStudent(245, {{1, 1, "3", pendId(1)}}));
     EXPECT_EQ(pendingRows(), (QStringList{"1:0:I", "2:0:I"}));
 }
 
 TEST_F(StockIssueServiceTest, EditGivesBackAndTakesAgain)
 {
-    const IssueSaved first = saveStockIssue(clerk(), toStudent(245, {{1, 1, "3", pendId(1)}, {2, 2, "4", 0}}));
+    const IssueSaved first = saveStockIssue(gConn(), clerk(), toStudent(245, {{1, 1, "3", pendId(1)}, {2, 2, "4", 0}}));
     EXPECT_EQ(pendingRows(), (QStringList{"1:1:P", "2:2:P"}));
-    const std::optional<LoadedIssue> loaded = loadStockIssue(first.tranRefno);
+    const std::optional<LoadedIssue> loaded = loadStockIssue(gConn(), first.tranRefno);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->studentName, QStringLiteral("ASHA"));
     ASSERT_EQ(loaded->lines.size(), 2);
@@ -142,7 +143,7 @@ TEST_F(StockIssueServiceTest, EditGivesBackAndTakesAgain)
 
     IssueInput in = toStudent(245, {{1, 1, "4", loaded->lines[0].stockPendId}, {2, 2, "1", 0}});
     in.editRefno = first.tranRefno;
-    const IssueSaved again = saveStockIssue(clerk(), in);
+    const IssueSaved again = saveStockIssue(gConn(), clerk(), in);
     EXPECT_EQ(again.tranRefno, QStringLiteral("502"));
     EXPECT_EQ(again.issueNo, 82);
     EXPECT_EQ(pendingRows(), (QStringList{"1:0:I", "2:2:P"}));
@@ -157,7 +158,7 @@ TEST_F(StockIssueServiceTest, AFeeReceiptsIssueIsNotEditedHere)
     sql("insert into StockIssueDet (SNo, Itemid, Qty, Tranrefno, StudyYearid) values (1, 1, 1, 'R7', 3)");
     IssueInput in = toStudent(245, {{1, 1, "1", 0}});
     in.editRefno = QStringLiteral("R7");
-    EXPECT_EQ(refusalOf([&] { saveStockIssue(clerk(), in); }), QStringLiteral("Cancel the Fees Receipt instead"));
+    EXPECT_EQ(refusalOf([&] { saveStockIssue(gConn(), clerk(), in); }), QStringLiteral("Cancel the Fees Receipt instead"));
     EXPECT_EQ(rowsOf("select count(*) from StockIssueDet where Tranrefno = 'R7'"), QStringList{"1"});
 }
 
@@ -171,12 +172,12 @@ TEST_F(StockIssueServiceTest, TwoWorkstationsAfterTheLastPieces)
                                          "values (9, '2024-06-05', 1, 4, 'I', 'W9')"));
         },
         [] {
-            EXPECT_EQ(refusalOf([] { saveStockIssue(clerk(), toStudent(245, {{1, 1, "2", 0}})); }),
+            EXPECT_EQ(refusalOf([] { saveStockIssue(gConn(), clerk(), toStudent(245, {{1, 1, "2", 0}})); }),
                       QStringLiteral("Please Select Valid / Stock Product"));
         });
     EXPECT_TRUE(theirs.isEmpty()) << theirs.toStdString();
     EXPECT_EQ(stockBalance(gConn(), 1), 1);
-    saveStockIssue(clerk(), toStudent(245, {{1, 1, "1", 0}}));
+    saveStockIssue(gConn(), clerk(), toStudent(245, {{1, 1, "1", 0}}));
     EXPECT_EQ(stockBalance(gConn(), 1), 0);
 }
 
@@ -192,19 +193,19 @@ TEST_F(StockIssueServiceTest, FillsAndDayList)
         return out;
     };
     // in bundle order, a line beyond what is in hand kept, an item out of stock left out
-    EXPECT_EQ(ids(bulkItems(QStringLiteral("X"))), (QStringList{"2:3:-", "1:8:-"}));
-    EXPECT_TRUE(bulkItems(QStringLiteral("NONE")).isEmpty());
-    EXPECT_EQ(ids(pendingItems(245, 3)), (QStringList{"1:4:p", "2:2:p"}));
-    EXPECT_TRUE(pendingItems(245, 4).isEmpty());
-    EXPECT_TRUE(issuableItem(1, 5, true));
-    EXPECT_FALSE(issuableItem(1, 6, true));
-    EXPECT_FALSE(issuableItem(3, 1, true));
-    EXPECT_TRUE(issuableItem(3, 1, false));
+    EXPECT_EQ(ids(bulkItems(gConn(), QStringLiteral("X"))), (QStringList{"2:3:-", "1:8:-"}));
+    EXPECT_TRUE(bulkItems(gConn(), QStringLiteral("NONE")).isEmpty());
+    EXPECT_EQ(ids(pendingItems(gConn(), 245, 3)), (QStringList{"1:4:p", "2:2:p"}));
+    EXPECT_TRUE(pendingItems(gConn(), 245, 4).isEmpty());
+    EXPECT_TRUE(issuableItem(gConn(), 1, 5, true));
+    EXPECT_FALSE(issuableItem(gConn(), 1, 6, true));
+    EXPECT_FALSE(issuableItem(gConn(), 3, 1, true));
+    EXPECT_TRUE(issuableItem(gConn(), 3, 1, false));
 
-    saveStockIssue(clerk(), toStudent(245, {{1, 1, "2", 0}, {2, 2, "3", 0}}));
+    saveStockIssue(gConn(), clerk(), toStudent(245, {{1, 1, "2", 0}, {2, 2, "3", 0}}));
     IssueInput other = toStudent(0, {{1, 2, "1", 0}});
     other.otherDet = QStringLiteral("OFFICE");
-    saveStockIssue(clerk(), other);
+    saveStockIssue(gConn(), clerk(), other);
     const BoundSql day = stockIssueDayList(QDate(2024, 6, 5), 3);
     QSqlQuery q = runQuery(day.sql, day.values);
     QStringList listed;

@@ -2,6 +2,7 @@
 #include "StockFixture.h"
 #include "shell/ShellTestSupport.h"
 #include "stock/StockItems.h"
+#include "db/Connection.h"
 
 using namespace vx;
 using namespace vx::test;
@@ -26,8 +27,8 @@ QStringList bulkRows()
 TEST_F(StockItemsTest, FirstItemOfAnEmptyTableIsOne)
 {
     sql("delete from ItemMaster");
-    EXPECT_EQ(proposeItemId(), 1);
-    EXPECT_EQ(saveItem(clerk(), {0, QStringLiteral("Chart"), QString(), QString()}), 1);
+    EXPECT_EQ(proposeItemId(gConn()), 1);
+    EXPECT_EQ(saveItem(gConn(), clerk(), {0, QStringLiteral("Chart"), QString(), QString()}), 1);
     EXPECT_EQ(itemRows(), QStringList{"1|Chart|0.00|0.00|7"});
 }
 
@@ -50,7 +51,7 @@ TEST_F(StockItemsTest, NewItemsAndEdits)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(refusalOf([&] {
-                      saveItem(clerk(), {c.editId, QLatin1String(c.name), QLatin1String(c.rate), QLatin1String(c.min)});
+                      saveItem(gConn(), clerk(), {c.editId, QLatin1String(c.name), QLatin1String(c.rate), QLatin1String(c.min)});
                   }),
                   QLatin1String(c.refusal));
     }
@@ -66,7 +67,7 @@ TEST_F(StockItemsTest, TwoWorkstationsAddingItemsKeepBoth)
             shelltest::insertNextUnderLock(db, QStringLiteral("ItemMaster"), QStringLiteral("Itemid"),
                                            QStringLiteral("insert into ItemMaster (Itemid, ItemName) values (?, 'Theirs')"));
         },
-        [] { EXPECT_EQ(saveItem(clerk(), {0, QStringLiteral("Mine"), QString(), QString()}), 4); });
+        [] { EXPECT_EQ(saveItem(gConn(), clerk(), {0, QStringLiteral("Mine"), QString(), QString()}), 4); });
     EXPECT_TRUE(theirs.isEmpty()) << theirs.toStdString();
     EXPECT_EQ(rowsOf("select Itemid || '|' || ItemName from ItemMaster where Itemid > 2 order by 1"),
               (QStringList{"3|Theirs", "4|Mine"}));
@@ -88,32 +89,32 @@ TEST_F(StockItemsTest, ClassItemsRefusalsWriteNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(refusalOf([&] { saveClassItems(c.input); }), QLatin1String(c.refusal));
+        EXPECT_EQ(refusalOf([&] { saveClassItems(gConn(), c.input); }), QLatin1String(c.refusal));
         EXPECT_EQ(bulkRows(), QStringList{"41|1|11|1"});
     }
 }
 
 TEST_F(StockItemsTest, ClassItemsReplaceTheRowOfClassAndItem)
 {
-    EXPECT_EQ(saveClassItems({{41, 42}, {11}, {{1, "2"}, {2, "3"}}}), 4);
+    EXPECT_EQ(saveClassItems(gConn(), {{41, 42}, {11}, {{1, "2"}, {2, "3"}}}), 4);
     // the same class and item with another fee: one row, the new fee
-    EXPECT_EQ(saveClassItems({{41}, {12}, {{1, "5"}, {2, ""}}}), 1);
+    EXPECT_EQ(saveClassItems(gConn(), {{41}, {12}, {{1, "5"}, {2, ""}}}), 1);
     // an item on two lines keeps the lower one; a typed 0 is kept
-    EXPECT_EQ(saveClassItems({{42}, {12}, {{2, "4"}, {2, "0"}}}), 2);
+    EXPECT_EQ(saveClassItems(gConn(), {{42}, {12}, {{2, "4"}, {2, "0"}}}), 2);
     EXPECT_EQ(bulkRows(), (QStringList{"41|1|12|5", "41|2|11|3", "42|1|11|2", "42|2|12|0"}));
     // nothing ticked writes nothing
-    EXPECT_EQ(saveClassItems({{}, {11}, {{1, "2"}}}), 0);
-    EXPECT_EQ(saveClassItems({{41}, {}, {{1, "2"}}}), 0);
+    EXPECT_EQ(saveClassItems(gConn(), {{}, {11}, {{1, "2"}}}), 0);
+    EXPECT_EQ(saveClassItems(gConn(), {{41}, {}, {{1, "2"}}}), 0);
     EXPECT_EQ(bulkRows().size(), 4);
 }
 
 TEST_F(StockItemsTest, DeletingAClassItemNeedsTheRight)
 {
-    saveClassItems({{41}, {11}, {{1, "2"}, {2, "3"}}});
+    saveClassItems(gConn(), {{41}, {11}, {{1, "2"}, {2, "3"}}});
     const qint64 id = rowsOf("select StockbulkId from StockBulkDet where Itemid = 2").value(0).toLongLong();
-    EXPECT_EQ(refusalOf([&] { deleteClassItem(id); }), QStringLiteral("Access Denied"));
+    EXPECT_EQ(refusalOf([&] { deleteClassItem(gConn(), id); }), QStringLiteral("Access Denied"));
     gCanDelete = true;
-    deleteClassItem(id);
+    deleteClassItem(gConn(), id);
     EXPECT_EQ(bulkRows(), QStringList{"41|1|11|2"});
 }
 

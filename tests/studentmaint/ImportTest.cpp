@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include "db/Connection.h"
 
 using namespace vx;
 using namespace vx::maint;
@@ -97,7 +98,7 @@ TEST_F(ImportTest, SheetOneIsReadWithItsCellsAndImported)
     EXPECT_EQ(sheet.rows[0][14].text, QStringLiteral("05/03/2014"));
     EXPECT_EQ(sheet.rows[0][14].date, QDate(2014, 3, 5));
     EXPECT_EQ(sheet.rowNumbers, (QList<int>{2, 3, 4}));
-    EXPECT_EQ(importStudents(sheet, kYear, false, kClerk, false), 3);
+    EXPECT_EQ(importStudents(gConn(), sheet, kYear, false, kClerk, false), 3);
     EXPECT_SAME(imported(),
                 (QStringList{QStringLiteral("2001|AD-Ana|Anand O'Brien|12, O'Neil Street|D'Souza|2014-03-05|f|55|2024-06-01|null|41|51|2"),
                              QStringLiteral("2002|AD-Bha|Bhavani|12, O'Neil Street|D'Souza|null|M|55|2024-06-01|null|41|51|2"),
@@ -114,7 +115,7 @@ TEST_F(ImportTest, SheetOneIsReadWithItsCellsAndImported)
     };
     for (const auto& [s, message] : again) {
         try {
-            importStudents(s, kYear, true, kClerk, false);
+            importStudents(gConn(), s, kYear, true, kClerk, false);
             ADD_FAILURE() << "imported twice";
         } catch (const DbError& e) {
             EXPECT_SAME(e.message(), message);
@@ -148,7 +149,7 @@ TEST_F(ImportTest, FirstBadRowIsNamedWithItsColumn)
         SCOPED_TRACE(c.name);
         const Sheet sheet = loadImportSheet(book({good, c.bad}, QStringLiteral("bad%1.xls").arg(++n)));
         try {
-            checkImportSheet(sheet);
+            checkImportSheet(gConn(), sheet);
             ADD_FAILURE() << "passed";
         } catch (const ImportCheckError& e) {
             EXPECT_SAME(e.message(), QStringLiteral("Invalid Data (Sheet1 row 3, column %1)").arg(QLatin1String(c.letter)));
@@ -158,7 +159,7 @@ TEST_F(ImportTest, FirstBadRowIsNamedWithItsColumn)
     }
     // text dates in either order pass
     for (const char* date : {"05/03/2014", "2014-03-05"})
-        EXPECT_NO_THROW(checkImportSheet(loadImportSheet(book({with(next, 14, QString::fromLatin1(date))},
+        EXPECT_NO_THROW(checkImportSheet(gConn(), loadImportSheet(book({with(next, 14, QString::fromLatin1(date))},
                                                               QStringLiteral("date%1.xls").arg(++n)))));
 }
 
@@ -202,7 +203,7 @@ TEST_F(ImportTest, RowsThatReadNothingFormulasAndTakenAdmissionNumbersAreRefused
         SCOPED_TRACE(c.name);
         const Sheet sheet = loadImportSheet(book(c.rows, QStringLiteral("refused%1.xls").arg(++n)));
         try {
-            importStudents(sheet, kYear, false, kClerk, false);
+            importStudents(gConn(), sheet, kYear, false, kClerk, false);
             ADD_FAILURE() << "imported";
         } catch (const ImportCheckError& e) {
             EXPECT_SAME(e.message(), c.message);
@@ -219,7 +220,7 @@ TEST_F(ImportTest, RowsThatReadNothingFormulasAndTakenAdmissionNumbersAreRefused
     // rows that read empty after the last student are no rows
     const Sheet trailing = loadImportSheet(book({good, next, blanks, {}, blanks}, QStringLiteral("trailing.xls")));
     EXPECT_EQ(trailing.rowNumbers, (QList<int>{2, 3}));
-    EXPECT_EQ(importStudents(trailing, kYear, false, kClerk, false), 2);
+    EXPECT_EQ(importStudents(gConn(), trailing, kYear, false, kClerk, false), 2);
 }
 
 TEST_F(ImportTest, UnreadableAndShortSheetsAreRefused)
@@ -423,7 +424,7 @@ TEST_F(ImportBothWaysTest, SheetIsWrittenAsTheProceduresWriteItRowByRow)
         reset();
         exec(QStringLiteral("delete from TempNetAdminQry"));
         const SaveOutcome imported = saveOutcome(
-            [&] { EXPECT_EQ(importStudents(sheet, kYear, c.oldStudents, kClerk, true), sheet.rows.size()); }, everyRow);
+            [&] { EXPECT_EQ(importStudents(gConn(), sheet, kYear, c.oldStudents, kClerk, true), sheet.rows.size()); }, everyRow);
         // at once: one statement writes the register rows and their placements
         const QStringList logged = rowsOf(QStringLiteral("select Qry from TempNetAdminQry order by Sno"));
         ASSERT_EQ(logged.size(), 1);
@@ -431,9 +432,9 @@ TEST_F(ImportBothWaysTest, SheetIsWrittenAsTheProceduresWriteItRowByRow)
         reset();
         const SaveOutcome byProcedure = saveOutcome(
             [&] {
-                const QList<NewStudent> students = importedStudents(sheet, batchJoinDate(kYear, c.oldStudents));
+                const QList<NewStudent> students = importedStudents(sheet, batchJoinDate(gConn(), kYear, c.oldStudents));
                 runInTransaction(gConn(),
-                                 [&] { insertNewStudents(students, kYear, kClerk, false, [](qint64) {}); });
+                                 [&] { insertNewStudents(gConn(), students, kYear, kClerk, false, [](qint64) {}); });
             },
             everyRow);
         EXPECT_SAME(imported.message, QString());
@@ -463,7 +464,7 @@ TEST_F(ImportBothWaysTest, ARefusedRowIsNamedAndNothingIsWritten)
         const Sheet sheet = sheetOf({fullRow(QStringLiteral("2001"), QStringLiteral("Anand")), c.bad,
                                      bareRow(QStringLiteral("2003"), QStringLiteral("Charu"))});
         const SaveOutcome refused =
-            saveOutcome([&] { importStudents(sheet, kYear, false, kClerk, false); }, everyRow);
+            saveOutcome([&] { importStudents(gConn(), sheet, kYear, false, kClerk, false); }, everyRow);
         EXPECT_SAME(refused.message, c.message);
         EXPECT_SAME(refused.rows, before);
     }

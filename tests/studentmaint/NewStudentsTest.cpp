@@ -4,6 +4,7 @@
 #include "support/SaveOutcome.h"
 
 #include "studentmaint/NewStudents.h"
+#include "db/Connection.h"
 
 using namespace vx;
 using namespace vx::maint;
@@ -32,7 +33,7 @@ protected:
             [&] {
                 runInTransaction(gConn(), [&] {
                     try {
-                        insertNewStudents(students, kYear, kClerk, false,
+                        insertNewStudents(gConn(), students, kYear, kClerk, false,
                                           rowByRow ? std::function<void(qint64)>([](qint64) {}) : nullptr);
                     } catch (const RowError& e) {
                         throw DbError(QStringLiteral("row %1: %2").arg(e.row()).arg(e.message()));
@@ -118,7 +119,7 @@ TEST_F(NewStudentsBothWaysTest, BatchCallsNoProcedureRowByRow)
 {
     exec(QStringLiteral("delete from TempNetAdminQry"));
     runInTransaction(gConn(), [] {
-        insertNewStudents({student(2001, QStringLiteral("Devi")), student(2002, QStringLiteral("Ezhil"))}, kYear, kClerk,
+        insertNewStudents(gConn(), {student(2001, QStringLiteral("Devi")), student(2002, QStringLiteral("Ezhil"))}, kYear, kClerk,
                           true);
     });
     const QStringList logged = rowsOf(QStringLiteral("select Qry from TempNetAdminQry order by Sno"));

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QTableView>
+#include "db/Connection.h"
 
 using namespace vx;
 using namespace vx::maint;
@@ -63,7 +64,7 @@ TEST_F(PromotionTest, MarkedStudentsMoveWithTheirEntriesPlanAndConcession)
     p.targetYearId = kNextYear;
     p.changeClass = QStringLiteral("VII");
     p.marked = {1002, 1001};
-    const PromotionResult r = promoteSelected(p, kClerk, false);
+    const PromotionResult r = promoteSelected(gConn(), p, kClerk, false);
     EXPECT_EQ(r.moved, 2);
     EXPECT_TRUE(r.skipped.isEmpty());
     EXPECT_SAME(placements(kNextYear),
@@ -80,15 +81,15 @@ TEST_F(PromotionTest, RefusalsBeforeAnythingIsWritten)
     p.sourceYearId = kYear;
     p.targetYearId = kNextYear;
     const std::pair<const char*, std::function<void()>> cases[] = {
-        {"Select Class", [p]() mutable { p.listedClass.clear(); p.marked = {1001}; promoteSelected(p, kClerk, false); }},
-        {"Select Section", [p]() mutable { p.listedSection.clear(); p.marked = {1001}; promoteSelected(p, kClerk, false); }},
-        {"Please Select Valid Year", [p]() mutable { p.targetYearId.reset(); p.marked = {1001}; promoteSelected(p, kClerk, false); }},
-        {"Please Select Valid Year", [p]() mutable { p.targetYearId = 99; p.marked = {1001}; promoteSelected(p, kClerk, false); }},
-        {"Nothing to save", [p] { promoteSelected(p, kClerk, false); }},
-        {"Nothing to save", [] { promoteAllClasses(kYear, kNextYear, {}, kClerk, false); }},
-        {"Please Select Valid Year", [] { promoteAllClasses(kYear, std::nullopt, {{"VI", "VII"}}, kClerk, false); }},
-        {"Please Select Valid Year", [] { copyBusEnrolments(kYear, kYear, false); }},
-        {"Please Select Valid Year", [] { copyBusEnrolments(std::nullopt, kNextYear, false); }},
+        {"Select Class", [p]() mutable { p.listedClass.clear(); p.marked = {1001}; promoteSelected(gConn(), p, kClerk, false); }},
+        {"Select Section", [p]() mutable { p.listedSection.clear(); p.marked = {1001}; promoteSelected(gConn(), p, kClerk, false); }},
+        {"Please Select Valid Year", [p]() mutable { p.targetYearId.reset(); p.marked = {1001}; promoteSelected(gConn(), p, kClerk, false); }},
+        {"Please Select Valid Year", [p]() mutable { p.targetYearId = 99; p.marked = {1001}; promoteSelected(gConn(), p, kClerk, false); }},
+        {"Nothing to save", [p] { promoteSelected(gConn(), p, kClerk, false); }},
+        {"Nothing to save", [] { promoteAllClasses(gConn(), kYear, kNextYear, {}, kClerk, false); }},
+        {"Please Select Valid Year", [] { promoteAllClasses(gConn(), kYear, std::nullopt, {{"VI", "VII"}}, kClerk, false); }},
+        {"Please Select Valid Year", [] { copyBusEnrolments(gConn(), kYear, kYear, false); }},
+        {"Please Select Valid Year", [] { copyBusEnrolments(gConn(), std::nullopt, kNextYear, false); }},
     };
     for (const auto& [message, run] : cases) {
         SCOPED_TRACE(message);
@@ -101,7 +102,7 @@ TEST_F(PromotionTest, YearLevelInUsePassesTheSourceEntries)
 {
     exec(QStringLiteral("update StGroup set Active = 'Y' where StGroupId = 1"));
     exec(QStringLiteral("update StudentEduDet set Yearid = 11"));
-    const PromotionResult r = promoteAllClasses(kYear, kNextYear, {{"VI", "VII"}, {"VII", "VIII"}}, kClerk, false);
+    const PromotionResult r = promoteAllClasses(gConn(), kYear, kNextYear, {{"VI", "VII"}, {"VII", "VIII"}}, kClerk, false);
     EXPECT_EQ(r.moved, 4);
     EXPECT_SAME(placements(kNextYear),
                 (QStringList{QStringLiteral("1001|11|42|51|0|0|Y"), QStringLiteral("1002|11|42|52|1|2|Y"),
@@ -111,7 +112,7 @@ TEST_F(PromotionTest, YearLevelInUsePassesTheSourceEntries)
 TEST_F(PromotionTest, StudentRelievedInTheTargetYearIsLeftOutAndNamed)
 {
     place(1002, kVII, kB, kNextYear, QStringLiteral("N"));
-    const PromotionResult r = promoteAllClasses(kYear, kNextYear, {{"VI", "VII"}}, kClerk, false);
+    const PromotionResult r = promoteAllClasses(gConn(), kYear, kNextYear, {{"VI", "VII"}}, kClerk, false);
     EXPECT_EQ(r.moved, 2);
     EXPECT_SAME(r.skipped, QStringList{QStringLiteral("1002 Bala")});
     EXPECT_SAME(placements(kNextYear).value(1), QStringLiteral("1002|0|42|52|-|0|N"));
@@ -119,13 +120,13 @@ TEST_F(PromotionTest, StudentRelievedInTheTargetYearIsLeftOutAndNamed)
 
 TEST_F(PromotionTest, SameYearChainMovesEachStudentOnce)
 {
-    const PromotionResult r = promoteAllClasses(kYear, kYear, {{"VI", "VII"}, {"VII", "VIII"}}, kClerk, false);
+    const PromotionResult r = promoteAllClasses(gConn(), kYear, kYear, {{"VI", "VII"}, {"VII", "VIII"}}, kClerk, false);
     EXPECT_EQ(r.moved, 4);
     EXPECT_SAME(placements(kYear),
                 (QStringList{QStringLiteral("1001|0|42|51|0|0|Y"), QStringLiteral("1002|0|42|52|1|2|Y"),
                              QStringLiteral("1003|0|42|51|0|0|Y"), QStringLiteral("1004|0|43|51|0|0|Y")}));
     // of two pairs with one from-class the later decides
-    promoteAllClasses(kYear, kNextYear, {{"VII", "VIII"}, {"VII", "VI"}}, kClerk, false);
+    promoteAllClasses(gConn(), kYear, kNextYear, {{"VII", "VIII"}, {"VII", "VI"}}, kClerk, false);
     EXPECT_SAME(placements(kNextYear).value(0), QStringLiteral("1001|0|41|51|0|0|Y"));
 }
 
@@ -228,18 +229,18 @@ TEST_F(PromotionBothWaysTest, MovesAndRefusesAsTheProcedureDoesPerStudent)
         QString message; // both refuse with it; empty: written
     } cases[] = {
         {"every class a class up; the relieved student left out", [] {},
-         [&] { return promoteAllClasses(kYear, kNextYear, upOne, kClerk, false); },
+         [&] { return promoteAllClasses(gConn(), kYear, kNextYear, upOne, kClerk, false); },
          {{1003, "VII"}, {1002, "VII"}, {1004, "VIII"}}, "", QString()},
         {"marked students in their own class, a section chosen", [] {},
-         [] { return promoteSelected(marked({1004, 1002, 1001}, "b"), kClerk, false); }, {{1004, ""}, {1002, ""}}, "b",
+         [] { return promoteSelected(gConn(), marked({1004, 1002, 1001}, "b"), kClerk, false); }, {{1004, ""}, {1002, ""}}, "b",
          QString()},
         {"a section whose name ends in a blank is not found by its name",
          [] { exec(QStringLiteral("update StudentEduDet set SectionID = 53 where StudentNo = 1004")); },
-         [&] { return promoteAllClasses(kYear, kNextYear, upOne, kClerk, false); },
+         [&] { return promoteAllClasses(gConn(), kYear, kNextYear, upOne, kClerk, false); },
          {{1003, "VII"}, {1002, "VII"}, {1004, "VIII"}}, "", QStringLiteral("Please Select Valid Section")},
         {"the year level in use and no year entry",
          [] { exec(QStringLiteral("update StGroup set Active = 'Y' where StGroupId = 1")); },
-         [] { return promoteSelected(marked({1002}), kClerk, false); }, {{1002, ""}}, "",
+         [] { return promoteSelected(gConn(), marked({1002}), kClerk, false); }, {{1002, ""}}, "",
          QStringLiteral("Please Select Valid Year")},
     };
     for (const auto& c : cases) {
@@ -267,7 +268,7 @@ TEST_F(PromotionBothWaysTest, OneStatementOnTheServerNamesNoStudent)
 {
     // what another server replays from the statement log: the move by ids, not the students sent back
     exec(QStringLiteral("delete from TempNetAdminQry"));
-    const PromotionResult result = promoteAllClasses(kYear, kNextYear, {{"VI", "VII"}, {"VII", "VIII"}}, kClerk, true);
+    const PromotionResult result = promoteAllClasses(gConn(), kYear, kNextYear, {{"VI", "VII"}, {"VII", "VIII"}}, kClerk, true);
     EXPECT_SAME(result.skipped, QStringList{QStringLiteral("1001 Arun")});
     const QStringList saved = everyColumn();
     const QStringList logged = rowsOf(QStringLiteral("select Qry from TempNetAdminQry order by Sno"));
@@ -288,8 +289,8 @@ TEST_F(PromotionTest, BusCopyOnceWithEachPeriodOwedOnce)
                         "(1, 1, 1002, '2024-06-01', 'N', 'Y', 3), (1, 1, 1003, '2024-06-01', 'N', null, 3), "
                         "(1, 1, 1004, '2024-06-01', 'N', null, 3), (1, 1, 1004, '2025-04-01', 'N', null, 4)"));
     exec(QStringLiteral("update StudentEduDet set Active = 'N' where StudentNo = 1003"));
-    EXPECT_EQ(copyBusEnrolments(kYear, kNextYear, false), 1);
-    EXPECT_EQ(copyBusEnrolments(kYear, kNextYear, false), 0);
+    EXPECT_EQ(copyBusEnrolments(gConn(), kYear, kNextYear, false), 1);
+    EXPECT_EQ(copyBusEnrolments(gConn(), kYear, kNextYear, false), 0);
     EXPECT_SAME(rowsOf(QStringLiteral("select StudentNo, Busid, Areaid, DateofJoin::date, SingleTrip, coalesce(Cancel, '-') "
                                       "from BusComer where Studyyearid = 4 order by StudentNo")),
                 (QStringList{QStringLiteral("1001|2|1|2025-04-01|Y|-"), QStringLiteral("1004|1|1|2025-04-01|N|-")}));

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
+#include "db/Connection.h"
 
 using namespace vx;
 using namespace vx::maint;
@@ -71,11 +72,11 @@ protected:
 
 TEST_F(QuickEntryTest, ProposalsSkipNumbersTheRegisterHolds)
 {
-    EXPECT_EQ(firstQuickEntryNo(), 1004);
-    EXPECT_EQ(nextQuickEntryNo(1004), 1006);
+    EXPECT_EQ(firstQuickEntryNo(gConn()), 1004);
+    EXPECT_EQ(nextQuickEntryNo(gConn(), 1004), 1006);
     exec(QStringLiteral("insert into StudentDetail (StRefNo, StudentNo, StudentName) values (6, 1006, 'F'), (7, 1007, 'G')"));
-    EXPECT_EQ(nextQuickEntryNo(1004), 1008);
-    EXPECT_EQ(nextQuickEntryNo(1010), 1011);
+    EXPECT_EQ(nextQuickEntryNo(gConn(), 1004), 1008);
+    EXPECT_EQ(nextQuickEntryNo(gConn(), 1010), 1011);
 }
 
 TEST_F(QuickEntryTest, BatchIsSavedWithDuesAndTheCounterRaised)
@@ -84,7 +85,7 @@ TEST_F(QuickEntryTest, BatchIsSavedWithDuesAndTheCounterRaised)
     QuickEntry e = entry({{QStringLiteral("1008"), QStringLiteral("AD-8"), QStringLiteral(" Geetha ")},
                           {QStringLiteral("1009"), QString(), QString()}, // no name: passed over
                           {QStringLiteral("1006"), QStringLiteral(""), QStringLiteral("Hari")}});
-    EXPECT_EQ(saveQuickEntry(e, kYear, kClerk, false), 2);
+    EXPECT_EQ(saveQuickEntry(gConn(), e, kYear, kClerk, false), 2);
     EXPECT_SAME(state(),
                 (QStringList{QStringLiteral("1008|7|102"),
                              QStringLiteral("1006|7||Hari|F|%1|2024-06-01|null|0").arg(today),
@@ -98,7 +99,7 @@ TEST_F(QuickEntryTest, BatchIsSavedWithDuesAndTheCounterRaised)
     e = entry({{QStringLiteral("1003x"), QString(), QString()}, {QStringLiteral("1010"), QString(), QStringLiteral("Ila")}});
     e.oldStudents = true;
     e.sex = QLatin1Char('M');
-    saveQuickEntry(e, kYear, kClerk, false);
+    saveQuickEntry(gConn(), e, kYear, kClerk, false);
     EXPECT_SAME(valueOf(QStringLiteral("select DateOfJoin::date || '|' || Sex from StudentDetail where StudentNo = 1010")),
                 QStringLiteral("2023-06-02|M"));
     EXPECT_SAME(rowsOf(QStringLiteral("select FeesID, FeesAmount from StudentFeesDetail where StudentNo = 1010 order by 1")),
@@ -136,7 +137,7 @@ TEST_F(QuickEntryTest, ChecksAndRefusalsWriteNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         try {
-            saveQuickEntry(c.e, kYear, kClerk, false);
+            saveQuickEntry(gConn(), c.e, kYear, kClerk, false);
             ADD_FAILURE() << "saved";
         } catch (const RowError& e) {
             EXPECT_SAME(e.message(), c.message);

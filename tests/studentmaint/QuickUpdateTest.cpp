@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include "db/Connection.h"
 
 using namespace vx;
 using namespace vx::maint;
@@ -124,7 +125,7 @@ TEST_F(QuickUpdateTest, RegistrationNumbersMustBeWhole)
 {
     const QuickUpdateColumn regNo = *quickUpdateColumn(QStringLiteral("Regno"));
     try {
-        saveQuickUpdate(regNo, {{1001, QStringLiteral("0"), QStringLiteral("55")}, {1002, QStringLiteral("0"),
+        saveQuickUpdate(gConn(), regNo, {{1001, QStringLiteral("0"), QStringLiteral("55")}, {1002, QStringLiteral("0"),
                                                                                     QStringLiteral("12a")}},
                         false);
         ADD_FAILURE() << "saved";
@@ -133,7 +134,7 @@ TEST_F(QuickUpdateTest, RegistrationNumbersMustBeWhole)
     }
     EXPECT_SAME(rowsOf(QStringLiteral("select StudentNo, coalesce(RegNo::text, 'null') from StudentDetail order by 1")),
                 (QStringList{QStringLiteral("1001|0"), QStringLiteral("1002|0"), QStringLiteral("1003|null")}));
-    EXPECT_EQ(saveQuickUpdate(regNo, {{1001, QStringLiteral("0"), QStringLiteral(" 55 ")}, {1002, QStringLiteral("0"), QString()},
+    EXPECT_EQ(saveQuickUpdate(gConn(), regNo, {{1001, QStringLiteral("0"), QStringLiteral(" 55 ")}, {1002, QStringLiteral("0"), QString()},
                                       {1003, QString(), QString()}},
                               false),
               2);

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
+#include "db/Connection.h"
 
 using namespace vx;
 using namespace vx::maint;
@@ -267,7 +268,7 @@ TEST_F(TcWindowTest, CertificatesRenderWithPhotoAndCourse)
     photo.write(jpeg);
     photo.close();
 
-    buildTransferCertificateTables({QStringLiteral("501")});
+    buildTransferCertificateTables(gConn(), {QStringLiteral("501")});
     EXPECT_EQ(queryValue(gConn(), QStringLiteral("select STUDENTIMG from TempTCIssue")).toByteArray(), jpeg);
     EXPECT_SAME(rowsOf(QStringLiteral("select FromYear, ToYear, SNo from TempStudyCourse")),
                 QStringList{QStringLiteral("2023|2024|1")});
@@ -277,7 +278,7 @@ TEST_F(TcWindowTest, CertificatesRenderWithPhotoAndCourse)
         EXPECT_TRUE(html.contains(QStringLiteral("data:image/jpeg;base64,")));
         EXPECT_TRUE(html.contains(QStringLiteral("2023-2024 VI")));
     }
-    buildConductTable({QStringLiteral("501")});
+    buildConductTable(gConn(), {QStringLiteral("501")});
     for (Certificate c : {Certificate::Conduct, Certificate::CourseCompleted}) {
         const QString html = ReportFile::load(certificateReportFile(c)).render(gConn());
         EXPECT_TRUE(html.contains(QStringLiteral("<b>Arun</b>"))) << html.toStdString();
@@ -285,13 +286,13 @@ TEST_F(TcWindowTest, CertificatesRenderWithPhotoAndCourse)
 
     // years that are no numbers: no course for a bad leaving year, only the last year for a bad joining year
     exec(QStringLiteral("update StudentDetail set TOYEAR = 'later' where StudentNo = 1001"));
-    buildTransferCertificateTables({QStringLiteral("501")});
+    buildTransferCertificateTables(gConn(), {QStringLiteral("501")});
     EXPECT_EQ(valueOf(QStringLiteral("select count(*) from TempStudyCourse")), QStringLiteral("0"));
     exec(QStringLiteral("update StudentDetail set TOYEAR = '2024', FROMYEAR = '' where StudentNo = 1001"));
-    buildTransferCertificateTables({QStringLiteral("501")});
+    buildTransferCertificateTables(gConn(), {QStringLiteral("501")});
     EXPECT_EQ(valueOf(QStringLiteral("select count(*) from TempStudyCourse")), QStringLiteral("1"));
     // an unknown reference: empty tables, the certificate still opens
-    buildTransferCertificateTables({QStringLiteral("999")});
+    buildTransferCertificateTables(gConn(), {QStringLiteral("999")});
     EXPECT_EQ(valueOf(QStringLiteral("select count(*) from TempTCIssue")), QStringLiteral("0"));
     EXPECT_TRUE(ReportFile::load(certificateReportFile(Certificate::Transfer)).render(gConn()).contains(
         QStringLiteral("No certificate to print.")));

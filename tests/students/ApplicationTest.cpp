@@ -14,6 +14,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include "db/Connection.h"
+#include "school/SessionContext.h"
 
 using namespace vx;
 using namespace vx::students;
@@ -101,7 +103,7 @@ TEST_P(ReceiptModeTest, NumbersRowsAndJournal)
     const ReceiptCase& c = GetParam();
     if (c.setup)
         exec(QString::fromUtf8(c.setup));
-    saveApplication(input(QString::fromUtf8(c.fee)), c.bookMode, kYear, 7);
+    saveApplication(gConn(), vx::school::sessionContext(), input(QString::fromUtf8(c.fee)), c.bookMode, kYear, 7);
     EXPECT_EQ(state().join(QLatin1Char('\n')).toStdString(), c.after.join(QLatin1Char('\n')).toStdString());
 }
 
@@ -162,7 +164,7 @@ TEST_F(ApplicationTest, RefusedSavesMoveNothing)
     };
     for (const Case& c : cases) {
         try {
-            saveApplication(c.in, true, kYear, 7);
+            saveApplication(gConn(), vx::school::sessionContext(), c.in, true, kYear, 7);
             ADD_FAILURE() << "saved";
         } catch (const DbError& e) {
             EXPECT_EQ(e.message(), c.refusal);
@@ -175,7 +177,7 @@ TEST_F(ApplicationTest, NetSaveTagsTheReferenceNotTheCounter)
 {
     qputenv("node-id", "WS07");
     gNetSave = true;
-    const SavedApplication saved = saveApplication(input(QStringLiteral("150")), false, kYear, 7);
+    const SavedApplication saved = saveApplication(gConn(), vx::school::sessionContext(), input(QStringLiteral("150")), false, kYear, 7);
     qunsetenv("node-id");
     EXPECT_EQ(saved.tranRefno, QStringLiteral("07501"));
     EXPECT_EQ(setting(QStringLiteral("Tranrefno")), QStringLiteral("501"));

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include "db/Connection.h"
+#include "school/SessionContext.h"
 
 using namespace vx;
 using namespace vx::test;
@@ -75,7 +77,7 @@ protected:
 
     static void build(qint64 student)
     {
-        buildBonafideTables(student, collection::sessionContext(), collection::FeeFilter{});
+        buildBonafideTables(gConn(), student, collection::sessionContext(), collection::FeeFilter{});
     }
 };
 

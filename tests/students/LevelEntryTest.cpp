@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableView>
+#include "db/Connection.h"
 
 using namespace vx;
 using namespace vx::students;
@@ -42,7 +43,7 @@ TEST_P(LevelSaveTest, RefusesOrWrites)
     const LevelSaveCase& c = GetParam();
     const QStringList before = entries();
     try {
-        saveLevelEntry(c.input, 7);
+        saveLevelEntry(gConn(), c.input, 7);
         ASSERT_EQ(c.refusal, nullptr) << "saved although refused";
     } catch (const DbError& e) {
         ASSERT_NE(c.refusal, nullptr) << e.message().toStdString();
@@ -81,14 +82,14 @@ TEST_F(StudentsTest, DeleteRefusedForClassOrSectionInAnyYearDoneForYearEntries)
     exec(QStringLiteral("update StudentEduDet set Yearid = ?"), {kYear2024});
     for (int id : {kClassVI, kSectionB}) {
         try {
-            deleteLevelEntry(id);
+            deleteLevelEntry(gConn(), id);
             ADD_FAILURE() << "deleted " << id;
         } catch (const DbError& e) {
             EXPECT_EQ(e.message(), QStringLiteral("Should not Delete This Record"));
         }
     }
-    deleteLevelEntry(kYear2024);
-    deleteLevelEntry(kClassVII);
+    deleteLevelEntry(gConn(), kYear2024);
+    deleteLevelEntry(gConn(), kClassVII);
     EXPECT_EQ(rowsOf(QStringLiteral("select StGroupDetId from StGroupDet order by 1")),
               (QStringList{"2", "4", "5"}));
 }
@@ -97,7 +98,7 @@ TEST_F(StudentsTest, DeleteOfAnEntryNeedsTheDeleteRight)
 {
     gCanDelete = false;
     try {
-        deleteLevelEntry(kYear2024);
+        deleteLevelEntry(gConn(), kYear2024);
         ADD_FAILURE() << "deleted";
     } catch (const DbError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Access Denied"));

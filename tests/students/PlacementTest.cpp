@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <functional>
+#include "db/Connection.h"
 
 using namespace vx;
 using namespace vx::students;
@@ -60,7 +61,7 @@ TEST_P(PlacementSaveTest, AllRowsOrNone)
 {
     const PlacementSaveCase& c = GetParam();
     try {
-        savePlacements(c.rows, kYear, 7);
+        savePlacements(gConn(), c.rows, kYear, 7);
         ASSERT_EQ(c.refusal, nullptr) << "saved although refused";
     } catch (const DbError& e) {
         ASSERT_NE(c.refusal, nullptr) << e.message().toStdString();
@@ -193,7 +194,7 @@ TEST_F(PlacementBothWaysTest, PlacesAndRefusesAsTheProcedureDoesRowByRow)
         SCOPED_TRACE(c.what);
         restore(c.yearLevelInUse);
         const SaveOutcome before = outcome([] {});
-        const SaveOutcome saved = outcome([&] { savePlacements(c.rows, kYear, 7); });
+        const SaveOutcome saved = outcome([&] { savePlacements(gConn(), c.rows, kYear, 7); });
         restore(c.yearLevelInUse);
         const SaveOutcome called = outcome([&] { byProcedure(c.rows); });
         EXPECT_SAME(saved.message, c.message);
@@ -222,7 +223,7 @@ TEST_F(PlacementBothWaysTest, NamedPlansAndConcessionsAsTheProcedureTakesThem)
     const QList<PlacementWrite> rows{w(1001, "day plan", ""), w(1002, "No Such Plan", "Staff Ward"),
                                      w(1003, "", "Nobody")};
     restore(false);
-    const SaveOutcome written = outcome([&] { runInTransaction(gConn(), [&] { writePlacements(rows, kYear, 7, false); }); });
+    const SaveOutcome written = outcome([&] { runInTransaction(gConn(), [&] { writePlacements(gConn(), rows, kYear, 7, false); }); });
     restore(false);
     const SaveOutcome called = outcome([&] {
         QList<QVariantList> calls;
@@ -241,16 +242,16 @@ TEST_F(PlacementBothWaysTest, NamedPlansAndConcessionsAsTheProcedureTakesThem)
 
 TEST_F(StudentsTest, PlacementSaveReportsRowsSentAndAcceptsLongNames)
 {
-    EXPECT_EQ(savePlacements({}, kYear, 7), 0);
+    EXPECT_EQ(savePlacements(gConn(), {}, kYear, 7), 0);
     // a 60-character entry name can be placed
     const QString longName(60, QLatin1Char('L'));
     exec(QStringLiteral("insert into StGroupDet (StGroupDetId, StGroupDetName, StGroupid) values (9, ?, 4)"), {longName});
-    EXPECT_EQ(savePlacements({row("1002", "Bala", "1", longName, "A"), row("", "", "", "", "")}, kYear, 7), 1);
+    EXPECT_EQ(savePlacements(gConn(), {row("1002", "Bala", "1", longName, "A"), row("", "", "", "", "")}, kYear, 7), 1);
     EXPECT_EQ(placements(), (QStringList{"1002|1|9|4|Y"}));
     // a roll number its int column cannot hold is refused, not wrapped
-    EXPECT_EQ(savePlacements({row("1002", "Bala", "2147483647", longName, "A")}, kYear, 7), 1);
+    EXPECT_EQ(savePlacements(gConn(), {row("1002", "Bala", "2147483647", longName, "A")}, kYear, 7), 1);
     try {
-        savePlacements({row("1002", "Bala", "4294967297", longName, "A")}, kYear, 7);
+        savePlacements(gConn(), {row("1002", "Bala", "4294967297", longName, "A")}, kYear, 7);
         ADD_FAILURE() << "saved";
     } catch (const DbError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Invalid Roll No"));
@@ -284,21 +285,21 @@ TEST_F(StudentsTest, LookUpTakesThePlacementElseTheRegister)
 {
     place(1001, 7, kClassVII, kSectionB);
     place(1003, 3, kClassVI, kSectionA, QStringLiteral("N"));
-    const auto placed = lookUpStudent(QStringLiteral(" 1001"), kYear);
+    const auto placed = lookUpStudent(gConn(), QStringLiteral(" 1001"), kYear);
     ASSERT_TRUE(placed);
     EXPECT_TRUE(placed->placed);
     EXPECT_EQ(placed->name, QStringLiteral("Arun"));
     EXPECT_EQ(placed->rollNo, QStringLiteral("7"));
     EXPECT_EQ(placed->levels[3], QStringLiteral("VII"));
     EXPECT_EQ(placed->levels[4], QStringLiteral("B"));
-    const auto registered = lookUpStudent(QStringLiteral("1002"), kYear);
+    const auto registered = lookUpStudent(gConn(), QStringLiteral("1002"), kYear);
     ASSERT_TRUE(registered);
     EXPECT_FALSE(registered->placed);
     EXPECT_EQ(registered->name, QStringLiteral("Bala"));
     // withdrawn without an active placement; no number
-    EXPECT_FALSE(lookUpStudent(QStringLiteral("1003"), kYear));
-    EXPECT_FALSE(lookUpStudent(QStringLiteral("1001A"), kYear));
-    EXPECT_FALSE(lookUpStudent(QString(), kYear));
+    EXPECT_FALSE(lookUpStudent(gConn(), QStringLiteral("1003"), kYear));
+    EXPECT_FALSE(lookUpStudent(gConn(), QStringLiteral("1001A"), kYear));
+    EXPECT_FALSE(lookUpStudent(gConn(), QString(), kYear));
 }
 
 TEST_F(StudentsTest, PlacementWindowTypesLooksUpSavesAndSearches)

@@ -11,6 +11,8 @@
 #include "ui/Messages.h"
 
 #include <QTemporaryDir>
+#include "db/Connection.h"
+#include "school/SessionContext.h"
 
 namespace vx::test {
 
@@ -90,7 +92,7 @@ protected:
 
     static qint64 save(const students::StudentInput& in)
     {
-        return students::saveStudent(in, kSchoolYear, kClerk);
+        return students::saveStudent(gConn(), vx::school::sessionContext(), in, kSchoolYear, kClerk);
     }
 
     static QString refusalOfSave(const students::StudentInput& in)

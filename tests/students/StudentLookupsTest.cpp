@@ -5,6 +5,7 @@
 #include "db/QueryRows.h"
 #include "ui/FieldAutoComplete.h"
 #include "students/StudentLookups.h"
+#include "db/Connection.h"
 
 using namespace vx;
 using namespace vx::test;
@@ -92,20 +93,20 @@ TEST_F(StudentLookupsTest, NameSearchAndListFollowTheWorkingYearsPlacement)
 
 TEST_F(StudentLookupsTest, AdmissionNumbersApplicationsAndDuplicates)
 {
-    EXPECT_EQ(studentByAdmissionNo(QStringLiteral("ad9")), std::optional<qint64>(13));
-    EXPECT_EQ(studentByAdmissionNo(QStringLiteral("AD14")), std::nullopt); // withdrawn
+    EXPECT_EQ(studentByAdmissionNo(gConn(), QStringLiteral("ad9")), std::optional<qint64>(13));
+    EXPECT_EQ(studentByAdmissionNo(gConn(), QStringLiteral("AD14")), std::nullopt); // withdrawn
 
     exec(QStringLiteral("insert into StudentApplication (ApplicationNo, RecpNo, StudentName, Sex, DateofBirth, ClassID, SectionID, "
                         "Studyyearid, JoinStatus) values ('P7', 1, 'Nila', 'F', null, 41, 52, 3, 'N'), "
                         "('P8', 2, 'Joined', 'M', '2015-01-01', 41, 51, 3, 'Y'), ('P9', 3, 'Last year', 'M', null, 41, 51, 2, 'N')"));
-    const std::optional<ApplicationFill> nila = applicationFill(QStringLiteral("P7"), kSchoolYear);
+    const std::optional<ApplicationFill> nila = applicationFill(gConn(), QStringLiteral("P7"), kSchoolYear);
     ASSERT_TRUE(nila);
     EXPECT_SAME(nila->studentName, QStringLiteral("Nila"));
     EXPECT_FALSE(nila->dob.isValid());
     EXPECT_SAME(nila->levels[3], QStringLiteral("VI"));
     EXPECT_SAME(nila->levels[4], QStringLiteral("B"));
-    EXPECT_FALSE(applicationFill(QStringLiteral("P8"), kSchoolYear));
-    EXPECT_FALSE(applicationFill(QStringLiteral("P9"), kSchoolYear));
+    EXPECT_FALSE(applicationFill(gConn(), QStringLiteral("P8"), kSchoolYear));
+    EXPECT_FALSE(applicationFill(gConn(), QStringLiteral("P9"), kSchoolYear));
 
     struct Case {
         DuplicateColumn column;
@@ -123,7 +124,7 @@ TEST_F(StudentLookupsTest, AdmissionNumbersApplicationsAndDuplicates)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value.toStdString());
-        EXPECT_EQ(isDuplicate(c.column, c.value, c.except), c.duplicate);
+        EXPECT_EQ(isDuplicate(gConn(), c.column, c.value, c.except), c.duplicate);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "students/PlacementService.h"
 
 #include <functional>
+#include "db/Connection.h"
 
 using namespace vx;
 using namespace vx::test;
@@ -93,7 +94,7 @@ TEST_F(StudentSaveTest, NewStudentGetsEveryRowAndTheDuesOnce)
                 QStringList{QStringLiteral("41|101|1|1500.00")});
 
     // saved again as the loaded student: nothing is added twice
-    std::optional<StudentInput> loaded = loadStudent(41, kSchoolYear);
+    std::optional<StudentInput> loaded = loadStudent(gConn(), 41, kSchoolYear);
     ASSERT_TRUE(loaded);
     loaded->updateFees = true;
     EXPECT_EQ(save(*loaded), 41);
@@ -113,7 +114,7 @@ TEST_F(StudentSaveTest, EditKeepsRollNumberClearsConcessionAndTransfersTheBus)
     exec(QStringLiteral("insert into StudentEduDet (StRefNo, StudentNo, StudentName, Studyyearid, ClassID, Concessid) "
                         "values (1, 41, 'Asha', 2, 42, 2)"));
 
-    std::optional<StudentInput> loaded = loadStudent(41, kSchoolYear);
+    std::optional<StudentInput> loaded = loadStudent(gConn(), 41, kSchoolYear);
     ASSERT_TRUE(loaded);
     EXPECT_TRUE(loaded->edit);
     EXPECT_SAME(loaded->placement.concess, QStringLiteral("Staff ward"));
@@ -132,7 +133,7 @@ TEST_F(StudentSaveTest, EditKeepsRollNumberClearsConcessionAndTransfersTheBus)
                                     "to_char(CancelDate, 'YYYY-MM-DD'), CancelReason from BusComer order by DateofJoin")),
                 (QStringList{QStringLiteral("1|2024-06-10|Y|2024-06-30|Transfer"), QStringLiteral("2|2024-07-01||~|~")}));
     // the register row is still active and loads again
-    EXPECT_TRUE(loadStudent(41, kSchoolYear).has_value());
+    EXPECT_TRUE(loadStudent(gConn(), 41, kSchoolYear).has_value());
 }
 
 TEST_F(StudentSaveTest, HeldNumbersAreSkippedWithdrawnOnesIncluded)
@@ -140,15 +141,15 @@ TEST_F(StudentSaveTest, HeldNumbersAreSkippedWithdrawnOnesIncluded)
     addStudent(41, 1, QStringLiteral("Withdrawn"));
     exec(QStringLiteral("update StudentDetail set Active = 'N' where StudentNo = 41"));
     addStudent(42, 2, QStringLiteral("Held"));
-    EXPECT_EQ(proposeStudentNo(), 43);
+    EXPECT_EQ(proposeStudentNo(gConn()), 43);
     EXPECT_SAME(setting(QStringLiteral("StudentNo")), QStringLiteral("42"));
-    EXPECT_EQ(proposeStudentNo(), 43); // nothing moves back
+    EXPECT_EQ(proposeStudentNo(gConn()), 43); // nothing moves back
 
     setSetting(QStringLiteral("StudentNo"), QStringLiteral("40"));
     EXPECT_EQ(save(newStudent()), 43);
     EXPECT_SAME(setting(QStringLiteral("StudentNo")), QStringLiteral("43"));
-    EXPECT_EQ(proposeStudentNo(), 44);
-    EXPECT_FALSE(loadStudent(41, kSchoolYear).has_value()); // withdrawn: not loaded
+    EXPECT_EQ(proposeStudentNo(gConn()), 44);
+    EXPECT_FALSE(loadStudent(gConn(), 41, kSchoolYear).has_value()); // withdrawn: not loaded
 }
 
 TEST_F(StudentSaveTest, AnotherWorkstationSavingAtOnceGetsAnotherNumber)
@@ -171,7 +172,7 @@ TEST_F(StudentSaveTest, AnotherWorkstationSavingAtOnceGetsAnotherNumber)
 TEST_F(StudentSaveTest, LoadShowsNullDatesEmpty)
 {
     addStudent(50, 5, QStringLiteral("No dates"), kSchoolYear, 41, 51);
-    const std::optional<StudentInput> in = loadStudent(50, kSchoolYear);
+    const std::optional<StudentInput> in = loadStudent(gConn(), 50, kSchoolYear);
     ASSERT_TRUE(in);
     EXPECT_FALSE(in->dob.isValid());
     EXPECT_FALSE(in->doj.isValid());
@@ -189,12 +190,12 @@ TEST_F(StudentSaveTest, WithdrawalIsRefusedOnceAnySchoolFeeWasCollected)
                         "values (61, 1, 10, 2, 'Y')"));
     exec(QStringLiteral("insert into BusFeesCollection (BusFeesid, StudentNo, FeesAmount, Studyyearid) values (1, 62, 10, 3)"));
     try {
-        withdrawStudent(61, kSchoolYear);
+        withdrawStudent(gConn(), 61, kSchoolYear);
         ADD_FAILURE() << "withdrawn";
     } catch (const DbError& e) {
         EXPECT_SAME(e.message(), QString::fromLatin1(kWithdrawRefused));
     }
-    withdrawStudent(62, kSchoolYear);
+    withdrawStudent(gConn(), 62, kSchoolYear);
     EXPECT_SAME(rows(QStringLiteral("select d.StudentNo, d.Active, e.Studyyearid, e.Active from StudentDetail d "
                                     "join StudentEduDet e on e.StudentNo = d.StudentNo order by 1, 3")),
                 (QStringList{QStringLiteral("61|Y|3|Y"), QStringLiteral("62|N|2|Y"), QStringLiteral("62|N|3|N")}));
@@ -205,7 +206,7 @@ TEST_F(StudentSaveTest, WithdrawalNeedsTheDeleteRight)
     addStudent(63, 1, QStringLiteral("Stays"), kSchoolYear, 41, 51);
     gCanDelete = false;
     try {
-        withdrawStudent(63, kSchoolYear);
+        withdrawStudent(gConn(), 63, kSchoolYear);
         ADD_FAILURE() << "withdrawn";
     } catch (const DbError& e) {
         EXPECT_SAME(e.message(), QStringLiteral("Access Denied"));
@@ -221,13 +222,13 @@ TEST_F(StudentSaveTest, AdmissionNumberHeldByAnyOtherStudentIsRefused)
     addStudent(72, 2, QStringLiteral("New"));
     exec(QStringLiteral("update StudentDetail set ApplicationNo = 'A5', Active = 'N' where StudentNo = 71"));
     try {
-        changeAdmissionNo(72, QStringLiteral("a5"));
+        changeAdmissionNo(gConn(), 72, QStringLiteral("a5"));
         ADD_FAILURE() << "changed";
     } catch (const DbError& e) {
         EXPECT_SAME(e.message(), QString::fromLatin1(kAdmissionNoTaken));
     }
-    changeAdmissionNo(72, QStringLiteral("O'Neil-1"));
-    changeAdmissionNo(71, QStringLiteral("A5")); // his own number again
+    changeAdmissionNo(gConn(), 72, QStringLiteral("O'Neil-1"));
+    changeAdmissionNo(gConn(), 71, QStringLiteral("A5")); // his own number again
     EXPECT_SAME(rows(QStringLiteral("select StudentNo, ApplicationNo from StudentDetail order by 1")),
                 (QStringList{QStringLiteral("71|A5"), QStringLiteral("72|O'Neil-1")}));
 }
@@ -246,14 +247,14 @@ TEST_F(StudentSaveTest, SaveAndLoadFindTheStudentsRowsThroughIndexes)
     const QStringList readWhole = tablesReadWhole(
         [&] {
             no = save(in);
-            ASSERT_TRUE(loadStudent(no, kSchoolYear).has_value());
-            ASSERT_TRUE(lookUpStudent(QString::number(no), kSchoolYear).has_value());
+            ASSERT_TRUE(loadStudent(gConn(), no, kSchoolYear).has_value());
+            ASSERT_TRUE(lookUpStudent(gConn(), QString::number(no), kSchoolYear).has_value());
             PlacementRow row;
             row.studentNo = QString::number(no);
             row.studentName = QStringLiteral("Asha");
             row.levels[3] = QStringLiteral("VII");
             row.levels[4] = QStringLiteral("B");
-            EXPECT_EQ(savePlacements({row}, kSchoolYear, kClerk), 1);
+            EXPECT_EQ(savePlacements(gConn(), {row}, kSchoolYear, kClerk), 1);
         },
         300);
     EXPECT_EQ(readWhole, QStringList());

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include "db/Connection.h"
+#include "school/SessionContext.h"
 
 using namespace vx;
 using namespace vx::students;
@@ -39,7 +41,7 @@ SubjectBatch batchOf(const QString& cls, const QList<SubjectRow>& rows)
 TEST_F(StudentsTest, SubjectSaveDrawsConsecutiveReferencesAndSkipsIncompleteRows)
 {
     shelltest::setSetting(QStringLiteral("SubRefno"), QStringLiteral("40"));
-    const int saved = saveSubjects(batchOf(QStringLiteral("vi"), {{"PHY", "Physics", "Y"},
+    const int saved = saveSubjects(gConn(), vx::school::sessionContext(), batchOf(QStringLiteral("vi"), {{"PHY", "Physics", "Y"},
                                                                   {"", "No code", "Y"},
                                                                   {"CHE", "Chemistry", ""},
                                                                   {"BIO", "", "N"},
@@ -64,21 +66,21 @@ TEST_F(StudentsTest, SubjectSaveRefusalsChangeNothing)
     };
     for (const Case& c : cases) {
         try {
-            saveSubjects(c.batch, 7);
+            saveSubjects(gConn(), vx::school::sessionContext(), c.batch, 7);
             ADD_FAILURE() << "saved";
         } catch (const DbError& e) {
             EXPECT_EQ(e.message(), c.refusal);
         }
     }
     // no complete row: nothing written, no reference drawn
-    EXPECT_EQ(saveSubjects(batchOf(QStringLiteral("VI"), {{"PHY", "", "Y"}}), 7), 0);
+    EXPECT_EQ(saveSubjects(gConn(), vx::school::sessionContext(), batchOf(QStringLiteral("VI"), {{"PHY", "", "Y"}}), 7), 0);
     EXPECT_TRUE(subjects().isEmpty());
     EXPECT_EQ(setting(QStringLiteral("SubRefno")), QStringLiteral("40"));
 
     // with the class level not in use for subjects no class is needed and none is stored
     exec(QStringLiteral("update StGroup set SubActive = 'N' where StGroupId = 4"));
     gSubClass = false;
-    EXPECT_EQ(saveSubjects(batchOf(QStringLiteral("VI"), {{"PHY", "Physics", "Y"}}), 7), 1);
+    EXPECT_EQ(saveSubjects(gConn(), vx::school::sessionContext(), batchOf(QStringLiteral("VI"), {{"PHY", "Physics", "Y"}}), 7), 1);
     EXPECT_EQ(subjects(), (QStringList{"41|PHY|Physics|Y|Science|Core|0|4"}));
 }
 

@@ -41,19 +41,19 @@ TEST_F(AllTermFeesTest, PickedStudentByNumberAndClassByWholeName)
     AllTermRequest r;
     r.studyYearId = kWorkYear;
     r.className = QStringLiteral("o'brien");
-    buildAllTermFees(r);
+    buildAllTermFees(gConn(), r);
     // the two students named Ravi keep their own lines; Ravi's receipt "7" is on Lab
     EXPECT_EQ(lines(), QStringList({"1002|Ravi|O'Brien|Lab|600.00|500.00|100.00", "1004|Ravi|O'Brien|Lab|450.00|0.00|450.00"}));
     r.studentNo = 1004;
-    buildAllTermFees(r);
+    buildAllTermFees(gConn(), r);
     EXPECT_EQ(lines(), QStringList({"1004|Ravi|O'Brien|Lab|450.00|0.00|450.00"}));
     r.className = QStringLiteral("O'Brie");
-    buildAllTermFees(r);
+    buildAllTermFees(gConn(), r);
     EXPECT_EQ(lines(), QStringList());
 
     r.className.clear();
     r.studentNo.reset();
-    buildAllTermFees(r);
+    buildAllTermFees(gConn(), r);
     QFile f(QStringLiteral(VX_SOURCE_DIR "/reports/AllTermReport.rpt"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
     const QString html = ReportFile::parse(QString::fromUtf8(f.readAll())).render(gConn());
