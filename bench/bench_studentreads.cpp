@@ -70,7 +70,7 @@ Sides sides()
              }});
     s.insert(QStringLiteral("detail"), {setUp, [] {
                  for (qint64 no : students())
-                     if (!students::loadStudent(no, kWorkingYear))
+                     if (!students::loadStudent(gConn(), no, kWorkingYear))
                          throw DbError(QStringLiteral("student %1 not loaded").arg(no));
              }});
     return s;

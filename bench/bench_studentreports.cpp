@@ -150,7 +150,7 @@ int main(int argc, char** argv)
         QTemporaryDir folder;
         setProgramFolder(folder.path());
         writePhotos(folder.path(), students);
-        school::buildCertificateTables(gConn(), school::Certificate::Transfer, refs);
+        school::buildCertificateTables(gConn(), vx::school::sessionContext(), school::Certificate::Transfer, refs);
         const int tcRows = queryValue(gConn(), QStringLiteral("select count(*) from TempTCIssue where STUDENTIMG is not null"))
                                .toInt();
         const int courseRows = queryValue(gConn(), QStringLiteral("select count(*) from TempStudyCourse")).toInt();
@@ -163,7 +163,7 @@ int main(int argc, char** argv)
             + literalInsert(QStringLiteral("TempTCIssue"), QStringLiteral("floortc"))
             + literalInsert(QStringLiteral("TempStudyCourse"), QStringLiteral("floorcourse"));
         const auto [batchMs, scriptMs] = bestOfBoth(
-            kRounds, [&] { school::buildCertificateTables(gConn(), school::Certificate::Transfer, refs); },
+            kRounds, [&] { school::buildCertificateTables(gConn(), vx::school::sessionContext(), school::Certificate::Transfer, refs); },
             [&] {
                 QSqlQuery s(gConn());
                 if (!s.exec(script))

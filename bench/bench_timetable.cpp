@@ -365,19 +365,19 @@ int main(int argc, char** argv)
         const int saveClass = classCount(), saveSection = 4;
         QList<WeekEntry> listed, entries;
         auto nextWeek = [&] {
-            listed = classWeek(saveClass, saveSection);
+            listed = classWeek(gConn(), saveClass, saveSection);
             entries = listed;
             for (int i : {3, 17})
                 entries[i].subjectId = entries[i].subjectId % kSubjects + 1;
         };
         const auto [saveMs, saveFloor] = bestOfBoth(
-            kRounds, [&] { saveClassWeek(session, saveClass, saveSection, listed, entries); },
+            kRounds, [&] { saveClassWeek(gConn(), session, saveClass, saveSection, listed, entries); },
             [&] { saveByHand(saveClass, saveSection, listed, entries); }, nextWeek);
         auto highest = [] { return queryValue(gConn(), QStringLiteral("select max(Periodid) from TimeTableEntry")).toInt(); };
         nextWeek();
         const QList<WeekEntry> start = listed, changed = entries;
         int before = highest();
-        saveClassWeek(session, saveClass, saveSection, start, changed);
+        saveClassWeek(gConn(), session, saveClass, saveSection, start, changed);
         const QString product = savedWeek(saveClass, saveSection, before);
         saveByHand(saveClass, saveSection, changed, start);
         before = highest();

@@ -47,7 +47,7 @@ constexpr int kHeadShortNameLength = 10;
 
 } // namespace
 
-void saveFeeTerm(QSqlDatabase db, const FeeTermInput& term)
+void saveFeeTerm(QSqlDatabase db, const school::SessionContext& session, const FeeTermInput& term)
 {
     const QString name = term.name.trimmed();
     if (name.isEmpty())
@@ -63,7 +63,7 @@ void saveFeeTerm(QSqlDatabase db, const FeeTermInput& term)
                            {QStringLiteral("Userid"), term.userId}});
             return;
         }
-        executeLogged(db, QStringLiteral("update FeesTermMaster set FeesTermName = ?, Active = ?, Userid = ? where FeesTermID = ?"), {name, yesNo(term.active), term.userId, term.editId}, gNetSave);
+        executeLogged(db, QStringLiteral("update FeesTermMaster set FeesTermName = ?, Active = ?, Userid = ? where FeesTermID = ?"), {name, yesNo(term.active), term.userId, term.editId}, session.logStatements);
     });
 }
 

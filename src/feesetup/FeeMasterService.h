@@ -24,7 +24,7 @@ struct FeeTermInput {
     bool active = true;
     int userId = 0;
 };
-void saveFeeTerm(QSqlDatabase db, const FeeTermInput& term);
+void saveFeeTerm(QSqlDatabase db, const school::SessionContext& session, const FeeTermInput& term);
 
 struct FeeHeadInput {
     qint64 editId = 0; // the head loaded by Edit; 0 creates one

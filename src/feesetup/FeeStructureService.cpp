@@ -142,11 +142,11 @@ BoundSql feeStructureListStatement(int studyYearId, const QList<qint64>& termIds
     return q;
 }
 
-void deleteFeeStructureRow(QSqlDatabase db, qint64 id)
+void deleteFeeStructureRow(QSqlDatabase db, const school::SessionContext& session, qint64 id)
 {
     requireDeleteRight();
     runInTransaction(db, [&] {
-        executeLogged(db, QStringLiteral("delete from FeesStructure where FeesStructureid = ?"), {id}, gNetSave);
+        executeLogged(db, QStringLiteral("delete from FeesStructure where FeesStructureid = ?"), {id}, session.logStatements);
     });
 }
 

@@ -45,7 +45,7 @@ BoundSql feeStructureListStatement(int studyYearId, const QList<qint64>& termIds
                                    const QList<qint64>& classIds, const QList<qint64>& sectionIds);
 
 // With the delete right ("Access Denied").
-void deleteFeeStructureRow(QSqlDatabase db, qint64 id);
+void deleteFeeStructureRow(QSqlDatabase db, const school::SessionContext& session, qint64 id);
 
 // The listed rows applied in one transaction (U with one id, A with every listed id).
 FeeApplicationResult applyListedStructureRows(QSqlDatabase db, const school::SessionContext& session, const QList<qint64>& ids, ExistingDue existing, int studyYearId,

@@ -222,7 +222,7 @@ void frmFeesMaster::saveTab(int tab)
     const int user = gUserId.toInt();
     switch (tab) {
     case TabTerms:
-        saveFeeTerm(gConn(), {m_editTermId, txtFeesTermName->text(), cboFeesPlan->currentText(), chkFeesTermActive->isChecked(), user});
+        saveFeeTerm(gConn(), school::sessionContext(), {m_editTermId, txtFeesTermName->text(), cboFeesPlan->currentText(), chkFeesTermActive->isChecked(), user});
         break;
     case TabHeads: {
         FeeHeadInput head;

@@ -358,7 +358,7 @@ void frmFeesStructureNew::deleteCurrentRow()
     const QVariant key = msfView->rowKey(msfView->row());
     if (!key.isValid())
         return;
-    if (!runShowingErrors([&] { deleteFeeStructureRow(gConn(), key.toLongLong()); }))
+    if (!runShowingErrors([&] { deleteFeeStructureRow(gConn(), school::sessionContext(), key.toLongLong()); }))
         return;
     msgInfo(QStringLiteral("Deleted"));
     runShowingErrors([this] { ViewGrid(); });

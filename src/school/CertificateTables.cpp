@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <optional>
+#include "school/SessionContext.h"
 
 namespace vx::school {
 
@@ -82,12 +83,12 @@ QVariantList photoValues(QSqlDatabase db, const QStringList& tranRefnos)
 
 // Drops and fills the work table with one insert for all the references, photos in every row
 // of their student.
-void buildFor(QSqlDatabase db, const QString& table, const QString& columns, const QStringList& tranRefnos)
+void buildFor(QSqlDatabase db, const school::SessionContext& session, const QString& table, const QString& columns, const QStringList& tranRefnos)
 {
     const QString select = QStringLiteral("select ") + columns + kRelieveJoin + kPhotoJoin;
     // the layout from the same select over empty arrays
     createWorkTableAs(table, QString(select).replace(QStringLiteral("?::"), QStringLiteral("'{}'::")));
-    executeLogged(db, QStringLiteral("insert into %1 %2 order by r.ord").arg(table, select), refArray(tranRefnos) + photoValues(db, tranRefnos), gNetSave);
+    executeLogged(db, QStringLiteral("insert into %1 %2 order by r.ord").arg(table, select), refArray(tranRefnos) + photoValues(db, tranRefnos), session.logStatements);
 }
 
 std::optional<int> yearNumber(const QVariant& v)
@@ -112,31 +113,31 @@ QString certificateReportFile(Certificate certificate, bool firstFormat)
     return QStringLiteral("coursecompleted.rpt");
 }
 
-void buildCertificateTables(QSqlDatabase db, Certificate certificate, const QStringList& tranRefnos)
+void buildCertificateTables(QSqlDatabase db, const school::SessionContext& session, Certificate certificate, const QStringList& tranRefnos)
 {
     switch (certificate) {
     case Certificate::Transfer:
-        buildTransferCertificateTables(db, tranRefnos);
+        buildTransferCertificateTables(db, session, tranRefnos);
         return;
     case Certificate::Conduct:
-        buildConductTable(db, tranRefnos);
+        buildConductTable(db, session, tranRefnos);
         return;
     case Certificate::CourseCompleted:
-        buildConductTable(db, tranRefnos);
+        buildConductTable(db, session, tranRefnos);
         buildStudyCourse(db, tranRefnos);
         return;
     }
 }
 
-void buildTransferCertificateTables(QSqlDatabase db, const QStringList& tranRefnos)
+void buildTransferCertificateTables(QSqlDatabase db, const school::SessionContext& session, const QStringList& tranRefnos)
 {
-    buildFor(db, QStringLiteral("TempTCIssue"), tcIssueColumns(), tranRefnos);
+    buildFor(db, session, QStringLiteral("TempTCIssue"), tcIssueColumns(), tranRefnos);
     buildStudyCourse(db, tranRefnos);
 }
 
-void buildConductTable(QSqlDatabase db, const QStringList& tranRefnos)
+void buildConductTable(QSqlDatabase db, const school::SessionContext& session, const QStringList& tranRefnos)
 {
-    buildFor(db, QStringLiteral("TempConduct"), conductColumns(), tranRefnos);
+    buildFor(db, session, QStringLiteral("TempConduct"), conductColumns(), tranRefnos);
 }
 
 void buildStudyCourse(QSqlDatabase db, const QStringList& tranRefnos)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QSqlDatabase>
+#include "school/SessionContext.h"
 
 namespace vx::school {
 
@@ -18,12 +19,12 @@ QString certificateReportFile(Certificate certificate, bool firstFormat = true);
 
 // The tables the certificate reads, for the references (bound as one array; rows in the list's
 // order). A reference whose relieve row has no placement of its own year gives no row.
-void buildCertificateTables(QSqlDatabase db, Certificate certificate, const QStringList& tranRefnos);
+void buildCertificateTables(QSqlDatabase db, const school::SessionContext& session, Certificate certificate, const QStringList& tranRefnos);
 
 // TempTCIssue, then TempStudyCourse of the same references.
-void buildTransferCertificateTables(QSqlDatabase db, const QStringList& tranRefnos);
+void buildTransferCertificateTables(QSqlDatabase db, const school::SessionContext& session, const QStringList& tranRefnos);
 // TempConduct alone.
-void buildConductTable(QSqlDatabase db, const QStringList& tranRefnos);
+void buildConductTable(QSqlDatabase db, const school::SessionContext& session, const QStringList& tranRefnos);
 
 // TempStudyCourse for the students of the references, each student once: the school years from
 // the year of leaving back to the year of joining, each earlier year in the class whose id is

@@ -34,7 +34,7 @@ bool rowExistsLocked(QSqlDatabase db, const QString& sql, const QVariant& id)
 
 } // namespace
 
-bool saveStudyYear(QSqlDatabase db, const StudyYearInput& year)
+bool saveStudyYear(QSqlDatabase db, const school::SessionContext& session, const StudyYearInput& year)
 {
     // Every date of the year is checked against its range: a year that ends before it starts
     // would refuse them all.
@@ -52,18 +52,18 @@ bool saveStudyYear(QSqlDatabase db, const StudyYearInput& year)
                 return;
             }
             executeLogged(db, QStringLiteral("update StudyYear set StudyYearName = ?, FromDate = ?, ToDate = ?, NewJoin = ?, "
-                                      "Userid = ?, LastUpdate = ? where Studyyearid = ?"), {year.name, year.from, year.to, year.newJoin, year.user, today, year.editId}, gNetSave);
+                                      "Userid = ?, LastUpdate = ? where Studyyearid = ?"), {year.name, year.from, year.to, year.newJoin, year.user, today, year.editId}, session.logStatements);
         } else {
             // Held to the commit: a second workstation waits here and then sees this row.
             const int id = nextNumber(db, QStringLiteral("StudyYear"), QStringLiteral("Studyyearid"));
             executeLogged(db, QStringLiteral("insert into StudyYear (Studyyearid, StudyYearName, FromDate, ToDate, NewJoin, "
-                                      "Userid, LastUpdate) values (?, ?, ?, ?, ?, ?, ?)"), {id, year.name, year.from, year.to, year.newJoin, year.user, today}, gNetSave);
+                                      "Userid, LastUpdate) values (?, ?, ?, ?, ?, ?, ?)"), {id, year.name, year.from, year.to, year.newJoin, year.user, today}, session.logStatements);
         }
     });
     return changed;
 }
 
-bool saveCompanyUnit(QSqlDatabase db, qint64 editId, const QString& name)
+bool saveCompanyUnit(QSqlDatabase db, const school::SessionContext& session, qint64 editId, const QString& name)
 {
     checkTextLengths({{QStringLiteral("Name"), name, 50}}); // CompanyName
     bool changed = true;
@@ -77,11 +77,11 @@ bool saveCompanyUnit(QSqlDatabase db, qint64 editId, const QString& name)
                 changed = false;
                 return;
             }
-            executeLogged(db, QStringLiteral("delete from CompanyMaster where Companyid = ?"), {id}, gNetSave);
+            executeLogged(db, QStringLiteral("delete from CompanyMaster where Companyid = ?"), {id}, session.logStatements);
         } else {
             id = nextNumber(db, QStringLiteral("CompanyMaster"), QStringLiteral("Companyid"));
         }
-        executeLogged(db, QStringLiteral("insert into CompanyMaster (Companyid, CompanyName) values (?, ?)"), {id, name}, gNetSave);
+        executeLogged(db, QStringLiteral("insert into CompanyMaster (Companyid, CompanyName) values (?, ?)"), {id, name}, session.logStatements);
     });
     return changed;
 }
@@ -95,7 +95,7 @@ void assignAccountsToUnit(QSqlDatabase db, const QString& unit, const QStringLis
     });
 }
 
-bool saveSmsTemplate(QSqlDatabase db, const QVariant& id, const QString& heading, const QString& body)
+bool saveSmsTemplate(QSqlDatabase db, const school::SessionContext& session, const QVariant& id, const QString& heading, const QString& body)
 {
     checkTextLengths({{QStringLiteral("Heading"), heading, 20}, {QStringLiteral("Preset Word"), body, 500}});
     bool changed = true;
@@ -105,12 +105,12 @@ bool saveSmsTemplate(QSqlDatabase db, const QVariant& id, const QString& heading
             changed = false;
             return;
         }
-        executeLogged(db, QStringLiteral("update SmsDetail set PresetWord = ?, smshead = ? where smsDetailid = ?"), {body, heading, id}, gNetSave);
+        executeLogged(db, QStringLiteral("update SmsDetail set PresetWord = ?, smshead = ? where smsDetailid = ?"), {body, heading, id}, session.logStatements);
     });
     return changed;
 }
 
-SmsSubjectSave saveSmsSubject(QSqlDatabase db, qint64 editId, const QString& name, const QString& className)
+SmsSubjectSave saveSmsSubject(QSqlDatabase db, const school::SessionContext& session, qint64 editId, const QString& name, const QString& className)
 {
     checkTextLengths({{QStringLiteral("SMS Subject Name"), name, 50}}); // SmsSubName
     SmsSubjectSave result = SmsSubjectSave::Saved;
@@ -126,22 +126,22 @@ SmsSubjectSave saveSmsSubject(QSqlDatabase db, qint64 editId, const QString& nam
                 result = SmsSubjectSave::Gone;
                 return;
             }
-            executeLogged(db, QStringLiteral("delete from SmsSubject where Smssubid = ?"), {editId}, gNetSave);
+            executeLogged(db, QStringLiteral("delete from SmsSubject where Smssubid = ?"), {editId}, session.logStatements);
         } else {
             // Held to the commit: a second workstation waits here and then sees this row.
             id = nextNumber(db, QStringLiteral("SmsSubject"), QStringLiteral("Smssubid"));
         }
-        executeLogged(db, QStringLiteral("insert into SmsSubject (Smssubid, SmsSubName, classid) values (?, ?, ?)"), {id, name, classId}, gNetSave);
+        executeLogged(db, QStringLiteral("insert into SmsSubject (Smssubid, SmsSubName, classid) values (?, ?, ?)"), {id, name, classId}, session.logStatements);
     });
     return result;
 }
 
-void saveUserMenus(QSqlDatabase db, int userId, const QList<UserMenuRow>& rows)
+void saveUserMenus(QSqlDatabase db, const school::SessionContext& session, int userId, const QList<UserMenuRow>& rows)
 {
     runInTransaction(db, [&] {
-        executeLogged(db, QStringLiteral("Delete From userMenu Where userid = ?"), {userId}, gNetSave);
+        executeLogged(db, QStringLiteral("Delete From userMenu Where userid = ?"), {userId}, session.logStatements);
         for (const UserMenuRow& row : rows)
-            executeLogged(db, QStringLiteral("insert into userMenu(userid, menuid, MenuName, ParentMenuid) values (?, ?, ?, ?)"), {userId, row.menuId, row.menuName, row.parentMenuId}, gNetSave);
+            executeLogged(db, QStringLiteral("insert into userMenu(userid, menuid, MenuName, ParentMenuid) values (?, ?, ?, ?)"), {userId, row.menuId, row.menuName, row.parentMenuId}, session.logStatements);
     });
 }
 

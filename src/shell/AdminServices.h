@@ -23,24 +23,24 @@ struct StudyYearInput {
 };
 // A new year takes the next id under a table lock. False when the edited year is gone.
 // A year that ends before it starts is refused ("Please Select Valid Date").
-bool saveStudyYear(QSqlDatabase db, const StudyYearInput& year);
+bool saveStudyYear(QSqlDatabase db, const school::SessionContext& session, const StudyYearInput& year);
 
 // A new unit takes the next id under a table lock; an edited one (editId) keeps its id.
 // False when the edited unit is gone.
-bool saveCompanyUnit(QSqlDatabase db, qint64 editId, const QString& name);
+bool saveCompanyUnit(QSqlDatabase db, const school::SessionContext& session, qint64 editId, const QString& name);
 // Puts each named account under the unit through sp_InsertCompanyAccGroup.
 void assignAccountsToUnit(QSqlDatabase db, const QString& unit, const QStringList& accounts);
 
 // Rewrites the template of that id. False when there is none (no id, or its row is gone).
-bool saveSmsTemplate(QSqlDatabase db, const QVariant& id, const QString& heading, const QString& body);
+bool saveSmsTemplate(QSqlDatabase db, const school::SessionContext& session, const QVariant& id, const QString& heading, const QString& body);
 
 enum class SmsSubjectSave { Saved, NoClass, Gone };
 // A homework subject of the named class. A new one takes the next id under a table lock; an
 // edited one (editId > 0) keeps its id, and is Gone when its row went meanwhile.
-SmsSubjectSave saveSmsSubject(QSqlDatabase db, qint64 editId, const QString& name, const QString& className);
+SmsSubjectSave saveSmsSubject(QSqlDatabase db, const school::SessionContext& session, qint64 editId, const QString& name, const QString& className);
 
 // Replaces all of the user's menu rows at once.
-void saveUserMenus(QSqlDatabase db, int userId, const QList<UserMenuRow>& rows);
+void saveUserMenus(QSqlDatabase db, const school::SessionContext& session, int userId, const QList<UserMenuRow>& rows);
 
 struct HomeworkSendResult {
     int queued = 0;        // messages in the SMS queue after the send

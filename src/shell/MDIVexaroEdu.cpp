@@ -625,7 +625,7 @@ void MDIVexaroEdu::saveUserColor(UserColor which, const QString& question)
     if (msgAsk(question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
         return;
     try {
-        shell::saveUserColor(gConn(), gUserId.toInt(), which, colorText(m_commColor));
+        shell::saveUserColor(gConn(), school::sessionContext(), gUserId.toInt(), which, colorText(m_commColor));
         LoadUserColors();
     } catch (const DbError& e) {
         msgError(failureMessage(e));

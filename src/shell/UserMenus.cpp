@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QSet>
 #include "school/SessionContext.h"
+#include "db/Connection.h"
 
 namespace vx::shell {
 
@@ -73,12 +74,12 @@ bool userMenusInclude(QSqlDatabase db, int userId, const QString& menuId)
         .toBool();
 }
 
-void RebuildUserMenus(QSqlDatabase db, int userId)
+void RebuildUserMenus(QSqlDatabase db, const school::SessionContext& session, int userId)
 {
     const QList<CatalogueRow> catalogue = readMenuCatalogue(db);
     const bool ownTransaction = !gInTrans && db.transaction();
     try {
-        executeLogged(db, QStringLiteral("Delete from UserMenu where Userid = ?"), {userId}, gNetSave);
+        executeLogged(db, QStringLiteral("Delete from UserMenu where Userid = ?"), {userId}, session.logStatements);
         if (!catalogue.isEmpty()) {
             // Heads H[1..n] and an empty H[n+1]; H[0] stands before the first head.
             QStringList heads{QString()};
@@ -92,7 +93,7 @@ void RebuildUserMenus(QSqlDatabase db, int userId)
                     ++i;
                 if (!sameName(item.name, heads[i]) && !sameName(item.name, heads[i - 1]) && i <= n
                     && !isSeparatorCaption(item.caption)) {
-                    executeLogged(db, QStringLiteral("Insert Into userMenu(userid, Menuid, MenuName, ParentMenuid) values (?, ?, ?, ?)"), {userId, item.name, item.caption, heads[i - 1]}, gNetSave);
+                    executeLogged(db, QStringLiteral("Insert Into userMenu(userid, Menuid, MenuName, ParentMenuid) values (?, ?, ?, ?)"), {userId, item.name, item.caption, heads[i - 1]}, session.logStatements);
                 }
             }
         }
@@ -109,6 +110,7 @@ void RebuildUserMenus(QSqlDatabase db, int userId)
 void MDIVexaroEdu::SetUserEntryModules()
 {
     QSqlDatabase db = gConn();
+    const school::SessionContext session = school::sessionContext();
     if (!userMenuTableExists(db)) {
         msgInfo(QStringLiteral("Please Run The Installation"));
         return;
@@ -117,11 +119,11 @@ void MDIVexaroEdu::SetUserEntryModules()
     const int userId = gUserId.trimmed().toInt();
     // Each user's rows are rebuilt at most once per start-up.
     QSet<int> rebuilt;
-    auto rebuild = [&rebuilt, db](int id) {
+    auto rebuild = [&rebuilt, db, &session](int id) {
         if (rebuilt.contains(id))
             return false;
         rebuilt.insert(id);
-        RebuildUserMenus(db, id);
+        RebuildUserMenus(db, session, id);
         return true;
     };
 

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QSqlDatabase>
+#include "school/SessionContext.h"
 
 namespace vx::shell {
 
@@ -30,7 +31,7 @@ bool userMenusInclude(QSqlDatabase db, int userId, const QString& menuId);
 
 // Writes a complete set of UserMenu rows for the user from the main window's menu (every entry
 // with the caption it shows now and the head it stands under), replacing the user's rows.
-void RebuildUserMenus(QSqlDatabase db, int userId);
+void RebuildUserMenus(QSqlDatabase db, const school::SessionContext& session, int userId);
 
 inline bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 

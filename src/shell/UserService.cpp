@@ -72,11 +72,11 @@ int saveUser(QSqlDatabase db, const school::SessionContext& session, const UserI
     return id;
 }
 
-void saveUserColor(QSqlDatabase db, int userId, UserColor which, const QString& color)
+void saveUserColor(QSqlDatabase db, const school::SessionContext& session, int userId, UserColor which, const QString& color)
 {
     const QString sql = which == UserColor::Back ? QStringLiteral("update UserMaster set backcolor = ? where userid = ?")
                                                  : QStringLiteral("update UserMaster set Forecolor = ? where userid = ?");
-    executeLogged(db, sql, {color, userId}, gNetSave);
+    executeLogged(db, sql, {color, userId}, session.logStatements);
 }
 
 } // namespace vx::shell

@@ -40,6 +40,6 @@ enum class UserColor { Back, Font };
 
 // Stores one of the user's window colours (the text LoadUserColors reads back); logged when the
 // statement log is on.
-void saveUserColor(QSqlDatabase db, int userId, UserColor which, const QString& color);
+void saveUserColor(QSqlDatabase db, const school::SessionContext& session, int userId, UserColor which, const QString& color);
 
 } // namespace vx::shell

@@ -28,6 +28,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include "school/SessionContext.h"
 
 namespace vx::shell {
 
@@ -188,7 +189,7 @@ bool frmCompanyMaster::saveUnit()
     bool changed = true;
     if (!OpenConnection())
         return false;
-    const bool saved = runShowingErrors([&] { changed = saveCompanyUnit(gConn(), editId, name); });
+    const bool saved = runShowingErrors([&] { changed = saveCompanyUnit(gConn(), school::sessionContext(), editId, name); });
     if (!saved)
         return false;
     if (!changed) {

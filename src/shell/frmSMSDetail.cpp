@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include "school/SessionContext.h"
 
 namespace vx::shell {
 
@@ -86,7 +87,7 @@ bool frmSMSDetail::cmdSave_Click()
     bool changed = true;
     if (!OpenConnection())
         return false;
-    const bool saved = runShowingErrors([&] { changed = saveSmsTemplate(gConn(), id, heading, body); });
+    const bool saved = runShowingErrors([&] { changed = saveSmsTemplate(gConn(), school::sessionContext(), id, heading, body); });
     if (!saved)
         return false;
     if (!changed) {

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QHBoxLayout>
+#include "school/SessionContext.h"
 
 namespace vx::shell {
 
@@ -130,7 +131,7 @@ bool frmStudyYear::cmdSave_Click()
     bool changed = true;
     if (!OpenConnection())
         return false;
-    const bool saved = runShowingErrors([&] { changed = saveStudyYear(gConn(), year); });
+    const bool saved = runShowingErrors([&] { changed = saveStudyYear(gConn(), school::sessionContext(), year); });
     if (!saved)
         return false;
     if (!changed) {

@@ -23,6 +23,7 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include "school/SessionContext.h"
 
 namespace vx::shell {
 
@@ -281,7 +282,7 @@ void frmUserMenuSetting::cmdSave_Click()
     }
     if (!OpenConnection())
         return;
-    const bool saved = runShowingErrors([&] { saveUserMenus(gConn(), userId, rows); });
+    const bool saved = runShowingErrors([&] { saveUserMenus(gConn(), school::sessionContext(), userId, rows); });
     if (!saved)
         return;
     msgInfo(QStringLiteral("User Access Level Updated"));

@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include "school/SessionContext.h"
 
 namespace vx::shell {
 
@@ -100,7 +101,7 @@ bool frmsmsSubject::cmdSave_Click()
         return false;
     }
     SmsSubjectSave result = SmsSubjectSave::Saved;
-    if (!OpenConnection() || !runShowingErrors([&] { result = saveSmsSubject(gConn(), m_edit ? m_editId : 0, name, cboClass->currentText()); }))
+    if (!OpenConnection() || !runShowingErrors([&] { result = saveSmsSubject(gConn(), school::sessionContext(), m_edit ? m_editId : 0, name, cboClass->currentText()); }))
         return false;
     if (result == SmsSubjectSave::NoClass) {
         cboClass->setFocus();

@@ -67,7 +67,7 @@ qint64 saveItem(QSqlDatabase db, const school::SessionContext& session, const It
     return id;
 }
 
-int saveClassItems(QSqlDatabase db, const BulkInput& input)
+int saveClassItems(QSqlDatabase db, const school::SessionContext& session, const BulkInput& input)
 {
     if (input.feeIds.size() > 1)
         throw DbError(QStringLiteral("Select only one Fees Name"));
@@ -94,8 +94,8 @@ int saveClassItems(QSqlDatabase db, const BulkInput& input)
         }
         for (qint64 classId : input.classIds) {
             for (const Line& line : lines) {
-                executeLogged(db, QStringLiteral("delete from StockBulkDet where Classid = ? and Itemid = ?"), {classId, line.itemId}, gNetSave);
-                executeLogged(db, QStringLiteral("insert into StockBulkDet (Classid, Itemid, Feesid, Qty) values (?, ?, ?, ?)"), {classId, line.itemId, input.feeIds.first(), line.qty}, gNetSave);
+                executeLogged(db, QStringLiteral("delete from StockBulkDet where Classid = ? and Itemid = ?"), {classId, line.itemId}, session.logStatements);
+                executeLogged(db, QStringLiteral("insert into StockBulkDet (Classid, Itemid, Feesid, Qty) values (?, ?, ?, ?)"), {classId, line.itemId, input.feeIds.first(), line.qty}, session.logStatements);
                 ++written;
             }
         }
@@ -103,11 +103,11 @@ int saveClassItems(QSqlDatabase db, const BulkInput& input)
     return written;
 }
 
-void deleteClassItem(QSqlDatabase db, qint64 stockBulkId)
+void deleteClassItem(QSqlDatabase db, const school::SessionContext& session, qint64 stockBulkId)
 {
     requireDeleteRight();
     runInTransaction(db, [&] {
-        executeLogged(db, QStringLiteral("delete from StockBulkDet where StockbulkId = ?"), {stockBulkId}, gNetSave);
+        executeLogged(db, QStringLiteral("delete from StockBulkDet where StockbulkId = ?"), {stockBulkId}, session.logStatements);
     });
 }
 

@@ -46,8 +46,8 @@ struct BulkInput {
 
 // Each ticked class gets each line with the fee, replacing its earlier row of that class and item
 // whatever its fee; an item on two lines keeps the lower one. Returns the rows written.
-int saveClassItems(QSqlDatabase db, const BulkInput& input);
+int saveClassItems(QSqlDatabase db, const school::SessionContext& session, const BulkInput& input);
 // One saved row, with the delete right.
-void deleteClassItem(QSqlDatabase db, qint64 stockBulkId);
+void deleteClassItem(QSqlDatabase db, const school::SessionContext& session, qint64 stockBulkId);
 
 } // namespace vx::stock

@@ -28,6 +28,7 @@
 #include <QListWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include "school/SessionContext.h"
 
 namespace vx::stock {
 
@@ -154,7 +155,7 @@ bool frmStockBulkDet::cmdSave_Click()
             continue;
         in.lines << BulkItemLine{leadingNumber(msfEntry->textMatrix(r, kItemId)), msfEntry->textMatrix(r, kQty)};
     }
-    if (!OpenConnection() || !runShowingErrors([&] { saveClassItems(gConn(), in); }))
+    if (!OpenConnection() || !runShowingErrors([&] { saveClassItems(gConn(), school::sessionContext(), in); }))
         return false;
     msgInfo(QStringLiteral("Insert Successfully"));
     clearForEntry();
@@ -165,7 +166,7 @@ void frmStockBulkDet::deleteCurrent()
 {
     const QVariant key = currentRowKey();
     if (gCanDelete && key.isValid()) {
-        deleteClassItem(gConn(), key.toLongLong());
+        deleteClassItem(gConn(), school::sessionContext(), key.toLongLong());
         msgInfo(QStringLiteral("Deleted"));
     }
     ViewGrid();

@@ -447,7 +447,7 @@ void frmRelieveEntry::printCertificate(int key, const QString& tranRefno)
         return;
     runShowingErrors([&] {
         bool firstFormat = true;
-        school::buildCertificateTables(gConn(), certificate, {tranRefno});
+        school::buildCertificateTables(gConn(), school::sessionContext(), certificate, {tranRefno});
         if (certificate == Certificate::Transfer)
             firstFormat = msgAsk(QStringLiteral("TC Format 1=> yes 2 => No"), QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::Yes)

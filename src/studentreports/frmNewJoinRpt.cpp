@@ -182,7 +182,7 @@ void frmNewJoinRpt::certificateKeyDown(int key)
 void frmNewJoinRpt::printCertificates(school::Certificate kind, const QStringList& tranRefnos)
 {
     runShowingErrors([&] {
-        school::buildCertificateTables(gConn(), kind, tranRefnos);
+        school::buildCertificateTables(gConn(), school::sessionContext(), kind, tranRefnos);
         bool firstFormat = true;
         if (kind == school::Certificate::Transfer)
             firstFormat = msgAsk(QStringLiteral("TC Format 1=> yes 2 => No"), QMessageBox::Yes | QMessageBox::No,

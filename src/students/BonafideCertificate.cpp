@@ -29,7 +29,7 @@ void buildBonafideTables(QSqlDatabase db, qint64 studentNo, const collection::Co
                           + QStringLiteral(" where false"));
     executeLogged(db, QStringLiteral("insert into TempBono select ") + placementColumns
                    + QStringLiteral("?, e.StudyYearid") + kPlacementOfStudent
-                   + QStringLiteral(" where sd.StudentNo = ? and e.StudyYearid = ?"), {studentPhotoValue(studentNo), studentNo, context.studyYearId}, gNetSave);
+                   + QStringLiteral(" where sd.StudentNo = ? and e.StudyYearid = ?"), {studentPhotoValue(studentNo), studentNo, context.studyYearId}, context.logStatements);
 
     createWorkTable(db, QStringLiteral("TempFeesDet"),
                     QStringLiteral("RowNo int, SNo int, Studyyearid int, FeesType cvarchar_2, FeesRefno bigint, "
@@ -40,7 +40,7 @@ void buildBonafideTables(QSqlDatabase db, qint64 studentNo, const collection::Co
     int rowNo = 0;
     for (const collection::OpenDue& d : dues) {
         executeLogged(db, QStringLiteral("insert into TempFeesDet values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"), {++rowNo, static_cast<int>(d.kind), d.studyYearId, collection::dueKindCode(d.kind), d.refno, d.fees,
-                    d.term, d.entryDate, d.lastDate, d.balance.toVariant(), d.feesId, d.feesTermId, studentNo}, gNetSave);
+                    d.term, d.entryDate, d.lastDate, d.balance.toVariant(), d.feesId, d.feesTermId, studentNo}, context.logStatements);
     }
 }
 

@@ -66,7 +66,7 @@ void storeRegisterRow(QSqlDatabase db, const StudentInput& in, qint64 studentNo,
     callProcedure(db, QStringLiteral("SP_InsertStudentDetail"), args);
 }
 
-void storePlacement(QSqlDatabase db, const StudentInput& in, qint64 studentNo, int year, int userId)
+void storePlacement(QSqlDatabase db, const school::SessionContext& session, const StudentInput& in, qint64 studentNo, int year, int userId)
 {
     // the placement procedure replaces the row: its roll number is passed on
     const QVariant rollNo = queryValue(db,
@@ -87,9 +87,9 @@ void storePlacement(QSqlDatabase db, const StudentInput& in, qint64 studentNo, i
                    {QStringLiteral("StudyYearid"), year},
                    {QStringLiteral("Userid"), userId}});
     if (in.edit && nameOf(p.concess).isEmpty())
-        executeLogged(db, QStringLiteral("update StudentEduDet set Concessid = 0 where StudentNo = ? and Studyyearid = ?"), {studentNo, year}, gNetSave);
+        executeLogged(db, QStringLiteral("update StudentEduDet set Concessid = 0 where StudentNo = ? and Studyyearid = ?"), {studentNo, year}, session.logStatements);
     if (!p.active)
-        executeLogged(db, QStringLiteral("update StudentEduDet set Active = 'N' where Studyyearid = ? and StudentNo = ?"), {year, studentNo}, gNetSave);
+        executeLogged(db, QStringLiteral("update StudentEduDet set Active = 'N' where Studyyearid = ? and StudentNo = ?"), {year, studentNo}, session.logStatements);
 }
 
 std::optional<qint64> classFilter(QSqlDatabase db, const StudentInput& in)
@@ -250,7 +250,7 @@ qint64 saveStudent(QSqlDatabase db, const school::SessionContext& session, const
     runInTransaction(db, [&] {
         studentNo = in.edit ? in.studentNo : drawStudentNo(db, session);
         storeRegisterRow(db, in, studentNo, userId);
-        storePlacement(db, in, studentNo, studyYearId, userId);
+        storePlacement(db, session, in, studentNo, studyYearId, userId);
         if (in.bus.enrol)
             callProcedure(db, QStringLiteral("sp_InsertBusComer"),
                           {{QStringLiteral("BusName"), nameOf(in.bus.bus)},
@@ -274,7 +274,7 @@ qint64 saveStudent(QSqlDatabase db, const school::SessionContext& session, const
     return studentNo;
 }
 
-void withdrawStudent(QSqlDatabase db, qint64 studentNo, int studyYearId)
+void withdrawStudent(QSqlDatabase db, const school::SessionContext& session, qint64 studentNo, int studyYearId)
 {
     requireDeleteRight();
     runInTransaction(db, [&] {
@@ -284,12 +284,12 @@ void withdrawStudent(QSqlDatabase db, qint64 studentNo, int studyYearId)
                        {studentNo})
                 .isValid())
             throw DbError(QString::fromLatin1(kWithdrawRefused));
-        executeLogged(db, QStringLiteral("update StudentDetail set Active = 'N' where StudentNo = ?"), {studentNo}, gNetSave);
-        executeLogged(db, QStringLiteral("update StudentEduDet set Active = 'N' where StudentNo = ? and Studyyearid = ?"), {studentNo, studyYearId}, gNetSave);
+        executeLogged(db, QStringLiteral("update StudentDetail set Active = 'N' where StudentNo = ?"), {studentNo}, session.logStatements);
+        executeLogged(db, QStringLiteral("update StudentEduDet set Active = 'N' where StudentNo = ? and Studyyearid = ?"), {studentNo, studyYearId}, session.logStatements);
     });
 }
 
-void changeAdmissionNo(QSqlDatabase db, qint64 studentNo, const QString& admissionNo)
+void changeAdmissionNo(QSqlDatabase db, const school::SessionContext& session, qint64 studentNo, const QString& admissionNo)
 {
     checkTextLengths({{QStringLiteral("Admission No"), admissionNo, 20}}); // ApplicationNo
     runInTransaction(db, [&] {
@@ -300,7 +300,7 @@ void changeAdmissionNo(QSqlDatabase db, qint64 studentNo, const QString& admissi
                        {admissionNo, studentNo})
                 .isValid())
             throw DbError(QString::fromLatin1(kAdmissionNoTaken));
-        executeLogged(db, QStringLiteral("update StudentDetail set ApplicationNo = ? where StudentNo = ?"), {admissionNo, studentNo}, gNetSave);
+        executeLogged(db, QStringLiteral("update StudentDetail set ApplicationNo = ? where StudentNo = ?"), {admissionNo, studentNo}, session.logStatements);
     });
 }
 

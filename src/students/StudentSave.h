@@ -83,12 +83,12 @@ qint64 saveStudent(QSqlDatabase db, const school::SessionContext& session, const
 // Withdraws a student (register row and the year's placement Active 'N') in one transaction;
 // refused while he has any school-fee collection row, and without the delete right ("Access
 // Denied").
-void withdrawStudent(QSqlDatabase db, qint64 studentNo, int studyYearId);
+void withdrawStudent(QSqlDatabase db, const school::SessionContext& session, qint64 studentNo, int studyYearId);
 inline constexpr const char* kWithdrawRefused = "Not Possible to Delete for this Student \n Please Make TC Entry";
 
 // Gives the student another admission number; refused when any other register row, withdrawn
 // or not, holds it, or when it is longer than 20 characters.
-void changeAdmissionNo(QSqlDatabase db, qint64 studentNo, const QString& admissionNo);
+void changeAdmissionNo(QSqlDatabase db, const school::SessionContext& session, qint64 studentNo, const QString& admissionNo);
 inline constexpr const char* kAdmissionNoTaken = "This Admission No is Already Exists";
 
 } // namespace vx::students

@@ -895,7 +895,7 @@ void frmStudentDetail::withdrawCurrentStudent()
         return;
     if (msgAsk(QStringLiteral("Do you Want to Delete this Student")) != QMessageBox::Yes)
         return;
-    if (runShowingErrors([&] { withdrawStudent(gConn(), key.toLongLong(), workingYear()); }))
+    if (runShowingErrors([&] { withdrawStudent(gConn(), school::sessionContext(), key.toLongLong(), workingYear()); }))
         runShowingErrors([this] { GridView(); });
 }
 
@@ -918,7 +918,7 @@ void frmStudentDetail::storeAdmissionNo()
     if (!key.isValid() || msfView->textMatrix(r, 3).isEmpty())
         return;
     try {
-        changeAdmissionNo(gConn(), key.toLongLong(), msfView->textMatrix(r, 3));
+        changeAdmissionNo(gConn(), school::sessionContext(), key.toLongLong(), msfView->textMatrix(r, 3));
     } catch (const DbError& e) {
         if (e.message() != QLatin1String(kAdmissionNoTaken))
             throw;

@@ -191,15 +191,15 @@ const QList<Row>& rows()
     static const QList<Row> all{
         // administration
         {"saveStudyYear", "Academic Year Name", column("StudyYear", "StudyYearName"),
-         [](const QString& t) { shell::saveStudyYear(gConn(), {0, t, kJune, QDate(2025, 5, 31), kJune, 1}); }},
+         [](const QString& t) { shell::saveStudyYear(gConn(), vx::school::sessionContext(), {0, t, kJune, QDate(2025, 5, 31), kJune, 1}); }},
         {"saveCompanyUnit", "Name", column("Companymaster", "CompanyName"),
-         [](const QString& t) { shell::saveCompanyUnit(gConn(), 0, t); }},
+         [](const QString& t) { shell::saveCompanyUnit(gConn(), vx::school::sessionContext(), 0, t); }},
         {"saveSmsTemplate", "Heading", column("SmsDetail", "SMSHead"),
-         [](const QString& t) { shell::saveSmsTemplate(gConn(), 1, t, QStringLiteral("Body")); }},
+         [](const QString& t) { shell::saveSmsTemplate(gConn(), vx::school::sessionContext(), 1, t, QStringLiteral("Body")); }},
         {"saveSmsTemplate", "Preset Word", column("SmsDetail", "PresetWord"),
-         [](const QString& t) { shell::saveSmsTemplate(gConn(), 1, QStringLiteral("Head"), t); }},
+         [](const QString& t) { shell::saveSmsTemplate(gConn(), vx::school::sessionContext(), 1, QStringLiteral("Head"), t); }},
         {"saveSmsSubject", "SMS Subject Name", column("SmsSubject", "SmsSubName"),
-         [](const QString& t) { shell::saveSmsSubject(gConn(), 0, t, QStringLiteral("VII")); }},
+         [](const QString& t) { shell::saveSmsSubject(gConn(), vx::school::sessionContext(), 0, t, QStringLiteral("VII")); }},
         {"sendHomeworkSms", "Message", column("SmsSendList", "MsgDet"),
          [](const QString& t) {
              throwIfError(shell::sendHomeworkSms(gConn(), vx::school::sessionContext(), {QStringLiteral("9000000001")}, t, QString(), QString(), {}));
@@ -217,7 +217,7 @@ const QList<Row>& rows()
 
         // fee set-up: fee and term names as the collections take them
         {"saveFeeTerm", "Fees Term Name", parameter("sp_InsertStudentFeesCollection", "FeesTermName"),
-         [](const QString& t) { feesetup::saveFeeTerm(gConn(), {0, t, QString(), true, 1}); }},
+         [](const QString& t) { feesetup::saveFeeTerm(gConn(), vx::school::sessionContext(), {0, t, QString(), true, 1}); }},
         {"saveFeeHead", "Fees Name", parameter("sp_InsertStudentFeesCollection", "Feesname"),
          [x](const QString& t) { feesetup::saveFeeHead(gConn(), vx::school::sessionContext(), {0, t, x, Money(), true, 0, x, true, 1}); }},
         {"saveFeeHead", "Short Name", column("FeesMaster", "ShortName"),
@@ -301,7 +301,7 @@ const QList<Row>& rows()
              students::saveStudent(gConn(), vx::school::sessionContext(), in, 1, 1);
          }},
         {"changeAdmissionNo", "Admission No", column("StudentDetail", "ApplicationNo"),
-         [](const QString& t) { students::changeAdmissionNo(gConn(), 1, t); }},
+         [](const QString& t) { students::changeAdmissionNo(gConn(), vx::school::sessionContext(), 1, t); }},
         {"saveApplication", "Student Name", column("StudentApplication", "StudentName"),
          [](const QString& t) {
              students::ApplicationInput in = application();

@@ -82,12 +82,12 @@ TEST_F(FeeMasterTest, SavesWriteTheirRowsAndLinkOrCreateAccounts)
         QString query;
         QStringList expected;
     } cases[] = {
-        {"new term with its plan", [] { saveFeeTerm(gConn(), {0, QStringLiteral(" TERM III "), QStringLiteral("monthly"), false, 7}); },
+        {"new term with its plan", [] { saveFeeTerm(gConn(), vx::school::sessionContext(), {0, QStringLiteral(" TERM III "), QStringLiteral("monthly"), false, 7}); },
          QStringLiteral("select FeesTermName, FeesPlanid, Active, Userid from FeesTermMaster where FeesTermID = 3"),
          {QStringLiteral("TERM III|1|N|7")}},
         {"term edit keeps its plan", [] {
              exec(QStringLiteral("update FeesTermMaster set FeesPlanid = 1 where FeesTermID = 2"));
-             saveFeeTerm(gConn(), {2, QStringLiteral("term ii"), QString(), false, 8});
+             saveFeeTerm(gConn(), vx::school::sessionContext(), {2, QStringLiteral("term ii"), QString(), false, 8});
          },
          QStringLiteral("select FeesTermName, FeesPlanid, Active, Userid from FeesTermMaster where FeesTermID = 2"),
          {QStringLiteral("term ii|1|N|8")}},
@@ -147,9 +147,9 @@ TEST_F(FeeMasterTest, RefusalsWriteNothingAndLeaveTheCounter)
         std::function<void()> save;
         const char* refusal;
     } cases[] = {
-        {"empty term name", [] { saveFeeTerm(gConn(), {0, QStringLiteral("  "), QString(), true, 7}); }, "Enter Term FeesName"},
-        {"term name of another term", [] { saveFeeTerm(gConn(), {0, QStringLiteral("term i  "), QString(), true, 7}); }, kNameExists},
-        {"term renamed onto another", [] { saveFeeTerm(gConn(), {2, QStringLiteral("TERM I"), QString(), true, 7}); }, kNameExists},
+        {"empty term name", [] { saveFeeTerm(gConn(), vx::school::sessionContext(), {0, QStringLiteral("  "), QString(), true, 7}); }, "Enter Term FeesName"},
+        {"term name of another term", [] { saveFeeTerm(gConn(), vx::school::sessionContext(), {0, QStringLiteral("term i  "), QString(), true, 7}); }, kNameExists},
+        {"term renamed onto another", [] { saveFeeTerm(gConn(), vx::school::sessionContext(), {2, QStringLiteral("TERM I"), QString(), true, 7}); }, kNameExists},
         {"empty fee name", [] { saveFeeHead(gConn(), vx::school::sessionContext(), head(" ", "X A/C")); }, "Enter Fees Name"},
         {"empty account name", [] { saveFeeHead(gConn(), vx::school::sessionContext(), head("NEW FEES", " ")); }, "Enter Account Name"},
         {"fee name of another head, new account", [] { saveFeeHead(gConn(), vx::school::sessionContext(), head("Lab Fees ", "LAB A/C")); }, kNameExists},

@@ -14,6 +14,7 @@
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include "db/Connection.h"
+#include "school/SessionContext.h"
 
 using namespace vx;
 using namespace vx::test;
@@ -235,14 +236,14 @@ TEST_F(FeeStructureKeysTest, TheDeleteServiceChecksTheRightItself)
     const int before = count(QStringLiteral("FeesStructure"));
     gCanDelete = false;
     try {
-        deleteFeeStructureRow(gConn(), id);
+        deleteFeeStructureRow(gConn(), vx::school::sessionContext(), id);
         ADD_FAILURE() << "deleted";
     } catch (const DbError& e) {
         EXPECT_SAME(e.message(), QStringLiteral("Access Denied"));
     }
     EXPECT_EQ(count(QStringLiteral("FeesStructure")), before);
     gCanDelete = true;
-    deleteFeeStructureRow(gConn(), id);
+    deleteFeeStructureRow(gConn(), vx::school::sessionContext(), id);
     EXPECT_EQ(count(QStringLiteral("FeesStructure")), before - 1);
 }
 

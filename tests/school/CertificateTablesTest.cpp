@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QSqlRecord>
+#include "school/SessionContext.h"
 
 using namespace vx;
 using namespace vx::test;
@@ -87,11 +88,11 @@ TEST_F(CertificateTablesTest, YearRowsOfOneStudent)
     };
     for (const Case& c : cases) {
         years(1001, QLatin1String(c.from), QLatin1String(c.to));
-        buildTransferCertificateTables(gConn(), {QStringLiteral("R1")});
+        buildTransferCertificateTables(gConn(), vx::school::sessionContext(), {QStringLiteral("R1")});
         EXPECT_EQ(course(), c.rows) << c.from << " " << c.to;
     }
     years(1001, QStringLiteral("2015"), QStringLiteral("2016"));
-    buildTransferCertificateTables(gConn(), {QStringLiteral("r1")}); // references compare without case
+    buildTransferCertificateTables(gConn(), vx::school::sessionContext(), {QStringLiteral("r1")}); // references compare without case
     EXPECT_EQ(rows("select FirstL, Medium from TempStudyCourse"), QStringList{"English|English"});
 }
 
@@ -99,7 +100,7 @@ TEST_F(CertificateTablesTest, BatchOfTwoStudentsAndADuplicate)
 {
     years(1001, QStringLiteral("2013"), QStringLiteral("2016"));
     years(1002, QStringLiteral("2014"), QStringLiteral("2016"));
-    buildTransferCertificateTables(gConn(), {QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("R1"),
+    buildTransferCertificateTables(gConn(), vx::school::sessionContext(), {QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("R1"),
                                     QStringLiteral("R9")});
     // the last years first, then each student's earlier years; the duplicate adds none
     EXPECT_EQ(course(), (QStringList{"2015|2016|V|15|1001|1", "2015|2016|IV|14|1002|2", "2014|2015|IV|14|1001|3",
@@ -110,15 +111,15 @@ TEST_F(CertificateTablesTest, BatchOfTwoStudentsAndADuplicate)
 
 TEST_F(CertificateTablesTest, CourseCompletedBuildsYearRowsOfItsOwnReference)
 {
-    buildCertificateTables(gConn(), Certificate::Transfer, {QStringLiteral("R2")});
+    buildCertificateTables(gConn(), vx::school::sessionContext(), Certificate::Transfer, {QStringLiteral("R2")});
     years(1001, QStringLiteral("2014"), QStringLiteral("2016"));
-    buildCertificateTables(gConn(), Certificate::CourseCompleted, {QStringLiteral("R1")});
+    buildCertificateTables(gConn(), vx::school::sessionContext(), Certificate::CourseCompleted, {QStringLiteral("R1")});
     EXPECT_EQ(course(), (QStringList{"2015|2016|V|15|1001|1", "2014|2015|IV|14|1001|2"}));
     EXPECT_EQ(rows("select StudentNo from TempConduct"), QStringList{"1001"});
     const QString html = ReportFile::load(certificateReportFile(Certificate::CourseCompleted)).render(gConn());
     EXPECT_TRUE(html.contains(QStringLiteral("2014-2015 IV"))) << html.toStdString();
     // the conduct certificate alone leaves the year rows as they were
-    buildCertificateTables(gConn(), Certificate::Conduct, {QStringLiteral("R2")});
+    buildCertificateTables(gConn(), vx::school::sessionContext(), Certificate::Conduct, {QStringLiteral("R2")});
     EXPECT_EQ(rows("select StudentNo from TempConduct"), QStringList{"1002"});
     EXPECT_EQ(course().size(), 2);
 }
@@ -128,7 +129,7 @@ TEST_F(CertificateTablesTest, PhotosWithTheirFallbackInEveryRowAndEachCertificat
     const QByteArray own = QByteArray::fromHex("ffd8ffe0") + QByteArray("asha");
     const QByteArray none = QByteArray::fromHex("ffd8ffe0") + QByteArray("nobody");
     // neither file: no picture, the certificate still opens
-    buildTransferCertificateTables(gConn(), {QStringLiteral("R2")});
+    buildTransferCertificateTables(gConn(), vx::school::sessionContext(), {QStringLiteral("R2")});
     EXPECT_EQ(rows("select STUDENTIMG is null from TempTCIssue"), QStringList{"true"});
     EXPECT_TRUE(ReportFile::load(certificateReportFile(Certificate::Transfer)).render(gConn()).contains(
         QStringLiteral("<b>Binu</b>")));
@@ -137,7 +138,7 @@ TEST_F(CertificateTablesTest, PhotosWithTheirFallbackInEveryRowAndEachCertificat
     photo(QStringLiteral("NoPhoto.jpeg"), none);
     const QStringList batch{QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("R1")};
     for (Certificate c : {Certificate::Transfer, Certificate::Conduct}) {
-        buildCertificateTables(gConn(), c, batch);
+        buildCertificateTables(gConn(), vx::school::sessionContext(), c, batch);
         const QString table = c == Certificate::Transfer ? QStringLiteral("TempTCIssue") : QStringLiteral("TempConduct");
         QSqlQuery q = runQuery(QStringLiteral("select StudentNo, STUDENTIMG from ") + table);
         int n = 0;
@@ -148,7 +149,7 @@ TEST_F(CertificateTablesTest, PhotosWithTheirFallbackInEveryRowAndEachCertificat
         EXPECT_EQ(n, 3);
     }
     for (Certificate c : {Certificate::Transfer, Certificate::Conduct, Certificate::CourseCompleted}) {
-        buildCertificateTables(gConn(), c, batch);
+        buildCertificateTables(gConn(), vx::school::sessionContext(), c, batch);
         for (bool first : {true, false}) {
             const QString html = ReportFile::load(certificateReportFile(c, first)).render(gConn());
             EXPECT_TRUE(html.contains(QStringLiteral("<b>Asha</b>"))) << html.toStdString();
@@ -173,7 +174,7 @@ TEST_F(CertificateTablesTest, PhotoBytesComeBackExactly)
     for (const auto& c : cases) {
         photo(QStringLiteral("1001.jpg"), c.own);
         photo(QStringLiteral("NoPhoto.jpeg"), c.none);
-        buildTransferCertificateTables(gConn(), {QStringLiteral("R2"), QStringLiteral("R1"), QStringLiteral("R2")});
+        buildTransferCertificateTables(gConn(), vx::school::sessionContext(), {QStringLiteral("R2"), QStringLiteral("R1"), QStringLiteral("R2")});
         QSqlQuery q = runQuery(QStringLiteral("select StudentNo, STUDENTIMG, STUDENTIMG is null from TempTCIssue"));
         int n = 0;
         while (nextRow(q)) {

@@ -386,9 +386,9 @@ TEST_F(UserServiceTest, TheNewIdIsTakenUnderTheTableLock)
 
 TEST_F(UserServiceTest, WindowColoursAreStoredForTheirUserOnly)
 {
-    saveUserColor(gConn(), 2, UserColor::Back, QStringLiteral("12632256"));
-    saveUserColor(gConn(), 2, UserColor::Font, QStringLiteral("255"));
-    saveUserColor(gConn(), 2, UserColor::Back, QStringLiteral("65280")); // the later choice wins
+    saveUserColor(gConn(), vx::school::sessionContext(), 2, UserColor::Back, QStringLiteral("12632256"));
+    saveUserColor(gConn(), vx::school::sessionContext(), 2, UserColor::Font, QStringLiteral("255"));
+    saveUserColor(gConn(), vx::school::sessionContext(), 2, UserColor::Back, QStringLiteral("65280")); // the later choice wins
     gUserId = QStringLiteral("2");
     gBackColor.clear();
     gForeColor.clear();

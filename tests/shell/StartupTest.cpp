@@ -18,6 +18,7 @@
 #include <QTextStream>
 #include <QToolButton>
 #include "db/Connection.h"
+#include "school/SessionContext.h"
 
 using namespace vx;
 using namespace vx::shell;
@@ -253,7 +254,7 @@ TEST_F(StartupTest, AdministratorSeesEverythingAndAdminUse)
 
 TEST_F(StartupTest, HiddenStudentEntryHidesTheStudentButton)
 {
-    RebuildUserMenus(gConn(), 999);
+    RebuildUserMenus(gConn(), vx::school::sessionContext(), 999);
     grant(2, QStringLiteral("mnuApplicationEntry"), QStringLiteral("mnuStudentEntryHead"));
     loginAs(QStringLiteral("Clerk"), QStringLiteral("pass2"));
     pressOnYear();

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QToolButton>
 #include "db/Connection.h"
+#include "school/SessionContext.h"
 
 using namespace vx;
 using namespace vx::shell;
@@ -48,7 +49,7 @@ TEST_F(UserMenusTest, RebuildWritesEveryEntryUnderItsHead)
 {
     MDIVexaroEdu main;
     grant(5, QStringLiteral("stale"), QStringLiteral("mnuMaster"));
-    RebuildUserMenus(gConn(), 5);
+    RebuildUserMenus(gConn(), vx::school::sessionContext(), 5);
     const QStringList rows = userMenuRows(5);
     EXPECT_EQ(rows.size(), entryCountWithoutExit());
     EXPECT_FALSE(rows.contains(QStringLiteral("mnuMaster/stale")));
@@ -66,7 +67,7 @@ TEST_F(UserMenusTest, RebuildWritesEveryEntryUnderItsHead)
 
 TEST_F(UserMenusTest, UserWithTwoRowsSeesExactlyThoseEntriesAndTheirHeads)
 {
-    RebuildUserMenus(gConn(), 999);
+    RebuildUserMenus(gConn(), vx::school::sessionContext(), 999);
     grant(5, QStringLiteral("mnuDayBookEntry"), QStringLiteral("mnuTransaction"));
     grant(5, QStringLiteral("mnuBusComer"), QStringLiteral("mnuStudentAddtHead"), QStringLiteral("Bus Users"));
     gUserId = QStringLiteral("5");
@@ -112,7 +113,7 @@ TEST_F(UserMenusTest, UserWithoutRowsGetsTheCompleteMenu)
 
 TEST_F(UserMenusTest, AFailedReadIsThrownAndGrantsNothing)
 {
-    RebuildUserMenus(gConn(), 999);
+    RebuildUserMenus(gConn(), vx::school::sessionContext(), 999);
     grant(5, QStringLiteral("mnuDayBookEntry"), QStringLiteral("mnuTransaction"));
     grant(5, QStringLiteral("mnuBusComer"), QStringLiteral("mnuStudentAddtHead"));
     // user 5's rows fail part-way through the read
@@ -154,7 +155,7 @@ TEST_F(UserMenusTest, MissingUserMenuTableKeepsTheDesignMenu)
 
 TEST_F(UserMenusTest, EmptyCatalogueEndsTheProgram)
 {
-    RebuildUserMenus(gConn(), 999);
+    RebuildUserMenus(gConn(), vx::school::sessionContext(), 999);
     runQuery(QStringLiteral("delete from MenuHead"));
     gUserId = QStringLiteral("5");
     MDIVexaroEdu main;
@@ -163,7 +164,7 @@ TEST_F(UserMenusTest, EmptyCatalogueEndsTheProgram)
 
 TEST_F(UserMenusTest, ToolbarButtonsFollowTheirMenuEntries)
 {
-    RebuildUserMenus(gConn(), 999);
+    RebuildUserMenus(gConn(), vx::school::sessionContext(), 999);
     grant(5, QStringLiteral("mnuStudentRelieveEntry"), QStringLiteral("mnuStudentEntryHead"));
     grant(5, QStringLiteral("mnuStudentFeesCollection"), QStringLiteral("mnuTransaction"));
     setSetting(QStringLiteral("AllCollection"), QStringLiteral("N"));

@@ -3,6 +3,7 @@
 #include "shell/ShellTestSupport.h"
 #include "stock/StockItems.h"
 #include "db/Connection.h"
+#include "school/SessionContext.h"
 
 using namespace vx;
 using namespace vx::test;
@@ -89,32 +90,32 @@ TEST_F(StockItemsTest, ClassItemsRefusalsWriteNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(refusalOf([&] { saveClassItems(gConn(), c.input); }), QLatin1String(c.refusal));
+        EXPECT_EQ(refusalOf([&] { saveClassItems(gConn(), vx::school::sessionContext(), c.input); }), QLatin1String(c.refusal));
         EXPECT_EQ(bulkRows(), QStringList{"41|1|11|1"});
     }
 }
 
 TEST_F(StockItemsTest, ClassItemsReplaceTheRowOfClassAndItem)
 {
-    EXPECT_EQ(saveClassItems(gConn(), {{41, 42}, {11}, {{1, "2"}, {2, "3"}}}), 4);
+    EXPECT_EQ(saveClassItems(gConn(), vx::school::sessionContext(), {{41, 42}, {11}, {{1, "2"}, {2, "3"}}}), 4);
     // the same class and item with another fee: one row, the new fee
-    EXPECT_EQ(saveClassItems(gConn(), {{41}, {12}, {{1, "5"}, {2, ""}}}), 1);
+    EXPECT_EQ(saveClassItems(gConn(), vx::school::sessionContext(), {{41}, {12}, {{1, "5"}, {2, ""}}}), 1);
     // an item on two lines keeps the lower one; a typed 0 is kept
-    EXPECT_EQ(saveClassItems(gConn(), {{42}, {12}, {{2, "4"}, {2, "0"}}}), 2);
+    EXPECT_EQ(saveClassItems(gConn(), vx::school::sessionContext(), {{42}, {12}, {{2, "4"}, {2, "0"}}}), 2);
     EXPECT_EQ(bulkRows(), (QStringList{"41|1|12|5", "41|2|11|3", "42|1|11|2", "42|2|12|0"}));
     // nothing ticked writes nothing
-    EXPECT_EQ(saveClassItems(gConn(), {{}, {11}, {{1, "2"}}}), 0);
-    EXPECT_EQ(saveClassItems(gConn(), {{41}, {}, {{1, "2"}}}), 0);
+    EXPECT_EQ(saveClassItems(gConn(), vx::school::sessionContext(), {{}, {11}, {{1, "2"}}}), 0);
+    EXPECT_EQ(saveClassItems(gConn(), vx::school::sessionContext(), {{41}, {}, {{1, "2"}}}), 0);
     EXPECT_EQ(bulkRows().size(), 4);
 }
 
 TEST_F(StockItemsTest, DeletingAClassItemNeedsTheRight)
 {
-    saveClassItems(gConn(), {{41}, {11}, {{1, "2"}, {2, "3"}}});
+    saveClassItems(gConn(), vx::school::sessionContext(), {{41}, {11}, {{1, "2"}, {2, "3"}}});
     const qint64 id = rowsOf("select StockbulkId from StockBulkDet where Itemid = 2").value(0).toLongLong();
-    EXPECT_EQ(refusalOf([&] { deleteClassItem(gConn(), id); }), QStringLiteral("Access Denied"));
+    EXPECT_EQ(refusalOf([&] { deleteClassItem(gConn(), vx::school::sessionContext(), id); }), QStringLiteral("Access Denied"));
     gCanDelete = true;
-    deleteClassItem(gConn(), id);
+    deleteClassItem(gConn(), vx::school::sessionContext(), id);
     EXPECT_EQ(bulkRows(), QStringList{"41|1|11|2"});
 }
 

@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include "db/Connection.h"
+#include "school/SessionContext.h"
 
 using namespace vx;
 using namespace vx::maint;
@@ -268,7 +269,7 @@ TEST_F(TcWindowTest, CertificatesRenderWithPhotoAndCourse)
     photo.write(jpeg);
     photo.close();
 
-    buildTransferCertificateTables(gConn(), {QStringLiteral("501")});
+    buildTransferCertificateTables(gConn(), vx::school::sessionContext(), {QStringLiteral("501")});
     EXPECT_EQ(queryValue(gConn(), QStringLiteral("select STUDENTIMG from TempTCIssue")).toByteArray(), jpeg);
     EXPECT_SAME(rowsOf(QStringLiteral("select FromYear, ToYear, SNo from TempStudyCourse")),
                 QStringList{QStringLiteral("2023|2024|1")});
@@ -278,7 +279,7 @@ TEST_F(TcWindowTest, CertificatesRenderWithPhotoAndCourse)
         EXPECT_TRUE(html.contains(QStringLiteral("data:image/jpeg;base64,")));
         EXPECT_TRUE(html.contains(QStringLiteral("2023-2024 VI")));
     }
-    buildConductTable(gConn(), {QStringLiteral("501")});
+    buildConductTable(gConn(), vx::school::sessionContext(), {QStringLiteral("501")});
     for (Certificate c : {Certificate::Conduct, Certificate::CourseCompleted}) {
         const QString html = ReportFile::load(certificateReportFile(c)).render(gConn());
         EXPECT_TRUE(html.contains(QStringLiteral("<b>Arun</b>"))) << html.toStdString();
@@ -286,13 +287,13 @@ TEST_F(TcWindowTest, CertificatesRenderWithPhotoAndCourse)
 
     // years that are no numbers: no course for a bad leaving year, only the last year for a bad joining year
     exec(QStringLiteral("update StudentDetail set TOYEAR = 'later' where StudentNo = 1001"));
-    buildTransferCertificateTables(gConn(), {QStringLiteral("501")});
+    buildTransferCertificateTables(gConn(), vx::school::sessionContext(), {QStringLiteral("501")});
     EXPECT_EQ(valueOf(QStringLiteral("select count(*) from TempStudyCourse")), QStringLiteral("0"));
     exec(QStringLiteral("update StudentDetail set TOYEAR = '2024', FROMYEAR = '' where StudentNo = 1001"));
-    buildTransferCertificateTables(gConn(), {QStringLiteral("501")});
+    buildTransferCertificateTables(gConn(), vx::school::sessionContext(), {QStringLiteral("501")});
     EXPECT_EQ(valueOf(QStringLiteral("select count(*) from TempStudyCourse")), QStringLiteral("1"));
     // an unknown reference: empty tables, the certificate still opens
-    buildTransferCertificateTables(gConn(), {QStringLiteral("999")});
+    buildTransferCertificateTables(gConn(), vx::school::sessionContext(), {QStringLiteral("999")});
     EXPECT_EQ(valueOf(QStringLiteral("select count(*) from TempTCIssue")), QStringLiteral("0"));
     EXPECT_TRUE(ReportFile::load(certificateReportFile(Certificate::Transfer)).render(gConn()).contains(
         QStringLiteral("No certificate to print.")));

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include "db/Connection.h"
+#include "school/SessionContext.h"
 
 using namespace vx;
 using namespace vx::test;
@@ -190,12 +191,12 @@ TEST_F(StudentSaveTest, WithdrawalIsRefusedOnceAnySchoolFeeWasCollected)
                         "values (61, 1, 10, 2, 'Y')"));
     exec(QStringLiteral("insert into BusFeesCollection (BusFeesid, StudentNo, FeesAmount, Studyyearid) values (1, 62, 10, 3)"));
     try {
-        withdrawStudent(gConn(), 61, kSchoolYear);
+        withdrawStudent(gConn(), vx::school::sessionContext(), 61, kSchoolYear);
         ADD_FAILURE() << "withdrawn";
     } catch (const DbError& e) {
         EXPECT_SAME(e.message(), QString::fromLatin1(kWithdrawRefused));
     }
-    withdrawStudent(gConn(), 62, kSchoolYear);
+    withdrawStudent(gConn(), vx::school::sessionContext(), 62, kSchoolYear);
     EXPECT_SAME(rows(QStringLiteral("select d.StudentNo, d.Active, e.Studyyearid, e.Active from StudentDetail d "
                                     "join StudentEduDet e on e.StudentNo = d.StudentNo order by 1, 3")),
                 (QStringList{QStringLiteral("61|Y|3|Y"), QStringLiteral("62|N|2|Y"), QStringLiteral("62|N|3|N")}));
@@ -206,7 +207,7 @@ TEST_F(StudentSaveTest, WithdrawalNeedsTheDeleteRight)
     addStudent(63, 1, QStringLiteral("Stays"), kSchoolYear, 41, 51);
     gCanDelete = false;
     try {
-        withdrawStudent(gConn(), 63, kSchoolYear);
+        withdrawStudent(gConn(), vx::school::sessionContext(), 63, kSchoolYear);
         ADD_FAILURE() << "withdrawn";
     } catch (const DbError& e) {
         EXPECT_SAME(e.message(), QStringLiteral("Access Denied"));
@@ -222,13 +223,13 @@ TEST_F(StudentSaveTest, AdmissionNumberHeldByAnyOtherStudentIsRefused)
     addStudent(72, 2, QStringLiteral("New"));
     exec(QStringLiteral("update StudentDetail set ApplicationNo = 'A5', Active = 'N' where StudentNo = 71"));
     try {
-        changeAdmissionNo(gConn(), 72, QStringLiteral("a5"));
+        changeAdmissionNo(gConn(), vx::school::sessionContext(), 72, QStringLiteral("a5"));
         ADD_FAILURE() << "changed";
     } catch (const DbError& e) {
         EXPECT_SAME(e.message(), QString::fromLatin1(kAdmissionNoTaken));
     }
-    changeAdmissionNo(gConn(), 72, QStringLiteral("O'Neil-1"));
-    changeAdmissionNo(gConn(), 71, QStringLiteral("A5")); // his own number again
+    changeAdmissionNo(gConn(), vx::school::sessionContext(), 72, QStringLiteral("O'Neil-1"));
+    changeAdmissionNo(gConn(), vx::school::sessionContext(), 71, QStringLiteral("A5")); // his own number again
     EXPECT_SAME(rows(QStringLiteral("select StudentNo, ApplicationNo from StudentDetail order by 1")),
                 (QStringList{QStringLiteral("71|A5"), QStringLiteral("72|O'Neil-1")}));
 }
