@@ -11,6 +11,7 @@
 #include "db/Sql.h"
 #include "db/SqlValues.h"
 #include "db/TextLengths.h"
+#include "school/SessionContext.h"
 
 namespace vx::transport {
 
@@ -31,10 +32,10 @@ std::optional<Money> typedFare(const QString& text)
     return fare;
 }
 
-void callLogged(const school::SessionContext& session, const QString& name, QList<ProcArg> args)
+void callLogged(QSqlDatabase db, const school::SessionContext& session, const QString& name, QList<ProcArg> args)
 {
     args << ProcArg{QStringLiteral("@Userid"), QString::number(session.userId)};
-    callProcedureLogged(gConn(), name, args, session.logStatements);
+    callProcedureLogged(db, name, args, session.logStatements);
 }
 
 const char* const kBusDateColumns[] = {"InsuranceDt", "FcDate",    "LifetaxDt", "RoadTaxDt",
@@ -48,12 +49,12 @@ MasterField refusedField(const DbError& error)
     return refusal ? refusal->field() : MasterField::None;
 }
 
-int proposeAreaId()
+int proposeAreaId(QSqlDatabase db)
 {
-    return GetMaxId(gConn(), QStringLiteral("AreaMaster"), QStringLiteral("Areaid"));
+    return GetMaxId(db, QStringLiteral("AreaMaster"), QStringLiteral("Areaid"));
 }
 
-int saveArea(const school::SessionContext& session, const AreaInput& area)
+int saveArea(QSqlDatabase db, const school::SessionContext& session, const AreaInput& area)
 {
     const QString name = area.name.trimmed();
     if (name.isEmpty())
@@ -63,18 +64,18 @@ int saveArea(const school::SessionContext& session, const AreaInput& area)
     if (!fare)
         throw MasterRefusal(kAreaAmount, MasterField::AreaAmount);
     int id = area.editId;
-    runInTransaction(gConn(), [&] {
+    runInTransaction(db, [&] {
         // the procedure's own lock: two workstations take their numbers one after the other
-        lockTable(gConn(), QStringLiteral("AreaMaster"));
-        if (queryValue(gConn(),
+        lockTable(db, QStringLiteral("AreaMaster"));
+        if (queryValue(db,
                        QStringLiteral("select 1 from AreaMaster where %1 and Areaid is distinct from ? limit 1")
                            .arg(sameName(QStringLiteral("AreaName"))),
                        {name, area.editId == 0 ? QVariant(QMetaType::fromType<int>()) : QVariant(area.editId)})
                 .isValid())
             throw DbError(QStringLiteral("Already This Area is Entered"));
         if (id == 0)
-            id = nextNumber(gConn(), QStringLiteral("AreaMaster"), QStringLiteral("Areaid"));
-        callLogged(session, QStringLiteral("sp_insertAreaMaster"),
+            id = nextNumber(db, QStringLiteral("AreaMaster"), QStringLiteral("Areaid"));
+        callLogged(db, session, QStringLiteral("sp_insertAreaMaster"),
                    {{QStringLiteral("Areaid"), id},
                     {QStringLiteral("AreaName"), name},
                     {QStringLiteral("AreaAmount"), fare->toVariant()},
@@ -83,9 +84,9 @@ int saveArea(const school::SessionContext& session, const AreaInput& area)
     return id;
 }
 
-std::optional<AreaRow> loadArea(int areaId)
+std::optional<AreaRow> loadArea(QSqlDatabase db, int areaId)
 {
-    QSqlQuery q = runQuery(QStringLiteral("select Areaid, coalesce(AreaName, ''), cast(AreaAmount as text), "
+    QSqlQuery q = execQuery(db, QStringLiteral("select Areaid, coalesce(AreaName, ''), cast(AreaAmount as text), "
                                           "coalesce(Active, '') = 'Y' from AreaMaster where Areaid = ? limit 1"),
                            {areaId});
     if (!nextRow(q))
@@ -94,22 +95,22 @@ std::optional<AreaRow> loadArea(int areaId)
                    q.value(3).toBool()};
 }
 
-void updateAreaAmount(int areaId, const QString& amount)
+void updateAreaAmount(QSqlDatabase db, const school::SessionContext& session, int areaId, const QString& amount)
 {
     const std::optional<Money> fare = typedFare(amount);
     if (!fare)
         throw MasterRefusal(kAreaAmount, MasterField::AreaAmount);
-    runInTransaction(gConn(), [&] {
-        ExecuteSql(QStringLiteral("update AreaMaster set AreaAmount = ? where Areaid = ?"), {fare->toVariant(), areaId});
+    runInTransaction(db, [&] {
+        executeLogged(db, QStringLiteral("update AreaMaster set AreaAmount = ? where Areaid = ?"), {fare->toVariant(), areaId}, session.logStatements);
     });
 }
 
-QString proposeAccountId(const QString& accountName)
+QString proposeAccountId(QSqlDatabase db, const QString& accountName)
 {
-    return school::proposedAccountId(gConn(), accountName);
+    return school::proposedAccountId(db, accountName);
 }
 
-QString saveBus(const school::SessionContext& session, const BusInput& bus)
+QString saveBus(QSqlDatabase db, const school::SessionContext& session, const BusInput& bus)
 {
     const QString name = bus.name.trimmed();
     const QString account = bus.account.trimmed();
@@ -126,8 +127,8 @@ QString saveBus(const school::SessionContext& session, const BusInput& bus)
         seats = *typed;
     }
     QString accountId;
-    runInTransaction(gConn(), [&] {
-        accountId = school::accountForName(gConn(), account, session.logStatements);
+    runInTransaction(db, [&] {
+        accountId = school::accountForName(db, account, session.logStatements);
         if (bus.editId == 0) {
             QList<ProcArg> args{{QStringLiteral("BusName"), name},
                                 {QStringLiteral("BusSeat"), seats},
@@ -136,7 +137,7 @@ QString saveBus(const school::SessionContext& session, const BusInput& bus)
                                           "GreenTax",    "Permit",  "Emission",  "NextServiceDt"};
             for (int i = 0; i < 8; ++i)
                 args << ProcArg{QLatin1String(params[i]), dateOrNull(bus.dates[i])};
-            callLogged(session, QStringLiteral("sp_insertBusMaster"), args);
+            callLogged(db, session, QStringLiteral("sp_insertBusMaster"), args);
             return;
         }
         QString set = QStringLiteral("BusName = ?, BusSeat = ?, Acctid = ?");
@@ -146,16 +147,16 @@ QString saveBus(const school::SessionContext& session, const BusInput& bus)
             values << dateOrNull(bus.dates[i]);
         }
         values << bus.editId;
-        if (queryValue(gConn(), QStringLiteral("select 1 from BusMaster where Busid = ?"), {bus.editId}).isNull())
+        if (queryValue(db, QStringLiteral("select 1 from BusMaster where Busid = ?"), {bus.editId}).isNull())
             throw DbError(kNothingToSave);
-        ExecuteSql(QStringLiteral("update BusMaster set ") + set + QStringLiteral(" where Busid = ?"), values);
+        executeLogged(db, QStringLiteral("update BusMaster set ") + set + QStringLiteral(" where Busid = ?"), values, session.logStatements);
     });
     return accountId;
 }
 
-std::optional<BusRow> loadBus(int busId)
+std::optional<BusRow> loadBus(QSqlDatabase db, int busId)
 {
-    QSqlQuery q = runQuery(
+    QSqlQuery q = execQuery(db, 
         QStringLiteral("select b.Busid, coalesce(b.BusName, ''), coalesce(b.BusSeat, 0), coalesce(b.Acctid, ''), "
                        "  coalesce((select AcctName from AccountMaster where Acctid = b.Acctid order by AcctName limit 1), ''), "
                        "  cast(b.InsuranceDt as date), cast(b.FcDate as date), cast(b.LifetaxDt as date), "
@@ -176,7 +177,7 @@ std::optional<BusRow> loadBus(int busId)
     return r;
 }
 
-int savePeriods(const school::SessionContext& session, const PeriodInput& input)
+int savePeriods(QSqlDatabase db, const school::SessionContext& session, const PeriodInput& input)
 {
     std::optional<Money> amount;
     if (!input.amount.trimmed().isEmpty()) {
@@ -190,7 +191,7 @@ int savePeriods(const school::SessionContext& session, const PeriodInput& input)
     const int year = session.studyYearId;
     auto period = [&](const QString& bus, const QString& area, const QString& name, const QVariant& entry,
                       const QVariant& last, const Money& fare) {
-        callLogged(session, QStringLiteral("sp_InsertBusFeesPeriod"),
+        callLogged(db, session, QStringLiteral("sp_InsertBusFeesPeriod"),
                    {{QStringLiteral("BusName"), bus},
                     {QStringLiteral("AreaName"), area},
                     {QStringLiteral("BusFeesName"), name},
@@ -200,7 +201,7 @@ int savePeriods(const school::SessionContext& session, const PeriodInput& input)
                     {QStringLiteral("StudyYearid"), year}});
         ++written;
     };
-    runInTransaction(gConn(), [&] {
+    runInTransaction(db, [&] {
         written = 0;
         if (amount && *amount > Money()) {
             for (const QString& area : input.areas)
@@ -211,7 +212,7 @@ int savePeriods(const school::SessionContext& session, const PeriodInput& input)
             return;
         }
         for (qint64 set : input.sets) {
-            QSqlQuery s = runQuery(QStringLiteral("select BusFeesName, EntryDate, LastDate from BusFeesSetting "
+            QSqlQuery s = execQuery(db, QStringLiteral("select BusFeesName, EntryDate, LastDate from BusFeesSetting "
                                                   "where BusFeesSetID = ?"),
                                    {set});
             if (!nextRow(s))
@@ -221,7 +222,7 @@ int savePeriods(const school::SessionContext& session, const PeriodInput& input)
             const QVariant last = s.value(2);
             for (const QString& area : input.areas) {
                 // the buses serving the area (one area row of that name), a bus without a row skipped
-                QSqlQuery b = runQuery(
+                QSqlQuery b = execQuery(db, 
                     QStringLiteral("select bm.BusName from BusTravelArea as t join BusMaster as bm on bm.Busid = t.Busid "
                                    "where t.AreaId = (select Areaid from AreaMaster where AreaName = ? "
                                    "  order by Areaid desc limit 1) and coalesce(bm.BusName, '') <> '' "
@@ -240,60 +241,60 @@ int savePeriods(const school::SessionContext& session, const PeriodInput& input)
     return written;
 }
 
-int saveTravelAreas(const school::SessionContext& session, const QString& bus, const QStringList& areas)
+int saveTravelAreas(QSqlDatabase db, const school::SessionContext& session, const QString& bus, const QStringList& areas)
 {
     if (bus.trimmed().isEmpty())
         throw MasterRefusal(QStringLiteral("Please Select the Bus Name"), MasterField::BusName);
     if (areas.isEmpty())
         throw DbError(kNothingToSave);
-    runInTransaction(gConn(), [&] {
+    runInTransaction(db, [&] {
         for (const QString& area : areas)
-            callLogged(session, QStringLiteral("sp_InsertBusTravelArea"),
+            callLogged(db, session, QStringLiteral("sp_InsertBusTravelArea"),
                        {{QStringLiteral("BusName"), bus.trimmed()}, {QStringLiteral("AreaName"), area}});
     });
     return int(areas.size());
 }
 
-void saveFeeSet(const school::SessionContext& session, const QString& name, const QDate& entryDate, const QDate& lastDate)
+void saveFeeSet(QSqlDatabase db, const school::SessionContext& session, const QString& name, const QDate& entryDate, const QDate& lastDate)
 {
     if (name.trimmed().isEmpty())
         throw DbError(QStringLiteral(" Enter the Bus fees Set Name "));
     checkTextLengths({{QStringLiteral("Fees Name"), name.trimmed(), kNameLength}});
-    runInTransaction(gConn(), [&] {
-        ExecuteSql(QStringLiteral("insert into BusFeesSetting (BusFeesName, EntryDate, LastDate, Studyyearid, Userid, "
+    runInTransaction(db, [&] {
+        executeLogged(db, QStringLiteral("insert into BusFeesSetting (BusFeesName, EntryDate, LastDate, Studyyearid, Userid, "
                                   "LastUpdate) values (?, ?, ?, ?, ?, current_date)"),
-                   {name.trimmed(), entryDate, lastDate, session.studyYearId, session.userId});
+                   {name.trimmed(), entryDate, lastDate, session.studyYearId, session.userId}, session.logStatements);
     });
 }
 
-void deletePeriod(qint64 busFeesId)
+void deletePeriod(QSqlDatabase db, const school::SessionContext& session, qint64 busFeesId)
 {
     requireDeleteRight();
-    runInTransaction(gConn(), [&] {
-        execQuery(gConn(), QStringLiteral("select 1 from BusFeesPeriod where BusFeesid = ? for update"), {busFeesId});
-        if (queryValue(gConn(),
+    runInTransaction(db, [&] {
+        execQuery(db, QStringLiteral("select 1 from BusFeesPeriod where BusFeesid = ? for update"), {busFeesId});
+        if (queryValue(db,
                        QStringLiteral("select 1 where exists (select 1 from BusFeesCollection where BusFeesid = ?) "
                                       "or exists (select 1 from BusFeesConcession where BusFeesid = ?)"),
                        {busFeesId, busFeesId})
                 .isValid())
             throw DbError(QStringLiteral("This Period has Collections or Concessions"));
-        ExecuteSql(QStringLiteral("delete from BusFeesPeriod where BusFeesid = ?"), {busFeesId});
+        executeLogged(db, QStringLiteral("delete from BusFeesPeriod where BusFeesid = ?"), {busFeesId}, session.logStatements);
     });
 }
 
-void deleteTravelArea(qint64 busId, qint64 areaId)
+void deleteTravelArea(QSqlDatabase db, const school::SessionContext& session, qint64 busId, qint64 areaId)
 {
     requireDeleteRight();
-    runInTransaction(gConn(), [&] {
-        ExecuteSql(QStringLiteral("delete from BusTravelArea where Busid = ? and AreaId = ?"), {busId, areaId});
+    runInTransaction(db, [&] {
+        executeLogged(db, QStringLiteral("delete from BusTravelArea where Busid = ? and AreaId = ?"), {busId, areaId}, session.logStatements);
     });
 }
 
-void deleteFeeSet(qint64 setId)
+void deleteFeeSet(QSqlDatabase db, const school::SessionContext& session, qint64 setId)
 {
     requireDeleteRight();
-    runInTransaction(gConn(), [&] {
-        ExecuteSql(QStringLiteral("delete from BusFeesSetting where BusFeesSetID = ?"), {setId});
+    runInTransaction(db, [&] {
+        executeLogged(db, QStringLiteral("delete from BusFeesSetting where BusFeesSetID = ?"), {setId}, session.logStatements);
     });
 }
 

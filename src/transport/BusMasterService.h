@@ -50,13 +50,13 @@ struct AreaRow {
 };
 
 // The next area number (a proposal: the save takes it again under the lock).
-int proposeAreaId();
+int proposeAreaId(QSqlDatabase db);
 // A new area takes the next number under the table's lock; a name another area has (case and
 // trailing blanks ignored) is refused for new and edited areas alike. Returns the area's id.
-int saveArea(const school::SessionContext& session, const AreaInput& area);
-std::optional<AreaRow> loadArea(int areaId);
+int saveArea(QSqlDatabase db, const school::SessionContext& session, const AreaInput& area);
+std::optional<AreaRow> loadArea(QSqlDatabase db, int areaId);
 // The fare of one area (Insert on the list).
-void updateAreaAmount(int areaId, const QString& amount);
+void updateAreaAmount(QSqlDatabase db, const school::SessionContext& session, int areaId, const QString& amount);
 
 // The bus's eight dates in the order InsuranceDt, FcDate, LifetaxDt, RoadTaxDt, GreenTax,
 // Permit, Emission, nextServiceDt; a null date is stored NULL.
@@ -80,10 +80,10 @@ struct BusRow {
 };
 
 // The account named, or the number a new one would take (a preview; nothing is drawn).
-QString proposeAccountId(const QString& accountName);
+QString proposeAccountId(QSqlDatabase db, const QString& accountName);
 // Returns the account id used.
-QString saveBus(const school::SessionContext& session, const BusInput& bus);
-std::optional<BusRow> loadBus(int busId);
+QString saveBus(QSqlDatabase db, const school::SessionContext& session, const BusInput& bus);
+std::optional<BusRow> loadBus(QSqlDatabase db, int busId);
 
 struct PeriodInput {
     QStringList areas; // ticked, in list order
@@ -95,16 +95,16 @@ struct PeriodInput {
     QList<qint64> sets; // otherwise: each ticked set for the buses serving each ticked area
 };
 // Returns the number of periods written; nothing written is refused with kNothingToSave.
-int savePeriods(const school::SessionContext& session, const PeriodInput& input);
+int savePeriods(QSqlDatabase db, const school::SessionContext& session, const PeriodInput& input);
 // Returns the number of links written; nothing written is refused with kNothingToSave.
-int saveTravelAreas(const school::SessionContext& session, const QString& bus, const QStringList& areas);
-void saveFeeSet(const school::SessionContext& session, const QString& name, const QDate& entryDate, const QDate& lastDate);
+int saveTravelAreas(QSqlDatabase db, const school::SessionContext& session, const QString& bus, const QStringList& areas);
+void saveFeeSet(QSqlDatabase db, const school::SessionContext& session, const QString& name, const QDate& entryDate, const QDate& lastDate);
 
 // Grid deletes, by key, with the delete right ("Access Denied"). A period that collections or
 // concessions name is refused.
-void deletePeriod(qint64 busFeesId);
-void deleteTravelArea(qint64 busId, qint64 areaId);
-void deleteFeeSet(qint64 setId);
+void deletePeriod(QSqlDatabase db, const school::SessionContext& session, qint64 busFeesId);
+void deleteTravelArea(QSqlDatabase db, const school::SessionContext& session, qint64 busId, qint64 areaId);
+void deleteFeeSet(QSqlDatabase db, const school::SessionContext& session, qint64 setId);
 
 // The lists of the five tabs (keyed).
 enum class MasterTab { Area = 0, Bus, Period, Travel, FeeSet };

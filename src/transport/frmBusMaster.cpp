@@ -34,6 +34,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include "school/SessionContext.h"
 
 namespace vx::transport {
 
@@ -203,7 +204,7 @@ void frmBusMaster::ClearForm()
 {
     ClearFormControls(this);
     fillLists(false);
-    txtAreaID->setText(QString::number(proposeAreaId()));
+    txtAreaID->setText(QString::number(proposeAreaId(gConn())));
     QSqlQuery accounts = runQuery(QStringLiteral("select AcctName, Acctid from AccountMaster "
                                                  "where AcctGroupid in (5, 20) order by AcctName, Acctid"));
     FillComboFromRecordset(cboAcctName, accounts, 0, -1);
@@ -290,7 +291,7 @@ void frmBusMaster::saveTab(int tab)
         a.amount = txtAreaAmount->text();
         a.active = ChkAreaActive->isChecked();
         try {
-            saveArea(school::sessionContext(), a);
+            saveArea(gConn(), school::sessionContext(), a);
         } catch (const DbError& e) {
             (refusedField(e) == MasterField::AreaAmount ? txtAreaAmount : txtAreaName)->setFocus();
             throw;
@@ -305,7 +306,7 @@ void frmBusMaster::saveTab(int tab)
         b.account = cboAcctName->currentText();
         for (int i = 0; i < 8; ++i)
             b.dates[i] = busDates[i]->value();
-        txtBusAcctID->setText(saveBus(school::sessionContext(), b));
+        txtBusAcctID->setText(saveBus(gConn(), school::sessionContext(), b));
         return;
     }
     case MasterTab::Period: {
@@ -317,12 +318,12 @@ void frmBusMaster::saveTab(int tab)
         p.entryDate = dtpEntryDate->date();
         p.lastDate = dtpLastDate->date();
         p.sets = tickedIds(lstBusFeesSetting);
-        savePeriods(school::sessionContext(), p);
+        savePeriods(gConn(), school::sessionContext(), p);
         return;
     }
     case MasterTab::Travel:
         try {
-            saveTravelAreas(school::sessionContext(), cboBusName->currentText(), tickedTexts(LstTravelArea));
+            saveTravelAreas(gConn(), school::sessionContext(), cboBusName->currentText(), tickedTexts(LstTravelArea));
         } catch (const DbError& e) {
             if (refusedField(e) == MasterField::BusName)
                 cboBusName->setFocus();
@@ -331,7 +332,7 @@ void frmBusMaster::saveTab(int tab)
         return;
     case MasterTab::FeeSet:
         try {
-            saveFeeSet(school::sessionContext(), txtBusSetName->text(), dtpSetEntryDate->date(), DtpSetLastDate->date());
+            saveFeeSet(gConn(), school::sessionContext(), txtBusSetName->text(), dtpSetEntryDate->date(), DtpSetLastDate->date());
         } catch (const DbError&) {
             txtBusSetName->setFocus();
             throw;
@@ -346,7 +347,7 @@ void frmBusMaster::cmdEdit_Click()
     if (!key.isValid())
         return;
     if (currentTab() == MasterTab::Area) {
-        const std::optional<AreaRow> area = loadArea(key.toInt());
+        const std::optional<AreaRow> area = loadArea(gConn(), key.toInt());
         if (!area)
             return;
         txtAreaID->setText(QString::number(area->id));
@@ -358,7 +359,7 @@ void frmBusMaster::cmdEdit_Click()
         m_editBusId = 0;
         txtAreaName->setFocus();
     } else if (currentTab() == MasterTab::Bus) {
-        const std::optional<BusRow> bus = loadBus(key.toInt());
+        const std::optional<BusRow> bus = loadBus(gConn(), key.toInt());
         if (!bus)
             return;
         cboAcctName->setEditText(bus->accountName);
@@ -391,11 +392,11 @@ void frmBusMaster::deleteCurrentRow()
     if (!askToDelete() || !OpenConnection())
         return;
     switch (tab) {
-    case MasterTab::Period: deletePeriod(key.toLongLong()); break;
+    case MasterTab::Period: deletePeriod(gConn(), school::sessionContext(), key.toLongLong()); break;
     case MasterTab::Travel:
-        deleteTravelArea(key.toLongLong(), msfView->rowValue(msfView->row(), QStringLiteral("Area")).toLongLong());
+        deleteTravelArea(gConn(), school::sessionContext(), key.toLongLong(), msfView->rowValue(msfView->row(), QStringLiteral("Area")).toLongLong());
         break;
-    case MasterTab::FeeSet: deleteFeeSet(key.toLongLong()); break;
+    case MasterTab::FeeSet: deleteFeeSet(gConn(), school::sessionContext(), key.toLongLong()); break;
     case MasterTab::Area:
     case MasterTab::Bus: return;
     }
@@ -409,7 +410,7 @@ bool frmBusMaster::saveFareOfCurrentRow()
     if (currentTab() != MasterTab::Area || !key.isValid() || !OpenConnection())
         return false;
     m_fareEditor->commit();
-    updateAreaAmount(key.toInt(), msfView->textMatrix(row, kFareCol));
+    updateAreaAmount(gConn(), school::sessionContext(), key.toInt(), msfView->textMatrix(row, kFareCol));
     msgInfo(QStringLiteral("Updated"));
     ViewGrid();
     m_fareEditor->moveTo(qMin(row, msfView->rows() - 1), kFareCol);
@@ -425,7 +426,7 @@ void frmBusMaster::proposeAccountName()
 void frmBusMaster::showAccountId()
 {
     if (!cboAcctName->currentText().trimmed().isEmpty() && !txtBusAcctID->isReadOnly())
-        txtBusAcctID->setText(proposeAccountId(cboAcctName->currentText()));
+        txtBusAcctID->setText(proposeAccountId(gConn(), cboAcctName->currentText()));
 }
 
 bool frmBusMaster::eventFilter(QObject* watched, QEvent* event)

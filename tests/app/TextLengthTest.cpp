@@ -379,15 +379,15 @@ const QList<Row>& rows()
 
         // transport
         {"saveArea", "Area name", column("AreaMaster", "AreaName"),
-         [](const QString& t) { transport::saveArea(school::sessionContext(), {0, t, QStringLiteral("100"), true}); }},
+         [](const QString& t) { transport::saveArea(gConn(), school::sessionContext(), {0, t, QStringLiteral("100"), true}); }},
         {"saveBus", "Bus Name", column("BusMaster", "BusName"),
-         [x](const QString& t) { transport::saveBus(school::sessionContext(), {0, t, QString(), x, {}}); }},
+         [x](const QString& t) { transport::saveBus(gConn(), school::sessionContext(), {0, t, QString(), x, {}}); }},
         {"saveBus", "Account Name", column("AccountMaster", "AcctName"),
-         [x](const QString& t) { transport::saveBus(school::sessionContext(), {0, x, QString(), t, {}}); }},
+         [x](const QString& t) { transport::saveBus(gConn(), school::sessionContext(), {0, x, QString(), t, {}}); }},
         {"savePeriods", "Fees Name", column("BusFeesPeriod", "BusFeesName"),
-         [x](const QString& t) { transport::savePeriods(school::sessionContext(), {{x}, {x}, t, QStringLiteral("100"), kJune, kSeptember, {}}); }},
+         [x](const QString& t) { transport::savePeriods(gConn(), school::sessionContext(), {{x}, {x}, t, QStringLiteral("100"), kJune, kSeptember, {}}); }},
         {"saveFeeSet", "Fees Name", column("BusFeesSetting", "BusFeesName"),
-         [](const QString& t) { transport::saveFeeSet(school::sessionContext(), t, kJune, kSeptember); }},
+         [](const QString& t) { transport::saveFeeSet(gConn(), school::sessionContext(), t, kJune, kSeptember); }},
         {"BusRegister::relieve", "Reason", column("BusComer", "CancelReason"),
          [](const QString& t) { relieve(transport::BusRegister(gConn(), enrolmentContext()), {1, 1}, t); }},
 

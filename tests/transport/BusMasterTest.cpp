@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
+#include "db/Connection.h"
+#include "school/SessionContext.h"
 
 using namespace vx;
 using namespace vx::test;
@@ -34,7 +36,7 @@ TEST_F(BusMasterTest, TwoWorkstationsAddingAreasKeepBoth)
                                            QStringLiteral("insert into AreaMaster (Areaid, AreaName, AreaAmount, Active) "
                                                           "values (?, 'Theirs', 300, 'Y')"));
         },
-        [] { EXPECT_EQ(saveArea(school::sessionContext(), {0, QStringLiteral("Mine"), QStringLiteral("400"), true}), 5); });
+        [] { EXPECT_EQ(saveArea(gConn(), school::sessionContext(), {0, QStringLiteral("Mine"), QStringLiteral("400"), true}), 5); });
     EXPECT_TRUE(theirs.isEmpty()) << theirs.toStdString();
     EXPECT_EQ(firstColumn(QStringLiteral("select Areaid || '|' || AreaName from AreaMaster where Areaid > 3 order by 1")),
               (QStringList{"4|Theirs", "5|Mine"}));
@@ -60,15 +62,15 @@ TEST_F(BusMasterTest, AreaNamesAndFares)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(refusalOf([&] { saveArea(school::sessionContext(), {c.editId, QLatin1String(c.name), QLatin1String(c.amount), true}); }),
+        EXPECT_EQ(refusalOf([&] { saveArea(gConn(), school::sessionContext(), {c.editId, QLatin1String(c.name), QLatin1String(c.amount), true}); }),
                   QLatin1String(c.refusal));
     }
     EXPECT_EQ(firstColumn(QStringLiteral("select Areaid || '|' || AreaName || '|' || AreaAmount || '|' || Active "
                                   "from AreaMaster order by Areaid")),
               (QStringList{"1|North|550.00|Y", "2|South|600.00|Y", "3|Old Town|450.00|N", "4|East|-25.50|Y"}));
-    EXPECT_EQ(refusalOf([] { updateAreaAmount(2, QStringLiteral("6OO")); }), QStringLiteral("Please Enter the Area Amount"));
-    updateAreaAmount(2, QStringLiteral("650"));
-    EXPECT_EQ(loadArea(2)->amount, QStringLiteral("650.00"));
+    EXPECT_EQ(refusalOf([] { updateAreaAmount(gConn(), vx::school::sessionContext(), 2, QStringLiteral("6OO")); }), QStringLiteral("Please Enter the Area Amount"));
+    updateAreaAmount(gConn(), vx::school::sessionContext(), 2, QStringLiteral("650"));
+    EXPECT_EQ(loadArea(gConn(), 2)->amount, QStringLiteral("650.00"));
 }
 
 TEST_F(BusMasterTest, BusAccountsAndDates)
@@ -79,29 +81,29 @@ TEST_F(BusMasterTest, BusAccountsAndDates)
     bus.name = QStringLiteral("Bus Three");
     bus.seats = QStringLiteral("45");
     bus.account = QStringLiteral("  ");
-    EXPECT_EQ(refusalOf([&] { saveBus(school::sessionContext(), bus); }), QStringLiteral("Enter Account Name"));
+    EXPECT_EQ(refusalOf([&] { saveBus(gConn(), school::sessionContext(), bus); }), QStringLiteral("Enter Account Name"));
     bus.account = QStringLiteral("BUS THREE A/C");
     bus.name = QStringLiteral(" ");
-    EXPECT_EQ(refusalOf([&] { saveBus(school::sessionContext(), bus); }), QStringLiteral("Please Enter Bus Name"));
+    EXPECT_EQ(refusalOf([&] { saveBus(gConn(), school::sessionContext(), bus); }), QStringLiteral("Please Enter Bus Name"));
     EXPECT_EQ(GetAccessSetting(QStringLiteral("Accountid"), QString()), QStringLiteral("120"));
     EXPECT_TRUE(firstColumn(QStringLiteral("select Acctid from AccountMaster where AcctName = 'BUS THREE A/C'")).isEmpty());
 
     // a new account name makes one account in group 20 with the next number
     bus.name = QStringLiteral("Bus Three");
     bus.dates[0] = QDate(2025, 1, 31);
-    EXPECT_EQ(saveBus(school::sessionContext(), bus), QStringLiteral("121"));
+    EXPECT_EQ(saveBus(gConn(), school::sessionContext(), bus), QStringLiteral("121"));
     EXPECT_EQ(GetAccessSetting(QStringLiteral("Accountid"), QString()), QStringLiteral("121"));
     EXPECT_EQ(firstColumn(QStringLiteral("select Acctid || '|' || AcctGroupid from AccountMaster where AcctName = 'BUS THREE A/C'")),
               QStringList{"121|20"});
     // a known name (case and trailing blank ignored) links the bus to that account
     bus.name = QStringLiteral("Bus One");
     bus.account = QStringLiteral("bus one a/c ");
-    EXPECT_EQ(saveBus(school::sessionContext(), bus), QStringLiteral("B001"));
+    EXPECT_EQ(saveBus(gConn(), school::sessionContext(), bus), QStringLiteral("B001"));
     EXPECT_EQ(GetAccessSetting(QStringLiteral("Accountid"), QString()), QStringLiteral("121"));
     EXPECT_EQ(firstColumn(QStringLiteral("select count(*) from BusMaster where BusName = 'Bus One'")), QStringList{"2"});
 
     // dates left empty load empty and an edit keeps them empty
-    const std::optional<BusRow> three = loadBus(3);
+    const std::optional<BusRow> three = loadBus(gConn(), 3);
     ASSERT_TRUE(three);
     EXPECT_EQ(three->seats, 45);
     EXPECT_EQ(three->accountName, QStringLiteral("BUS THREE A/C"));
@@ -113,9 +115,9 @@ TEST_F(BusMasterTest, BusAccountsAndDates)
     edit.seats = QStringLiteral("4O");
     edit.account = three->accountName;
     edit.dates = three->dates;
-    EXPECT_EQ(refusalOf([&] { saveBus(school::sessionContext(), edit); }), QStringLiteral("Invalid Amount"));
+    EXPECT_EQ(refusalOf([&] { saveBus(gConn(), school::sessionContext(), edit); }), QStringLiteral("Invalid Amount"));
     edit.seats = QStringLiteral("40");
-    saveBus(school::sessionContext(), edit);
+    saveBus(gConn(), school::sessionContext(), edit);
     EXPECT_EQ(firstColumn(QStringLiteral("select BusName || '|' || BusSeat || '|' || coalesce(FcDate::text, 'null') "
                                   "from BusMaster where Busid = 3")),
               QStringList{"Bus Three B|40|null"});
@@ -130,46 +132,46 @@ TEST_F(BusMasterTest, PeriodsTypedAndFromSetsKeepTheirIds)
     typed.amount = QStringLiteral("500");
     typed.entryDate = QDate(2024, 9, 1);
     typed.lastDate = QDate(2024, 9, 15);
-    EXPECT_EQ(savePeriods(school::sessionContext(), typed), 4); // every ticked bus for every ticked area
+    EXPECT_EQ(savePeriods(gConn(), school::sessionContext(), typed), 4); // every ticked bus for every ticked area
     EXPECT_EQ(firstColumn(QStringLiteral("select count(*) from BusFeesPeriod where BusFeesName = 'Sep bus' and FeesAmount = 500")),
               QStringList{"4"});
 
     // a set for North, which both buses serve, at North's fare; saved again it keeps the ids
-    saveFeeSet(school::sessionContext(), QStringLiteral("Oct bus"), QDate(2024, 10, 1), QDate(2024, 10, 15));
+    saveFeeSet(gConn(), school::sessionContext(), QStringLiteral("Oct bus"), QDate(2024, 10, 1), QDate(2024, 10, 15));
     const qint64 set = firstColumn(QStringLiteral("select BusFeesSetID from BusFeesSetting")).first().toLongLong();
     PeriodInput fromSet;
     fromSet.areas = {QStringLiteral("North")};
     fromSet.sets = {set};
-    EXPECT_EQ(savePeriods(school::sessionContext(), fromSet), 2);
+    EXPECT_EQ(savePeriods(gConn(), school::sessionContext(), fromSet), 2);
     const QString octRows = QStringLiteral("select BusFeesid || '|' || Busid || '|' || FeesAmount from BusFeesPeriod "
                                            "where BusFeesName = 'Oct bus' order by Busid");
     const QStringList first = firstColumn(octRows);
     EXPECT_EQ(first.size(), 2);
     sql("update AreaMaster set AreaAmount = 520 where Areaid = 1");
-    savePeriods(school::sessionContext(), fromSet);
+    savePeriods(gConn(), school::sessionContext(), fromSet);
     QStringList again = firstColumn(octRows);
     for (QString& r : again)
         r.replace(QStringLiteral("520.00"), QStringLiteral("500.00"));
     EXPECT_EQ(again, first);
 
-    EXPECT_EQ(refusalOf([] { savePeriods(school::sessionContext(), PeriodInput{}); }), kNothingToSave);
+    EXPECT_EQ(refusalOf([] { savePeriods(gConn(), school::sessionContext(), PeriodInput{}); }), kNothingToSave);
     typed.amount = QStringLiteral("5OO");
-    EXPECT_EQ(refusalOf([&] { savePeriods(school::sessionContext(), typed); }), QStringLiteral("Invalid Amount"));
-    EXPECT_EQ(refusalOf([] { saveTravelAreas(school::sessionContext(), QStringLiteral(" "), {QStringLiteral("North")}); }),
+    EXPECT_EQ(refusalOf([&] { savePeriods(gConn(), school::sessionContext(), typed); }), QStringLiteral("Invalid Amount"));
+    EXPECT_EQ(refusalOf([] { saveTravelAreas(gConn(), school::sessionContext(), QStringLiteral(" "), {QStringLiteral("North")}); }),
               QStringLiteral("Please Select the Bus Name"));
-    EXPECT_EQ(refusalOf([] { saveTravelAreas(school::sessionContext(), QStringLiteral("Nobody"), {QStringLiteral("North")}); }),
+    EXPECT_EQ(refusalOf([] { saveTravelAreas(gConn(), school::sessionContext(), QStringLiteral("Nobody"), {QStringLiteral("North")}); }),
               QStringLiteral("Please Select Valid Bus"));
-    EXPECT_EQ(refusalOf([] { saveFeeSet(school::sessionContext(), QStringLiteral(" "), QDate(), QDate()); }), QStringLiteral(" Enter the Bus fees Set Name "));
+    EXPECT_EQ(refusalOf([] { saveFeeSet(gConn(), school::sessionContext(), QStringLiteral(" "), QDate(), QDate()); }), QStringLiteral(" Enter the Bus fees Set Name "));
 }
 
 TEST_F(BusMasterTest, SavesTakeTheSessionTheyAreGiven)
 {
     // the signed-in session says user 7 of year 3; the saves are given user 9 of year 2
     const school::SessionContext other{.userId = 9, .studyYearId = 2, .yearFrom = {}, .yearTo = {}, .logStatements = false};
-    saveFeeSet(other, QStringLiteral("Given set"), QDate(2024, 10, 1), QDate(2024, 10, 15));
+    saveFeeSet(gConn(), other, QStringLiteral("Given set"), QDate(2024, 10, 1), QDate(2024, 10, 15));
     EXPECT_EQ(firstColumn(QStringLiteral("select Userid || '|' || Studyyearid from BusFeesSetting where BusFeesName = 'Given set'")),
               QStringList{"9|2"});
-    const int area = saveArea(other, {0, QStringLiteral("Given area"), QStringLiteral("300"), true});
+    const int area = saveArea(gConn(), other, {0, QStringLiteral("Given area"), QStringLiteral("300"), true});
     EXPECT_EQ(firstColumn(QStringLiteral("select Userid from AreaMaster where Areaid = ?"), {area}), QStringList{"9"});
     // the period list shows the given year's sets only
     const BoundSql sets = masterListSql(other, MasterTab::FeeSet);
@@ -181,9 +183,9 @@ TEST_F(BusMasterTest, DeletesByKeyAndAPeriodWithMoneyStays)
     gCanDelete = true;
     student(1001, "Asha");
     periodPaid(QStringLiteral("BusFeesConcession"), 1001, 502, "10.00");
-    EXPECT_EQ(refusalOf([] { deletePeriod(502); }), QStringLiteral("This Period has Collections or Concessions"));
-    deletePeriod(503);
-    deleteTravelArea(2, 1);
+    EXPECT_EQ(refusalOf([] { deletePeriod(gConn(), vx::school::sessionContext(), 502); }), QStringLiteral("This Period has Collections or Concessions"));
+    deletePeriod(gConn(), vx::school::sessionContext(), 503);
+    deleteTravelArea(gConn(), vx::school::sessionContext(), 2, 1);
     EXPECT_EQ(firstColumn(QStringLiteral("select BusFeesid from BusFeesPeriod where Busid = 1 order by 1")),
               (QStringList{"501", "502"}));
     EXPECT_EQ(firstColumn(QStringLiteral("select Busid || '-' || AreaId from BusTravelArea order by 1")),
@@ -309,12 +311,12 @@ TEST_F(BusMasterTest, RefusalsNameTheFieldTheyAreAbout)
         std::function<void()> act;
         MasterField field;
     } cases[] = {
-        {"no area name", [] { saveArea(school::sessionContext(), {0, QStringLiteral(" "), QStringLiteral("5"), true}); }, MasterField::AreaName},
-        {"area amount", [] { saveArea(school::sessionContext(), {0, QStringLiteral("East"), QStringLiteral("x"), true}); }, MasterField::AreaAmount},
-        {"fare on the list", [] { updateAreaAmount(1, QStringLiteral("0")); }, MasterField::AreaAmount},
-        {"taken name", [] { saveArea(school::sessionContext(), {0, QStringLiteral("North"), QStringLiteral("5"), true}); }, MasterField::None},
-        {"no bus", [] { saveTravelAreas(school::sessionContext(), QStringLiteral(" "), {QStringLiteral("North")}); }, MasterField::BusName},
-        {"nothing ticked", [] { saveTravelAreas(school::sessionContext(), QStringLiteral("Bus One"), {}); }, MasterField::None},
+        {"no area name", [] { saveArea(gConn(), school::sessionContext(), {0, QStringLiteral(" "), QStringLiteral("5"), true}); }, MasterField::AreaName},
+        {"area amount", [] { saveArea(gConn(), school::sessionContext(), {0, QStringLiteral("East"), QStringLiteral("x"), true}); }, MasterField::AreaAmount},
+        {"fare on the list", [] { updateAreaAmount(gConn(), vx::school::sessionContext(), 1, QStringLiteral("0")); }, MasterField::AreaAmount},
+        {"taken name", [] { saveArea(gConn(), school::sessionContext(), {0, QStringLiteral("North"), QStringLiteral("5"), true}); }, MasterField::None},
+        {"no bus", [] { saveTravelAreas(gConn(), school::sessionContext(), QStringLiteral(" "), {QStringLiteral("North")}); }, MasterField::BusName},
+        {"nothing ticked", [] { saveTravelAreas(gConn(), school::sessionContext(), QStringLiteral("Bus One"), {}); }, MasterField::None},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

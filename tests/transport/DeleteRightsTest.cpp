@@ -5,6 +5,8 @@
 #include "transport/BusConcession.h"
 #include "transport/BusMasterService.h"
 #include "transport/BusRegister.h"
+#include "db/Connection.h"
+#include "school/SessionContext.h"
 
 using namespace vx;
 using namespace vx::test;
@@ -54,9 +56,9 @@ TEST_F(DeleteRightsTest, EachStepNeedsTheDeleteRight)
         {"ConcessionDelete", [] { cancelBusConcession(gConn(), clerkContext(), QStringLiteral("9")); },
          "select count(*) || '|' || coalesce(max(Cancel), '') from BusFeesConcession "
          "where coalesce(Cancel, '') <> 'Y'"},
-        {"PeriodDelete", [] { deletePeriod(503); }, "select BusFeesid from BusFeesPeriod order by 1"},
-        {"TravelLinkDelete", [] { deleteTravelArea(2, 1); }, "select Busid || '-' || AreaId from BusTravelArea order by 1"},
-        {"FeeSetDelete", [] { deleteFeeSet(61); }, "select BusFeesSetID from BusFeesSetting order by 1"},
+        {"PeriodDelete", [] { deletePeriod(gConn(), vx::school::sessionContext(), 503); }, "select BusFeesid from BusFeesPeriod order by 1"},
+        {"TravelLinkDelete", [] { deleteTravelArea(gConn(), vx::school::sessionContext(), 2, 1); }, "select Busid || '-' || AreaId from BusTravelArea order by 1"},
+        {"FeeSetDelete", [] { deleteFeeSet(gConn(), vx::school::sessionContext(), 61); }, "select BusFeesSetID from BusFeesSetting order by 1"},
         {"Relieve",
          [&] {
              BusRegister reg(gConn(), school::SessionContext{.userId = 7, .studyYearId = kYear, .yearFrom = {}, .yearTo = {}, .logStatements = gNetSave});

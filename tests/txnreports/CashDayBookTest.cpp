@@ -96,7 +96,7 @@ TEST_F(CashDayBookTest, IncomeOfBusRoomAndActivityAccountsKeepsTheDayBookOnTheCa
     transport::BusInput bus;
     bus.name = QStringLiteral("Day Book Bus");
     bus.account = QStringLiteral("Bus One Fees");
-    const QByteArray busAccount = transport::saveBus(context, bus).toLatin1();
+    const QByteArray busAccount = transport::saveBus(gConn(), context, bus).toLatin1();
     hostel::RoomInput room;
     room.roomNo = QStringLiteral("R1");
     room.roomName = QStringLiteral("Room One");
