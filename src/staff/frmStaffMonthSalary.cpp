@@ -5,6 +5,7 @@
 #include "staff/SalarySave.h"
 #include "db/Connection.h"
 #include "db/QueryRows.h"
+#include "db/RowFragments.h"
 #include "db/Sql.h"
 #include "output/PrintEntry.h"
 #include "ui/Controls.h"
@@ -251,7 +252,8 @@ void frmStaffMonthSalary::ClearForm()
         // the active staff without a month
         m_month.staff.clear();
         QSqlQuery q = runQuery(QStringLiteral("select Staffid, StaffName, Designation from StaffDetail "
-                                              "where Staffid is not null and coalesce(Active, '') <> 'N' order by Staffid"));
+                                              "where Staffid is not null and %1 order by Staffid")
+                                   .arg(activeRow()));
         while (nextRow(q)) {
             PayrollStaff s;
             s.staffId = q.value(0).toLongLong();

@@ -5,6 +5,7 @@
 #include "staff/SalarySave.h"
 #include "db/Connection.h"
 #include "db/QueryRows.h"
+#include "db/RowFragments.h"
 #include "db/Sql.h"
 #include "ui/Controls.h"
 #include "ui/EventHandler.h"
@@ -99,7 +100,8 @@ void frmStaffSalaryDetail::ClearForm()
                                    "g.DesignName as \"Designation\", s.Designation as \"Designation \" "
                                    "from StaffDetail s left join StaffDepartment d on d.Deptid = s.DeptId "
                                    "left join StaffDesignation g on g.Designid = s.DesignID "
-                                   "where s.Staffid is not null and coalesce(s.Active, '') <> 'N' order by s.Staffid"),
+                                   "where s.Staffid is not null and %1 order by s.Staffid")
+                        .arg(activeRow("s")),
                     {}, 450, 0, 5000, false);
     if (msfStaffDetail->rows() > 2)
         msfStaffDetail->setRows(msfStaffDetail->rows() - 1);
