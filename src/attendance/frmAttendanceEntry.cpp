@@ -141,14 +141,8 @@ void frmAttendanceEntry::fillGrid(Grid* grid, bool colours)
     }
     // the sort and name columns as wide as their longest text; the number hidden before the fit
     // when the sort column is the name, so the fit shares its room among the shown columns
-    const QFontMetrics metrics(grid->view()->font());
-    const int twipsPerPixel = qMax(1, 1440 / qMax(1, grid->twipsToPixelsX(1440)));
-    for (const int c : {int(EntryOrder), int(EntryName)}) {
-        int px = metrics.horizontalAdvance(captions[c]);
-        for (const AttendanceRow& row : day.rows)
-            px = qMax(px, metrics.horizontalAdvance(c == EntryOrder ? row.orderValue : row.name));
-        grid->setColWidth(c, (px + 16) * twipsPerPixel);
-    }
+    for (const int c : {int(EntryOrder), int(EntryName)})
+        FitGridColumnToText(grid, c);
     if (day.orderColumn.compare(QLatin1String("StudentName"), Qt::CaseInsensitive) == 0)
         grid->setColWidth(EntryStudentNo, 0);
     FitGridColumns(grid, grid == msfEntry ? 11000 : 5000);

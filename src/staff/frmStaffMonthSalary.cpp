@@ -281,11 +281,8 @@ void frmStaffMonthSalary::ViewMonthSalaryDetail()
         const char* captions[] = {"SNo", "StaffID", "StaffName", "Designation", "W.Days"};
         if (chkDepartment->isChecked() && monthId() > 0)
             captions[kStaffGroup] = "Department";
-        const int widths[] = {500, 700, 2500, 2500, 700};
-        for (int c = 0; c < kStaffCols; ++c) {
+        for (int c = 0; c < kStaffCols; ++c)
             msfStaffDetail->setTextMatrix(0, c, QString::fromLatin1(captions[c]));
-            msfStaffDetail->setColWidth(c, widths[c]);
-        }
         int r = 1;
         for (const PayrollStaff& s : std::as_const(m_month.staff)) {
             msfStaffDetail->setRowCells(r, {QString::number(r), QString::number(s.staffId), s.name,
@@ -299,6 +296,10 @@ void frmStaffMonthSalary::ViewMonthSalaryDetail()
             ++r;
         }
         msfStaffDetail->setColAlignment(kWDays, Qt::AlignRight | Qt::AlignVCenter);
+        // every caption and name whole, the room left shared among the columns
+        for (int c = 0; c < kStaffCols; ++c)
+            FitGridColumnToText(msfStaffDetail, c);
+        FitGridColumns(msfStaffDetail, 11000);
     }
     {
         GridUpdate update(msfLoanDet);

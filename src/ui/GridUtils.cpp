@@ -2,6 +2,7 @@
 #include "ui/Grid.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QTableView>
 
 #include <algorithm>
@@ -116,6 +117,16 @@ void FitGridColumns(Grid* grid, int target)
     if (!fitter)
         fitter = new ColumnFitter(grid);
     fitter->remember();
+}
+
+void FitGridColumnToText(Grid* grid, int col)
+{
+    const QFontMetrics metrics(grid->view()->font());
+    const int twipsPerPixel = qMax(1, 1440 / qMax(1, grid->twipsToPixelsX(1440)));
+    int px = 0;
+    for (int r = 0; r < grid->rows(); ++r)
+        px = qMax(px, metrics.horizontalAdvance(grid->textMatrix(r, col)));
+    grid->setColWidth(col, (px + 16) * twipsPerPixel);
 }
 
 namespace {

@@ -15,6 +15,8 @@ class Grid;
 void FitGridColumns(Grid* grid, int target);
 // True once FitGridColumns fitted the grid (its columns are kept inside its view).
 bool GridFitsColumns(const Grid* grid);
+// Sets column col as wide as its widest text, the caption included, in the grid's font.
+void FitGridColumnToText(Grid* grid, int col);
 
 // Writes 1, 2, 3 ... into column col, starting again at 1 under every merged row. With
 // renumberAll false only the cells holding "0" are numbered.
