@@ -70,7 +70,7 @@ frmAttendanceEntry::frmAttendanceEntry(QWidget* parent)
     dayRow->addWidget(cmdView);
     dayRow->addStretch(1);
     auto* grids = new QHBoxLayout;
-    grids->addWidget(msfEntry, 3);
+    grids->addWidget(msfEntry, 2);
     grids->addWidget(msfView, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(levelHolder);
@@ -96,7 +96,7 @@ frmAttendanceEntry::frmAttendanceEntry(QWidget* parent)
     QWidget* first = m_levels->firstCombo();
     handler->ClassInit(this, first ? first : static_cast<QWidget*>(dtpAttDate));
     m_classWise = GetAccessSetting(QStringLiteral("AttendSMSCLASSWISE"), QStringLiteral("N")) == QLatin1String("Y");
-    resize(1200, 640);
+    resize(1340, 640);
 }
 
 void frmAttendanceEntry::ClearForm()
@@ -139,12 +139,15 @@ void frmAttendanceEntry::fillGrid(Grid* grid, bool colours)
             for (int i = 0; i < row.codes.size(); ++i)
                 grid->setCellBackColor(r + 1, EntryFirstPeriod + i, codeColour(row.codes[i]));
     }
-    // the sort and name columns as wide as their longest text; the number hidden before the fit
-    // when the sort column is the name, so the fit shares its room among the shown columns
+    // the sort and name columns as wide as their longest text; when the sort column is the name
+    // the number and the sort column are hidden before the fit (the name is shown once), so the
+    // fit shares its room among the shown columns
     for (const int c : {int(EntryOrder), int(EntryName)})
         FitGridColumnToText(grid, c);
-    if (day.orderColumn.compare(QLatin1String("StudentName"), Qt::CaseInsensitive) == 0)
+    if (day.orderColumn.compare(QLatin1String("StudentName"), Qt::CaseInsensitive) == 0) {
         grid->setColWidth(EntryStudentNo, 0);
+        grid->setColWidth(EntryOrder, 0);
+    }
     FitGridColumns(grid, grid == msfEntry ? 11000 : 5000);
 }
 

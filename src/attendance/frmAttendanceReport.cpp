@@ -273,6 +273,8 @@ bool frmAttendanceReport::showPresence(const PresenceTable& t, PresenceKind kind
         msfView->setRowKey(r + 2, row.studentNo);
         msfView->setRowHeight(r + 2, 400);
     }
+    for (int c = 0; c < first; ++c)
+        FitGridColumnToText(msfView, c); // names and captions whole
     colourCodes(first, first + days - 1, 2);
     return true;
 }

@@ -317,6 +317,8 @@ void frmStaffMonthSalary::ViewMonthSalaryDetail()
             msfLoanDet->setRowKey(r, l.loanId);
             ++r;
         }
+        for (int c = 0; c < 4; ++c)
+            FitGridColumnToText(msfLoanDet, c);
     }
     {
         GridUpdate update(msfView);
@@ -350,6 +352,8 @@ void frmStaffMonthSalary::ViewMonthSalaryDetail()
             ++r;
         }
         m_cellEditor->setEditableCols(editable);
+        for (int c = 0; c < msfView->cols(); ++c)
+            FitGridColumnToText(msfView, c);
         FitGridColumns(msfView, 14500);
     }
     fillSalaryDetail();

@@ -10,6 +10,7 @@
 #include "ui/Controls.h"
 #include "ui/EventHandler.h"
 #include "ui/Grid.h"
+#include "ui/GridUtils.h"
 #include "ui/GridCellEditor.h"
 #include "ui/GridFill.h"
 #include "ui/Messages.h"
@@ -85,7 +86,7 @@ frmStaffSalaryDetail::frmStaffSalaryDetail(QWidget* parent)
     auto* handler = new clsEventHandler(this);
     handler->ClassInit(this, msfStaffDetail->view());
     handler->keepEnterKey(txtAdd);
-    resize(1100, 680);
+    resize(1340, 680);
     runShowingErrors([this] { ClearForm(); });
 }
 
@@ -105,6 +106,11 @@ void frmStaffSalaryDetail::ClearForm()
                     {}, 450, 0, 5000, false);
     if (msfStaffDetail->rows() > 2)
         msfStaffDetail->setRows(msfStaffDetail->rows() - 1);
+    // names, departments and captions whole
+    for (int c = 0; c < msfStaffDetail->cols(); ++c)
+        if (msfStaffDetail->colWidth(c) != 0)
+            FitGridColumnToText(msfStaffDetail, c);
+    FitGridColumns(msfStaffDetail, 11000);
     SalaryDetail();
     msfAttributes->clear();
     msfAttributes->setRows(5);

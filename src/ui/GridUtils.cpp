@@ -119,14 +119,15 @@ void FitGridColumns(Grid* grid, int target)
     fitter->remember();
 }
 
-void FitGridColumnToText(Grid* grid, int col)
+void FitGridColumnToText(Grid* grid, int col, int atLeast)
 {
     const QFontMetrics metrics(grid->view()->font());
     const int twipsPerPixel = qMax(1, 1440 / qMax(1, grid->twipsToPixelsX(1440)));
     int px = 0;
     for (int r = 0; r < grid->rows(); ++r)
-        px = qMax(px, metrics.horizontalAdvance(grid->textMatrix(r, col)));
-    grid->setColWidth(col, (px + 16) * twipsPerPixel);
+        if (!grid->mergeRow(r))
+            px = qMax(px, metrics.horizontalAdvance(grid->textMatrix(r, col)));
+    grid->setColWidth(col, qMax(atLeast, (px + 16) * twipsPerPixel));
 }
 
 namespace {

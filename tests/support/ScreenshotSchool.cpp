@@ -26,6 +26,8 @@
 #include "stock/PurchaseService.h"
 #include "stock/StockIssueService.h"
 #include "stock/StockItems.h"
+#include "stock/frmPurchase.h"
+#include "stock/frmStockIssueEntry.h"
 #include "students/SubjectService.h"
 #include "timetable/ClassHours.h"
 #include "timetable/ClassWeek.h"
@@ -160,10 +162,13 @@ void addMarks(const school::SessionContext& session)
     students::saveSubjects(batch, session.userId);
     const int exam = exams::saveExamName(session, exams::ExamNameKind::Exam, QStringLiteral("QUARTERLY"));
     const int term = exams::saveExamName(session, exams::ExamNameKind::SubExam, QStringLiteral("WRITTEN"));
+    QList<int> papers;
     QSqlQuery q = runQuery(QStringLiteral("select SubRefID from subjectMaster order by SubRefID"));
+    while (nextRow(q))
+        papers << q.value(0).toInt();
     int paper = 0;
-    while (nextRow(q)) {
-        const exams::MarkListChoice choice{kClassI, kSectionA, {exam, term, q.value(0).toInt()}};
+    for (const int subRefId : papers) {
+        const exams::MarkListChoice choice{kClassI, kSectionA, {exam, term, subRefId}};
         const exams::MarkList list = exams::listMarks(gConn(), session.studyYearId, choice);
         QList<exams::MarkRow> marks;
         int n = 0;
@@ -202,7 +207,7 @@ void addStock(const school::SessionContext& session)
     const QDate today = QDate::currentDate();
     stock::PurchaseInput purchase;
     purchase.party = supplier;
-    purchase.invNo = QStringLiteral("SMB/2024/1187");
+    purchase.invNo = QStringLiteral("SMB/1187");
     purchase.invDate = purchase.recpDate = today;
     purchase.lines = {{1, QString::number(notebook), QStringLiteral("120.00"), stock::Micro(4250) * (stock::kMicro / 100)},
                       {2, QString::number(geometry), QStringLiteral("40.00"), stock::Micro(85) * stock::kMicro}};
@@ -313,6 +318,12 @@ void showWithData(const QString& name, QWidget* w)
         choose(w, "cboSection", QStringLiteral("A"));
         press(w, "optTimeTableView");
         press(w, "cmdView");
+    } else if (auto* purchase = qobject_cast<stock::frmPurchase*>(w)) {
+        purchase->BillView(); // the day's purchases, the first loaded
+        purchase->FuncBillEdit();
+    } else if (auto* issue = qobject_cast<stock::frmStockIssueEntry*>(w)) {
+        issue->BillView();
+        issue->loadIssue();
     } else if (name == QLatin1String("frmAttendanceReport")) {
         if (auto* from = child<QDateEdit>(w, "dtpFromDate"))
             from->setDate(yearStart());
