@@ -23,21 +23,6 @@ using namespace vx::stock;
 
 namespace {
 
-void issueKeys(const QString& script)
-{
-    static const QHash<QString, int> named = {{QStringLiteral("Enter"), Qt::Key_Return}, {QStringLiteral("Esc"), Qt::Key_Escape},
-                                              {QStringLiteral("Down"), Qt::Key_Down}};
-    for (qsizetype i = 0; i < script.size(); ++i) {
-        if (script[i] == QLatin1Char('<')) {
-            const qsizetype end = script.indexOf(QLatin1Char('>'), i);
-            pressKey(named.value(script.mid(i + 1, end - i - 1)));
-            i = end;
-            continue;
-        }
-        typeText(QString(script[i]));
-    }
-}
-
 class StockIssueWindowTest : public StockFixture {
 protected:
     void SetUp() override
@@ -71,17 +56,17 @@ TEST_F(StockIssueWindowTest, BundleTypedLineSaveReprintAndEdit)
     w.DtpIssueDate->setDate(QDate(2024, 6, 5));
     w.cboClass->setEditText(QStringLiteral("X"));
     w.txtStudentNo->setFocus();
-    issueKeys(QStringLiteral("245<Enter>"));
+    typeKeyScript(QStringLiteral("245<Enter>"));
     EXPECT_EQ(w.txtStudentName->text(), QStringLiteral("ASHA"));
     EXPECT_EQ(lineTexts(w.msfEntry), (QStringList{"1|2|Pencil|3", "2|1|Note Book|1", "3|||"}));
     EXPECT_EQ(w.editor()->openRow(), 3);
 
     // more than is in hand, then an item typed with a quantity that fits
-    issueKeys(QStringLiteral("1<Enter>9<Enter>"));
+    typeKeyScript(QStringLiteral("1<Enter>9<Enter>"));
     EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Please Select Valid / Stock Product"));
     EXPECT_EQ(w.editor()->openCol(), int(frmStockIssueEntry::kQty));
     w.txtAdd->clear();
-    issueKeys(QStringLiteral("2<Enter>"));
+    typeKeyScript(QStringLiteral("2<Enter>"));
     EXPECT_EQ(w.editor()->openRow(), 4);
 
     EXPECT_TRUE(w.cmdSave_Click());
@@ -99,19 +84,19 @@ TEST_F(StockIssueWindowTest, BundleTypedLineSaveReprintAndEdit)
     w.DtpIssueDate->setDate(QDate(2024, 6, 5));
     w.cmdPrint_Click();
     ASSERT_TRUE(w.fraView->isVisible());
-    issueKeys(QStringLiteral("p"));
+    typeKeyScript(QStringLiteral("p"));
     const PrintRequest again = readPrintRequest(printRequestPath());
     EXPECT_EQ(again.tranRefno, saved.tranRefno);
     EXPECT_EQ(again.tranDate, saved.tranDate);
     EXPECT_TRUE(again.studentNo.isEmpty());
     EXPECT_EQ(again.entryType, PrintEntryType::BI);
-    issueKeys(QStringLiteral("e"));
+    typeKeyScript(QStringLiteral("e"));
     ASSERT_TRUE(w.editMode());
     EXPECT_EQ(w.txtStudentNo->text(), QStringLiteral("245"));
     EXPECT_EQ(lineTexts(w.msfEntry), (QStringList{"1|2|Pencil|3", "2|1|Note Book|1", "3|1|Note Book|2", "4|||"}));
     w.editor()->moveTo(1, frmStockIssueEntry::kQty);
     w.txtAdd->clear();
-    issueKeys(QStringLiteral("10<Enter>"));
+    typeKeyScript(QStringLiteral("10<Enter>"));
     EXPECT_TRUE(w.cmdSave_Click());
     EXPECT_FALSE(w.editMode());
     EXPECT_EQ(rowsOf("select IssueNo from StockIssue"), QStringList{"2"});
@@ -162,7 +147,7 @@ TEST_F(StockIssueWindowTest, OthersSkipTheStudentAndAnEmptyIssueIsRefused)
     w.OptOthers->setChecked(true);
     w.txtStudentNo->setFocus();
     EXPECT_EQ(QApplication::focusWidget(), w.txtOtherDet);
-    issueKeys(QStringLiteral("LAB<Enter>"));
+    typeKeyScript(QStringLiteral("LAB<Enter>"));
     EXPECT_EQ(lineTexts(w.msfEntry), QStringList{"1|||"});
     EXPECT_EQ(w.editor()->openCol(), int(frmStockIssueEntry::kItemId));
     EXPECT_FALSE(w.cmdSave_Click());
