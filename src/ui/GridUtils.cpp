@@ -3,6 +3,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QSet>
 #include <QTableView>
 
 #include <algorithm>
@@ -121,12 +122,20 @@ void FitGridColumns(Grid* grid, int target)
 
 void FitGridColumnToText(Grid* grid, int col, int atLeast)
 {
+    // A long list repeats its texts (marks, P/A, months): each distinct text is measured once.
+    QSet<QString> seen;
     const QFontMetrics metrics(grid->view()->font());
-    const int twipsPerPixel = qMax(1, 1440 / qMax(1, grid->twipsToPixelsX(1440)));
     int px = 0;
-    for (int r = 0; r < grid->rows(); ++r)
-        if (!grid->mergeRow(r))
-            px = qMax(px, metrics.horizontalAdvance(grid->textMatrix(r, col)));
+    for (int r = 0; r < grid->rows(); ++r) {
+        if (grid->mergeRow(r))
+            continue;
+        const QString text = grid->textMatrix(r, col);
+        if (!seen.contains(text)) {
+            seen.insert(text);
+            px = qMax(px, metrics.horizontalAdvance(text));
+        }
+    }
+    const int twipsPerPixel = qMax(1, 1440 / qMax(1, grid->twipsToPixelsX(1440)));
     grid->setColWidth(col, qMax(atLeast, (px + 16) * twipsPerPixel));
 }
 
