@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -148,7 +149,21 @@ void frmAttendanceEntry::fillGrid(Grid* grid, bool colours)
         grid->setColWidth(EntryStudentNo, 0);
         grid->setColWidth(EntryOrder, 0);
     }
-    FitGridColumns(grid, grid == msfEntry ? 11000 : 5000);
+    const int target = grid == msfEntry ? 11000 : 5000;
+    if (grid == msfView) {
+        // the printed list's number and code columns as narrow as their texts; it asks the layout
+        // for the room its columns then take, so the entry grid beside it never squeezes the names
+        FitGridColumnToText(grid, EntrySNo);
+        for (int c = EntryFirstPeriod; c < cols; ++c)
+            FitGridColumnToText(grid, c);
+        int twips = 0;
+        for (int c = 0; c < grid->cols(); ++c)
+            twips += grid->colWidth(c);
+        const QTableView* view = grid->view();
+        grid->setMinimumWidth(qMax(340, grid->twipsToPixelsX(qMax(twips, target)) + 2 * view->frameWidth() +
+                                            view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4));
+    }
+    FitGridColumns(grid, target);
 }
 
 void frmAttendanceEntry::cmdView_Click()

@@ -104,12 +104,15 @@ TEST_F(StockIssueWindowTest, BundleTypedLineSaveReprintAndEdit)
     EXPECT_EQ(rowsOf("select sum(Qty) from StockIssueDet where Itemid = 2"), QStringList{"10"});
 }
 
-// At an office laptop's width the student's class and section show whole beside the boxes, and
-// the class and section boxes keep room for a name.
+// At an office laptop's width the student's long name, class and section show whole beside the
+// boxes, and the class and section boxes keep room for a name.
 TEST_F(StockIssueWindowTest, ClassAndSectionFitAtALaptopsWidth)
 {
     sql("insert into StGroupDet (StGroupDetId, StGroupDetName, StGroupid) values (51, 'A', 5)");
     sql("update StudentEduDet set SectionID = 51 where StudentNo = 245");
+    const QString longName = QStringLiteral("ARUNACHALAM BALASUBRAMANIAN");
+    sql("update StudentDetail set StudentName = ? where StudentNo = 245", {longName});
+    sql("update StudentEduDet set StudentName = ? where StudentNo = 245", {longName});
     const bool shown[] = {gShowClass, gShowSection};
     gShowClass = gShowSection = true;
     frmStockIssueEntry w;
@@ -126,6 +129,8 @@ TEST_F(StockIssueWindowTest, ClassAndSectionFitAtALaptopsWidth)
     if (qEnvironmentVariableIsSet("VX_GRAB"))
         w.grab().save(qEnvironmentVariable("VX_GRAB"));
     EXPECT_EQ(w.lblClassDet4->text() + ' ' + w.lblClassDet5->text(), QStringLiteral("CLASS:VIII STANDARD SECTION:A"));
+    ASSERT_EQ(w.txtStudentName->text(), longName);
+    EXPECT_GE(w.txtStudentName->contentsRect().width() - 8, w.txtStudentName->fontMetrics().horizontalAdvance(longName));
     for (const QWidget* label : {static_cast<QWidget*>(w.lblClassDet4), static_cast<QWidget*>(w.lblClassDet5)}) {
         SCOPED_TRACE(label->objectName().toStdString());
         EXPECT_GE(label->width(), label->sizeHint().width());
