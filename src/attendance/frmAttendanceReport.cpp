@@ -7,6 +7,7 @@
 #include "db/AccessSettings.h"
 #include "db/Connection.h"
 #include "db/Levels.h"
+#include "db/RowFragments.h"
 #include "output/LevelFilterBar.h"
 #include "school/SessionContext.h"
 #include "ui/Controls.h"
@@ -234,6 +235,8 @@ bool frmAttendanceReport::showPresence(const PresenceTable& t, PresenceKind kind
         msfView->setRowKey(r + 2, row.studentNo);
         msfView->setRowHeight(r + 2, 400);
     }
+    for (int c = 0; c < first; ++c)
+        FitGridColumnToText(msfView, c); // names and captions whole
     colourCodes(first, first + days - 1, 2);
     return true;
 }
