@@ -90,11 +90,15 @@ std::pair<double, double> bestOfBoth(int rounds, const std::function<void()>& wo
 }
 
 std::pair<double, double> medianOfBoth(int rounds, const std::function<void()>& work,
-                                       const std::function<void()>& floor)
+                                       const std::function<void()>& floor, const std::function<void()>& prepare)
 {
     std::vector<double> works, floors;
     for (int i = 0; i < rounds; ++i) {
+        if (prepare)
+            prepare();
         floors.push_back(bestOf(1, floor));
+        if (prepare)
+            prepare();
         works.push_back(bestOf(1, work));
     }
     const auto median = [](std::vector<double>& v) {

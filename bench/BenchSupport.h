@@ -45,11 +45,26 @@ std::pair<double, double> bestOfBoth(int rounds, const std::function<void()>& wo
                                      const std::function<void()>& floor,
                                      const std::function<void()>& prepare = {});
 
+// A prepare step for bestOfBoth that reads what the side just timed left into the string the
+// side named (into), before the other side runs and outside either's time.
+struct WrittenRows {
+    std::function<QString()> read;
+    QString* into = nullptr;
+    void operator()()
+    {
+        if (into)
+            *into = read();
+        into = nullptr;
+    }
+};
+
 // The median times of work and of its floor over rounds runs of each, taken in turn: for work of a
 // few commits, whose time follows the disk's flush (0.3 to 6 ms from one second to the next), where
-// the best run says only which side met a quick flush.
+// the best run says only which side met a quick flush. prepare, when given, runs untimed before
+// each run.
 std::pair<double, double> medianOfBoth(int rounds, const std::function<void()>& work,
-                                       const std::function<void()>& floor);
+                                       const std::function<void()>& floor,
+                                       const std::function<void()>& prepare = {});
 
 // Prints a figure (see above) and remembers a miss. floorName names the floor ("raw SQL", "new
 // school"). Returns whether the ratio is within the target.

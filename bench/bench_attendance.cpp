@@ -1,8 +1,9 @@
 // The Present Detail View's build (the students of one class, their marks of a term, the
 // pivot and its counts) against one hand-written query giving the same per-student counts, and
-// a class's day of attendance saved through the entry's save against the same rows written by
-// hand. On top of the school with history: seven periods, the calendar of every year (Sundays
-// off) and absences over a term of every year.
+// a class's day of attendance saved again through the entry's save (some rows kept, some
+// changed, removed and added) against the same check and writes by hand. On top of the school
+// with history: seven periods, the calendar of every year (Sundays off) and absences over a
+// term of every year.
 #include "BenchSchool.h"
 #include "BenchSupport.h"
 
@@ -25,6 +26,7 @@ using namespace vx::bench;
 namespace {
 
 constexpr int kRounds = 7;
+constexpr int kSaveRounds = 21;
 constexpr double kTarget = 1.5;
 constexpr int kPeriods = 7;
 const QString kClass = QStringLiteral("CLASS 3");
@@ -125,18 +127,40 @@ QHash<qint64, QString> pivotCounts(const attendance::PresenceTable& t)
     return out;
 }
 
-// "student|codes" of the saved day, by student.
-QString savedDay(int dayId)
+// Every column of the day's rows, one text a row, by student.
+QStringList dayRows(int dayId)
 {
-    QStringList cols;
-    for (int p = 1; p <= kPeriods; ++p)
-        cols << QStringLiteral("coalesce(%1, '')").arg(periodColumn(periodName(p)));
-    return queryValue(gConn(),
-                      QStringLiteral("select count(*) || ':' || coalesce(string_agg(StudentNo || '|' || %1, ',' "
-                                     "order by StudentNo), '') from Absent where DayMasterid = ?")
-                          .arg(cols.join(QStringLiteral(" || "))),
-                      {dayId})
-        .toString();
+    QStringList rows;
+    QSqlQuery q = execQuery(gConn(), QStringLiteral("select a::text from Absent as a where DayMasterid = ? order by StudentNo"),
+                            {dayId});
+    while (nextRow(q))
+        rows << q.value(0).toString();
+    return rows;
+}
+
+// The day as the office left it in the morning: every fourth student of the class absent in two
+// periods, every ninth on leave.
+QString morningCodes(qint64 student)
+{
+    if (student % 4 == 0)
+        return QStringLiteral("AAPPPPP");
+    if (student % 9 == 0)
+        return QStringLiteral("LLLLLLL");
+    return QString();
+}
+
+// The afternoon's marks: a third of the absent ones absent a period more, the even ones on leave
+// back (all present), every seventh other student absent in the last period.
+QString afternoonCodes(qint64 student)
+{
+    const QString morning = morningCodes(student);
+    if (student % 4 == 0 && student % 3 == 0)
+        return QStringLiteral("AAAPPPP");
+    if (student % 4 != 0 && student % 9 == 0 && student % 2 == 0)
+        return QStringLiteral("PPPPPPP");
+    if (morning.isEmpty() && student % 7 == 0)
+        return QStringLiteral("PPPPPPA");
+    return morning.isEmpty() ? QStringLiteral("PPPPPPP") : morning;
 }
 
 } // namespace
@@ -173,52 +197,103 @@ int main(int argc, char** argv)
             fail(QStringLiteral("Present Detail View: the counts differ from the raw SQL"));
         printTarget(QStringLiteral("Present Detail View of a class over a term"), viewMs, viewFloor, kTarget);
 
-        // a day of the class: every fourth student absent in two periods, every ninth on leave
+        // a day of the class saved again: the morning's rows laid down (untimed), listed, then
+        // the afternoon's marks saved
         attendance::AttendanceDay day = attendance::loadAttendanceDay(session, kSaveDay, levels, false);
         QList<qint64> students;
-        QList<QVariantList> stored;
-        for (attendance::AttendanceRow& row : day.rows) {
+        for (const attendance::AttendanceRow& row : day.rows)
             students << row.studentNo;
-            if (row.studentNo % 4 == 0)
-                row.codes = QStringLiteral("AAPPPPP");
-            else if (row.studentNo % 9 == 0)
-                row.codes = QStringLiteral("LLLLLLL");
-            if (row.codes.contains(QLatin1Char('A')) || row.codes.contains(QLatin1Char('L'))) {
-                QVariantList v{row.studentNo};
-                for (QChar c : row.codes)
-                    v << QString(c);
-                stored << v;
-            }
-        }
-        QStringList columns, picks, types, names{QStringLiteral("c0")};
+        QStringList columns, picks, types, names{QStringLiteral("c0")}, sets, stored;
         for (int p = 1; p <= kPeriods; ++p) {
             columns << periodColumn(periodName(p));
             picks << QStringLiteral("r.c%1").arg(p);
             types << QStringLiteral("cast(? as text[])");
             names << QStringLiteral("c%1").arg(p);
+            sets << QStringLiteral("%1 = r.c%2").arg(columns.last()).arg(p);
+            stored << QStringLiteral("coalesce(%1, 'P')").arg(columns.last());
         }
-        const QVariantList arrays = columnArrays(stored, kPeriods + 1);
-        const QString insert = QStringLiteral("insert into Absent (StudentNo, DayMasterid, StudyYearid, %1) "
-                                              "select r.c0, ?, ?, %2 from unnest(cast(? as bigint[]), %3) as r(%4)")
-                                   .arg(columns.join(QStringLiteral(", ")), picks.join(QStringLiteral(", ")),
-                                        types.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")));
-        const auto [saveMs, saveFloor] = bestOfBoth(
-            kRounds, [&] { attendance::saveAttendanceDay(session, day, kSaveDay); },
-            [&] {
-                runInTransaction(gConn(), [&] {
-                    execQuery(gConn(), QStringLiteral("lock table Absent in share row exclusive mode"));
-                    execQuery(gConn(), QStringLiteral("select DateMasterid from DateMaster where DayDate = ?"),
-                              {kSaveDay.startOfDay()});
-                    execQuery(gConn(), QStringLiteral("delete from Absent where DayMasterid = ? and StudentNo = any(cast(? as bigint[]))"),
-                              {day.dayId, idArray(students)});
-                    execQuery(gConn(), insert, QVariantList{day.dayId, kWorkingYear} + arrays);
-                });
+        const QString rows = QStringLiteral("unnest(cast(? as bigint[]), %1) as r(%2)")
+                                 .arg(types.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")));
+        QList<QVariantList> morning;
+        for (const qint64 s : students)
+            if (const QString codes = morningCodes(s); !codes.isEmpty()) {
+                QVariantList v{s};
+                for (QChar c : codes)
+                    v << QString(c);
+                morning << v;
+            }
+        const QVariantList morningArrays = columnArrays(morning, kPeriods + 1);
+        const auto prepare = [&] {
+            runInTransaction(gConn(), [&] {
+                execQuery(gConn(), QStringLiteral("delete from Absent where DayMasterid = ? and StudentNo = any(cast(? as bigint[]))"),
+                          {day.dayId, idArray(students)});
+                execQuery(gConn(), QStringLiteral("insert into Absent (StudentNo, DayMasterid, StudyYearid, %1) "
+                                                  "select r.c0, ?, ?, %2 from %3")
+                                       .arg(columns.join(QStringLiteral(", ")), picks.join(QStringLiteral(", ")), rows),
+                          QVariantList{day.dayId, kWorkingYear} + morningArrays);
             });
-        const QString byHand = savedDay(day.dayId);
+            day = attendance::loadAttendanceDay(session, kSaveDay, levels, false);
+            for (attendance::AttendanceRow& row : day.rows)
+                row.codes = afternoonCodes(row.studentNo);
+        };
+        // By hand: the day's calendar row locked (every save of the day waits there, so the rows
+        // read next are the latest), the listed students' rows read and compared with the listing,
+        // then one statement deleting, updating and inserting only the rows that differ.
+        const auto byHand = [&] {
+            runInTransaction(gConn(), [&] {
+                if (!queryValue(gConn(), QStringLiteral("select 1 from DateMaster where DateMasterid = ? and DayDate = ? for update"),
+                                {day.dayId, kSaveDay}).isValid())
+                    fail(QStringLiteral("by hand: the day is not in the calendar"));
+                QSqlQuery q = execQuery(gConn(), QStringLiteral("select StudentNo, %1 from Absent where DayMasterid = ? "
+                                                                "and StudentNo = any(cast(? as bigint[]))")
+                                                     .arg(stored.join(QStringLiteral(" || "))),
+                                        {day.dayId, idArray(students)});
+                QHash<qint64, QString> now;
+                while (nextRow(q))
+                    now.insert(q.value(0).toLongLong(), q.value(1).toString());
+                if (now != day.listed.rows)
+                    fail(QStringLiteral("by hand: the rows changed since the listing"));
+                QList<qint64> deletes;
+                QList<QVariantList> updates, inserts;
+                for (const attendance::AttendanceRow& row : day.rows) {
+                    const bool want = row.codes != QStringLiteral("PPPPPPP");
+                    const auto had = now.constFind(row.studentNo);
+                    if (!want) {
+                        if (had != now.cend())
+                            deletes << row.studentNo;
+                        continue;
+                    }
+                    if (had != now.cend() && *had == row.codes)
+                        continue;
+                    QVariantList v{row.studentNo};
+                    for (QChar c : row.codes)
+                        v << QString(c);
+                    (had == now.cend() ? inserts : updates) << v;
+                }
+                execQuery(gConn(),
+                          QStringLiteral("with d as (delete from Absent where DayMasterid = ? and StudentNo = any(cast(? as bigint[]))), "
+                                         "u as (update Absent as a set StudyYearid = ?, %1 from %2 where a.DayMasterid = ? "
+                                         "and a.StudentNo = r.c0) "
+                                         "insert into Absent (StudentNo, DayMasterid, StudyYearid, %3) select r.c0, ?, ?, %4 from %2")
+                              .arg(sets.join(QStringLiteral(", ")), rows, columns.join(QStringLiteral(", ")),
+                                   picks.join(QStringLiteral(", "))),
+                          QVariantList{day.dayId, idArray(deletes), kWorkingYear} + columnArrays(updates, kPeriods + 1)
+                              + QVariantList{day.dayId, day.dayId, kWorkingYear} + columnArrays(inserts, kPeriods + 1));
+            });
+        };
+        // one commit a side: its time follows the disk's flush, so the median of many rounds
+        const auto [saveMs, saveFloor] = medianOfBoth(
+            kSaveRounds, [&] { attendance::saveAttendanceDay(session, day, kSaveDay); }, byHand, prepare);
+        prepare();
+        byHand();
+        const QStringList handRows = dayRows(day.dayId);
+        prepare();
         attendance::saveAttendanceDay(session, day, kSaveDay);
-        if (savedDay(day.dayId) != byHand || !byHand.startsWith(QString::number(stored.size()) + QLatin1Char(':')))
-            fail(QStringLiteral("Attendance save: the day holds %1 rows, by hand %2")
-                     .arg(savedDay(day.dayId).section(QLatin1Char(':'), 0, 0), byHand.section(QLatin1Char(':'), 0, 0)));
+        const QStringList savedRows = dayRows(day.dayId);
+        if (savedRows != handRows)
+            fail(QStringLiteral("Attendance save: the day holds %1 rows, by hand %2 (or their columns differ)")
+                     .arg(savedRows.size())
+                     .arg(handRows.size()));
         printTarget(QStringLiteral("Attendance save of a class's day"), saveMs, saveFloor, kTarget);
         if (!MessageService::instance().shown().isEmpty())
             fail(QStringLiteral("the window said: %1").arg(MessageService::instance().lastShown()));

@@ -1,8 +1,9 @@
 // The mark list's normal and grade views of one class (selection, pivot, grades and the grid
 // fill offscreen) against one hand-written query giving the same per-student subject totals and
-// totals, and a class's mark save for one paper against the same writes by hand. On top of the
-// school with history: ten exam subjects a class, three sub-exams, one exam and every placed
-// student's marks in every year, grade bands over the subject totals.
+// totals, and a class's mark save of one paper (a correction of some marks) against the fastest
+// hand-written SQL leaving the same rows. On top of the school with history: ten exam subjects
+// a class, three sub-exams, one exam and every placed student's marks in every year, grade
+// bands over the subject totals.
 #include "BenchSchool.h"
 #include "BenchSupport.h"
 
@@ -102,6 +103,25 @@ QHash<qint64, QString> gridTotals(const Grid* g, bool grade)
     return out;
 }
 
+// The fastest hand-written SQL leaving the same rows as a mark save, in one statement: the
+// paper's row locked, the marks that differ from the stored ones updated (every column
+// compared), the missing ones inserted, and the paper's values and stamp written when they or a
+// mark changed. Bench marks are one row per student, so no duplicates are looked for.
+const char* const kMarkSaveFloor =
+    "with p as (select ExamSubID from ExamSubjectDet where ExamId = ? and SubExamId = ? and SubRefid = ? "
+    "  and StudyYearid = ? order by ExamSubID limit 1 for update), "
+    "n as (select * from unnest(cast(? as bigint[]), cast(? as numeric[]), cast(? as text[])) as n(s, m, a)), "
+    "u as (update ExamMarkEntry as e set Mark = n.m, absent = n.a from n, p where e.ExamSubid = p.ExamSubID "
+    "  and e.StudentNo = n.s and (e.Mark, e.absent) is distinct from (n.m, n.a) returning 1), "
+    "i as (insert into ExamMarkEntry (ExamSubid, StudentNo, Mark, absent) select p.ExamSubID, n.s, n.m, n.a from n, p "
+    "  where not exists (select 1 from ExamMarkEntry as e where e.ExamSubid = p.ExamSubID and e.StudentNo = n.s) "
+    "  returning 1), "
+    "v as (select cast(? as numeric) as mx, cast(? as numeric) as ps, cast(? as timestamp) as dt, cast(? as int) as u) "
+    "update ExamSubjectDet as d set MaxMark = v.mx, PassMark = v.ps, ExamDate = v.dt, userid = v.u, "
+    "  LastUpdated = localtimestamp(0) from p, v where d.ExamSubID = p.ExamSubID "
+    "  and ((d.MaxMark, d.PassMark, d.ExamDate) is distinct from (v.mx, v.ps, v.dt) "
+    "  or exists (select 1 from u) or exists (select 1 from i))";
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -145,48 +165,74 @@ int main(int argc, char** argv)
         std::printf("  of which selection, pivot and grades %.2f ms\n", gradeBuildMs);
         printTarget(QStringLiteral("Grade view"), gradeMs, gradeFloor, kTarget);
 
-        // one paper of the class: every student's mark saved again
+        // one paper of the class listed and saved with a correction: a mark changed for every
+        // tenth student, every twenty-fifth made absent, every twentieth's missing row added
+        const int subRef = kClass * 100 + 1;
+        const exams::PaperInput paper{{kClass, 0, {1, 1, subRef}}, QStringLiteral("100"), QStringLiteral("35"), kYearFrom};
+        const int number = queryValue(gConn(),
+                                      QStringLiteral("select ExamSubID from ExamSubjectDet where ExamId = 1 and "
+                                                     "SubExamId = 1 and SubRefid = ? and StudyYearid = ?"),
+                                      {subRef, kWorkingYear})
+                               .toInt();
         QList<exams::MarkRow> rows;
-        QList<qint64> students;
-        for (auto it = raw.cbegin(); it != raw.cend(); ++it) {
-            rows.append({it.key(), QString::number(30 + it.key() % 70)});
-            students << it.key();
-        }
-        const exams::PaperInput paper{{1, 1, kClass * 100 + 1}, QStringLiteral("100"), QStringLiteral("35"), kYearFrom};
-        school::SessionContext session = school::sessionContext();
-        const QVariantList marks{idArray(students), arrayText([&] {
-                                     QVariantList v;
-                                     for (const exams::MarkRow& r : rows)
-                                         v << r.mark;
-                                     return v;
-                                 }())};
-        int number = 0;
-        const auto [saveMs, saveFloor] = bestOfBoth(
-            kRounds, [&] { number = exams::saveMarks(session, paper, rows); },
-            [&] {
-                runInTransaction(gConn(), [&] {
-                    execQuery(gConn(), QStringLiteral("lock table ExamSubjectDet in share row exclusive mode"));
-                    const QVariant id = queryValue(gConn(),
-                                                   QStringLiteral("select ExamSubID from ExamSubjectDet where ExamId = 1 and "
-                                                                  "SubExamId = 1 and SubRefid = ? and StudyYearid = ?"),
-                                                   {kClass * 100 + 1, kWorkingYear});
-                    execQuery(gConn(), QStringLiteral("update ExamSubjectDet set MaxMark = 100, PassMark = 35 where ExamSubID = ?"),
-                              {id});
-                    execQuery(gConn(), QStringLiteral("delete from ExamMarkEntry where ExamSubid = ? and StudentNo = any(?::bigint[])"),
-                              {id, marks[0]});
-                    execQuery(gConn(), QStringLiteral("insert into ExamMarkEntry (ExamSubid, StudentNo, Mark, absent) "
-                                                      "select ?, s, m, 'N' from unnest(?::bigint[], ?::numeric[]) as u(s, m)"),
-                              {id, marks[0], marks[1]});
-                });
-            });
-        const QVariant saved = queryValue(gConn(),
-                                          QStringLiteral("select count(*) || '|' || sum(Mark) from ExamMarkEntry where ExamSubid = ?"),
-                                          {number});
+        QList<QVariantList> typed;
         Money expected;
-        for (const exams::MarkRow& r : rows)
-            expected += Money::fromText(r.mark);
-        if (saved.toString() != QStringLiteral("%1|%2").arg(rows.size()).arg(expected.toString()))
-            fail(QStringLiteral("Mark save: the paper holds %1").arg(saved.toString()));
+        for (auto it = raw.cbegin(); it != raw.cend(); ++it) {
+            const qint64 s = it.key();
+            const int base = int(20 + (s + subRef + 1) % 80);
+            const bool absent = s % 25 == 7;
+            const int mark = absent ? 0 : s % 10 == 3 ? (base + 7) % 100 : base;
+            rows.append({s, absent ? QStringLiteral("A") : QString::number(mark)});
+            typed << QVariantList{s, mark, absent ? QStringLiteral("Y") : QStringLiteral("N")};
+            expected += Money::fromCents(mark * 100);
+        }
+        const QVariantList marks = columnArrays(typed, 3);
+        const auto restore = [&] {
+            execQuery(gConn(),
+                      QStringLiteral("with d as (delete from ExamMarkEntry where ExamSubid = ? and StudentNo % 20 = 11) "
+                                     "update ExamMarkEntry set Mark = 20 + (StudentNo + ? + 1) % 80, absent = 'N' "
+                                     "where ExamSubid = ? and StudentNo % 20 <> 11 "
+                                     "and (Mark, absent) is distinct from (20 + (StudentNo + ? + 1) % 80, 'N')"),
+                      {number, subRef, number, subRef});
+        };
+        // every column of the paper's row (its time aside) and of its marks
+        const auto rowsLeft = [&] {
+            return queryValue(gConn(),
+                              QStringLiteral("select (select concat_ws('|', ExamSubID, ExamId, SubExamId, SubRefid, MaxMark, "
+                                             "PassMark, ExamDate, StudyYearid, userid) from ExamSubjectDet where ExamSubID = ?) "
+                                             "|| ':' || (select count(*) || ':' || sum(Mark) || ':' || md5(string_agg(concat_ws("
+                                             "'|', ExamSubid, StudentNo, Mark, absent), ',' order by StudentNo)) "
+                                             "from ExamMarkEntry where ExamSubid = ?)"),
+                              {number, number})
+                .toString();
+        };
+        school::SessionContext session = school::sessionContext();
+        exams::MarkList listed;
+        QString saved, written;
+        WrittenRows left{rowsLeft};
+        restore();
+        exams::saveMarks(gConn(), session, exams::listMarks(gConn(), kWorkingYear, paper.choice), paper, rows);
+        const auto [saveMs, saveFloor] = bestOfBoth(
+            kRounds,
+            [&] {
+                exams::saveMarks(gConn(), session, listed, paper, rows);
+                left.into = &saved;
+            },
+            [&] {
+                execQuery(gConn(), QString::fromLatin1(kMarkSaveFloor),
+                          QVariantList{1, 1, subRef, kWorkingYear} + marks
+                              + QVariantList{QStringLiteral("100"), QStringLiteral("35"), QVariant(kYearFrom.startOfDay()), 1});
+                left.into = &written;
+            },
+            [&] {
+                left();
+                restore();
+                listed = exams::listMarks(gConn(), kWorkingYear, paper.choice);
+            });
+        left();
+        const QString expectedTail = QStringLiteral(":%1:%2:").arg(rows.size()).arg(expected.toString());
+        if (saved != written || !saved.contains(expectedTail))
+            fail(QStringLiteral("Mark save: the product left %1, the floor %2").arg(saved, written));
         printTarget(QStringLiteral("Mark save of a class"), saveMs, saveFloor, kTarget);
         if (!MessageService::instance().shown().isEmpty())
             fail(QStringLiteral("the window said: %1").arg(MessageService::instance().lastShown()));

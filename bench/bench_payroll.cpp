@@ -1,8 +1,9 @@
-// One month's salary computed for every member against the bare reads of its inputs, and auto
-// generation (the computation and each member's save with loan recoveries) against the same rows
-// written by hand-written set-based SQL in one transaction. On top of the school with history:
-// 500 x scale staff, 20 heads (six formulas in a chain), 300 x scale loans and advances with
-// recoveries, and five years of saved months.
+// One month's salary computed for every member against the bare reads of its inputs (the same
+// statements, each read at once, every value touched: the least any computation reading them
+// can take), and auto generation (the computation and each member's save with loan recoveries)
+// against the same rows written by hand-written set-based SQL in one transaction. On top of the
+// school with history: 500 x scale staff, 20 heads (six formulas in a chain), 300 x scale loans
+// and advances with recoveries, and five years of saved months.
 #include "BenchSchool.h"
 #include "BenchSupport.h"
 
@@ -24,7 +25,7 @@ using namespace vx::bench;
 namespace {
 
 constexpr int kRounds = 5;
-constexpr double kComputeTarget = 2.0;
+constexpr double kComputeTarget = 1.5;
 constexpr double kAutoGenTarget = 1.5;
 constexpr int kHeads = 20;
 constexpr int kMonths = 60;       // April 2020 to March 2025
@@ -117,7 +118,7 @@ void addPayrollLayer()
     });
 }
 
-// The computation's reads, bare: the same statements, every value read.
+// The computation's reads, bare: the same statements, each result read at once, every value read.
 qint64 bareReads()
 {
     QSqlDatabase db = gConn();

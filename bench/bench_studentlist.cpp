@@ -7,7 +7,7 @@
 #include "db/Connection.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
-#include "students/StudentList.h"
+#include "students/StudentListGrid.h"
 #include "students/StudentLookups.h"
 #include "ui/Grid.h"
 

@@ -125,19 +125,6 @@ QString placementsWritten(int year = kWorkingYear)
         .toString();
 }
 
-// Reads what the side just timed left into the string it names, before the other side runs and
-// outside either's time.
-struct WrittenRows {
-    std::function<QString()> read;
-    QString* into = nullptr;
-    void operator()()
-    {
-        if (into)
-            *into = read();
-        into = nullptr;
-    }
-};
-
 void addNextYear()
 {
     execQuery(gConn(), QStringLiteral("insert into StudyYear (Studyyearid, StudyYearName, FromDate, ToDate, NewJoin) "

@@ -1,5 +1,6 @@
 #pragma once
 // Grid dressing shared by the accounts report windows.
+#include "accounts/AccountFields.h"
 #include "ui/GridCellEditor.h"
 
 #include <QList>
@@ -18,11 +19,6 @@ class clsEventHandler;
 }
 
 namespace vx::accounts {
-
-// Column lengths of what the account windows type: Acctid, AcctName, a journal Narration.
-inline constexpr int kAccountIdLength = 7;
-inline constexpr int kAccountNameLength = 50;
-inline constexpr int kNarrationLength = 100;
 
 // Appends the total row over the Credit and Debit columns (labelled "Total" in labelCol, 500
 // twips high) and a "Net Balance" row whose one amount is the difference of the totals.

@@ -1,6 +1,6 @@
 #include "accounts/VoucherPosting.h"
 
-#include "accounts/AccountGrids.h"
+#include "accounts/AccountFields.h"
 #include "accounts/LiveRows.h"
 #include "core/Globals.h"
 #include "core/TypedNumber.h"

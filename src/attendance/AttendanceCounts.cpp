@@ -72,7 +72,7 @@ PresenceTable buildPresence(const school::SessionContext& session, const QDate& 
 {
     QSqlDatabase db = gConn();
     PresenceTable table;
-    const QList<AttendancePeriod> periods = attendancePeriods(db);
+    const QList<AttendancePeriod> periods = markedPeriods(db);
     // a day's stored codes as one text, a character a period (a code holds one at most; a
     // missing or empty one is a blank); the client reads each as shownCode does
     QStringList periodCols;

@@ -17,6 +17,82 @@ QVariant dayIdOf(QSqlDatabase db, const QDate& date)
     return queryValue(db, QStringLiteral("select min(DateMasterid) from DateMaster where DayDate = ?"), {date});
 }
 
+// The codes of count period columns of q from column first, in capitals, P where blank or null.
+QString codesOf(const QSqlQuery& q, int first, int count)
+{
+    QString codes;
+    codes.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QString code = q.value(first + i).toString().trimmed().toUpper();
+        codes += code.isEmpty() ? QLatin1Char('P') : code.at(0);
+    }
+    return codes;
+}
+
+// The stored rows of the listed students on the day, by student.
+QHash<qint64, QString> storedCodes(QSqlDatabase db, const AttendanceDay& day, const QStringList& columns)
+{
+    QString sql = QStringLiteral("select StudentNo");
+    for (const QString& c : columns)
+        sql += QStringLiteral(", ") + c;
+    sql += QStringLiteral(" from Absent where DayMasterid = ? and StudentNo = any(cast(? as bigint[]))");
+    QSqlQuery q = execQuery(db, sql, {day.dayId, idArray(day.listed.keys)});
+    QHash<qint64, QString> stored;
+    while (nextRow(q))
+        stored.insert(q.value(0).toLongLong(), codesOf(q, 1, columns.size()));
+    return stored;
+}
+
+// One statement of the deletes, updates and inserts that are not empty (the first ones as
+// data-modifying WITH parts).
+void writeDay(QSqlDatabase db, const school::SessionContext& session, const AttendanceDay& day,
+              const QStringList& columns, const QHash<qint64, QString>& wanted, const RowWrites& writes)
+{
+    const int n = columns.size();
+    QString names = QStringLiteral("c0"), types = QStringLiteral("cast(? as bigint[])"), picks, sets;
+    for (int i = 1; i <= n; ++i) {
+        names += QStringLiteral(", c%1").arg(i);
+        types += QStringLiteral(", cast(? as text[])");
+        picks += QStringLiteral(", r.c%1").arg(i);
+        sets += QStringLiteral(", %1 = r.c%2").arg(columns[i - 1]).arg(i);
+    }
+    const QString rows = QStringLiteral("unnest(%1) as r(%2)").arg(types, names);
+    const auto arrays = [&](const QList<qint64>& students) {
+        QList<QVariantList> cells;
+        for (const qint64 s : students) {
+            QVariantList v{s};
+            for (const QChar c : wanted.value(s))
+                v << QString(c);
+            cells << v;
+        }
+        return columnArrays(cells, n + 1);
+    };
+    QStringList parts;
+    QVariantList values;
+    if (!writes.deletes.isEmpty()) {
+        parts << QStringLiteral("delete from Absent where DayMasterid = ? and StudentNo = any(cast(? as bigint[]))");
+        values << day.dayId << idArray(writes.deletes);
+    }
+    if (!writes.updates.isEmpty()) {
+        parts << QStringLiteral("update Absent as a set StudyYearid = ?%1 from %2 where a.DayMasterid = ? "
+                                "and a.StudentNo = r.c0").arg(sets, rows);
+        values << session.studyYearId << arrays(writes.updates) << day.dayId;
+    }
+    if (!writes.inserts.isEmpty()) {
+        parts << QStringLiteral("insert into Absent (StudentNo, DayMasterid, StudyYearid%1) select r.c0, ?, ?%2 from %3")
+                     .arg(n ? QStringLiteral(", ") + columns.join(QStringLiteral(", ")) : QString(), picks, rows);
+        values << day.dayId << session.studyYearId << arrays(writes.inserts);
+    }
+    QString sql = parts.takeLast();
+    if (!parts.isEmpty()) {
+        QStringList with;
+        for (int i = 0; i < parts.size(); ++i)
+            with << QStringLiteral("w%1 as (%2)").arg(i + 1).arg(parts[i]);
+        sql = QStringLiteral("with ") + with.join(QStringLiteral(", ")) + QLatin1Char(' ') + sql;
+    }
+    executeLogged(db, sql, values, session.logStatements);
+}
+
 } // namespace
 
 QString attendanceOrderColumn()
@@ -39,14 +115,14 @@ AttendanceDay loadAttendanceDay(const school::SessionContext& session, const QDa
     AttendanceDay day;
     day.date = date;
     day.orderColumn = attendanceOrderColumn();
-    day.periods = attendancePeriods(gConn());
+    day.periods = markedPeriods(gConn());
     const QVariant id = dayIdOf(gConn(), date);
     day.dayId = id.isNull() ? 0 : id.toInt();
 
     const QString order = quoteIdent(day.orderColumn);
-    QString sql = QStringLiteral("select s.StudentNo, cast(sd.%1 as text), s.StudentName").arg(order);
+    QString sql = QStringLiteral("select s.StudentNo, cast(sd.%1 as text), s.StudentName, a.StudentNo is not null").arg(order);
     for (int i = 0; i < day.periods.size(); ++i)
-        sql += QStringLiteral(", coalesce(a.%1, 'P') as %2").arg(periodColumn(day.periods[i].name), periodAlias(i));
+        sql += QStringLiteral(", a.%1 as %2").arg(periodColumn(day.periods[i].name), periodAlias(i));
     sql += QStringLiteral(" from StudentEduDet as s join StudentDetail as sd on sd.StudentNo = s.StudentNo "
                           "left join Absent as a on a.StudentNo = s.StudentNo and a.DayMasterid = ? "
                           "where s.Studyyearid = ? and coalesce(s.Active, '') <> 'N'");
@@ -60,10 +136,12 @@ AttendanceDay loadAttendanceDay(const school::SessionContext& session, const QDa
         row.studentNo = q.value(0).toLongLong();
         row.orderValue = q.value(1).toString();
         row.name = q.value(2).toString();
-        for (int i = 0; i < day.periods.size(); ++i) {
-            const QString code = q.value(3 + i).toString().trimmed().toUpper();
-            row.codes += holiday ? QLatin1Char('H') : code.isEmpty() ? QLatin1Char('P') : code.at(0);
-        }
+        row.codes = codesOf(q, 4, day.periods.size());
+        day.listed.keys << row.studentNo;
+        if (q.value(3).toBool())
+            day.listed.rows.insert(row.studentNo, row.codes);
+        if (holiday)
+            row.codes.fill(QLatin1Char('H'));
         day.rows << row;
     }
     return day;
@@ -74,48 +152,25 @@ void saveAttendanceDay(const school::SessionContext& session, const AttendanceDa
     if (shownDate != day.date)
         throw DbError(QStringLiteral("The date was changed after View"));
     if (day.dayId <= 0)
-        throw DbError(QStringLiteral("This date is not in the calendar"));
+        throw DbError(kNotInCalendar);
+    const int n = day.periods.size();
     QStringList columns;
-    QString picks;
-    for (int i = 0; i < day.periods.size(); ++i) {
-        columns << periodColumn(day.periods[i].name);
-        picks += QStringLiteral(", r.c%1").arg(i + 1);
-    }
-    QList<qint64> students;
-    QList<QVariantList> stored;
-    for (const AttendanceRow& row : day.rows) {
-        students << row.studentNo;
-        if (!needsRow(row.codes))
-            continue;
-        QVariantList values{row.studentNo};
-        for (int i = 0; i < day.periods.size(); ++i)
-            values << QString(i < row.codes.size() ? row.codes[i] : QLatin1Char('P'));
-        stored << values;
-    }
+    for (const AttendancePeriod& p : day.periods)
+        columns << periodColumn(p.name);
+    QHash<qint64, QString> wanted;
+    for (const AttendanceRow& row : day.rows)
+        if (needsRow(row.codes))
+            wanted.insert(row.studentNo, row.codes.leftJustified(n, QLatin1Char('P'), true));
     QSqlDatabase db = gConn();
     runInTransaction(db, [&] {
-        // one row per student and day whoever saves the class at the same time
-        execQuery(db, QStringLiteral("lock table Absent in share row exclusive mode"));
-        if (dayIdOf(db, day.date).toInt() != day.dayId)
-            throw DbError(QStringLiteral("This date is not in the calendar"));
-        executeLogged(db, QStringLiteral("delete from Absent where DayMasterid = ? and StudentNo = any(cast(? as bigint[]))"),
-                      {day.dayId, idArray(students)}, session.logStatements);
-        if (stored.isEmpty())
-            return;
-        QString types = QStringLiteral("cast(? as bigint[])");
-        QString names = QStringLiteral("c0");
-        for (int i = 0; i < day.periods.size(); ++i) {
-            types += QStringLiteral(", cast(? as text[])");
-            names += QStringLiteral(", c%1").arg(i + 1);
-        }
-        const QString sql =
-            QStringLiteral("insert into Absent (StudentNo, DayMasterid, StudyYearid%1) select r.c0, ?, ?%2 "
-                           "from unnest(%3) as r(%4)")
-                .arg(columns.isEmpty() ? QString() : QStringLiteral(", ") + columns.join(QStringLiteral(", ")), picks,
-                     types, names);
-        QVariantList values{day.dayId, session.studyYearId};
-        values << columnArrays(stored, day.periods.size() + 1);
-        executeLogged(db, sql, values, session.logStatements);
+        // every save of the day waits here for the others: the rows read next are the latest
+        if (!queryValue(db, QStringLiteral("select 1 from DateMaster where DateMasterid = ? and DayDate = ? for update"),
+                        {day.dayId, day.date})
+                 .isValid())
+            throw DbError(kNotInCalendar);
+        const RowWrites writes = listedRowWrites(day.listed, storedCodes(db, day, columns), wanted, kAttendanceChanged);
+        if (!writes.isEmpty())
+            writeDay(db, session, day, columns, wanted, writes);
     });
 }
 

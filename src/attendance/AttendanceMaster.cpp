@@ -1,5 +1,7 @@
 #include "attendance/AttendanceMaster.h"
 
+#include "attendance/AttendanceEntry.h"
+
 #include "db/Connection.h"
 #include "db/PeriodColumns.h"
 #include "db/Sql.h"
@@ -13,6 +15,9 @@ constexpr int kNameLength = 50; // AttendanceSplitName, HolidayName
 
 // The week day of DayDate in English whatever the server's locale.
 const QString kWeekDayIs = QStringLiteral("lower(to_char(DayDate, 'FMDay')) = lower(?)");
+const QStringList kWeekDays{QStringLiteral("monday"),   QStringLiteral("tuesday"), QStringLiteral("wednesday"),
+                            QStringLiteral("thursday"), QStringLiteral("friday"),  QStringLiteral("saturday"),
+                            QStringLiteral("sunday")};
 
 } // namespace
 
@@ -46,6 +51,8 @@ void saveHoliday(const school::SessionContext& session, const QString& name, con
     QSqlDatabase db = gConn();
     const bool log = session.logStatements;
     runInTransaction(db, [&] {
+        if (!queryValue(db, QStringLiteral("select 1 from DateMaster where DayDate = ? for update"), {date}).isValid())
+            throw DbError(kNotInCalendar);
         executeLogged(db, QStringLiteral("delete from HolidayMaster where HolidayDate = ?"), {date}, log);
         executeLogged(db, QStringLiteral("insert into HolidayMaster (HolidayName, HolidayDate) values (?, ?)"),
                       {holiday, date}, log);
@@ -58,6 +65,8 @@ void saveWeeklyHoliday(const school::SessionContext& session, const QString& wee
     const QString day = weekDay.trimmed();
     if (day.isEmpty())
         throw DbError(kNothingToSave);
+    if (!kWeekDays.contains(day.toLower()))
+        throw DbError(kNotAWeekDay);
     QSqlDatabase db = gConn();
     const bool log = session.logStatements;
     runInTransaction(db, [&] {

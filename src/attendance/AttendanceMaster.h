@@ -10,6 +10,7 @@
 namespace vx::attendance {
 
 inline const QString kNothingToSave = QStringLiteral("Nothing to save");
+inline const QString kNotAWeekDay = QStringLiteral("Please Select a Week Day from the list (MONDAY to SUNDAY)");
 
 // A new period, trimmed, with its column in Absent in the same transaction. Refused when empty
 // (" Enter Attendance Period"), not a plain name ("Invalid name: <name>") or equal, without
@@ -17,11 +18,12 @@ inline const QString kNothingToSave = QStringLiteral("Nothing to save");
 void savePeriod(const school::SessionContext& session, const QString& name);
 
 // The day's holiday (replacing any other of that day) and its calendar day switched off.
+// Refused for a date without a calendar day ("This date is not in the calendar").
 void saveHoliday(const school::SessionContext& session, const QString& name, const QDate& date);
 
 // Every calendar day falling on the week day (its English name, letter case ignored) becomes
 // a holiday named after it, replacing the holidays of those days. An empty day is refused
-// ("Nothing to save").
+// ("Nothing to save"), and any other text than a week day's English name (kNotAWeekDay).
 void saveWeeklyHoliday(const school::SessionContext& session, const QString& weekDay);
 
 } // namespace vx::attendance

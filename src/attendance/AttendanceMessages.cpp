@@ -11,7 +11,7 @@ namespace vx::attendance {
 QList<AbsenceListRow> absenceList(const school::SessionContext& session, const QDate& from, const QDate& to,
                                   const LevelChoices& levels)
 {
-    const QList<AttendancePeriod> periods = attendancePeriods(gConn());
+    const QList<AttendancePeriod> periods = markedPeriods(gConn());
     QString codes;
     for (int i = 0; i < periods.size(); ++i)
         codes += QStringLiteral(", coalesce(a.%1, 'P')").arg(periodColumn(periods[i].name));

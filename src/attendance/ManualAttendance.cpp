@@ -15,7 +15,10 @@ namespace vx::attendance {
 
 namespace {
 
-// A plain number above 0 as its digits and the count of its decimals.
+constexpr int kPercentWholeDigits = 13; // Percentage numeric(15,2)
+
+// A plain number above 0 (at most 8 whole digits and 4 decimals, as the hour boxes hold) as its
+// digits and the count of its decimals.
 struct Scaled {
     qint64 digits = 0;
     int decimals = 0;
@@ -78,20 +81,28 @@ void saveManualSummary(const school::SessionContext& session, const ManualSummar
         throw DbError(QStringLiteral("Please Select Valid Student No"));
     const QString yearName = summary.yearName.trimmed();
     const QString semester = summary.semester.trimmed();
-    const QString total = summary.total.trimmed();
-    const QString attended = summary.attended.trimmed();
-    checkTextLengths({{QStringLiteral("Year"), yearName, 50},
-                      {QStringLiteral("Semester"), semester, 50},
-                      {QStringLiteral("Total Hrs"), total, 20},
-                      {QStringLiteral("Attend Hrs"), attended, 20}});
-    const QString percent = manualPercentage(total, attended);
-    runInTransaction(gConn(), [&] {
-        executeLogged(gConn(),
-                      QStringLiteral("insert into ManualAttendDetail (StudentNo, Studyyearid, StudyYearName, Semester, "
-                                     "WorkingDays, Attendance, Percentage) values (?, ?, ?, ?, ?, ?, cast(? as numeric))"),
-                      {summary.studentNo, session.studyYearId, yearName, semester, total, attended,
-                       percent.isEmpty() ? QStringLiteral("0") : percent},
-                      session.logStatements);
+    checkTextLengths({{QStringLiteral("Year"), yearName, 50}, {QStringLiteral("Semester"), semester, 50}});
+    const std::optional<Scaled> total = scaledOf(summary.total);
+    if (!total)
+        throw DbError(QStringLiteral("Invalid Total Hrs"));
+    const std::optional<TypedNumber> attended = parseTypedNumber(summary.attended.trimmed());
+    if (!attended || attended->negative || attended->whole.size() > 8 || attended->fraction.size() > 4)
+        throw DbError(QStringLiteral("Invalid Attend Hrs"));
+    const QString percent = manualPercentage(summary.total, summary.attended);
+    if (percent.section(QLatin1Char('.'), 0, 0).size() > kPercentWholeDigits)
+        throw DbError(QStringLiteral("Invalid Percentage"));
+    const QString sql = QStringLiteral("insert into ManualAttendDetail (StudentNo, Studyyearid, StudyYearName, Semester, "
+                                       "WorkingDays, Attendance, Percentage) values (?, ?, ?, ?, ?, ?, cast(? as numeric)) "
+                                       "on conflict (StudentNo) do nothing");
+    const QVariantList values{summary.studentNo, session.studyYearId, yearName, semester,
+                              parseTypedNumber(summary.total.trimmed())->text(), attended->text(),
+                              percent.isEmpty() ? QStringLiteral("0") : percent};
+    QSqlDatabase db = gConn();
+    runInTransaction(db, [&] {
+        if (execQuery(db, sql, values).numRowsAffected() == 0)
+            throw DbError(kSummaryExists);
+        if (session.logStatements)
+            logStatement(db, sql, values);
     });
 }
 

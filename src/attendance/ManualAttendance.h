@@ -29,9 +29,14 @@ struct SummaryStudent {
 // The student's placement in the working year, or nothing.
 std::optional<SummaryStudent> manualSummaryStudent(const school::SessionContext& session, qint64 studentNo);
 
+inline const QString kSummaryExists =
+    QStringLiteral("This student already has a summary: a saved summary cannot be changed");
+
 // Inserts the summary with the percentage computed from its boxes. Refused for a student not
-// placed in the working year ("Please Select Valid Student No"); a second summary of a student
-// is refused by the table's unique key.
+// placed in the working year ("Please Select Valid Student No"), hours that are not plain
+// numbers of at most 8 whole digits and 4 decimals ("Invalid Total Hrs" above 0, "Invalid
+// Attend Hrs" 0 or more), a percentage beyond its column ("Invalid Percentage") and a student
+// who has a summary already (kSummaryExists).
 void saveManualSummary(const school::SessionContext& session, const ManualSummary& summary);
 
 } // namespace vx::attendance

@@ -1,5 +1,7 @@
 #include "attendance/frmAttendanceEntry.h"
 
+#include "attendance/CalendarRemedy.h"
+
 #include "core/Globals.h"
 #include "db/AccessSettings.h"
 #include "db/Levels.h"
@@ -16,6 +18,7 @@
 #include "ui/Styling.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -75,7 +78,8 @@ frmAttendanceEntry::frmAttendanceEntry(QWidget* parent)
     layout->addLayout(grids, 1);
     layout->addLayout(buttonRow({cmdSave, cmdCancel, cmdPrint, cmdExcel, cmdExit}));
 
-    connect(cmdView, &QPushButton::clicked, this, [this] { runShowingErrors([this] { cmdView_Click(); }); });
+    connect(cmdView, &QPushButton::clicked, this,
+            [this] { runShowingErrors([this] { withCalendarRemedy([this] { cmdView_Click(); }); }); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { runShowingErrors([this] { ShowPrintDialog(msfView); }); });
@@ -135,9 +139,19 @@ void frmAttendanceEntry::fillGrid(Grid* grid, bool colours)
             for (int i = 0; i < row.codes.size(); ++i)
                 grid->setCellBackColor(r + 1, EntryFirstPeriod + i, codeColour(row.codes[i]));
     }
-    FitGridColumns(grid, grid == msfEntry ? 11000 : 5000);
+    // the sort and name columns as wide as their longest text; the number hidden before the fit
+    // when the sort column is the name, so the fit shares its room among the shown columns
+    const QFontMetrics metrics(grid->view()->font());
+    const int twipsPerPixel = qMax(1, 1440 / qMax(1, grid->twipsToPixelsX(1440)));
+    for (const int c : {int(EntryOrder), int(EntryName)}) {
+        int px = metrics.horizontalAdvance(captions[c]);
+        for (const AttendanceRow& row : day.rows)
+            px = qMax(px, metrics.horizontalAdvance(c == EntryOrder ? row.orderValue : row.name));
+        grid->setColWidth(c, (px + 16) * twipsPerPixel);
+    }
     if (day.orderColumn.compare(QLatin1String("StudentName"), Qt::CaseInsensitive) == 0)
         grid->setColWidth(EntryStudentNo, 0);
+    FitGridColumns(grid, grid == msfEntry ? 11000 : 5000);
 }
 
 void frmAttendanceEntry::cmdView_Click()
@@ -189,7 +203,9 @@ bool frmAttendanceEntry::cmdSave_Click()
     if (!OpenConnection())
         return false;
     const AttendanceDay day = *m_day;
-    if (!runShowingErrors([&] { saveAttendanceDay(school::sessionContext(), day, dtpAttDate->date()); }))
+    if (!runShowingErrors([&] {
+            withCalendarRemedy([&] { saveAttendanceDay(school::sessionContext(), day, dtpAttDate->date()); });
+        }))
         return false;
     if (msgAsk(QStringLiteral("Insert Successfully\r\n Send SMS?")) == QMessageBox::Yes) {
         const bool sent = runShowingErrors([&] {

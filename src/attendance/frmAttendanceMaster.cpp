@@ -1,6 +1,7 @@
 #include "attendance/frmAttendanceMaster.h"
 
 #include "attendance/AttendanceMaster.h"
+#include "attendance/CalendarRemedy.h"
 
 #include "db/Sql.h"
 #include "school/SessionContext.h"
@@ -109,7 +110,7 @@ void frmAttendanceMaster::saveTab(int tab)
     switch (static_cast<AttendanceTab>(tab)) {
     case AttendanceTab::Period: savePeriod(school::sessionContext(), txtAttendancePeriod->text()); return;
     case AttendanceTab::Holiday:
-        saveHoliday(school::sessionContext(), txtHolidayName->text(), DtpHoliDayDate->date());
+        withCalendarRemedy([this] { saveHoliday(school::sessionContext(), txtHolidayName->text(), DtpHoliDayDate->date()); });
         return;
     case AttendanceTab::DateMaster: throw DbError(kNothingToSave);
     }

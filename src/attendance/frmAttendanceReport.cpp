@@ -1,5 +1,7 @@
 #include "attendance/frmAttendanceReport.h"
 
+#include "attendance/CalendarRemedy.h"
+
 #include "core/Globals.h"
 #include "db/AccessSettings.h"
 #include "db/Connection.h"
@@ -71,8 +73,10 @@ frmAttendanceReport::frmAttendanceReport(QWidget* parent)
         left += 1560;
     }
     connect(cmdView, &QPushButton::clicked, this, [this] { m_view = MessageView::None; });
-    connect(cmdSMSView, &QPushButton::clicked, this, [this] { runShowingErrors([this] { smsView(); }); });
-    connect(cmdPeriodView, &QPushButton::clicked, this, [this] { runShowingErrors([this] { periodView(); }); });
+    connect(cmdSMSView, &QPushButton::clicked, this,
+            [this] { runShowingErrors([this] { withCalendarRemedy([this] { smsView(); }); }); });
+    connect(cmdPeriodView, &QPushButton::clicked, this,
+            [this] { runShowingErrors([this] { withCalendarRemedy([this] { periodView(); }); }); });
     connect(cmdSendSms, &QPushButton::clicked, this, [this] { runShowingErrors([this] { cmdSendSms_Click(); }); });
     connect(cmdperiodSms, &QPushButton::clicked, this, [this] { runShowingErrors([this] { cmdperiodSms_Click(); }); });
     m_classWise = GetAccessSetting(QStringLiteral("AttendSMSCLASSWISE"), QStringLiteral("N")) == QLatin1String("Y");
@@ -108,6 +112,7 @@ void frmAttendanceReport::clearMember()
 
 BoundSql frmAttendanceReport::innerQuery(const QString& levelSql, const QVariantList& levelValues) const
 {
+    withCalendarRemedy([] { markedPeriods(gConn()); });
     QString codes, absences;
     for (int i = 0; i < m_periods.size(); ++i) {
         const QString c = QStringLiteral("a.") + periodColumn(m_periods[i].name);
@@ -193,8 +198,11 @@ void frmAttendanceReport::colourCodes(int firstCol, int lastCol, int firstRow)
 
 void frmAttendanceReport::presentView()
 {
-    const PresenceTable t = buildPresence(school::sessionContext(), dtpFromDate->date(), dtpToDate->date(),
-                                          levels->choices(), PresenceKind::Detail);
+    PresenceTable t;
+    withCalendarRemedy([&] {
+        t = buildPresence(school::sessionContext(), dtpFromDate->date(), dtpToDate->date(), levels->choices(),
+                          PresenceKind::Detail);
+    });
     if (showPresence(t, PresenceKind::Detail))
         setMainHeading(heading());
 }

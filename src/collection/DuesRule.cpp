@@ -162,7 +162,7 @@ const QString kPaidFeesSql = QStringLiteral(
     "  and exists (select 1 from StudentFeesDetail as d where d.StudentNo = f.StudentNo and d.FeesRefno = f.FeesRefno) "
     "  and exists (select 1 from StudentEduDet as e join StudentDetail as s on s.StudentNo = e.StudentNo "
     "              where e.StudentNo = f.StudentNo and e.Studyyearid = f.Studyyearid "
-    "                and coalesce(e.Active, '') <> 'N') "
+    "                and ") + activeRow("e") + QStringLiteral(") "
     "order by f.TranDate, f.Tranno, f.FeesRefno");
 
 // Days after the last date, whole days as the dates give them.

@@ -4,6 +4,7 @@
 // name and account come from the head), Enter on an Amount goes to the next line; typing in a
 // Fees ID lists the heads by name in the search list, whose Enter copies the id back.
 // Shared by the receipt screens of other fees, old bills and advances.
+#include "collection/OtherFeesReceipt.h"
 #include "core/Money.h"
 
 #include <QList>
@@ -20,13 +21,6 @@ class GridCellEditor;
 }
 
 namespace vx::collection {
-
-struct OtherFeesLine {
-    qint64 feesId = 0;
-    QString acctId;
-    Money amount;
-    bool operator==(const OtherFeesLine&) const = default;
-};
 
 class OtherFeesEntryGrid : public QObject {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "collection/OtherFeesLookup.h"
+#include "db/RowFragments.h"
 
 #include "school/StudentSearch.h"
 #include "db/Levels.h"
@@ -23,7 +24,7 @@ std::optional<OtherFeesStudent> findOtherFeesStudent(QSqlDatabase db, qint64 stu
     for (int level = 1; level <= kLevelCount; ++level)
         sql += QStringLiteral(", coalesce(%1, '')").arg(levelNameByIdSql(QStringLiteral("e.") + levelColumn(level)));
     sql += QStringLiteral(" from StudentEduDet as e join StudentDetail as sd on e.StudentNo = sd.StudentNo "
-                          " and coalesce(e.Active, '') <> 'N' and e.StudyYearid = ? where e.StudentNo = ? limit 1");
+                          " and ") + activeRow("e") + QStringLiteral(" and e.StudyYearid = ? where e.StudentNo = ? limit 1");
     QSqlQuery q = execQuery(db, sql, {studyYearId, studentNo});
     if (!nextRow(q))
         return std::nullopt;
@@ -60,7 +61,7 @@ BoundSql otherFeesReceiptList(const QDate& date)
                            "from (select sf.TranRefNo as tranrefno, sf.Tranno as tranno, sf.StudentNo as studentno, "
                            "  coalesce(sd.StudentName, sf.OtherFeesDet) as studentname, sum(sf.FeesAmount) as amount "
                            " from OtherFeesCollection as sf left join StudentDetail as sd on sd.StudentNo = sf.StudentNo "
-                           " where cast(sf.Trandate as date) = ? and coalesce(sd.Active, '') <> 'N'")
+                           " where cast(sf.Trandate as date) = ? and ") + activeRow("sd") + QStringLiteral("")
                 + school::GetOtherFeesFilter(QStringLiteral("sf"), true)
                 + QStringLiteral(" group by sf.TranRefNo, sf.Tranno, sf.StudentNo, sd.StudentName, sf.OtherFeesDet) as x "
                                  "group by x.tranrefno, x.tranno, x.studentno, x.studentname "

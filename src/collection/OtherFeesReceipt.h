@@ -3,7 +3,7 @@
 // mode) or of the OtherRecpno counter, one OtherFeesCollection row and one 'OP' posting per
 // line, all in one transaction of the connection. Cash only; no fine, discount or stock.
 #include "collection/CollectionContext.h"
-#include "collection/OtherFeesEntryGrid.h"
+#include "core/Money.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -12,6 +12,14 @@
 #include <optional>
 
 namespace vx::collection {
+
+// One other-fee line of a receipt: the head, its account and the amount.
+struct OtherFeesLine {
+    qint64 feesId = 0;
+    QString acctId;
+    Money amount;
+    bool operator==(const OtherFeesLine&) const = default;
+};
 
 struct OtherFeesReceiptInput {
     qint64 studentNo = 0; // 0: a payer who is no student

@@ -1,4 +1,5 @@
 #include "collection/ReceiptList.h"
+#include "db/RowFragments.h"
 
 #include "school/ReceiptSources.h"
 
@@ -26,10 +27,10 @@ BoundSql dayReceiptsSql(const QDate& date, const FeeFilter& filter)
     for (const school::ReceiptSource& p : school::receiptSources()) {
         if (!p.dayList || !listed(p, filter))
             continue;
-        QString part = QStringLiteral("select sf.TranRefno as ref, cast(sf.%1 as text) as tranno, sf.StudentNo as studentno, "
+        QString part = (QStringLiteral("select sf.TranRefno as ref, cast(sf.%1 as text) as tranno, sf.StudentNo as studentno, "
                                       "sd.StudentName as studentname, sf.FeesAmount - coalesce(sf.Discount, 0) as amount "
                                       "from %2 sf inner join StudentDetail sd on sd.StudentNo = sf.StudentNo "
-                                      "where sf.%3 = ? and coalesce(sd.Active, '') <> 'N' and %4")
+                                      "where sf.%3 = ? and ") + activeRow("sd") + QStringLiteral(" and %4"))
                            .arg(QLatin1String(p.number), QLatin1String(p.table), QLatin1String(p.date),
                                 school::liveSourceRow(p, QStringLiteral("sf")));
         out.values << date;

@@ -89,6 +89,12 @@ public:
         journal.add(m_calls, pair, m_context.logStatements ? &m_logs : nullptr);
     }
 
+    // a receipt line its kind's procedure writes, through the journal service
+    void line(school::Journal& journal, const school::ReceiptSource& source, const school::LineValues& values)
+    {
+        journal.addLine(m_calls, source, values, m_context.logStatements ? &m_logs : nullptr);
+    }
+
     ProcedureCalls& procedures() { return m_calls; }
 
     QSqlQuery send(const NumberDraw& draw)
@@ -99,15 +105,8 @@ public:
     // drawn: the drawn values by their column
     void log(const QHash<QString, QVariant>& drawn)
     {
-        for (const auto& [name, args] : m_logs) {
-            QStringList params;
-            QVariantList values;
-            for (const ProcArg& a : args) {
-                params << QStringLiteral("p_%1 => ?").arg(a.name.toLower());
-                values << (a.column.isEmpty() ? a.value : drawn.value(a.column));
-            }
-            logStatement(m_db, QStringLiteral("select %1(%2)").arg(name, params.join(QStringLiteral(", "))), values);
-        }
+        for (const auto& [name, args] : m_logs)
+            logProcedureCall(m_db, name, args, drawn);
         m_logs.clear();
     }
 
@@ -160,7 +159,7 @@ school::JournalPair journalPair(school::JournalKind kind, const ReceiptDraft& dr
 
 // A line in the statement that draws the receipt's reference and numbers: its kind's writer with
 // the drawn values as columns of the statement's row, or its own journal pair.
-void insertLine(ReceiptCalls& calls, school::Journal& journal, const CollectionContext& context, const ReceiptDraft& draft,
+void insertLine(ReceiptCalls& calls, school::Journal& journal, const ReceiptDraft& draft,
                 const ReceiptLine& line, qint64 bookId, const QString& numberColumn, const QString& refColumn,
                 const PayDetails& pay)
 {
@@ -196,7 +195,7 @@ void insertLine(ReceiptCalls& calls, school::Journal& journal, const CollectionC
     v.discount = line.discount;
     v.bookId = bookId;
     v.lineYear = line.studyYearId;
-    calls.add(QLatin1String(source.writer), school::writerArgs(source, v, context));
+    calls.line(journal, source, v);
 }
 
 void insertPending(QSqlDatabase db, const CollectionContext& context, const ReceiptDraft& draft, const QString& ref,
@@ -438,7 +437,7 @@ SavedReceipt saveReceipt(QSqlDatabase db, const CollectionContext& context, cons
         ReceiptCalls calls(db, context);
         school::Journal journal(db, context);
         for (int i = 0; i < draft.lines.size(); ++i)
-            insertLine(calls, journal, context, draft, draft.lines.at(i), plan.bookIds.at(i), draw.lineColumns.at(i),
+            insertLine(calls, journal, draft, draft.lines.at(i), plan.bookIds.at(i), draw.lineColumns.at(i),
                        draw.referenceColumn, pay);
         if (!draft.discount.isZero())
             calls.post(journal, journalPair(school::JournalKind::Discount, draft, pay, draft.discount,

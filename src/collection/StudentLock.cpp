@@ -1,4 +1,5 @@
 #include "collection/StudentLock.h"
+#include "db/RowFragments.h"
 
 #include "db/Sql.h"
 
@@ -43,7 +44,7 @@ void lockPayingStudents(QSqlDatabase db, const CollectionContext& context, QList
         db,
         QStringLiteral("select s.no from unnest(cast(? as bigint[])) as s(no) "
                        "where not exists (select 1 from StudentEduDet as e where e.StudentNo = s.no "
-                       "  and e.Studyyearid = ? and coalesce(e.Active, '') <> 'N') "
+                       "  and e.Studyyearid = ? and ") + activeRow("e") + QStringLiteral(") "
                        "and not exists (select 1 from StudentRelieve as r where r.StudentNo = s.no "
                        "  and r.Relieved = 'Y' and r.LongLeave = 'Y') "
                        "limit 1"),

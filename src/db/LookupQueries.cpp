@@ -1,4 +1,5 @@
 #include "db/LookupQueries.h"
+#include "db/RowFragments.h"
 #include "db/SqlValues.h"
 #include "core/Globals.h"
 #include "db/Connection.h"
@@ -11,14 +12,14 @@ void LoadGroupLevelFlags()
 {
     bool* show[] = {&gShowYear, &gShowSemester, &gShowDepartment, &gShowClass, &gShowSection};
     bool* sub[] = {&gSubYear, &gSubSemester, &gSubDepartment, &gSubClass, &gSubSection};
-    QSqlQuery rs = runQuery(QStringLiteral("Select StGroupId from StGroup where coalesce(Active,'') <> 'N'"));
+    QSqlQuery rs = runQuery(QStringLiteral("Select StGroupId from StGroup where ") + activeRow() + QStringLiteral(""));
     while (nextRow(rs)) {
         const int id = rs.value(0).toInt();
         if (id >= 1 && id <= 5)
             *show[id - 1] = true;
     }
     rs = runQuery(QStringLiteral(
-        "Select StGroupId from StGroup where coalesce(SubActive,'') <> 'N' and coalesce(Active,'') <> 'N'"));
+        "Select StGroupId from StGroup where coalesce(SubActive,'') <> 'N' and ") + activeRow() + QStringLiteral(""));
     while (nextRow(rs)) {
         const int id = rs.value(0).toInt();
         if (id >= 1 && id <= 5)

@@ -17,6 +17,15 @@ struct AttendancePeriod {
 // The periods in id order.
 QList<AttendancePeriod> attendancePeriods(QSqlDatabase db);
 
+// The periods in id order, each checked to have its column in Absent: throws
+// DbError(periodWithoutColumn(name)) for the first that has none.
+QList<AttendancePeriod> markedPeriods(QSqlDatabase db);
+
+// "The period <name> has no column in the attendance table"
+QString periodWithoutColumn(const QString& name);
+// True for that refusal's text.
+bool isPeriodWithoutColumn(const QString& message);
+
 // The quoted column of a period in Absent; throws "Invalid name: <name>".
 QString periodColumn(const QString& name);
 

@@ -1,6 +1,7 @@
 #include "db/SavedReportLayouts.h"
 
 #include "db/QueryRows.h"
+#include "db/Rights.h"
 #include "db/Sql.h"
 #include "db/SqlValues.h"
 #include "db/TextLengths.h"
@@ -102,6 +103,7 @@ std::optional<ReportLayout> SavedReportLayouts::load(const QString& name) const
 
 void SavedReportLayouts::remove(const QString& name) const
 {
+    requireDeleteRight();
     executeLogged(m_db,
                   QStringLiteral("delete from DefaultRpt where %1 and %2")
                       .arg(sameName(QStringLiteral("RptName")), sameName(QStringLiteral("FormName"))),

@@ -39,7 +39,8 @@ public:
     // The layout of the name (any window), or none when it is gone.
     std::optional<ReportLayout> load(const QString& name) const;
 
-    // Deletes this form's layout of the name at once; nothing when there is none.
+    // Deletes this form's layout of the name; nothing when there is none. Layouts are shared by
+    // every user: needs the delete right ("Access Denied", nothing removed).
     void remove(const QString& name) const;
 
 private:

@@ -118,6 +118,8 @@ int saveGradeBand(const school::SessionContext& session, const GradeBandInput& b
     const std::optional<Money> to = parseTypedMoney(band.toMark);
     if (!from || !to)
         throw DbError(QStringLiteral("Invalid Amount"));
+    if (*from > *to)
+        throw DbError(QStringLiteral("From Mark cannot be above To Mark"));
     checkTextLengths({{QStringLiteral("Grade Name"), band.name, 30},
                       {QStringLiteral("Sub Group"), band.subGroup, kBandSubGroupLength}});
     runInTransaction(gConn(), [&] {

@@ -55,8 +55,9 @@ struct GradeBandInput {
 };
 
 // Saves a band and returns its id. Refusals: " Enter Grade Name", "Invalid Grade ID",
-// "Invalid Amount" (a bound that is not a plain number), the text lengths, and "Grade bands
-// overlap at <value>". A reversed band (from above to) is stored as typed and grades nothing.
+// "Invalid Amount" (a bound that is not a plain number), "From Mark cannot be above To Mark",
+// the text lengths, and "Grade bands overlap at <value>" (with any band: single marks and
+// subject totals look in every band).
 int saveGradeBand(const school::SessionContext& session, const GradeBandInput& band);
 
 // The band of an id, for Edit.

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 #include <optional>
 
@@ -16,6 +17,15 @@ struct PaperKey {
     int subExamId = 0;
     int subRefId = 0;
     bool complete() const { return examId != 0 && subExamId != 0 && subRefId != 0; }
+    bool operator==(const PaperKey&) const = default;
+};
+
+// What chooses an entry list: the class and section as level ids (0: any) and the paper.
+struct MarkListChoice {
+    int classId = 0;
+    int sectionId = 0;
+    PaperKey key;
+    bool operator==(const MarkListChoice&) const = default;
 };
 
 // The saved values of a paper.
@@ -26,19 +36,35 @@ struct PaperValues {
     QDate examDate;
 };
 
-// The paper of a year, when saved.
-std::optional<PaperValues> loadPaper(int studyYearId, const PaperKey& key);
+// A student's stored mark rows in a paper as a list read them: how many, the lowest mark and
+// the lowest absent flag (none: no row, or a null column).
+struct StoredMark {
+    int rows = 0;
+    std::optional<Money> mark;
+    std::optional<QString> absent;
+    bool operator==(const StoredMark&) const = default;
+};
 
 // A student of the entry list with the mark saved in that year's paper ("A" for absent, empty
-// when none or no complete paper is chosen).
+// when none or no complete paper is chosen) and the rows it was read from.
 struct MarkEntryRow {
     qint64 studentNo = 0;
     QString studentName;
     QString mark;
+    StoredMark stored;
 };
 
-// The active students placed in the year in a class and section (0: any), by name.
-QList<MarkEntryRow> loadMarkEntryRows(int studyYearId, int classId, int sectionId, const PaperKey& key);
+// An entry list as shown, kept for its save.
+struct MarkList {
+    bool listed = false;
+    MarkListChoice choice;
+    std::optional<PaperValues> paper; // the paper of the working year, when saved then
+    QList<MarkEntryRow> rows;
+};
+
+// The active students placed in the year in the chosen class and section (0: any), by name,
+// with the chosen paper's values and marks of that year.
+MarkList listMarks(QSqlDatabase db, int studyYearId, const MarkListChoice& choice);
 
 // The exam subjects of a placement, by SubRefID: subjects per class or per section narrow by
 // the level id (0: none chosen), a group and sub-group by name.
@@ -60,7 +86,7 @@ QStringList subjectGroups(int classId);
 QStringList subjectSubGroups(int classId, const QString& group);
 
 struct PaperInput {
-    PaperKey key;
+    MarkListChoice choice; // as the boxes are at save
     QString maxMark;
     QString passMark;
     QDate examDate;
@@ -73,9 +99,17 @@ struct MarkRow {
 
 // Saves the paper of the working year and the listed students' marks in one transaction and
 // returns its number. Refusals, in this order: "Please Enter Exam Name", "Please Enter the
-// Subject Name", "Please Enter Sub Term Name", "Invalid Amount" (maximum or pass mark),
-// "Invalid Mark". A new paper draws its number from the counter under the table's lock; a
-// refused save leaves the counter as it was.
-int saveMarks(const school::SessionContext& session, const PaperInput& paper, const QList<MarkRow>& rows);
+// Subject Name", "Please Enter Sub Term Name", kListChangedRefusal (nothing listed, the boxes
+// changed since, or a student not on the list), "Invalid Amount" (maximum or pass mark),
+// "Invalid Mark" (a pass mark above the maximum, a mark), kMarksChangedRefusal. Under the lock
+// of the paper (a new one: of the table) the stored rows of the listed students are compared
+// with what the list read; only marks and paper values that differ are written, and the
+// paper's user and time are stamped when anything was. A new paper draws its number from the
+// counter; a refused save leaves the counter as it was.
+int saveMarks(QSqlDatabase db, const school::SessionContext& session, const MarkList& listed, const PaperInput& paper,
+              const QList<MarkRow>& rows);
+
+extern const QString kListChangedRefusal;
+extern const QString kMarksChangedRefusal;
 
 } // namespace vx::exams

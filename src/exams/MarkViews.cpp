@@ -3,6 +3,7 @@
 #include "core/TypedNumber.h"
 #include "db/Connection.h"
 #include "db/QueryRows.h"
+#include "db/Rights.h"
 #include "db/Sql.h"
 #include "exams/ExamValues.h"
 #include "exams/GradeBands.h"
@@ -325,6 +326,7 @@ void sortMarkView(MarkView& view, const MarkSortKey& first, const MarkSortKey& s
 
 void writeBackPlacements(const school::SessionContext& session, const QList<PlacementFigures>& rows)
 {
+    requireEditRight();
     QList<QVariantList> values;
     for (const PlacementFigures& r : rows) {
         const std::optional<Money> att = r.attPer.trimmed().isEmpty() ? Money() : parseTypedMoney(r.attPer);

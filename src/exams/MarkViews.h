@@ -80,7 +80,8 @@ struct PlacementFigures {
     QString totalAtt; // digits
     bool promoted = false;
 };
-// All rows or none; empty figures are 0, others must be plain numbers ("Invalid Amount").
+// Needs the edit right ("Access Denied"). All rows or none; empty figures are 0, others must be
+// plain numbers ("Invalid Amount").
 void writeBackPlacements(const school::SessionContext& session, const QList<PlacementFigures>& rows);
 
 } // namespace vx::exams

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/TypedNumber.h"
+#include "db/Connection.h"
 #include "db/Levels.h"
 #include "exams/ExamSelectorPanel.h"
 #include "exams/ExamValues.h"
@@ -107,6 +108,10 @@ frmExamMarkEntry::frmExamMarkEntry(QWidget* parent)
     setTabOrder(txtPassMark, DtpExamDate);
     setTabOrder(DtpExamDate, msfEntry->view());
     setTabOrder(msfEntry->view(), cmdSave);
+    setTabOrder(cmdSave, cmdCancel);
+    setTabOrder(cmdCancel, cmdPrint);
+    setTabOrder(cmdPrint, cmdExcel);
+    setTabOrder(cmdExcel, cmdExit);
 
     GridCellEditor::Config cfg;
     cfg.editableCols = {ColMark};
@@ -177,6 +182,7 @@ void frmExamMarkEntry::setGridHeadings()
 void frmExamMarkEntry::ClearForm()
 {
     m_editor->discard();
+    m_list = MarkList();
     ClearFormControls(this);
     msfEntry->clear();
     msfEntry->setRows(1);
@@ -218,34 +224,38 @@ void frmExamMarkEntry::fillSubjects()
     cboSubject->setCurrentIndex(-1);
 }
 
+MarkListChoice frmExamMarkEntry::chosen() const
+{
+    return {levelBoxId(cboClass, LevelClass), levelBoxId(cboSection, LevelSection),
+            {chosenId(cboExam), chosenId(cboSubExam), chosenId(cboSubject)}};
+}
+
 void frmExamMarkEntry::FillStudentList()
 {
     m_editor->discard();
-    const school::SessionContext session = school::sessionContext();
-    const PaperKey key{chosenId(cboExam), chosenId(cboSubExam), chosenId(cboSubject)};
-    const QList<MarkEntryRow> rows =
-        loadMarkEntryRows(session.studyYearId, levelBoxId(cboClass, LevelClass), levelBoxId(cboSection, LevelSection), key);
+    m_list = listMarks(gConn(), school::sessionContext().studyYearId, chosen());
     {
         GridUpdate update(msfEntry);
         msfEntry->clear();
-        msfEntry->setRows(1 + static_cast<int>(rows.size()));
+        msfEntry->setRows(1 + static_cast<int>(m_list.rows.size()));
         setGridHeadings();
-        for (int i = 0; i < rows.size(); ++i) {
+        for (int i = 0; i < m_list.rows.size(); ++i) {
+            const MarkEntryRow& row = m_list.rows[i];
             const int r = i + 1;
             msfEntry->setTextMatrix(r, ColSNo, QString::number(r));
-            msfEntry->setTextMatrix(r, ColStudentNo, QString::number(rows[i].studentNo));
-            msfEntry->setTextMatrix(r, ColStudentName, rows[i].studentName);
-            msfEntry->setTextMatrix(r, ColMark, rows[i].mark);
-            msfEntry->setRowKey(r, rows[i].studentNo);
+            msfEntry->setTextMatrix(r, ColStudentNo, QString::number(row.studentNo));
+            msfEntry->setTextMatrix(r, ColStudentName, row.studentName);
+            msfEntry->setTextMatrix(r, ColMark, row.mark);
+            msfEntry->setRowKey(r, row.studentNo);
         }
     }
-    if (rows.isEmpty())
+    if (m_list.rows.isEmpty())
         return;
-    if (const std::optional<PaperValues> paper = loadPaper(session.studyYearId, key)) {
-        txtMaxMark->setText(markText(paper->maxMark));
-        txtPassMark->setText(markText(paper->passMark));
-        if (paper->examDate.isValid())
-            DtpExamDate->setDate(paper->examDate);
+    if (m_list.paper) {
+        txtMaxMark->setText(markText(m_list.paper->maxMark));
+        txtPassMark->setText(markText(m_list.paper->passMark));
+        if (m_list.paper->examDate.isValid())
+            DtpExamDate->setDate(m_list.paper->examDate);
     }
 }
 
@@ -253,7 +263,7 @@ bool frmExamMarkEntry::cmdSave_Click()
 {
     m_editor->commit();
     PaperInput paper;
-    paper.key = {chosenId(cboExam), chosenId(cboSubExam), chosenId(cboSubject)};
+    paper.choice = chosen();
     paper.maxMark = txtMaxMark->text();
     paper.passMark = txtPassMark->text();
     paper.examDate = DtpExamDate->date();
@@ -265,12 +275,13 @@ bool frmExamMarkEntry::cmdSave_Click()
     }
     if (!OpenConnection())
         return false;
-    if (!runShowingErrors([&] { saveMarks(school::sessionContext(), paper, rows); })) {
-        if (paper.key.examId == 0)
+    if (!runShowingErrors([&] { saveMarks(gConn(), school::sessionContext(), m_list, paper, rows); })) {
+        const PaperKey& key = paper.choice.key;
+        if (key.examId == 0)
             cboExam->setFocus();
-        else if (paper.key.subRefId == 0)
+        else if (key.subRefId == 0)
             cboSubject->setFocus();
-        else if (paper.key.subExamId == 0)
+        else if (key.subExamId == 0)
             cboSubExam->setFocus();
         return false;
     }

@@ -1,6 +1,8 @@
 #pragma once
 // Marks of one paper: class, section, exam, sub-term and subject choose it; the grid lists the
 // students with their saved marks, keyed by student number; txtAdd types the mark column.
+#include "exams/MarkEntry.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -59,8 +61,10 @@ protected:
 
 private:
     void setGridHeadings();
+    MarkListChoice chosen() const;
 
     GridCellEditor* m_editor = nullptr;
+    MarkList m_list; // what the grid was listed from, for Save
 };
 
 } // namespace vx::exams

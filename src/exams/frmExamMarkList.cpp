@@ -78,7 +78,7 @@ frmExamMarkList::frmExamMarkList(QWidget* parent)
     auto* handler = new clsEventHandler(this);
     handler->ClassInit(this, selectors->cboClass);
     handler->keepEnterKey(txtAtt);
-    resize(1100, 640);
+    resize(1340, 640); // the views run wide: as much of a 1366-wide screen as the frame leaves
 }
 
 void frmExamMarkList::ClearForm()

@@ -1,4 +1,5 @@
 #include "feeadjust/AdvanceReceipt.h"
+#include "db/RowFragments.h"
 
 #include "collection/ReceiptNumbering.h"
 #include "collection/ReceiptSave.h"
@@ -49,7 +50,7 @@ BoundSql advanceReceiptList(const QDate& date)
                 "from (select sf.TranRefNo as tranrefno, sf.Tranno as tranno, sf.StudentNo as studentno, "
                 "  cast(sf.Trandate as date) as trandate, sd.StudentName as studentname, sum(sf.FeesAmount) as amount "
                 " from AdvanceFeesDetail as sf left join StudentDetail as sd on sd.StudentNo = sf.StudentNo "
-                " where sf.Trandate >= ? and sf.Trandate < cast(? as date) + 1 and coalesce(sd.Active, '') <> 'N' "
+                " where sf.Trandate >= ? and sf.Trandate < cast(? as date) + 1 and ") + activeRow("sd") + QStringLiteral(" "
                 " group by sf.TranRefNo, sf.Tranno, sf.StudentNo, cast(sf.Trandate as date), sd.StudentName) as x "
                 "group by x.tranrefno, x.tranno, x.studentno, x.trandate, x.studentname "
                 "order by x.tranrefno desc, x.tranno"),

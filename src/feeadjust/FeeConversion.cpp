@@ -29,7 +29,7 @@ QString searchFromWhere(const ConversionSearch& search, int studyYearId, QVarian
 {
     QString sql = QStringLiteral(
         " from StudentEduDet as s join StudentDetail as sd on s.StudentNo = sd.StudentNo "
-        " and coalesce(s.Active, '') <> 'N' and s.StudyYearid = ? "
+        " and ") + activeRow("s") + QStringLiteral(" and s.StudyYearid = ? "
         "join StudentFeesDetail as f on s.StudentNo = f.StudentNo and f.StudyYearid = s.StudyYearid "
         "join FeesMaster as fm on f.FeesID = fm.FeesID join FeesTermMaster as ft on ft.FeesTermID = f.FeesTermID "
         "where true");

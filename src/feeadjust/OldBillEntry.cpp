@@ -1,4 +1,5 @@
 #include "feeadjust/OldBillEntry.h"
+#include "db/RowFragments.h"
 
 #include "collection/DuesRule.h"
 #include "collection/ReceiptWrite.h"
@@ -9,6 +10,7 @@
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "feeadjust/FeeNames.h"
+#include "school/Posting.h"
 #include "school/ReceiptSources.h"
 
 #include <QHash>
@@ -42,10 +44,10 @@ std::optional<OldBillStudent> findOldBillStudent(QSqlDatabase db, const Collecti
                                                  qint64 feesId, qint64 termId)
 {
     QSqlQuery q = execQuery(db,
-                            QStringLiteral("select e.StudentNo, coalesce(e.StudentName, ''), coalesce(%1, ''), "
+                            (QStringLiteral("select e.StudentNo, coalesce(e.StudentName, ''), coalesce(%1, ''), "
                                            "coalesce(%2, '') from StudentEduDet as e join StudentDetail as sd "
-                                           "on e.StudentNo = sd.StudentNo and coalesce(e.Active, '') <> 'N' "
-                                           "and e.StudyYearid = ? where e.StudentNo = ? limit 1")
+                                           "on e.StudentNo = sd.StudentNo and ") + activeRow("e") + QStringLiteral(" "
+                                           "and e.StudyYearid = ? where e.StudentNo = ? limit 1"))
                                 .arg(levelNameByIdSql(QStringLiteral("e.ClassID")),
                                      levelNameByIdSql(QStringLiteral("e.SectionID"))),
                             {context.studyYearId, studentNo});
@@ -99,9 +101,9 @@ SavedOldBills saveOldBills(QSqlDatabase db, const CollectionContext& context, co
 
     SavedOldBills saved;
     const school::ReceiptSource& schoolFee = school::receiptSource(school::ReceiptKind::SchoolFee);
-    ProcedureBatch proc(db, QLatin1String(schoolFee.writer)); // outlives the transaction
     runInTransaction(db, [&] {
         saved = SavedOldBills();
+        school::Journal journal(db, context);
         // the lock and check a receipt save takes on the students it pays for, then the reference
         ReceiptStart start;
         start.students = students;
@@ -125,9 +127,10 @@ SavedOldBills saveOldBills(QSqlDatabase db, const CollectionContext& context, co
             call.chequeDate = QVariant(QMetaType::fromType<QDate>());
             call.amount = l.paid;
             call.lineYear = context.studyYearId;
-            proc.call(school::writerArgs(schoolFee, call, context), context.logStatements);
+            journal.postLine(schoolFee, call);
             saved.billNos << l.billNo;
         }
+        journal.checkBalanced();
     });
     return saved;
 }
@@ -142,7 +145,7 @@ BoundSql oldBillReceiptList(const QDate& date, const QList<qint64>& otherFeeIds)
                 "from (select sf.TranRefNo as tranrefno, sf.Tranno as tranno, sf.StudentNo as studentno, "
                 "  cast(sf.Trandate as date) as trandate, sd.StudentName as studentname, sum(sf.FeesAmount) as amount "
                 " from OtherFeesCollection as sf join StudentDetail as sd on sd.StudentNo = sf.StudentNo "
-                " where sf.Trandate >= ? and sf.Trandate < cast(? as date) + 1 and coalesce(sd.Active, '') <> 'N' "
+                " where sf.Trandate >= ? and sf.Trandate < cast(? as date) + 1 and ") + activeRow("sd") + QStringLiteral(" "
                 "  and (cast(? as int[]) is null or sf.OtherFeesid = any(cast(? as int[]))) "
                 " group by sf.TranRefNo, sf.Tranno, sf.StudentNo, cast(sf.Trandate as date), sd.StudentName) as x "
                 "group by x.tranrefno, x.tranno, x.studentno, x.trandate, x.studentname "

@@ -1,4 +1,5 @@
 #include "feeadjust/frmFeesArrearEntry.h"
+#include "db/RowFragments.h"
 
 #include "collection/CollectionContext.h"
 #include "core/Globals.h"
@@ -171,9 +172,9 @@ void frmFeesArrearEntry::ClearForm()
     runShowingErrors([&] {
         FillComboFromGroup(LevelClass, cboClass);
         FillComboFromGroup(LevelSection, cboSection);
-        fillArrearNames(cboFeesName, QStringLiteral("select FeesName from FeesMaster where coalesce(Active, '') <> 'N' "
+        fillArrearNames(cboFeesName, QStringLiteral("select FeesName from FeesMaster where ") + activeRow() + QStringLiteral(" "
                                               "order by FeesID"));
-        fillArrearNames(cboFeesTerm, QStringLiteral("select FeesTermName from FeesTermMaster where coalesce(Active, '') <> 'N' "
+        fillArrearNames(cboFeesTerm, QStringLiteral("select FeesTermName from FeesTermMaster where ") + activeRow() + QStringLiteral(" "
                                               "order by FeesTermID"));
     });
     GridSetting();

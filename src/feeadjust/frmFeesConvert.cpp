@@ -1,4 +1,5 @@
 #include "feeadjust/frmFeesConvert.h"
+#include "db/RowFragments.h"
 
 #include "collection/CollectionContext.h"
 #include "core/Globals.h"
@@ -240,7 +241,7 @@ void frmFeesConvert::ClearForm()
             cboUpdateTerm->addItem(cboTerm->itemText(i));
         QSqlQuery students = runQuery(QStringLiteral("select s.StudentName, s.StudentNo from StudentEduDet as s "
                                                      "join StudentDetail as sd on sd.StudentNo = s.StudentNo "
-                                                     "where s.StudyYearid = ? and coalesce(s.Active, '') <> 'N' "
+                                                     "where s.StudyYearid = ? and ") + activeRow("s") + QStringLiteral(" "
                                                      "order by s.StudentName, s.StudentNo"),
                                       {gStudyYearId.toInt()});
         FillComboFromRecordset(cboStudentName, students, 0, 1);

@@ -234,7 +234,7 @@ QList<CollectionRow> allStudentFees(const CollectionRequest& r)
         "left join lateral (select sum(c.FeesAmount) as paid from StudentFeesCollection as c "
         "                   where c.StudentNo = sfd.StudentNo and c.FeesRefno = sfd.FeesRefno "
         "                     and c.Studyyearid = sfd.Studyyearid and ") + school::liveRow("c") + QStringLiteral(") as p on true "
-        "where sed.Studyyearid = ? and coalesce(sed.Active, '') <> 'N' and ") + school::liveRow("sfd") + QStringLiteral(" and %3%4 "
+        "where sed.Studyyearid = ? and ") + activeRow("sed") + QStringLiteral(" and ") + school::liveRow("sfd") + QStringLiteral(" and %3%4 "
         "group by sed.StudentNo, sed.StudentName, sed.ClassID, sed.SectionID, sed.Studyyearid, sfd.FeesID, sfd.FeesTermID"))
                             .arg(classNameSql(QStringLiteral("sed")), sectionNameSql(QStringLiteral("sed")), filter,
                                  levels);

@@ -1,5 +1,5 @@
 #include "feereports/FrmAllFeesPending.h"
-#include "feereports/CrossTabFinish.h"
+#include "feereports/CrossTabGrid.h"
 #include "school/LevelHeading.h"
 #include "core/Globals.h"
 #include "db/AccessSettings.h"

@@ -16,8 +16,8 @@ QString placedStudentsSql(const PendingRequest& r, QVariantList& v, bool arrearP
 {
     QString cond;
     if (arrearPayments)
-        cond = r.relieveList ? QStringLiteral("coalesce(sd.Active, '') <> 'N' and coalesce(e.Active, '') <> 'Y'")
-                             : QStringLiteral("coalesce(sd.Active, '') <> 'N' and coalesce(e.Active, '') <> 'N'");
+        cond = r.relieveList ? QStringLiteral("") + activeRow("sd") + QStringLiteral(" and coalesce(e.Active, '') <> 'Y'")
+                             : QStringLiteral("") + activeRow("sd") + QStringLiteral(" and ") + activeRow("e") + QStringLiteral("");
     else
         cond = placedCondition(r);
     v << r.studyYearId;
@@ -242,9 +242,9 @@ QList<PendingRow> arrearRows(const PendingRequest& r, const FeeNames& names)
 
 QString placedCondition(const PendingRequest& r)
 {
-    return r.relieveList ? QStringLiteral("coalesce(e.Active, '') = 'N' and exists (select 1 from StudentRelieve as rl "
+    return r.relieveList ? QStringLiteral("") + inactiveRow("e") + QStringLiteral(" and exists (select 1 from StudentRelieve as rl "
                                           "where rl.StudentNo = e.StudentNo and rl.LongLeave = 'Y')")
-                         : QStringLiteral("coalesce(sd.Active, '') <> 'N' and coalesce(e.Active, '') <> 'N'");
+                         : QStringLiteral("") + activeRow("sd") + QStringLiteral(" and ") + activeRow("e") + QStringLiteral("");
 }
 
 QList<PendingRow> pendingSchoolFees(const PendingRequest& r)

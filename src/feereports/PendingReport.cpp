@@ -1,4 +1,5 @@
 #include "feereports/PendingReport.h"
+#include "db/RowFragments.h"
 #include "feereports/FeeReportSql.h"
 #include "db/Connection.h"
 #include "db/Levels.h"
@@ -13,7 +14,7 @@ namespace {
 
 QString activeCondition(const PendingRequest& r)
 {
-    return r.relieveList ? QStringLiteral("coalesce(e.Active, '') <> 'Y'") : QStringLiteral("coalesce(e.Active, '') <> 'N'");
+    return r.relieveList ? QStringLiteral("coalesce(e.Active, '') <> 'Y'") : QStringLiteral("") + activeRow("e") + QStringLiteral("");
 }
 
 // The class and section names of placement e, as lc.StGroupDetName and ls.StGroupDetName.

@@ -1,6 +1,6 @@
 #include "feereports/frmAllFeesCollectionRpt.h"
 #include "school/FeeIdList.h"
-#include "feereports/CrossTabFinish.h"
+#include "feereports/CrossTabGrid.h"
 #include "school/LevelHeading.h"
 #include "core/Globals.h"
 #include "db/AccessSettings.h"

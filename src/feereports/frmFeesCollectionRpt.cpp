@@ -119,7 +119,7 @@ void frmFeesCollectionRpt::buildSecondView()
         "    where ") + school::liveRow("s") + QStringLiteral(" and s.Studyyearid = ? and %3) as x "
         "  join StudentEduDet as e on e.StudentNo = x.StudentNo "
         "  join StudentDetail as sd on sd.StudentNo = e.StudentNo and e.Studyyearid = ? "
-        "  where coalesce(sd.Active, '') <> 'N' and coalesce(e.Active, '') <> 'N' %4"
+        "  where ") + activeRow("sd") + QStringLiteral(" and ") + activeRow("e") + QStringLiteral(" %4"
         ") as y "
         "group by y.studentno, y.studentname, y.fees, y.term, y.classname, y.sectionname %5"
         "order by y.studentno, y.fees, y.term"))

@@ -72,8 +72,8 @@ BoundSql frmStudentDetFeesRpt::innerQuery(const QString& levelSql, const QVarian
         "                         from StudentFeesCollection as c where c.FeesRefno = s.FeesRefno "
         "                           and c.StudentNo = s.StudentNo and ") + school::liveRow("c") + QStringLiteral(") as p on true "
         "      where s.Studyyearid = ? and ") + school::liveRow("s") + QStringLiteral(" and %3) as x "
-        "join StudentEduDet as e on e.StudentNo = x.StudentNo and e.Studyyearid = ? and coalesce(e.Active, '') <> 'N' "
-        "join StudentDetail as sd on sd.StudentNo = e.StudentNo and coalesce(sd.Active, '') <> 'N' "
+        "join StudentEduDet as e on e.StudentNo = x.StudentNo and e.Studyyearid = ? and ") + activeRow("e") + QStringLiteral(" "
+        "join StudentDetail as sd on sd.StudentNo = e.StudentNo and ") + activeRow("sd") + QStringLiteral(" "
         "where 1 = 1 %4"))
                             .arg(classNameSql(QStringLiteral("e")), sectionNameSql(QStringLiteral("e")), filter,
                                  levelSql);
@@ -112,13 +112,13 @@ void frmStudentDetFeesRpt::buildSecondView()
         "       and ") + school::liveRow("c") + QStringLiteral(") as paid, "
         "    0 as busdue, 0 as buscon, 0 as buspayable, 0 as buspaid "
         "  from StudentFeesDetail as s join StudentEduDet as e on e.StudentNo = s.StudentNo "
-        "    and e.Studyyearid = s.Studyyearid and coalesce(e.Active, '') <> 'N' "
+        "    and e.Studyyearid = s.Studyyearid and ") + activeRow("e") + QStringLiteral(" "
         "  where ") + school::liveRow("s") + QStringLiteral(" and cast(s.EntryDate as date) <= ? and s.Studyyearid = ? %1 "
         "  union all "
         "  select c.StudentNo, 0, 0, 0, 0, d.due, k.con, d.due - k.con, k.paid "
         "  from BusComer as c join StudentEduDet as e on e.StudentNo = c.StudentNo and e.Studyyearid = c.Studyyearid "
-        "    and coalesce(e.Active, '') <> 'N' "
-        "  join StudentDetail as sd on sd.StudentNo = c.StudentNo and coalesce(sd.Active, '') <> 'N' "
+        "    and ") + activeRow("e") + QStringLiteral(" "
+        "  join StudentDetail as sd on sd.StudentNo = c.StudentNo and ") + activeRow("sd") + QStringLiteral(" "
         "  cross join lateral (select coalesce(sum(case when coalesce(c.SingleTrip, '') = 'Y' "
         "                        then round(b.FeesAmount / 2, 2) else b.FeesAmount end), 0) as due "
         "      from BusFeesPeriod as b where b.Busid = c.Busid and b.Areaid = c.Areaid and b.Studyyearid = c.Studyyearid "
@@ -146,7 +146,7 @@ void frmStudentDetFeesRpt::buildSecondView()
         "     and c.Studyyearid = ? and ") + school::liveRow("c") + QStringLiteral(" order by c.DateofJoin, c.Busid, c.Areaid limit 1) "
         "    as \"Bus~AreaName\" "
         "from f as y join StudentDetail as sd on sd.StudentNo = y.sno "
-        "join StudentEduDet as e on e.StudentNo = y.sno and e.Studyyearid = ? and coalesce(e.Active, '') <> 'N' "
+        "join StudentEduDet as e on e.StudentNo = y.sno and e.Studyyearid = ? and ") + activeRow("e") + QStringLiteral(" "
         "group by y.sno, sd.StudentName, e.ClassID, e.SectionID, sd.ContactNo1 "
         "order by e.ClassID, e.SectionID, sd.StudentName, y.sno"))
                             .arg(feeLevels, busLevels, classNameSql(QStringLiteral("e")),

@@ -1,4 +1,5 @@
 #include "feesetup/frmFeesMaster.h"
+#include "db/RowFragments.h"
 
 #include "core/Globals.h"
 #include "core/TypedNumber.h"
@@ -275,13 +276,13 @@ bool frmFeesMaster::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusIn) {
         if (watched == cboFeesName)
             runShowingErrors([this] {
-                fillCombo(cboFeesName, QStringLiteral("select FeesName from FeesMaster where coalesce(Active, '') <> 'N' "
+                fillCombo(cboFeesName, QStringLiteral("select FeesName from FeesMaster where ") + activeRow() + QStringLiteral(" "
                                                       "order by FeesID"));
             });
         else if (watched == cboFeesTerm)
             runShowingErrors([this] {
                 fillCombo(cboFeesTerm, QStringLiteral("select FeesTermName from FeesTermMaster "
-                                                      "where coalesce(Active, '') <> 'N' order by FeesTermID"));
+                                                      "where ") + activeRow() + QStringLiteral(" order by FeesTermID"));
             });
     } else if (event->type() == QEvent::FocusOut) {
         if (watched == txtFeesName && txtBusAcctID->text().trimmed().isEmpty() && !txtFeesName->text().trimmed().isEmpty())

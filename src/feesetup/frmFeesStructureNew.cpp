@@ -1,4 +1,5 @@
 #include "feesetup/frmFeesStructureNew.h"
+#include "db/RowFragments.h"
 
 #include "core/Globals.h"
 #include "db/Levels.h"
@@ -235,9 +236,9 @@ void frmFeesStructureNew::ClearForm()
     fillList(lstFeesTerm,
              QStringLiteral("select t.FeesTermName, t.FeesTermID from FeesTermSetting as f "
                             "join FeesTermMaster as t on cast(t.FeesTermID as text) = btrim(cast(f.FeesTermid as text)) "
-                            "where f.StudyYearid = ? and coalesce(t.Active, '') <> 'N' order by f.EntryDate, t.FeesTermID"),
+                            "where f.StudyYearid = ? and ") + activeRow("t") + QStringLiteral(" order by f.EntryDate, t.FeesTermID"),
              {gStudyYearId.toInt()});
-    fillList(lstFeesName, QStringLiteral("select FeesName, FeesID from FeesMaster where coalesce(Active, '') <> 'N' "
+    fillList(lstFeesName, QStringLiteral("select FeesName, FeesID from FeesMaster where ") + activeRow() + QStringLiteral(" "
                                          "order by FeesID"));
     fillList(lstConcess, QStringLiteral("select concessName, concessid from concessMaster order by concessid"));
     ViewGrid();

@@ -1,4 +1,5 @@
 #include "hostel/HostelRegisters.h"
+#include "db/RowFragments.h"
 
 #include "db/HostelStudents.h"
 #include "db/Levels.h"
@@ -23,7 +24,7 @@ void requirePlacement(QSqlDatabase db, qint64 studentNo, int studyYearId)
 {
     if (!queryValue(db,
                     QStringLiteral("select 1 from StudentEduDet as e join StudentDetail as sd on sd.StudentNo = e.StudentNo "
-                                   "where e.StudentNo = ? and e.Studyyearid = ? and coalesce(e.Active, '') <> 'N' limit 1"),
+                                   "where e.StudentNo = ? and e.Studyyearid = ? and ") + activeRow("e") + QStringLiteral(" limit 1"),
                     {studentNo, studyYearId})
              .isValid())
         throw DbError(QString::fromLatin1(kValidStudent));
@@ -142,7 +143,7 @@ int HostelRegister::markRelieved(const school::EnrolmentKey& key, const QDate& d
 BoundSql ActivityRegister::masterSearchSql(const QString& prefix) const
 {
     return {QStringLiteral("select ActivityFeesName as \"ActivityFeesName\" from ActivityFees "
-                           "where coalesce(Active, '') <> 'N' and ActivityFeesName like ? "
+                           "where ") + activeRow() + QStringLiteral(" and ActivityFeesName like ? "
                            "order by ActivityFeesName, ActivityFeesid"),
             {escapeLike(prefix) + QLatin1Char('%')}};
 }

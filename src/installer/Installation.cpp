@@ -1,4 +1,5 @@
 #include "installer/Installation.h"
+#include "db/RowFragments.h"
 #include "installer/SchemaTexts.h"
 #include "installer/Procedures.h"
 #include "installer/Seeds.h"
@@ -247,7 +248,7 @@ void Installation::SetStGroupid(int groupId, const QString& active)
 QList<int> Installation::ActiveStGroupids()
 {
     QList<int> levels;
-    QSqlQuery q = execQuery(conn(), QStringLiteral("select StGroupid from StGroup where coalesce(Active, '') <> 'N' "
+    QSqlQuery q = execQuery(conn(), QStringLiteral("select StGroupid from StGroup where ") + activeRow() + QStringLiteral(" "
                                                    "order by StGroupid"));
     while (nextRow(q))
         levels << q.value(0).toInt();

@@ -151,7 +151,7 @@ BoundSql ComerListReport::enrolmentRows(const QString& levelSql, const QVariantL
                           "left join paid as pd on pd.sno = h.sno and pd.pid = h.pid "
                           "left join con as cn on cn.sno = h.sno and cn.pid = h.pid group by %3) ")
                .arg(paid, conceded, keyList);
-    sql += QStringLiteral(
+    sql += (QStringLiteral(
         "select b.sno as studentno, sd.StudentName as studentname, sd.ContactNo1 as contactno1, %1 "
         "  b.%2 as joined, b.%3 as relieved, case when %4 then 'YES' else '' end as single, "
         "  gc.StGroupDetName as classname, gs.StGroupDetName as sectionname, "
@@ -160,10 +160,10 @@ BoundSql ComerListReport::enrolmentRows(const QString& levelSql, const QVariantL
         "from %5 as b "
         // the year named, not only through b (a subquery the planner does not see into): the
         // working year's placements by their index, never every year's
-        "join StudentEduDet as e on e.StudentNo = b.sno and e.Studyyearid = ? and coalesce(e.Active, '') <> 'N' "
+        "join StudentEduDet as e on e.StudentNo = b.sno and e.Studyyearid = ? and ") + activeRow("e") + QStringLiteral(" "
         "join StudentDetail as sd on sd.StudentNo = e.StudentNo %6 %7 %8 "
         "left join per on %9 "
-        "where true ")
+        "where true "))
                .arg(s.nameColumns.isEmpty() ? QString() : s.nameColumns + QLatin1Char(','), s.joined, s.relieveDate,
                     single, enrolled, levelNameJoinSql(QStringLiteral("gc"), QStringLiteral("e.ClassID")),
                     levelNameJoinSql(QStringLiteral("gs"), QStringLiteral("e.SectionID")), s.nameJoins, perJoin)

@@ -1,4 +1,5 @@
 #include "school/EnrolmentRegister.h"
+#include "db/RowFragments.h"
 
 #include "db/QueryRows.h"
 #include "db/Rights.h"
@@ -19,7 +20,7 @@ std::optional<QString> EnrolmentRegister::studentName(qint64 studentNo) const
     QSqlQuery q = execQuery(m_db,
                             QStringLiteral("select coalesce(e.StudentName, '') from StudentEduDet as e "
                                            "join StudentDetail as sd on sd.StudentNo = e.StudentNo "
-                                           "where e.StudentNo = ? and e.Studyyearid = ? and coalesce(e.Active, '') <> 'N' "
+                                           "where e.StudentNo = ? and e.Studyyearid = ? and ") + activeRow("e") + QStringLiteral(" "
                                            "order by e.StRefNo limit 1"),
                             {studentNo, m_context.studyYearId});
     if (!nextRow(q))

@@ -34,15 +34,13 @@ QString proposedAccountId(QSqlDatabase db, const QString& name)
 QString newAccount(QSqlDatabase db, const QString& name, bool logStatements, const NewAccount& account)
 {
     const QString id = QString::number(drawCounter(db, QStringLiteral("Accountid"), logStatements));
-    const QVariant inTb = account.inTrialBalance ? QVariant(yesNo(*account.inTrialBalance))
-                                                 : QVariant(QMetaType::fromType<QString>());
     const QVariant user = account.userId ? QVariant(*account.userId) : QVariant(QMetaType::fromType<int>());
     // the time of the change is recorded with its user
     executeLogged(db,
                   QStringLiteral("insert into AccountMaster (Acctid, AcctName, AcctGroupid, InTB, Userid, LastUpdate) "
                                  "values (?, ?, ?, ?, ?, %1)")
                       .arg(account.userId ? QStringLiteral("localtimestamp(0)") : QStringLiteral("null")),
-                  {id, name, account.group, inTb, user}, logStatements);
+                  {id, name, account.group, yesNo(account.inTrialBalance), user}, logStatements);
     return id;
 }
 

@@ -16,11 +16,13 @@ QString nextAccountId(QSqlDatabase db);
 // accountIdNamed, else nextAccountId.
 QString proposedAccountId(QSqlDatabase db, const QString& name);
 
-// What a new account records besides its name: its group, and what the fee heads also record
-// (InTB, the user and the time of the change); left empty those columns stay NULL.
+// What a new account records besides its name: its group, InTB, and what the fee heads also
+// record (the user and the time of the change; left empty those stay NULL). The bus, room and
+// activity accounts are kept in the trial balance: their receipts are cash in hand, so the day
+// book and the year's carry-forward must see them as the cash ledger does.
 struct NewAccount {
     int group = 20;
-    std::optional<bool> inTrialBalance;
+    bool inTrialBalance = true;
     std::optional<int> userId;
 };
 

@@ -37,7 +37,8 @@ constexpr KindRule kKinds[] = {
     // written by the collection procedure (pay account to the head's account); changed in place
     {JournalKind::FeeLine, "FR", {From::Pay}, {From::Own}, nullptr, false},
     {JournalKind::Voucher, "DB", {From::Own}, {From::Own}, nullptr, true},
-    // a return's fine is taken in cash on the day the copies come back, whatever the year
+    // a return's fine is taken in cash on the day the copies come back; the return keeps that
+    // day within the working year itself
     {JournalKind::BookFine, "BR", {From::Fixed, "CASH"}, {From::Fixed, "FINE"}, nullptr, false},
 };
 
@@ -145,10 +146,15 @@ QList<ProcArg> journalArgs(const JournalPair& p, const SessionContext& context)
             {QStringLiteral("Userid"), context.userId}};
 }
 
-void checkEntryDate(QSqlDatabase db, const SessionContext& context, const QDate& date)
+void checkWorkingYear(const SessionContext& context, const QDate& date)
 {
     if (!date.isValid() || !context.yearFrom.isValid() || date < context.yearFrom || date > context.yearTo)
         throw DbError(QStringLiteral("Please Select Valid Year"));
+}
+
+void checkEntryDate(QSqlDatabase db, const SessionContext& context, const QDate& date)
+{
+    checkWorkingYear(context, date);
     if (!school::IsDateUnlocked(db, context.studyYearId, date))
         throw DbError(QStringLiteral("Please Select Valid Date"));
 }
@@ -209,6 +215,38 @@ void Journal::add(ProcedureCalls& calls, const JournalPair& pair, QList<QPair<QS
         log->append({journalProcedure(), args});
     if (pair.tranRefnoColumn.isEmpty())
         note(pair.tranRefno);
+}
+
+QList<ProcArg> Journal::lineArgs(const ReceiptSource& source, const LineValues& line)
+{
+    if (source.lineWriter != LineWriter::Procedure)
+        throw DbError(QStringLiteral("%1 lines are not written by a procedure").arg(QLatin1String(source.name)));
+    if (line.referenceColumn.isEmpty())
+        note(line.reference.toString());
+    return writerArgs(source, line, m_context);
+}
+
+void Journal::postLine(const ReceiptSource& source, const LineValues& line)
+{
+    const QList<ProcArg> args = lineArgs(source, line);
+    callProcedureLogged(m_db, QLatin1String(source.writer), args, m_context.logStatements);
+}
+
+void Journal::addLine(ProcedureCalls& calls, const ReceiptSource& source, const LineValues& line,
+                      QList<QPair<QString, QList<ProcArg>>>* log)
+{
+    const QList<ProcArg> args = lineArgs(source, line);
+    calls.add(QLatin1String(source.writer), args);
+    if (log)
+        log->append({QLatin1String(source.writer), args});
+}
+
+void Journal::cancelReference(const QString& tranRefno)
+{
+    callProcedureLogged(m_db, QStringLiteral("sp_CancelUpdate"),
+                        {{QStringLiteral("Tranrefno"), tranRefno}, {QStringLiteral("Userid"), m_context.userId}},
+                        m_context.logStatements);
+    note(tranRefno);
 }
 
 void Journal::removeReference(const QString& tranRefno)

@@ -1,9 +1,10 @@
 #pragma once
-// The journal writer: the only C++ that inserts or changes AccTran rows. Each posting is a pair
-// (sp_InsertAccTran: the debit row, then the credit row) of one of the kinds below, whose
-// accounts, narration and date rule are listed once in Posting.cpp. The stored procedures that
-// write their own pairs (the collection procedures) are not routed through it; the fee
-// conversion's new school-fee lines write the same pairs set-based here (feeLineCtes).
+// The journal writer: the only C++ that inserts or changes AccTran rows, or calls a procedure
+// that does. Each posting is a pair (sp_InsertAccTran: the debit row, then the credit row) of
+// one of the kinds below, whose accounts, narration and date rule are listed once in
+// Posting.cpp, or a receipt line written by its kind's procedure (which posts its pair through
+// sp_InsertAccTran); the fee conversion's new school-fee lines write the same pairs set-based
+// here (feeLineCtes); a cancellation marks every row of a reference (sp_CancelUpdate).
 //
 // A save opens a Journal inside its transaction, posts, and calls checkBalanced() last:
 //
@@ -16,6 +17,7 @@
 // An unbalanced reference is a programming fault: DbError, and the caller's rollback undoes all.
 #include "core/Money.h"
 #include "db/Procedure.h"
+#include "school/ReceiptSources.h"
 #include "school/SessionContext.h"
 
 #include <QDate>
@@ -58,6 +60,8 @@ QList<ProcArg> journalArgs(const JournalPair& pair, const SessionContext& contex
 // The date rule of receipts and vouchers: within the working year ("Please Select Valid Year")
 // and not before the year's entry lock ("Please Select Valid Date").
 void checkEntryDate(QSqlDatabase db, const SessionContext& context, const QDate& date);
+// Its first half alone: the date lies in the working year, both ends included.
+void checkWorkingYear(const SessionContext& context, const QDate& date);
 
 // The next transaction reference (Tranrefno), the workstation tag in front with the statement
 // log on. A receipt save draws it with its numbers in one statement: referenceCounter() is the
@@ -81,8 +85,18 @@ public:
     // drawn in that statement is checked there (addBalanceCheck).
     void add(ProcedureCalls& calls, const JournalPair& pair, QList<QPair<QString, QList<ProcArg>>>* log = nullptr);
 
+    // A receipt line of a kind its procedure writes (LineWriter::Procedure): called now
+    // (postLine, logged with the context's flag), or added to a statement the caller sends
+    // (addLine; the caller logs it). Its reference is checked with the others.
+    void postLine(const ReceiptSource& source, const LineValues& line);
+    void addLine(ProcedureCalls& calls, const ReceiptSource& source, const LineValues& line,
+                 QList<QPair<QString, QList<ProcArg>>>* log = nullptr);
+
     // Removes every row of a reference (a voucher saved again under a new one).
     void removeReference(const QString& tranRefno);
+    // Cancels a reference: its journal rows and every receipt, stock and application row under
+    // it (sp_CancelUpdate, the context's user).
+    void cancelReference(const QString& tranRefno);
 
     // Fee conversion's journal, as CTEs ending the caller's statement (feeLineCtes(), after a
     // comma) over two CTEs it writes before them. fee_changes (i: 1, 2, ... in order; r, n,
@@ -127,6 +141,7 @@ private:
 
     void checkDate(const JournalPair& pair);
     void note(const QString& tranRefno);
+    QList<ProcArg> lineArgs(const ReceiptSource& source, const LineValues& line);
 };
 
 } // namespace vx::school

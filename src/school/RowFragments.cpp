@@ -12,16 +12,6 @@ QString column(QAnyStringView alias, const char* name)
 
 } // namespace
 
-QString liveRow(QAnyStringView alias)
-{
-    return QStringLiteral("coalesce(%1, '') <> 'Y'").arg(column(alias, "Cancel"));
-}
-
-QString cancelledRow(QAnyStringView alias)
-{
-    return QStringLiteral("coalesce(%1, '') = 'Y'").arg(column(alias, "Cancel"));
-}
-
 QString netDue(QAnyStringView alias, bool feesNullAsZero)
 {
     const QString fees = column(alias, "FeesAmount");

@@ -6,6 +6,7 @@
 #include "db/Rights.h"
 #include "db/Sql.h"
 #include "school/FeesFilter.h"
+#include "school/Posting.h"
 #include "school/ReceiptSources.h"
 #include "school/StockPending.h"
 #include "school/RowFragments.h"
@@ -260,7 +261,8 @@ void cancelEntry(CancelKind kind, const QString& tranRefNo)
                        {ref});
             giveBack = school::pendingTakenBy(gConn(), ref);
         }
-        callProcedure(QStringLiteral("sp_CancelUpdate"), {{QStringLiteral("@Tranrefno"), ref}, GetUserIdParam()});
+        school::Journal journal(gConn(), school::sessionContext());
+        journal.cancelReference(ref);
         if (rule == school::CancelRule::ProcedureAndRelieve) {
             // What the certificate did, undone once: its placement of the certificate's own year
             // active again; the student master's Active is not the certificate's to change.
@@ -271,6 +273,7 @@ void cancelEntry(CancelKind kind, const QString& tranRefNo)
             ExecuteSql(QStringLiteral("update StudentRelieve set Relieved = 'N' where Tranrefno = ?"), {ref});
         }
         school::givePendingBack(gConn(), giveBack, gNetSave);
+        journal.checkBalanced();
     });
 }
 

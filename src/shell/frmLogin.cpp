@@ -1,4 +1,5 @@
 #include "shell/frmLogin.h"
+#include "db/RowFragments.h"
 
 #include "ui/EventHandler.h"
 #include "ui/FormUtils.h"
@@ -64,7 +65,7 @@ QStringList loginUserNames()
 {
     QStringList names;
     QSqlQuery q = runQuery(QStringLiteral(
-        "select userName from UserMaster where Userid <> 999 and coalesce(Active,'') <> 'N' order by userid"));
+        "select userName from UserMaster where Userid <> 999 and ") + activeRow() + QStringLiteral(" order by userid"));
     while (nextRow(q))
         names << q.value(0).toString();
     return names;

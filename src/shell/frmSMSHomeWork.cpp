@@ -1,4 +1,5 @@
 #include "shell/frmSMSHomeWork.h"
+#include "db/RowFragments.h"
 #include "shell/AdminServices.h"
 #include "ui/Session.h"
 
@@ -295,7 +296,7 @@ bool frmSMSHomeWork::QryGen()
                    .arg(QLatin1String(column));
         values << level << combo->currentText();
     }
-    sql << QStringLiteral(" and coalesce(e.Active, '') <> 'N'")
+    sql << QStringLiteral(" and ") + activeRow("e") + QStringLiteral("")
         << QStringLiteral(" order by e.ClassID, e.SectionID, s.StudentName");
     const QString listSql = sql.join(QStringLiteral("\r\n"));
 

@@ -1,4 +1,5 @@
 #include "shell/frmUserMenuSetting.h"
+#include "db/RowFragments.h"
 #include "shell/AdminServices.h"
 #include "ui/Session.h"
 #include "db/Connection.h"
@@ -134,7 +135,7 @@ frmUserMenuSetting::frmUserMenuSetting(QWidget* parent)
     m_internal = false;
     TreRights->expandToDepth(0);
 
-    QSqlQuery q = runQuery(QStringLiteral("select Username from userMaster where coalesce(Active,'') <> 'N' "
+    QSqlQuery q = runQuery(QStringLiteral("select Username from userMaster where ") + activeRow() + QStringLiteral(" "
                                           "and userid <> 999 order by userid"));
     FillComboFromRecordset(cboUser, q, 0, -1);
     m_loaded = true;

@@ -1,5 +1,6 @@
 #include "staff/MonthlyPayroll.h"
 
+#include "staff/ColumnBounds.h"
 #include "staff/SalaryFormula.h"
 #include "staff/StaffMasters.h"
 #include "school/RowFragments.h"
@@ -96,7 +97,10 @@ PayrollMonth computeMonth(QSqlDatabase db, const PayrollRequest& request)
         slotOf.insert(SalaryFormula::nameKey(kDayNames[d]), d);
     for (int h = 0; h < headCount; ++h) {
         const QString key = SalaryFormula::nameKey(m.heads[h].name);
-        if (!slotOf.contains(key))
+        const auto it = slotOf.constFind(key);
+        if (it != slotOf.cend() && *it < kDaySlots)
+            throw DbError(QString::fromLatin1(kSalaryNameReserved).arg(kDayNames[*it]));
+        if (it == slotOf.cend())
             slotOf.insert(key, kDaySlots + h);
     }
     QList<BoundFormula> formulas;
@@ -143,7 +147,7 @@ PayrollMonth computeMonth(QSqlDatabase db, const PayrollRequest& request)
                            "left join StaffDesignation g on g.Designid = s.DesignID "
                            "where s.Staffid is not null and coalesce(s.Active, '') <> 'N' order by %1s.Staffid")
                 .arg(request.byDepartment ? QStringLiteral("d.DeptName nulls first, ") : QString(), school::cancelledRow("s")),
-            {request.monthId});
+            {request.monthId}, RowFetch::AllAtOnce);
         while (nextRow(q)) {
             PayrollStaff s;
             s.staffId = q.value(0).toLongLong();
@@ -179,22 +183,27 @@ PayrollMonth computeMonth(QSqlDatabase db, const PayrollRequest& request)
     // saved amounts of the month
     {
         QSqlQuery q = execQuery(db, QStringLiteral("select StaffID, Salaryid, coalesce(Amount, 0) from MonthStaffSalary "
-                                                   "where MonthDetailId = ?"), {request.monthId});
+                                                   "where MonthDetailId = ?"), {request.monthId}, RowFetch::AllAtOnce);
         while (nextRow(q))
             if (auto* c = cell(q.value(0).toLongLong(), q.value(1).toLongLong()))
                 *c = Money::fromVariant(q.value(2));
     }
     // standing amounts where the saved one is empty or 0 (everywhere in auto generation)
     {
-        QHash<QPair<qint64, qint64>, std::optional<Money>> standing;
-        QSqlQuery q = execQuery(db, QStringLiteral("select StaffID, Salaryid, Amount from StaffSalaryDetail"));
-        while (nextRow(q))
-            standing.insert({q.value(0).toLongLong(), q.value(1).toLongLong()}, optionalMoney(q.value(2)));
-        for (PayrollRow& r : m.rows)
+        QList<std::optional<Money>> standing(m.rows.size() * headCount); // by row, then head
+        QSqlQuery q = execQuery(db, QStringLiteral("select StaffID, Salaryid, Amount from StaffSalaryDetail"), {},
+                                RowFetch::AllAtOnce);
+        while (nextRow(q)) {
+            const auto r = rowOf.constFind(q.value(0).toLongLong());
+            const auto h = headOf.constFind(q.value(1).toLongLong());
+            if (r != rowOf.cend() && h != headOf.cend())
+                standing[*r * headCount + *h] = optionalMoney(q.value(2));
+        }
+        for (qsizetype r = 0; r < m.rows.size(); ++r)
             for (int h = 0; h < headCount; ++h) {
-                std::optional<Money>& a = r.amounts[h];
+                std::optional<Money>& a = m.rows[r].amounts[h];
                 if (request.autoGen || !a || a->isZero())
-                    a = standing.value({r.staffId, m.heads[h].id});
+                    a = standing[r * headCount + h];
             }
     }
     // formulas where still empty, heads in order
@@ -225,7 +234,7 @@ PayrollMonth computeMonth(QSqlDatabase db, const PayrollRequest& request)
     }
     // PF and ESI switched off by the member's attributes
     {
-        QSqlQuery q = execQuery(db, QStringLiteral("select StaffID, PF, ESI from SalaryAttributes"));
+        QSqlQuery q = execQuery(db, QStringLiteral("select StaffID, PF, ESI from SalaryAttributes"), {}, RowFetch::AllAtOnce);
         while (nextRow(q)) {
             const qint64 staffId = q.value(0).toLongLong();
             if (!q.value(1).isNull() && q.value(1).toInt() == 0)
@@ -240,7 +249,7 @@ PayrollMonth computeMonth(QSqlDatabase db, const PayrollRequest& request)
     {
         QSqlQuery q = execQuery(db, loanBalancesSql()
                                         + QStringLiteral("group by i.LoanDetailID order by i.StaffID, i.SalaryID, i.LoanDetailID"),
-                                {request.monthId});
+                                {request.monthId}, RowFetch::AllAtOnce);
         while (nextRow(q)) {
             PayrollLoan l;
             l.staffId = q.value(0).toLongLong();
@@ -269,9 +278,22 @@ PayrollMonth computeMonth(QSqlDatabase db, const PayrollRequest& request)
     return m;
 }
 
+void lockSalaryMonth(QSqlDatabase db, qint64 monthId)
+{
+    if (!queryValue(db, QStringLiteral("select 1 from MonthDetail where MonthDetailid = ? for update"), {monthId}).isValid())
+        throw DbError(QString::fromLatin1(kSelectMonth));
+}
+
 void countAttendanceDays(QSqlDatabase db, qint64 monthId, const QDate& from, const QDate& to)
 {
+    // a member's count is at most the days of the range
+    const qint64 days = queryValue(db, QStringLiteral("select count(*) from DateMaster where DayDate >= ? and DayDate < ?"),
+                                   {from, to.addDays(1)})
+                            .toLongLong();
+    if (!fitsAmountColumn(Money::fromCents(days * 100), kWorkingDayPrecision))
+        throw DbError(QString::fromLatin1(kInvalidWorkingDays));
     runInTransaction(db, [&] {
+        lockSalaryMonth(db, monthId);
         execQuery(db, QStringLiteral("delete from MonthSalaryAttributes where MonthDetailId = ?"), {monthId});
         execQuery(db,
                   QStringLiteral("insert into MonthSalaryAttributes (StaffID, MonthDetailId, WorkingDay) "

@@ -23,6 +23,9 @@ inline constexpr qint64 kEsiHead = 3;
 inline constexpr qint64 kLoanHead = 4;
 inline constexpr qint64 kAdvanceHead = 5;
 
+inline constexpr const char* kSelectMonth = "Please Select Salary Month";
+inline constexpr const char* kInvalidWorkingDays = "Invalid Working Days";
+
 struct SalaryHead {
     qint64 id = 0;
     QString name;
@@ -85,13 +88,22 @@ struct PayrollRequest {
 };
 
 // Throws DbError: a stored formula that does not parse or names what is not there stops the
-// computation ("<head>: <reason>"), as does a fault while evaluating ("<head>: <reason> (staff <id>)").
+// computation ("<head>: <reason>"), as does a fault while evaluating ("<head>: <reason> (staff <id>)")
+// and a head named as a day figure, which would hide it from formulas.
 PayrollMonth computeMonth(QSqlDatabase db, const PayrollRequest& request);
+
+// Working days are numeric(5,2).
+inline constexpr int kWorkingDayPrecision = 5;
 
 // Replaces the month's working days of every active member by the present days between from
 // and to: each calendar day counts 1 less its absence (a half marked present 0.5, else 1; the
-// largest of a day's rows). One transaction.
+// largest of a day's rows). One transaction, under the month's lock. A range of more days than
+// the column holds is refused (kInvalidWorkingDays).
 void countAttendanceDays(QSqlDatabase db, qint64 monthId, const QDate& from, const QDate& to);
+
+// Takes the month's row until the transaction ends: every writer of the month's salary rows,
+// recoveries and working days does, first. Refuses a month that is not there (kSelectMonth).
+void lockSalaryMonth(QSqlDatabase db, qint64 monthId);
 
 // The open balance of each of a member's loans of a head, issued less live recoveries of
 // months other than monthId, by LoanDetailid.

@@ -2,10 +2,11 @@
 // Salary head formulas: numbers, + - * /, leading signs, parentheses and [names], parsed into a
 // tree and evaluated over the values of the names. Never SQL.
 //
-// A whole-number literal is an integer and integer by integer truncates toward zero (1/2 is 0);
-// a decimal operand makes the step exact decimal (division to 18 places); an empty operand gives
-// empty, even as a divisor. Division by zero and overflow are errors. The head's value is the
-// result rounded once, half away from zero, to cents.
+// A whole-number literal up to 2147483647 is a 32-bit integer: integer by integer truncates
+// toward zero (1/2 is 0) and a result outside 32 bits is an error. Any other number is an exact
+// decimal of any size: a sum is exact, a product or quotient keeps 18 places. An empty operand
+// gives empty, even as a divisor. Division by zero is an error, and so is a result beyond
+// numeric(15,2) once rounded, half away from zero, to cents.
 #include "core/Money.h"
 
 #include <QList>
@@ -30,7 +31,7 @@ private:
     QString m_reason;
 };
 
-// One number of a step: an integer, or a decimal mantissa with its scale.
+// A literal: a 32-bit integer, or a decimal of at most 38 digits with its places.
 struct FormulaNumber {
     bool integer = true;
     __int128 mantissa = 0;
@@ -61,8 +62,8 @@ private:
         int name = -1;
         int left = -1;
         int right = -1;
+        int height = 1; // nodes on the longest path down, bounded so evaluation stays shallow
     };
-    std::optional<FormulaNumber> eval(int node, std::span<const std::optional<Money>> values) const;
 
     QList<Node> m_nodes;
     QList<QString> m_names;
@@ -70,6 +71,7 @@ private:
     int m_root = -1;
 
     friend class FormulaParser;
+    friend class FormulaEvaluator;
 };
 
 } // namespace vx::staff

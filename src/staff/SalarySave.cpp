@@ -1,5 +1,7 @@
 #include "staff/SalarySave.h"
 
+#include "staff/ColumnBounds.h"
+
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
@@ -16,6 +18,18 @@ void requireMonth(qint64 monthId)
 {
     if (monthId <= 0)
         throw DbError(QString::fromLatin1(kSelectMonth));
+}
+
+void checkAmount(const std::optional<Money>& amount)
+{
+    if (amount && !fitsAmountColumn(*amount))
+        throw DbError(QString::fromLatin1(kInvalidAmount));
+}
+
+void checkAmounts(const QList<HeadAmount>& amounts)
+{
+    for (const HeadAmount& a : amounts)
+        checkAmount(a.amount);
 }
 
 void writeAmount(ProcedureRows& rows, qint64 staffId, qint64 headId, qint64 monthId, const Money& amount)
@@ -99,7 +113,9 @@ void writeMonth(QSqlDatabase db, const school::SessionContext& context, const Pa
     for (const PayrollRow& row : month.rows) {
         members << row.staffId;
         recovered.append(QList<Recovery>());
-        for (const HeadAmount& a : memberAmounts(month, row.staffId)) {
+        const QList<HeadAmount> rowAmounts = memberAmounts(month, row.staffId);
+        checkAmounts(rowAmounts);
+        for (const HeadAmount& a : rowAmounts) {
             staff << row.staffId;
             heads << a.headId;
             amounts << a.amount.value_or(Money()).toVariant();
@@ -166,7 +182,11 @@ void saveMemberSalary(QSqlDatabase db, const school::SessionContext& context, co
     requireMonth(salary.monthId);
     if (salary.staffId <= 0)
         throw DbError(QString::fromLatin1(kSelectStaff));
-    runInTransaction(db, [&] { writeMemberSalary(db, context, salary); });
+    checkAmounts(salary.amounts);
+    runInTransaction(db, [&] {
+        lockSalaryMonth(db, salary.monthId);
+        writeMemberSalary(db, context, salary);
+    });
 }
 
 void saveWorkingDays(QSqlDatabase db, qint64 monthId, const QList<MemberDays>& days)
@@ -174,10 +194,13 @@ void saveWorkingDays(QSqlDatabase db, qint64 monthId, const QList<MemberDays>& d
     requireMonth(monthId);
     QVariantList staff, values;
     for (const MemberDays& d : days) {
+        if (d.days && !fitsAmountColumn(*d.days, kWorkingDayPrecision))
+            throw DbError(QString::fromLatin1(kInvalidWorkingDays));
         staff.append(d.staffId);
         values.append(d.days.value_or(Money()).toVariant());
     }
     runInTransaction(db, [&] {
+        lockSalaryMonth(db, monthId);
         execQuery(db, QStringLiteral("delete from MonthSalaryAttributes where MonthDetailId = ? "
                                      "and StaffID = any(?::int[])"),
                   {monthId, arrayText(staff)});
@@ -192,7 +215,9 @@ void saveHeadForAll(QSqlDatabase db, qint64 monthId, qint64 headId, const Money&
     requireMonth(monthId);
     if (headId <= 0)
         throw DbError(QString::fromLatin1(kSelectDetail));
+    checkAmount(amount);
     runInTransaction(db, [&] {
+        lockSalaryMonth(db, monthId);
         ProcedureRows rows(db, QStringLiteral("sp_InsertMonthStaffSalary"));
         for (qint64 staffId : staffIds)
             writeAmount(rows, staffId, headId, monthId, amount);
@@ -207,7 +232,9 @@ void saveSalaryCell(QSqlDatabase db, qint64 monthId, qint64 staffId, qint64 head
         throw DbError(QString::fromLatin1(kInvalidSalary));
     if (staffId <= 0)
         throw DbError(QString::fromLatin1(kSelectStaff));
+    checkAmount(amount);
     runInTransaction(db, [&] {
+        lockSalaryMonth(db, monthId);
         ProcedureRows rows(db, QStringLiteral("sp_InsertMonthStaffSalary"));
         writeAmount(rows, staffId, headId, monthId, amount);
         rows.send();
@@ -244,12 +271,15 @@ QList<AutoGenFailure> autoGenerate(QSqlDatabase db, const school::SessionContext
         return std::nullopt;
     };
     runInTransaction(db, [&] {
+        lockSalaryMonth(db, monthId);
         if (!underSavepoint([&] { writeMonth(db, context, month, monthId, tranDate); }))
             return;
         // some member is refused: member by member, each failure reported
         for (const PayrollRow& row : month.rows)
             if (const auto message = underSavepoint([&] {
-                    writeMemberSalary(db, context, {monthId, row.staffId, memberAmounts(month, row.staffId), tranDate});
+                    const QList<HeadAmount> amounts = memberAmounts(month, row.staffId);
+                    checkAmounts(amounts);
+                    writeMemberSalary(db, context, {monthId, row.staffId, amounts, tranDate});
                 }))
                 failures.append({row.staffId, *message});
     });
@@ -275,7 +305,10 @@ void saveStandingSalary(QSqlDatabase db, const school::SessionContext& context, 
 {
     if (salary.staffId <= 0)
         throw DbError(QString::fromLatin1(kSelectStaff));
+    checkAmounts(salary.amounts);
     runInTransaction(db, [&] {
+        // the member's row: two saves of one member never interleave their deletes and inserts
+        execQuery(db, QStringLiteral("select 1 from StaffDetail where Staffid = ? for update"), {salary.staffId});
         ProcedureRows rows(db, QStringLiteral("sp_InsertStaffSalaryDetail"));
         for (const HeadAmount& a : salary.amounts)
             rows.add({{QStringLiteral("Staffid"), salary.staffId},

@@ -15,10 +15,10 @@
 
 namespace vx::staff {
 
-inline constexpr const char* kSelectMonth = "Please Select Salary Month";
 inline constexpr const char* kSelectStaff = "Please Select StaffName";
 inline constexpr const char* kSelectDetail = "Please Select Detail";
 inline constexpr const char* kInvalidSalary = "Invalid Salary";
+inline constexpr const char* kInvalidAmount = "Invalid Amount";
 inline constexpr const char* kDeductionTooLarge = "Deduction is more than the Loan / Advance balance";
 
 struct HeadAmount {
@@ -32,6 +32,11 @@ struct MemberSalary {
     QList<HeadAmount> amounts; // every head, in grid order
     QDate tranDate;            // the recoveries' date
 };
+
+// Every write of a month's salary rows, recoveries and working days holds the month's row until
+// its commit, so two workstations' deletes and inserts never interleave; a month that is not
+// there is refused (kSelectMonth). Amounts beyond numeric(15,2) are refused (kInvalidAmount),
+// working days beyond numeric(5,2) too (kInvalidWorkingDays), before anything is written.
 
 // Writes every head's amount of the member and month, then replaces the member's recoveries of
 // the month: a LOAN or ADVANCE amount above 0 is split over the member's open loans of that
@@ -88,7 +93,8 @@ struct StandingSalary {
     SalaryFlags flags;
 };
 
-// The member's standing amounts and attributes in one transaction. Refusal: kSelectStaff.
+// The member's standing amounts and attributes in one transaction, under the member's row lock.
+// Refusals: kSelectStaff, an amount beyond numeric(15,2) (kInvalidAmount).
 void saveStandingSalary(QSqlDatabase db, const school::SessionContext& context, const StandingSalary& salary);
 
 } // namespace vx::staff

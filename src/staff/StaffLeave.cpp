@@ -62,12 +62,12 @@ qint64 saveLeave(QSqlDatabase db, const school::SessionContext& context, const L
 {
     if (input.staffId <= 0)
         throw DbError(QString::fromLatin1(kSelectStaff));
-    QString days = QStringLiteral("0");
+    Money days;
     if (!input.days.trimmed().isEmpty()) {
-        const auto n = parseTypedNumber(input.days);
-        if (!n || n->negative)
+        const auto n = parseTypedMoney(input.days);
+        if (!n)
             throw DbError(QStringLiteral("Invalid No of Days"));
-        days = n->text();
+        days = *n;
     }
     qint64 applyNo = 0;
     runInTransaction(db, [&] {
@@ -75,7 +75,7 @@ qint64 saveLeave(QSqlDatabase db, const school::SessionContext& context, const L
                              QStringLiteral("insert into LeaveApproval (StaffID, ApplyDate, Reason, FromDate, ToDate, "
                                             "NoOfDays, Status, StudyYearid) values (?, ?, ?, ?, ?, ?::numeric, ?, ?) "
                                             "returning ApplyNo"),
-                             {input.staffId, input.applyDate, input.reason, input.from, input.to, days, input.status,
+                             {input.staffId, input.applyDate, input.reason, input.from, input.to, days.toVariant(), input.status,
                               context.studyYearId})
                       .toLongLong();
     });

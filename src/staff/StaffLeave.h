@@ -38,8 +38,9 @@ struct LeaveInput {
     QString status = QStringLiteral("P");
 };
 
-// Adds an application and returns its number. Refusals: "Please Select StaffName", "Invalid Days"
-// for a number of days that is not a plain number.
+// Adds an application and returns its number. Refusals: "Please Select StaffName", "Invalid No of
+// Days" for a number of days that is not a plain number its column holds (two decimals, 13 whole
+// digits).
 qint64 saveLeave(QSqlDatabase db, const school::SessionContext& context, const LeaveInput& input);
 
 // Sets the status ("L", "P" or "C") of one application.

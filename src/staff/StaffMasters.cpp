@@ -1,5 +1,6 @@
 #include "staff/StaffMasters.h"
 
+#include "staff/ColumnBounds.h"
 #include "staff/SalaryFormula.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
@@ -35,7 +36,17 @@ constexpr int kHeadFormulaLength = 300;
 constexpr int kPfFormulaLength = 100;
 constexpr int kMonthNameLength = 20;
 
+constexpr int kPfPrecision = 10;
+
 } // namespace
+
+QString reservedHeadName(const QString& name)
+{
+    for (const QString& reserved : kReservedHeadNames)
+        if (name.trimmed().compare(reserved, Qt::CaseInsensitive) == 0)
+            return reserved;
+    return QString();
+}
 
 qint64 saveListEntry(QSqlDatabase db, const school::SessionContext& context, StaffList list,
                      const ListEntryInput& entry)
@@ -97,7 +108,11 @@ qint64 saveSalaryHead(QSqlDatabase db, const SalaryHeadInput& head)
         throw DbError(QStringLiteral("Enter Salary Name"));
     if (name.contains(QLatin1Char(']')))
         throw DbError(QString::fromLatin1(kSalaryNameBracket));
+    if (const QString reserved = reservedHeadName(name); !reserved.isEmpty())
+        throw DbError(QString::fromLatin1(kSalaryNameReserved).arg(reserved));
     checkTextLengths({{QStringLiteral("Salary Name"), name, kHeadNameLength}});
+    if (!fitsIntColumn(head.displayOrder))
+        throw DbError(QStringLiteral("Invalid Display Order"));
     const QString caption = QString::fromLatin1(kFormulaCaption);
     qint64 id = head.editId;
     runInTransaction(db, [&] {
@@ -133,6 +148,10 @@ qint64 saveSalaryMonth(QSqlDatabase db, const SalaryMonthInput& month)
     if (month.name.trimmed().isEmpty())
         throw DbError(QStringLiteral("Enter Month Detail Name"));
     checkTextLengths({{QStringLiteral("Month Detail Name"), month.name, kMonthNameLength}});
+    if (!fitsIntColumn(month.workingDays))
+        throw DbError(QStringLiteral("Invalid No of Working Days"));
+    if (!fitsIntColumn(month.leaveAllowed))
+        throw DbError(QStringLiteral("Invalid Leave Allowed"));
     qint64 id = 0;
     runInTransaction(db, [&] {
         id = nextId(db, QStringLiteral("MonthDetail"), QStringLiteral("MonthDetailid"));
@@ -151,10 +170,8 @@ std::optional<PfSettings> loadPfSettings(QSqlDatabase db)
     if (!nextRow(q))
         return std::nullopt;
     PfSettings s;
-    Money* fields[] = {&s.empPF, &s.comPF, &s.epf, &s.pfCutOff, &s.empESI, &s.comESI, &s.esiCutOff,
-                       &s.accNo02, &s.accNo21, &s.accNo22};
     for (int i = 0; i < 10; ++i)
-        *fields[i] = Money::fromVariant(q.value(i));
+        s.*kPfFields[i].field = Money::fromVariant(q.value(i));
     s.pfFormula = q.value(10).toString();
     s.esiFormula = q.value(11).toString();
     return s;
@@ -162,6 +179,9 @@ std::optional<PfSettings> loadPfSettings(QSqlDatabase db)
 
 void savePfSettings(QSqlDatabase db, const PfSettings& s)
 {
+    for (const PfField& f : kPfFields)
+        if (!fitsAmountColumn(s.*f.field, kPfPrecision))
+            throw DbError(QStringLiteral("Invalid ") + QString::fromLatin1(f.caption));
     runInTransaction(db, [&] {
         checkFormula(db, QStringLiteral("PF Formula"), s.pfFormula, kPfFormulaLength);
         checkFormula(db, QStringLiteral("ESI Formula"), s.esiFormula, kPfFormulaLength);

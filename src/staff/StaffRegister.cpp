@@ -1,4 +1,5 @@
 #include "staff/StaffRegister.h"
+#include "staff/ColumnBounds.h"
 
 #include "db/AccessSettings.h"
 #include "db/Procedure.h"
@@ -28,13 +29,6 @@ QString firstChar(const QString& value)
     return text(value.trimmed().left(1));
 }
 
-// numeric(15,2): at most 13 whole digits
-bool fitsColumn(const Money& amount)
-{
-    constexpr qint64 limit = 1'000'000'000'000'000; // 10^13 in cents
-    return amount.cents() < limit && amount.cents() > -limit;
-}
-
 // The texts the save stores, against their columns: what the window's boxes hold.
 void checkMember(const StaffMemberInput& m)
 {
@@ -62,13 +56,13 @@ void checkMember(const StaffMemberInput& m)
                       {QStringLiteral("Experience"), m.lastExp, 50},
                       {QStringLiteral("Major"), m.majorSub, 50},
                       {QStringLiteral("Ancillary"), m.ancillary, 50}});
-    if (!fitsColumn(m.salary))
+    if (!fitsAmountColumn(m.salary))
         throw DbError(QStringLiteral("Invalid Salary"));
     for (const StaffQualification& q : m.qualifications) {
         if (q.qualification.trimmed().isEmpty())
             continue;
         checkTextLengths({{QStringLiteral("Qualification"), q.qualification, 20}, {QStringLiteral("Studied"), q.studied, 50}});
-        if (!fitsColumn(q.percentage))
+        if (!fitsAmountColumn(q.percentage))
             throw DbError(QStringLiteral("Invalid Percentage"));
     }
 }

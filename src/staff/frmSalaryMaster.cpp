@@ -10,6 +10,7 @@
 #include "ui/Grid.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -20,17 +21,17 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace vx::staff {
 
 namespace {
 
-const char* const kPfFields[][2] = {
-    {"txtEmpPF", "Employee PF"}, {"txtComPF", "Company PF"},     {"txtEPF", "EPF"},
-    {"txtPFCutOff", "PF Cut Off"}, {"txtEmpESI", "Employee ESI"}, {"txtComESI", "Company ESI"},
-    {"txtESICutOff", "ESI Cut Off"}, {"txtAccNo02", "Acc.No.02"}, {"txtAccNo21", "Acc.No. 21"},
-    {"txtAccNo22", "Acc.No.22"}};
+// The boxes of the settings' ten numbers, in the order of kPfFields.
+const char* const kPfBoxes[] = {"txtEmpPF",     "txtComPF",    "txtEPF",       "txtPFCutOff", "txtEmpESI",
+                                "txtComESI",    "txtESICutOff", "txtAccNo02",  "txtAccNo21",  "txtAccNo22"};
 
 // A stored number box: empty is 0, otherwise a plain number.
 Money typedNumber(const QLineEdit* box, const QString& caption)
@@ -56,6 +57,9 @@ frmSalaryMaster::frmSalaryMaster(QWidget* parent)
     : TabbedMasterWindow(parent, "frmSalaryMaster", "Salary Detail Master", "SSTSalaryMaster")
 {
     SSTSalaryMaster = tabStrip();
+    // every caption whole: the strip asks for their width instead of eliding or scrolling
+    SSTSalaryMaster->tabBar()->setElideMode(Qt::ElideNone);
+    SSTSalaryMaster->tabBar()->setUsesScrollButtons(false);
 
     auto* heads = new QWidget(SSTSalaryMaster);
     auto* headForm = new QFormLayout(heads);
@@ -97,9 +101,9 @@ frmSalaryMaster::frmSalaryMaster(QWidget* parent)
     auto* pf = new QWidget(SSTSalaryMaster);
     auto* pfGrid = new QGridLayout(pf);
     for (int i = 0; i < 10; ++i) {
-        QLineEdit* box = makeEdit(pf, kPfFields[i][0]);
+        QLineEdit* box = makeEdit(pf, kPfBoxes[i]);
         pfBoxes.append(box);
-        pfGrid->addWidget(new QLabel(QString::fromLatin1(kPfFields[i][1]), pf), i / 2, (i % 2) * 2);
+        pfGrid->addWidget(new QLabel(QString::fromLatin1(kPfFields[i].caption), pf), i / 2, (i % 2) * 2);
         pfGrid->addWidget(box, i / 2, (i % 2) * 2 + 1);
     }
     txtPFCalc = makeEdit(pf, "txtPFCalc");
@@ -128,7 +132,7 @@ frmSalaryMaster::frmSalaryMaster(QWidget* parent)
     for (int i = 0; i < 10; ++i) {
         QPushButton* b = makeButton(fraCalc, "cmdNum", QString::number(i).toLatin1().constData());
         b->setObjectName(QStringLiteral("cmdNum%1").arg(i));
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);
         cmdNum.append(b);
         calc->addWidget(b, i / 5, i % 5);
         connect(b, &QPushButton::clicked, this, [this, i] { append(QString::number(i)); });
@@ -137,13 +141,13 @@ frmSalaryMaster::frmSalaryMaster(QWidget* parent)
     for (int i = 0; i < 6; ++i) {
         QPushButton* b = makeButton(fraCalc, "cmdOption", ops[i]);
         b->setObjectName(QStringLiteral("cmdOption%1").arg(i));
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);
         cmdOption.append(b);
         calc->addWidget(b, 2 + i / 3, i % 3);
         connect(b, &QPushButton::clicked, this, [this, i, ops] { append(QString::fromLatin1(ops[i])); });
     }
     cmdBack = makeButton(fraCalc, "cmdBack", "Back");
-    cmdBack->setFocusPolicy(Qt::NoFocus);
+    cmdBack->setFocusPolicy(Qt::TabFocus);
     calc->addWidget(cmdBack, 3, 3, 1, 2);
     connect(cmdBack, &QPushButton::clicked, this, [this] {
         if (m_target && !m_target->text().isEmpty())
@@ -151,7 +155,9 @@ frmSalaryMaster::frmSalaryMaster(QWidget* parent)
     });
     lstPerk = named(new QListWidget(fraCalc), "lstPerk");
     lstPerk->setFocusPolicy(Qt::NoFocus);
-    lstPerk->setMinimumWidth(160); // names such as "TotalWorkingDays" in full
+    // a head's name of 30 capitals in full, beside the vertical scroll bar
+    lstPerk->setMinimumWidth(lstPerk->fontMetrics().horizontalAdvance(QStringLiteral("X").repeated(30))
+                             + lstPerk->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * lstPerk->frameWidth());
     calc->addWidget(lstPerk, 0, 5, 4, 1);
     connect(lstPerk, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { append(QLatin1Char('[') + item->text() + QLatin1Char(']')); });
@@ -177,6 +183,13 @@ frmSalaryMaster::frmSalaryMaster(QWidget* parent)
     for (QLineEdit* box : {txtCalcFormula, txtPFCalc, txtESICalc})
         box->installEventFilter(this);
     finishTabbedLoad({txtDisplayOrder, txtLeave, pfBoxes[9]}, {1000, 700});
+    // a click on the calculator leaves the focus in the formula box; Tab reaches its keys
+    // after the commands
+    QWidget* previous = cmdExit;
+    for (QPushButton* b : cmdNum + cmdOption + QList<QPushButton*>{cmdBack}) {
+        setTabOrder(previous, b);
+        previous = b;
+    }
     m_target = nullptr;
 }
 
@@ -223,10 +236,8 @@ void frmSalaryMaster::loadPfSettings()
     const auto s = staff::loadPfSettings(gConn());
     if (!s)
         return;
-    const Money values[] = {s->empPF, s->comPF, s->epf, s->pfCutOff, s->empESI,
-                            s->comESI, s->esiCutOff, s->accNo02, s->accNo21, s->accNo22};
     for (int i = 0; i < 10; ++i)
-        pfBoxes[i]->setText(moneyText(values[i]));
+        pfBoxes[i]->setText(moneyText((*s).*kPfFields[i].field));
     txtPFCalc->setText(s->pfFormula);
     txtESICalc->setText(s->esiFormula);
 }
@@ -267,13 +278,31 @@ TabList frmSalaryMaster::tabList(int tab) const
                                "EmpESI as \"EmpESI\", ComESI as \"ComESI\", ESICutOff as \"ESICutOff\", "
                                "AccNo02 as \"AccNo02\", AccNo21 as \"AccNo21\", AccNo22 as \"AccNo22\", "
                                "PFCalc as \"PFCalc\", ESICalc as \"ESICalc\" from PFDetail"),
-                {}, 350, 7000};
+                {}, 350, 0}; // fillTabList sizes it
     default:
         return {QStringLiteral("select Salaryid as \"#key\", Salaryid as \"Salaryid\", Salaryname as \"Salaryname\", "
                                "SalaryType as \"SalaryType\", DisplayOrder as \"DisplayOrder\", "
                                "ManualEntry as \"ManualEntry\", CalcFormula as \"CalcFormula\" "
                                "from SalaryMaster order by DisplayOrder nulls first, Salaryid"),
                 {}, 350, 7000};
+    }
+}
+
+void frmSalaryMaster::fillTabList(int tab)
+{
+    TabbedMasterWindow::fillTabList(tab);
+    if (tab != TabPf)
+        return;
+    // Each number as wide as its caption or value, the two formulas (the last columns) at most
+    // kFormulaWidth: squeezed beside whole formulas the numbers could not be read.
+    constexpr int kTwipsPerChar = 130;
+    constexpr int kFormulaWidth = 2500;
+    for (int c = 0; c < msfView->cols(); ++c) {
+        qsizetype chars = 0;
+        for (int r = 0; r < msfView->rows(); ++r)
+            chars = std::max(chars, msfView->textMatrix(r, c).size());
+        const int width = int(chars + 2) * kTwipsPerChar;
+        msfView->setColWidth(c, c >= msfView->cols() - 2 ? std::min(width, kFormulaWidth) : width);
     }
 }
 
@@ -313,10 +342,8 @@ void frmSalaryMaster::saveTab(int tab)
         break;
     default: {
         PfSettings s;
-        Money* fields[] = {&s.empPF, &s.comPF, &s.epf, &s.pfCutOff, &s.empESI,
-                           &s.comESI, &s.esiCutOff, &s.accNo02, &s.accNo21, &s.accNo22};
         for (int i = 0; i < 10; ++i)
-            *fields[i] = typedNumber(pfBoxes[i], QString::fromLatin1(kPfFields[i][1]));
+            s.*kPfFields[i].field = typedNumber(pfBoxes[i], QString::fromLatin1(kPfFields[i].caption));
         s.pfFormula = txtPFCalc->text();
         s.esiFormula = txtESICalc->text();
         savePfSettings(gConn(), s);

@@ -57,6 +57,7 @@ protected:
     QWidget* tabField(int tab) const override;
     QWidget* fieldAfterSave(int tab) const override { return tabField(tab); }
     TabList tabList(int tab) const override;
+    void fillTabList(int tab) override;
     // The PF/ESI tab shows the stored settings; the heads tab aims the calculator at its formula.
     void tabChosen(int tab) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

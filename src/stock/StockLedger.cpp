@@ -36,12 +36,27 @@ QMap<qint64, qint64> stockBalances(QSqlDatabase db, const QList<qint64>& itemIds
     return out;
 }
 
-void lockItems(QSqlDatabase db, QList<qint64> itemIds)
+QString balanceOf(const QString& itemColumn)
 {
-    std::sort(itemIds.begin(), itemIds.end());
-    itemIds.erase(std::unique(itemIds.begin(), itemIds.end()), itemIds.end());
-    for (qint64 id : itemIds)
-        execQuery(db, QStringLiteral("select 1 from ItemMaster where Itemid = ? for update"), {id});
+    return QStringLiteral("(select coalesce(sum(") + kSigned + QStringLiteral("), 0) from Stock s where s.itemid = ")
+           + itemColumn + QStringLiteral(" and ") + school::liveRow("s") + QLatin1Char(')');
+}
+
+QString lockItemsSql()
+{
+    // the rows are locked as the sort hands them out: ascending id on every workstation
+    return QStringLiteral("select Itemid from ItemMaster where Itemid = any (cast(? as int[])) order by Itemid for update");
+}
+
+int lockItems(QSqlDatabase db, const QList<qint64>& itemIds)
+{
+    if (itemIds.isEmpty())
+        return 0;
+    QSqlQuery q = execQuery(db, lockItemsSql(), {idArray(itemIds)});
+    int found = 0;
+    while (nextRow(q))
+        ++found;
+    return found;
 }
 
 BoundSql stockPeriodSql(const QDate& from, const QDate& to)

@@ -45,7 +45,7 @@ QString promotionSql(const QString& moves)
         refusal += QStringLiteral(" when e.w%1 and e.e%1 is null then %1").arg(level);
     }
     const QString inactive = QStringLiteral("exists (select 1 from StudentEduDet as x where x.StudentNo = m.s "
-                                            "and x.Studyyearid = ? and x.Active = 'N')");
+                                            "and x.Studyyearid = ? and ") + inactiveRow("x") + QStringLiteral(")");
     return QStringLiteral("with m (s, y, sem, dep, cls, sec, plan, concess, toclass, tosection, n) as (") + moves
          // a student number is held by one register row
          + QStringLiteral("), k as (select distinct on (m.s) m.*, d.StRefNo as ref, d.StudentName as name from m "
@@ -136,12 +136,12 @@ std::optional<int> existingYear(std::optional<int> studyYearId)
 BoundSql promotionListSql(int studyYearId, const QString& className, const QString& sectionName)
 {
     BoundSql b;
-    b.sql = QStringLiteral("select e.StudentNo as \"#key\", sd.StudentName as \"#Name\", 0 as \"SNo\", %1 as \"Class\", "
+    b.sql = (QStringLiteral("select e.StudentNo as \"#key\", sd.StudentName as \"#Name\", 0 as \"SNo\", %1 as \"Class\", "
                            "%2 as \"Section\", e.StudentNo as \"StudentNo\", sd.StudentName as \"StudentName\", "
                            "(select FeesPlanName from FeesPlan where FeesPlanId = e.FeesPlanID limit 1) as \"FeesPlan\", "
                            "(select concessName from concessMaster where concessid = e.Concessid limit 1) as \"ConcessName\", "
                            "'' as \"Transfer\" from StudentEduDet as e join StudentDetail as sd on sd.StudentNo = e.StudentNo "
-                           "where e.Studyyearid = ? and coalesce(e.Active, '') <> 'N'")
+                           "where e.Studyyearid = ? and ") + activeRow("e") + QStringLiteral(""))
                 .arg(levelNameByIdSql(QStringLiteral("e.ClassID")), levelNameByIdSql(QStringLiteral("e.SectionID")));
     b.values << studyYearId;
     b.sql += levelFilterSql(QStringLiteral("e"), {{LevelClass, className.trimmed()}, {LevelSection, sectionName.trimmed()}},
@@ -168,7 +168,7 @@ PromotionResult promoteSelected(const SelectedPromotion& p, int userId, bool log
                         + QStringLiteral(", nullif(?, '')::text, nullif(?, '')::text, m.ord "
                                          "from unnest(?::bigint[]) with ordinality as m(no, ord) "
                                          "join StudentEduDet as e on e.StudentNo = m.no and e.Studyyearid = ? "
-                                         "and coalesce(e.Active, '') <> 'N' "
+                                         "and ") + activeRow("e") + QStringLiteral(" "
                                          "order by m.ord, e.StRefNo desc");
     PromotionResult result;
     runInTransaction(gConn(), [&] {
@@ -198,7 +198,7 @@ PromotionResult promoteAllClasses(std::optional<int> fromYearId, std::optional<i
                                          "cross join lateral (select StGroupDetid from StGroupDet where StGroupid = 4 "
                                          "and rtrim(StGroupDetName)::citext = rtrim(p.fromclass)::citext "
                                          "order by StGroupDetid limit 1) as f "
-                                         "join StudentEduDet as e on e.Studyyearid = ? and coalesce(e.Active, '') <> 'N' "
+                                         "join StudentEduDet as e on e.Studyyearid = ? and ") + activeRow("e") + QStringLiteral(" "
                                          "and e.ClassID = f.StGroupDetid");
     PromotionResult result;
     runInTransaction(gConn(), [&] {
@@ -224,7 +224,7 @@ int copyBusEnrolments(std::optional<int> fromYearId, std::optional<int> toYearId
             "      where c.Studyyearid = ? and ") + school::liveRow("c") + QStringLiteral(" "
             "      order by c.StudentNo, c.DateofJoin desc nulls last, c.LastUpdate desc nulls last) as b "
             "where exists (select 1 from StudentEduDet as e where e.StudentNo = b.StudentNo and e.Studyyearid = ? "
-            "              and coalesce(e.Active, '') <> 'N') "
+            "              and ") + activeRow("e") + QStringLiteral(") "
             "and not exists (select 1 from BusComer as t where t.StudentNo = b.StudentNo and t.Studyyearid = ? "
             "                and ") + school::liveRow("t") + QStringLiteral(")");
         const QVariantList values{*to, *to, *from, *from, *to};

@@ -1,4 +1,5 @@
 #include "studentmaint/QuickUpdateService.h"
+#include "db/RowFragments.h"
 
 #include "studentmaint/PromotionService.h"
 #include "students/PlacementService.h"
@@ -50,8 +51,8 @@ BoundSql quickUpdateListSql(const QuickUpdateColumn& column, const QString& clas
     } else {
         b.sql += stored;
     }
-    b.sql += QStringLiteral(" as \"%1\" from StudentDetail as sd join StudentEduDet as e on e.StudentNo = sd.StudentNo "
-                            "where e.Studyyearid = ? and coalesce(e.Active, '') <> 'N'")
+    b.sql += (QStringLiteral(" as \"%1\" from StudentDetail as sd join StudentEduDet as e on e.StudentNo = sd.StudentNo "
+                            "where e.Studyyearid = ? and ") + activeRow("e") + QStringLiteral(""))
                  .arg(QLatin1String(column.name));
     b.values << studyYearId;
     b.sql += levelFilterSql(QStringLiteral("e"), {{LevelClass, className.trimmed()}, {LevelSection, sectionName.trimmed()}},

@@ -1,4 +1,5 @@
 #include "studentreports/AllStudentDetail.h"
+#include "db/RowFragments.h"
 
 namespace vx::studentreports {
 
@@ -63,7 +64,7 @@ BoundSql allStudentRows(const QString& levelSql, const QVariantList& levelValues
         "from StudentDetail as s "
         "join StudentEduDet as e on e.StudentNo = s.StudentNo "
         "where 1 = 1")
-        + levelSql + QStringLiteral(" and coalesce(e.Active, '') <> 'N' and e.Studyyearid = ?");
+        + levelSql + QStringLiteral(" and ") + activeRow("e") + QStringLiteral(" and e.Studyyearid = ?");
     if (birthdays) {
         sql += QStringLiteral(
             " and extract(day from s.DateofBirth) between extract(day from cast(? as date)) "

@@ -49,7 +49,7 @@ BoundSql bioDataRows(qint64 studentNo, const school::SessionContext& ctx, const 
         " (14, 'Date Of Birth:', to_char(s.DateofBirth, 'DD/MM/YYYY'), 'GS No:', s.GSNo),"
         " (15, 'Caste:', s.Caste, 'Community:', s.Community),"
         " (16, 'Religion:', s.Religion, 'Nationality:', s.Nationality)"
-        ") as p(n, d1, d2, d3, d4) where s.StudentNo = ? and coalesce(s.Active, '') <> 'N'");
+        ") as p(n, d1, d2, d3, d4) where s.StudentNo = ? and ") + activeRow("s") + QStringLiteral("");
     v << studentNo;
 
     parts << sheetHeading(3, "Education Detail");
@@ -61,12 +61,12 @@ BoundSql bioDataRows(qint64 studentNo, const school::SessionContext& ctx, const 
         "cross join lateral (values (1, text 'Year:', e.Yearid), (2, 'Semester:', e.SemesterID), "
         "  (3, 'Department:', e.DepartmentID), (4, ?, e.ClassID), (5, ?, e.SectionID)) as l(k, caption, id) "
         "where e.StudentNo = ? and exists (select 1 from StGroup where StGroupId = l.k and Active = 'Y') "
-        "  and (l.k = 1 or (e.Studyyearid = ? and (l.k = 2 or coalesce(e.Active, '') <> 'N')))");
+        "  and (l.k = 1 or (e.Studyyearid = ? and (l.k = 2 or ") + activeRow("e") + QStringLiteral(")))");
     v << captions.className << captions.sectionName << studentNo << year;
     parts << QStringLiteral(
         "select 4, 600000 + coalesce(e.Studyyearid, 0), 2, text 'Roll No:', cast(e.RollNo as text), null, null "
         "from StudentEduDet as e join StudentDetail as sd on sd.StudentNo = e.StudentNo "
-        "where e.StudentNo = ? and e.Studyyearid = ? and coalesce(e.Active, '') <> 'N'");
+        "where e.StudentNo = ? and e.Studyyearid = ? and ") + activeRow("e") + QStringLiteral("");
     v << studentNo << year;
 
     // school-fee dues of the year (live rows), their total, collections and pending
@@ -144,7 +144,7 @@ BoundSql bioDataRows(qint64 studentNo, const school::SessionContext& ctx, const 
     v << studentNo << year;
     // each period once (of two enrolments covering it the latest join), half for a single
     // trip, the halves summed and rounded once
-    parts << QStringLiteral(
+    parts << (QStringLiteral(
         "select 16, 0, 6, 'Fees : ' || %1, 'Fees Paid  : ' || %2, text 'Fees Balance : ', %3 "
         "from (select coalesce(sum(o.fare), 0) as fees from ("
         "    select distinct on (b.BusFeesid) case when upper(coalesce(c.SingleTrip, '')) = 'Y' "
@@ -152,7 +152,7 @@ BoundSql bioDataRows(qint64 studentNo, const school::SessionContext& ctx, const 
         "    from BusComer as c join BusFeesPeriod as b on b.Busid = c.Busid and b.Areaid = c.Areaid "
         "      and b.Studyyearid = c.Studyyearid "
         "    join StudentEduDet as e on e.StudentNo = c.StudentNo and e.Studyyearid = c.Studyyearid "
-        "      and coalesce(e.Active, '') <> 'N' "
+        "      and ") + activeRow("e") + QStringLiteral(" "
         "    where c.StudentNo = ? and c.Studyyearid = ? and %4 "
         "      and cast(c.DateofJoin as date) <= cast(b.EntryDate as date) "
         "      and (c.CancelDate is null or cast(c.CancelDate as date) > cast(b.EntryDate as date)) "
@@ -160,7 +160,7 @@ BoundSql bioDataRows(qint64 studentNo, const school::SessionContext& ctx, const 
         "cross join (select coalesce(sum(p.FeesAmount), 0) as paid from BusFeesCollection as p "
         "    where p.StudentNo = ? and %5 and p.BusFeesid in (select b.BusFeesid from BusComer as c "
         "      join BusFeesPeriod as b on b.Busid = c.Busid and b.Areaid = c.Areaid and b.Studyyearid = c.Studyyearid "
-        "      where c.StudentNo = ? and c.Studyyearid = ? and %4)) as q")
+        "      where c.StudentNo = ? and c.Studyyearid = ? and %4)) as q"))
         .arg(sheetMoney(QStringLiteral("round(f.fees, 2)")), sheetMoney(QStringLiteral("q.paid")),
              sheetMoney(QStringLiteral("round(f.fees, 2) - q.paid")), school::liveRow(u"c"), school::liveRow(u"p"));
     v << studentNo << year << studentNo << studentNo << year;
@@ -178,13 +178,13 @@ BoundSql bioDataRows(qint64 studentNo, const school::SessionContext& ctx, const 
         "  select distinct em.Examid, 0 as SubRefid, cast(em.ExamName as text) as name, null::text as mark "
         "  from ExamMarkEntry as eme join ExamSubjectDet as esd on esd.ExamSubID = eme.ExamSubid "
         "  join ExamMaster as em on em.Examid = esd.ExamId "
-        "  join StudentDetail as sd on sd.StudentNo = eme.StudentNo and coalesce(sd.Active, '') <> 'N' "
+        "  join StudentDetail as sd on sd.StudentNo = eme.StudentNo and ") + activeRow("sd") + QStringLiteral(" "
         "  where eme.StudentNo = ? "
         "  union all "
         "  select em.Examid, sm.SubRefID, cast(sm.subjectName as text), cast(eme.Mark as text) "
         "  from ExamMarkEntry as eme join ExamSubjectDet as esd on esd.ExamSubID = eme.ExamSubid "
         "  join subjectMaster as sm on sm.SubRefID = esd.SubRefid join ExamMaster as em on em.Examid = esd.ExamId "
-        "  join StudentDetail as sd on sd.StudentNo = eme.StudentNo and coalesce(sd.Active, '') <> 'N' "
+        "  join StudentDetail as sd on sd.StudentNo = eme.StudentNo and ") + activeRow("sd") + QStringLiteral(" "
         "  where eme.StudentNo = ?) as x");
     v << studentNo << studentNo;
 

@@ -20,8 +20,8 @@ Placement placement(const school::SessionContext& ctx, const LedgerChoice& choic
     Placement p;
     p.sql = QStringLiteral(
         " join StudentEduDet as e on e.StudentNo = x.StudentNo"
-        " join StudentDetail as sd on sd.StudentNo = e.StudentNo and coalesce(sd.Active, '') <> 'N'"
-        "   and coalesce(e.Active, '') <> 'N'"
+        " join StudentDetail as sd on sd.StudentNo = e.StudentNo and ") + activeRow("sd") + QStringLiteral(""
+        "   and ") + activeRow("e") + QStringLiteral(""
         " where e.Studyyearid = ?");
     p.values << ctx.studyYearId;
     p.sql += levelFilterSql(QStringLiteral("e"), choice.levels, p.values);
@@ -152,7 +152,7 @@ QList<PlacedStudent> placedStudents(const school::SessionContext& ctx, const Lev
     const QString levelSql = levelFilterSql(QStringLiteral("e"), levels, v);
     QSqlQuery q = runQuery(QStringLiteral("select e.StudentNo, e.StudentName from StudentEduDet as e "
                                           "join StudentDetail as sd on sd.StudentNo = e.StudentNo "
-                                          "where coalesce(e.Active, '') <> 'N' and e.Studyyearid = ?")
+                                          "where ") + activeRow("e") + QStringLiteral(" and e.Studyyearid = ?")
                                + levelSql + QStringLiteral(" order by e.StudentName, e.StudentNo"),
                            v);
     QList<PlacedStudent> out;

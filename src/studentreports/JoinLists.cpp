@@ -86,11 +86,11 @@ BoundSql joinListRows(const JoinListChoice& choice, int studyYearId, const QStri
     sql += levelSql + QStringLiteral(" and e.Studyyearid = ?");
     v << studyYearId;
     if (choice.kind == JoinListKind::NewJoin) {
-        sql += QStringLiteral(" and coalesce(e.Active, '') <> 'N' and cast(s.DateOfJoin as date) between ? and ?");
+        sql += QStringLiteral(" and ") + activeRow("e") + QStringLiteral(" and cast(s.DateOfJoin as date) between ? and ?");
         v << choice.from << choice.to;
     } else if (choice.kind == JoinListKind::Relieve) {
-        sql += QStringLiteral(
-            " and upper(coalesce(e.Active, '')) = 'N' and exists (select 1 from StudentRelieve as x"
+        sql += QStringLiteral(" and ") + inactiveRow("e") + QStringLiteral(
+            " and exists (select 1 from StudentRelieve as x"
             "   where x.StudentNo = s.StudentNo and x.Studyyearid = e.Studyyearid and upper(x.Relieved) = 'Y'"
             "   and cast(x.RecpDate as date) between ? and ?");
         v << choice.from << choice.to;

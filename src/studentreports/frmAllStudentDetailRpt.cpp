@@ -131,7 +131,7 @@ void frmAllStudentDetailRpt::lstRptName_KeyDown(int key)
     if (key != Qt::Key_Delete || !item)
         return;
     const QString name = item->text();
-    if (runShowingErrors([&] { layouts().remove(name); }))
+    if (runDelete([&] { layouts().remove(name); }))
         LoadDefaultRpt();
 }
 

@@ -1,4 +1,5 @@
 #include "students/PlacementService.h"
+#include "db/RowFragments.h"
 
 #include "students/TextValues.h"
 
@@ -373,7 +374,10 @@ int savePlacements(const QList<PlacementRow>& rows, int studyYearId, int userId)
         // a cell that is no number finds no student: refused in its turn
         PlacementWrite w;
         w.studentNo = studentNumber(r.studentNo);
-        w.rollNo = int(leadingNumber(r.rollNo));
+        const qint64 rollNo = leadingNumber(r.rollNo);
+        if (rollNo > kLargestStoredQuantity || rollNo < -kLargestStoredQuantity - 1)
+            throw DbError(QStringLiteral("Invalid Roll No"));
+        w.rollNo = int(rollNo);
         for (int i = 0; i < kLevelCount; ++i)
             w.levels[i] = r.levels[i];
         w.listed = r.listed;
@@ -391,7 +395,7 @@ std::optional<StudentLookup> lookUpStudent(const QString& studentNo, int studyYe
     QSqlQuery q = runQuery(QStringLiteral("select sd.StudentName, s.RollNo") + levelNameColumns(QStringLiteral("s."))
                                + QStringLiteral(", ") + placementListedSql(QStringLiteral("s"))
                                + QStringLiteral(" from StudentEduDet s join StudentDetail sd on s.StudentNo = sd.StudentNo "
-                                                "where coalesce(s.Active, '') <> 'N' and s.Studyyearid = ? "
+                                                "where ") + activeRow("s") + QStringLiteral(" and s.Studyyearid = ? "
                                                 "and s.StudentNo = ? order by s.StRefNo desc limit 1"),
                            {studyYearId, *no});
     StudentLookup found;
@@ -405,7 +409,7 @@ std::optional<StudentLookup> lookUpStudent(const QString& studentNo, int studyYe
         return found;
     }
     q = runQuery(QStringLiteral("select StudentName from StudentDetail where StudentNo = ? "
-                                "and coalesce(Active, '') <> 'N' order by StRefNo desc limit 1"),
+                                "and ") + activeRow() + QStringLiteral(" order by StRefNo desc limit 1"),
                  {*no});
     if (!nextRow(q))
         return std::nullopt;
@@ -420,7 +424,7 @@ BoundSql placementSearchSql(const LevelNames& filters, int studyYearId)
                            "s.RollNo as \"RollNo\"")
         + levelNameColumns(QStringLiteral("s.")) + QStringLiteral(", ") + placementListedSql(QStringLiteral("s"))
         + QStringLiteral(" as \"#Listed\" from StudentEduDet as s join StudentDetail as sd on s.StudentNo = sd.StudentNo "
-                         "and coalesce(s.Active, '') <> 'N' where s.Studyyearid = ?");
+                         "and ") + activeRow("s") + QStringLiteral(" where s.Studyyearid = ?");
     b.values << studyYearId;
     for (int level = 1; level <= kLevelCount; ++level) {
         if (filters[level - 1].trimmed().isEmpty())
@@ -445,7 +449,7 @@ std::optional<BoundSql> placementPickSql(int col, const QString& text)
                                                              QLatin1String(kFixedCaptions[level - 1]));
         }
         b.sql += QStringLiteral(" from StudentDetail s left join StudentEduDet e on s.StudentNo = e.StudentNo "
-                                "where (s.StudentName like ? and coalesce(e.Active, '') <> 'N') "
+                                "where (s.StudentName like ? and ") + activeRow("e") + QStringLiteral(") "
                                 "or s.StudentNo::text like ? order by s.StudentName, s.StudentNo");
         b.values << pattern << pattern;
         return b;

@@ -1,4 +1,5 @@
 #include "students/StudentLookups.h"
+#include "db/RowFragments.h"
 
 #include "db/Connection.h"
 #include "db/Levels.h"
@@ -38,7 +39,7 @@ QString levelOrder()
 
 const QString kCurrentPlacement = QStringLiteral(
     " from StudentDetail as s join StudentEduDet as e on s.StudentNo = e.StudentNo"
-    " and e.StudyYearid = ? and coalesce(e.Active, '') <> 'N'");
+    " and e.StudyYearid = ? and ") + activeRow("e") + QStringLiteral("");
 
 } // namespace
 
@@ -77,7 +78,7 @@ BoundSql nameSearchSql(const QString& namePrefix, int studyYearId)
 
 BoundSql casteSuggestionsSql(const QString& typed)
 {
-    return {QStringLiteral("select distinct Caste as \"Caste\" from StudentDetail where Caste like ? and coalesce(Active, '') <> 'N' "
+    return {QStringLiteral("select distinct Caste as \"Caste\" from StudentDetail where Caste like ? and ") + activeRow() + QStringLiteral(" "
                            "union select distinct Comname from Castemaster where Comname like ? order by 1"),
             {likePrefix(typed), likePrefix(typed)}};
 }
@@ -86,7 +87,7 @@ BoundSql communitySuggestionsSql(const QString& typed, const QString& caste)
 {
     BoundSql out;
     out.sql = QStringLiteral("select distinct Community as \"Community\" from StudentDetail where Community like ? "
-                             "and coalesce(Active, '') <> 'N'");
+                             "and ") + activeRow() + QStringLiteral("");
     out.values << likePrefix(typed);
     if (!caste.isEmpty()) {
         out.sql += QStringLiteral(" and Caste = ?");
@@ -117,7 +118,7 @@ BoundSql roomSuggestionsSql(const QString& typed)
 std::optional<qint64> studentByAdmissionNo(const QString& admissionNo)
 {
     const QVariant v = queryValue(gConn(),
-        QStringLiteral("select StudentNo from StudentDetail where ApplicationNo = ? and coalesce(Active, '') <> 'N' "
+        QStringLiteral("select StudentNo from StudentDetail where ApplicationNo = ? and ") + activeRow() + QStringLiteral(" "
                        "order by StRefNo limit 1"),
         {admissionNo});
     if (!v.isValid() || v.isNull())

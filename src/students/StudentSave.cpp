@@ -186,7 +186,7 @@ std::optional<StudentInput> loadStudent(qint64 studentNo, int studyYearId)
         columns += QStringLiteral("coalesce(cast(%1 as text), ''), ").arg(QLatin1String(c.column));
     QSqlQuery q = runQuery(QStringLiteral("select ") + columns
                                + QStringLiteral("Sex, DateofBirth, DateOfJoin, ComCDate, RegNo, Percentage, RTEStudent "
-                                                "from StudentDetail where StudentNo = ? and coalesce(Active, '') <> 'N' "
+                                                "from StudentDetail where StudentNo = ? and ") + activeRow() + QStringLiteral(" "
                                                 "order by StRefNo desc limit 1"),
                            {studentNo});
     if (!nextRow(q))

@@ -1,4 +1,5 @@
 #include "students/frmStudentDetail.h"
+#include "db/RowFragments.h"
 
 #include "school/SessionContext.h"
 #include "collection/CollectionContext.h"
@@ -16,7 +17,7 @@
 #include "output/frmCRViewer.h"
 #include "students/BonafideCertificate.h"
 #include "ui/FieldAutoComplete.h"
-#include "students/StudentList.h"
+#include "students/StudentListGrid.h"
 #include "students/StudentLookups.h"
 #include "students/StudentSave.h"
 #include "ui/Controls.h"
@@ -51,6 +52,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace vx::students {
 
 namespace {
@@ -60,7 +63,7 @@ const char* const kLevelCombos[] = {"cboYear", "cboSemester", "cboDepartment", "
 
 const FieldAutoComplete& registerSuggestions()
 {
-    static const FieldAutoComplete s(QStringLiteral("StudentDetail"), QStringLiteral("coalesce(Active, '') <> 'N'"));
+    static const FieldAutoComplete s(QStringLiteral("StudentDetail"), QStringLiteral("") + activeRow() + QStringLiteral(""));
     return s;
 }
 
@@ -538,8 +541,9 @@ StudentInput frmStudentDetail::gather(bool& ok) const
 {
     StudentInput in;
     ok = false;
-    const std::optional<qint64> regNo =
-        txtRegNo->text().trimmed().isEmpty() ? std::optional<qint64>(0) : parseTypedQuantity(txtRegNo->text());
+    const std::optional<qint64> regNo = txtRegNo->text().trimmed().isEmpty()
+                                            ? std::optional<qint64>(0)
+                                            : parseTypedQuantity(txtRegNo->text(), std::numeric_limits<qint64>::max()); // bigint
     if (!regNo) {
         msgInfo(QStringLiteral("Invalid Reg No"));
         return in;

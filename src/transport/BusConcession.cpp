@@ -88,7 +88,7 @@ BoundSql concessionListSql()
                 "  c.StudentNo as \"StudentNo\", max(sd.StudentName) as \"StudentName\", "
                 "  sum(c.FeesAmount - coalesce(c.Discount, 0)) as \"Amount\" "
                 "from BusFeesConcession as c "
-                "join StudentDetail as sd on sd.StudentNo = c.StudentNo and coalesce(sd.Active, '') <> 'N' "
+                "join StudentDetail as sd on sd.StudentNo = c.StudentNo and ") + activeRow("sd") + QStringLiteral(" "
                 "where ") + school::liveRow("c") + QStringLiteral(" "
                 "group by c.TranRefNo, c.BusTranno, c.StudentNo "
                 "order by cast(nullif(substring(c.TranRefNo from '[0-9]+$'), '') as numeric) desc nulls last, "

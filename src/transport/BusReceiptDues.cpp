@@ -47,7 +47,7 @@ BoundSql busReceiptHistorySql(qint64 studentNo, int studyYearId)
                            "from BusFeesCollection as c "
                            "where c.StudentNo = ? and ") + school::liveRow("c") + QStringLiteral(" "
                            "  and exists (select 1 from StudentEduDet as e join StudentDetail as sd on sd.StudentNo = e.StudentNo "
-                           "              where e.StudentNo = c.StudentNo and e.Studyyearid = ? and coalesce(e.Active, '') <> 'N') "
+                           "              where e.StudentNo = c.StudentNo and e.Studyyearid = ? and ") + activeRow("e") + QStringLiteral(") "
                            "order by c.BusTrandate, c.BusTranno, c.BusFeesid"),
             {studentNo, studyYearId}};
 }

@@ -23,7 +23,7 @@ const QString kListKeys = QStringLiteral(
 const QString kListFrom = QStringLiteral(
     "from BusComer as b "
     "join StudentEduDet as e on e.StudentNo = b.StudentNo and e.Studyyearid = b.Studyyearid "
-    "  and coalesce(e.Active, '') <> 'N' "
+    "  and ") + activeRow("e") + QStringLiteral(" "
     "join StudentDetail as sd on sd.StudentNo = b.StudentNo "
     "left join BusMaster as bm on bm.Busid = b.Busid "
     "left join AreaMaster as am on am.Areaid = b.Areaid ");
@@ -52,7 +52,7 @@ QVariantList keyValues(const school::EnrolmentKey& key)
 BoundSql BusRegister::masterSearchSql(const QString& prefix) const
 {
     return {QStringLiteral("select AreaName as \"AreaName\" from AreaMaster "
-                           "where AreaName like ? and coalesce(Active, '') <> 'N' order by AreaName, Areaid"),
+                           "where AreaName like ? and ") + activeRow() + QStringLiteral(" order by AreaName, Areaid"),
             {escapeLike(prefix) + QLatin1Char('%')}};
 }
 

@@ -77,14 +77,14 @@ BoundSql frmBusFeesCollectionRpt::innerQuery(const QString& levelSql, const QVar
     const int year = gStudyYearId.toInt();
     const QVariantList v{year, year, dtpFromDate->date(), dtpToDate->date().addDays(1), year};
     // per student, receipt and period; a period whose amount is not above zero is left out
-    const QString sql = QStringLiteral(
+    const QString sql = ((QStringLiteral(
         "select c.StudentNo as studentno, e.StudentName as studentname, %1 as busname, %2 as areaname, "
         "  c.BusFeesid as busfeesid, p.EntryDate as entrydate, c.BusTranno as tranno, c.BusTrandate as trandate, "
         "  gc.StGroupDetName as classname, gs.StGroupDetName as sectionname, "
         "  sum(c.FeesAmount - coalesce(c.Discount, 0)) as paidamount "
         "from BusFeesCollection as c "
-        "join StudentEduDet as e on e.StudentNo = c.StudentNo and e.Studyyearid = ? and coalesce(e.Active, '') <> 'N' "
-        "join StudentDetail as sd on sd.StudentNo = e.StudentNo and coalesce(sd.Active, '') <> 'N' ")
+        "join StudentEduDet as e on e.StudentNo = c.StudentNo and e.Studyyearid = ? and ") + activeRow("e") + QStringLiteral(" "
+        "join StudentDetail as sd on sd.StudentNo = e.StudentNo and ") + activeRow("sd") + QStringLiteral(" ")))
                               .arg(kBusName, kAreaName)
                       + kPeriodOf.arg(QStringLiteral("c.BusFeesid")) + levelJoins()
                       + QStringLiteral(
@@ -159,8 +159,8 @@ BoundSql frmBusFeesPendingRpt::pendingRows(const QString& levelSql, const QVaria
     // a period without an amount never counts; the amounts named and placed, the report
     // summing them per group of the ticked fields
     const QString students = QStringLiteral(
-        "join StudentEduDet as e on e.StudentNo = x.sno and e.Studyyearid = ? and coalesce(e.Active, '') <> 'N' "
-        "join StudentDetail as sd on sd.StudentNo = e.StudentNo and coalesce(sd.Active, '') <> 'N' ");
+        "join StudentEduDet as e on e.StudentNo = x.sno and e.Studyyearid = ? and ") + activeRow("e") + QStringLiteral(" "
+        "join StudentDetail as sd on sd.StudentNo = e.StudentNo and ") + activeRow("sd") + QStringLiteral(" ");
     QString sql;
     if (perPeriod) {
         sql = QStringLiteral(

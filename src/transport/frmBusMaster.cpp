@@ -1,4 +1,5 @@
 #include "transport/frmBusMaster.h"
+#include "db/RowFragments.h"
 
 #include "core/Globals.h"
 #include "db/Connection.h"
@@ -58,7 +59,7 @@ QLabel* caption(QWidget* owner, const char* text)
 }
 
 const QString kActiveAreas = QStringLiteral(
-    "select AreaName from AreaMaster where coalesce(Active, '') <> 'N' order by AreaName, Areaid");
+    "select AreaName from AreaMaster where ") + activeRow() + QStringLiteral(" order by AreaName, Areaid");
 const QString kEveryArea = QStringLiteral("select AreaName from AreaMaster order by AreaName, Areaid");
 const QString kBuses = QStringLiteral("select BusName from BusMaster order by Busid");
 

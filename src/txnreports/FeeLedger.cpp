@@ -30,8 +30,8 @@ QString studentConditions(const FeeLedgerRequest& r, bool relieved, QVariantList
         sql += QStringLiteral(" and e.SectionID = %1").arg(levelIdByNameSql(LevelSection));
         values << r.sectionName;
     }
-    sql += relieved ? QStringLiteral(" and coalesce(sd.Active, '') = 'N' and coalesce(e.Active, '') = 'N'")
-                    : QStringLiteral(" and coalesce(sd.Active, '') <> 'N' and coalesce(e.Active, '') <> 'N'");
+    sql += relieved ? QStringLiteral(" and ") + inactiveRow("sd") + QStringLiteral(" and ") + inactiveRow("e") + QStringLiteral("")
+                    : QStringLiteral(" and ") + activeRow("sd") + QStringLiteral(" and ") + activeRow("e") + QStringLiteral("");
     return sql;
 }
 

@@ -25,8 +25,8 @@ const QString kFullFeesAmounts = QStringLiteral("FeesAmount numeric(15,2), FeesP
 // year y and the class gc and section gs names.
 const QString kDuesPlacement = QStringLiteral(
     " join StudentEduDet e on e.StudentNo = x.studentno and e.Studyyearid = x.studyyearid "
-    "and coalesce(e.Active, '') <> 'N' "
-    "join StudentDetail sd on sd.StudentNo = x.studentno and coalesce(sd.Active, '') <> 'N' "
+    "and ") + activeRow("e") + QStringLiteral(" "
+    "join StudentDetail sd on sd.StudentNo = x.studentno and ") + activeRow("sd") + QStringLiteral(" "
     "left join StudyYear y on y.Studyyearid = x.studyyearid "
     "left join StGroupDet gc on gc.StGroupDetId = e.ClassID "
     "left join StGroupDet gs on gs.StGroupDetId = e.SectionID ");
@@ -158,8 +158,8 @@ void buildFullFeesSummary(QSqlDatabase db, const FullFeesSummaryRequest& r)
     // the placement of a line's year, active, of an active student
     const QString yearPlacement =
         QStringLiteral("join StudentEduDet e on e.StudentNo = t.StudentNo and e.Studyyearid = t.Studyyearid "
-                       "and coalesce(e.Active, '') <> 'N' "
-                       "join StudentDetail sd on sd.StudentNo = t.StudentNo and coalesce(sd.Active, '') <> 'N' "
+                       "and ") + activeRow("e") + QStringLiteral(" "
+                       "join StudentDetail sd on sd.StudentNo = t.StudentNo and ") + activeRow("sd") + QStringLiteral(" "
                        "left join StudyYear y on y.Studyyearid = t.Studyyearid ");
     const QString placementNames = levelNameByIdSql(QStringLiteral("e.ClassID")) + QStringLiteral(", ")
                                  + levelNameByIdSql(QStringLiteral("e.SectionID"));

@@ -1,4 +1,5 @@
 #include "txnreports/StudentLists.h"
+#include "db/RowFragments.h"
 
 #include "db/Levels.h"
 #include "db/QueryRows.h"
@@ -10,8 +11,8 @@ namespace vx::txnreports {
 
 namespace {
 
-const QString kActivePlacement = QStringLiteral("coalesce(e.Active, '') <> 'N'");
-const QString kWithdrawnPlacement = QStringLiteral("coalesce(e.Active, '') = 'N'");
+const QString kActivePlacement = QStringLiteral("") + activeRow("e") + QStringLiteral("");
+const QString kWithdrawnPlacement = QStringLiteral("") + inactiveRow("e") + QStringLiteral("");
 
 // StudentDetail sd with its placement e of the year (the first bound value).
 const QString kStudentPlacement = QStringLiteral(

@@ -1,4 +1,5 @@
 #include "txnreports/frmAllTransactionReport.h"
+#include "db/RowFragments.h"
 
 #include "core/Globals.h"
 #include "db/AccessSettings.h"
@@ -187,7 +188,7 @@ void frmAllTransactionReport::refillStudents()
         const QList<qint64> sections = tickedIds(LstSection);
         QString sql = QStringLiteral(
             "select e.StudentName, e.StudentNo from StudentEduDet e join StudentDetail sd on sd.StudentNo = e.StudentNo "
-            "where e.Studyyearid = ? and coalesce(e.Active, '') <> 'N'");
+            "where e.Studyyearid = ? and ") + activeRow("e") + QStringLiteral("");
         QVariantList values{school::workingYear()};
         if (!classes.isEmpty()) {
             sql += QStringLiteral(" and e.ClassID = any(cast(? as bigint[]))");
@@ -368,10 +369,8 @@ void frmAllTransactionReport::applyLayout(const QString& name)
 
 void frmAllTransactionReport::deleteLayout(const QString& name)
 {
-    runShowingErrors([&] {
-        layouts().remove(name);
+    if (runDelete([&] { layouts().remove(name); }))
         loadLayouts();
-    });
 }
 
 bool frmAllTransactionReport::eventFilter(QObject* watched, QEvent* event)

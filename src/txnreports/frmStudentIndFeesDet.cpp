@@ -1,4 +1,5 @@
 #include "txnreports/frmStudentIndFeesDet.h"
+#include "db/RowFragments.h"
 #include "txnreports/AllTermFees.h"
 #include "txnreports/FullFees.h"
 #include "txnreports/CashDayBook.h"
@@ -295,7 +296,7 @@ void frmStudentIndFeesDet::cboStudentName_GotFocus()
         QVariantList values{school::sessionContext().studyYearId};
         QString sql = QStringLiteral("select e.StudentNo, e.StudentName from StudentEduDet e "
                                      "join StudentDetail sd on sd.StudentNo = e.StudentNo "
-                                     "where e.Studyyearid = ? and coalesce(e.Active, '') <> 'N'");
+                                     "where e.Studyyearid = ? and ") + activeRow("e") + QStringLiteral("");
         if (!cboClass->currentText().trimmed().isEmpty()) {
             sql += QStringLiteral(" and e.ClassID = %1").arg(levelIdByNameSql(LevelClass));
             values << cboClass->currentText();
@@ -539,7 +540,8 @@ void frmStudentIndFeesDet::cmdFeesListView_Click()
             fraView->hide();
             return;
         }
-        school::fillFeesDetailGrid(msfView, lblClass->text(), lblSection->text());
+        // the ledger's label has fixed words, whatever the level captions
+        school::fillFeesDetailGrid(msfView, QStringLiteral("CLASS"), QStringLiteral("SECTION"));
         fraView->setGeometry(rect());
         fraView->raise();
         fraView->show();

@@ -1,6 +1,7 @@
 #include "ui/Session.h"
 #include "core/Program.h"
 #include "db/Connection.h"
+#include "db/Rights.h"
 #include "db/Sql.h"
 #include "ui/Messages.h"
 
@@ -84,6 +85,13 @@ bool runShowingErrors(const std::function<void()>& body)
         msgError(QString::fromUtf8(e.what()));
     }
     return false;
+}
+
+bool runDelete(const std::function<void()>& body)
+{
+    if (!runShowingErrors(requireDeleteRight) || !askToDelete())
+        return false;
+    return runShowingErrors(body);
 }
 
 } // namespace vx

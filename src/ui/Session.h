@@ -27,6 +27,11 @@ bool runSave(const std::function<void()>& body);
 // to open again; the step is never run again.
 bool runShowingErrors(const std::function<void()>& body);
 
+// A delete the user asked for: without the delete right "Access Denied" is shown before any
+// question; then "Do You Want to Delete?", and Yes runs the body as runShowingErrors does. True
+// when the body ran through.
+bool runDelete(const std::function<void()>& body);
+
 // The text shown for a failure: the server's message, after a lost connection headed by what
 // became of the work (nothing saved, or check whether it was saved).
 QString failureMessage(const DbError& e);

@@ -3,6 +3,7 @@
 #include "AttendanceFixture.h"
 #include "attendance/AttendanceCounts.h"
 #include "attendance/AttendanceEntry.h"
+#include "attendance/CalendarRemedy.h"
 #include "attendance/frmAttendanceEntry.h"
 #include "db/Levels.h"
 #include "output/LevelFilterBar.h"
@@ -95,6 +96,7 @@ TEST_F(AttendanceEntryTest, SaveStoresEveryCodeAndRemovesAllPresentRows)
     EXPECT_EQ(storedDay(kMonday), QStringList{"101|PAP"});
     EXPECT_EQ(storedDay(kMonday.addDays(1)), QStringList{"102|LLL"}); // another day stays
 
+    day = viewX(); // listed again
     day.rows[0].codes = QStringLiteral("OPP"); // O alone still needs its row
     day.rows[1].codes = QStringLiteral("HHH");
     saveAttendanceDay(school::sessionContext(), day, kMonday);
@@ -144,23 +146,92 @@ TEST_F(AttendanceEntryTest, OrderColumnMustBeAStudentColumn)
     EXPECT_EQ(day.rows[0].name, QStringLiteral("Bala")); // 987654321 before 9876543210
 }
 
-TEST_F(AttendanceEntryTest, TwoWorkstationsSavingOneClassAndDayLeaveOneRowPerStudent)
+// Office A lists the class, office B saves Asha absent meanwhile; A's save of Bala waits for B's
+// lock of the day and is then refused: Asha's absence stays and nothing of A's is written.
+TEST_F(AttendanceEntryTest, SecondOfficesSaveWaitsAndIsRefusedWhenTheFirstChangedTheListedDay)
 {
     AttendanceDay day = viewX();
-    day.rows[0].codes = QStringLiteral("AAP");
+    day.rows[1].codes = QStringLiteral("AAP");
     const int id = dayId(kMonday);
+    QString refusal;
     const QString theirs = shelltest::raceAnotherWorkstation(
         tdb,
         [id](QSqlDatabase& db) {
-            execQuery(db, QStringLiteral("lock table Absent in share row exclusive mode"));
-            execQuery(db, QStringLiteral("delete from Absent where DayMasterid = ? and StudentNo in (101, 102)"), {id});
+            execQuery(db, QStringLiteral("select 1 from DateMaster where DateMasterid = ? for update"), {id});
             execQuery(db, QStringLiteral("insert into Absent (StudentNo, DayMasterid, StudyYearid, i, ii, iii) "
-                                         "values (101, ?, 3, 'L', 'L', 'L'), (102, ?, 3, 'A', 'P', 'P')"),
-                      {id, id});
+                                         "values (101, ?, 3, 'A', 'P', 'P')"),
+                      {id});
         },
-        [&] { saveAttendanceDay(school::sessionContext(), day, kMonday); });
+        [&] { refusal = refusalOf([&] { saveAttendanceDay(school::sessionContext(), day, kMonday); }); });
     EXPECT_TRUE(theirs.isEmpty()) << theirs.toStdString();
-    EXPECT_EQ(storedDay(kMonday), QStringList{"101|AAP"});
+    EXPECT_EQ(refusal, kAttendanceChanged);
+    EXPECT_EQ(storedDay(kMonday), QStringList{"101|APP"});
+
+    day = viewX(); // listed again
+    day.rows[1].codes = QStringLiteral("AAP");
+    saveAttendanceDay(school::sessionContext(), day, kMonday);
+    EXPECT_EQ(storedDay(kMonday), (QStringList{"101|APP", "102|AAP"}));
+}
+
+TEST_F(AttendanceEntryTest, OnlyAChangeToAListedStudentsRowOfTheDayRefusesTheSave)
+{
+    struct Case {
+        const char* what;
+        const char* change; // its one value: the day
+        QDate day;
+        bool refused;
+    } cases[] = {
+        {"a listed student marked", "insert into Absent (StudentNo, DayMasterid, StudyYearid, i, ii, iii) "
+                                    "values (101, ?, 3, 'L', 'P', 'P')", kMonday, true},
+        {"a listed row changed", "update Absent set iii = 'L' where StudentNo = 102 and DayMasterid = ?", kMonday, true},
+        {"a listed row removed", "delete from Absent where StudentNo = 102 and DayMasterid = ?", kMonday, true},
+        {"a listed row written again alike", "update Absent set i = 'A' where StudentNo = 102 and DayMasterid = ?",
+         kMonday, false},
+        {"another class", "insert into Absent (StudentNo, DayMasterid, StudyYearid, i) values (103, ?, 3, 'A')", kMonday,
+         false},
+        {"another day", "insert into Absent (StudentNo, DayMasterid, StudyYearid, i) values (101, ?, 3, 'A')",
+         kMonday.addDays(1), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run("delete from Absent");
+        run("insert into Absent (StudentNo, DayMasterid, StudyYearid, i, ii, iii) values (102, ?, 3, 'A', 'A', 'A')",
+            {dayId(kMonday)});
+        AttendanceDay day = viewX();
+        day.rows[0].codes = QStringLiteral("PAP");
+        day.rows[1].codes = QStringLiteral("PPP");
+        run(c.change, {dayId(c.day)});
+        const QStringList before = storedDay(kMonday);
+        EXPECT_EQ(refusalOf([&] { saveAttendanceDay(school::sessionContext(), day, kMonday); }),
+                  c.refused ? kAttendanceChanged : QString());
+        const QStringList ours = firstColumn(QStringLiteral("select StudentNo || '|' || i || ii || iii from Absent "
+                                                            "where DayMasterid = ? and StudentNo in (101, 102)"),
+                                             {dayId(kMonday)});
+        if (c.refused) {
+            EXPECT_EQ(storedDay(kMonday), before);
+        } else {
+            EXPECT_EQ(ours, QStringList{"101|PAP"});
+        }
+    }
+}
+
+TEST_F(AttendanceEntryTest, SaveLeavesUnchangedRowsUnwritten)
+{
+    run("insert into Absent (StudentNo, DayMasterid, StudyYearid, i, ii, iii) values "
+        "(101, ?, 3, 'A', 'P', 'P'), (102, ?, 3, 'A', 'A', 'A')",
+        {dayId(kMonday), dayId(kMonday)});
+    const auto version = [](qint64 student) {
+        return firstColumn(QStringLiteral("select cast(xmin as text) from Absent where StudentNo = ?"), {student});
+    };
+    const QStringList asha = version(101), bala = version(102);
+    AttendanceDay day = viewX();
+    saveAttendanceDay(school::sessionContext(), day, kMonday); // nothing changed
+    EXPECT_EQ(version(102), bala);
+    day.rows[1].codes = QStringLiteral("LLL");
+    saveAttendanceDay(school::sessionContext(), day, kMonday);
+    EXPECT_EQ(version(101), asha);
+    EXPECT_NE(version(102), bala);
+    EXPECT_EQ(storedDay(kMonday), (QStringList{"101|APP", "102|LLL"}));
 }
 
 TEST_F(AttendanceEntryTest, AbsenteeMessagesGoToTenDigitContactsWithAnAOrLPeriod)
@@ -217,6 +288,25 @@ TEST_F(AttendanceEntryTest, WindowRefusesADateChangedAfterView)
     EXPECT_FALSE(w.cmdSave_Click());
     EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("The date was changed after View"));
     EXPECT_EQ(firstColumn(QStringLiteral("select count(*) from Absent")), QStringList{"0"});
+}
+
+TEST_F(AttendanceEntryTest, WindowNamesTheInstallerRunForAMissingDayOrPeriodColumn)
+{
+    frmAttendanceEntry w;
+    w.levels()->combo(LevelClass)->setCurrentText(QStringLiteral("X"));
+    w.dtpAttDate->setDate(QDate(2024, 7, 1)); // past the calendar
+    w.cmdView->click();
+    ASSERT_EQ(w.msfEntry->rows(), 3);
+    w.msfEntry->setCurrentCell(1, 4);
+    keyOnGrid(w, Qt::Key_A);
+    EXPECT_FALSE(w.cmdSave_Click());
+    EXPECT_EQ(MessageService::instance().lastShown(), kNotInCalendar + QStringLiteral("\n\n") + kCalendarRemedy);
+
+    run("alter table Absent drop column iii");
+    w.cmdView->click();
+    EXPECT_EQ(MessageService::instance().lastShown(),
+              periodWithoutColumn(QStringLiteral("III")) + QStringLiteral("\n\n") + kCalendarRemedy);
+    EXPECT_EQ(w.msfEntry->rows(), 1);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "AttendanceFixture.h"
 #include "attendance/AttendanceEntry.h"
 #include "attendance/AttendanceMaster.h"
+#include "attendance/CalendarRemedy.h"
 #include "attendance/frmAttendanceMaster.h"
 #include "db/Levels.h"
 #include "installer/Seeds.h"
@@ -103,6 +104,26 @@ TEST_F(AttendanceMasterTest, WeeklyHolidayTakesEveryCalendarDayOfThatWeekDay)
     EXPECT_EQ(firstColumn(QStringLiteral("select HolidayName || '|' || to_char(HolidayDate, 'DD') from HolidayMaster "
                                     "order by HolidayDate")),
               (QStringList{"SUNDAY|02", "SUNDAY|09"}));
+}
+
+TEST_F(AttendanceMasterTest, HolidayOutsideTheCalendarAndAnUnknownWeekDayAreRefusedWithNothingWritten)
+{
+    EXPECT_EQ(refusalOf([] { saveHoliday(school::sessionContext(), QStringLiteral("Fair"), QDate(2024, 7, 1)); }),
+              kNotInCalendar);
+    for (const char* day : {"SUNDY", "Sun", "1", "DIMANCHE"}) {
+        SCOPED_TRACE(day);
+        EXPECT_EQ(refusalOf([&] { saveWeeklyHoliday(school::sessionContext(), QString::fromLatin1(day)); }), kNotAWeekDay);
+    }
+    EXPECT_EQ(firstColumn(QStringLiteral("select count(*) from HolidayMaster")), QStringList{"0"});
+    EXPECT_EQ(firstColumn(QStringLiteral("select count(*) from DateMaster where DayActive = 0")), QStringList{"0"});
+
+    // the window adds what the office does about a day the calendar lacks
+    frmAttendanceMaster w;
+    w.SSTAttendance->setCurrentIndex(static_cast<int>(AttendanceTab::Holiday));
+    w.txtHolidayName->setText(QStringLiteral("Fair"));
+    w.DtpHoliDayDate->setDate(QDate(2024, 7, 1));
+    EXPECT_FALSE(w.cmdSave_Click());
+    EXPECT_EQ(MessageService::instance().lastShown(), kNotInCalendar + QStringLiteral("\n\n") + kCalendarRemedy);
 }
 
 TEST_F(AttendanceMasterTest, WindowSavesAPeriodAndListsIt)

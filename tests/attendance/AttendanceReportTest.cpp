@@ -1,6 +1,8 @@
 // The attendance report window: the absentee list's TOTAL both ways and its sort keys, the
-// present detail view's headings and counts, a school without periods.
+// present detail view's headings and counts, a school without periods, a period without its
+// column.
 #include "AttendanceFixture.h"
+#include "attendance/CalendarRemedy.h"
 #include "attendance/frmAttendanceReport.h"
 #include "db/Levels.h"
 #include "output/LevelFilterBar.h"
@@ -11,6 +13,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QListWidget>
+#include <QPushButton>
 
 using namespace vx;
 using namespace vx::test;
@@ -150,6 +153,28 @@ TEST_F(AttendanceReportTest, WithoutPeriodsViewRunsNothing)
     MessageService::instance().clearShown();
     w.cmdView_Click();
     EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("No Information to View"));
+}
+
+// A period whose column is gone: every view says so with the remedy, never the server's text.
+TEST_F(AttendanceReportTest, PeriodWithoutItsColumnIsNamedWithTheRemedyByEveryView)
+{
+    frmAttendanceReport w;
+    range(w);
+    run("alter table Absent drop column ii");
+    const QString said = periodWithoutColumn(QStringLiteral("II")) + QStringLiteral("\n\n") + kCalendarRemedy;
+    for (const bool detail : {false, true}) {
+        SCOPED_TRACE(detail ? "Present Detail View" : "absentee list");
+        MessageService::instance().clearShown();
+        w.chkPresentDetView->setChecked(detail);
+        w.cmdView_Click();
+        EXPECT_EQ(MessageService::instance().lastShown(), said);
+    }
+    for (QPushButton* b : {w.cmdSMSView, w.cmdPeriodView}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        MessageService::instance().clearShown();
+        b->click();
+        EXPECT_EQ(MessageService::instance().lastShown(), said);
+    }
 }
 
 } // namespace

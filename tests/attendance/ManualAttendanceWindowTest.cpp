@@ -1,8 +1,10 @@
 // The manual summary window: the percentage follows both boxes, a save needs a looked-up student,
 // and the print's work table carries the photo or its fallback.
 #include "AttendanceFixture.h"
+#include "attendance/ManualAttendance.h"
 #include "attendance/ManualAttendanceReport.h"
 #include "attendance/frmManualAttenance.h"
+#include "school/SessionContext.h"
 #include "core/Program.h"
 #include "core/StudentPhoto.h"
 #include "ui/Grid.h"
@@ -54,6 +56,46 @@ TEST_F(ManualAttendanceWindowTest, PercentageFollowsTheBoxesAndSaveNeedsALookedU
     ASSERT_TRUE(w.cmdSave_Click()) << MessageService::instance().lastShown().toStdString();
     EXPECT_EQ(firstColumn(QStringLiteral("select StudentNo || '|' || Percentage from ManualAttendDetail")),
               QStringList{"101|116.67"});
+}
+
+TEST_F(ManualAttendanceWindowTest, HoursAreCheckedAndASecondSummaryIsRefused)
+{
+    struct Case {
+        const char* total;
+        const char* attended;
+        const char* outcome; // the refusal, or the stored hours and percentage
+    } cases[] = {
+        {"sixty", "45", "Invalid Total Hrs"},
+        {"-60", "45", "Invalid Total Hrs"},
+        {"0", "45", "Invalid Total Hrs"},
+        {"123456789", "1", "Invalid Total Hrs"},
+        {"60", "forty", "Invalid Attend Hrs"},
+        {"60", "-45", "Invalid Attend Hrs"},
+        {"0.0001", "99999999", "Invalid Percentage"},
+        {"60", "0", "60|0|0.00"},
+        {" 1,500 ", "750.5", "1500|750.5|50.03"},
+    };
+    const school::SessionContext session = school::sessionContext();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.total) + " / " + c.attended);
+        run("delete from ManualAttendDetail");
+        const ManualSummary s{101, QStringLiteral("2024-25"), QStringLiteral("I"), QString::fromLatin1(c.total),
+                              QString::fromLatin1(c.attended)};
+        const QString refusal = refusalOf([&] { saveManualSummary(session, s); });
+        const QStringList stored = firstColumn(
+            QStringLiteral("select WorkingDays || '|' || Attendance || '|' || Percentage from ManualAttendDetail"));
+        if (refusal.isEmpty()) {
+            EXPECT_EQ(stored, QStringList{QString::fromLatin1(c.outcome)});
+        } else {
+            EXPECT_EQ(refusal, QString::fromLatin1(c.outcome));
+            EXPECT_TRUE(stored.isEmpty());
+        }
+    }
+    const ManualSummary again{101, QStringLiteral("2025-26"), QStringLiteral("II"), QStringLiteral("90"),
+                              QStringLiteral("81")};
+    EXPECT_EQ(refusalOf([&] { saveManualSummary(session, again); }), kSummaryExists);
+    EXPECT_EQ(firstColumn(QStringLiteral("select StudyYearName || '|' || Percentage from ManualAttendDetail")),
+              QStringList{"2024-25|50.03"});
 }
 
 TEST_F(ManualAttendanceWindowTest, StudentPickedFromTheSearchAndSavedByKeyboard)

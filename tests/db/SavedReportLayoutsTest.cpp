@@ -65,9 +65,18 @@ TEST_F(SavedReportLayoutsTest, SavesAndBringsBackColumnsAndGroupingsOfItsOwnForm
     EXPECT_TRUE(bare->first.name.isEmpty());
     EXPECT_EQ(bare->first.column, 0);
 
-    // delete acts on this form's rows only
+    // without the delete right nothing goes; with it, delete acts on this form's rows only
+    try {
+        layouts.remove(QStringLiteral("class wise"));
+        ADD_FAILURE() << "removed without the delete right";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Access Denied"));
+    }
+    EXPECT_TRUE(layouts.load(QStringLiteral("Class wise")).has_value());
+    gCanDelete = true;
     layouts.remove(QStringLiteral("address list"));
     layouts.remove(QStringLiteral("class wise"));
+    gCanDelete = false;
     EXPECT_EQ(layouts.names(), QStringList{QStringLiteral("Plain")});
     EXPECT_EQ(other.names(), QStringList{QStringLiteral("Address list")});
     EXPECT_FALSE(layouts.load(QStringLiteral("Class wise")).has_value());

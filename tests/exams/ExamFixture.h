@@ -43,6 +43,7 @@ protected:
         gYearFromDate = QDate(2024, 4, 1);
         gYearToDate = QDate(2025, 3, 31);
         gNetSave = false;
+        gCanEdit = true;
         gShowYear = gShowSemester = gShowDepartment = false;
         gShowClass = gShowSection = true;
         gSubYear = gSubSemester = gSubDepartment = gSubSection = false;
@@ -60,6 +61,7 @@ protected:
 
     void TearDown() override
     {
+        gCanEdit = false;
         shell::resetWindowRegistry();
         MessageService::instance().reset();
     }

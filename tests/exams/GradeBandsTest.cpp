@@ -60,7 +60,8 @@ TEST_F(GradeBandsTest, SavesAsTypedOrRefused)
         {"bound not a number", band("Q", "6O", "70"), "Invalid Amount"},
         {"negative bound", band("Q", "-1", "70"), "Invalid Amount"},
         {"overlaps a general band", band("B", "55", "65"), "Grade bands overlap at 55"},
-        {"touches a general bound", band("B", "301", "59.99"), ""},  // reversed: grades nothing
+        {"reversed", band("B", "301", "59.99"), "From Mark cannot be above To Mark"},
+        {"one value", band("S", "320", "320"), ""},
         {"touching bounds overlap", band("D", "300", "310"), "Grade bands overlap at 300"},
         {"overlaps a sub-group band", band("L", "140", "140.5", "Lab"), "Grade bands overlap at 140"},
         {"overlaps a final band", band("F2", "150.5", "151", "", true), "Grade bands overlap at 151"},
@@ -77,7 +78,7 @@ TEST_F(GradeBandsTest, SavesAsTypedOrRefused)
     EXPECT_EQ(firstColumn(QStringLiteral("select Gradeid || '|' || GradeName || '|' || SubGroupName || '|' || Final || '|' || "
                                       "FromMark || '|' || ToMark from MarkGrade order by Gradeid")),
               (QStringList{"0|Z||N|400.00|500.00", "1|C||N|0.00|59.99", "2|A+||N|60.00|100.00",
-                           "3|N1|Num|N|101.00|150.00", "4|F1||Y|151.00|300.00", "5|B||N|301.00|59.99",
+                           "3|N1|Num|N|101.00|150.00", "4|F1||Y|151.00|300.00", "5|S||N|320.00|320.00",
                            "6|E||N|300.01|310.00"}));
 }
 

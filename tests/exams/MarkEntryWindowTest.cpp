@@ -162,4 +162,29 @@ TEST_F(MarkEntryWindowTest, SaveKeepsTheMarkBeingTyped)
     EXPECT_EQ(papers().size(), 1);
 }
 
+TEST_F(MarkEntryWindowTest, APaperChosenAfterListingIsNotSaved)
+{
+    auto w = open();
+    choosePaper(*w);
+    w->txtMaxMark->setText(QStringLiteral("50"));
+    w->txtPassMark->setText(QStringLiteral("18"));
+    w->markEditor()->moveTo(1, frmExamMarkEntry::ColMark);
+    typeText(QStringLiteral("45"));
+    w->cboExam->setCurrentIndex(1); // Annual, its marks not listed
+    w->cmdSave->click();
+    EXPECT_EQ(MessageService::instance().lastShown(), kListChangedRefusal);
+    EXPECT_EQ(papers(), QStringList());
+    EXPECT_EQ(marks(), QStringList());
+    EXPECT_EQ(w->msfEntry->textMatrix(1, frmExamMarkEntry::ColMark), QStringLiteral("45"));
+    // listed again, the same marks go to the Annual paper
+    w->FillStudentList();
+    w->txtMaxMark->setText(QStringLiteral("50"));
+    w->txtPassMark->setText(QStringLiteral("18"));
+    w->markEditor()->moveTo(1, frmExamMarkEntry::ColMark);
+    typeText(QStringLiteral("45"));
+    w->cmdSave->click();
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Insert Successfully"));
+    EXPECT_EQ(papers(), QStringList{"1|2|1|101|50.00|18.00|3"});
+}
+
 } // namespace

@@ -128,6 +128,17 @@ TEST_F(MarkListWindowTest, AttendanceResultAndWriteBack)
     EXPECT_EQ(w->msfView->textMatrix(2, last), QStringLiteral("PROMOTED"));
     pressKey(Qt::Key_Space);
     EXPECT_EQ(w->msfView->textMatrix(2, last), QStringLiteral("FAIL"));
+    // Enter writes every row: without the edit right nothing is written
+    const QString placements = QStringLiteral(
+        "select StudentNo || '|' || coalesce(AttPer::text, '-') || '|' || coalesce(Result, '-') from StudentEduDet "
+        "where Studyyearid = 3 order by 1");
+    const QStringList before = firstColumn(placements);
+    gCanEdit = false;
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Access Denied"));
+    EXPECT_EQ(firstColumn(placements), before);
+    gCanEdit = true;
+    w->msfView->view()->setFocus();
     pressKey(Qt::Key_Return);
     EXPECT_EQ(firstColumn(QStringLiteral("select StudentNo || '|' || coalesce(AttPer::text, '-') || '|' || "
                                       "coalesce(totalAtt::text, '-') || '|' || coalesce(Result, '-') || '|' || Studyyearid "

@@ -144,6 +144,9 @@ TEST_F(MarkViewsTest, WriteBackIsAllOrNothingInTheWorkingYear)
                                .join(QString());
     EXPECT_EQ(refusalOf([] { writeBackPlacements(session(), {{1, "85", "", true}, {2, "9x", "1", false}}); }),
               QStringLiteral("Invalid Amount"));
+    gCanEdit = false;
+    EXPECT_EQ(refusalOf([] { writeBackPlacements(session(), {{1, "85", "", true}}); }), QStringLiteral("Access Denied"));
+    gCanEdit = true;
     EXPECT_EQ(firstColumn(QStringLiteral("select coalesce(AttPer::text, '-') from StudentEduDet where StudentNo = 1 "
                                       "and Studyyearid = 3")),
               QStringList{"-"});
@@ -169,8 +172,12 @@ TEST_F(MarkViewsTest, MarksOfOtherPapersAreNotReadWhole)
         {"normal view", [&] { EXPECT_FALSE(buildMarkView(MarkViewKind::Normal, classX, kExamYear).rows.isEmpty()); }},
         {"grade view", [&] { EXPECT_FALSE(buildMarkView(MarkViewKind::Grade, classX, kExamYear).rows.isEmpty()); }},
         {"mark list table", [&] { buildMarkListTable(classX, kExamYear); }},
-        {"mark entry list", [] { EXPECT_EQ(loadMarkEntryRows(kExamYear, 41, 51, {1, 1, 101}).size(), 2); }},
-        {"mark save", [] { saveMarks(session(), {{1, 1, 101}, "100", "35", QDate(2024, 9, 1)}, {{1, "31"}, {2, "A"}}); }},
+        {"mark entry list", [] { EXPECT_EQ(listMarks(gConn(), kExamYear, {41, 51, {1, 1, 101}}).rows.size(), 2); }},
+        {"mark save",
+         [] {
+             const PaperInput paper{{41, 51, {1, 1, 101}}, "100", "35", QDate(2024, 9, 1)};
+             saveMarks(gConn(), session(), listMarks(gConn(), kExamYear, paper.choice), paper, {{1, "31"}, {2, "A"}});
+         }},
     };
     for (const auto& c : cases)
         EXPECT_EQ(test::tablesReadWhole(c.work, others), QStringList()) << c.what;

@@ -25,7 +25,7 @@ QStringList column(const QString& sql, const QVariantList& values = {})
     return out;
 }
 
-int count(const QString& sql, const QVariantList& values = {})
+int countOf(const QString& sql, const QVariantList& values = {})
 {
     return queryValue(gConn(), sql, values).toInt();
 }
@@ -71,8 +71,8 @@ TEST(NewDatabase, EverySettingsKeyWithItsDefaultAndPermission)
     test::TestDatabase tdb;
     const QList<ExpectedSetting> expected = expectedSettings();
     ASSERT_EQ(expected.size(), 50);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from AccessControl")), 50);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from AccessControl where AccessType <> 'T' or AccessType is null")), 0);
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from AccessControl")), 50);
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from AccessControl where AccessType <> 'T' or AccessType is null")), 0);
     for (const ExpectedSetting& e : expected) {
         const QString perm = e.permission == QLatin1String("NULL") ? QStringLiteral("<null>") : e.permission;
         EXPECT_EQ(rowText(QStringLiteral("select Accessid, AccessName, Value, Permission from AccessControl "
@@ -157,12 +157,12 @@ TEST(NewDatabase, MenuHeadsAccountsLevelsAndOtherReferenceRows)
                                     "order by CasteName")),
               QStringList({"BC 140", "BCM 9", "DC 68", "MBC 48", "SC 68", "ST 40"}));
     for (const char* name : {"Ponnai Koravars (", "Mukkuvar or", "Vetta Koravars (Salem and Namakkal Districts)"})
-        EXPECT_EQ(count(QStringLiteral("select count(*) from Castemaster where Comname = ? and Comname::text = ?"),
+        EXPECT_EQ(countOf(QStringLiteral("select count(*) from Castemaster where Comname = ? and Comname::text = ?"),
                         {QString::fromLatin1(name), QString::fromLatin1(name)}), 1) << name;
-    EXPECT_EQ(count(QStringLiteral("select count(*) from Castemaster where Comname = 'Servai'")), 2);
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from Castemaster where Comname = 'Servai'")), 2);
 
     // No study year and no class yet: no calendar day, only the five general SMS templates.
-    EXPECT_EQ(count(QStringLiteral("select count(*) from DateMaster")), 0);
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from DateMaster")), 0);
     EXPECT_EQ(column(QStringLiteral("select concat_ws('|', SMSDetailid, SMSDetailName, Active, SMSHead, userid) "
                                     "from SmsDetail order by SMSDetailid")),
               QStringList({"ATTENDDET|ATTENDANCE DETAIL SENT TO PARENTS|Y|" + kHead + "|999",
@@ -226,12 +226,12 @@ TEST(SeedRun, KeepsWhatUsersChangedAndAddsWhatIsMissing)
         {"StockIssueNo", "0"},   {"NETSAVE", "Y"},      {"LocalKey", "x"},
     };
     for (const Setting& s : settings) {
-        EXPECT_EQ(count(QStringLiteral("select count(*) from AccessControl where Accessid = ?"), {QString::fromLatin1(s.key)}), 1)
+        EXPECT_EQ(countOf(QStringLiteral("select count(*) from AccessControl where Accessid = ?"), {QString::fromLatin1(s.key)}), 1)
             << s.key;
         EXPECT_EQ(queryValue(db, QStringLiteral("select Value from AccessControl where Accessid = ?"),
                              {QString::fromLatin1(s.key)}).toString(), QString::fromLatin1(s.expected)) << s.key;
     }
-    EXPECT_EQ(count(QStringLiteral("select count(*) from AccessControl")), 51);
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from AccessControl")), 51);
     EXPECT_EQ(rowText(QStringLiteral("select AccessName, Permission from AccessControl where Accessid = 'TranRefno'")),
               QStringLiteral("Receipts|<null>"));
     EXPECT_EQ(rowText(QStringLiteral("select AccessName, AccessType, Permission from AccessControl where Accessid = 'StockIssueNo'")),
@@ -241,25 +241,25 @@ TEST(SeedRun, KeepsWhatUsersChangedAndAddsWhatIsMissing)
               QStringLiteral("Y|N"));
 
     // MenuHead is rebuilt from the list.
-    EXPECT_EQ(count(QStringLiteral("select count(*) from MenuHead")), 26);
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from MenuHead")), 26);
     EXPECT_EQ(column(QStringLiteral("select MenuName from MenuHead where Menuid = 'mnuMaster'")), QStringList{"&Master"});
 
     // Tables seeded only while empty keep the users' rows.
     EXPECT_EQ(column(QStringLiteral("select AcctGroupName from AccountGroup where AcctGroupid in (1, 24)")), QStringList{"CASH"});
-    EXPECT_EQ(count(QStringLiteral("select count(*) from AccountGroup")), 23);
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from AccountGroup")), 23);
     EXPECT_EQ(column(QStringLiteral("select concat_ws('|', StGroupId, Active) from StGroup order by StGroupId")),
               QStringList({"1|Y", "2|N", "4|Y", "5|Y"}));
-    EXPECT_EQ(count(QStringLiteral("select count(*) from DayMaster")), 1);
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from DayMaster")), 1);
     EXPECT_EQ(column(QStringLiteral("select concat_ws('|', Salaryid, CalcFormula) from SalaryMaster where Salaryid in (2, 6)")),
               QStringList{"2|BASIC*12/100"});
-    EXPECT_EQ(count(QStringLiteral("select count(*) from Castemaster")), 9);
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from Castemaster")), 9);
 
     // Reserved accounts come back by id; existing ones stay as the users left them.
     EXPECT_EQ(rowText(QStringLiteral("select AcctName, AcctGroupid, InTB from AccountMaster where Acctid = 'FINE'")),
               QStringLiteral("STUDENT FINE A/C|5|Y"));
     EXPECT_EQ(rowText(QStringLiteral("select AcctName, InTB from AccountMaster where Acctid = 'CASH'")),
               QStringLiteral("Cash Box|N"));
-    EXPECT_EQ(count(QStringLiteral("select count(*) from AccountMaster")), 11);
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from AccountMaster")), 11);
 
     // SMS templates: edited ones keep their text and head, deleted ones come back with the new head.
     EXPECT_EQ(rowText(QStringLiteral("select PresetWord, SMSHead from SmsDetail where SMSDetailid = 'PAIDDET'")),
@@ -298,8 +298,8 @@ TEST(SeedRun, CalendarDaysFromTheLatestStudyYear)
                        {id, QStringLiteral("Y%1").arg(id), from, to});
         }
         FillDateMaster(tdb.db());
-        EXPECT_EQ(count(QStringLiteral("select count(*) from DateMaster")), c.days);
-        EXPECT_EQ(count(QStringLiteral("select count(*) from DateMaster where DayActive <> 1 or DayDate <> date_trunc('day', DayDate)")), 0);
+        EXPECT_EQ(countOf(QStringLiteral("select count(*) from DateMaster")), c.days);
+        EXPECT_EQ(countOf(QStringLiteral("select count(*) from DateMaster where DayActive <> 1 or DayDate <> date_trunc('day', DayDate)")), 0);
         if (c.days) {
             EXPECT_EQ(queryValue(tdb.db(), QStringLiteral("select min(DayDate) from DateMaster")).toDate(), c.first);
             EXPECT_EQ(queryValue(tdb.db(), QStringLiteral("select max(DayDate) from DateMaster")).toDate(), c.last);
@@ -317,13 +317,13 @@ TEST(SeedRun, CalendarGrowsAndKeepsHolidays)
     FillDateMaster(tdb.db());
     ExecuteSql(QStringLiteral("update DateMaster set DayActive = 0 where DayDate = '2024-08-15'"));
     FillDateMaster(tdb.db());
-    EXPECT_EQ(count(QStringLiteral("select count(*) from DateMaster")), 365);
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from DateMaster")), 365);
     // A new study year brings its days at the next run; the holiday stays a holiday.
     ExecuteSql(QStringLiteral("insert into StudyYear (Studyyearid, FromDate, ToDate) values (2, '2025-06-01', '2026-05-31')"));
     FillDateMaster(tdb.db());
-    EXPECT_EQ(count(QStringLiteral("select count(*) from DateMaster")), 730);
-    EXPECT_EQ(count(QStringLiteral("select count(distinct DayDate) from DateMaster")), 730);
-    EXPECT_EQ(count(QStringLiteral("select DayActive from DateMaster where DayDate = '2024-08-15'")), 0);
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from DateMaster")), 730);
+    EXPECT_EQ(countOf(QStringLiteral("select count(distinct DayDate) from DateMaster")), 730);
+    EXPECT_EQ(countOf(QStringLiteral("select DayActive from DateMaster where DayDate = '2024-08-15'")), 0);
 }
 
 TEST(SeedRun, OneAbsentColumnPerAttendancePeriod)
@@ -394,7 +394,7 @@ TEST(SeedRun, SmsTemplatesPerClass)
     // A head too long for its column: nothing is inserted and the run goes on.
     ExecuteSql(QStringLiteral("delete from SmsDetail"));
     EXPECT_NO_THROW(inTransaction(tdb.db(), [&] { SeedSmsTemplates(tdb.db(), QString(21, QLatin1Char('H'))); }));
-    EXPECT_EQ(count(QStringLiteral("select count(*) from SmsDetail")), 0);
+    EXPECT_EQ(countOf(QStringLiteral("select count(*) from SmsDetail")), 0);
 }
 
 TEST(SeedRun, AFailingStepLeavesEveryRowAsItWas)

@@ -42,7 +42,7 @@ TEST_F(IncomeAccountsTest, FoundByNameElseMadeWithItsKind)
     runInTransaction(gConn(), [] {
         // found: letter case and blanks around the name ignored, nothing drawn
         EXPECT_EQ(accountForName(gConn(), QStringLiteral("  club income "), false), QStringLiteral("C5"));
-        // a bus, room or activity account: group 20, nothing else recorded
+        // a bus, room or activity account: group 20, kept in the trial balance, no user or time
         EXPECT_EQ(accountForName(gConn(), QStringLiteral("Bus One A/C"), false), QStringLiteral("41"));
         // a fee head's: group 5 with its trial-balance flag, user and time
         NewAccount feeHead;
@@ -51,7 +51,7 @@ TEST_F(IncomeAccountsTest, FoundByNameElseMadeWithItsKind)
         feeHead.userId = 7;
         EXPECT_EQ(accountForName(gConn(), QStringLiteral("Lab A/C"), false, feeHead), QStringLiteral("42"));
     });
-    EXPECT_EQ(account(QStringLiteral("41")), QStringLiteral("41|Bus One A/C|20|-|-|N"));
+    EXPECT_EQ(account(QStringLiteral("41")), QStringLiteral("41|Bus One A/C|20|Y|-|N"));
     EXPECT_EQ(account(QStringLiteral("42")), QStringLiteral("42|Lab A/C|5|N|7|Y"));
     EXPECT_EQ(proposedAccountId(gConn(), QStringLiteral("lab a/c")), QStringLiteral("42"));
     EXPECT_EQ(proposedAccountId(gConn(), QStringLiteral("Nobody A/C")), QStringLiteral("43"));

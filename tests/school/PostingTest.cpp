@@ -10,6 +10,9 @@
 #include "students/ApplicationService.h"
 #include "transport/BusConcession.h"
 
+#include <functional>
+#include <utility>
+
 using namespace vx;
 using namespace vx::test;
 
@@ -161,7 +164,7 @@ TEST_F(PostingTest, AnUnbalancedPostingIsRefusedAndWritesNothing)
     EXPECT_EQ(count(QStringLiteral("AccTran")), before + 2);
 }
 
-// A receipt checks its reference in the statement that writes it: a stray row already under
+// A receipt or an old bill checks its reference before the commit: a stray row already under
 // the reference it draws leaves it unbalanced, and nothing is saved, the counter included.
 TEST_F(PostingTest, AReceiptWhoseReferenceWouldNotBalanceIsRefused)
 {
@@ -173,16 +176,32 @@ TEST_F(PostingTest, AReceiptWhoseReferenceWouldNotBalanceIsRefused)
                         "(?, 1, '2024-07-20', 0, 'CASH', 'B01', 5, 'DB', 'C', 'D', 3, '', 0)"),
          {next});
     const int before = count(QStringLiteral("AccTran"));
-    QString refusal;
-    try {
-        save(draft({sfLine(201, QStringLiteral("400"), QStringLiteral("0"), QStringLiteral("0"))}, QStringLiteral("0")));
-    } catch (const DbError& e) {
-        refusal = e.message();
+    const collection::CollectionContext c = context();
+    const std::pair<const char*, std::function<void()>> saves[] = {
+        {"receipt",
+         [&] { save(draft({sfLine(201, QStringLiteral("400"), QStringLiteral("0"), QStringLiteral("0"))}, QStringLiteral("0"))); }},
+        {"old bill", [&] {
+             feeadjust::OldBillSave old;
+             old.feesName = QStringLiteral("TUITION FEES");
+             old.termName = QStringLiteral("TERM I");
+             old.date = QDate(2024, 5, 2);
+             old.rows = {{kDuesStudent, 201, QStringLiteral("5"), QStringLiteral("300")}};
+             feeadjust::saveOldBills(gConn(), c, old);
+         }},
+    };
+    for (const auto& [name, saveIt] : saves) {
+        SCOPED_TRACE(name);
+        QString refusal;
+        try {
+            saveIt();
+        } catch (const DbError& e) {
+            refusal = e.message();
+        }
+        EXPECT_EQ(refusal, QStringLiteral("The journal of reference %1 does not balance; nothing was saved").arg(next));
+        EXPECT_EQ(count(QStringLiteral("AccTran")), before);
+        EXPECT_EQ(count(QStringLiteral("StudentFeesCollection")), 0);
+        EXPECT_EQ(one(QStringLiteral("select Value from AccessControl where Accessid = 'TranRefno'")), counter);
     }
-    EXPECT_EQ(refusal, QStringLiteral("The journal of reference %1 does not balance; nothing was saved").arg(next));
-    EXPECT_EQ(count(QStringLiteral("AccTran")), before);
-    EXPECT_EQ(count(QStringLiteral("StudentFeesCollection")), 0);
-    EXPECT_EQ(one(QStringLiteral("select Value from AccessControl where Accessid = 'TranRefno'")), counter);
 
     // the check sees what the calls before it in the same statement wrote
     exec(QStringLiteral("create function pg_temp.one_side(r text) returns void language sql as $$ "

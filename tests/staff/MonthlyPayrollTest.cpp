@@ -102,6 +102,36 @@ TEST_F(MonthlyPayrollTest, LoansDeductTheirBalanceCappedAtTheMonthlyAmount)
     EXPECT_SAME(amounts(compute(), 101, heads), QStringLiteral("LOAN=500.00 ADVANCE=~"));
 }
 
+// Quotients multiplied or divided again keep their places: nothing overflows on the way.
+TEST_F(MonthlyPayrollTest, FormulasOfQuotientsComputeTheWholeMonth)
+{
+    exec(QStringLiteral("update StaffSalaryDetail set Amount = 9500 where StaffID = 102"));
+    exec(QStringLiteral("update SalaryMaster set CalcFormula = '([BASIC PAY]/2)*([WorkingDays]/[TotalWorkingDay])' "
+                        "where Salaryid = 6"));
+    exec(QStringLiteral("update SalaryMaster set CalcFormula = '([BASIC PAY]/3)*([HRA]/7)' where Salaryid = 2"));
+    const PayrollMonth m = compute();
+    // 101: 15000 over 28 of 30 days; HRA 1500. 102: 9500 over 30 of 30 days; HRA 950.
+    EXPECT_SAME(amounts(m, 101, {QStringLiteral("LOP"), QStringLiteral("PF")}),
+                QStringLiteral("LOP=7000.00 PF=1071428.57"));
+    EXPECT_SAME(amounts(m, 102, {QStringLiteral("LOP"), QStringLiteral("PF")}),
+                QStringLiteral("LOP=4750.00 PF=429761.90"));
+}
+
+// A head stored under a day figure's name (before such names were refused) would hide the day
+// figure from every formula: the computation stops naming it.
+TEST_F(MonthlyPayrollTest, AHeadNamedAsADayFigureStopsTheComputation)
+{
+    exec(QStringLiteral("insert into SalaryMaster (Salaryid, Salaryname, SalaryType, DisplayOrder, ManualEntry, Active) "
+                        "values (9, 'workingdays ', 'A', 3, 'Y', 1)"));
+    QString message;
+    try {
+        compute();
+    } catch (const DbError& e) {
+        message = e.message();
+    }
+    EXPECT_SAME(message, QStringLiteral("Salary Name cannot be WorkingDays"));
+}
+
 TEST_F(MonthlyPayrollTest, AFaultyFormulaStopsTheComputationNamingHeadAndMember)
 {
     const struct {

@@ -14,10 +14,11 @@ using namespace vx::staff;
 
 namespace {
 
-// Names a case may use; BASIC PAY and HRA are heads, the rest day figures.
+// Names a case may use; BASIC PAY, HRA and X (the largest amount) are heads, the rest day figures.
 const QMap<QString, QString> kValues = {
     {QStringLiteral("basic pay"), QStringLiteral("15000.00")},
     {QStringLiteral("hra"), QStringLiteral("1234.56")},
+    {QStringLiteral("x"), QStringLiteral("9999999999999.99")},
     {QStringLiteral("totalworkingday"), QStringLiteral("30.00")},
     {QStringLiteral("workingdays"), QStringLiteral("29.50")},
     {QStringLiteral("absentdays"), QStringLiteral("0.00")},
@@ -50,6 +51,27 @@ const FormulaCase kCases[] = {
     {"[BASIC PAY]/[TotalWorkingDay]*[WorkingDays]", "14750.00"},
     {"[HRA]/7", "176.37"},
     {"100/3*[TotalWorkingDay]", "990.00"},
+    // products and quotients of quotients: each step keeps 18 places, whatever its size
+    {"([BASIC PAY]/2)*([WorkingDays]/[TotalWorkingDay])", "7375.00"}, // 7500 * 0.983333333333333333
+    {"(9500.00/2)*(30.00/30.00)", "4750.00"},
+    {"([BASIC PAY]/3)*([HRA]/7)", "881828.57"},                         // 5000 * 176.365714285714285714
+    {"([BASIC PAY]/[TotalWorkingDay])/([HRA]/7)", "2.84"},              // 500 / 176.365714285714285714
+    {"(([BASIC PAY]/7)/3)*(([HRA]/3)/7)", "41991.84"},                  // 714.285714... * 58.788571...
+    {"[X]*[X]*[X]/[X]/[X]", "9999999999999.99"},
+    {"([X]/3)*([X]/7)/([X]/21)", "9999999999999.99"},
+    {"[X]*[X]/[X]*0.5", "5000000000000.00"},
+    // whole numbers up to 2147483647 are 32-bit integers, larger ones exact decimals
+    {"2147483647+0", "2147483647.00"},
+    {"-2147483647-1", "-2147483648.00"},
+    {"2147483647+1", "error: integer overflow"},
+    {"-2147483647-2", "error: integer overflow"},
+    {"65536*32768", "error: integer overflow"},
+    {"-(-2147483647-1)", "error: integer overflow"},
+    {"(-2147483647-1)/-1", "error: integer overflow"},
+    {"2147483648+1", "2147483649.00"},
+    {"3000000000/7", "428571428.57"},
+    {"2147483648/2/3", "357913941.33"},
+    {"2147483647.0+1", "2147483648.00"},
     // names: case and trailing blanks ignored
     {"[basic pay  ]*12/100", "1800.00"},
     {"[Basic Pay] - [hra]", "13765.44"},
@@ -69,6 +91,7 @@ const FormulaCase kCases[] = {
     {"9999999999999.995", "error: overflow"},
     {"10000000000000", "error: overflow"},
     {"99999999999*99999999999", "error: overflow"},
+    {"[X]*[X]/[X]+0.01", "error: overflow"},
     {"1/0", "error: division by zero"},
     {"[BASIC PAY]/[AbsentDays]", "error: division by zero"},
     {"1.5/(2-2)", "error: division by zero"},
@@ -92,6 +115,8 @@ const FormulaCase kCases[] = {
     {"[ ]+1", "error: empty name at position 1"},
     {"1.2.3", "error: operator expected at position 4"},
     {".5", "error: unexpected character '.' at position 1"},
+    {"123456789012345678901234567890123456789", "error: number too large at position 1"},
+    {"0.1234567890123456789", "error: too many decimals at position 1"},
 };
 
 std::optional<Money> valueOf(const QString& key)
@@ -118,7 +143,8 @@ QString outcome(const QString& text)
     }
 }
 
-// The formula as a server expression: each name its numeric(15,2) value or NULL.
+// The formula as a server expression: each name its numeric(15,2) value or NULL, and each whole
+// number beyond 32 bits a numeric (the server would take it as a bigint).
 QString serverExpression(const QString& text)
 {
     QString out = text;
@@ -132,6 +158,13 @@ QString serverExpression(const QString& text)
         out.replace(m.capturedStart(), m.capturedLength(),
                     v.isEmpty() ? QStringLiteral("(null::numeric)") : QStringLiteral("(%1::numeric(15,2))").arg(v));
     }
+    static const QRegularExpression whole(QStringLiteral("(?<![0-9.])[0-9]{10,}(?![0-9.])"));
+    matches.clear();
+    for (auto w = whole.globalMatch(out); w.hasNext();)
+        matches.prepend(w.next());
+    for (const auto& m : matches)
+        if (m.captured(0).toDouble() > 2147483647.0)
+            out.insert(m.capturedEnd(), QStringLiteral("::numeric"));
     return out;
 }
 
@@ -153,6 +186,36 @@ TEST(SalaryFormulaTest, ValidCasesAgreeWithTheServer)
         ASSERT_TRUE(nextRow(q)) << c.text;
         EXPECT_EQ(q.value(0).isNull() ? std::string() : q.value(0).toString().toStdString(), std::string(c.result))
             << c.text << " as " << expr.toStdString();
+    }
+}
+
+// The longest formulas the 300-character box holds: intermediates far beyond any amount, and
+// nesting as deep as the box allows; deeper nesting is refused, never a crash.
+TEST(SalaryFormulaTest, LongFormulasKeepTheirIntermediatesAndNestingIsBounded)
+{
+    const struct {
+        QString text;
+        const char* result;
+    } cases[] = {
+        // X to the 37th power (about 10^481) divided back down
+        {QStringLiteral("[X]") + QStringLiteral("*[X]").repeated(36) + QStringLiteral("/[X]").repeated(36),
+         "9999999999999.99"},
+        {QStringLiteral("(").repeated(149) + QStringLiteral("1") + QStringLiteral(")").repeated(149), "1.00"},
+        {QStringLiteral("- ").repeated(149) + QStringLiteral("1"), "-1.00"},
+        {QStringLiteral("1") + QStringLiteral("+1").repeated(149), "150.00"},
+        {QStringLiteral("(").repeated(100000) + QStringLiteral("1") + QStringLiteral(")").repeated(100000),
+         "error: nested too deeply at position 201"},
+        {QStringLiteral("- ").repeated(100000) + QStringLiteral("1"), "error: nested too deeply at position 401"},
+        {QStringLiteral("1") + QStringLiteral("+1").repeated(100000), "error: nested too deeply at position 400"},
+    };
+    QSqlDatabase db = test::adminConnection();
+    for (const auto& c : cases) {
+        EXPECT_EQ(outcome(c.text).toStdString(), std::string(c.result)) << c.text.left(60).toStdString();
+        if (c.text.size() > 300 || QString::fromLatin1(c.result).startsWith(QLatin1String("error")))
+            continue;
+        QSqlQuery q = execQuery(db, QStringLiteral("select round((%1)::numeric, 2)::text").arg(serverExpression(c.text)));
+        ASSERT_TRUE(nextRow(q));
+        EXPECT_EQ(q.value(0).toString().toStdString(), std::string(c.result)) << c.text.left(60).toStdString();
     }
 }
 

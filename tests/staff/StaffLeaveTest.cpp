@@ -124,8 +124,10 @@ TEST_F(StaffLeaveTest, LeaveApplicationsAreAddedListedByStatusAndApprovedLeaveIs
     const qint64 first = apply(101, QStringLiteral("2"), QStringLiteral("L"));
     apply(102, QString(), QStringLiteral("P"));
     apply(103, QStringLiteral("1.5"), QStringLiteral("C"));
-    EXPECT_SAME(refusalOf([&] { apply(102, QStringLiteral("two"), QStringLiteral("P")); }),
-                QStringLiteral("Invalid No of Days"));
+    for (const char* days : {"two", "10000000000000", "1.005"})
+        EXPECT_SAME(refusalOf([&] { apply(102, QString::fromLatin1(days), QStringLiteral("P")); }),
+                    QStringLiteral("Invalid No of Days"))
+            << days;
     EXPECT_SAME(refusalOf([&] { apply(0, QStringLiteral("1"), QStringLiteral("P")); }),
                 QStringLiteral("Please Select StaffName"));
     QStringList list = listed(leaveList(gConn()));

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 using namespace vx;
@@ -102,6 +103,40 @@ TEST_F(StaffMasterWindowsTest, CalculatorWritesIntoTheLastFormulaBoxAndThePfTabS
     w.pfBoxes[4]->setText(QStringLiteral("1,5x"));
     w.cmdSave->click();
     EXPECT_SAME(MessageService::instance().lastShown(), QStringLiteral("Invalid Employee ESI"));
+}
+
+// At its own size the window shows every tab's caption, a head name of 30 capitals in the name
+// list and each PF/ESI number of the list whole.
+TEST_F(StaffMasterWindowsTest, SalaryMasterShowsCaptionsNamesAndNumbersWhole)
+{
+    const QString longName = QStringLiteral("GROUP INSURANCE PREMIUM ARREAR");
+    exec(QStringLiteral("insert into SalaryMaster (Salaryid, Salaryname, SalaryType, DisplayOrder, ManualEntry, Active) "
+                        "values (7, ?, 'D', 20, 'Y', 1)"),
+         {longName});
+    exec(QStringLiteral("insert into PFDetail (EmpPF, ComPF, EPF, PFCutOff, EmpESI, ComESI, ESICutOff, AccNo02, AccNo21, "
+                        "AccNo22, PFCalc, ESICalc) values (12, 13.61, 3.67, 15000, 0.75, 3.25, 21000, 1.1, 0.5, 0.01, "
+                        "'([BASIC PAY]+[HRA]+[DA]+[CCA]+[SPECIAL PAY]+[PERSONAL PAY])*12/100', "
+                        "'([BASIC PAY]+[HRA]+[DA]+[CCA]+[SPECIAL PAY]+[PERSONAL PAY])*1.75/100')"));
+    frmSalaryMaster w;
+    w.show();
+    QApplication::processEvents();
+    QTabBar* bar = w.SSTSalaryMaster->tabBar();
+    for (int i = 0; i < bar->count(); ++i) {
+        const QString caption = bar->tabText(i).remove(QLatin1Char('&'));
+        EXPECT_GE(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(caption)) << caption.toStdString();
+        EXPECT_LE(bar->tabRect(i).right(), bar->width()) << caption.toStdString();
+    }
+    EXPECT_GE(w.lstPerk->viewport()->width(), w.lstPerk->fontMetrics().horizontalAdvance(longName));
+
+    w.SSTSalaryMaster->setCurrentIndex(frmSalaryMaster::TabPf);
+    QApplication::processEvents();
+    ASSERT_EQ(w.msfView->cols(), 12);
+    for (int c = 0; c < 10; ++c) {
+        const QString text = w.msfView->textMatrix(1, c);
+        EXPECT_GE(w.msfView->twipsToPixelsX(w.msfView->colWidth(c)),
+                  w.msfView->view()->fontMetrics().horizontalAdvance(text))
+            << w.msfView->textMatrix(0, c).toStdString() << " " << text.toStdString();
+    }
 }
 
 } // namespace

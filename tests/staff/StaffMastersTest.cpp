@@ -74,6 +74,17 @@ TEST_F(StaffMastersTest, HeadNamesAndFormulasAreCheckedAtSave)
         {0, "basic pay ", "", kSalaryNameExists},
         {0, " Pf", "", kSalaryNameExists},
         {0, "A VERY LONG SALARY HEAD NAME 31", "", "Salary Name can hold at most 30 characters"},
+        // the day figures and the pay register's own columns, in any case
+        {0, "WorkingDays", "", "Salary Name cannot be WorkingDays"},
+        {0, " totalworkingday ", "", "Salary Name cannot be TotalWorkingDay"},
+        {0, "ABSENTDAYS", "", "Salary Name cannot be AbsentDays"},
+        {0, "AdditionDays", "", "Salary Name cannot be AdditionDays"},
+        {0, "staffid", "", "Salary Name cannot be Staffid"},
+        {0, "StaffName", "", "Salary Name cannot be StaffName"},
+        {0, "Total Add", "", "Salary Name cannot be TOTAL ADD"},
+        {0, "TOTAL DEDUCT", "", "Salary Name cannot be TOTAL DEDUCT"},
+        {0, "net salary", "", "Salary Name cannot be NET SALARY"},
+        {1, "WorkingDays", "", "Salary Name cannot be WorkingDays"}, // nor by a rename
         {0, "HRA", "[BASIC PAY]*10/", "Calucation Method: operand expected at the end at position 16"},
         {0, "HRA", "[BASIC]*10", "Calucation Method: unknown name [BASIC]"},
         {0, "HRA", "1;drop table SalaryMaster", "Calucation Method: unexpected character ';' at position 2"},
@@ -95,6 +106,48 @@ TEST_F(StaffMastersTest, HeadNamesAndFormulasAreCheckedAtSave)
     EXPECT_EQ(saveSalaryHead(gConn(), {0, QStringLiteral("TDS"), QStringLiteral("DEDUCTION"), 0, true, QString()}), 9);
     EXPECT_SAME(rows(QStringLiteral("select Salaryid, SalaryType from SalaryMaster where Salaryid > 7 order by 1")),
                 QStringList({QStringLiteral("8|A"), QStringLiteral("9|D")}));
+}
+
+// Numbers beyond their columns are refused with the box's text before an id is drawn.
+TEST_F(StaffMastersTest, NumbersBeyondTheirColumnsAreRefused)
+{
+    const auto head = [](qint64 order) {
+        saveSalaryHead(gConn(), {0, QStringLiteral("TDS"), QStringLiteral("DEDUCTION"), order, true, QString()});
+    };
+    const auto month = [](qint64 days, qint64 leave) {
+        saveSalaryMonth(gConn(), {QStringLiteral("JUNE"), QDate(2030, 6, 1), QDate(2030, 6, 30), days, leave});
+    };
+    const auto pf = [](Money PfSettings::*field, qint64 cents) {
+        PfSettings s;
+        s.*field = Money::fromCents(cents);
+        savePfSettings(gConn(), s);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> save;
+        const char* refusal;
+    } cases[] = {
+        {"display order past int", [&] { head(2147483648LL); }, "Invalid Display Order"},
+        {"display order below int", [&] { head(-2147483649LL); }, "Invalid Display Order"},
+        {"working days past int", [&] { month(2147483648LL, 0); }, "Invalid No of Working Days"},
+        {"leave past int", [&] { month(26, -2147483649LL); }, "Invalid Leave Allowed"},
+        {"employee PF past numeric(10,2)", [&] { pf(&PfSettings::empPF, 10'000'000'000); }, "Invalid Employee PF"},
+        {"Acc.No.22 below numeric(10,2)", [&] { pf(&PfSettings::accNo22, -10'000'000'000); }, "Invalid Acc.No.22"},
+    };
+    for (const auto& c : cases)
+        EXPECT_SAME(refusal(c.save), QString::fromLatin1(c.refusal)) << c.name;
+    EXPECT_EQ(count(QStringLiteral("SalaryMaster"), QStringLiteral("Salaryid > 6")), 0);
+    EXPECT_EQ(count(QStringLiteral("MonthDetail")), 0);
+    EXPECT_EQ(count(QStringLiteral("PFDetail")), 0);
+    // the largest each column holds
+    head(2147483647);
+    month(2147483647, -2147483648LL);
+    pf(&PfSettings::comESI, 9'999'999'999);
+    EXPECT_SAME(rows(QStringLiteral("select DisplayOrder::text from SalaryMaster where Salaryid = 7 union all "
+                                    "select NoofWorkingDays || '|' || LeaveAllowed from MonthDetail union all "
+                                    "select ComESI::text from PFDetail")),
+                QStringList({QStringLiteral("2147483647"), QStringLiteral("2147483647|-2147483648"),
+                             QStringLiteral("99999999.99")}));
 }
 
 TEST_F(StaffMastersTest, MonthsTakeTheNextId)

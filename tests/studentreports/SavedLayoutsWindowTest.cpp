@@ -1,7 +1,9 @@
 // Saved layouts of the all-student report: save with the keys' captions and columns, apply in
 // another window (ticks, keys, the report run), names refused or kept apart, Cancel, an
-// over-long column list, Delete at once.
+// over-long column list, Delete with the right after a question.
 #include "feereports/FeeReportFixture.h"
+#include "core/Globals.h"
+#include "ui/Messages.h"
 #include "studentreports/frmAllStudentDetailRpt.h"
 #include "ui/Grid.h"
 
@@ -94,14 +96,31 @@ TEST_F(SavedLayoutsWindowTest, SaveApplyAndDelete)
     EXPECT_EQ(other.msfView->textMatrix(1, 0), "O'Brien");
     EXPECT_EQ(MessageService::instance().shown(), QStringList());
 
-    // Delete acts at once, with no question
-    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-    QCoreApplication::sendEvent(other.lstRptName, &del);
+    // Delete: a layout every user shares goes only with the delete right, after a question
+    const auto pressDelete = [&] {
+        MessageService::instance().clearShown();
+        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QCoreApplication::sendEvent(other.lstRptName, &del);
+    };
+    const auto layoutsLeft = [] {
+        QSqlQuery left = runQuery("select count(*) from DefaultRpt");
+        return left.next() ? left.value(0).toInt() : -1;
+    };
+    gCanDelete = false;
+    pressDelete();
+    EXPECT_EQ(MessageService::instance().shown(), QStringList{"Access Denied"});
+    EXPECT_EQ(layoutsLeft(), 1);
+    gCanDelete = true;
+    MessageService::instance().queueAnswer(QMessageBox::No);
+    pressDelete();
+    EXPECT_EQ(MessageService::instance().shown(), QStringList{"Do You Want to Delete?"});
+    EXPECT_EQ(layoutsLeft(), 1);
+    EXPECT_EQ(listed(other.lstRptName), QStringList{"By class"});
+    MessageService::instance().queueAnswer(QMessageBox::Yes);
+    pressDelete();
+    gCanDelete = false;
     EXPECT_TRUE(listed(other.lstRptName).isEmpty());
-    QSqlQuery left = runQuery("select count(*) from DefaultRpt");
-    ASSERT_TRUE(left.next());
-    EXPECT_EQ(left.value(0).toInt(), 0);
-    EXPECT_EQ(MessageService::instance().shown(), QStringList());
+    EXPECT_EQ(layoutsLeft(), 0);
 }
 
 TEST_F(SavedLayoutsWindowTest, NamesCancelAndAnOverLongList)

@@ -302,11 +302,32 @@ TEST_F(AllTransactionWindowTest, SavesAppliesAndDeletesLayouts)
     w->applyLayout(QStringLiteral("Ravi view"));
     EXPECT_TRUE(w->sortKeyCaptions().isEmpty());
 
+    // a shared layout goes only with the delete right, after a question
     w->lstRptName->setCurrentRow(0);
-    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-    QApplication::sendEvent(w->lstRptName, &del);
-    EXPECT_EQ(w->lstRptName->count(), 0);
-    EXPECT_EQ(queryValue(gConn(), "select count(*) from DefaultRpt").toInt(), 0);
+    struct Attempt {
+        bool right;
+        QMessageBox::StandardButton answer;
+        const char* shown;
+        int left;
+    };
+    const Attempt attempts[] = {
+        {false, QMessageBox::Yes, "Access Denied", 1},
+        {true, QMessageBox::No, "Do You Want to Delete?", 1},
+        {true, QMessageBox::Yes, "Do You Want to Delete?", 0},
+    };
+    for (const Attempt& a : attempts) {
+        SCOPED_TRACE(a.shown);
+        gCanDelete = a.right;
+        MessageService::instance().reset();
+        if (a.right)
+            MessageService::instance().queueAnswer(a.answer);
+        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(w->lstRptName, &del);
+        EXPECT_EQ(MessageService::instance().shown(), QStringList{QLatin1String(a.shown)});
+        EXPECT_EQ(w->lstRptName->count(), a.left);
+        EXPECT_EQ(queryValue(gConn(), "select count(*) from DefaultRpt").toInt(), a.left);
+    }
+    gCanDelete = false;
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 #include "db/Connection.h"
 #include "db/QueryRows.h"
 #include "db/ReportFile.h"
+#include "hostel/MasterService.h"
+#include "school/SessionContext.h"
+#include "transport/BusMasterService.h"
 #include "txnreports/CashDayBook.h"
 
 #include <QFile>
@@ -82,6 +85,40 @@ TEST_F(CashDayBookTest, OpeningLinesTotalAndNet)
     QSqlQuery q = runQuery(position.sql, position.values);
     ASSERT_TRUE(nextRow(q));
     EXPECT_EQ(q.value(5).toString(), QStringLiteral("1000.00"));
+}
+
+// The accounts the bus, room and activity masters make take cash receipts: the day book keeps
+// them, so its NET is the next day's opening, as in the cash ledger.
+TEST_F(CashDayBookTest, IncomeOfBusRoomAndActivityAccountsKeepsTheDayBookOnTheCashLedger)
+{
+    const school::SessionContext context{.userId = 7, .studyYearId = kWorkYear, .yearFrom = {}, .yearTo = {},
+                                         .logStatements = false};
+    transport::BusInput bus;
+    bus.name = QStringLiteral("Day Book Bus");
+    bus.account = QStringLiteral("Bus One Fees");
+    const QByteArray busAccount = transport::saveBus(context, bus).toLatin1();
+    hostel::RoomInput room;
+    room.roomNo = QStringLiteral("R1");
+    room.roomName = QStringLiteral("Room One");
+    room.members = 2;
+    const QByteArray roomAccount = hostel::saveRoom(gConn(), context, room).accountId.toLatin1();
+    hostel::ActivityInput activity;
+    activity.name = QStringLiteral("Day Book Chess");
+    activity.accountName = QStringLiteral("Chess Fees");
+    const QByteArray activityAccount = hostel::saveActivity(gConn(), context, activity).accountId.toLatin1();
+
+    cashReceipt("R1", "2024-06-10", busAccount.constData(), "120", QStringLiteral("Bus"));
+    cashReceipt("R2", "2024-06-10", roomAccount.constData(), "450", QStringLiteral("Rent"));
+    cashReceipt("R3", "2024-06-10", activityAccount.constData(), "75", QStringLiteral("Chess"));
+    buildCashDayBook(gConn(), QDate(2024, 6, 10), kWorkYear, QStringLiteral("School"));
+    EXPECT_EQ(lines(), QStringList({"0||OP|10-06-2024|OPENING BALANCE|900.00|0.00|0",
+                                    "1|Cr|SF|10-06-2024|Bus One Fees  Bus|120.00|0.00|0",
+                                    "1|Cr|SF|10-06-2024|Chess Fees  Chess|75.00|0.00|0",
+                                    "1|Cr|SF|10-06-2024|Room One  Rent|450.00|0.00|0",
+                                    "9999990|||10-06-2024|TOTAL|1545.00|0.00|0",
+                                    "9999991|||10-06-2024|NET|1545.00|0.00|0"}));
+    buildCashDayBook(gConn(), QDate(2024, 6, 11), kWorkYear, QStringLiteral("School"));
+    EXPECT_EQ(lines().value(0), QStringLiteral("0||OP|11-06-2024|OPENING BALANCE|1545.00|0.00|0"));
 }
 
 TEST_F(CashDayBookTest, QuietDayAndSalaryLineAndReportFile)

@@ -64,7 +64,11 @@ TEST_F(QuickReportsWindowTest, LoadsEmptyWithTodayAndEveryFeeHead)
 
 TEST_F(QuickReportsWindowTest, ListViewShowsOverTheWindowAndEscHidesIt)
 {
+    // the label's words are fixed: the level captions of the window do not change them
+    setSetting(QStringLiteral("ClassName"), QStringLiteral("Standard"));
+    setSetting(QStringLiteral("SectionName"), QStringLiteral("Division"));
     frmStudentIndFeesDet w;
+    EXPECT_EQ(w.lblClass->text(), QStringLiteral("Standard"));
     w.show();
     escape(&w); // nothing shown: nothing happens
     EXPECT_TRUE(w.isVisible());
@@ -75,7 +79,7 @@ TEST_F(QuickReportsWindowTest, ListViewShowsOverTheWindowAndEscHidesIt)
     w.cmdFeesListView_Click();
     ASSERT_TRUE(w.fraView->isVisible());
     EXPECT_EQ(mainHeading(), QStringLiteral("Student Individual Fees Detail Report"));
-    EXPECT_EQ(w.msfView->textMatrix(1, 1), QStringLiteral(" NAME :Asha - Class : X - Section : A"));
+    EXPECT_EQ(w.msfView->textMatrix(1, 1), QStringLiteral(" NAME :Asha - CLASS : X - SECTION : A"));
     escape(w.msfView->view());
     EXPECT_FALSE(w.fraView->isVisible());
     EXPECT_TRUE(w.isVisible());

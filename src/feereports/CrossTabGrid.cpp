@@ -1,4 +1,4 @@
-#include "feereports/CrossTabFinish.h"
+#include "feereports/CrossTabGrid.h"
 #include "ui/Grid.h"
 #include "ui/GridTotals.h"
 

@@ -1,4 +1,4 @@
-#include "students/StudentList.h"
+#include "students/StudentListGrid.h"
 
 #include "db/Levels.h"
 #include "db/QueryRows.h"

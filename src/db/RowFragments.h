@@ -1,0 +1,20 @@
+#pragma once
+// SQL fragments of the row marks every reader shares: which rows are live (Cancel not 'Y') and
+// which are active (Active not 'N'); a NULL mark counts as live or active. Constant text over an
+// alias the code chooses; never a value. scripts/check-live-rows keeps them the one spelling.
+#include <QAnyStringView>
+#include <QString>
+
+namespace vx {
+
+// "coalesce(<alias>.Cancel, '') <> 'Y'"; without an alias the bare column.
+QString liveRow(QAnyStringView alias = {});
+// "coalesce(<alias>.Cancel, '') = 'Y'": the cancelled rows.
+QString cancelledRow(QAnyStringView alias = {});
+
+// "coalesce(<alias>.Active, '') <> 'N'": rows not withdrawn (students, placements, heads ...).
+QString activeRow(QAnyStringView alias = {});
+// "coalesce(<alias>.Active, '') = 'N'": the withdrawn rows.
+QString inactiveRow(QAnyStringView alias = {});
+
+} // namespace vx
