@@ -192,12 +192,12 @@ QString placementWriteSql()
                           "  order by j.n, j.StRefNo desc) as x), "
                           "w as (select c.s, c.n as sent, c.seen, "
                           // the placement as the window lists it: his latest active row
-                          " case when c.rows = 0 then '' when c.rows = 1 then case when coalesce(c.Active, '') <> 'N' "
+                          " case when c.rows = 0 then '' when c.rows = 1 then case when ") + activeRow("c") + QStringLiteral(" "
                           "  then ")
          + placementListedSql(QStringLiteral("c"))
          + QStringLiteral(" else '' end else coalesce((select ") + placementListedSql(QStringLiteral("a"))
          + QStringLiteral(" from StudentEduDet as a where a.StudentNo = c.s and a.Studyyearid = c.Studyyearid "
-                          " and coalesce(a.Active, '') <> 'N' order by a.StRefNo desc limit 1), '') end as listed, "
+                          " and ") + activeRow("a") + QStringLiteral(" order by a.StRefNo desc limit 1), '') end as listed, "
                           " d.StRefNo, d.StudentName, c.roll")
          + sent("e") + QStringLiteral(", ") + plan + QStringLiteral(" as plan, ") + concession
          + QStringLiteral(" as concess, c.rows as n, c.rid, "
