@@ -121,16 +121,20 @@ QVariantList handLines(const collection::ReceiptDraft& d)
 }
 
 // The fastest hand-written SQL saving the receipt, in three statements: the student's lock; under
-// it whether he may pay (his placement of the year active, or on long leave) and every line within
-// its open balance (a school fee net of concession and exemption, an arrear, a bus period as his
-// latest covering join's fare, a room or activity period, each less its valid payments and bus
-// concessions); then the reference and each book's number drawn (the books of the lines' heads,
-// in book order), the rows written and each line's journal pair (and the school fee's fine pair).
+// it the day not locked, whether he may pay (his placement of the year active, or on long leave)
+// and every line within its open balance (a school fee net of concession and exemption, an
+// arrear, a bus period as his latest covering join's fare, a room or activity period, each less
+// its valid payments and bus concessions); then the reference and each book's number drawn (the
+// books of the lines' heads, in book order), the rows written and each line's journal pair (and
+// the school fee's fine pair).
 const char* const kHandCheck =
     "with l as (select * from unnest(cast(? as text[]), cast(? as bigint[]), cast(? as numeric[]), "
     "  cast(? as numeric[]), cast(? as int[])) as l(kind, due, amt, fine, yr)), "
-    "p as (select cast(? as bigint) as s, cast(? as int) as y) "
-    "select (select count(*) from p where not exists (select 1 from StudentEduDet e where e.StudentNo = p.s "
+    "p as (select cast(? as bigint) as s, cast(? as int) as y, cast(? as date) as dt) "
+    // the day not behind the year's date lock
+    "select (select count(*) from p cross join lateral (select 1 from LockDetail k where k.LockStatus = 'Y' "
+    "  and k.StudyYearid = p.y having count(*) > 0 and count(*) filter (where k.LockDate < p.dt) = 0) as k) "
+    " + (select count(*) from p where not exists (select 1 from StudentEduDet e where e.StudentNo = p.s "
     "  and e.Studyyearid = p.y and coalesce(e.Active, '') <> 'N') and not exists (select 1 from StudentRelieve r "
     "  where r.StudentNo = p.s and r.Relieved = 'Y' and r.LongLeave = 'Y')) "
     " + (select count(*) from l cross join p where l.amt > coalesce(case l.kind "
@@ -219,7 +223,7 @@ QString saveByHand(const collection::ReceiptDraft& d)
     const QVariantList lines = handLines(d);
     execQuery(gConn(), QStringLiteral("select 1 from StudentDetail where StudentNo = ? for update"), {d.studentNo});
     // a statement of its own: it sees what the writers it waited for committed
-    if (queryValue(gConn(), QString::fromLatin1(kHandCheck), lines + QVariantList{d.studentNo, kWorkingYear}).toInt() > 0)
+    if (queryValue(gConn(), QString::fromLatin1(kHandCheck), lines + QVariantList{d.studentNo, kWorkingYear, d.date}).toInt() > 0)
         throw DbError(QStringLiteral("Please Enter Valid Fees Amount"));
     QSqlQuery q = execQuery(gConn(), QString::fromLatin1(kHandWrite),
                             lines + QVariantList{kWorkingYear, d.studentNo, d.date, kWorkingYear, d.studentNo});
