@@ -119,7 +119,9 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
         "  %10 as feesamount, "
         "  coalesce(per.paid, 0) as feespaid, coalesce(per.disc, 0) as discount, coalesce(per.con, 0) as feesconcession "
         "from %5 as b "
-        "join StudentEduDet as e on e.StudentNo = b.sno and e.Studyyearid = b.Studyyearid and ") + activeRow("e") + QStringLiteral(" "
+        // the year named, not only through b (a subquery the planner does not see into): the
+        // working year's placements by their index, never every year's
+        "join StudentEduDet as e on e.StudentNo = b.sno and e.Studyyearid = ? and ") + activeRow("e") + QStringLiteral(" "
         "join StudentDetail as sd on sd.StudentNo = e.StudentNo %6 %7 %8 "
         "left join per on %9 "
         "where true "))
@@ -127,7 +129,7 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
                     single, enrolled, levelNameJoinSql(QStringLiteral("gc"), QStringLiteral("e.ClassID")),
                     levelNameJoinSql(QStringLiteral("gs"), QStringLiteral("e.SectionID")), s.nameJoins, perJoin)
                .arg(due);
-    v << year;
+    v << year << year;
     if (!relieved)
         sql += QStringLiteral("and coalesce(b.%1, '') <> 'Y' ").arg(s.relievedFlag);
     for (int i = 0; i < choice.masters.size(); ++i)
