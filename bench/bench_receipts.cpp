@@ -5,7 +5,7 @@
 #include "BenchSchool.h"
 #include "BenchSupport.h"
 
-#include "collection/ReceiptDocument.h"
+#include "receipts/ReceiptDocument.h"
 #include "core/Globals.h"
 #include "db/Connection.h"
 #include "db/QueryRows.h"
@@ -39,7 +39,7 @@ QList<QString> savedReceipts(int count)
 Sides sides()
 {
     // each side's state lives as long as its process
-    static QList<collection::ReceiptDraft> drafts;
+    static QList<receipts::ReceiptDraft> drafts;
     static QList<QString> refs;
     Sides s;
     s.insert(QStringLiteral("save"),
@@ -55,8 +55,8 @@ Sides sides()
              {[] { refs = savedReceipts(kPerRun); },
               [] {
                   for (const QString& ref : refs) {
-                      const PrintRequest r{ref, kReceiptDate, QString(), kWorkingYear, PrintEntryType::SF};
-                      if (collection::receiptsFor(gConn(), r, QStringLiteral("BENCH SCHOOL")).isEmpty())
+                      const PrintRequest r{ref, kReceiptDate, QString(), kWorkingYear, QStringLiteral("SF")};
+                      if (receipts::receiptsFor(gConn(), r, QStringLiteral("BENCH SCHOOL")).isEmpty())
                           throw DbError(QStringLiteral("receipt %1 does not read back").arg(ref));
                   }
               }});
@@ -68,7 +68,7 @@ Sides sides()
               },
               [] {
                   for (int i = 0; i < kPerRun; ++i)
-                      shell::cancelEntry(shell::CancelKind::StudentFees, refs.takeFirst());
+                      shell::cancelEntry(shell::cancelEntryOf(school::ReceiptKind::SchoolFee), refs.takeFirst());
               }});
     return s;
 }
@@ -93,10 +93,10 @@ QList<qint64> workerStudents(const QString& side, int round, int worker)
 // the reference and the book's number drawn, the school-fee rows and their journal pairs.
 struct WarmUp {};
 
-void saveRaw(const collection::ReceiptDraft& d, bool warmUp = false)
+void saveRaw(const receipts::ReceiptDraft& d, bool warmUp = false)
 {
     QList<QVariantList> lines;
-    for (const collection::ReceiptLine& l : d.lines)
+    for (const receipts::ReceiptLine& l : d.lines)
         lines << QVariantList{l.dueKey, l.feesId, 2, l.amount.toVariant()};
     runInTransaction(gConn(), [&] {
         const QVariantList paid = columnArrays(lines, 4);
@@ -144,11 +144,11 @@ void saveRaw(const collection::ReceiptDraft& d, bool warmUp = false)
 
 // An untimed first receipt of each worker, rolled back, so drawing nothing: an office
 // workstation has its statements and procedures prepared long before its busy hour.
-void warmUp(const QString& side, collection::ReceiptDraft d)
+void warmUp(const QString& side, receipts::ReceiptDraft d)
 {
     try {
         if (side == QLatin1String("product")) {
-            d.alsoWrite = [](QSqlDatabase, const collection::SavedReceipt&) { throw WarmUp(); };
+            d.alsoWrite = [](QSqlDatabase, const receipts::SavedReceipt&) { throw WarmUp(); };
             saveBenchReceipt(gConn(), d);
         } else {
             saveRaw(d, true);
@@ -162,13 +162,13 @@ int worker(const QString& side, int round, int index)
     if (!openSchool(School::History))
         return 1;
     try {
-        QList<collection::ReceiptDraft> drafts;
+        QList<receipts::ReceiptDraft> drafts;
         for (qint64 s : workerStudents(side, round, index))
             drafts << secondTermReceipt(gConn(), s, kReceiptDate);
         if (!drafts.isEmpty())
             warmUp(side, drafts.first());
         waitForGo();
-        for (const collection::ReceiptDraft& d : drafts) {
+        for (const receipts::ReceiptDraft& d : drafts) {
             if (side == QLatin1String("product"))
                 saveBenchReceipt(gConn(), d);
             else

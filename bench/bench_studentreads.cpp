@@ -4,8 +4,8 @@
 #include "BenchSchool.h"
 #include "BenchSupport.h"
 
-#include "collection/DuesRule.h"
-#include "collection/StudentSearch.h"
+#include "receipts/DuesRule.h"
+#include "receipts/StudentSearch.h"
 #include "db/Connection.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
@@ -50,10 +50,10 @@ Sides sides()
 {
     Sides s;
     s.insert(QStringLiteral("dues"), {setUp, [] {
-                 const collection::DuesRule rule(gConn(), workingYearContext());
-                 const auto options = collection::DuesOptions::receipt(collection::YearScope::WorkingYear, {});
+                 const receipts::DuesRule rule(gConn(), workingYearContext());
+                 const auto options = receipts::DuesOptions::receipt(receipts::YearScope::WorkingYear, {});
                  for (qint64 no : students()) {
-                     if (!collection::findStudent(gConn(), workingYearContext(), no, false))
+                     if (!receipts::findStudent(gConn(), workingYearContext(), no, false))
                          throw DbError(QStringLiteral("student %1 not found").arg(no));
                      rule.paidFees(no, {});
                      if (rule.openDues(no, options).isEmpty())
@@ -61,8 +61,8 @@ Sides sides()
                  }
              }});
     s.insert(QStringLiteral("ledger"), {setUp, [] {
-                 const collection::DuesRule rule(gConn(), workingYearContext());
-                 const auto options = collection::DuesOptions::receipt(collection::YearScope::AllYears, {});
+                 const receipts::DuesRule rule(gConn(), workingYearContext());
+                 const auto options = receipts::DuesOptions::receipt(receipts::YearScope::AllYears, {});
                  for (qint64 no : students()) {
                      rule.openDues(no, options);
                      rule.paidFees(no, {});

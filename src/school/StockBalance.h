@@ -1,0 +1,24 @@
+#pragma once
+// An item's quantity in hand: its live Stock rows, 'R' adding and every other IssRec (empty
+// included) taking away, with no date limit. Savers that lower a balance lock the items first
+// (lockItems) and read it inside their transaction: the stock issues and the fee receipts that
+// issue items.
+#include <QList>
+#include <QMap>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace vx::school {
+
+// A Stock row's quantity as it counts in the balance, over the row alias.
+QString signedStockQty(const QString& alias);
+
+// An item with no live row has 0.
+qint64 stockBalance(QSqlDatabase db, qint64 itemId);
+// The balance of each item asked for (one statement); unknown items are 0.
+QMap<qint64, qint64> stockBalances(QSqlDatabase db, const QList<qint64>& itemIds);
+
+// The ItemMaster rows of the items, for update, in ascending id order (repeats taken once).
+void lockItems(QSqlDatabase db, QList<qint64> itemIds);
+
+} // namespace vx::school
