@@ -1,8 +1,9 @@
 // The library on the school with history: the open-loans list and the "Non Return Books" report
 // through their build paths into a grid against their bare SQL, and issues and returns with late
-// fines saved through the product against hand-written SQL of the same rows and journal (five
-// saves a timed run, each its own transaction; the median run of each side is compared, as one
-// slow or quick flush of the disk would decide the best run).
+// fines saved through the product against the fastest hand-written SQL of the same rows and
+// journal (set-based, each save's counters drawn with returning; five saves a timed run, each its
+// own transaction; the median run of each side is compared, as one slow or quick flush of the
+// disk would decide the best run). Every column of the rows each side left is compared.
 // Layer: 4 copies a student (20,000 at scale 1) in titles of ten, 30 loans a student (150,000),
 // all returned but the last loan of every twentieth copy.
 #include "BenchSchool.h"
@@ -22,6 +23,7 @@
 #include "ui/Messages.h"
 
 #include <QListWidget>
+#include <algorithm>
 #include <cstdio>
 
 using namespace vx;
@@ -117,61 +119,203 @@ QList<Copy> copiesIn(int count)
     return out;
 }
 
-void handIssue(qint64 student, const QList<Copy>& copies)
+// What one save left, to compare the two sides: its numbers and what it was handed.
+struct Saved {
+    qint64 number = 0; // the issue or return number
+    QString reference;  // a return's
+    QList<library::ReturnCopy> copies;
+};
+
+// The fastest hand-written SQL of an issue, one statement: the student checked, the copies
+// locked in key order and set out where still in, the counter drawn after them (returning its
+// value), the issue and its copies; it gives the number and how many copies went out.
+const QString kIssueByHand = QStringLiteral(
+    "with c as (select * from unnest(cast(? as int[]), cast(? as citext[])) with ordinality as c(id, no, o)), "
+    "who as (select 1 from StudentDetail where StudentNo = ? and coalesce(Active, '') <> 'N'), "
+    "lk as materialized (select s.BookID, s.BookNo from BookStock s join c on s.BookID = c.id and s.BookNo = c.no "
+    " order by s.BookID, s.BookNo for update of s), "
+    "o as (update BookStock s set Status = 'O' from lk where s.BookID = lk.BookID and s.BookNo = lk.BookNo "
+    " and coalesce(s.Status, 'I') = 'I' returning 1), "
+    "n as (update AccessControl set Value = cast(cast(cast(Value as text) as int) + 1 as text) "
+    " where Accessid = 'BookIssueNo' and exists (select 1 from lk) and exists (select 1 from who) "
+    " returning cast(cast(Value as text) as int) as v), "
+    "i as (insert into BookIssue (IssueNo, IssueDate, IDNo, StaffStudent) select v, ?, ?, 'S' from n returning IssueNo), "
+    "d as (insert into BookIssueDet (IssueNo, BookNo, BookId) select i.IssueNo, c.no, c.id from i cross join c order by c.o) "
+    "select (select IssueNo from i), (select count(*) from o)");
+
+QVariantList copyColumns(const QList<library::CopyKey>& copies)
 {
-    runInTransaction(gConn(), [&] {
-        execQuery(gConn(), counterDrawSql(), {1, QStringLiteral("BookIssueNo")});
-        const qint64 no = queryValue(gConn(), QStringLiteral("select cast(cast(Value as text) as bigint) from AccessControl "
-                                                             "where Accessid = 'BookIssueNo'"))
-                              .toLongLong();
-        for (const Copy& c : copies)
-            execQuery(gConn(), QStringLiteral("select 1 from BookStock where BookID = ? and BookNo = ? for update"),
-                      {c.bookId, c.bookNo});
-        execQuery(gConn(), QStringLiteral("insert into BookIssue (IssueNo, IssueDate, IDNo, StaffStudent) values (?, ?, ?, 'S')"),
-                  {no, kIssueDay, QString::number(student)});
-        for (const Copy& c : copies) {
-            execQuery(gConn(), QStringLiteral("update BookStock set Status = 'O' where BookID = ? and BookNo = ? "
-                                              "and coalesce(Status, 'I') = 'I'"),
-                      {c.bookId, c.bookNo});
-            execQuery(gConn(), QStringLiteral("insert into BookIssueDet (IssueNo, BookNo, BookId) values (?, ?, ?)"),
-                      {no, c.bookNo, c.bookId});
-        }
-    });
+    QVariantList ids, numbers;
+    for (const library::CopyKey& c : copies) {
+        ids << c.bookId;
+        numbers << c.bookNo;
+    }
+    return {arrayText(ids), arrayText(numbers)};
 }
 
-void handReturn(const QList<library::ReturnCopy>& loans)
+Saved handIssue(qint64 student, const QList<library::CopyKey>& copies)
 {
+    Saved saved;
     runInTransaction(gConn(), [&] {
-        execQuery(gConn(), counterDrawSql(), {1, QStringLiteral("Tranrefno")});
-        const QString ref = queryValue(gConn(), QStringLiteral("select cast(Value as text) from AccessControl "
-                                                               "where Accessid = 'Tranrefno'"))
-                                .toString();
-        execQuery(gConn(), counterDrawSql(), {1, QStringLiteral("BookRecpNo")});
-        const qint64 no = queryValue(gConn(), QStringLiteral("select cast(cast(Value as text) as bigint) from AccessControl "
-                                                             "where Accessid = 'BookRecpNo'"))
-                              .toLongLong();
-        for (const library::ReturnCopy& c : loans)
-            execQuery(gConn(), QStringLiteral("select 1 from BookStock where BookID = ? and BookNo = ? for update"),
-                      {c.copy.bookId, c.copy.bookNo});
-        for (const library::ReturnCopy& c : loans) {
-            queryValue(gConn(), QStringLiteral("select count(*) from BookIssueDet d where d.IssueNo = ? and d.BookId = ? "
-                                               "and d.BookNo = ? and not exists (select 1 from BookReceipt br where "
-                                               "br.BookIssueNo = d.IssueNo and br.BookNo = d.BookNo and br.BookId = d.BookId)"),
-                       {c.issueNo, c.copy.bookId, c.copy.bookNo});
-            execQuery(gConn(), QStringLiteral("insert into BookReceipt (RecpNo, RecpDate, BookIssueNo, BookNo, BookID, Fine, "
-                                              "Tranrefno) values (?, ?, ?, ?, ?, ?, ?)"),
-                      {no, kReturnDay, c.issueNo, c.copy.bookNo, c.copy.bookId, c.fine.toVariant(), ref});
-            execQuery(gConn(), QStringLiteral(
-                          "insert into AccTran (TranRefno, Tranno, Trandate, StudentNo, AcctID, Contra, Amount, TranMode, "
-                          "Paymode, Trantype, Narration, StudyYearid, AcctranNo, Userid, LastUpdate, Cancel) values "
-                          "(?, ?, ?, 0, 'CASH', 'FINE', ?, 'BR', 'C', 'D', ?, ?, 0, 1, localtimestamp(0), 'N'), "
-                          "(?, ?, ?, 0, 'FINE', 'CASH', ?, 'BR', 'C', 'C', ?, ?, 1, 1, localtimestamp(0), 'N')"),
-                      {ref, no, kReturnDay, c.fine.toVariant(), library::fineNarration(c.copy.bookNo), kWorkingYear,
-                       ref, no, kReturnDay, c.fine.toVariant(), library::fineNarration(c.copy.bookNo), kWorkingYear});
-            execQuery(gConn(), QStringLiteral("update BookStock set Status = 'I' where BookID = ? and BookNo = ?"),
-                      {c.copy.bookId, c.copy.bookNo});
-        }
+        QSqlQuery q = execQuery(gConn(), kIssueByHand,
+                                copyColumns(copies) + QVariantList{student, kIssueDay, QString::number(student)});
+        if (!nextRow(q) || q.value(0).isNull() || q.value(1).toInt() != copies.size())
+            throw DbError(QStringLiteral("the issue by hand lent not every copy"));
+        saved.number = q.value(0).toLongLong();
     });
+    for (const library::CopyKey& c : copies)
+        saved.copies.append({saved.number, c, Money()});
+    return saved;
+}
+
+// The fastest hand-written SQL of a return, two statements: the copies locked in key order with
+// the reference and the number drawn after them; then, read under those locks, each loan still
+// open and lent on or before the day, and only then every receipt row, the fines' journal pairs
+// and the copies back in where still out. One statement cannot do both: its loans would be read
+// as they stood before it waited for the locks, so a return committed meanwhile would not be seen.
+const QString kReturnDraw = QStringLiteral(
+    "with c as (select * from unnest(cast(? as int[]), cast(? as citext[])) as c(id, no)), "
+    "lk as materialized (select 1 from BookStock s join c on s.BookID = c.id and s.BookNo = c.no "
+    " order by s.BookID, s.BookNo for update of s), "
+    "r as (update AccessControl set Value = cast(cast(cast(Value as text) as int) + 1 as text) "
+    " where Accessid = 'Tranrefno' and (select count(*) from lk) >= 0 returning cast(Value as text) as v), "
+    "n as (update AccessControl set Value = cast(cast(cast(Value as text) as int) + 1 as text) "
+    " where Accessid = 'BookRecpNo' and exists (select 1 from r) returning cast(cast(Value as text) as int) as v) "
+    "select r.v, n.v from r, n");
+
+const QString kReturnByHand = QStringLiteral(
+    "with c as (select * from unnest(cast(? as int[]), cast(? as int[]), cast(? as citext[]), cast(? as numeric[]), "
+    " cast(? as citext[])) with ordinality as c(issue, id, no, fine, narration, o)), "
+    "ok as (select bool_and(exists (select 1 from BookIssueDet d join BookIssue i on i.IssueNo = d.IssueNo "
+    " where d.IssueNo = c.issue and d.BookId = c.id and d.BookNo = c.no and cast(i.IssueDate as date) <= cast(? as date) "
+    " and not exists (select 1 from BookReceipt br where br.BookIssueNo = d.IssueNo and br.BookNo = d.BookNo "
+    " and br.BookId = d.BookId))) as ok from c), "
+    "w as (insert into BookReceipt (RecpNo, RecpDate, BookIssueNo, BookNo, BookID, Fine, Tranrefno) "
+    " select ?, ?, c.issue, c.no, c.id, c.fine, ? from c cross join ok where ok.ok order by c.o), "
+    "j as (insert into AccTran (TranRefno, Tranno, Trandate, StudentNo, AcctID, Contra, Amount, TranMode, Paymode, "
+    " Trantype, ChequeNo, ChqDate, Narration, StudyYearid, Cancel, Userid, LastUpdate, AcctranNo) "
+    " select ?, ?, ?, 0, case t.no when 0 then 'CASH' else 'FINE' end, case t.no when 0 then 'FINE' else 'CASH' end, "
+    " c.fine, 'BR', 'C', t.side, null, null, c.narration, ?, '', 1, localtimestamp(0), t.no "
+    " from c cross join ok cross join (values (0, 'D'), (1, 'C')) as t(no, side) where ok.ok and c.fine > 0 "
+    " order by c.o, t.no), "
+    "b as (update BookStock s set Status = 'I' from c cross join ok where ok.ok and s.BookID = c.id "
+    " and s.BookNo = c.no and coalesce(s.Status, 'I') <> 'I') "
+    "select ok from ok");
+
+Saved handReturn(const QList<library::ReturnCopy>& loans)
+{
+    QList<library::CopyKey> keys;
+    QVariantList issues, fines, narrations;
+    for (const library::ReturnCopy& c : loans) {
+        keys << c.copy;
+        issues << c.issueNo;
+        fines << c.fine.toVariant();
+        narrations << library::fineNarration(c.copy.bookNo);
+    }
+    const QVariantList copies = copyColumns(keys);
+    Saved saved;
+    runInTransaction(gConn(), [&] {
+        QSqlQuery drawn = execQuery(gConn(), kReturnDraw, copies);
+        if (!nextRow(drawn))
+            throw DbError(QStringLiteral("the return by hand drew no number"));
+        saved.reference = drawn.value(0).toString();
+        saved.number = drawn.value(1).toLongLong();
+        QSqlQuery q = execQuery(gConn(), kReturnByHand,
+                                {arrayText(issues), copies.at(0), copies.at(1), arrayText(fines), arrayText(narrations),
+                                 kReturnDay, saved.number, kReturnDay, saved.reference, saved.reference, saved.number,
+                                 kReturnDay, kWorkingYear});
+        if (!nextRow(q) || !q.value(0).toBool())
+            throw DbError(QStringLiteral("the return by hand found a loan closed"));
+    });
+    saved.copies = loans;
+    return saved;
+}
+
+// Every column of the rows the issues left, as "rows:md5": each issue's number counted from the
+// first of its run (five saves a run), each copy by its place among those handed to its save.
+QString issuesLeft(const QList<Saved>& saves)
+{
+    QVariantList k, issue, first, j, ids, nos;
+    for (int s = 0; s < saves.size(); ++s)
+        for (int c = 0; c < saves[s].copies.size(); ++c) {
+            k << s;
+            issue << saves[s].number;
+            first << saves[s - s % kSavesPerRun].number;
+            j << c;
+            ids << saves[s].copies[c].copy.bookId;
+            nos << saves[s].copies[c].copy.bookNo;
+        }
+    return queryValue(
+               gConn(),
+               QStringLiteral(
+                   "with h as (select * from unnest(cast(? as int[]), cast(? as int[]), cast(? as int[]), cast(? as int[]), "
+                   " cast(? as int[]), cast(? as citext[])) as h(k, issue, first, j, id, no)), "
+                   "x as (select distinct k, issue, first from h), "
+                   "t as (select 'issue|' || x.k || '|' || (i.IssueNo - x.first) || '|' || (to_jsonb(i) - 'issueno')::text as t "
+                   " from x join BookIssue i on i.IssueNo = x.issue "
+                   "union all select 'rows|' || x.k || '|' || (select count(*) from BookIssueDet d where d.IssueNo = x.issue) "
+                   " from x "
+                   "union all select 'lent|' || h.k || '|' || h.j || '|' "
+                   " || (to_jsonb(d) - array['issueno', 'bookid', 'bookno'])::text "
+                   " from h join BookIssueDet d on d.IssueNo = h.issue and d.BookId = h.id and d.BookNo = h.no "
+                   "union all select 'copy|' || h.k || '|' || h.j || '|' || (to_jsonb(s) - array['bookid', 'bookno'])::text "
+                   " from h join BookStock s on s.BookID = h.id and s.BookNo = h.no) "
+                   "select count(*) || ':' || md5(string_agg(t, E'\\n' order by t)) from t"),
+               {arrayText(k), arrayText(issue), arrayText(first), arrayText(j), arrayText(ids), arrayText(nos)})
+        .toString();
+}
+
+// The same of the returns: receipt rows, journal rows and copies, numbers and references
+// counted from the first of the run, each copy (and its fine's narration) by its place.
+QString returnsLeft(const QList<Saved>& saves)
+{
+    QVariantList k, ref, recp, firstRef, firstRecp, j, issue, ids, nos, narrations;
+    for (int s = 0; s < saves.size(); ++s)
+        for (int c = 0; c < saves[s].copies.size(); ++c) {
+            const Saved& first = saves[s - s % kSavesPerRun];
+            const library::ReturnCopy& copy = saves[s].copies[c];
+            k << s;
+            ref << saves[s].reference;
+            recp << saves[s].number;
+            firstRef << first.reference.toLongLong();
+            firstRecp << first.number;
+            j << c;
+            issue << copy.issueNo;
+            ids << copy.copy.bookId;
+            nos << copy.copy.bookNo;
+            narrations << library::fineNarration(copy.copy.bookNo);
+        }
+    return queryValue(
+               gConn(),
+               QStringLiteral(
+                   "with h as (select * from unnest(cast(? as int[]), cast(? as citext[]), cast(? as int[]), "
+                   " cast(? as bigint[]), cast(? as int[]), cast(? as int[]), cast(? as int[]), cast(? as int[]), "
+                   " cast(? as citext[]), cast(? as citext[])) as h(k, ref, recp, fref, frecp, j, issue, id, no, narration)), "
+                   "x as (select distinct k, ref, recp, fref, frecp from h), "
+                   "t as (select 'receipt|' || h.k || '|' || h.j || '|' || (r.RecpNo - h.frecp) || '|' "
+                   " || (cast(cast(r.Tranrefno as text) as bigint) - h.fref) || '|' || (r.BookIssueNo = h.issue) || '|' "
+                   " || (to_jsonb(r) - array['recpno', 'bookissueno', 'bookno', 'bookid', 'tranrefno'])::text as t "
+                   " from h join BookReceipt r on r.Tranrefno = h.ref and r.BookId = h.id and r.BookNo = h.no "
+                   "union all select 'rows|' || x.k || '|' || (select count(*) from BookReceipt r where r.Tranrefno = x.ref) "
+                   " from x "
+                   "union all select 'journal|' || x.k || '|' || coalesce((select min(h.j) from h where h.k = x.k "
+                   " and h.narration = a.Narration), -1) || '|' || (a.Tranno - x.frecp) || '|' || (a.LastUpdate is not null) "
+                   " || '|' || (to_jsonb(a) - array['tranrefno', 'tranno', 'narration', 'lastupdate'])::text "
+                   " from x join AccTran a on a.TranRefno = x.ref "
+                   "union all select 'copy|' || h.k || '|' || h.j || '|' || (to_jsonb(s) - array['bookid', 'bookno'])::text "
+                   " from h join BookStock s on s.BookID = h.id and s.BookNo = h.no) "
+                   "select count(*) || ':' || md5(string_agg(t, E'\\n' order by t)) from t"),
+               {arrayText(k), arrayText(ref), arrayText(recp), arrayText(firstRef), arrayText(firstRecp), arrayText(j),
+                arrayText(issue), arrayText(ids), arrayText(nos), arrayText(narrations)})
+        .toString();
+}
+
+// Prints both sides' rows and fails unless they are the same.
+void compareLeft(const char* what, const QString& product, const QString& byHand)
+{
+    std::printf("%s left %s, by hand %s\n", what, qPrintable(product), qPrintable(byHand));
+    if (product != byHand || product.startsWith(QLatin1String("0:")))
+        fail(QStringLiteral("%1: the product's rows differ from those written by hand").arg(QLatin1String(what)));
 }
 
 } // namespace
@@ -189,6 +333,8 @@ int main(int argc, char** argv)
             execQuery(gConn(), QStringLiteral("analyze BookMaster, BookStock, BookIssue, BookIssueDet, BookReceipt"));
         });
         gStudyYearId = QString::number(kWorkingYear);
+        gYearFromDate = kYearFrom;
+        gYearToDate = kYearTo;
         gUserId = QStringLiteral("1");
         const school::SessionContext session = school::sessionContext();
 
@@ -226,54 +372,70 @@ int main(int argc, char** argv)
                                    .toLongLong();
         QList<Copy> free = copiesIn(kSaveRounds * 2 * kSavesPerRun * 3 + 6);
         auto takeCopies = [&] {
-            QList<Copy> out = free.mid(0, 3);
+            QList<library::CopyKey> out;
+            for (const Copy& c : free.mid(0, 3))
+                out.append({c.bookId, c.bookNo});
             free.remove(0, 3);
             return out;
         };
-        const qint64 firstIssue = queryValue(gConn(), QStringLiteral("select max(IssueNo) from BookIssue")).toLongLong();
+        QList<Saved> issued, issuedByHand;
         const auto [issueMs, issueFloor] = medianOfBoth(
             kSaveRounds,
             [&] {
                 for (int i = 0; i < kSavesPerRun; ++i) {
-                    QList<library::CopyKey> keys;
-                    for (const Copy& c : takeCopies())
-                        keys.append({c.bookId, c.bookNo});
-                    library::saveIssue(gConn(), session,
-                                       {library::BorrowerKind::Student, QString::number(student), kIssueDay, keys});
+                    Saved saved;
+                    const QList<library::CopyKey> keys = takeCopies();
+                    saved.number = library::saveIssue(gConn(), session,
+                                                      {library::BorrowerKind::Student, QString::number(student), kIssueDay, keys});
+                    for (const library::CopyKey& c : keys)
+                        saved.copies.append({saved.number, c, Money()});
+                    issued << saved;
                 }
             },
             [&] {
                 for (int i = 0; i < kSavesPerRun; ++i)
-                    handIssue(student, takeCopies());
+                    issuedByHand << handIssue(student, takeCopies());
             });
+        compareLeft("Issues", issuesLeft(issued), issuesLeft(issuedByHand));
         printTarget(QStringLiteral("%1 issues of three copies").arg(kSavesPerRun), issueMs, issueFloor, kTarget);
 
+        // each save's first copy fined 22.00, its second 7.50, its third nothing
         QList<library::ReturnCopy> lent;
-        {
-            QSqlQuery q = execQuery(gConn(), QStringLiteral("select IssueNo, BookId, BookNo from BookIssueDet where IssueNo > ? "
-                                                            "order by IssueNo, BookId, BookNo"),
-                                    {firstIssue}, RowFetch::AllAtOnce);
-            while (nextRow(q))
-                lent.append({q.value(0).toLongLong(), {q.value(1).toLongLong(), q.value(2).toString()},
-                             Money::fromText(QStringLiteral("22.00"))});
-        }
+        for (const QList<Saved>* side : {&issued, &issuedByHand})
+            for (const Saved& s : *side)
+                for (const library::ReturnCopy& c : s.copies)
+                    lent.append(c);
+        std::sort(lent.begin(), lent.end(), [](const library::ReturnCopy& a, const library::ReturnCopy& b) {
+            return a.issueNo != b.issueNo ? a.issueNo < b.issueNo : a.copy.bookNo < b.copy.bookNo;
+        });
         auto takeLoans = [&] {
             QList<library::ReturnCopy> out = lent.mid(0, 3);
             lent.remove(0, 3);
+            const char* const fines[] = {"22.00", "7.50", "0"};
+            for (int j = 0; j < out.size(); ++j)
+                out[j].fine = Money::fromText(QLatin1String(fines[j]));
             return out;
         };
+        QList<Saved> returned, returnedByHand;
         const auto [returnMs, returnFloor] = medianOfBoth(
             kSaveRounds,
             [&] {
-                for (int i = 0; i < kSavesPerRun; ++i)
-                    library::saveReturn(gConn(), session, {kReturnDay, takeLoans()});
+                for (int i = 0; i < kSavesPerRun; ++i) {
+                    Saved saved;
+                    saved.copies = takeLoans();
+                    const library::SavedReturn back = library::saveReturn(gConn(), session, {kReturnDay, saved.copies});
+                    saved.number = back.recpNo;
+                    saved.reference = back.tranRefno;
+                    returned << saved;
+                }
             },
             [&] {
                 for (int i = 0; i < kSavesPerRun; ++i)
-                    handReturn(takeLoans());
+                    returnedByHand << handReturn(takeLoans());
             });
+        compareLeft("Returns", returnsLeft(returned), returnsLeft(returnedByHand));
         const QVariant fined = queryValue(gConn(), QStringLiteral("select count(*) from AccTran where TranMode = 'BR'"));
-        if (fined.toInt() != kSaveRounds * 2 * kSavesPerRun * 3 * 2)
+        if (fined.toInt() != kSaveRounds * 2 * kSavesPerRun * 2 * 2)
             fail(QStringLiteral("Return: %1 fine rows in the journal").arg(fined.toString()));
         printTarget(QStringLiteral("%1 returns of three copies with fines").arg(kSavesPerRun), returnMs, returnFloor,
                     kTarget);

@@ -1,8 +1,10 @@
 // Stock on the school with history: "Stock Detail" for a month into a grid against a
 // hand-written query of the same figures, five-line issues saved through the issue service
-// against the same rows by hand, and eight workstations after the last pieces of a few items,
-// two of them saving fee receipts that issue those items, checked afterwards: no balance below
-// zero, no counter twice, every issue line with its Stock row.
+// against the same issues written by hand (every column of the rows compared), eight
+// workstations issuing at once through the service against eight by hand, and eight
+// workstations after the last pieces of a few items, two of them saving fee receipts that issue
+// those items, checked afterwards: no balance below zero, no counter twice, every issue line with
+// its Stock row.
 // Layer: 2,000 items x scale and 300,000 Stock rows x scale over the five years.
 #include "BenchSchool.h"
 #include "BenchSupport.h"
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 using namespace vx;
 using namespace vx::bench;
@@ -35,6 +38,9 @@ constexpr int kIssuesPerRun = 10;
 constexpr int kWorkers = 8;
 constexpr int kTriesPerWorker = 12;
 constexpr int kRaceItems = 3;
+constexpr int kTogetherRounds = 3;
+constexpr int kIssuesPerWorker = 10;
+constexpr double kTogetherTarget = 1.25;
 constexpr int kRacePieces = 20; // of each race item
 const QDate kMonthFrom{2024, 9, 1};
 const QDate kMonthTo{2024, 9, 30};
@@ -116,43 +122,157 @@ stock::IssueInput issueOf(qint64 student, int first)
     return in;
 }
 
-qint64 drawnCounter(const char* key)
+// The same issue by hand, the fastest honest SQL for lines without pending rows: one statement
+// drawing the reference, then the issue number (its update waits on the first), with returning,
+// and locking the items in ascending id; then, in one statement under the locks, each item's
+// balance read and the lines, stock rows and header written only when every item has what its
+// lines take.
+QString handIssue(const stock::IssueInput& in)
 {
-    execQuery(gConn(), counterDrawSql(), {1, QLatin1String(key)});
-    return queryValue(gConn(), QStringLiteral("select cast(cast(Value as text) as bigint) from AccessControl where Accessid = ?"),
-                      {QLatin1String(key)})
+    QList<QVariantList> lines;
+    QList<qint64> ids;
+    for (const stock::IssueLineInput& l : in.lines) {
+        lines << QVariantList{l.sno, l.itemId, l.qty.toInt()};
+        ids << l.itemId;
+    }
+    QString ref;
+    runInTransaction(gConn(), [&] {
+        QSqlQuery q = execQuery(gConn(), QStringLiteral(
+            "with r as (update AccessControl set Value = cast(cast(cast(Value as text) as bigint) + 1 as text) "
+            "  where Accessid = 'Tranrefno' returning cast(Value as text) as v), "
+            "n as (update AccessControl set Value = cast(cast(cast(Value as text) as bigint) + 1 as text) "
+            "  where Accessid = 'StockIssueNo' and exists (select 1 from r) returning cast(cast(Value as text) as int) as v) "
+            "select r.v, n.v, (select count(*) from (select 1 from ItemMaster where Itemid = any (?::int[]) "
+            "  order by Itemid for update) i) from r, n"),
+            {idArray(ids)});
+        nextRow(q);
+        ref = q.value(0).toString();
+        const int no = q.value(1).toInt();
+        if (q.value(2).toInt() != ids.size())
+            throw DbError(QStringLiteral("an item is missing"));
+        const bool written = queryValue(gConn(), QStringLiteral(
+            "with l as (select * from unnest(?::int[], ?::int[], ?::int[]) as l(sno, item, qty)), "
+            "ok as (select not exists (select 1 from (select item, sum(qty) as qty from l group by item) w "
+            "  where w.qty > (select coalesce(sum(case when s.IssRec = 'R' then s.Qty else -s.Qty end), 0) from Stock s "
+            "  where s.itemid = w.item and ") + school::liveRow("s") + QStringLiteral(")) as ok), "
+            "d as (insert into StockIssueDet (TranRefNo, Sno, Itemid, Qty, StockPendid, StudyYearid) "
+            "  select ?, sno, item, qty, 0, ? from l, ok where ok.ok), "
+            "s as (insert into Stock (TranRefNo, Tranno, Trandate, Itemid, Qty, Issrec, Userid, LastUpdated) "
+            "  select ?, ?, ?::date, item, qty, 'I', 1, current_date from l, ok where ok.ok), "
+            "h as (insert into StockIssue (TranRefNo, IssueNo, IssueDate, Studentno, OtherDet, StudyYearid, Userid, Lastupdated) "
+            "  select ?, ?, ?::date, ?, '', ?, 1, current_date from ok where ok.ok) "
+            "select ok from ok"),
+            columnArrays(lines, 3) + QVariantList{ref, kWorkingYear, ref, no, in.issueDate, ref, no, in.issueDate, in.studentNo,
+                                                  kWorkingYear}).toBool();
+        if (!written)
+            throw DbError(stock::kValidStockProduct);
+    });
+    return ref;
+}
+
+// Every column of an issue's rows but its reference and number (a stock row says whether its
+// Tranno is the issue's number).
+QStringList issueRows(const QString& ref)
+{
+    QStringList out;
+    for (const char* sql : {
+             "select row(IssueDate, Studentno, OtherDet, StudyYearid, userid, LastUpdated)::text from StockIssue "
+             "where Tranrefno = ?",
+             "select row(Sno, Itemid, Qty, Stockpendid, StudyYearid, Cancel)::text from StockIssueDet where Tranrefno = ? "
+             "order by Sno",
+             "select row(s.Tranno = h.IssueNo, s.Trandate, s.itemid, s.Qty, s.IssRec, s.userid, s.LastUpdated, s.cancel)::text "
+             "from Stock s join StockIssue h on h.Tranrefno = s.Tranrefno where s.Tranrefno = ? order by s.itemid",
+         }) {
+        QSqlQuery q = execQuery(gConn(), QString::fromLatin1(sql), {ref});
+        while (nextRow(q))
+            out << q.value(0).toString();
+    }
+    return out;
+}
+
+// ---- eight workstations issuing at once, through the service and by hand
+
+QList<stock::IssueInput> togetherIssues(const QString& side, int round, int worker)
+{
+    const int batch = (round * 2 + (side == QLatin1String("raw") ? 0 : 1)) * kWorkers + worker;
+    const qint64 student = workingStudents(kWorkers).value(worker);
+    QList<stock::IssueInput> out;
+    for (int n = 0; n < kIssuesPerWorker; ++n)
+        out << issueOf(student, (batch * kIssuesPerWorker + n) * 5);
+    return out;
+}
+
+// A worker's session on the school with history: the working year, user 1.
+std::optional<school::SessionContext> workerSession()
+{
+    if (!openSchool(School::History))
+        return std::nullopt;
+    gStudyYearId = QString::number(kWorkingYear);
+    gUserId = QStringLiteral("1");
+    return school::sessionContext();
+}
+
+int togetherWorker(const QString& side, int round, int index)
+{
+    const std::optional<school::SessionContext> opened = workerSession();
+    if (!opened)
+        return 1;
+    const school::SessionContext session = *opened;
+    try {
+        const QList<stock::IssueInput> issues = togetherIssues(side, round, index);
+        waitForGo();
+        for (const stock::IssueInput& in : issues) {
+            if (side == QLatin1String("product"))
+                stock::saveStockIssue(session, in);
+            else
+                handIssue(in);
+        }
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "%s worker %d: %s\n", qPrintable(side), index, qPrintable(e.message()));
+        return 1;
+    }
+    return 0;
+}
+
+qint64 tranRefCounter()
+{
+    return queryValue(gConn(), QStringLiteral("select cast(cast(Value as text) as bigint) from AccessControl "
+                                              "where Accessid = 'Tranrefno'"))
         .toLongLong();
 }
 
-// The same rows as the service writes, by hand: counters, item locks, the balance check, lines,
-// stock rows, header.
-void handIssue(const stock::IssueInput& in)
+// Each round both sides, raw first: eight workers of ten five-line issues each; the best round of
+// each side compared. Every batch leaves each issue once with five lines and five stock rows.
+void together(const char* program)
 {
-    runInTransaction(gConn(), [&] {
-        const QString ref = QString::number(drawnCounter("Tranrefno"));
-        const qint64 no = drawnCounter("StockIssueNo");
-        QList<qint64> ids;
-        for (const stock::IssueLineInput& l : in.lines)
-            ids << l.itemId;
-        std::sort(ids.begin(), ids.end());
-        for (qint64 id : ids)
-            execQuery(gConn(), QStringLiteral("select 1 from ItemMaster where Itemid = ? for update"), {id});
-        readAll(QStringLiteral("select itemid, sum(case when IssRec = 'R' then Qty else -Qty end) from Stock "
-                               "where itemid = any(cast(? as int[])) and coalesce(cancel, '') <> 'Y' group by itemid"),
-                {idArray(ids)});
-        for (const stock::IssueLineInput& l : in.lines) {
-            execQuery(gConn(), QStringLiteral("insert into StockIssueDet (TranRefNo, Sno, Itemid, Qty, StockPendid, StudyYearid) "
-                                              "values (?, ?, ?, 1, 0, ?)"),
-                      {ref, l.sno, l.itemId, kWorkingYear});
-            execQuery(gConn(), QStringLiteral("insert into Stock (TranRefNo, Tranno, Trandate, Itemid, Qty, Issrec, Userid, "
-                                              "LastUpdated) values (?, ?, ?, ?, 1, 'I', 1, current_date)"),
-                      {ref, no, in.issueDate, l.itemId});
+    double best[2] = {-1, -1};
+    for (int round = 0; round < kTogetherRounds; ++round) {
+        for (int s = 0; s < 2; ++s) {
+            const QString side = QLatin1String(s == 0 ? "raw" : "product");
+            const qint64 refBefore = tranRefCounter();
+            const double ms = runTogether(program, {QStringLiteral("--together"), side, QString::number(round)}, kWorkers);
+            if (ms < 0) {
+                fail(QStringLiteral("a %1 worker failed").arg(side));
+                return;
+            }
+            QSqlQuery q = execQuery(gConn(), QStringLiteral(
+                "select count(*), count(distinct h.IssueNo), count(*) filter (where "
+                "(select count(*) from StockIssueDet d where d.Tranrefno = h.Tranrefno) = 5 and "
+                "(select count(*) from Stock s where s.Tranrefno = h.Tranrefno and s.Tranno = h.IssueNo and s.IssRec = 'I') = 5) "
+                "from StockIssue h where h.Tranrefno ~ '^[0-9]+$' and cast(h.Tranrefno as bigint) > ?"),
+                {refBefore});
+            nextRow(q);
+            const int issues = kWorkers * kIssuesPerWorker;
+            if (q.value(0).toInt() != issues || q.value(1).toInt() != issues || q.value(2).toInt() != issues)
+                fail(QStringLiteral("%1 round %2: %3 issues, %4 numbers, %5 whole, of %6")
+                         .arg(side).arg(round).arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toInt()).arg(issues));
+            best[s] = best[s] < 0 ? ms : std::min(best[s], ms);
         }
-        execQuery(gConn(), QStringLiteral("insert into StockIssue (TranRefNo, IssueNo, IssueDate, Studentno, OtherDet, StudyYearid, "
-                                          "Userid, Lastupdated) values (?, ?, ?, ?, '', ?, 1, current_date)"),
-                  {ref, no, in.issueDate, in.studentNo, kWorkingYear});
-    });
+    }
+    report(QStringLiteral("8 workstations, %1 issues each").arg(kIssuesPerWorker), best[1], best[0], kTogetherTarget);
 }
+
+// ---- eight workstations after the last pieces
 
 qint64 raceItem(int i) { return items() + 1 + i; }
 
@@ -160,11 +280,10 @@ qint64 raceItem(int i) { return items() + 1 + i; }
 // piece a try through the issue service. A refusal for want of stock is the expected end.
 int raceWorker(int index)
 {
-    if (!openSchool(School::History))
+    const std::optional<school::SessionContext> opened = workerSession();
+    if (!opened)
         return 1;
-    gStudyYearId = QString::number(kWorkingYear);
-    gUserId = QStringLiteral("1");
-    const school::SessionContext session = school::sessionContext();
+    const school::SessionContext session = *opened;
     try {
         const bool receipts = index < 2;
         QList<receipts::ReceiptDraft> drafts;
@@ -258,6 +377,8 @@ int main(int argc, char** argv)
     BenchApplication app(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], "--race") == 0)
         return raceWorker(QByteArray(argv[2]).toInt());
+    if (argc == 5 && qstrcmp(argv[1], "--together") == 0)
+        return togetherWorker(QString::fromLatin1(argv[2]), QByteArray(argv[3]).toInt(), QByteArray(argv[4]).toInt());
     if (!openSchool(School::History))
         return 1;
     MessageService::instance().clearShown();
@@ -281,21 +402,32 @@ int main(int argc, char** argv)
             fail(QStringLiteral("Stock Detail: the grid's figures differ from the query's"));
         printTarget(QStringLiteral("Stock Detail, one month"), detailMs, detailFloor, kTarget);
 
-        // five-line issues to working-year students, ten commits a run: the median runs compared
-        const QList<qint64> students = workingStudents(kRounds * kIssuesPerRun * 2);
-        int next = 0;
+        // five-line issues to working-year students, ten commits a run, each side issuing the
+        // same inputs: the median runs compared, then every pair of issues row by row
+        const QList<qint64> students = workingStudents(kRounds * kIssuesPerRun);
+        int nextProduct = 0, nextFloor = 0;
+        QStringList productRefs, floorRefs;
         const auto [issueMs, issueFloor] = medianOfBoth(
             kRounds,
             [&] {
-                for (int i = 0; i < kIssuesPerRun; ++i, ++next)
-                    stock::saveStockIssue(session, issueOf(students.value(next), next * 5));
+                for (int i = 0; i < kIssuesPerRun; ++i, ++nextProduct)
+                    productRefs << stock::saveStockIssue(session, issueOf(students.value(nextProduct), nextProduct * 5)).tranRefno;
             },
             [&] {
-                for (int i = 0; i < kIssuesPerRun; ++i, ++next)
-                    handIssue(issueOf(students.value(next), next * 5));
+                for (int i = 0; i < kIssuesPerRun; ++i, ++nextFloor)
+                    floorRefs << handIssue(issueOf(students.value(nextFloor), nextFloor * 5));
             });
+        int differing = 0;
+        for (int i = 0; i < productRefs.size(); ++i) {
+            const QStringList mine = issueRows(productRefs.at(i));
+            if (mine.size() != 11 || mine != issueRows(floorRefs.value(i)))
+                ++differing;
+        }
+        if (differing > 0)
+            fail(QStringLiteral("%1 issues differ from the same issues written by hand").arg(differing));
         printTarget(QStringLiteral("%1 five-line issues").arg(kIssuesPerRun), issueMs, issueFloor, kTarget);
 
+        together(argv[0]);
         race(argv[0]);
     } catch (const DbError& e) {
         fail(e.message());

@@ -109,6 +109,9 @@ int saveGroup(const GroupInput& group)
     if (group.ledger.isEmpty())
         throw DbError(QStringLiteral("Please Select Group Ledger"));
     checkTextLengths({{QStringLiteral("Account Group Name"), group.name, 50}}); // AcctGroupName
+    const qint64 order = leadingNumber(group.displayOrder);
+    if (order > kLargestStoredQuantity || order < -kLargestStoredQuantity - 1)
+        throw DbError(QStringLiteral("Invalid Display Order"));
     int id = group.editId;
     runInTransaction(gConn(), [&] {
         execQuery(gConn(), QStringLiteral("lock table AccountGroup in share row exclusive mode"));
@@ -121,7 +124,6 @@ int saveGroup(const GroupInput& group)
                 .arg(sameName(QStringLiteral("AcctGroupName"))),
             {group.underName, id});
         const QString under = QString::number(parent.isValid() ? parent.toInt() : id);
-        const qint64 order = leadingNumber(group.displayOrder);
         if (group.editId != 0) {
             QSqlQuery q = execQuery(gConn(),
                                     QStringLiteral("update AccountGroup set AcctGroupName = ?, GroupUnder = ?, GroupLedger = ?, "

@@ -38,7 +38,8 @@ QString typeCode(const QString& words);
 QString ledgerWords(const QString& code);
 
 // Saves the group and gives its id. Refusals: "Enter Account Group Name",
-// "Please Select Group Ledger", "Please Select Valid Account Group" (the edited group is gone).
+// "Please Select Group Ledger", "Invalid Display Order" (beyond its int column), "Please Select
+// Valid Account Group" (the edited group is gone).
 int saveGroup(const GroupInput& group);
 
 } // namespace vx::accounts

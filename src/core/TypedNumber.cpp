@@ -84,7 +84,7 @@ std::optional<Money> parseTypedMoney(const QString& text)
     return Money::fromCents(units * 100 + cents);
 }
 
-std::optional<qint64> parseTypedQuantity(const QString& text)
+std::optional<qint64> parseTypedQuantity(const QString& text, qint64 largest)
 {
     const std::optional<TypedNumber> n = parseTypedNumber(text);
     if (!n || n->negative || !allZeros(n->fraction))
@@ -92,7 +92,10 @@ std::optional<qint64> parseTypedQuantity(const QString& text)
     const QString whole = withoutLeadingZeros(n->whole);
     if (whole.size() > kMaxWholeDigits)
         return std::nullopt;
-    return whole.isEmpty() ? 0 : whole.toLongLong();
+    const qint64 value = whole.isEmpty() ? 0 : whole.toLongLong();
+    if (value > largest)
+        return std::nullopt;
+    return value;
 }
 
 qint64 leadingNumber(const QString& text)

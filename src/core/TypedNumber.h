@@ -36,9 +36,12 @@ inline constexpr Money kLargestStoredAmount = Money::fromCents(999'999'999'999'9
 // (what a numeric(15,2) column holds).
 std::optional<Money> parseTypedMoney(const QString& text);
 
-// A quantity to be stored: a plain whole number, not negative, at most 18 digits; a fraction of
-// zeros ("2.00") is allowed.
-std::optional<qint64> parseTypedQuantity(const QString& text);
+// The largest quantity, count or number the int columns hold.
+inline constexpr qint64 kLargestStoredQuantity = 2'147'483'647;
+
+// A quantity to be stored: a plain whole number, not negative, at most largest (an int column
+// unless a wider one is named); a fraction of zeros ("2.00") is allowed.
+std::optional<qint64> parseTypedQuantity(const QString& text, qint64 largest = kLargestStoredQuantity);
 
 // A number that only finds or selects: blanks in front skipped, an optional sign, then the
 // digits up to the first other character. "12A" is 12; "", "A1" and a number beyond 18 digits

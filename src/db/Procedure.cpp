@@ -225,6 +225,18 @@ QSqlQuery ProcedureCalls::send(const QString& head, const QVariantList& headValu
     return execQuery(m_db, sql, values);
 }
 
+void logProcedureCall(QSqlDatabase db, const QString& name, const QList<ProcArg>& args,
+                      const QHash<QString, QVariant>& columns)
+{
+    QStringList params;
+    QVariantList values;
+    for (const ProcArg& a : args) {
+        params << QStringLiteral("p_%1 => ?").arg(a.name.toLower());
+        values << (a.column.isEmpty() ? a.value : columns.value(a.column));
+    }
+    logStatement(db, QStringLiteral("select %1(%2)").arg(name, params.join(QStringLiteral(", "))), values);
+}
+
 void callProcedureForRows(QSqlDatabase db, const QString& name, const QStringList& params,
                           const QList<QVariantList>& rows, bool log)
 {

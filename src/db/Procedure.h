@@ -1,5 +1,6 @@
 #pragma once
 // Calls of the stored procedures (PL/pgSQL functions returning void).
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -88,6 +89,11 @@ private:
     QStringList m_calls;
     QVariantList m_values;
 };
+
+// Records a call sent inside another statement in the statement log, as callProcedureLogged
+// would: an argument given as a column logs the value columns holds for it.
+void logProcedureCall(QSqlDatabase db, const QString& name, const QList<ProcArg>& args,
+                      const QHash<QString, QVariant>& columns = {});
 
 // ProcedureRows for rows given at once: params names the parameters as callProcedure does; each
 // row holds one value per parameter (an invalid QVariant is NULL). Logged as one statement when

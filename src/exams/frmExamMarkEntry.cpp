@@ -108,6 +108,10 @@ frmExamMarkEntry::frmExamMarkEntry(QWidget* parent)
     setTabOrder(txtPassMark, DtpExamDate);
     setTabOrder(DtpExamDate, msfEntry->view());
     setTabOrder(msfEntry->view(), cmdSave);
+    setTabOrder(cmdSave, cmdCancel);
+    setTabOrder(cmdCancel, cmdPrint);
+    setTabOrder(cmdPrint, cmdExcel);
+    setTabOrder(cmdExcel, cmdExit);
 
     GridCellEditor::Config cfg;
     cfg.editableCols = {ColMark};

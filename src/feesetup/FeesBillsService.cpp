@@ -1,5 +1,6 @@
 #include "feesetup/FeesBillsService.h"
 
+#include "core/TypedNumber.h"
 #include "db/Connection.h"
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
@@ -47,6 +48,8 @@ qint64 saveFeesBook(const FeesBookInput& book)
                       {QStringLiteral("Print Line 1"), book.printLine1, kPrintLineLength},
                       {QStringLiteral("Print Line 2"), book.printLine2, kPrintLineLength},
                       {QStringLiteral("Print Line 3"), book.printLine3, kPrintLineLength}});
+    if (book.billNo < 0 || book.billNo > kLargestStoredQuantity)
+        throw DbError(QStringLiteral("Invalid Amount"));
     qint64 id = book.editId;
     runInTransaction(gConn(), [&] {
         // Held to the commit: two workstations adding books take ids one after the other, and

@@ -39,7 +39,7 @@ QString lowerBillNoQuestion(qint64 stored);
 // updated in place (key columns kept), and so is its number row, inserted only when missing.
 // Refusals: "Enter Fees Bill Name", "<caption> can hold at most N characters" (a text longer
 // than its column), "This Name is Already Exists" (another book of the name, ignoring case and
-// trailing blanks), LowerBillNoError.
+// trailing blanks), "Invalid Amount" (a Bill No its int column cannot hold), LowerBillNoError.
 qint64 saveFeesBook(const FeesBookInput& book);
 
 // Assigns each fee, by the name the fee list shows, to the named book (one transaction; the

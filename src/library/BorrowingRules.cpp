@@ -1,6 +1,7 @@
 #include "library/BorrowingRules.h"
 
 #include "core/TypedNumber.h"
+#include "library/TypedAmounts.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 
@@ -13,21 +14,22 @@ void lockRules(QSqlDatabase db)
     executeLogged(db, QStringLiteral("lock table LibraryCond in share row exclusive mode"), {}, false);
 }
 
-} // namespace
-
-int ruleNumber(const QString& text)
+void checkRule(std::initializer_list<int> numbers, Money finePerDay)
 {
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    return ok ? n : 0;
+    for (int n : numbers)
+        if (n < 0)
+            throw DbError(QLatin1String(kInvalidAmount));
+    if (finePerDay < Money() || finePerDay > kLargestStoredAmount)
+        throw DbError(QLatin1String(kInvalidAmount));
 }
+
+} // namespace
 
 void saveGeneralRule(QSqlDatabase db, const school::SessionContext& context, const GeneralRule& rule, bool classChosen)
 {
     if (!classChosen)
         throw DbError(QStringLiteral("Select Class Name"));
-    if (rule.finePerDay < Money())
-        throw DbError(QStringLiteral("Invalid Amount"));
+    checkRule({rule.staffBooks, rule.studentBooks, rule.staffDays, rule.studentDays}, rule.finePerDay);
     runInTransaction(db, [&] {
         lockRules(db);
         executeLogged(db, QStringLiteral("delete from LibraryCond where Classid is null"), {}, context.logStatements);
@@ -43,8 +45,7 @@ bool saveClassRule(QSqlDatabase db, const school::SessionContext& context, const
     const QString name = rule.className.trimmed();
     if (name.isEmpty())
         return false;
-    if (rule.finePerDay < Money())
-        throw DbError(QStringLiteral("Invalid Amount"));
+    checkRule({rule.studentBooks, rule.studentDays}, rule.finePerDay);
     const QVariant classId = queryValue(db, QStringLiteral("select StGroupDetid from StGroupDet where StGroupDetName = ? "
                                                            "and StGroupid = 4 order by StGroupDetid limit 1"),
                                         {name});

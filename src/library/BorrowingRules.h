@@ -22,14 +22,12 @@ struct ClassRule {
     Money finePerDay;
 };
 
-// A rule box's value: its whole number, 0 when empty or not a number.
-int ruleNumber(const QString& text);
-
-// Replaces the general row. classChosen: the class box holds a name, else "Select Class Name".
+// Replaces the general row. classChosen: the class box holds a name, else "Select Class Name";
+// a number below 0 or a fine below 0 or beyond its column: "Invalid Amount".
 void saveGeneralRule(QSqlDatabase db, const school::SessionContext& context, const GeneralRule& rule, bool classChosen);
 
 // Replaces the row of the class named (within level 4). False, writing nothing, when no class
-// has that name.
+// has that name; refused as the general row.
 bool saveClassRule(QSqlDatabase db, const school::SessionContext& context, const ClassRule& rule);
 
 // The rules grid: Classname (empty for the general row, which comes first), StudentBooks,

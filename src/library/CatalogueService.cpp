@@ -1,10 +1,14 @@
 #include "library/CatalogueService.h"
 
+#include "core/TypedNumber.h"
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Rights.h"
 #include "db/Sql.h"
 #include "db/TextLengths.h"
+#include "library/TypedAmounts.h"
+
+#include <limits>
 
 namespace vx::library {
 
@@ -47,6 +51,13 @@ void checkTitle(const Title& t)
     }
     if (!ok)
         throw DbError(QStringLiteral("Please Enter Valid Pages"));
+    // a title's cost is numeric(15,2), a copy's numeric(10,2)
+    bool held = t.copies >= 0 && t.copies <= std::numeric_limits<int>::max() && t.cost >= Money()
+        && t.cost <= kLargestStoredAmount;
+    for (const CatalogueCopy& c : t.copyRows)
+        held = held && c.cost >= Money() && c.cost <= kLargestCopyCost;
+    if (!held)
+        throw DbError(QLatin1String(kInvalidAmount));
 }
 
 } // namespace

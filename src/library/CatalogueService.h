@@ -14,6 +14,8 @@
 namespace vx::library {
 
 inline constexpr const char* kBookIdUsed = "This Book ID is already used";
+// The largest cost a copy's column (numeric(10,2)) holds.
+inline constexpr Money kLargestCopyCost = Money::fromCents(9'999'999'999);
 
 struct CatalogueCopy {
     QString bookNo;
@@ -47,7 +49,8 @@ Title loadTitle(QSqlDatabase db, int bookId);
 
 // Saves the title and its listed copies in one transaction. Checked before it: the id above 0
 // ("Please Select Valid Book ID"), each text against its column ("<caption> can hold at most N
-// characters"), pages a whole number. A new title (loaded false) keeps its id only when no title
+// characters"), pages a whole number, the count and the costs within their columns ("Invalid
+// Amount"). A new title (loaded false) keeps its id only when no title
 // holds it, checked under a table lock, else kBookIdUsed and nothing is written. Listed copies out
 // on loan are left untouched.
 void saveTitle(QSqlDatabase db, const school::SessionContext& context, const Title& title, bool loaded);

@@ -125,13 +125,16 @@ int openLoanCount(QSqlDatabase db, BorrowerKind kind, qint64 borrowerNo)
 
 BoundSql allOpenLoansSql()
 {
+    // the copies out (an index of them alone), then each one's loans that no receipt closes
     return {QStringLiteral("select case when i.StaffStudent = 'F' then 'STAFF' else 'STUDENT' end as \"StaffStudent\", ")
                 + borrowerName(QStringLiteral("i"))
                 + QStringLiteral(" as \"Name\", d.BookNo as \"BookNo\", b.BookName as \"BookName\", "
                                  "to_char(i.IssueDate, 'DD/MM/YYYY') as \"IssueDate\", "
-                                 "current_date - cast(i.IssueDate as date) as \"DiffDate\" ")
-                + kLoans + openLoan(QStringLiteral("d"))
-                + QStringLiteral(" order by 1, 6 desc, i.IssueDate, d.BookNo"),
+                                 "current_date - cast(i.IssueDate as date) as \"DiffDate\" "
+                                 "from BookStock s join BookIssueDet d on d.BookId = s.BookID and d.BookNo = s.BookNo "
+                                 "join BookIssue i on i.IssueNo = d.IssueNo left join BookMaster b on b.BookID = d.BookId "
+                                 "where s.Status = 'O' and ")
+                + openLoan(QStringLiteral("d")) + QStringLiteral(" order by 1, 6 desc, i.IssueDate, d.BookNo"),
             {}};
 }
 

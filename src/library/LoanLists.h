@@ -50,8 +50,9 @@ BoundSql openLoansOfCopySql(const QString& bookNo, qint64 bookId, qint64 issueNo
 BoundSql borrowerLoansSql(BorrowerKind kind, qint64 borrowerNo);
 int openLoanCount(QSqlDatabase db, BorrowerKind kind, qint64 borrowerNo);
 
-// Every open loan grouped by kind: StaffStudent, Name, BookNo, BookName, IssueDate, DiffDate,
-// the longest out first.
+// Every open loan of a copy out grouped by kind: StaffStudent, Name, BookNo, BookName,
+// IssueDate, DiffDate, the longest out first. Read from the copies out, so it does not grow with
+// the loans of the past.
 BoundSql allOpenLoansSql();
 
 // The copy number as looked up: trimmed, and with the last-character switch on (scanners that

@@ -4,6 +4,7 @@
 #include "db/Sql.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace vx::library {
 
@@ -96,7 +97,12 @@ Money lateFine(const LoanRule& rule, const QDate& issueDate, const QDate& receip
 {
     if (!rule.found || !rule.finePerDay)
         return Money();
-    return *rule.finePerDay * lateDays(issueDate, receiptDate, rule.days.value_or(0));
+    const qint64 rate = rule.finePerDay->cents();
+    qint64 cents = 0;
+    // beyond what a fine can be, it stays there and is refused when confirmed
+    if (__builtin_mul_overflow(rate, qint64(lateDays(issueDate, receiptDate, rule.days.value_or(0))), &cents))
+        cents = rate < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    return Money::fromCents(cents);
 }
 
 } // namespace vx::library

@@ -16,6 +16,7 @@ namespace vx::library {
 
 inline constexpr const char* kNothingToSave = "Nothing to save";
 inline constexpr const char* kInvalidCopy = "Please Select Valid "; // the trailing blank is the text's
+inline constexpr const char* kInvalidReturnDate = "Please Select Valid Date";
 
 struct Borrower {
     BorrowerKind kind = BorrowerKind::Student;
@@ -36,10 +37,10 @@ struct IssueInput {
     QList<CopyKey> copies;
 };
 
-// One issue: the counter BookIssueNo, the copies' BookStock rows locked in key order, the
-// BookIssue row (IDNo the borrower's number in plain digits), a BookIssueDet row per copy and each
-// copy set out. Refusals: the borrower's, "Nothing to save", a copy listed twice ("Please Select
-// Valid "), a copy no longer in the library ("Book No <n> is not in the library").
+// One issue in one statement: the copies' BookStock rows locked in key order, each set out, then
+// the counter BookIssueNo, the BookIssue row (IDNo the borrower's number in plain digits) and a
+// BookIssueDet row per copy. Refusals: the borrower's, "Nothing to save", a copy listed twice
+// ("Please Select Valid "), a copy no longer in the library ("Book No <n> is not in the library").
 qint64 saveIssue(QSqlDatabase db, const school::SessionContext& context, const IssueInput& input);
 
 struct ReturnCopy {
@@ -58,10 +59,13 @@ struct SavedReturn {
     qint64 recpNo = 0;
 };
 
-// One return: the reference (Tranrefno), the counter BookRecpNo, the copies locked in key order,
-// then per copy its BookReceipt row, a BR posting when the fine is above 0 and the copy back in.
-// Refusals: "Nothing to save", a fine below 0 ("Invalid Amount"), a loan closed meanwhile or
-// listed twice ("Book No <n> is already returned").
+// One return: the copies locked in key order with the reference (Tranrefno) and the counter
+// BookRecpNo drawn after them, then one statement writing each copy's BookReceipt row and its
+// way back in, a BR pair for each fine above 0 and the reference's balance check. Refusals
+// before anything is drawn: "Nothing to save", a fine below 0 or beyond its column ("Invalid
+// Amount"), a receipt date outside the working year ("Please Select Valid Year"), a loan listed
+// twice; then a loan closed meanwhile ("Book No <n> is already returned") or lent after the
+// receipt date ("Please Select Valid Date"), and nothing is written.
 SavedReturn saveReturn(QSqlDatabase db, const school::SessionContext& context, const ReturnInput& input);
 
 // The narration of a copy's fine posting.

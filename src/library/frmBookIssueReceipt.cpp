@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/Sql.h"
 #include "library/LoanService.h"
+#include "library/TypedAmounts.h"
 #include "output/PrintRequest.h"
 #include "school/SessionContext.h"
 #include "ui/Controls.h"
@@ -131,14 +132,15 @@ frmBookIssueReceipt::frmBookIssueReceipt(QWidget* parent)
     backForm->addWidget(dtpRecpDate, 0, 3);
     backForm->addWidget(makeLabel(back, "lblRecpBookNo", "Book No"), 1, 0);
     backForm->addWidget(txtRecpBookNo, 1, 1);
-    backForm->addWidget(txtRecpBookName, 1, 2, 1, 4);
+    backForm->addWidget(txtRecpBookName, 1, 2, 1, 5);
     backForm->addWidget(makeLabel(back, "lblLateDays", "Late Days"), 2, 0);
     backForm->addWidget(txtLateDays, 2, 1);
     backForm->addWidget(makeLabel(back, "lblFine", "Fine"), 2, 2);
     backForm->addWidget(txtFine, 2, 3);
     backForm->addWidget(makeLabel(back, "lblTotal", "Total"), 2, 4);
     backForm->addWidget(txtTotal, 2, 5);
-    backForm->setColumnStretch(2, 1);
+    // the room left goes after the boxes, so every label stays beside its box
+    backForm->setColumnStretch(6, 1);
     auto* backGrids = new QHBoxLayout;
     backGrids->addWidget(msfBookRecpDet, 1);
     backGrids->addWidget(msfRecpSearch, 1);
@@ -225,7 +227,7 @@ void frmBookIssueReceipt::ViewGrid()
     msfView->setCols(1);
     if (SSTBookIssRecp->currentIndex() == ReturnPage) {
         const BoundSql all = allOpenLoansSql();
-        if (queryValue(gConn(), QStringLiteral("select count(*) from (") + all.sql + QStringLiteral(") x"), all.values).toInt() > 0)
+        if (queryValue(gConn(), QStringLiteral("select exists (") + all.sql + QStringLiteral(")"), all.values).toBool())
             FillGridWithSubTotals(msfView, all.sql, all.values, 0, -1, {}, 350, 7000, -1);
         return;
     }
@@ -352,7 +354,9 @@ void frmBookIssueReceipt::lookUpLoan()
     const OpenLoan& loan = loans.first();
     const LoanRule rule = ruleOf(gConn(), loan.kind, loan.borrowerNo, school::workingYear());
     if (!rule.found) {
-        addReturnRow(loan, txtTotal->text().trimmed());
+        // no rule: the amount the Total box already holds, if any
+        if (const std::optional<Money> fine = typedFine())
+            addReturnRow(loan, txtTotal->text().trimmed(), *fine);
         return;
     }
     txtLateDays->setText(QString::number(lateDays(loan.issueDate, dtpRecpDate->date(), rule.days.value_or(0))));
@@ -360,7 +364,7 @@ void frmBookIssueReceipt::lookUpLoan()
     const Money total = lateFine(rule, loan.issueDate, dtpRecpDate->date());
     txtTotal->setText(plainDecimal(total));
     if (total.isZero()) {
-        addReturnRow(loan, QString());
+        addReturnRow(loan, QString(), Money());
         return;
     }
     m_pending = loan;
@@ -368,25 +372,31 @@ void frmBookIssueReceipt::lookUpLoan()
     txtTotal->selectAll();
 }
 
+std::optional<Money> frmBookIssueReceipt::typedFine()
+{
+    const std::optional<Money> fine = typedAmount(txtTotal->text());
+    if (!fine) {
+        msgInfo(QLatin1String(kInvalidAmount));
+        txtTotal->setFocus();
+    }
+    return fine;
+}
+
 void frmBookIssueReceipt::confirmFine()
 {
-    const QString typed = txtTotal->text().trimmed();
-    const std::optional<Money> fine = typed.isEmpty() ? Money() : Money::parse(typed);
-    if (!fine || *fine < Money()) {
-        msgInfo(QStringLiteral("Invalid Amount"));
-        txtTotal->setFocus();
+    const std::optional<Money> fine = typedFine();
+    if (!fine)
         return;
-    }
     const QList<OpenLoan> loans = loansTyped();
     if (loans.size() != 1) {
         if (loans.size() > 1)
             lookUpLoan();
         return;
     }
-    addReturnRow(loans.first(), typed);
+    addReturnRow(loans.first(), txtTotal->text().trimmed(), *fine);
 }
 
-void frmBookIssueReceipt::addReturnRow(const OpenLoan& loan, const QString& fine)
+void frmBookIssueReceipt::addReturnRow(const OpenLoan& loan, const QString& shownFine, Money fine)
 {
     const int r = msfBookRecpDet->rows();
     const int serial = nextSerial(msfBookRecpDet);
@@ -396,10 +406,10 @@ void frmBookIssueReceipt::addReturnRow(const OpenLoan& loan, const QString& fine
     msfBookRecpDet->setTextMatrix(r, 2, loan.bookName);
     msfBookRecpDet->setTextMatrix(r, 3, QString::number(loan.copy.bookId));
     msfBookRecpDet->setTextMatrix(r, 4, QString::number(loan.issueNo));
-    msfBookRecpDet->setTextMatrix(r, 5, fine);
+    msfBookRecpDet->setTextMatrix(r, 5, shownFine);
     msfBookRecpDet->setRowKey(r, loan.copy.bookId);
     msfBookRecpDet->setRowValue(r, QStringLiteral("issueNo"), loan.issueNo);
-    msfBookRecpDet->setRowValue(r, QStringLiteral("fine"), QVariant::fromValue(fine.isEmpty() ? Money() : Money::fromText(fine)));
+    msfBookRecpDet->setRowValue(r, QStringLiteral("fine"), QVariant::fromValue(fine));
     clearReturnEntry();
 }
 
@@ -457,8 +467,20 @@ bool frmBookIssueReceipt::cmdSave_Click()
                                 {msfBookRecpDet->rowKey(r).toLongLong(), msfBookRecpDet->textMatrix(r, 1)},
                                 msfBookRecpDet->rowValue(r, QStringLiteral("fine")).value<Money>()};
     SavedReturn saved;
-    if (!runShowingErrors([&] { saved = saveReturn(gConn(), context, in); }))
+    QString refusal;
+    const bool done = runShowingErrors([&] {
+        try {
+            saved = saveReturn(gConn(), context, in);
+        } catch (const DbError& e) {
+            refusal = e.message();
+            throw;
+        }
+    });
+    if (!done) {
+        if (refusal == QLatin1String("Please Select Valid Year") || refusal == QLatin1String(kInvalidReturnDate))
+            dtpRecpDate->setFocus();
         return false;
+    }
     txtRecpNo->setText(QString::number(saved.recpNo));
     // saved: a failed request is shown on its own and the window clears all the same
     runShowingErrors([&] { writeReturnRequest(saved.tranRefno); });

@@ -64,7 +64,10 @@ private:
     BorrowerKind kind() const;
     void setGrids();
     void addIssueRow(const FoundCopy& copy);
-    void addReturnRow(const OpenLoan& loan, const QString& fine);
+    // fine as confirmed; shownFine the text the fine column shows (empty for none)
+    void addReturnRow(const OpenLoan& loan, const QString& shownFine, Money fine);
+    // The Total box's amount (0 when empty), or "Invalid Amount" shown and none.
+    std::optional<Money> typedFine();
     void clearReturnEntry();
     void takeLoan(int row);
     void takeCopy(int row);

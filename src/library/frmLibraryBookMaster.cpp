@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/Sql.h"
 #include "library/BorrowingRules.h"
+#include "library/TypedAmounts.h"
 #include "school/SessionContext.h"
 #include "ui/Controls.h"
 #include "ui/EventHandler.h"
@@ -28,6 +29,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace vx::library {
 
@@ -40,6 +42,29 @@ QLineEdit* sized(QLineEdit* box, int length)
     box->setMaxLength(length);
     return box;
 }
+
+// Boxes read for a save: the first one refused says "Invalid Amount" and takes the focus.
+class TypedBoxes {
+public:
+    int count(QLineEdit* box) { return value(typedCount(box->text()), box, 0); }
+    Money amount(QLineEdit* box) { return value(typedAmount(box->text()), box, Money()); }
+    bool ok() const { return m_ok; }
+
+private:
+    template <typename T>
+    T value(const std::optional<T>& typed, QLineEdit* box, T none)
+    {
+        if (typed)
+            return *typed;
+        if (m_ok) {
+            msgInfo(QLatin1String(kInvalidAmount));
+            box->setFocus();
+        }
+        m_ok = false;
+        return none;
+    }
+    bool m_ok = true;
+};
 
 } // namespace
 
@@ -373,10 +398,12 @@ void frmLibraryBookMaster::fillCopies()
     SetEntryGrid();
 }
 
-Title frmLibraryBookMaster::typedTitle() const
+Title frmLibraryBookMaster::typedTitle(Money cost, int copies) const
 {
     Title t;
-    t.bookId = int(std::clamp<qint64>(leadingNumber(txtBookID->text()), 0, 2147483647));
+    // an id beyond the column is no id
+    const qint64 id = leadingNumber(txtBookID->text());
+    t.bookId = id > 0 && id <= std::numeric_limits<int>::max() ? int(id) : 0;
     t.isbn = txtISBN->text();
     t.name = txtBookName->text();
     t.author = txtAuthor->text();
@@ -388,12 +415,12 @@ Title frmLibraryBookMaster::typedTitle() const
     t.location = txtLocation->text();
     t.edition = txtEdition->text();
     t.pages = txtPages->text();
-    t.copies = leadingNumber(txtNoofCopies->text());
+    t.copies = copies;
     t.startNo = txtStartNo->text();
     t.endNo = txtEndNo->text();
     t.type = bookTypeOf(cboBooktype->currentText());
     t.purchaseDate = dtpPurDate->date();
-    t.cost = Money::parse(txtBookCost->text().trimmed()).value_or(Money());
+    t.cost = cost;
     t.freeItems = txtFreeItems->text();
     t.remarks = txtRemarks->text();
     // every copy is stored with the title's remark, date and cost
@@ -415,7 +442,12 @@ bool frmLibraryBookMaster::cmdSave_Click()
     const school::SessionContext context = school::sessionContext();
     if (page == EntryPage) {
         m_editor->commit();
-        const Title t = typedTitle();
+        TypedBoxes read;
+        const int copies = read.count(txtNoofCopies);
+        const Money cost = read.amount(txtBookCost);
+        if (!read.ok())
+            return false;
+        const Title t = typedTitle(cost, copies);
         if (!runShowingErrors([&] { saveTitle(gConn(), context, t, m_loaded); }))
             return false;
         msgInfo(QStringLiteral("Insert Successfully"));
@@ -423,15 +455,11 @@ bool frmLibraryBookMaster::cmdSave_Click()
         txtISBN->setFocus();
         return true;
     }
-    GeneralRule rule{ruleNumber(txtStaffBooks->text()), ruleNumber(txtStudentBooks->text()),
-                     ruleNumber(txtStaffDays->text()), ruleNumber(txtStudentDays->text()), Money()};
-    const std::optional<Money> fine = Money::parse(txtFinePerDay->text().trimmed().isEmpty() ? QStringLiteral("0")
-                                                                                            : txtFinePerDay->text().trimmed());
-    if (!fine) {
-        msgInfo(QStringLiteral("Invalid Amount"));
+    TypedBoxes read;
+    const GeneralRule rule{read.count(txtStaffBooks), read.count(txtStudentBooks), read.count(txtStaffDays),
+                           read.count(txtStudentDays), read.amount(txtFinePerDay)};
+    if (!read.ok())
         return false;
-    }
-    rule.finePerDay = *fine;
     if (!runShowingErrors([&] { saveGeneralRule(gConn(), context, rule, !cboClass->currentText().trimmed().isEmpty()); }))
         return false;
     msgInfo(QStringLiteral("Insert Successfully"));
@@ -446,16 +474,13 @@ bool frmLibraryBookMaster::cmdClassSave_Click()
         cboClass->setFocus();
         return false;
     }
-    const std::optional<Money> fine = Money::parse(
-        txtClassFinePerDay->text().trimmed().isEmpty() ? QStringLiteral("0") : txtClassFinePerDay->text().trimmed());
-    if (!fine) {
-        msgInfo(QStringLiteral("Invalid Amount"));
+    TypedBoxes read;
+    const ClassRule rule{cboClass->currentText(), read.count(txtClassStudentBookno), read.count(txtClassStudentDays),
+                         read.amount(txtClassFinePerDay)};
+    if (!read.ok())
         return false;
-    }
     if (!OpenConnection())
         return false;
-    const ClassRule rule{cboClass->currentText(), ruleNumber(txtClassStudentBookno->text()),
-                         ruleNumber(txtClassStudentDays->text()), *fine};
     bool saved = false;
     if (!runShowingErrors([&] { saved = saveClassRule(gConn(), school::sessionContext(), rule); }))
         return false;

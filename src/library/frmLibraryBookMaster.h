@@ -82,7 +82,8 @@ protected:
 private:
     void SetEntryGrid();
     void fillRules();
-    Title typedTitle() const;
+    // The title as typed, with its cost and count already read from their boxes.
+    Title typedTitle(Money cost, int copies) const;
 
     PickList* m_picks = nullptr;
     GridCellEditor* m_editor = nullptr;

@@ -927,8 +927,9 @@ bool AllFeesReceiptScreen::eventFilter(QObject* watched, QEvent* event)
                 handled = true;
             }
         } else if (watched == txtFineAmount && enter) {
-            spreadFineBox();
-            handled = false;
+            if (spreadFineBox())
+                SendKeysEx(QStringLiteral("{tab}"));
+            handled = true;
         } else if (watched == cboPayMode && enter) {
             payModeEntered(cboPayMode, bank, cmdSave);
             handled = true;

@@ -85,10 +85,12 @@ std::optional<Money> discountForPercent(const QString& percentText, Money fees)
     const std::optional<Money> percent = parseTypedMoney(percentText);
     if (!percent)
         return std::nullopt;
-    // cents * percent-cents / 10000, rounded half up
-    const qint64 product = fees.cents() * percent->cents();
-    const qint64 rounded = (product >= 0 ? product + 5000 : product - 5000) / 10000;
-    return Money::fromCents(rounded);
+    // cents * percent-cents / 10000, rounded half up, wide enough not to wrap
+    const __int128 product = static_cast<__int128>(fees.cents()) * percent->cents();
+    const __int128 rounded = (product >= 0 ? product + 5000 : product - 5000) / 10000;
+    if (rounded > kLargestStoredAmount.cents() || rounded < -kLargestStoredAmount.cents())
+        return std::nullopt;
+    return Money::fromCents(static_cast<qint64>(rounded));
 }
 
 } // namespace vx::receipts

@@ -57,7 +57,7 @@ inline Money receiptTotal(Money fees, Money fine, Money discount)
 }
 
 // The discount for a percentage of the fees, rounded half up to cents; nullopt for a percentage
-// that is no plain number.
+// that is no plain number or a discount beyond the amount columns.
 std::optional<Money> discountForPercent(const QString& percentText, Money fees);
 
 } // namespace vx::receipts

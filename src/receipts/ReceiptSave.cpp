@@ -106,15 +106,8 @@ public:
     // drawn: the drawn values by their column
     void log(const QHash<QString, QVariant>& drawn)
     {
-        for (const auto& [name, args] : m_logs) {
-            QStringList params;
-            QVariantList values;
-            for (const ProcArg& a : args) {
-                params << QStringLiteral("p_%1 => ?").arg(a.name.toLower());
-                values << (a.column.isEmpty() ? a.value : drawn.value(a.column));
-            }
-            logStatement(m_db, QStringLiteral("select %1(%2)").arg(name, params.join(QStringLiteral(", "))), values);
-        }
+        for (const auto& [name, args] : m_logs)
+            logProcedureCall(m_db, name, args, drawn);
         m_logs.clear();
     }
 

@@ -37,7 +37,8 @@ constexpr KindRule kKinds[] = {
     // written by the collection procedure (pay account to the head's account); changed in place
     {JournalKind::FeeLine, "FR", {From::Pay}, {From::Own}, nullptr, false},
     {JournalKind::Voucher, "DB", {From::Own}, {From::Own}, nullptr, true},
-    // a return's fine is taken in cash on the day the copies come back, whatever the year
+    // a return's fine is taken in cash on the day the copies come back; the return keeps that
+    // day within the working year itself
     {JournalKind::BookFine, "BR", {From::Fixed, "CASH"}, {From::Fixed, "FINE"}, nullptr, false},
 };
 
@@ -145,10 +146,15 @@ QList<ProcArg> journalArgs(const JournalPair& p, const SessionContext& context)
             {QStringLiteral("Userid"), context.userId}};
 }
 
-void checkEntryDate(QSqlDatabase db, const SessionContext& context, const QDate& date)
+void checkWorkingYear(const SessionContext& context, const QDate& date)
 {
     if (!date.isValid() || !context.yearFrom.isValid() || date < context.yearFrom || date > context.yearTo)
         throw DbError(QStringLiteral("Please Select Valid Year"));
+}
+
+void checkEntryDate(QSqlDatabase db, const SessionContext& context, const QDate& date)
+{
+    checkWorkingYear(context, date);
     if (!school::IsDateUnlocked(db, context.studyYearId, date))
         throw DbError(QStringLiteral("Please Select Valid Date"));
 }

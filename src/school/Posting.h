@@ -60,6 +60,8 @@ QList<ProcArg> journalArgs(const JournalPair& pair, const SessionContext& contex
 // The date rule of receipts and vouchers: within the working year ("Please Select Valid Year")
 // and not before the year's entry lock ("Please Select Valid Date").
 void checkEntryDate(QSqlDatabase db, const SessionContext& context, const QDate& date);
+// Its first half alone: the date lies in the working year, both ends included.
+void checkWorkingYear(const SessionContext& context, const QDate& date);
 
 // The next transaction reference (Tranrefno), the workstation tag in front with the statement
 // log on. A receipt save draws it with its numbers in one statement: referenceCounter() is the

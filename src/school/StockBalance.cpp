@@ -4,8 +4,6 @@
 #include "db/Sql.h"
 #include "school/RowFragments.h"
 
-#include <algorithm>
-
 namespace vx::school {
 
 QString signedStockQty(const QString& alias)
@@ -35,12 +33,28 @@ QMap<qint64, qint64> stockBalances(QSqlDatabase db, const QList<qint64>& itemIds
     return out;
 }
 
-void lockItems(QSqlDatabase db, QList<qint64> itemIds)
+QString balanceOf(const QString& itemColumn)
 {
-    std::sort(itemIds.begin(), itemIds.end());
-    itemIds.erase(std::unique(itemIds.begin(), itemIds.end()), itemIds.end());
-    for (qint64 id : itemIds)
-        execQuery(db, QStringLiteral("select 1 from ItemMaster where Itemid = ? for update"), {id});
+    return QStringLiteral("(select coalesce(sum(") + signedStockQty(QStringLiteral("s")) +
+           QStringLiteral("), 0) from Stock s where s.itemid = ") + itemColumn + QStringLiteral(" and ") +
+           liveRow("s") + QLatin1Char(')');
+}
+
+QString lockItemsSql()
+{
+    // the rows are locked as the sort hands them out: ascending id on every workstation
+    return QStringLiteral("select Itemid from ItemMaster where Itemid = any (cast(? as int[])) order by Itemid for update");
+}
+
+int lockItems(QSqlDatabase db, const QList<qint64>& itemIds)
+{
+    if (itemIds.isEmpty())
+        return 0;
+    QSqlQuery q = execQuery(db, lockItemsSql(), {idArray(itemIds)});
+    int found = 0;
+    while (nextRow(q))
+        ++found;
+    return found;
 }
 
 } // namespace vx::school

@@ -18,7 +18,13 @@ qint64 stockBalance(QSqlDatabase db, qint64 itemId);
 // The balance of each item asked for (one statement); unknown items are 0.
 QMap<qint64, qint64> stockBalances(QSqlDatabase db, const QList<qint64>& itemIds);
 
-// The ItemMaster rows of the items, for update, in ascending id order (repeats taken once).
-void lockItems(QSqlDatabase db, QList<qint64> itemIds);
+// The balance of the item in itemColumn as a scalar subquery (alias s taken inside).
+QString balanceOf(const QString& itemColumn);
+
+// The ItemMaster rows of the items, for update, in ascending id order, in one statement; the
+// number of distinct items found.
+int lockItems(QSqlDatabase db, const QList<qint64>& itemIds);
+// Its statement; one value: the ids as an int array (db/Sql.h idArray).
+QString lockItemsSql();
 
 } // namespace vx::school

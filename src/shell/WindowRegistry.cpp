@@ -136,10 +136,13 @@ void keepInArea(QMdiArea* area, QMdiSubWindow* sub)
         sub->move(inside);
 }
 
-// The control the window chose for the focus, else its first one that takes it.
+// The control the window chose for the focus when it is in sight, else its first one in sight
+// that takes it.
 void focusInto(QWidget* w)
 {
     QWidget* target = w->focusWidget();
+    if (target && !(target->isVisible() && target->isEnabled()))
+        target = nullptr;
     for (QWidget* next = w->nextInFocusChain(); !target && next && next != w; next = next->nextInFocusChain()) {
         if (w->isAncestorOf(next) && next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus))
             target = next;
@@ -255,8 +258,10 @@ QWidget* showWindow(const QString& name, WindowAccess access)
         sub->show();
         keepInArea(main->mdiArea(), sub);
         main->mdiArea()->setActiveSubWindow(sub);
-        // The keys go to the new window, whatever had the focus before.
-        if (QWidget* focus = QApplication::focusWidget(); main->isActiveWindow() && !sub->isAncestorOf(focus))
+        // The keys go to the new window, whatever had the focus before; the frame may have
+        // handed it to a control out of sight (a hidden level box).
+        if (QWidget* focus = QApplication::focusWidget();
+            main->isActiveWindow() && (!sub->isAncestorOf(focus) || !focus->isVisible()))
             focusInto(w);
     } else {
         w->setParent(main, Qt::Window);

@@ -132,7 +132,7 @@ frmSalaryMaster::frmSalaryMaster(QWidget* parent)
     for (int i = 0; i < 10; ++i) {
         QPushButton* b = makeButton(fraCalc, "cmdNum", QString::number(i).toLatin1().constData());
         b->setObjectName(QStringLiteral("cmdNum%1").arg(i));
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);
         cmdNum.append(b);
         calc->addWidget(b, i / 5, i % 5);
         connect(b, &QPushButton::clicked, this, [this, i] { append(QString::number(i)); });
@@ -141,13 +141,13 @@ frmSalaryMaster::frmSalaryMaster(QWidget* parent)
     for (int i = 0; i < 6; ++i) {
         QPushButton* b = makeButton(fraCalc, "cmdOption", ops[i]);
         b->setObjectName(QStringLiteral("cmdOption%1").arg(i));
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);
         cmdOption.append(b);
         calc->addWidget(b, 2 + i / 3, i % 3);
         connect(b, &QPushButton::clicked, this, [this, i, ops] { append(QString::fromLatin1(ops[i])); });
     }
     cmdBack = makeButton(fraCalc, "cmdBack", "Back");
-    cmdBack->setFocusPolicy(Qt::NoFocus);
+    cmdBack->setFocusPolicy(Qt::TabFocus);
     calc->addWidget(cmdBack, 3, 3, 1, 2);
     connect(cmdBack, &QPushButton::clicked, this, [this] {
         if (m_target && !m_target->text().isEmpty())
@@ -183,6 +183,13 @@ frmSalaryMaster::frmSalaryMaster(QWidget* parent)
     for (QLineEdit* box : {txtCalcFormula, txtPFCalc, txtESICalc})
         box->installEventFilter(this);
     finishTabbedLoad({txtDisplayOrder, txtLeave, pfBoxes[9]}, {1000, 700});
+    // a click on the calculator leaves the focus in the formula box; Tab reaches its keys
+    // after the commands
+    QWidget* previous = cmdExit;
+    for (QPushButton* b : cmdNum + cmdOption + QList<QPushButton*>{cmdBack}) {
+        setTabOrder(previous, b);
+        previous = b;
+    }
     m_target = nullptr;
 }
 

@@ -27,8 +27,6 @@ struct ItemLine {
 
 QString supplierAccount(const QString& party)
 {
-    if (party.trimmed().isEmpty())
-        return QString();
     return queryValue(gConn(), QStringLiteral("select Acctid from AccountMaster where AcctGroupid = 4 "
                                               "and lower(trim(AcctName)) = lower(trim(?)) order by Acctid limit 1"),
                       {party})
@@ -51,9 +49,11 @@ QMap<qint64, qint64> receivedBy(const QString& tranRefno)
 
 PurchaseSaved savePurchase(const school::SessionContext& session, const PurchaseInput& input)
 {
+    if (input.party.trimmed().isEmpty())
+        throw DbError(QStringLiteral("Enter Party Name"));
     const QString acctId = supplierAccount(input.party);
     if (acctId.isEmpty())
-        throw DbError(QStringLiteral("Enter Party Name"));
+        throw DbError(kPartyNotCreditor);
     checkTextLengths({{QStringLiteral("Inv. No"), input.invNo, 10}});
 
     QList<ItemLine> lines;
@@ -81,6 +81,8 @@ PurchaseSaved savePurchase(const school::SessionContext& session, const Purchase
     for (const PurchaseOtherInput& o : input.others)
         calcOthers << OtherLine{o.percent, o.value, o.addition, 0};
     const PurchaseTotals totals = calculatePurchase(calcLines, calcOthers);
+    if (!totals.fitsColumns)
+        throw DbError(QStringLiteral("Invalid Amount"));
 
     PurchaseSaved saved;
     runInTransaction(gConn(), [&] {

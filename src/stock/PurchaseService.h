@@ -43,16 +43,19 @@ struct PurchaseInput {
     QString editRefno; // the loaded purchase; empty for a new one
 };
 
+inline const QString kPartyNotCreditor = QStringLiteral("Party Name must be an account under Sundry Creditors");
+
 struct PurchaseSaved {
     QString tranRefno;
     qint64 recpNo = 0;
 };
 
-// Refused before anything is written: no group-4 account of the party's name ("Enter Party
-// Name"), a line without a known item ("Please Select Valid Product"), a quantity that is not a
-// whole number above 0 ("Invalid Amount"); an edited purchase gone meanwhile ("Please Select
-// Valid Transaction"); an edit that takes an item's balance below 0 ("Stock of <item> would fall
-// below zero"). Add/less lines are kept when their value is above 0.
+// Refused before anything is written: an empty party ("Enter Party Name"), a party that is no
+// group-4 account (kPartyNotCreditor), a line without a known item ("Please Select Valid
+// Product"), a quantity that is not a whole number above 0 or beyond its int column, or a
+// number, line or total beyond its numeric(15,2) column ("Invalid Amount"); an edited purchase
+// gone meanwhile ("Please Select Valid Transaction"); an edit that takes an item's balance below
+// 0 ("Stock of <item> would fall below zero"). Add/less lines are kept when their value is above 0.
 PurchaseSaved savePurchase(const school::SessionContext& session, const PurchaseInput& input);
 
 // The purchases of a day: key TranRefNo, then RecpNo, BillDate, CustomerName, TotalAmount.

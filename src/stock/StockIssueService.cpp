@@ -33,8 +33,40 @@ QList<IssueLineRow> lineRows(QSqlQuery& q)
     return out;
 }
 
-const QString kInHand = QStringLiteral("(select coalesce(sum(case when s.IssRec = 'R' then s.Qty else -s.Qty end), 0) "
-                                       "from Stock s where s.itemid = i.Itemid and ") + school::liveRow("s") + QStringLiteral(") > 0");
+// The item i has something in hand.
+QString inHand() { return balanceOf(QStringLiteral("i.Itemid")) + QStringLiteral(" > 0"); }
+
+// The lines written in one statement, only when every item has what its lines take in hand and
+// (withPending) every pending row (still owed, live, the issue's student and item) owes what its
+// lines take; the one value read says whether they were written. Values: the four line arrays,
+// the student (withPending only), then the rows' values.
+QString issueWriteSql(bool withPending)
+{
+    const QString pendingCheck = QStringLiteral(
+        " and not exists (select 1 from o where not exists (select 1 from StockPendDet p where p.StockPendid = o.pend "
+        "and p.Status = 'P' and %1 and p.StudentNo = cast(? as bigint) and p.Itemid = o.item and p.Qty >= o.qty))")
+                                     .arg(school::liveRow("p"));
+    const QString pendingUpdate = QStringLiteral(
+        "p as (update StockPendDet p set Qty = p.Qty - o.qty, Status = case when p.Qty - o.qty = 0 then 'I' else 'P' end "
+        "  from o, ok where ok.ok and p.StockPendid = o.pend), ");
+    return QStringLiteral(
+               "with l as (select * from unnest(cast(? as int[]), cast(? as int[]), cast(? as int[]), cast(? as int[])) "
+               "  as l(sno, item, qty, pend)), "
+               "w as (select item, sum(qty) as qty from l group by item), "
+               "o as (select pend, min(item) as item, sum(qty) as qty from l where pend > 0 group by pend), "
+               "ok as (select not exists (select 1 from w where w.qty > %1)%2 as ok), "
+               "d as (insert into StockIssueDet (TranRefNo, Sno, Itemid, Qty, StockPendid, StudyYearid) "
+               "  select cast(? as text), l.sno, l.item, l.qty, l.pend, cast(? as int) from l, ok where ok.ok), "
+               "s as (insert into Stock (TranRefNo, Tranno, Trandate, Itemid, Qty, Issrec, Userid, LastUpdated) "
+               "  select cast(? as text), cast(? as int), cast(? as date), l.item, l.qty, 'I', cast(? as int), current_date "
+               "  from l, ok where ok.ok), %3"
+               "h as (insert into StockIssue (TranRefNo, IssueNo, IssueDate, Studentno, OtherDet, StudyYearid, Userid, Lastupdated) "
+               "  select cast(? as text), cast(? as int), cast(? as date), cast(? as bigint), coalesce(cast(? as text), ''), "
+               "  cast(? as int), cast(? as int), current_date from ok where ok.ok) "
+               "select ok from ok")
+        .arg(balanceOf(QStringLiteral("w.item")), withPending ? pendingCheck : QString(),
+             withPending ? pendingUpdate : QString());
+}
 
 } // namespace
 
@@ -50,33 +82,65 @@ IssueSaved saveStockIssue(const school::SessionContext& session, const IssueInpu
         throw DbError(QStringLiteral("Nothing to save"));
     checkTextLengths({{QStringLiteral("Others"), input.otherDet, 50}});
     QList<IssueLine> lines;
+    QList<qint64> items;
+    QList<qint64> pendIds;
+    QMap<qint64, qint64> pendingItem;
     for (const IssueLineInput& in : input.lines) {
         const std::optional<qint64> qty = parseTypedQuantity(in.qty.trimmed());
         if (!qty || *qty <= 0)
             throw DbError(QStringLiteral("Invalid Amount"));
+        if (in.itemId <= 0 || in.itemId > kLargestStoredQuantity || in.stockPendId > kLargestStoredQuantity)
+            throw DbError(kValidStockProduct);
         lines << IssueLine{in.sno, in.itemId, *qty, in.stockPendId};
+        if (!items.contains(in.itemId))
+            items << in.itemId;
+        if (in.stockPendId <= 0)
+            continue;
+        if (pendingItem.value(in.stockPendId, in.itemId) != in.itemId)
+            throw DbError(kValidStockProduct);
+        if (!pendingItem.contains(in.stockPendId))
+            pendIds << in.stockPendId;
+        pendingItem[in.stockPendId] = in.itemId;
     }
     if (!input.editRefno.isEmpty() && issuedByFeeReceipt(input.editRefno))
         throw DbError(QStringLiteral("Cancel the Fees Receipt instead"));
 
+    QList<QVariantList> rows;
+    for (const IssueLine& l : lines)
+        rows << QVariantList{l.sno, l.itemId, l.qty, l.pendId};
+    const QVariantList lineArrays = columnArrays(rows, 4);
+
     IssueSaved saved;
     runInTransaction(gConn(), [&] {
         QSqlDatabase db = gConn();
-        saved.tranRefno = school::drawReference(db, session);
-        saved.issueNo = drawCounter(db, QStringLiteral("StockIssueNo"), session.logStatements);
-        QMap<qint64, qint64> wanted;
-        QMap<qint64, qint64> fromPending;
-        QMap<qint64, qint64> pendingItem;
-        for (const IssueLine& l : lines) {
-            wanted[l.itemId] += l.qty;
-            if (l.pendId <= 0)
-                continue;
-            fromPending[l.pendId] += l.qty;
-            if (pendingItem.value(l.pendId, l.itemId) != l.itemId)
-                throw DbError(kValidStockProduct);
-            pendingItem[l.pendId] = l.itemId;
+        // the reference, then the issue number (its update waits on the reference's row), then
+        // the items (ascending id) and the pending rows locked, in that order
+        const QString reference = school::referenceCounter();
+        const QString issueNo = QStringLiteral("StockIssueNo");
+        QSqlQuery drawn = execQuery(db,
+            QStringLiteral("with r as (") + counterDrawSql() + QStringLiteral(" returning Value), n as (") + counterDrawSql()
+                + QStringLiteral(" and exists (select 1 from r) returning Value) "
+                                 "select cast(cast(r.Value as text) as bigint), cast(cast(n.Value as text) as bigint), "
+                                 "(select count(*) from (") + lockItemsSql() + QStringLiteral(") i)")
+                + (pendIds.isEmpty() ? QString()
+                                     : QStringLiteral(", (select count(*) from (select 1 from StockPendDet where StockPendid = "
+                                                      "any (cast(? as int[])) order by StockPendid for update) p)"))
+                + QStringLiteral(" from r, n"),
+            QVariantList{1, reference, 1, issueNo, idArray(items)}
+                + (pendIds.isEmpty() ? QVariantList() : QVariantList{idArray(pendIds)}));
+        if (!nextRow(drawn)) {
+            checkCounter(db, reference);
+            checkCounter(db, issueNo);
+            throw DbError(QStringLiteral("The counters %1 and %2 could not be drawn.").arg(reference, issueNo));
         }
-        lockItems(db, wanted.keys());
+        saved.tranRefno = transactionReference(drawn.value(0).toLongLong(), session.logStatements);
+        saved.issueNo = drawn.value(1).toLongLong();
+        if (session.logStatements) {
+            logStatement(db, counterDrawSql(), {1, reference});
+            logStatement(db, counterDrawSql(), {1, issueNo});
+        }
+        if (drawn.value(2).toLongLong() != items.size())
+            throw DbError(kValidStockProduct);
         if (!input.editRefno.isEmpty()) {
             if (!queryValue(db, QStringLiteral("select IssueNo from StockIssue where Tranrefno = ? for update"), {input.editRefno})
                      .isValid())
@@ -90,39 +154,17 @@ IssueSaved saveStockIssue(const school::SessionContext& session, const IssueInpu
                               {input.editRefno}, session.logStatements);
             school::givePendingBack(db, taken, session.logStatements);
         }
-        // the pending rows, locked in id order: still owed, not cancelled, of this student
-        for (auto it = fromPending.cbegin(); it != fromPending.cend(); ++it) {
-            QSqlQuery q = execQuery(db, QStringLiteral("select Qty from StockPendDet where StockPendid = ? and Status = 'P' and %1 "
-                                                       "and StudentNo = ? and Itemid = ? for update")
-                                            .arg(school::liveRow()),
-                                    {it.key(), input.studentNo, pendingItem.value(it.key())});
-            if (!nextRow(q) || q.value(0).toLongLong() < it.value())
-                throw DbError(kValidStockProduct);
-        }
-        const QMap<qint64, qint64> inHand = stockBalances(db, wanted.keys());
-        for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
-            if (!queryValue(db, QStringLiteral("select 1 from ItemMaster where Itemid = ?"), {it.key()}).isValid()
-                || inHand.value(it.key()) < it.value())
-                throw DbError(kValidStockProduct);
-        }
-        for (const IssueLine& l : lines) {
-            executeLogged(db, QStringLiteral("insert into StockIssueDet (TranRefNo, Sno, Itemid, Qty, StockPendid, StudyYearid) "
-                                             "values (?, ?, ?, ?, ?, ?)"),
-                          {saved.tranRefno, l.sno, l.itemId, l.qty, l.pendId, session.studyYearId}, session.logStatements);
-            executeLogged(db, QStringLiteral("insert into Stock (TranRefNo, Tranno, Trandate, Itemid, Qty, Issrec, Userid, "
-                                             "LastUpdated) values (?, ?, ?, ?, ?, 'I', ?, current_date)"),
-                          {saved.tranRefno, saved.issueNo, input.issueDate, l.itemId, l.qty, session.userId},
-                          session.logStatements);
-        }
-        for (auto it = fromPending.cbegin(); it != fromPending.cend(); ++it)
-            executeLogged(db, QStringLiteral("update StockPendDet set Qty = Qty - ?, "
-                                             "Status = case when Qty - ? = 0 then 'I' else 'P' end where StockPendid = ?"),
-                          {it.value(), it.value(), it.key()}, session.logStatements);
-        executeLogged(db, QStringLiteral("insert into StockIssue (TranRefNo, IssueNo, IssueDate, Studentno, OtherDet, StudyYearid, "
-                                         "Userid, Lastupdated) values (?, ?, ?, ?, ?, ?, ?, current_date)"),
-                      {saved.tranRefno, saved.issueNo, input.issueDate, input.studentNo, input.otherDet, session.studyYearId,
-                       session.userId},
-                      session.logStatements);
+        const bool withPending = !pendIds.isEmpty();
+        const QString write = issueWriteSql(withPending);
+        const QVariantList values = lineArrays + (withPending ? QVariantList{input.studentNo} : QVariantList())
+                                    + QVariantList{saved.tranRefno, session.studyYearId, saved.tranRefno, saved.issueNo,
+                                                   input.issueDate, session.userId, saved.tranRefno, saved.issueNo,
+                                                   input.issueDate, input.studentNo, input.otherDet, session.studyYearId,
+                                                   session.userId};
+        if (!queryValue(db, write, values).toBool())
+            throw DbError(kValidStockProduct);
+        if (session.logStatements)
+            logStatement(db, write, values);
     });
     return saved;
 }
@@ -133,7 +175,7 @@ QList<IssueLineRow> bulkItems(const QString& className)
                                           "join ItemMaster i on i.Itemid = b.Itemid "
                                           "where b.Classid = (select StGroupDetid from StGroupDet where StGroupid = 4 "
                                           "and StGroupDetName = ? order by StGroupDetid limit 1) and ")
-                               + kInHand + QStringLiteral(" order by b.StockbulkId"),
+                               + inHand() + QStringLiteral(" order by b.StockbulkId"),
                            {className});
     return lineRows(q);
 }
@@ -143,7 +185,7 @@ QList<IssueLineRow> pendingItems(qint64 studentNo, int studyYearId)
     QSqlQuery q = runQuery(QStringLiteral("select p.Itemid, i.ItemName, p.Qty, p.StockPendid from StockPendDet p "
                                           "join ItemMaster i on i.Itemid = p.Itemid "
                                           "where p.StudentNo = ? and p.StudyYearid = ? and p.Status = 'P' and ")
-                               + school::liveRow("p") + QStringLiteral(" and ") + kInHand
+                               + school::liveRow("p") + QStringLiteral(" and ") + inHand()
                                + QStringLiteral(" order by p.StockPendid"),
                            {studentNo, studyYearId});
     return lineRows(q);
@@ -156,8 +198,8 @@ std::optional<IssueLineRow> issuableItem(qint64 itemId, qint64 qty, bool checkSt
         return std::nullopt;
     IssueLineRow row{q.value(0).toLongLong(), q.value(1).toString(), qty, 0};
     if (checkStock) {
-        const qint64 inHand = stockBalance(gConn(), itemId);
-        if (inHand <= 0 || inHand < qty)
+        const qint64 held = stockBalance(gConn(), itemId);
+        if (held <= 0 || held < qty)
             return std::nullopt;
     }
     return row;

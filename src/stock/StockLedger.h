@@ -14,7 +14,9 @@
 namespace vx::stock {
 
 // The balance of items in hand and their locks, which the receipt save uses too.
+using school::balanceOf;
 using school::lockItems;
+using school::lockItemsSql;
 using school::stockBalance;
 using school::stockBalances;
 

@@ -101,6 +101,17 @@ frmStockIssueEntry::frmStockIssueEntry(QWidget* parent)
     viewLayout->addWidget(makeLabel(fraView, "lblViewHint", "Print - Press P    Edit - Press E"));
     fraView->hide();
 
+    // the boxes keep room for a name; the student's class and section have a column of their own
+    cboClass->setMinimumContentsLength(12);
+    cboSection->setMinimumContentsLength(8);
+    for (QComboBox* c : {cboClass, cboSection})
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    for (QLabel* l : {lblClassDet4, lblClassDet5})
+        l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("SECTION:XXXXXXXX")));
+    auto* placement = new QHBoxLayout;
+    placement->addWidget(lblClassDet4);
+    placement->addWidget(lblClassDet5);
+    placement->addStretch(1);
     auto* head = new QGridLayout;
     head->addWidget(makeLabel(this, "lblIssueNo", "No"), 0, 0);
     head->addWidget(txtIssueNo, 0, 1);
@@ -114,13 +125,13 @@ frmStockIssueEntry::frmStockIssueEntry(QWidget* parent)
     head->addWidget(makeLabel(this, "lblStudentNo", "Student No"), 2, 0);
     head->addWidget(txtStudentNo, 2, 1);
     head->addWidget(makeLabel(this, "lblStudentName", "Student Name"), 2, 2);
-    head->addWidget(txtStudentName, 2, 3, 1, 3);
-    head->addWidget(lblClassDet4, 2, 6);
-    head->addWidget(lblClassDet5, 2, 7);
+    head->addWidget(txtStudentName, 2, 3, 1, 2);
+    head->addLayout(placement, 2, 5, 1, 3);
     head->addWidget(makeLabel(this, "lblOtherDet", "Others"), 3, 0);
-    head->addWidget(txtOtherDet, 3, 1, 1, 5);
+    head->addWidget(txtOtherDet, 3, 1, 1, 4);
     head->setColumnStretch(3, 1);
-    head->setColumnStretch(5, 1);
+    head->setColumnStretch(5, 2);
+    head->setColumnStretch(7, 1);
     auto* middle = new QHBoxLayout;
     middle->addWidget(entryArea, 3);
     middle->addWidget(msfSearch, 2);

@@ -41,7 +41,7 @@ struct SavedTc {
 // The next receipt number the save would take (only a proposal).
 qint64 previewTcReceiptNo(QSqlDatabase db, const receipts::CollectionContext& context, bool bookMode);
 
-// Through the one receipt save (collection/ReceiptSave.h), each fee a certificate line on CASH
+// Through the one receipt save (receipts/ReceiptSave.h), each fee a certificate line on CASH
 // (TCFEE, OTHFEE). Checks first, writing nothing: a loaded student ("Please Select Valid Student
 // No"), texts longer than their columns ("<caption> can hold at most N characters"; with a fee
 // the name, which the narration holds with " - Relieve", at most 90), a fee that is no storable

@@ -246,7 +246,10 @@ int savePlacements(const QList<PlacementRow>& rows, int studyYearId, int userId)
         // a cell that is no number finds no student: refused in its turn
         PlacementWrite w;
         w.studentNo = studentNumber(r.studentNo);
-        w.rollNo = int(leadingNumber(r.rollNo));
+        const qint64 rollNo = leadingNumber(r.rollNo);
+        if (rollNo > kLargestStoredQuantity || rollNo < -kLargestStoredQuantity - 1)
+            throw DbError(QStringLiteral("Invalid Roll No"));
+        w.rollNo = int(rollNo);
         for (int i = 0; i < kLevelCount; ++i)
             w.levels[i] = r.levels[i];
         writes << w;

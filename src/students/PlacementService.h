@@ -49,7 +49,7 @@ QString placementRefusal(int code);
 // Replaces each sent row's placement for the study year as SP_InsertStudentEduDet does row by
 // row, set-based in one transaction: all rows or none, the first refusing row's message, a
 // student sent twice placed by his last row, fee plan and concession kept from his placement. Roll numbers take their leading number ("12A" is 12,
-// "" is 0); level names are trimmed; a student cell that is no number is refused with the
+// "" is 0; one beyond the int column is refused with "Invalid Roll No"); level names are trimmed; a student cell that is no number is refused with the
 // procedure's "Please Select Valid Student". Returns the rows sent (0: nothing written).
 int savePlacements(const QList<PlacementRow>& rows, int studyYearId, int userId);
 inline const QString kNothingToSave = QStringLiteral("There is no row to save; nothing was saved");

@@ -52,6 +52,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace vx::students {
 
 namespace {
@@ -539,8 +541,9 @@ StudentInput frmStudentDetail::gather(bool& ok) const
 {
     StudentInput in;
     ok = false;
-    const std::optional<qint64> regNo =
-        txtRegNo->text().trimmed().isEmpty() ? std::optional<qint64>(0) : parseTypedQuantity(txtRegNo->text());
+    const std::optional<qint64> regNo = txtRegNo->text().trimmed().isEmpty()
+                                            ? std::optional<qint64>(0)
+                                            : parseTypedQuantity(txtRegNo->text(), std::numeric_limits<qint64>::max()); // bigint
     if (!regNo) {
         msgInfo(QStringLiteral("Invalid Reg No"));
         return in;

@@ -21,6 +21,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -73,6 +74,15 @@ frmSubjectMaster::frmSubjectMaster(QWidget* parent)
     cboSubGroup = makeEntryCombo(this, "cboSubGroup");
     cboSubject->lineEdit()->setMaxLength(50);
     cboSubGroup->lineEdit()->setMaxLength(50);
+    // the boxes' frames first, so that Tab and Enter go boxes, grid, list, buttons
+    m_frames = {subjectFrame(this, QStringLiteral("fraYear"), m_levels.labels[0], cboYear),
+                subjectFrame(this, QStringLiteral("fraSemester"), m_levels.labels[1], cboSemester),
+                subjectFrame(this, QStringLiteral("fraDepartment"), m_levels.labels[2], cboDepartment),
+                subjectFrame(this, QStringLiteral("fraClass"), lblClass, cboClass),
+                subjectFrame(this, QStringLiteral("fraSection"), lblSection, cboSection)};
+    QFrame* subjectFrames[] = {
+        subjectFrame(this, QStringLiteral("fraSubject"), makeLabel(this, "lblSubject", "Subject"), cboSubject),
+        subjectFrame(this, QStringLiteral("fraSubGroup"), makeLabel(this, "lblSubGroup", "Group"), cboSubGroup)};
     msfEntry = named(new Grid(this), "msfEntry");
     txtAdd = makeEdit(this, "txtAdd");
     txtAdd->hide();
@@ -83,16 +93,11 @@ frmSubjectMaster::frmSubjectMaster(QWidget* parent)
     cmdExcel = makeButton(this, "cmdExcel", "&Excel");
     cmdExit = makeButton(this, "cmdExit", "E&xit");
 
-    m_frames = {subjectFrame(this, QStringLiteral("fraYear"), m_levels.labels[0], cboYear),
-                subjectFrame(this, QStringLiteral("fraSemester"), m_levels.labels[1], cboSemester),
-                subjectFrame(this, QStringLiteral("fraDepartment"), m_levels.labels[2], cboDepartment),
-                subjectFrame(this, QStringLiteral("fraClass"), lblClass, cboClass),
-                subjectFrame(this, QStringLiteral("fraSection"), lblSection, cboSection)};
     auto* left = new QVBoxLayout;
     for (QFrame* f : m_frames)
         left->addWidget(f);
-    left->addWidget(subjectFrame(this, QStringLiteral("fraSubject"), makeLabel(this, "lblSubject", "Subject"), cboSubject));
-    left->addWidget(subjectFrame(this, QStringLiteral("fraSubGroup"), makeLabel(this, "lblSubGroup", "Group"), cboSubGroup));
+    left->addWidget(subjectFrames[0]);
+    left->addWidget(subjectFrames[1]);
     left->addWidget(msfEntry, 1);
     auto* body = new QHBoxLayout;
     body->addLayout(left, 1);
@@ -238,6 +243,12 @@ bool frmSubjectMaster::eventFilter(QObject* watched, QEvent* event)
             m_editor->moveTo(msfEntry->rows() - 1, 1);
             return true;
         }
+    }
+    // reached by Enter or Tab from the box before it: the editor opens on the last row's code
+    if (watched == msfEntry->view() && event->type() == QEvent::FocusIn
+        && static_cast<QFocusEvent*>(event)->reason() == Qt::TabFocusReason) {
+        m_editor->moveTo(msfEntry->rows() - 1, 1);
+        return false;
     }
     return QWidget::eventFilter(watched, event);
 }

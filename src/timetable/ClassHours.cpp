@@ -1,5 +1,7 @@
 #include "timetable/ClassHours.h"
 
+#include "timetable/WeekGrid.h"
+
 #include "db/Connection.h"
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
@@ -58,14 +60,33 @@ void saveClassHour(const school::SessionContext& session, const ClassHourInput& 
         if (!ok || id <= 0 || typed.startsWith(QLatin1Char('+')))
             throw DbError(QStringLiteral("Please Enter Valid Time Table ID"));
     }
-    const QString type = input.type.trimmed().left(1).toUpper();
-    runInTransaction(gConn(), [&] {
-        callProcedureLogged(gConn(), QStringLiteral("sp_InsertTimeTableMaster"),
+    const QString period = input.period.trimmed();
+    if (period.isEmpty())
+        throw DbError(QStringLiteral("Please Enter Period"));
+    const QString typeName = input.type.trimmed().toUpper();
+    if (typeName != QLatin1String("CLASS") && typeName != QLatin1String("BREAK") && typeName != QLatin1String("LUNCH"))
+        throw DbError(QStringLiteral("Please Select Valid Type"));
+    if (!input.start.isValid() || !input.end.isValid() || input.end <= input.start)
+        throw DbError(QStringLiteral("End Time must be after Start Time"));
+    QSqlDatabase db = gConn();
+    runInTransaction(db, [&] {
+        // held to the commit: no other workstation adds a period into the same hours meanwhile
+        execQuery(db, QStringLiteral("lock table TimeTableMaster in share row exclusive mode"));
+        QSqlQuery other = execQuery(db, kHourColumns
+                                            + QStringLiteral("where TimeTableID is distinct from ? "
+                                                             "and cast(StartTime as time) < ? and cast(EndTime as time) > ? "
+                                                             "order by cast(StartTime as time), TimeTableID limit 1"),
+                                    {id, input.end, input.start});
+        if (nextRow(other)) {
+            const ClassHour h = hourOf(other);
+            throw DbError(QStringLiteral("The period overlaps ") + periodHeading(h.period, h.start, h.end));
+        }
+        callProcedureLogged(db, QStringLiteral("sp_InsertTimeTableMaster"),
                             {{QStringLiteral("@TimeTableID"), id},
                              {QStringLiteral("@StartTime"), QDateTime(kHourDate, input.start)},
                              {QStringLiteral("@EndTime"), QDateTime(kHourDate, input.end)},
-                             {QStringLiteral("@Period"), input.period.trimmed()},
-                             {QStringLiteral("@Type"), type},
+                             {QStringLiteral("@Period"), period},
+                             {QStringLiteral("@Type"), typeName.left(1)},
                              {QStringLiteral("@Userid"), session.userId}},
                             session.logStatements);
     });

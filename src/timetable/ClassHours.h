@@ -35,7 +35,10 @@ int proposeClassHourId();
 
 // Saves the period: a box left at its proposal adds it under the next id, a typed id (whole,
 // above 0) replaces that row; otherwise "Please Enter Valid Time Table ID". The times are
-// stored on one fixed date.
+// stored on one fixed date. Refused, nothing written: an empty name ("Please Enter Period"), a
+// type other than the three ("Please Select Valid Type"), an end not after the start ("End Time
+// must be after Start Time"), hours that overlap another period ("The period overlaps" and its
+// heading; periods may touch).
 void saveClassHour(const school::SessionContext& session, const ClassHourInput& input);
 
 } // namespace vx::timetable

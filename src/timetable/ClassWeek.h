@@ -28,16 +28,21 @@ bool staffFree(int staffId, int dayId, int periodId, int classId, int sectionId)
 // "Already Alloted" with the day and the hour, as the refusals and the window show it.
 QString alreadyAllotedMessage(const QString& dayName, const QString& periodHeading);
 
-// Replaces the saved week of the class and section by the entries. Under the table's lock, an
-// entry whose staff member holds its day and period in another class refuses the whole save
-// ("Already Alloted" with the day and hour); nothing is written then.
-void saveClassWeek(const school::SessionContext& session, int classId, int sectionId,
+inline const QString kClassWeekChanged =
+    QStringLiteral("The timetable of the class was changed by another user: View it again");
+
+// Makes the saved week of the class and section the entries, writing only the entries that
+// differ. Refused, nothing written: the saved week is no longer the listed one (kClassWeekChanged),
+// or, under the table's lock, an entry's staff member holds its day and period in another class
+// ("Already Alloted" with the day and hour).
+void saveClassWeek(const school::SessionContext& session, int classId, int sectionId, const QList<WeekEntry>& listed,
                    const QList<WeekEntry>& entries);
 
-// Deletes the class and section's entry at the day and period (other classes keep theirs).
+// Deletes the class and section's entry at the day and period (other classes keep theirs). With
+// the delete right ("Access Denied").
 void deleteWeekEntry(const school::SessionContext& session, int classId, int sectionId, int dayId, int periodId);
 
-// Deletes the saved week of the class and section.
+// Deletes the saved week of the class and section, with the delete right ("Access Denied").
 void clearClassWeek(const school::SessionContext& session, int classId, int sectionId);
 
 } // namespace vx::timetable

@@ -1,9 +1,12 @@
 #include "timetable/Substitution.h"
 
+#include "timetable/WeekGrid.h"
+
 #include "db/Connection.h"
-#include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+
+#include <QDateTime>
 
 namespace vx::timetable {
 
@@ -68,6 +71,11 @@ QList<SubstituteRow> substituteRows(int dayId, const QList<qint64>& classIds, co
     return out;
 }
 
+QString alreadySubstitutedMessage(const QString& substituteName, const QString& periodHeading)
+{
+    return QStringLiteral("Already Substituted\r\nStaff:") + substituteName + QStringLiteral("\r\n Hours:") + periodHeading;
+}
+
 void saveSubstitutions(const school::SessionContext& session, int dayId, const QDate& date, int awayStaffId,
                        const QList<PlacedSubstitution>& placed)
 {
@@ -76,31 +84,71 @@ void saveSubstitutions(const school::SessionContext& session, int dayId, const Q
     if (placed.isEmpty())
         throw DbError(QStringLiteral("Nothing to save"));
     QSqlDatabase db = gConn();
+    // the chosen day's periods are the ones placed: the date must fall on it
+    if (!date.isValid()
+        || !queryValue(db,
+                       QStringLiteral("select 1 from DayMaster where Dayid = ? "
+                                      "and DayName = cast(to_char(cast(? as date), 'FMDAY') as citext)"),
+                       {dayId, date})
+                .isValid())
+        throw DbError(QStringLiteral("Please Select Valid Date"));
+    QList<QVariantList> rows;
+    for (const PlacedSubstitution& p : placed)
+        rows.append({p.substituteId, p.period.periodId, p.period.classId, p.period.sectionId, p.period.subjectId});
+    const QVariantList arrays = columnArrays(rows, 5);
+    const QString placedRows = QStringLiteral(
+        "unnest(cast(? as int[]), cast(? as int[]), cast(? as int[]), cast(? as int[]), cast(? as int[])) "
+        "with ordinality as r(staffid, periodid, classid, sectionid, subjectid, n)");
+    const QDateTime day = date.startOfDay();
     runInTransaction(db, [&] {
-        for (const PlacedSubstitution& p : placed) {
-            // the procedure takes names: read them from the keys
-            QSqlQuery names = execQuery(db,
-                                        QStringLiteral("select (select StaffName from StaffDetail where Staffid = ?), "
-                                                       "(select StaffName from StaffDetail where Staffid = ?), "
-                                                       "(select ClassName from ClassMaster where Classid = ?), "
-                                                       "(select SectionName from SectionMaster where Sectionid = ?), "
-                                                       "(select SubjectName from SubjectDetail where Subjectid = ?)"),
-                                        {p.substituteId, awayStaffId, p.period.classId, p.period.sectionId,
-                                         p.period.subjectId});
-            nextRow(names);
-            callProcedureLogged(db, QStringLiteral("SP_InsertDateTimeTableEntry"),
-                                {{QStringLiteral("@Dayid"), dayId},
-                                 {QStringLiteral("@TimeTableid"), p.period.periodId},
-                                 {QStringLiteral("@TTDate"), date.startOfDay()},
-                                 {QStringLiteral("@SubjectName"), names.value(4).toString()},
-                                 {QStringLiteral("@StaffName"), names.value(0).toString()},
-                                 {QStringLiteral("@ClassName"), names.value(2).toString()},
-                                 {QStringLiteral("@SectionName"), names.value(3).toString()},
-                                 {QStringLiteral("@CurStaffName"), names.value(1).toString()},
-                                 {QStringLiteral("@StudyYearid"), session.studyYearId},
-                                 {QStringLiteral("@Userid"), session.userId}},
-                                session.logStatements);
-        }
+        // one substitute per away member, date and hour, whichever workstation saves
+        execQuery(db, QStringLiteral("lock table DateTimeTableEntry in share row exclusive mode"));
+        const QVariant missing = queryValue(
+            db,
+            QStringLiteral("select m from (select r.n, case when not exists (select 1 from ClassMaster where Classid = r.classid) "
+                           "then 'Please Select Valid Class' "
+                           "when not exists (select 1 from SectionMaster where Sectionid = r.sectionid) "
+                           "then 'Please Select Valid Section' "
+                           "when not exists (select 1 from StaffDetail where Staffid = r.staffid) "
+                           "or not exists (select 1 from StaffDetail where Staffid = ?) then 'Please Select Valid Staff' "
+                           "when not exists (select 1 from SubjectDetail where Subjectid = r.subjectid) "
+                           "then 'Please Enter Valid Subject' end as m from ")
+                + placedRows + QStringLiteral(") as x where m is not null order by n limit 1"),
+            QVariantList{awayStaffId} + arrays);
+        if (!missing.toString().isEmpty())
+            throw DbError(missing.toString());
+        // a substitute's earlier row of the date and hour is replaced
+        executeLogged(db,
+                      QStringLiteral("delete from DateTimeTableEntry as e using unnest(cast(? as int[]), cast(? as int[])) "
+                                     "as r(staffid, periodid) where e.TTDate = ? and e.TimeTableId = r.periodid "
+                                     "and e.Staffid = r.staffid"),
+                      {arrays[0], arrays[1], day}, session.logStatements);
+        executeLogged(db,
+                      QStringLiteral("insert into DateTimeTableEntry (Periodid, Dayid, TTDate, TimeTableId, Classid, "
+                                     "Sectionid, subjectid, Staffid, CurStaffid, ccid, StudyYearid, Userid, LastUpdate) "
+                                     "select (select coalesce(max(Periodid), 0) from DateTimeTableEntry) + r.n, ?, ?, "
+                                     "r.periodid, r.classid, r.sectionid, r.subjectid, r.staffid, ?, "
+                                     "(select max(c.Ccid) from CombineClassDet as c where c.Classid = r.classid "
+                                     "and c.sectionid = r.sectionid and c.Subjectid = r.subjectid), ?, ?, "
+                                     "localtimestamp(0) from ")
+                          + placedRows,
+                      QVariantList{dayId, day, awayStaffId, session.studyYearId, session.userId} + arrays,
+                      session.logStatements);
+        // a second substitute of the same hour: the first one stays
+        QSqlQuery twice = execQuery(
+            db,
+            QStringLiteral("select st.StaffName, m.Period, m.StartTime, m.EndTime from (select e.TimeTableId, e.Staffid, "
+                           "row_number() over (partition by e.TimeTableId order by e.Periodid) as nth, "
+                           "count(*) over (partition by e.TimeTableId) as given from DateTimeTableEntry as e "
+                           "where e.CurStaffid = ? and e.TTDate = ? and e.TimeTableId = any(cast(? as int[]))) as x "
+                           "left join StaffDetail as st on st.Staffid = x.Staffid "
+                           "left join TimeTableMaster as m on m.TimeTableID = x.TimeTableId "
+                           "where x.nth = 1 and x.given > 1 order by cast(m.StartTime as time) limit 1"),
+            {awayStaffId, day, arrays[1]});
+        if (nextRow(twice))
+            throw DbError(alreadySubstitutedMessage(
+                twice.value(0).toString(), periodHeading(twice.value(1).toString(), twice.value(2).toDateTime().time(),
+                                                         twice.value(3).toDateTime().time())));
     });
 }
 

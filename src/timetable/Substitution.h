@@ -1,7 +1,7 @@
 #pragma once
 // Substitutes for a staff member away on a date: the away member's periods of a week day, the
 // staff with what each teaches that day (the weekly timetable, then the date's substitutions)
-// by free periods, and the save of the placed substitutions (SP_InsertDateTimeTableEntry).
+// by free periods, and the save of the placed substitutions.
 #include "school/SessionContext.h"
 
 #include <QDate>
@@ -46,9 +46,14 @@ struct PlacedSubstitution {
     TaughtPeriod period; // the away member's class
 };
 
-// Writes the placed substitutions of the date in one transaction; a substitute's earlier row
-// of that date and period is replaced. Refused: no away member ("Please Enter StaffName"),
-// none placed ("Nothing to save").
+// "Already Substituted" with the substitute who has the hour and the hour itself.
+QString alreadySubstitutedMessage(const QString& substituteName, const QString& periodHeading);
+
+// Writes the placed substitutions of the date in one transaction, by ids; a substitute's earlier
+// row of that date and period is replaced. Refused, nothing written: no away member ("Please
+// Enter StaffName"), none placed ("Nothing to save"), a date that does not fall on the day
+// ("Please Select Valid Date"), a class, section, staff member or subject that is gone, a period
+// of the away member that already has another substitute on the date ("Already Substituted").
 void saveSubstitutions(const school::SessionContext& session, int dayId, const QDate& date, int awayStaffId,
                        const QList<PlacedSubstitution>& placed);
 

@@ -4,6 +4,7 @@
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "db/SqlValues.h"
 #include "db/TextLengths.h"
 #include "school/RowFragments.h"
 
@@ -67,12 +68,19 @@ int saveNameMaster(const school::SessionContext& session, NameMaster master, con
     const NameTable t = nameTable(master);
     int id = typedId(input.idText, input.proposedId, t.badId);
     const QString name = input.name.trimmed();
+    if (name.isEmpty())
+        throw DbError(QStringLiteral("Please Enter ") + t.caption);
     checkTextLengths({{t.caption, name, t.length}});
     QSqlDatabase db = gConn();
     runInTransaction(db, [&] {
         lockTable(db, t.table);
         if (id == 0)
             id = GetMaxId(db, t.table, t.idCol);
+        // names head the views' columns and rows: one row a name, whatever its letter case
+        if (queryValue(db, QStringLiteral("select 1 from %1 where %2 and %3 <> ? limit 1").arg(t.table, sameName(t.nameCol), t.idCol),
+                       {name, id})
+                .isValid())
+            throw DbError(QStringLiteral("This Name is Already Exists"));
         executeLogged(db, QStringLiteral("delete from %1 where %2 = ?").arg(t.table, t.idCol), {id},
                       session.logStatements);
         executeLogged(db, QStringLiteral("insert into %1 (%2, %3, Status) values (?, ?, ?)").arg(t.table, t.idCol, t.nameCol),

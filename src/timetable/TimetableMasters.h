@@ -27,7 +27,9 @@ struct NameMasterInput {
 int proposeNameMasterId(NameMaster master);
 
 // Saves a class, section or subject: a box left at its proposal adds it under the next id, a
-// typed id (whole, above 0) replaces that row ("Please Enter Valid ID" otherwise). Gives the id.
+// typed id (whole, above 0) replaces that row ("Please Enter Valid ID" otherwise). Refused: an
+// empty name ("Please Enter Class Name", "... Section Name", "... Subject Name"), the name of
+// another row of the master, ignoring letter case ("This Name is Already Exists"). Gives the id.
 int saveNameMaster(const school::SessionContext& session, NameMaster master, const NameMasterInput& input);
 
 // Every ticked class with every ticked section; pairs already there stay as they are.

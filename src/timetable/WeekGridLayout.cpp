@@ -38,10 +38,12 @@ void layOutWeekGrid(Grid* grid, const QList<ClassPeriod>& periods, const QList<W
         grid->setColAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
     }
     grid->setRowHeight(1, 700);
+    grid->setWordWrap(true); // a heading's hours and a long name go on a second line
     for (int d = 0; d < rows.size(); ++d)
         for (int p = 0; p < n; ++p)
             setWeekCell(grid, d, p, n, QString(), QString());
-    FitGridColumns(grid, 14500);
+    // wider than any view: the fitter narrows the columns to the room the view has
+    FitGridColumns(grid, 20000);
 }
 
 void setWeekCell(Grid* grid, int rowIndex, int periodIndex, int periodCount, const QString& upper,

@@ -88,7 +88,7 @@ frmTimeTableLeave::frmTimeTableLeave(QWidget* parent)
 
     ApplyFormStyle(this);
     runShowingErrors([this] { ClearForm(); });
-    resize(1100, 640);
+    resize(1340, 640); // the area bounds it: the week grid takes what room there is
 }
 
 void frmTimeTableLeave::ClearForm()

@@ -90,7 +90,7 @@ frmTimeTableReportView::frmTimeTableReportView(QWidget* parent)
     runShowingErrors([this] { ClearForm(); });
     auto* handler = new clsEventHandler(this);
     handler->ClassInit(this, cboClass);
-    resize(1100, 640);
+    resize(1340, 640); // the area bounds it: the week grid takes what room there is
 }
 
 void frmTimeTableReportView::ClearForm()

@@ -4,6 +4,7 @@
 
 #include "db/Connection.h"
 #include "db/QueryRows.h"
+#include "db/Rights.h"
 #include "db/Sql.h"
 #include "school/RowFragments.h"
 #include "school/SessionContext.h"
@@ -92,7 +93,7 @@ frmTimetableEntry::frmTimetableEntry(QWidget* parent)
 
     ApplyFormStyle(this);
     runShowingErrors([this] { ClearForm(); });
-    resize(1100, 640);
+    resize(1340, 640); // the area bounds it: the week grid takes what room there is
 }
 
 void frmTimetableEntry::ClearForm()
@@ -119,6 +120,7 @@ void frmTimetableEntry::ClearForm()
                     hours.value(4).toString() == QLatin1String("C") ? hours.value(0) : QVariant(0));
     m_held.reset();
     m_classId = m_sectionId = 0;
+    m_listed.clear();
     m_cells = QList<std::optional<WeekEntry>>(m_week.days.size() * m_week.periods.size());
     layOut();
 }
@@ -185,7 +187,8 @@ void frmTimetableEntry::cmdTimeView_Click()
     m_cells = QList<std::optional<WeekEntry>>(m_week.days.size() * m_week.periods.size());
     m_classId = classId;
     m_sectionId = sectionId;
-    for (const WeekEntry& e : classWeek(classId, sectionId)) {
+    m_listed = classWeek(classId, sectionId);
+    for (const WeekEntry& e : m_listed) {
         int d = -1, p = -1;
         for (int i = 0; i < m_week.days.size(); ++i)
             if (m_week.days[i].id == e.dayId)
@@ -275,6 +278,9 @@ void frmTimetableEntry::deleteCell(int gridRow, int gridCol)
     const std::optional<WeekEntry> entry = cell(slot.day, slot.period);
     if (!entry)
         return;
+    requireDeleteRight(); // refused before the question
+    if (!askToDelete())
+        return;
     deleteWeekEntry(school::sessionContext(), m_classId, m_sectionId, entry->dayId, entry->periodId);
     cmdTimeView_Click();
     // held as a cut: the next double click places it
@@ -304,7 +310,7 @@ bool frmTimetableEntry::cmdTimeSave_Click()
             entries << *e;
     if (!OpenConnection())
         return false;
-    if (!runShowingErrors([&] { saveClassWeek(school::sessionContext(), m_classId, m_sectionId, entries); }))
+    if (!runShowingErrors([&] { saveClassWeek(school::sessionContext(), m_classId, m_sectionId, m_listed, entries); }))
         return false;
     msgInfo(QStringLiteral("Insert Successfully"));
     runShowingErrors([this] { ClearForm(); });
@@ -316,7 +322,11 @@ void frmTimetableEntry::cmdClearLastData_Click()
     int classId = 0, sectionId = 0;
     if (!ownClassChosen(classId, sectionId))
         return;
+    requireDeleteRight(); // refused before the question
+    if (!askToDelete())
+        return;
     clearClassWeek(school::sessionContext(), classId, sectionId);
+    cmdTimeView_Click(); // the grid shows the class's week as it now is
 }
 
 bool frmTimetableEntry::eventFilter(QObject* watched, QEvent* event)

@@ -2,7 +2,8 @@
 // The weekly timetable of one class and section entered by hand: days down, class periods
 // across, two rows per day (staff over subject). Add fills the marked days and hours, a double
 // click picks an entry up and places it (swapping with the target), Delete removes the class's
-// saved entry of a cell and holds it, Save writes the grid as the class's week.
+// saved entry of a cell and holds it, Save writes the grid as the class's week; Delete and Clear
+// Last Data ask first and need the delete right.
 #include "timetable/ClassWeek.h"
 #include "timetable/WeekGrid.h"
 
@@ -69,6 +70,7 @@ private:
 
     WeekLayout m_week;
     QList<std::optional<WeekEntry>> m_cells; // day * periods + period
+    QList<WeekEntry> m_listed; // the class's saved week as View read it
     std::optional<WeekEntry> m_held;
     Slot m_heldAt;
     int m_classId = 0;

@@ -219,6 +219,11 @@ bool DateEdit::eventFilter(QObject* watched, QEvent* event)
     return QDateEdit::eventFilter(watched, event);
 }
 
+bool DateEdit::focusNextPrevChild(bool next)
+{
+    return QWidget::focusNextPrevChild(next); // not the date edit's own move between parts
+}
+
 DateEdit* makeDate(QWidget* owner, const char* name)
 {
     return named(new DateEdit(owner), name);

@@ -36,7 +36,8 @@ void bindKeys(QWidget* window, std::initializer_list<std::pair<Qt::Key, QPushBut
 // on, wherever the cursor is: "05032024" and "05/03/2024" both give 5 March 2024. A part not yet
 // typed keeps its value (the year until all its digits are typed); a separator ('/', '-', '.' or
 // the format's own) closes a part early, so "5/3/2024" works too. Any other key, a click or the
-// focus coming back ends the typing; a digit after a complete date starts a new one.
+// focus coming back ends the typing; a digit after a complete date starts a new one. Tab and
+// Shift+Tab leave the box (the arrow keys move between its parts).
 class DateEdit : public QDateEdit {
     Q_OBJECT
 public:
@@ -48,6 +49,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     bool typeKey(QKeyEvent* event);

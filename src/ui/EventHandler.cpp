@@ -93,6 +93,10 @@ void clsEventHandler::watch(QWidget* ctl)
         ctl->installEventFilter(this);
     if (auto* combo = qobject_cast<QComboBox*>(ctl); combo && combo->isEditable() && combo->completer())
         combo->setCompleter(nullptr); // the handler completes the typed letters itself
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(ctl))
+        plain->setTabChangesFocus(true);
+    else if (auto* text = qobject_cast<QTextEdit*>(ctl))
+        text->setTabChangesFocus(true);
     colorset(ctl);
 }
 

@@ -10,7 +10,7 @@
 // leaves; a text box also selects its text); the apostrophe cannot be typed into a text box or
 // combo box; an editable combo box completes the typed letters from its list; Enter moves to
 // the next control in tab order (a button is pressed instead, a multi-line box and a grid keep
-// the key). When the window closes, the main window's heading and hint go back to their rest
+// the key); Tab leaves a multi-line box. When the window closes, the main window's heading and hint go back to their rest
 // state (RefreshMainCaption).
 #include <QObject>
 #include <QPointer>

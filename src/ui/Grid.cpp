@@ -284,6 +284,7 @@ void setupView(QTableView* v)
     v->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     v->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     v->setWordWrap(false);
+    v->setTabKeyNavigation(false); // Tab leaves the grid; the arrows move in it
     v->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 }
@@ -662,6 +663,17 @@ bool Grid::mergeRow(int row) const
 {
     checkRow(row);
     return m_model->rows[row].merge;
+}
+
+bool Grid::wordWrap() const
+{
+    return m_view->wordWrap();
+}
+
+void Grid::setWordWrap(bool on)
+{
+    for (QTableView* v : {static_cast<QTableView*>(m_view), m_frozen, m_frozenCols, m_corner})
+        v->setWordWrap(on);
 }
 
 void Grid::setMergeRow(int row, bool merge)

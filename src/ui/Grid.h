@@ -88,6 +88,10 @@ public:
     bool mergeRow(int row) const;
     void setMergeRow(int row, bool merge);
 
+    // Cell texts, fixed ones too, wrap at blanks within their cells (off by default).
+    bool wordWrap() const;
+    void setWordWrap(bool on);
+
     // The current cell.
     int row() const { return m_row; }
     int col() const { return m_col; }

@@ -132,6 +132,10 @@ TEST_F(AccountMasterTest, GroupsTakeTheNextIdAndKeepTheirTypeOnEdit)
               QStringLiteral("Enter Account Group Name"));
     EXPECT_EQ(refusalOf([&] { saveGroup(group(QStringLiteral("Grants"), QString(), QString(), QString(), QString())); }),
               QStringLiteral("Please Select Group Ledger"));
+    EXPECT_EQ(refusalOf([&] {
+                  saveGroup(group(QStringLiteral("Grants"), QString(), QStringLiteral("T"), QString(), QStringLiteral("2147483648")));
+              }),
+              QStringLiteral("Invalid Display Order"));
 
     EXPECT_EQ(saveGroup(group(QStringLiteral("Grants"), QString(), QStringLiteral("T"), QStringLiteral("I"), QString())), 25);
     EXPECT_EQ(groupRow(25), QStringLiteral("Grants|25|T|I|0"));

@@ -33,77 +33,9 @@
 using namespace vx;
 using namespace vx::shell;
 using namespace vx::shelltest;
+using namespace vx::apptest;
 
 namespace {
-
-template <typename T = QWidget>
-T* child(const QWidget* window, const char* name)
-{
-    T* w = window ? window->findChild<T*>(QLatin1String(name)) : nullptr;
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
-// A click into the box, as a user puts the cursor there, then the text typed over what it held.
-void typeInto(QWidget* box, const QString& text)
-{
-    ASSERT_NE(box, nullptr);
-    QWidget* target = box;
-    if (auto* combo = qobject_cast<QComboBox*>(box); combo && combo->lineEdit())
-        target = combo->lineEdit();
-    const bool date = qobject_cast<QAbstractSpinBox*>(box) != nullptr;
-    if (date)
-        target = box->findChild<QLineEdit*>();
-    ASSERT_NE(target, nullptr);
-    QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
-    ASSERT_TRUE(target->hasFocus()) << qPrintable(box->objectName());
-    if (!date)
-        QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(target, text);
-}
-
-// A key to the control that has the focus.
-void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    QTest::keyClick(focus, k, mods);
-}
-
-// The button reached by the focus and pressed with Space.
-void press(QAbstractButton* b)
-{
-    ASSERT_NE(b, nullptr);
-    b->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(b, Qt::Key_Space);
-}
-
-void chooseTab(QTabWidget* tabs, const QString& caption)
-{
-    ASSERT_NE(tabs, nullptr);
-    for (int i = 0; i < tabs->count(); ++i) {
-        if (QString(tabs->tabText(i)).remove(QLatin1Char('&')) == caption) {
-            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
-            ASSERT_EQ(tabs->currentIndex(), i);
-            return;
-        }
-    }
-    FAIL() << "no tab " << qPrintable(caption);
-}
-
-// The entry's item ticked by keys: the list in focus, Home, Down to the item, Space.
-void tickByKeys(QListWidget* list, const QString& entry)
-{
-    ASSERT_NE(list, nullptr);
-    const QList<QListWidgetItem*> found = list->findItems(entry, Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1) << qPrintable(entry);
-    list->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(list, Qt::Key_Home);
-    for (int i = 0; i < list->row(found.first()); ++i)
-        QTest::keyClick(list, Qt::Key_Down);
-    QTest::keyClick(list, Qt::Key_Space);
-    ASSERT_EQ(found.first()->checkState(), Qt::Checked) << qPrintable(entry);
-}
 
 class FirstDayTest : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 // sight without scrolling, no entry control under another widget, and no button access key taken
 // by the main menu; every date box takes a date typed by keys.
 #include "AppTestSupport.h"
+#include "ui/EventHandler.h"
 #include "ui/Grid.h"
 #include "ui/GridUtils.h"
 
@@ -478,4 +479,106 @@ TEST_F(WindowSweepTest, FittedGridsShowEveryColumnInsideTheirView)
         }
     }
     closeOpenWindows();
+}
+
+namespace {
+
+// The command buttons a user sees in the window.
+QList<QAbstractButton*> visibleButtons(QWidget* w)
+{
+    QList<QAbstractButton*> out;
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+        const bool command = qobject_cast<QPushButton*>(b) || qobject_cast<QToolButton*>(b);
+        if (command && b->isVisible() && b->isEnabled() && !b->isWindow() && !insideCompound(b, w))
+            out << b;
+    }
+    return out;
+}
+
+void closePopups()
+{
+    for (int i = 0; i < 5 && QApplication::activePopupWidget(); ++i)
+        QApplication::activePopupWidget()->close();
+    QCoreApplication::processEvents();
+}
+
+// Tab from the window's first control until the focus leaves the window or comes round again:
+// the controls reached, and the buttons that looked the same with the focus as without it.
+struct TabWalk {
+    QSet<QWidget*> reached;
+    QStringList unmarked;
+};
+
+TabWalk walkByTab(QWidget* w)
+{
+    TabWalk walk;
+    const QPointer<QWidget> window(w);
+    QWidget* first = nextFocusControl(w);
+    if (!first || !w->isAncestorOf(first))
+        return walk;
+    first->setFocus(Qt::TabFocusReason);
+    closePopups();
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    for (int i = 0; i < 400 && window && focus && w->isAncestorOf(focus); ++i) {
+        walk.reached.insert(focus);
+        auto* button = qobject_cast<QAbstractButton*>(focus.data());
+        const QImage focused = button ? button->grab().toImage() : QImage();
+        QTest::keyClick(focus, Qt::Key_Tab);
+        closePopups();
+        if (button && focus && QApplication::focusWidget() != button && button->grab().toImage() == focused)
+            walk.unmarked << button->objectName();
+        focus = QApplication::focusWidget();
+        if (focus == first)
+            break;
+    }
+    return walk;
+}
+
+} // namespace
+
+// Every window opens with the focus on a control in sight; with each of its tabs brought forward
+// in turn, Tab from the first control reaches every button the user sees, and a button looks
+// different while it has the focus.
+TEST_F(WindowSweepTest, EveryVisibleButtonIsReachedByTabAndShowsItsFocus)
+{
+    MDIVexaroEdu main;
+    ASSERT_TRUE(apptest::showActive(main));
+    QStringList unreached, unmarked, unseenFocus;
+    for (const QString& name : registeredWindowNames()) {
+        const QPointer<QWidget> w = openAlone(main, name);
+        if (!w)
+            continue;
+        if (!w->isWindow())
+            w->activateWindow();
+        if (QWidget* focus = QApplication::focusWidget(); !focus || !w->isAncestorOf(focus) || !focus->isVisible())
+            unseenFocus << QStringLiteral("%1 (%2)").arg(name, focus ? describe(focus) : QStringLiteral("nothing"));
+        QList<std::pair<QPointer<QTabWidget>, int>> pages{{nullptr, -1}};
+        for (QTabWidget* tabs : w->findChildren<QTabWidget*>())
+            for (int i = 0; i < tabs->count(); ++i)
+                pages.append({tabs, i});
+        for (const auto& [tabs, index] : pages) {
+            if (!w)
+                break;
+            if (tabs) {
+                if (!tabs->isVisible() || !tabs->isTabEnabled(index))
+                    continue;
+                tabs->setCurrentIndex(index);
+                QCoreApplication::processEvents();
+            }
+            const QString where = tabs ? QStringLiteral("%1 (tab %2)").arg(name, tabs->tabText(index)) : name;
+            const QList<QAbstractButton*> buttons = visibleButtons(w);
+            const TabWalk walk = walkByTab(w);
+            for (QAbstractButton* b : buttons)
+                if (!walk.reached.contains(b) && !unreached.contains(where + QLatin1Char('/') + b->objectName()))
+                    unreached << where + QLatin1Char('/') + b->objectName();
+            for (const QString& b : walk.unmarked)
+                if (!unmarked.contains(name + QLatin1Char('/') + b))
+                    unmarked << name + QLatin1Char('/') + b;
+        }
+    }
+    closeOpenWindows();
+    EXPECT_TRUE(unreached.isEmpty()) << "not reached by Tab:\n" << qPrintable(unreached.join(QLatin1Char('\n')));
+    EXPECT_TRUE(unmarked.isEmpty()) << "no focus mark:\n" << qPrintable(unmarked.join(QLatin1Char('\n')));
+    EXPECT_TRUE(unseenFocus.isEmpty()) << "the focus not on a control in sight at opening:\n"
+                                       << qPrintable(unseenFocus.join(QLatin1Char('\n')));
 }

@@ -58,12 +58,14 @@ TEST(TypedNumber, StoredNumbersArePlainSelectorsReadTheLeadingNumber)
         {"", kRefused, kRefused, 0},
         {"   ", kRefused, kRefused, 0},
         {".", kRefused, kRefused, 0},
-        // beyond the range: money holds 13 whole digits (numeric(15,2))
+        // beyond the range: money holds 13 whole digits (numeric(15,2)), a quantity an int
         {"9999999999999.99", 999999999999999, kRefused, 9999999999999},
-        {"9,999,999,999,999", 999999999999900, 9999999999999, 9},
-        {"99999999999999", kRefused, 99999999999999, 99999999999999},
+        {"9,999,999,999,999", 999999999999900, kRefused, 9},
+        {"2147483647", 214748364700, 2147483647, 2147483647},
+        {"2,147,483,648", 214748364800, kRefused, 2},
+        {"99999999999999", kRefused, kRefused, 99999999999999},
         {"00099999999999.5", 9999999999950, kRefused, 99999999999},
-        {"1000000000000000", kRefused, 1000000000000000, 1000000000000000},
+        {"1000000000000000", kRefused, kRefused, 1000000000000000},
         {"999999999999999.99", kRefused, kRefused, 999999999999999},
         {"1234567890123456789", kRefused, kRefused, 0},
     };
@@ -76,6 +78,9 @@ TEST(TypedNumber, StoredNumbersArePlainSelectorsReadTheLeadingNumber)
         EXPECT_EQ(quantity.value_or(kRefused), c.quantity);
         EXPECT_EQ(leadingNumber(text), c.selector);
     }
+    // a wider column names its own limit
+    EXPECT_EQ(parseTypedQuantity(QStringLiteral("99999999999999"), 999'999'999'999'999), 99999999999999);
+    EXPECT_EQ(parseTypedQuantity(QStringLiteral("1000000000000000"), 999'999'999'999'999), std::nullopt);
 }
 
 // A signed value (a setting) keeps the plain form; its whole value rounds halves to even.

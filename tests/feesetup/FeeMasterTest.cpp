@@ -222,10 +222,14 @@ TEST_F(FeeMasterTest, WindowSavesAFeeHeadWithItsProposedAccount)
 
     w.SSTFees->setCurrentIndex(frmFeesMaster::TabFine);
     w.cboFeesName->setEditText(QStringLiteral("GAMES"));
-    for (QLineEdit* typed : {w.txtFineAmt, w.txtFromDay}) {
+    // text that is no number, and a day or amount its column cannot hold
+    const std::pair<QLineEdit*, const char*> typedCases[] = {
+        {w.txtFineAmt, "10x"}, {w.txtFromDay, "10x"}, {w.txtFromDay, "2147483648"}, {w.txtFineAmt, "10000000000000"}};
+    for (const auto& [typed, text] : typedCases) {
+        SCOPED_TRACE(text);
         w.txtFineAmt->setText(QStringLiteral("10"));
         w.txtFromDay->setText(QStringLiteral("1"));
-        typed->setText(QStringLiteral("10x"));
+        typed->setText(QString::fromLatin1(text));
         w.cmdSave->click();
         EXPECT_SAME(MessageService::instance().lastShown(), QStringLiteral("Invalid Amount"));
         EXPECT_EQ(count(QStringLiteral("FeesFineMaster")), 0);

@@ -99,6 +99,7 @@ TEST_F(FeesBillsTest, RefusalsWriteNothing)
         {book(QStringLiteral("school book "), 0), QStringLiteral("This Name is Already Exists")},
         {book(QStringLiteral("Bus Book"), 11, 1), QStringLiteral("This Name is Already Exists")},
         {book(QStringLiteral("SCHOOL BOOK"), 9, 1), lowerBillNoQuestion(10)},
+        {book(QStringLiteral("NEW BOOK"), 2147483648), QStringLiteral("Invalid Amount")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input.name.toStdString());

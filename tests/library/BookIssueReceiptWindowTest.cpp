@@ -100,8 +100,13 @@ TEST_F(BookIssueReceiptWindowTest, IssueToAStudentThenTakeItBackLateWithItsFine)
     EXPECT_SAME(w.txtLateDays->text() + QLatin1Char('|') + w.txtFine->text() + QLatin1Char('|') + w.txtTotal->text(),
                 QStringLiteral("3|2|6"));
     EXPECT_EQ(QApplication::focusWidget(), w.txtTotal);
-    enterIn(w.txtTotal, QStringLiteral("-1"));
-    EXPECT_SAME(MessageService::instance().shown().last(), QStringLiteral("Invalid Amount"));
+    // below 0 or beyond the column: refused in the box
+    for (const char* refused : {"-1", "10000000000000"}) {
+        MessageService::instance().clearShown();
+        enterIn(w.txtTotal, QLatin1String(refused));
+        EXPECT_SAME(shown(), QStringLiteral("Invalid Amount")) << refused;
+        EXPECT_EQ(QApplication::focusWidget(), w.txtTotal) << refused;
+    }
     enterIn(w.txtTotal, QStringLiteral("5"));
     enterIn(w.txtRecpBookNo, QStringLiteral("1100"));
     EXPECT_SAME(gridRows(w.msfBookRecpDet), QStringList{QStringLiteral("1|1100|ALGEBRA|1|41|5")})
@@ -117,6 +122,31 @@ TEST_F(BookIssueReceiptWindowTest, IssueToAStudentThenTakeItBackLateWithItsFine)
     EXPECT_SAME(request.tranRefno, QStringLiteral("21"));
     EXPECT_EQ(request.entryType, QStringLiteral("BR"));
     EXPECT_SAME(w.txtRecpNo->text(), QStringLiteral("62"));
+}
+
+// A return dated before its copy was lent is refused at the date box; dated right it is saved.
+TEST_F(BookIssueReceiptWindowTest, AReturnBeforeItsIssueIsRefusedAtTheDateBox)
+{
+    issue(library::BorrowerKind::Staff, QStringLiteral("7"), {copy(1, QStringLiteral("1100"))}, QDate(2024, 7, 1));
+    frmBookIssueReceipt w;
+    activate(w);
+    w.SSTBookIssRecp->setCurrentIndex(frmBookIssueReceipt::ReturnPage);
+    w.dtpRecpDate->setDate(QDate(2024, 6, 30));
+    enterIn(w.txtRecpBookNo, QStringLiteral("1100"));
+    EXPECT_SAME(gridRows(w.msfBookRecpDet), QStringList{QStringLiteral("1|1100|ALGEBRA|1|41|")});
+    MessageService::instance().clearShown();
+    EXPECT_FALSE(w.cmdSave_Click());
+    EXPECT_SAME(shown(), QStringLiteral("Please Select Valid Date"));
+    EXPECT_TRUE(w.dtpRecpDate->hasFocus());
+    EXPECT_EQ(count(QStringLiteral("BookReceipt")), 0);
+    EXPECT_SAME(setting(QStringLiteral("Tranrefno")), QStringLiteral("20"));
+    EXPECT_FALSE(QFile::exists(printRequestPath()));
+
+    w.dtpRecpDate->setDate(QDate(2024, 7, 1));
+    MessageService::instance().clearShown();
+    EXPECT_TRUE(w.cmdSave_Click());
+    EXPECT_SAME(rows(QStringLiteral("select BookNo, RecpDate::date, Fine from BookReceipt")),
+                QStringList{QStringLiteral("1100|2024-07-01|0.00")});
 }
 
 TEST_F(BookIssueReceiptWindowTest, AnEmptyReturnSavesNothingAndWritesNoRequest)

@@ -1,8 +1,11 @@
 // Titles and copies, and the borrowing rules.
 #include "LibraryFixture.h"
+#include "core/TypedNumber.h"
 #include "library/BorrowingRules.h"
 #include "library/CatalogueService.h"
 #include "shell/ShellTestSupport.h"
+
+#include <limits>
 
 using namespace vx;
 using namespace vx::test;
@@ -77,7 +80,7 @@ TEST_F(CatalogueTest, ATakenIdIsRefusedForANewTitleAndKeptForALoadedOne)
     EXPECT_SAME(openLoans(), QStringList{QStringLiteral("41|1|1100")});
 }
 
-TEST_F(CatalogueTest, TextsTooLongAndBadIdsAreRefusedBeforeAnythingIsWritten)
+TEST_F(CatalogueTest, TextsTooLongBadNumbersAndIdsAreRefusedBeforeAnythingIsWritten)
 {
     struct Case {
         const char* name;
@@ -92,6 +95,13 @@ TEST_F(CatalogueTest, TextsTooLongAndBadIdsAreRefusedBeforeAnythingIsWritten)
         {"copy number", [](library::Title& t) { t.copyRows[0].bookNo = QString(11, QLatin1Char('9')); }, "Book No can hold at most 10 characters"},
         {"pages", [](library::Title& t) { t.pages = QStringLiteral("12a"); }, "Please Enter Valid Pages"},
         {"id", [](library::Title& t) { t.bookId = 0; }, "Please Select Valid Book ID"},
+        // a title's cost is numeric(15,2), a copy's numeric(10,2), the count an int
+        {"copy cost", [](library::Title& t) { t.copyRows[0].cost = library::kLargestCopyCost + Money::fromCents(1); },
+         "Invalid Amount"},
+        {"title cost", [](library::Title& t) { t.copyRows.clear(); t.cost = kLargestStoredAmount + Money::fromCents(1); },
+         "Invalid Amount"},
+        {"negative cost", [](library::Title& t) { t.cost = -Money::fromCents(1); }, "Invalid Amount"},
+        {"copies", [](library::Title& t) { t.copies = qint64(std::numeric_limits<int>::max()) + 1; }, "Invalid Amount"},
     };
     for (const Case& c : cases) {
         library::Title t = title(9, QStringLiteral("ATLAS"), 1);
@@ -100,6 +110,11 @@ TEST_F(CatalogueTest, TextsTooLongAndBadIdsAreRefusedBeforeAnythingIsWritten)
     }
     EXPECT_EQ(count(QStringLiteral("BookMaster")), 2);
     EXPECT_EQ(count(QStringLiteral("BookStock")), 3);
+    // the largest each column holds is kept
+    library::Title t = title(9, QStringLiteral("ATLAS"), 1);
+    t.cost = t.copyRows[0].cost = library::kLargestCopyCost;
+    library::saveTitle(gConn(), context(), t, false);
+    EXPECT_SAME(copies(9), QStringList{QStringLiteral("9100|I|99999999.99")});
 }
 
 TEST_F(CatalogueTest, LoadingNeedsTheEditRightAndKeepsTitlesWithoutLookups)

@@ -118,6 +118,51 @@ TEST_F(LibraryBookMasterWindowTest, CopiesGridDatesTakeTheDateBox)
     EXPECT_EQ(QApplication::focusWidget(), w.txtAdd);
 }
 
+// Amounts, counts and the id are read as plain numbers their columns hold: anything else is
+// refused and saves nothing; a box the window refuses itself takes the focus.
+TEST_F(LibraryBookMasterWindowTest, NumbersTheColumnsCannotHoldAreRefused)
+{
+    const struct {
+        const char* name;
+        int page;
+        QLineEdit* frmLibraryBookMaster::*box;
+        const char* text;
+        bool classSave;
+        bool focused;
+        const char* refusal = "Invalid Amount";
+    } cases[] = {
+        {"cost not a number", frmLibraryBookMaster::EntryPage, &frmLibraryBookMaster::txtBookCost, "12a", false, true},
+        {"copies not a number", frmLibraryBookMaster::EntryPage, &frmLibraryBookMaster::txtNoofCopies, "1e5", false, true},
+        {"cost beyond a copy's column", frmLibraryBookMaster::EntryPage, &frmLibraryBookMaster::txtBookCost, "100000000",
+         false, false},
+        {"id beyond its column", frmLibraryBookMaster::EntryPage, &frmLibraryBookMaster::txtBookID, "2147483648", false,
+         false, "Please Select Valid Book ID"},
+        {"days with a fraction", frmLibraryBookMaster::RulesPage, &frmLibraryBookMaster::txtStaffDays, "7.5", false, true},
+        {"class books not a number", frmLibraryBookMaster::RulesPage, &frmLibraryBookMaster::txtClassStudentBookno, "x",
+         true, true},
+    };
+    for (const auto& c : cases) {
+        frmLibraryBookMaster w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        w.SSTBookMaster->setCurrentIndex(c.page);
+        if (c.page == frmLibraryBookMaster::EntryPage) {
+            w.txtBookName->setText(QStringLiteral("ATLAS"));
+            enterIn(w.txtNoofCopies, QStringLiteral("2"));
+            w.fillCopies();
+        }
+        w.cboClass->setCurrentText(QStringLiteral("IX"));
+        (w.*c.box)->setText(QLatin1String(c.text));
+        MessageService::instance().clearShown();
+        EXPECT_FALSE(c.classSave ? w.cmdClassSave_Click() : w.cmdSave_Click()) << c.name;
+        EXPECT_SAME(shown(), QString::fromLatin1(c.refusal)) << c.name;
+        if (c.focused)
+            EXPECT_EQ(QApplication::focusWidget(), w.*c.box) << c.name;
+    }
+    EXPECT_EQ(count(QStringLiteral("BookMaster")), 2);
+    EXPECT_EQ(count(QStringLiteral("LibraryCond")), 0);
+}
+
 TEST_F(LibraryBookMasterWindowTest, RulesTabReplacesItsRows)
 {
     frmLibraryBookMaster w;

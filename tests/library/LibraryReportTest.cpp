@@ -83,11 +83,26 @@ TEST_F(LibraryReportTest, KindsTicksAndFiltersMakeTheirLists)
             continue;
         }
         EXPECT_SAME(shown(), QString());
-        QStringList got = gridLines(w.msfView);
-        got.sort();
-        QStringList want = c.lines;
-        want.sort();
-        EXPECT_SAME(got, want) << c.kind << " " << c.ticks.join(',').toStdString();
+        // rows come in the server's order: the serials run 1, 2, ... down the grid, and each row
+        // is compared without its own
+        QStringList serials, expectedSerials;
+        auto withoutSerial = [](QStringList lines, QStringList* found) {
+            for (QString& line : lines) {
+                const QString first = line.section(QLatin1Char('|'), 0, 0);
+                if (first.toInt() > 0) {
+                    if (found)
+                        found->append(first);
+                    line = QLatin1Char('#') + line.mid(first.size());
+                }
+            }
+            lines.sort();
+            return lines;
+        };
+        const QStringList got = withoutSerial(gridLines(w.msfView), &serials);
+        for (int n = 1; n <= serials.size(); ++n)
+            expectedSerials << QString::number(n);
+        EXPECT_SAME(serials, expectedSerials) << c.kind << " " << c.ticks.join(',').toStdString();
+        EXPECT_SAME(got, withoutSerial(c.lines, nullptr)) << c.kind << " " << c.ticks.join(',').toStdString();
     }
 }
 

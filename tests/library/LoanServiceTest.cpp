@@ -1,6 +1,7 @@
 // Issue and return: the loan's life, the late fine and its posting, the refusals and the races
 // of two workstations.
 #include "LibraryFixture.h"
+#include "core/TypedNumber.h"
 #include "shell/ShellTestSupport.h"
 
 using namespace vx;
@@ -64,23 +65,23 @@ TEST_F(LoanServiceTest, LateFineFollowsTheRuleInForce)
         BorrowerKind kind;
         const char* borrower;
         const char* rules; // LibraryCond rows: (StaffBooks, StudentBooks, StaffDays, StudentDays, Classid, FinePerDay)
-        QDate returned;    // issued 1 March
+        QDate returned;    // issued 1 September
         const char* computed;
         std::optional<const char*> typed; // the librarian's amount, when changed
         const char* stored;
     };
-    const QDate issued(2024, 3, 1);
+    const QDate issued(2024, 9, 1);
     const Case cases[] = {
-        {"class row, late", BorrowerKind::Student, "7", "(null, 2, null, 7, 41, 2)", QDate(2024, 3, 12), "6.00", {}, "6.00"},
-        {"class row, due day", BorrowerKind::Student, "7", "(null, 2, null, 7, 41, 2)", QDate(2024, 3, 9), "0.00", {}, "0.00"},
-        {"class row, early", BorrowerKind::Student, "7", "(null, 2, null, 7, 41, 2)", QDate(2024, 3, 8), "0.00", {}, "0.00"},
-        {"other class's row", BorrowerKind::Student, "8", "(null, 2, null, 7, 41, 2)", QDate(2024, 3, 30), "0.00", {}, "0.00"},
-        {"general row is not the students'", BorrowerKind::Student, "7", "(2, 2, 3, 3, null, 1.5)", QDate(2024, 3, 30), "0.00", {}, "0.00"},
-        {"staff days", BorrowerKind::Staff, "7", "(2, 2, 3, 20, null, 1.5)", QDate(2024, 3, 10), "7.50", {}, "7.50"},
-        {"no rate", BorrowerKind::Student, "7", "(null, 2, null, 7, 41, null)", QDate(2024, 4, 30), "0.00", {}, "0.00"},
-        {"no row", BorrowerKind::Staff, "7", "", QDate(2024, 4, 30), "0.00", {}, "0.00"},
-        {"lowered", BorrowerKind::Student, "7", "(null, 2, null, 7, 41, 2)", QDate(2024, 3, 12), "6.00", "2.5", "2.50"},
-        {"waived", BorrowerKind::Student, "7", "(null, 2, null, 7, 41, 2)", QDate(2024, 3, 12), "6.00", "0", "0.00"},
+        {"class row, late", BorrowerKind::Student, "7", "(null, 2, null, 7, 41, 2)", QDate(2024, 9, 12), "6.00", {}, "6.00"},
+        {"class row, due day", BorrowerKind::Student, "7", "(null, 2, null, 7, 41, 2)", QDate(2024, 9, 9), "0.00", {}, "0.00"},
+        {"class row, early", BorrowerKind::Student, "7", "(null, 2, null, 7, 41, 2)", QDate(2024, 9, 8), "0.00", {}, "0.00"},
+        {"other class's row", BorrowerKind::Student, "8", "(null, 2, null, 7, 41, 2)", QDate(2024, 9, 30), "0.00", {}, "0.00"},
+        {"general row is not the students'", BorrowerKind::Student, "7", "(2, 2, 3, 3, null, 1.5)", QDate(2024, 9, 30), "0.00", {}, "0.00"},
+        {"staff days", BorrowerKind::Staff, "7", "(2, 2, 3, 20, null, 1.5)", QDate(2024, 9, 10), "7.50", {}, "7.50"},
+        {"no rate", BorrowerKind::Student, "7", "(null, 2, null, 7, 41, null)", QDate(2024, 10, 30), "0.00", {}, "0.00"},
+        {"no row", BorrowerKind::Staff, "7", "", QDate(2024, 10, 30), "0.00", {}, "0.00"},
+        {"lowered", BorrowerKind::Student, "7", "(null, 2, null, 7, 41, 2)", QDate(2024, 9, 12), "6.00", "2.5", "2.50"},
+        {"waived", BorrowerKind::Student, "7", "(null, 2, null, 7, 41, 2)", QDate(2024, 9, 12), "6.00", "0", "0.00"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -115,6 +116,9 @@ TEST_F(LoanServiceTest, LateFineFollowsTheRuleInForce)
         }
     }
     EXPECT_SAME(unbalanced(), QStringList());
+    // the largest rate thirty years late: beyond what a fine can be, never wrapped round
+    const library::LoanRule steep{true, 2, 0, kLargestStoredAmount};
+    EXPECT_GT(library::lateFine(steep, QDate(1995, 1, 1), QDate(2025, 1, 1)), kLargestStoredAmount);
 }
 
 TEST_F(LoanServiceTest, LimitIsTheRuleRowsCountOrTen)
@@ -167,6 +171,9 @@ TEST_F(LoanServiceTest, RefusalsWriteNothing)
         {"empty return", [] { giveBack({}, QDate(2024, 7, 2)); }, "Nothing to save"},
         {"negative fine", [lent] { giveBack({{lent, copy(1, QStringLiteral("1100")), -Money::fromText(QStringLiteral("1"))}}, QDate(2024, 7, 2)); },
          "Invalid Amount"},
+        {"fine beyond its column", [lent] { giveBack({{lent, copy(1, QStringLiteral("1100")), kLargestStoredAmount + Money::fromCents(1)}},
+                                                     QDate(2024, 7, 2)); },
+         "Invalid Amount"},
         {"loan twice", [lent] { giveBack({{lent, copy(1, QStringLiteral("1100")), Money::fromText(QStringLiteral("3"))},
                                           {lent, copy(1, QStringLiteral("1100")), Money::fromText(QStringLiteral("3"))}},
                                          QDate(2024, 7, 2)); },
@@ -186,6 +193,42 @@ TEST_F(LoanServiceTest, RefusalsWriteNothing)
     EXPECT_EQ(count(QStringLiteral("BookReceipt")), 0);
     EXPECT_EQ(count(QStringLiteral("AccTran")), 0);
     EXPECT_SAME(status(1, QStringLiteral("1101")), QStringLiteral("I"));
+}
+
+// The receipt date lies in the working year and on or after each copy's issue; a refused return
+// writes nothing, its fines included.
+TEST_F(LoanServiceTest, ReturnDatedInTheWorkingYearAndNotBeforeItsIssue)
+{
+    const qint64 first = issue(BorrowerKind::Staff, QStringLiteral("7"), {copy(1, QStringLiteral("1100"))}, QDate(2024, 4, 1));
+    const qint64 later = issue(BorrowerKind::Staff, QStringLiteral("7"), {copy(1, QStringLiteral("1101"))}, QDate(2024, 7, 1));
+    const Money fine = Money::fromText(QStringLiteral("5"));
+    const library::ReturnCopy a{first, copy(1, QStringLiteral("1100")), fine};
+    const library::ReturnCopy b{later, copy(1, QStringLiteral("1101")), fine};
+    const struct {
+        const char* name;
+        QList<library::ReturnCopy> copies;
+        QDate day;
+        const char* refusal; // empty: saved
+    } cases[] = {
+        {"day before the year", {a}, QDate(2024, 3, 31), "Please Select Valid Year"},
+        {"day after the year", {b}, QDate(2025, 4, 1), "Please Select Valid Year"},
+        {"day before its issue", {b}, QDate(2024, 6, 30), "Please Select Valid Date"},
+        {"one of two before its issue", {a, b}, QDate(2024, 5, 2), "Please Select Valid Date"},
+        {"first day of the year, its issue day", {a}, QDate(2024, 4, 1), ""},
+        {"last day of the year", {b}, QDate(2025, 3, 31), ""},
+    };
+    for (const auto& c : cases) {
+        const QString refsBefore = setting(QStringLiteral("Tranrefno"));
+        EXPECT_SAME(refusalOf([&] { giveBack(c.copies, c.day); }), QString::fromLatin1(c.refusal)) << c.name;
+        if (*c.refusal)
+            EXPECT_SAME(setting(QStringLiteral("Tranrefno")), refsBefore) << c.name;
+    }
+    EXPECT_SAME(rows(QStringLiteral("select BookNo, RecpDate::date from BookReceipt order by 1")),
+                QStringList({QStringLiteral("1100|2024-04-01"), QStringLiteral("1101|2025-03-31")}));
+    EXPECT_SAME(rows(QStringLiteral("select distinct Trandate::date from AccTran order by 1")),
+                QStringList({QStringLiteral("2024-04-01"), QStringLiteral("2025-03-31")}));
+    EXPECT_EQ(count(QStringLiteral("AccTran")), 4);
+    EXPECT_SAME(openLoans(), QStringList());
 }
 
 TEST_F(LoanServiceTest, TwoIssuesOfOneCopyLendItOnce)
@@ -230,6 +273,30 @@ TEST_F(LoanServiceTest, TwoReturnsOfOneLoanTakeItBackOnce)
     EXPECT_EQ(count(QStringLiteral("BookReceipt")), 1);
     EXPECT_EQ(count(QStringLiteral("AccTran")), 0);
     EXPECT_SAME(setting(QStringLiteral("Tranrefno")), QStringLiteral("21"));
+}
+
+// With the statement log on, each save's writes are logged and the return's reference carries the
+// workstation's tag, in its receipt rows and its fine's pair alike.
+TEST_F(LoanServiceTest, LoggedSavesCarryTheWorkstationTag)
+{
+    qputenv("node-id", "WS07");
+    school::SessionContext logged = context();
+    logged.logStatements = true;
+    const qint64 lent = library::saveIssue(gConn(), logged, {BorrowerKind::Staff, QStringLiteral("7"), QDate(2024, 7, 1),
+                                                             {copy(1, QStringLiteral("1100")), copy(2, QStringLiteral("2100"))}});
+    const library::SavedReturn back = library::saveReturn(
+        gConn(), logged,
+        {QDate(2024, 7, 30), {{lent, copy(1, QStringLiteral("1100")), Money::fromText(QStringLiteral("4"))},
+                              {lent, copy(2, QStringLiteral("2100")), Money()}}});
+    qunsetenv("node-id");
+    EXPECT_SAME(back.tranRefno, QStringLiteral("0721"));
+    EXPECT_SAME(rows(QStringLiteral("select distinct Tranrefno from BookReceipt union select distinct TranRefno from AccTran")),
+                QStringList{QStringLiteral("0721")});
+    EXPECT_SAME(rows(QStringLiteral("select Systemid, count(*) from TempNetAdminQry where Qry like '%insert into BookIssue %' "
+                                    "or Qry like '%insert into BookReceipt %' or Qry like 'select sp_InsertAccTran(%''0721''%' "
+                                    "group by 1")),
+                QStringList{QStringLiteral("07|3")});
+    EXPECT_EQ(count(QStringLiteral("TempNetAdminQry"), QStringLiteral("Qry like '%''BookRecpNo''%'")), 1);
 }
 
 // One save of two borrowers' copies: one number and reference, a posting only for the fined copy.

@@ -104,6 +104,9 @@ TEST(AllotmentTest, MarksTotalsAndPercent)
     EXPECT_EQ(discountForPercent(QStringLiteral("10"), m("1200")), m("120.00"));
     EXPECT_EQ(discountForPercent(QStringLiteral("12.5"), m("0.99")), m("0.12"));
     EXPECT_EQ(discountForPercent(QStringLiteral("10%"), m("1200")), std::nullopt);
+    // no wrap: a large per cent of a large fee is beyond the columns
+    EXPECT_EQ(discountForPercent(QStringLiteral("100"), m("9999999999999.99")), m("9999999999999.99"));
+    EXPECT_EQ(discountForPercent(QStringLiteral("9999999999999"), m("9999999999999.99")), std::nullopt);
     EXPECT_EQ(receiptTotal(m("100"), m("0"), m("150")), m("-50"));
 }
 

@@ -125,6 +125,36 @@ TEST_F(ReceiptScreenTest, WaivedFineSurvivesSave)
     EXPECT_SAME(shown(), QString());
 }
 
+// Enter in the fine box spreads the typed fine over the paid lines and goes on to the next box
+// in tab order: the discount per cent, or the total when the user may give no discount.
+TEST_F(ReceiptScreenTest, EnterInTheFineBoxSpreadsItAndMovesOn)
+{
+    for (const bool mayDiscount : {true, false}) {
+        SCOPED_TRACE(mayDiscount);
+        gCanDiscount = mayDiscount;
+        const auto w = open<AllFeesReceiptScreen>();
+        loadAll(*w);
+        ASSERT_TRUE(w->allotAmount());
+        const int fineCol = w->msfFees->column(DueField::Fine);
+        const auto fines = [&] {
+            QStringList out;
+            for (int r = 1; r < w->msfFees->rows(); ++r)
+                out << w->msfFees->textMatrix(r, fineCol);
+            return out;
+        };
+        EXPECT_SAME(fines(), (QStringList{QString(), QStringLiteral("50.00")})); // lab fees first, no fine
+        w->txtFineAmount->setFocus();
+        w->txtFineAmount->selectAll();
+        typeText(QStringLiteral("20"));
+        pressKey(Qt::Key_Return, QStringLiteral("\r"));
+        EXPECT_SAME(fines(), (QStringList{QString(), QStringLiteral("20.00")}));
+        EXPECT_SAME(w->txtTotal->text(), QStringLiteral("1520.00"));
+        QWidget* next = mayDiscount ? static_cast<QWidget*>(w->txtDiscPer) : w->txtTotal;
+        EXPECT_EQ(QApplication::focusWidget(), next)
+            << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "none");
+    }
+}
+
 // A receipt discount typed on the screen is spread over the paid lines before the save, so the
 // rows carry what the books post.
 TEST_F(ReceiptScreenTest, TypedDiscountIsSpreadOverTheLinesItPosts)

@@ -37,6 +37,9 @@ TEST(PurchaseCalcTest, CellNumbersAndTexts)
         {"28.785", "28.79", "28.785"},
         {"0.0000005", "0.00", "0.000001"},
         {"100.00", "100.00", "100"},
+        {"9999999999999", "9999999999999.00", "9999999999999"},
+        {"-9999999999999.994", "-9999999999999.99", "-9999999999999.994"},
+        {"123456789012345678901234", "123456789012345678901.00", "123456789012345678901"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -101,6 +104,39 @@ TEST(PurchaseCalcTest, LinesAddLessAndTotals)
                       QLatin1String(c.otherOut[i]));
         EXPECT_EQ(QStringList({fixed2(t.qty), fixed2(t.amount), fixed2(t.add), fixed2(t.less), fixed2(t.net)}).join('|'),
                   QLatin1String(c.totals));
+    }
+}
+
+// Every typed and worked-out number stays within its numeric(15,2) column or the purchase is
+// marked: nothing wraps.
+TEST(PurchaseCalcTest, NumbersBeyondTheirColumnsMarkThePurchase)
+{
+    struct Case {
+        const char* name;
+        LineIn line;
+        std::vector<OtherIn> others;
+        bool fits;
+        const char* net;
+    } cases[] = {
+        {"largest line", {"1", "9999999999999.99", "0", "0", false}, {}, true, "9999999999999.99"},
+        {"line a cent beyond", {"1", "9999999999999.995", "0", "0", false}, {}, false, "9999999999999.99"},
+        {"ten million at ten million", {"10000000", "10000000", "0", "0", false}, {}, false, "9999999999999.99"},
+        {"discount brings the line back", {"2", "5000000000000", "0", "0.01", false}, {}, false, "9999999999999.98"},
+        {"addition beyond", {"1", "9999999999999.99", "0", "0", false}, {{"0", "0.01", true}}, false, "9999999999999.99"},
+        {"deduction within", {"1", "9999999999999.99", "0", "0", false}, {{"0", "0.99", false}}, true, "9999999999999.00"},
+        {"per cent beyond", {"1", "1", "0", "0", false}, {{"10000000000000", "0", true}}, false, "100000000001.00"},
+        {"negative beyond", {"-1", "9999999999999.995", "0", "0", false}, {}, false, "-9999999999999.99"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<PurchaseLine> lines{
+            PurchaseLine{calcNum(c.line.qty), calcNum(c.line.rate), calcNum(c.line.per), calcNum(c.line.val), false, 0}};
+        QList<OtherLine> others;
+        for (const OtherIn& o : c.others)
+            others << OtherLine{calcNum(o.per), calcNum(o.val), o.addition, 0};
+        const PurchaseTotals t = calculatePurchase(lines, others);
+        EXPECT_EQ(t.fitsColumns, c.fits);
+        EXPECT_EQ(fixed2(t.net), QLatin1String(c.net));
     }
 }
 

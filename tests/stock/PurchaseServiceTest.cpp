@@ -95,15 +95,32 @@ TEST_F(PurchaseServiceTest, RefusalsWriteNothing)
         std::function<void(PurchaseInput&)> change;
         const char* refusal;
     } cases[] = {
-        {"no party", [](PurchaseInput& in) { in.party.clear(); }, "Enter Party Name"},
-        {"unknown supplier", [](PurchaseInput& in) { in.party = QStringLiteral("Nobody"); }, "Enter Party Name"},
-        {"not a supplier", [](PurchaseInput& in) { in.party = QStringLiteral("Cash Customer"); }, "Enter Party Name"},
+        {"no party", [](PurchaseInput& in) { in.party = QStringLiteral("  "); }, "Enter Party Name"},
+        {"unknown supplier", [](PurchaseInput& in) { in.party = QStringLiteral("Nobody"); },
+         "Party Name must be an account under Sundry Creditors"},
+        {"not a supplier", [](PurchaseInput& in) { in.party = QStringLiteral("Cash Customer"); },
+         "Party Name must be an account under Sundry Creditors"},
         {"missing item", [](PurchaseInput& in) { in.lines[1].itemId = QStringLiteral("77"); }, "Please Select Valid Product"},
         {"quantity without item", [](PurchaseInput& in) { in.lines[1].itemId.clear(); }, "Please Select Valid Product"},
         {"fraction", [](PurchaseInput& in) { in.lines[0].qty = QStringLiteral("2.50"); }, "Invalid Amount"},
         {"negative", [](PurchaseInput& in) { in.lines[0].qty = QStringLiteral("-1.00"); }, "Invalid Amount"},
         {"zero", [](PurchaseInput& in) { in.lines[0].qty = QStringLiteral("0.00"); }, "Invalid Amount"},
         {"item without quantity", [](PurchaseInput& in) { in.lines[0].qty.clear(); }, "Invalid Amount"},
+        {"quantity beyond int", [](PurchaseInput& in) { in.lines[1].qty = QStringLiteral("2147483648"); }, "Invalid Amount"},
+        {"line beyond its column",
+         [](PurchaseInput& in) {
+             in.lines[0].qty = QStringLiteral("10000000");
+             in.lines[0].rate = cellNumber("10000000");
+         },
+         "Invalid Amount"},
+        {"rate beyond its column", [](PurchaseInput& in) { in.lines[1].rate = cellNumber("9999999999999.995"); }, "Invalid Amount"},
+        {"total beyond its column",
+         [](PurchaseInput& in) {
+             in.lines[0] = {1, "1", "1", cellNumber("9999999999999.99"), 0, 0, false};
+             in.lines[1].rate = cellNumber("0.01");
+             in.others.clear();
+         },
+         "Invalid Amount"},
         {"edited purchase gone", [](PurchaseInput& in) { in.editRefno = QStringLiteral("99"); }, "Please Select Valid Transaction"},
     };
     for (const Case& c : cases) {
@@ -114,6 +131,21 @@ TEST_F(PurchaseServiceTest, RefusalsWriteNothing)
         EXPECT_EQ(purchaseRows(), QStringList());
         EXPECT_EQ(counters(), QStringLiteral("7|41"));
     }
+}
+
+TEST_F(PurchaseServiceTest, NumbersUpToTheirColumnsAreSaved)
+{
+    PurchaseInput in = twoLines();
+    in.lines = {{1, "1", "2147483647", cellNumber("0.01"), 0, 0, false},
+                {2, "2", "1.00", cellNumber("9999999999999.99"), 0, 0, false}};
+    in.lines[1].rate -= cellNumber("21474836.47");
+    in.others.clear();
+    savePurchase(clerk(), in);
+    EXPECT_EQ(purchaseRows().mid(0, 3), (QStringList{
+                                            "M|42|S1|INV-9|8|2024-06-03|9999999999999.99|7",
+                                            "D|42|1|1|2147483647|0.01|0.00|0.00",
+                                            "D|42|2|2|1|9999978525163.52|0.00|0.00",
+                                        }));
 }
 
 TEST_F(PurchaseServiceTest, EditKeepsTheReceiptNumberUnderANewReference)

@@ -119,6 +119,41 @@ TEST_F(StockIssueWindowTest, BundleTypedLineSaveReprintAndEdit)
     EXPECT_EQ(rowsOf("select sum(Qty) from StockIssueDet where Itemid = 2"), QStringList{"10"});
 }
 
+// At an office laptop's width the student's class and section show whole beside the boxes, and
+// the class and section boxes keep room for a name.
+TEST_F(StockIssueWindowTest, ClassAndSectionFitAtALaptopsWidth)
+{
+    sql("insert into StGroupDet (StGroupDetId, StGroupDetName, StGroupid) values (51, 'A', 5)");
+    sql("update StudentEduDet set SectionID = 51 where StudentNo = 245");
+    const bool shown[] = {gShowClass, gShowSection};
+    gShowClass = gShowSection = true;
+    frmStockIssueEntry w;
+    w.resize(1100, 660); // the window in the main window at 1366x768
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.cboClass->addItem(QStringLiteral("LKG - LOWER KINDERGARTEN"));
+    sql("update StGroupDet set StGroupDetName = 'VIII STANDARD' where StGroupDetId = 41");
+    w.cboSection->addItem(QStringLiteral("A"));
+    w.txtStudentNo->setText(QStringLiteral("245"));
+    w.txtStudentNo->setFocus();
+    pressKey(Qt::Key_Return);
+    QApplication::processEvents();
+    if (qEnvironmentVariableIsSet("VX_GRAB"))
+        w.grab().save(qEnvironmentVariable("VX_GRAB"));
+    EXPECT_EQ(w.lblClassDet4->text() + ' ' + w.lblClassDet5->text(), QStringLiteral("CLASS:VIII STANDARD SECTION:A"));
+    for (const QWidget* label : {static_cast<QWidget*>(w.lblClassDet4), static_cast<QWidget*>(w.lblClassDet5)}) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_GE(label->width(), label->sizeHint().width());
+        EXPECT_LE(label->mapTo(&w, QPoint(label->width(), 0)).x(), w.width());
+    }
+    for (const QComboBox* box : {w.cboClass, w.cboSection}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(QStringLiteral("XXXXXXXX")));
+    }
+    gShowClass = shown[0];
+    gShowSection = shown[1];
+}
+
 TEST_F(StockIssueWindowTest, OthersSkipTheStudentAndAnEmptyIssueIsRefused)
 {
     frmStockIssueEntry w;

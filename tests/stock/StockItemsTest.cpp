@@ -84,6 +84,7 @@ TEST_F(StockItemsTest, ClassItemsRefusalsWriteNothing)
         {"unknown item", {{41, 42}, {12}, {{2, "1"}, {77, "1"}}}, "Please Select Valid Product"},
         {"fraction", {{41}, {12}, {{2, "2.5"}}}, "Invalid Amount"},
         {"negative", {{41}, {12}, {{2, "-1"}}}, "Invalid Amount"},
+        {"beyond int", {{41}, {12}, {{2, "2147483648"}}}, "Invalid Amount"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -247,6 +247,15 @@ TEST_F(StudentsTest, PlacementSaveReportsRowsSentAndAcceptsLongNames)
     exec(QStringLiteral("insert into StGroupDet (StGroupDetId, StGroupDetName, StGroupid) values (9, ?, 4)"), {longName});
     EXPECT_EQ(savePlacements({row("1002", "Bala", "1", longName, "A"), row("", "", "", "", "")}, kYear, 7), 1);
     EXPECT_EQ(placements(), (QStringList{"1002|1|9|4|Y"}));
+    // a roll number its int column cannot hold is refused, not wrapped
+    EXPECT_EQ(savePlacements({row("1002", "Bala", "2147483647", longName, "A")}, kYear, 7), 1);
+    try {
+        savePlacements({row("1002", "Bala", "4294967297", longName, "A")}, kYear, 7);
+        ADD_FAILURE() << "saved";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Invalid Roll No"));
+    }
+    EXPECT_EQ(placements(), (QStringList{"1002|2147483647|9|4|Y"}));
 }
 
 TEST_F(StudentsTest, SearchListsActivePlacementsOfTheYearWithinTheLevel)

@@ -140,3 +140,44 @@ TEST_F(StudentsTest, SubjectCellsStopAtTheirColumnLengthSoTheRowSaves)
     EXPECT_EQ(rowsOf(QStringLiteral("select length(SubjectId) || '|' || length(subjectName) from subjectMaster")),
               QStringList{QStringLiteral("%1|%2").arg(codeLength).arg(nameLength)});
 }
+
+// The subjects window by keys alone, from the first level box: Enter through the boxes opens the
+// grid's editor on "Sub Code"; Enter across a row and on to a new one; the arrows move the
+// cell; Delete takes the current row out and numbers the rest; Esc goes to Save.
+TEST_F(StudentsTest, SubjectWindowWorksByKeysFromTheFirstBox)
+{
+    frmSubjectMaster w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QApplication::processEvents();
+    w.SetFocusFunc();
+    ASSERT_EQ(QApplication::focusWidget(), w.cboClass);
+    const auto enter = [] { test::pressKey(Qt::Key_Return, QStringLiteral("\r")); };
+    for (const char* text : {"VI", "A", "Science", "Core"}) {
+        test::typeText(QLatin1String(text));
+        enter();
+    }
+    ASSERT_EQ(QApplication::focusWidget(), w.txtAdd);
+    EXPECT_EQ(w.cellEditor()->openRow(), 1);
+    EXPECT_EQ(w.cellEditor()->openCol(), 1);
+    for (const char* text : {"PHY", "Physics", "Y", "CHE", "Chemistry", "N", "BIO", "Biology"}) {
+        test::typeText(QLatin1String(text));
+        enter();
+    }
+    EXPECT_EQ(gridRows(w.msfEntry), (QStringList{"1,PHY,Physics,Y", "2,CHE,Chemistry,N", "3,BIO,Biology"}));
+    // Up twice and Left: the name of row 1
+    test::pressKey(Qt::Key_Up);
+    test::pressKey(Qt::Key_Up);
+    test::pressKey(Qt::Key_Left);
+    EXPECT_EQ(w.cellEditor()->openRow(), 1);
+    EXPECT_EQ(w.cellEditor()->openCol(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), w.txtAdd);
+    test::pressKey(Qt::Key_Down);
+    test::pressKey(Qt::Key_Delete);
+    EXPECT_EQ(gridRows(w.msfEntry), (QStringList{"1,PHY,Physics,Y", "2,BIO,Biology"}));
+    test::pressKey(Qt::Key_Escape);
+    ASSERT_EQ(QApplication::focusWidget(), w.cmdSave);
+    test::pressKey(Qt::Key_Space, QStringLiteral(" "));
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Insert Successfully"));
+    EXPECT_EQ(subjects().size(), 2);
+}

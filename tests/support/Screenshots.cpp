@@ -4,8 +4,9 @@
 // scripts/screenshots:
 //   vx_screenshots --out DIR [--first-run] [window...]
 // frmLogin, frmYearSelect and MDIVexaroEdu are the start-up's own windows; frmPrinter (the print
-// dialog over a small list) and messageBox (the installer's "Updated") are pictured only when
-// named; --first-run starts
+// dialog over a small list), messageBox (the installer's "Updated") and
+// frmBookIssueReceipt-return (the return page over open loans) are pictured only when named;
+// --first-run starts
 // without any study year, as a fresh installation does, and makes one in the study-year window
 // the start-up opens (frmStudyYear-start-up).
 #include "core/SettingsFile.h"
@@ -15,7 +16,11 @@
 #include "core/Globals.h"
 #include "core/Password.h"
 #include "core/Program.h"
+#include "db/Connection.h"
 #include "db/Sql.h"
+#include "library/LoanService.h"
+#include "library/frmBookIssueReceipt.h"
+#include "school/SessionContext.h"
 #include "shell/MDIVexaroEdu.h"
 #include "shell/WindowRegistry.h"
 #include "shell/frmLogin.h"
@@ -116,6 +121,39 @@ bool grabUnregistered(const QString& name)
     return false;
 }
 
+// The library's return page over open loans: two staff borrowers, one copy brought back in time
+// and in the returns grid, one a fortnight late with its fine waiting in Total.
+bool grabLibraryReturn(const QString& name)
+{
+    if (name != QLatin1String("frmBookIssueReceipt-return"))
+        return false;
+    runQuery(QStringLiteral("insert into StaffDetail (Staffid, StaffName) values (901, 'R. KUMAR'), (902, 'S. DEVI')"));
+    runQuery(QStringLiteral("insert into BookMaster (BookID, BookName, BookType) values (1, 'ELEMENTS OF ALGEBRA', 'I'), "
+                            "(2, 'COLLECTED POEMS', 'I'), (3, 'A SHORT HISTORY OF INDIA', 'I')"));
+    runQuery(QStringLiteral("insert into BookStock (BookID, BookNo, BookCost, Status) select b, (b * 1000 + 100 + k)::text, "
+                            "250, 'I' from generate_series(1, 3) b, generate_series(0, 3) k"));
+    runQuery(QStringLiteral("insert into LibraryCond (StaffBooks, StudentBooks, StaffDays, StudentDays, FinePerDay) "
+                            "values (5, 3, 14, 7, 2)"));
+    const QDate today = QDate::currentDate();
+    const school::SessionContext session = school::sessionContext();
+    using library::BorrowerKind;
+    library::saveIssue(gConn(), session, {BorrowerKind::Staff, QStringLiteral("901"), today.addDays(-30),
+                                          {{1, QStringLiteral("1100")}, {2, QStringLiteral("2100")}}});
+    library::saveIssue(gConn(), session, {BorrowerKind::Staff, QStringLiteral("902"), today.addDays(-3),
+                                          {{3, QStringLiteral("3100")}, {1, QStringLiteral("1101")}}});
+    auto* w = qobject_cast<library::frmBookIssueReceipt*>(
+        shell::showWindow(QStringLiteral("frmBookIssueReceipt"), shell::WindowAccess::CheckedByCaller));
+    if (!w)
+        return true;
+    w->SSTBookIssRecp->setCurrentIndex(library::frmBookIssueReceipt::ReturnPage);
+    for (const char* copy : {"3100", "1100"}) {
+        w->txtRecpBookNo->setText(QLatin1String(copy));
+        w->lookUpLoan();
+    }
+    grab(name);
+    return true;
+}
+
 // A start-up dialog: shown for its picture when wanted, then answered by fn.
 template <typename Fn>
 void onStartupDialog(const QString& name, Fn fn)
@@ -211,7 +249,7 @@ int run(bool firstRun)
             continue;
         if (!shell::isWindowRegistered(name)) {
             closeAll();
-            if (grabUnregistered(name))
+            if (grabUnregistered(name) || grabLibraryReturn(name))
                 continue;
             std::printf("%s is not a registered window\n", qPrintable(name));
             ++missing;

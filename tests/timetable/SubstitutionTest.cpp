@@ -1,6 +1,7 @@
 // Substitutes for a staff member away on a date: the staff by free periods, the marked
 // candidate cells, picking and placing, and the save of the placed substitutions.
 #include "TimetableFixture.h"
+#include "shell/ShellTestSupport.h"
 #include "school/SessionContext.h"
 #include "timetable/Substitution.h"
 #include "timetable/frmTimeTableLeave.h"
@@ -126,6 +127,68 @@ TEST_F(SubstitutionTest, ARefusedSubstitutionSavesNone)
     view(empty);
     EXPECT_FALSE(empty.cmdSave_Click());
     EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Nothing to save"));
+}
+
+TEST_F(SubstitutionTest, SaveWritesTheChosenStaffWhenTwoShareAName)
+{
+    run("update StaffDetail set StaffName = 'Rao' where Staffid = 3");
+    const school::SessionContext s = school::sessionContext();
+    const QDate monday(2024, 6, 3);
+    saveSubstitutions(s, 1, monday, 2, {{1, staffDay(2, 1).last()}}); // Rao (1) takes Devi's VII-A Science
+    saveSubstitutions(s, 1, monday, 1, {{2, staffDay(1, 1).first()}}); // Devi takes Rao (1)'s VII-A Maths
+    EXPECT_EQ(substitutions(), (QStringList{"2024-06-03|1|5|1|2|2|2", "2024-06-03|1|7|2|1|2|1"}));
+}
+
+// Iyer already has Devi's first period on Monday 3 June.
+TEST_F(SubstitutionTest, SaveRefusesASecondSubstituteAndADateOffTheDay)
+{
+    const school::SessionContext s = school::sessionContext();
+    const QDate monday(2024, 6, 3);
+    const TaughtPeriod first = staffDay(2, 1).first(); // VI-A Maths, period I
+    const TaughtPeriod second = staffDay(2, 1).last(); // VII-A Science, period II
+    saveSubstitutions(s, 1, monday, 2, {{3, first}});
+    const QStringList earlier = substitutions();
+    const QString iyerHasIt = alreadySubstitutedMessage(QStringLiteral("Iyer"), QStringLiteral("I      9:30AM-10:10AM"));
+    struct Case {
+        const char* what;
+        QDate date;
+        QList<PlacedSubstitution> placed;
+        QString refusal;
+        QStringList rows; // besides Iyer's
+    } cases[] = {
+        {"a second substitute of the hour", monday, {{1, second}, {1, first}}, iyerHasIt, {}},
+        {"two substitutes of one hour in one save", QDate(2024, 6, 10), {{3, first}, {1, first}}, iyerHasIt, {}},
+        {"a Tuesday for Monday", QDate(2024, 6, 4), {{1, second}}, QStringLiteral("Please Select Valid Date"), {}},
+        {"no date", QDate(), {{1, second}}, QStringLiteral("Please Select Valid Date"), {}},
+        {"the same substitute again", monday, {{3, first}}, QString(), {}},
+        {"another hour, and the hour on another date", QDate(2024, 6, 10), {{1, first}}, QString(),
+         {"2024-06-10|1|7|1|2|1|1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(refusalOf([&] { saveSubstitutions(s, 1, c.date, 2, c.placed); }), c.refusal);
+        EXPECT_EQ(substitutions(), c.rows + earlier);
+        run("delete from DateTimeTableEntry where TTDate <> '2024-06-03'");
+    }
+}
+
+TEST_F(SubstitutionTest, TwoWorkstationsGivingOneHourKeepTheFirstSubstitute)
+{
+    const TaughtPeriod first = staffDay(2, 1).first();
+    const QString theirs = shelltest::raceAnotherWorkstation(
+        tdb,
+        [](QSqlDatabase& db) {
+            writeUnderLock(db, "DateTimeTableEntry",
+                           "insert into DateTimeTableEntry (Periodid, Dayid, TTDate, TimeTableId, Classid, "
+                           "Sectionid, subjectid, Staffid, CurStaffid) "
+                           "values (1, 1, '2024-06-03', 7, 1, 1, 1, 3, 2)");
+        },
+        [&] {
+            EXPECT_EQ(refusalOf([&] { saveSubstitutions(school::sessionContext(), 1, QDate(2024, 6, 3), 2, {{1, first}}); }),
+                      alreadySubstitutedMessage(QStringLiteral("Iyer"), QStringLiteral("I      9:30AM-10:10AM")));
+        });
+    EXPECT_TRUE(theirs.isEmpty()) << theirs.toStdString();
+    EXPECT_EQ(substitutions(), QStringList{"2024-06-03|1|7|3|2|1|1"});
 }
 
 TEST_F(SubstitutionTest, WithoutClassPeriodsTheWindowStaysOpen)

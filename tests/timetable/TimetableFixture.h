@@ -7,6 +7,8 @@
 #include "shell/WindowRegistry.h"
 #include "support/SaveOutcome.h"
 #include "support/TestDb.h"
+#include "school/SessionContext.h"
+#include "timetable/ClassWeek.h"
 #include "ui/Messages.h"
 
 #include <QStringList>
@@ -36,6 +38,7 @@ protected:
         gStudyYearId = QStringLiteral("3");
         gUserId = QStringLiteral("7");
         gNetSave = false;
+        gCanDelete = true;
         run("insert into ClassMaster (Classid, ClassName, Status) values (1, 'VI', 1), (2, 'VII', 1)");
         run("insert into SectionMaster (Sectionid, SectionName, Status) values (1, 'A', 1)");
         run("insert into SubjectDetail (Subjectid, SubjectName, Status) values (1, 'Maths', 1), (2, 'Science', 1)");
@@ -49,6 +52,20 @@ protected:
     void TearDown() override { shell::resetWindowRegistry(); }
 
     static void run(const char* text, const QVariantList& values = {}) { runQuery(QLatin1String(text), values); }
+
+    // Saves the class's week over whatever it holds now.
+    static void seedWeek(int classId, int sectionId, const QList<timetable::WeekEntry>& entries)
+    {
+        timetable::saveClassWeek(school::sessionContext(), classId, sectionId, timetable::classWeek(classId, sectionId),
+                                 entries);
+    }
+
+    // What another workstation's save does on its connection: the table's lock, then its row.
+    static void writeUnderLock(QSqlDatabase& db, const char* table, const char* insert)
+    {
+        execQuery(db, QStringLiteral("lock table %1 in share row exclusive mode").arg(QLatin1String(table)));
+        execQuery(db, QLatin1String(insert));
+    }
 
     // "class|day|period|staff|subject" of every saved entry.
     static QStringList saved()

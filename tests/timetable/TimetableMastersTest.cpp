@@ -2,6 +2,7 @@
 // sections and subjects, staff subjects, allotments with their bound, combined classes, and the
 // preparation window's allotment tab.
 #include "TimetableFixture.h"
+#include "shell/ShellTestSupport.h"
 #include "school/SessionContext.h"
 #include "timetable/TimetableMasters.h"
 #include "timetable/TimetableWindows.h"
@@ -72,6 +73,56 @@ TEST_F(TimetableMastersTest, NameMastersTakeTheNextIdOrReplaceATypedOne)
               }),
               QStringLiteral("Section Name can hold at most 20 characters"));
     EXPECT_EQ(rows("select SectionName from SectionMaster"), QStringList{"A"});
+}
+
+TEST_F(TimetableMastersTest, NameMastersRefuseEmptyAndTakenNames)
+{
+    run("insert into SectionMaster (Sectionid, SectionName, Status) values (2, 'B', 0)");
+    struct Case {
+        const char* what;
+        NameMaster master;
+        const char* id; // 3 is the proposal
+        const char* name;
+        const char* refusal;
+    } cases[] = {
+        {"an empty class", NameMaster::Class, "3", "", "Please Enter Class Name"},
+        {"a section of blanks", NameMaster::Section, "3", "   ", "Please Enter Section Name"},
+        {"an empty subject", NameMaster::Subject, "3", "", "Please Enter Subject Name"},
+        {"another class's name in small letters", NameMaster::Class, "3", " vii ", "This Name is Already Exists"},
+        {"a class renamed to another's", NameMaster::Class, "1", "VII", "This Name is Already Exists"},
+        {"an inactive section's name", NameMaster::Section, "3", "b", "This Name is Already Exists"},
+        {"a subject's name", NameMaster::Subject, "3", "MATHS", "This Name is Already Exists"},
+        {"a class saved again under its own name", NameMaster::Class, "2", "vii", ""},
+    };
+    const QString all = QStringLiteral(
+        "select 'C' || Classid || ClassName from ClassMaster union all select 'S' || Sectionid || SectionName "
+        "from SectionMaster union all select 'J' || Subjectid || SubjectName from SubjectDetail order by 1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList before = firstColumn(all);
+        EXPECT_EQ(refusalOf([&] { saveNameMaster(s, c.master, {QLatin1String(c.id), 3, QLatin1String(c.name), true}); }),
+                  QLatin1String(c.refusal));
+        if (*c.refusal) {
+            EXPECT_EQ(firstColumn(all), before);
+        }
+    }
+    EXPECT_EQ(rows("select ClassName from ClassMaster order by Classid"), (QStringList{"VI", "vii"}));
+}
+
+TEST_F(TimetableMastersTest, TwoWorkstationsAddingOneClassNameKeepTheFirst)
+{
+    const QString theirs = shelltest::raceAnotherWorkstation(
+        tdb,
+        [](QSqlDatabase& db) {
+            writeUnderLock(db, "ClassMaster",
+                           "insert into ClassMaster (Classid, ClassName, Status) values (3, 'VIII', 1)");
+        },
+        [&] {
+            EXPECT_EQ(refusalOf([&] { saveNameMaster(s, NameMaster::Class, {QStringLiteral("3"), 3, QStringLiteral("viii"), true}); }),
+                      QStringLiteral("This Name is Already Exists"));
+        });
+    EXPECT_TRUE(theirs.isEmpty()) << theirs.toStdString();
+    EXPECT_EQ(rows("select Classid || ClassName from ClassMaster order by Classid"), (QStringList{"1VI", "2VII", "3VIII"}));
 }
 
 TEST_F(TimetableMastersTest, PairsAreAddedOnceAndSavedAgainUnderTheirIds)

@@ -18,7 +18,9 @@
 #include "ui/Grid.h"
 #include "ui/Messages.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimeEdit>
@@ -87,18 +89,84 @@ TEST_F(TimetableFixture, ClassHourIdsAndNames)
         EXPECT_EQ(refusalOf([&] { saveClassHour(s, {QLatin1String(id), 10, {}, {}, QStringLiteral("P"), QStringLiteral("CLASS")}); }),
                   QStringLiteral("Please Enter Valid Time Table ID"))
             << id;
-    EXPECT_EQ(refusalOf([&] { saveClassHour(s, {QStringLiteral("10"), 10, {}, {}, QStringLiteral("Eleventh hr"),
-                                             QStringLiteral("CLASS")}); }),
+    EXPECT_EQ(refusalOf([&] { saveClassHour(s, {QStringLiteral("10"), 10, QTime(14, 0), QTime(14, 40),
+                                             QStringLiteral("Eleventh hr"), QStringLiteral("CLASS")}); }),
               QStringLiteral("Text can hold at most 10 characters"));
     const QList<ClassHour> hours = classHours();
     ASSERT_EQ(hours.size(), 5);
     EXPECT_EQ(hours.first().period, QStringLiteral("I"));
 }
 
+TEST_F(TimetableFixture, ClassHourRefusesBadHoursNamesAndTypes)
+{
+    const school::SessionContext s = school::sessionContext();
+    const QString overlapsI = QStringLiteral("The period overlaps I      9:30AM-10:10AM");
+    struct Case {
+        const char* what;
+        const char* id; // 8 is the proposal
+        QTime start, end;
+        const char* period;
+        const char* type;
+        QString refusal;
+    } cases[] = {
+        {"an empty name", "8", QTime(11, 10), QTime(12, 0), "  ", "CLASS", QStringLiteral("Please Enter Period")},
+        {"a type of none of the three", "8", QTime(11, 10), QTime(12, 0), "III", "Cookery",
+         QStringLiteral("Please Select Valid Type")},
+        {"no type", "8", QTime(11, 10), QTime(12, 0), "III", "", QStringLiteral("Please Select Valid Type")},
+        {"the end at the start", "8", QTime(11, 10), QTime(11, 10), "III", "CLASS",
+         QStringLiteral("End Time must be after Start Time")},
+        {"the end before the start", "8", QTime(12, 0), QTime(11, 10), "III", "CLASS",
+         QStringLiteral("End Time must be after Start Time")},
+        {"inside the break", "8", QTime(10, 12), QTime(10, 18), "III", "CLASS",
+         QStringLiteral("The period overlaps Tea     10:10AM-10:20AM")},
+        {"across the end of I", "8", QTime(10, 0), QTime(10, 15), "III", "BREAK", overlapsI},
+        {"over every period", "8", QTime(8, 0), QTime(13, 0), "III", "LUNCH", overlapsI},
+        {"II edited over I", "5", QTime(10, 0), QTime(10, 50), "II", "CLASS", overlapsI},
+        {"touching the start of I", "8", QTime(8, 50), QTime(9, 30), "Zero", "class", QString()},
+        {"I edited within its own hours", "7", QTime(9, 35), QTime(10, 5), "I", "CLASS", QString()},
+    };
+    const QString rows = QStringLiteral("select TimeTableID || '|' || Period || '|' || Type || '|' || "
+                                        "to_char(StartTime, 'HH24:MI') || '|' || to_char(EndTime, 'HH24:MI') "
+                                        "from TimeTableMaster order by TimeTableID");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList before = firstColumn(rows);
+        EXPECT_EQ(refusalOf([&] {
+                      saveClassHour(s, {QLatin1String(c.id), 8, c.start, c.end, QLatin1String(c.period), QLatin1String(c.type)});
+                  }),
+                  c.refusal);
+        if (!c.refusal.isEmpty()) {
+            EXPECT_EQ(firstColumn(rows), before);
+        }
+    }
+    EXPECT_EQ(firstColumn(rows), (QStringList{"5|II|C|10:20|11:10", "6|Tea|B|10:10|10:20", "7|I|C|09:35|10:05",
+                                              "8|Zero|C|08:50|09:30"}));
+}
+
+TEST_F(TimetableFixture, TwoWorkstationsAddingOverlappingHoursKeepTheFirst)
+{
+    const QString theirs = shelltest::raceAnotherWorkstation(
+        tdb,
+        [](QSqlDatabase& db) {
+            writeUnderLock(db, "TimeTableMaster",
+                           "insert into TimeTableMaster (TimeTableID, StartTime, EndTime, Period, Type) "
+                           "values (8, '1900-01-01 11:10', '1900-01-01 12:00', 'III', 'C')");
+        },
+        [] {
+            EXPECT_EQ(refusalOf([] {
+                          saveClassHour(school::sessionContext(), {QStringLiteral("8"), 8, QTime(11, 30), QTime(12, 10),
+                                                                   QStringLiteral("Extra"), QStringLiteral("CLASS")});
+                      }),
+                      QStringLiteral("The period overlaps III     11:10AM-12:00PM"));
+        });
+    EXPECT_TRUE(theirs.isEmpty()) << theirs.toStdString();
+    EXPECT_EQ(firstColumn(QStringLiteral("select Period from TimeTableMaster where TimeTableID >= 8")), QStringList{"III"});
+}
+
 TEST_F(TimetableFixture, SaveRefusesAStaffMemberBookedInAnotherClass)
 {
     const school::SessionContext s = school::sessionContext();
-    saveClassWeek(s, 2, 1, {{1, 7, 1, 1, {}, {}}}); // Rao (1) takes VII on Monday, first period
+    seedWeek(2, 1, {{1, 7, 1, 1, {}, {}}}); // Rao (1) takes VII on Monday, first period
     struct Case {
         const char* what;
         WeekEntry entry;
@@ -112,12 +180,12 @@ TEST_F(TimetableFixture, SaveRefusesAStaffMemberBookedInAnotherClass)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         run("delete from TimeTableEntry where Classid = 1");
-        EXPECT_EQ(refusalOf([&] { saveClassWeek(s, 1, 1, {{3, 5, 2, 2, {}, {}}, c.entry}); }), QLatin1String(c.refusal));
+        EXPECT_EQ(refusalOf([&] { saveClassWeek(s, 1, 1, {}, {{3, 5, 2, 2, {}, {}}, c.entry}); }), QLatin1String(c.refusal));
         EXPECT_EQ(saved().last(), QStringLiteral("2|1|7|1|1")); // VII keeps its entry
         EXPECT_EQ(saved().size(), *c.refusal ? 1 : 3);
     }
     // saving a class again replaces its own week, its staff are no clash with themselves
-    saveClassWeek(s, 2, 1, {{1, 7, 1, 2, {}, {}}});
+    saveClassWeek(s, 2, 1, classWeek(2, 1), {{1, 7, 1, 2, {}, {}}});
     EXPECT_TRUE(saved().contains(QStringLiteral("2|1|7|1|2")));
 }
 
@@ -126,12 +194,12 @@ TEST_F(TimetableFixture, TwoWorkstationsSavingClashingClassesKeepTheFirst)
     const QString theirs = shelltest::raceAnotherWorkstation(
         tdb,
         [](QSqlDatabase& db) {
-            execQuery(db, QStringLiteral("lock table TimeTableEntry in share row exclusive mode"));
-            execQuery(db, QStringLiteral("insert into TimeTableEntry (Periodid, Dayid, TimeTableId, Staffid, subjectid, "
-                                         "Classid, Sectionid) values (1, 1, 7, 1, 1, 2, 1)"));
+            writeUnderLock(db, "TimeTableEntry",
+                           "insert into TimeTableEntry (Periodid, Dayid, TimeTableId, Staffid, subjectid, "
+                           "Classid, Sectionid) values (1, 1, 7, 1, 1, 2, 1)");
         },
         [] {
-            EXPECT_EQ(refusalOf([] { saveClassWeek(school::sessionContext(), 1, 1, {{1, 7, 1, 2, {}, {}}}); })
+            EXPECT_EQ(refusalOf([] { saveClassWeek(school::sessionContext(), 1, 1, {}, {{1, 7, 1, 2, {}, {}}}); })
                           .left(15),
                       QStringLiteral("Already Alloted"));
         });
@@ -139,11 +207,26 @@ TEST_F(TimetableFixture, TwoWorkstationsSavingClashingClassesKeepTheFirst)
     EXPECT_EQ(saved(), QStringList{"2|1|7|1|1"});
 }
 
+TEST_F(TimetableFixture, ClassWeekSaveKeepsUnchangedEntriesAndRefusesAWeekChangedSinceView)
+{
+    const school::SessionContext s = school::sessionContext();
+    seedWeek(1, 1, {{1, 7, 1, 1, {}, {}}, {1, 5, 2, 2, {}, {}}});
+    const QString ids = QStringLiteral("select Periodid || '|' || Dayid || '|' || TimeTableId || '|' || Staffid "
+                                       "from TimeTableEntry order by Dayid, TimeTableId");
+    ASSERT_EQ(firstColumn(ids), (QStringList{"2|1|5|2", "1|1|7|1"}));
+    const QList<WeekEntry> listed = classWeek(1, 1);
+    saveClassWeek(s, 1, 1, listed, {{1, 7, 1, 1, {}, {}}, {2, 5, 2, 2, {}, {}}}); // Monday's II moves to Tuesday
+    EXPECT_EQ(firstColumn(ids), (QStringList{"1|1|7|1", "4|2|5|2"})); // Monday's I keeps its row
+    // a window that viewed the class before that save
+    EXPECT_EQ(refusalOf([&] { saveClassWeek(s, 1, 1, listed, {{1, 7, 1, 1, {}, {}}}); }), kClassWeekChanged);
+    EXPECT_EQ(saved(), (QStringList{"1|1|7|1|1", "1|2|5|2|2"}));
+}
+
 TEST_F(TimetableFixture, DeleteAndClearTouchOnlyTheirClass)
 {
     const school::SessionContext s = school::sessionContext();
-    saveClassWeek(s, 2, 1, {{1, 7, 1, 1, {}, {}}, {2, 7, 2, 1, {}, {}}});
-    saveClassWeek(s, 1, 1, {{1, 5, 1, 2, {}, {}}, {1, 7, 2, 2, {}, {}}});
+    seedWeek(2, 1, {{1, 7, 1, 1, {}, {}}, {2, 7, 2, 1, {}, {}}});
+    seedWeek(1, 1, {{1, 5, 1, 2, {}, {}}, {1, 7, 2, 2, {}, {}}});
     EXPECT_EQ(classWeek(1, 1).size(), 2);
     EXPECT_EQ(classWeek(1, 1).first().staffName, QStringLiteral("Rao"));
     deleteWeekEntry(s, 1, 1, 1, 7);
@@ -198,7 +281,7 @@ void chooseVI(frmTimetableEntry& w, const char* staff = "Devi")
 
 TEST_F(TimetableFixture, EntryWindowAddsWhereTheStaffIsFreeAndSaves)
 {
-    saveClassWeek(school::sessionContext(), 2, 1, {{1, 7, 2, 1, {}, {}}}); // Devi takes VII on Monday, first period
+    seedWeek(2, 1, {{1, 7, 2, 1, {}, {}}}); // Devi takes VII on Monday, first period
     frmTimetableEntry w;
     ASSERT_EQ(w.msfEntry->rows(), 2 + 10);
     ASSERT_EQ(w.msfEntry->cols(), 2 + 2);
@@ -226,9 +309,8 @@ TEST_F(TimetableFixture, EntryWindowAddsWhereTheStaffIsFreeAndSaves)
 
 TEST_F(TimetableFixture, EntryWindowMovesOnlyWhereBothStaffAreFree)
 {
-    const school::SessionContext s = school::sessionContext();
-    saveClassWeek(s, 1, 1, {{1, 7, 1, 1, QStringLiteral("Rao"), {}}, {1, 5, 2, 2, QStringLiteral("Devi"), {}}});
-    saveClassWeek(s, 2, 1, {{2, 7, 2, 1, {}, {}}}); // Devi busy on Tuesday's first period in VII
+    seedWeek(1, 1, {{1, 7, 1, 1, QStringLiteral("Rao"), {}}, {1, 5, 2, 2, QStringLiteral("Devi"), {}}});
+    seedWeek(2, 1, {{2, 7, 2, 1, {}, {}}}); // Devi busy on Tuesday's first period in VII
     struct Case {
         const char* what;
         int fromRow, fromCol, toRow, toCol;
@@ -256,19 +338,71 @@ TEST_F(TimetableFixture, EntryWindowMovesOnlyWhereBothStaffAreFree)
     }
 }
 
-TEST_F(TimetableFixture, EntryWindowDeleteLeavesOtherClassesAndHoldsTheEntry)
+TEST_F(TimetableFixture, EntryWindowDeleteAndClearAskFirstAndNeedTheDeleteRight)
 {
-    const school::SessionContext s = school::sessionContext();
-    saveClassWeek(s, 1, 1, {{1, 7, 1, 1, {}, {}}});
-    saveClassWeek(s, 2, 1, {{1, 5, 1, 1, {}, {}}});
+    const QStringList all{"1|1|7|1|1", "1|2|7|1|1", "2|1|5|1|1"};
+    const QString question = QStringLiteral("Do You Want to Delete?");
+    const QString denied = QStringLiteral("Access Denied");
+    struct Case {
+        const char* what;
+        bool clear; // Clear Last Data, else Delete on Monday's first period
+        bool right;
+        QMessageBox::StandardButton answer;
+        QString shown;
+        QStringList left;
+    } cases[] = {
+        {"Delete without the right", false, false, QMessageBox::Yes, denied, all},
+        {"Delete answered No", false, true, QMessageBox::No, question, all},
+        {"Delete answered Yes: other classes keep theirs", false, true, QMessageBox::Yes, question,
+         {"1|2|7|1|1", "2|1|5|1|1"}},
+        {"Clear without the right", true, false, QMessageBox::Yes, denied, all},
+        {"Clear answered No", true, true, QMessageBox::No, question, all},
+        {"Clear answered Yes", true, true, QMessageBox::Yes, question, {"2|1|5|1|1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run("delete from TimeTableEntry");
+        seedWeek(1, 1, {{1, 7, 1, 1, {}, {}}, {2, 7, 1, 1, {}, {}}});
+        seedWeek(2, 1, {{1, 5, 1, 1, {}, {}}});
+        gCanDelete = c.right;
+        frmTimetableEntry w;
+        chooseVI(w);
+        w.cmdTimeView_Click();
+        MessageService::instance().reset();
+        MessageService::instance().setScripted(true);
+        MessageService::instance().queueAnswer(c.answer);
+        if (c.clear) {
+            w.cmdClearLastData->click();
+        } else {
+            w.msfEntry->setCurrentCell(2, 2);
+            QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+            QApplication::sendEvent(w.msfEntry->view(), &del);
+        }
+        EXPECT_EQ(MessageService::instance().shown(), QStringList{c.shown});
+        EXPECT_EQ(saved(), c.left);
+        const bool removed = c.left != all;
+        EXPECT_EQ(w.msfEntry->textMatrix(4, 2), c.clear && removed ? QString() : QStringLiteral("Rao"));
+        EXPECT_EQ(w.holding(), removed && !c.clear); // a deleted entry is held: the next double click places it
+    }
+}
+
+TEST_F(TimetableFixture, TwoWorkstationsSavingOneClassKeepTheFirst)
+{
     frmTimetableEntry w;
     chooseVI(w);
     w.cmdTimeView_Click();
-    w.deleteCell(2, 2);
-    EXPECT_EQ(saved(), QStringList{"2|1|5|1|1"});
-    EXPECT_TRUE(w.holding());
-    w.pickOrPlace(4, 2); // pasted on Tuesday
-    EXPECT_EQ(w.msfEntry->textMatrix(4, 2), QStringLiteral("Rao"));
+    w.cmdAdd_Click();
+    const QString theirs = shelltest::raceAnotherWorkstation(
+        tdb,
+        [](QSqlDatabase& db) {
+            writeUnderLock(db, "TimeTableEntry",
+                           "insert into TimeTableEntry (Periodid, Dayid, TimeTableId, Staffid, subjectid, "
+                           "Classid, Sectionid) values (1, 5, 7, 1, 2, 1, 1)");
+        },
+        [&] { EXPECT_FALSE(w.cmdTimeSave_Click()); });
+    EXPECT_TRUE(theirs.isEmpty()) << theirs.toStdString();
+    EXPECT_EQ(MessageService::instance().lastShown(), kClassWeekChanged);
+    EXPECT_EQ(saved(), QStringList{"1|5|7|1|2"});
 }
 
 } // namespace

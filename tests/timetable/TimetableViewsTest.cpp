@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         TimetableFixture::SetUp();
-        saveClassWeek(school::sessionContext(), 1, 1, {{1, 7, 1, 1, {}, {}}, {2, 7, 1, 1, {}, {}}});
+        seedWeek(1, 1, {{1, 7, 1, 1, {}, {}}, {2, 7, 1, 1, {}, {}}});
         // Devi takes Rao's Monday first period on 3 June
         callProcedure(QStringLiteral("SP_InsertDateTimeTableEntry"),
                       {{QStringLiteral("Dayid"), 1}, {QStringLiteral("TimeTableid"), 7},

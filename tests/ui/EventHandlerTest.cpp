@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -99,6 +100,21 @@ TEST(EventHandlerTest, EnterMovesInTabOrderSkippingHiddenAndDisabled)
     win.handler->keepEnterKey(win.city);
     test::pressKey(Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(QApplication::focusWidget(), win.city);
+}
+
+// Tab leaves a multi-line box, as it leaves a line box; Enter there stays a new line.
+TEST(EventHandlerTest, TabLeavesAMultiLineBox)
+{
+    EntryWindow win;
+    EntryWindow::focus(win.remarks);
+    test::typeText(QStringLiteral("ab"));
+    test::pressKey(Qt::Key_Return, QStringLiteral("\r"));
+    test::typeText(QStringLiteral("c"));
+    QTest::keyClick(win.remarks, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), win.city);
+    QTest::keyClick(win.city, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), win.remarks);
+    EXPECT_EQ(win.remarks->toPlainText(), QStringLiteral("ab\nc"));
 }
 
 TEST(EventHandlerTest, ApostropheIsRefusedInTextAndComboBoxes)

@@ -4,6 +4,9 @@
 #include "core/Money.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
 #include <QTableView>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -74,6 +77,33 @@ TEST(GridTest, SizesInTwipsHideAtZeroAndShowThroughTheView)
     EXPECT_FALSE(g.view()->isColumnHidden(2));
     EXPECT_EQ(g.view()->rowHeight(4), g.twipsToPixelsY(720));
     EXPECT_TRUE(g.view()->isRowHidden(2));
+}
+
+// Tab and Shift+Tab leave a grid from any cell, as they leave a box; the arrows move in it.
+TEST(GridTest, TabLeavesTheGridFromAnyCell)
+{
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* g = new Grid(&window);
+    auto* after = new QLineEdit(&window);
+    auto* layout = new QVBoxLayout(&window);
+    for (QWidget* w : {static_cast<QWidget*>(before), static_cast<QWidget*>(g), static_cast<QWidget*>(after)})
+        layout->addWidget(w);
+    g->setRows(4);
+    g->setCols(3);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    g->setCurrentCell(1, 1);
+    g->view()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(g->view(), Qt::Key_Right);
+    EXPECT_EQ(g->col(), 2);
+    QTest::keyClick(g->view(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    g->view()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(g->view(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), before);
+    EXPECT_EQ(g->row(), 1);
 }
 
 TEST(GridTest, CellsOutsideTheGridAreRefused)

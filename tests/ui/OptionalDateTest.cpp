@@ -156,3 +156,42 @@ TEST(DateTyping, TypedDateFillsTheBoxFromAnyCursorPlace)
         }
     }
 }
+
+// Tab and Shift+Tab leave a date box from whichever part the cursor is in, the empty optional
+// box too; the parts are reached by the arrow keys.
+TEST(DateTyping, TabLeavesTheBoxWhereverTheCursorIs)
+{
+    QWidget window;
+    QLineEdit* before = new QLineEdit(&window);
+    QDateEdit* box = makeDate(&window, "dtpEntryDate");
+    OptionalDateEdit* optional = makeOptionalDate(&window, "dtpDOB");
+    QLineEdit* after = new QLineEdit(&window);
+    auto* layout = new QVBoxLayout(&window);
+    for (QWidget* w : {static_cast<QWidget*>(before), static_cast<QWidget*>(box), static_cast<QWidget*>(optional),
+                       static_cast<QWidget*>(after)})
+        layout->addWidget(w);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    box->setDate(QDate(2024, 3, 5));
+    for (const QDateTimeEdit::Section part : {QDateTimeEdit::DaySection, QDateTimeEdit::MonthSection,
+                                              QDateTimeEdit::YearSection}) {
+        SCOPED_TRACE(static_cast<int>(part));
+        box->setFocus(Qt::TabFocusReason);
+        box->setCurrentSection(part);
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), optional);
+        box->setFocus(Qt::TabFocusReason);
+        box->setCurrentSection(part);
+        QTest::keyClick(box, Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), before);
+    }
+    ASSERT_TRUE(optional->isEmpty());
+    optional->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(optional, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    optional->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(optional, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    EXPECT_EQ(box->date(), QDate(2024, 3, 5));
+}

@@ -96,6 +96,8 @@ create index if not exists ix_accountmaster_acctid on AccountMaster (Acctid);
 create index if not exists ix_bookissuedet_issueno_bookid_bookno on BookIssueDet (IssueNo, BookId, BookNo);
 create index if not exists ix_bookreceipt_bookissueno_bookid_bookno on BookReceipt (BookIssueNo, BookId, BookNo);
 create index if not exists ix_bookissue_idno on BookIssue (IDNo);
+create index if not exists ix_bookstock_bookid_bookno_out on BookStock (BookID, BookNo) where Status = 'O';
+create index if not exists ix_bookissuedet_bookid_bookno_issueno on BookIssueDet (BookId, BookNo, IssueNo);
 
 -- examinations
 create index if not exists ix_exammarkentry_examsubid_studentno on ExamMarkEntry (ExamSubid, StudentNo);
