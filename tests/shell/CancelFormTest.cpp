@@ -345,7 +345,7 @@ TEST_F(CancelFormTest, NoAnswerNoRowOrNoListWritesNothing)
     putReceipts();
     frmCancelForm w;
     // a kind chosen but no list built
-    w.cboModule->setCurrentIndex((entry("Student Fees Collection")));
+    w.cboModule->setCurrentIndex(entry("Student Fees Collection"));
     EXPECT_FALSE(w.cmdCancel_Click());
     EXPECT_TRUE(shown().isEmpty());
 
@@ -370,7 +370,7 @@ TEST_F(CancelFormTest, CertificateCancelGoesByTheListOnShowEvenWhenTheComboMoved
     view(w, entry("TC Entry"), kDay);
     EXPECT_EQ(w.msfView->textMatrix(0, 4), QStringLiteral("TCFee"));
     ASSERT_TRUE(selectReference(w, QStringLiteral("T1")));
-    w.cboModule->setCurrentIndex((entry("Student Fees Collection")));
+    w.cboModule->setCurrentIndex(entry("Student Fees Collection"));
     MessageService::instance().queueAnswer(QMessageBox::Yes);
     EXPECT_TRUE(w.cmdCancel_Click());
     EXPECT_EQ(queryValue(gConn(), QStringLiteral("select Active from StudentEduDet where StudentNo = 501 and Studyyearid = ?"),
