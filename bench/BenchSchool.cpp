@@ -300,6 +300,23 @@ void addLayer(const QString& name, int version, const std::function<void()>& fil
     setInfo(gConn(), key, QString::number(version));
 }
 
+bool openSchoolWithLayer(const QString& name, int version, const std::function<void()>& fill, const QString& analyzed)
+{
+    if (!openSchool(School::History))
+        return false;
+    MessageService::instance().clearShown();
+    try {
+        addLayer(name, version, [&] {
+            fill();
+            execQuery(gConn(), QStringLiteral("analyze ") + analyzed);
+        });
+    } catch (const DbError& e) {
+        fail(e.message());
+        return false;
+    }
+    return true;
+}
+
 receipts::CollectionContext workingYearContext()
 {
     receipts::CollectionContext c;

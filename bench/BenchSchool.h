@@ -55,6 +55,11 @@ QString schoolPrefix(School school);
 // connection and its name and version are recorded there.
 void addLayer(const QString& name, int version, const std::function<void()>& fill);
 
+// The start of a program on the school with history and a layer of its own: the school opened,
+// what its making said cleared, then the layer added (fill, then analyze of the tables named).
+// Returns false after printing why when the school or the layer could not be made.
+bool openSchoolWithLayer(const QString& name, int version, const std::function<void()>& fill, const QString& analyzed);
+
 // The collection context of the working year for user 1.
 receipts::CollectionContext workingYearContext();
 

@@ -168,15 +168,10 @@ QString afternoonCodes(qint64 student)
 int main(int argc, char** argv)
 {
     BenchApplication app(argc, argv);
-    if (!openSchool(School::History))
+    if (!openSchoolWithLayer(QStringLiteral("attendance"), 1, addAttendanceLayer,
+                             QStringLiteral("Absent, DateMaster, AttendanceSplit")))
         return 1;
-    MessageService::instance().clearShown();
-    MessageService::instance().setScripted(true);
     try {
-        addLayer(QStringLiteral("attendance"), 1, [] {
-            addAttendanceLayer();
-            execQuery(gConn(), QStringLiteral("analyze Absent, DateMaster, AttendanceSplit"));
-        });
         gStudyYearId = QString::number(kWorkingYear);
         gUserId = QStringLiteral("1");
         const school::SessionContext session = school::sessionContext();

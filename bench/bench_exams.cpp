@@ -127,15 +127,10 @@ const char* const kMarkSaveFloor =
 int main(int argc, char** argv)
 {
     BenchApplication app(argc, argv);
-    if (!openSchool(School::History))
+    if (!openSchoolWithLayer(QStringLiteral("exam marks"), 1, addExamLayer,
+                             QStringLiteral("ExamMarkEntry, ExamSubjectDet, subjectMaster")))
         return 1;
-    MessageService::instance().clearShown();
-    MessageService::instance().setScripted(true);
     try {
-        addLayer(QStringLiteral("exam marks"), 1, [] {
-            addExamLayer();
-            execQuery(gConn(), QStringLiteral("analyze ExamMarkEntry, ExamSubjectDet, subjectMaster"));
-        });
         gStudyYearId = QString::number(kWorkingYear);
         gUserId = QStringLiteral("1");
         gShowClass = gShowSection = true;

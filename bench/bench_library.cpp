@@ -323,15 +323,10 @@ void compareLeft(const char* what, const QString& product, const QString& byHand
 int main(int argc, char** argv)
 {
     BenchApplication app(argc, argv);
-    if (!openSchool(School::History))
+    if (!openSchoolWithLayer(QStringLiteral("library loans"), 1, addLibraryLayer,
+                             QStringLiteral("BookMaster, BookStock, BookIssue, BookIssueDet, BookReceipt")))
         return 1;
-    MessageService::instance().clearShown();
-    MessageService::instance().setScripted(true);
     try {
-        addLayer(QStringLiteral("library loans"), 1, [] {
-            addLibraryLayer();
-            execQuery(gConn(), QStringLiteral("analyze BookMaster, BookStock, BookIssue, BookIssueDet, BookReceipt"));
-        });
         gStudyYearId = QString::number(kWorkingYear);
         gYearFromDate = kYearFrom;
         gYearToDate = kYearTo;

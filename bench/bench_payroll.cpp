@@ -231,17 +231,12 @@ QString monthWritten()
 int main(int argc, char** argv)
 {
     BenchApplication app(argc, argv);
-    if (!openSchool(School::History))
+    if (!openSchoolWithLayer(QStringLiteral("payroll"), 1, addPayrollLayer,
+                             QStringLiteral("StaffDetail, SalaryMaster, MonthDetail, MonthSalaryAttributes, "
+                                           "StaffSalaryDetail, SalaryAttributes, MonthStaffSalary, StaffLoanIssue, "
+                                           "StaffLoanRecp")))
         return 1;
-    MessageService::instance().clearShown();
-    MessageService::instance().setScripted(true);
     try {
-        addLayer(QStringLiteral("payroll"), 1, [] {
-            addPayrollLayer();
-            execQuery(gConn(), QStringLiteral("analyze StaffDetail, SalaryMaster, MonthDetail, MonthSalaryAttributes, "
-                                              "StaffSalaryDetail, SalaryAttributes, MonthStaffSalary, StaffLoanIssue, "
-                                              "StaffLoanRecp"));
-        });
         gUserId = QStringLiteral("1");
         const school::SessionContext session = school::sessionContext();
         clearMonth();

@@ -379,15 +379,10 @@ int main(int argc, char** argv)
         return raceWorker(QByteArray(argv[2]).toInt());
     if (argc == 5 && qstrcmp(argv[1], "--together") == 0)
         return togetherWorker(QString::fromLatin1(argv[2]), QByteArray(argv[3]).toInt(), QByteArray(argv[4]).toInt());
-    if (!openSchool(School::History))
+    if (!openSchoolWithLayer(QStringLiteral("stock"), 1, addStockLayer,
+                             QStringLiteral("ItemMaster, Stock")))
         return 1;
-    MessageService::instance().clearShown();
-    MessageService::instance().setScripted(true);
     try {
-        addLayer(QStringLiteral("stock"), 1, [] {
-            addStockLayer();
-            execQuery(gConn(), QStringLiteral("analyze ItemMaster, Stock"));
-        });
         gStudyYearId = QString::number(kWorkingYear);
         gUserId = QStringLiteral("1");
         const school::SessionContext session = school::sessionContext();

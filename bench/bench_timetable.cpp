@@ -310,16 +310,11 @@ void saveByHand(int classId, int sectionId, const QList<WeekEntry>& listed, cons
 int main(int argc, char** argv)
 {
     BenchApplication app(argc, argv);
-    if (!openSchool(School::History))
+    if (!openSchoolWithLayer(QStringLiteral("timetable"), 1, addTimetableLayer,
+                             QStringLiteral("TimeTableMaster, ClassMaster, SectionMaster, SubjectDetail, "
+                                           "StaffDetail, TimeTableEntry, DateTimeTableEntry")))
         return 1;
-    MessageService::instance().clearShown();
-    MessageService::instance().setScripted(true);
     try {
-        addLayer(QStringLiteral("timetable"), 1, [] {
-            addTimetableLayer();
-            execQuery(gConn(), QStringLiteral("analyze TimeTableMaster, ClassMaster, SectionMaster, SubjectDetail, "
-                                              "StaffDetail, TimeTableEntry, DateTimeTableEntry"));
-        });
         gStudyYearId = QString::number(kWorkingYear);
         gUserId = QStringLiteral("1");
         std::printf("%d class-sections, %d teachers; %s weekly entries, %s substitutions\n", classSections(),

@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/QueryRows.h"
+#include "db/RowFragments.h"
 #include "db/Sql.h"
 
 #include <QHash>
@@ -101,7 +102,7 @@ PresenceTable buildPresence(const school::SessionContext& session, const QDate& 
                                  "where s.Studyyearid = ?");
     QVariantList values{session.studyYearId};
     if (kind == PresenceKind::Detail)
-        sql += QStringLiteral(" and coalesce(s.Active, '') <> 'N'");
+        sql += QStringLiteral(" and ") + activeRow("s");
     sql += levelFilterSql(QStringLiteral("s"), levels, values);
     sql += QStringLiteral(" order by s.StudentName, s.StudentNo");
     QHash<qint64, int> rowOf;

@@ -3,6 +3,7 @@
 #include "db/AccessSettings.h"
 #include "db/Connection.h"
 #include "db/QueryRows.h"
+#include "db/RowFragments.h"
 #include "db/SmsQueue.h"
 #include "db/Sql.h"
 
@@ -125,7 +126,8 @@ AttendanceDay loadAttendanceDay(const school::SessionContext& session, const QDa
         sql += QStringLiteral(", a.%1 as %2").arg(periodColumn(day.periods[i].name), periodAlias(i));
     sql += QStringLiteral(" from StudentEduDet as s join StudentDetail as sd on sd.StudentNo = s.StudentNo "
                           "left join Absent as a on a.StudentNo = s.StudentNo and a.DayMasterid = ? "
-                          "where s.Studyyearid = ? and coalesce(s.Active, '') <> 'N'");
+                          "where s.Studyyearid = ? and ")
+           + activeRow("s");
     QVariantList values{day.dayId, session.studyYearId};
     sql += levelFilterSql(QStringLiteral("s"), levels, values);
     sql += QStringLiteral(" order by s.Yearid, s.SemesterID, s.DepartmentID, s.ClassID, s.SectionID, sd.%1, s.StudentNo")

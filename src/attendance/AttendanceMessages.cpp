@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/Levels.h"
 #include "db/QueryRows.h"
+#include "db/RowFragments.h"
 #include "db/SmsQueue.h"
 #include "db/Sql.h"
 
@@ -19,11 +20,11 @@ QList<AbsenceListRow> absenceList(const school::SessionContext& session, const Q
                                  "sd.ContactNo1%3 from Absent as a "
                                  "join StudentEduDet as e on e.StudentNo = a.StudentNo and e.Studyyearid = a.StudyYearid "
                                  "join StudentDetail as sd on sd.StudentNo = e.StudentNo "
-                                 "and coalesce(e.Active, '') <> 'N' and e.Studyyearid = ? "
+                                 "and %4 and e.Studyyearid = ? "
                                  "join DateMaster as d on d.DateMasterid = a.DayMasterid "
                                  "where d.DayDate between ? and ?")
                       .arg(levelNameByIdSql(QStringLiteral("e.ClassID")), levelNameByIdSql(QStringLiteral("e.SectionID")),
-                           codes);
+                           codes, activeRow("e"));
     QVariantList values{session.studyYearId, from.startOfDay(), to.startOfDay()};
     sql += levelFilterSql(QStringLiteral("e"), levels, values);
     sql += QStringLiteral(" order by d.DayDate, e.ClassID, e.SectionID, e.StudentName, e.StudentNo");

@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -70,7 +71,7 @@ frmAttendanceEntry::frmAttendanceEntry(QWidget* parent)
     dayRow->addWidget(cmdView);
     dayRow->addStretch(1);
     auto* grids = new QHBoxLayout;
-    grids->addWidget(msfEntry, 3);
+    grids->addWidget(msfEntry, 2);
     grids->addWidget(msfView, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(levelHolder);
@@ -96,7 +97,7 @@ frmAttendanceEntry::frmAttendanceEntry(QWidget* parent)
     QWidget* first = m_levels->firstCombo();
     handler->ClassInit(this, first ? first : static_cast<QWidget*>(dtpAttDate));
     m_classWise = GetAccessSetting(QStringLiteral("AttendSMSCLASSWISE"), QStringLiteral("N")) == QLatin1String("Y");
-    resize(1200, 640);
+    resize(1340, 640);
 }
 
 void frmAttendanceEntry::ClearForm()
@@ -139,19 +140,30 @@ void frmAttendanceEntry::fillGrid(Grid* grid, bool colours)
             for (int i = 0; i < row.codes.size(); ++i)
                 grid->setCellBackColor(r + 1, EntryFirstPeriod + i, codeColour(row.codes[i]));
     }
-    // the sort and name columns as wide as their longest text; the number hidden before the fit
-    // when the sort column is the name, so the fit shares its room among the shown columns
-    const QFontMetrics metrics(grid->view()->font());
-    const int twipsPerPixel = qMax(1, 1440 / qMax(1, grid->twipsToPixelsX(1440)));
-    for (const int c : {int(EntryOrder), int(EntryName)}) {
-        int px = metrics.horizontalAdvance(captions[c]);
-        for (const AttendanceRow& row : day.rows)
-            px = qMax(px, metrics.horizontalAdvance(c == EntryOrder ? row.orderValue : row.name));
-        grid->setColWidth(c, (px + 16) * twipsPerPixel);
-    }
-    if (day.orderColumn.compare(QLatin1String("StudentName"), Qt::CaseInsensitive) == 0)
+    // the sort and name columns as wide as their longest text; when the sort column is the name
+    // the number and the sort column are hidden before the fit (the name is shown once), so the
+    // fit shares its room among the shown columns
+    for (const int c : {int(EntryOrder), int(EntryName)})
+        FitGridColumnToText(grid, c);
+    if (day.orderColumn.compare(QLatin1String("StudentName"), Qt::CaseInsensitive) == 0) {
         grid->setColWidth(EntryStudentNo, 0);
-    FitGridColumns(grid, grid == msfEntry ? 11000 : 5000);
+        grid->setColWidth(EntryOrder, 0);
+    }
+    const int target = grid == msfEntry ? 11000 : 5000;
+    if (grid == msfView) {
+        // the printed list's number and code columns as narrow as their texts; it asks the layout
+        // for the room its columns then take, so the entry grid beside it never squeezes the names
+        FitGridColumnToText(grid, EntrySNo);
+        for (int c = EntryFirstPeriod; c < cols; ++c)
+            FitGridColumnToText(grid, c);
+        int twips = 0;
+        for (int c = 0; c < grid->cols(); ++c)
+            twips += grid->colWidth(c);
+        const QTableView* view = grid->view();
+        grid->setMinimumWidth(qMax(340, grid->twipsToPixelsX(qMax(twips, target)) + 2 * view->frameWidth() +
+                                            view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4));
+    }
+    FitGridColumns(grid, target);
 }
 
 void frmAttendanceEntry::cmdView_Click()

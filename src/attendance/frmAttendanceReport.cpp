@@ -6,6 +6,7 @@
 #include "db/AccessSettings.h"
 #include "db/Connection.h"
 #include "db/Levels.h"
+#include "db/RowFragments.h"
 #include "output/LevelFilterBar.h"
 #include "school/SessionContext.h"
 #include "ui/Controls.h"
@@ -129,13 +130,13 @@ BoundSql frmAttendanceReport::innerQuery(const QString& levelSql, const QVariant
                        "%1 as year, %2 as semester, %3 as department, %4 as classname, %5 as sectionname%6, "
                        "0%7 as absences, cast(? as numeric) as periods "
                        "from Absent as a join StudentEduDet as e on e.StudentNo = a.StudentNo "
-                       "and coalesce(e.Active, '') <> 'N' and e.Studyyearid = ? "
+                       "and %9 and e.Studyyearid = ? "
                        "join StudentDetail as sd on sd.StudentNo = e.StudentNo "
                        "join DateMaster as d on d.DateMasterid = a.DayMasterid "
                        "where d.DayDate between ? and ? %8")
             .arg(levelNameByIdSql(QStringLiteral("e.Yearid")), levelNameByIdSql(QStringLiteral("e.SemesterID")),
                  levelNameByIdSql(QStringLiteral("e.DepartmentID")), levelNameByIdSql(QStringLiteral("e.ClassID")),
-                 levelNameByIdSql(QStringLiteral("e.SectionID")), codes, absences, levelSql);
+                 levelNameByIdSql(QStringLiteral("e.SectionID")), codes, absences, levelSql, activeRow("e"));
     QVariantList v{share, school::workingYear(), dtpFromDate->date().startOfDay(), dtpToDate->date().startOfDay()};
     return {sql, v + levelValues};
 }
@@ -272,6 +273,8 @@ bool frmAttendanceReport::showPresence(const PresenceTable& t, PresenceKind kind
         msfView->setRowKey(r + 2, row.studentNo);
         msfView->setRowHeight(r + 2, 400);
     }
+    for (int c = 0; c < first; ++c)
+        FitGridColumnToText(msfView, c); // names and captions whole
     colourCodes(first, first + days - 1, 2);
     return true;
 }

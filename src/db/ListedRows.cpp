@@ -2,6 +2,9 @@
 
 #include "db/Sql.h"
 
+#include <QSet>
+#include <algorithm>
+
 namespace vx {
 
 RowWrites listedRowWrites(const ListedRows& listed, const QHash<qint64, QString>& stored,
@@ -23,6 +26,18 @@ RowWrites listedRowWrites(const ListedRows& listed, const QHash<qint64, QString>
         } else if (*want != *had) {
             writes.updates << key;
         }
+    }
+    if (listed.wholeScope) {
+        const QSet<qint64> keys(listed.keys.cbegin(), listed.keys.cend());
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            if (!keys.contains(it.key()))
+                throw DbError(changedMessage);
+        QList<qint64> added;
+        for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
+            if (!keys.contains(it.key()))
+                added << it.key();
+        std::sort(added.begin(), added.end());
+        writes.inserts << added;
     }
     return writes;
 }

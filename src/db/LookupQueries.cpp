@@ -12,14 +12,14 @@ void LoadGroupLevelFlags()
 {
     bool* show[] = {&gShowYear, &gShowSemester, &gShowDepartment, &gShowClass, &gShowSection};
     bool* sub[] = {&gSubYear, &gSubSemester, &gSubDepartment, &gSubClass, &gSubSection};
-    QSqlQuery rs = runQuery(QStringLiteral("Select StGroupId from StGroup where ") + activeRow() + QStringLiteral(""));
+    QSqlQuery rs = runQuery(QStringLiteral("Select StGroupId from StGroup where ") + activeRow());
     while (nextRow(rs)) {
         const int id = rs.value(0).toInt();
         if (id >= 1 && id <= 5)
             *show[id - 1] = true;
     }
     rs = runQuery(QStringLiteral(
-        "Select StGroupId from StGroup where coalesce(SubActive,'') <> 'N' and ") + activeRow() + QStringLiteral(""));
+        "Select StGroupId from StGroup where coalesce(SubActive,'') <> 'N' and ") + activeRow());
     while (nextRow(rs)) {
         const int id = rs.value(0).toInt();
         if (id >= 1 && id <= 5)

@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/Levels.h"
+#include "db/RowFragments.h"
 #include "db/Sql.h"
 #include "school/SessionContext.h"
 #include "ui/Controls.h"
@@ -159,9 +160,10 @@ void MarkSelectorPanel::fillStudents(int studyYearId)
 {
     fillTickList(lstStudentName,
                  QStringLiteral("select sd.StudentName, s.StudentNo from StudentEduDet as s "
-                                "join StudentDetail as sd on s.StudentNo = sd.StudentNo and coalesce(s.Active, '') <> 'N' "
+                                "join StudentDetail as sd on s.StudentNo = sd.StudentNo and %1 "
                                 "where s.Studyyearid = ? and (? = 0 or s.ClassID = ?) and (? = 0 or s.SectionID = ?) "
-                                "order by sd.StudentName, s.StudentNo"),
+                                "order by sd.StudentName, s.StudentNo")
+                     .arg(activeRow("s")),
                  {studyYearId, levelBoxId(cboClass, LevelClass), levelBoxId(cboClass, LevelClass),
                   levelBoxId(cboSection, LevelSection), levelBoxId(cboSection, LevelSection)},
                  0, 1);

@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
+#include "db/RowFragments.h"
 #include "db/Sql.h"
 #include "exams/ExamValues.h"
 
@@ -131,9 +132,10 @@ MarkList listMarks(QSqlDatabase db, int studyYearId, const MarkListChoice& choic
                        "from StudentEduDet as sed join StudentDetail as sd on sed.StudentNo = sd.StudentNo "
                        "cross join lateral (select count(*)::int as n, min(e.Mark) as mark, min(e.absent::text) as absent "
                        "from ExamMarkEntry as e where e.ExamSubid = ? and e.StudentNo = sd.StudentNo) as m "
-                       "where sed.Studyyearid = ? and coalesce(sd.Active, '') <> 'N' and coalesce(sed.Active, '') <> 'N' "
+                       "where sed.Studyyearid = ? and %1 and %2 "
                        "and (? = 0 or sed.ClassID = ?) and (? = 0 or sed.SectionID = ?) "
-                       "order by sd.StudentName, sd.StudentNo"),
+                       "order by sd.StudentName, sd.StudentNo")
+            .arg(activeRow("sd"), activeRow("sed")),
         {list.paper ? list.paper->examSubId : -1, studyYearId, choice.classId, choice.classId, choice.sectionId,
          choice.sectionId});
     while (nextRow(q)) {

@@ -1,5 +1,6 @@
 #include "exams/MarkSelection.h"
 
+#include "db/RowFragments.h"
 #include "db/Sql.h"
 #include "db/SqlValues.h"
 
@@ -27,9 +28,10 @@ BoundSql markSelection(const QString& columns, const MarkFilter& f, int studyYea
     }
     if (subExams)
         s.sql += QStringLiteral(" join subExamMaster as sem on esd.SubExamId = sem.subExamid");
-    s.sql += QStringLiteral(" join StudentDetail as sd on sd.StudentNo = eme.StudentNo and coalesce(sd.Active, '') <> 'N' "
-                            "join StudentEduDet as sed on sd.StudentNo = sed.StudentNo and coalesce(sed.Active, '') <> 'N' "
-                            "and esd.StudyYearid = sed.Studyyearid");
+    s.sql += QStringLiteral(" join StudentDetail as sd on sd.StudentNo = eme.StudentNo and %1 "
+                            "join StudentEduDet as sed on sd.StudentNo = sed.StudentNo and %2 "
+                            "and esd.StudyYearid = sed.Studyyearid")
+                 .arg(activeRow("sd"), activeRow("sed"));
     if (f.classId != 0) {
         s.sql += QStringLiteral(" and sed.ClassID = ?");
         s.values << f.classId;

@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/QueryRows.h"
 #include "db/Rights.h"
+#include "db/RowFragments.h"
 #include "db/Sql.h"
 #include "exams/ExamValues.h"
 #include "exams/GradeBands.h"
@@ -75,10 +76,10 @@ MarkView buildMarkView(MarkViewKind kind, const MarkFilter& filter, int studyYea
                        "left join lateral (select sd.applicationNo, sd.StudentName, sd.DateofBirth, sd.Sex, sed.AttPer, "
                        "sed.totalAtt, sed.Result, sed.ClassID, sed.SectionID, sd.ContactNo1 "
                        "from StudentDetail as sd join StudentEduDet as sed on sed.StudentNo = sd.StudentNo "
-                       "and sed.Studyyearid = ? and coalesce(sed.Active, '') <> 'N' "
+                       "and sed.Studyyearid = ? and %2 "
                        "where sd.StudentNo = a.StudentNo order by sed.StRefNo limit 1) as st on true "
                        "order by a.Examid, a.StudentNo")
-            .arg(s.sql),
+            .arg(s.sql, activeRow("sed")),
         values, RowFetch::AllAtOnce);
     // the names of subjects, sub-exams and placement entries, read once
     QHash<int, QString> names[3];

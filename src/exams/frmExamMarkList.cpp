@@ -197,14 +197,10 @@ void frmExamMarkList::showView(MarkView shown, Shown kind)
             lines.append({QString(), i});
         }
         msfView->setRows(static_cast<int>(lines.size()) + 1);
-        // each column as wide as its longest text
-        QList<qsizetype> longest(cols, 3);
         QStringList headings;
         headings.reserve(cols);
-        for (int c = 0; c < cols; ++c) {
+        for (int c = 0; c < cols; ++c)
             headings << (sms ? smsViewHeading(view, c) : markViewHeading(view, c));
-            longest[c] = std::max(longest[c], headings.back().size());
-        }
         msfView->setRowCells(0, headings, {});
         int serial = 0;
         for (int l = 0; l < lines.size(); ++l) {
@@ -212,19 +208,14 @@ void frmExamMarkList::showView(MarkView shown, Shown kind)
             if (lines[l].row < 0) {
                 msfView->setRowCells(r, QStringList(cols, lines[l].heading), {});
                 msfView->setMergeRow(r, true);
-                for (qsizetype& w : longest)
-                    w = std::max(w, lines[l].heading.size());
                 continue;
             }
             const MarkViewRow& row = view.rows[lines[l].row];
             QStringList texts;
             texts.reserve(cols);
             texts << QString::number(++serial);
-            for (int c = 1; c < cols; ++c) {
+            for (int c = 1; c < cols; ++c)
                 texts << (sms ? smsViewText(view, row, c) : markViewText(view, row, c));
-                longest[c] = std::max(longest[c], texts.back().size());
-            }
-            longest[0] = std::max(longest[0], texts.front().size());
             msfView->setRowCells(r, texts, {});
             msfView->setRowKey(r, row.studentNo);
             msfView->setRowValue(r, kExamKey, row.examId);
@@ -233,8 +224,9 @@ void frmExamMarkList::showView(MarkView shown, Shown kind)
             msfView->setColAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
         msfView->setColAlignment(cols - 1, Qt::AlignLeft | Qt::AlignVCenter);
         msfView->setRowHeightMin(350);
+        // each column as wide as its longest text, the heading included
         for (int c = 0; c < cols; ++c)
-            msfView->setColWidth(c, static_cast<int>(longest[c]) * 130);
+            FitGridColumnToText(msfView, c);
         msfView->setColWidth(1, 0);
         if (m_first.set() || m_second.set())
             msfView->setColWidth(2, 0);

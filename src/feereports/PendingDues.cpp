@@ -17,8 +17,8 @@ QString placedStudentsSql(const PendingRequest& r, QVariantList& v, bool arrearP
 {
     QString cond;
     if (arrearPayments)
-        cond = r.relieveList ? QStringLiteral("") + activeRow("sd") + QStringLiteral(" and coalesce(e.Active, '') <> 'Y'")
-                             : QStringLiteral("") + activeRow("sd") + QStringLiteral(" and ") + activeRow("e") + QStringLiteral("");
+        cond = r.relieveList ? activeRow("sd") + QStringLiteral(" and coalesce(e.Active, '') <> 'Y'")
+                             : QStringLiteral("%1 and %2").arg(activeRow("sd"), activeRow("e"));
     else
         cond = placedCondition(r);
     v << r.studyYearId;
@@ -243,9 +243,9 @@ QList<PendingRow> arrearRows(const PendingRequest& r, const FeeNames& names)
 
 QString placedCondition(const PendingRequest& r)
 {
-    return r.relieveList ? QStringLiteral("") + inactiveRow("e") + QStringLiteral(" and exists (select 1 from StudentRelieve as rl "
-                                          "where rl.StudentNo = e.StudentNo and rl.LongLeave = 'Y')")
-                         : QStringLiteral("") + activeRow("sd") + QStringLiteral(" and ") + activeRow("e") + QStringLiteral("");
+    return r.relieveList ? inactiveRow("e") + QStringLiteral(" and exists (select 1 from StudentRelieve as rl "
+                                                             "where rl.StudentNo = e.StudentNo and rl.LongLeave = 'Y')")
+                         : QStringLiteral("%1 and %2").arg(activeRow("sd"), activeRow("e"));
 }
 
 QList<PendingRow> pendingSchoolFees(const PendingRequest& r)

@@ -14,7 +14,7 @@ namespace {
 
 QString activeCondition(const PendingRequest& r)
 {
-    return r.relieveList ? QStringLiteral("coalesce(e.Active, '') <> 'Y'") : QStringLiteral("") + activeRow("e") + QStringLiteral("");
+    return r.relieveList ? QStringLiteral("coalesce(e.Active, '') <> 'Y'") : activeRow("e");
 }
 
 // The class and section names of placement e, as lc.StGroupDetName and ls.StGroupDetName.

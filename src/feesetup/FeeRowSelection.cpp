@@ -32,7 +32,7 @@ BoundSql feeRowStatement(const QString& columns, const FeeRowFilter& filter, con
                          " join StudentFeesDetail as f on f.StudentNo = s.StudentNo and f.Studyyearid = s.Studyyearid"
                          " join FeesMaster as fm on fm.FeesID = f.FeesID"
                          " join FeesTermMaster as ft on ft.FeesTermID = f.FeesTermID"
-                         " where s.Studyyearid = ? and ") + activeRow("s") + QStringLiteral("");
+                         " where s.Studyyearid = ? and ") + activeRow("s");
     q.values << filter.studyYearId;
     q.sql += school::GetFeesFilter(QStringLiteral("f"), true);
     if (filter.nobody)
@@ -67,7 +67,7 @@ BoundSql studentPickerStatement(int studyYearId, const std::array<QString, 5>& l
     BoundSql q;
     q.sql = QStringLiteral("select s.StudentNo, s.StudentName from StudentEduDet as s"
                            " join StudentDetail as sd on sd.StudentNo = s.StudentNo"
-                           " where s.Studyyearid = ? and ") + activeRow("s") + QStringLiteral("");
+                           " where s.Studyyearid = ? and ") + activeRow("s");
     q.values << studyYearId;
     if (studentNo) {
         q.sql += QStringLiteral(" and s.StudentNo = ?");

@@ -4,6 +4,7 @@
 #include "db/AccessSettings.h"
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
+#include "db/RowFragments.h"
 #include "db/Sql.h"
 #include "library/TypedAmounts.h"
 #include "school/Posting.h"
@@ -126,8 +127,8 @@ std::optional<Borrower> findBorrower(QSqlDatabase db, BorrowerKind kind, const Q
         const qint64 number = text.toLongLong(&ok);
         if (!ok || text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-')))
             return std::nullopt;
-        q = execQuery(db, QStringLiteral("select StudentNo, StudentName from StudentDetail where StudentNo = ? "
-                                         "and coalesce(Active, '') <> 'N' limit 1"),
+        q = execQuery(db, QStringLiteral("select StudentNo, StudentName from StudentDetail where StudentNo = ? and %1 limit 1")
+                                .arg(activeRow()),
                       {number});
     }
     if (!nextRow(q))

@@ -12,6 +12,7 @@
 #include "ui/EventHandler.h"
 #include "ui/FormUtils.h"
 #include "ui/Grid.h"
+#include "ui/GridUtils.h"
 #include "ui/GridFill.h"
 #include "ui/Messages.h"
 #include "ui/SearchPicker.h"
@@ -46,9 +47,20 @@ void headerOnly(Grid* g, const QStringList& captions, const QList<int>& widths, 
     g->setRowHeightMin(400);
     for (int c = 0; c < captions.size(); ++c) {
         g->setTextMatrix(0, c, captions[c]);
-        g->setColWidth(c, widths[c]);
+        if (widths[c] == 0)
+            g->setColWidth(c, 0);
+        else
+            FitGridColumnToText(g, c, widths[c]); // never narrower than the caption
         g->setColAlignment(c, c == rightCol ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
     }
+}
+
+// The open loans with every caption, name and book whole.
+void fitLoanColumns(Grid* g)
+{
+    for (int c = 0; c < g->cols(); ++c)
+        if (g->colWidth(c) != 0)
+            FitGridColumnToText(g, c, g->colWidth(c));
 }
 
 int nextSerial(const Grid* g)
@@ -197,10 +209,10 @@ void frmBookIssueReceipt::setGrids()
 {
     headerOnly(msfBookIssueDet, {QStringLiteral("S.No"), QStringLiteral("Book No"), QStringLiteral("Book Name"),
                                  QStringLiteral("BookID"), QStringLiteral("Book Cost")},
-               {500, 1500, 3500, 0, 1500}, 4);
+               {500, 1500, 3200, 0, 1500}, 4);
     headerOnly(msfBookRecpDet, {QStringLiteral("S.No"), QStringLiteral("Book No"), QStringLiteral("Book Name"),
                                 QStringLiteral("BookID"), QStringLiteral("IssueNo"), QStringLiteral("Fine")},
-               {500, 1500, 3500, 0, 0, 1500}, 5);
+               {500, 1500, 3200, 0, 0, 1500}, 5);
 }
 
 void frmBookIssueReceipt::ClearForm()
@@ -229,6 +241,7 @@ void frmBookIssueReceipt::ViewGrid()
         const BoundSql all = allOpenLoansSql();
         if (queryValue(gConn(), QStringLiteral("select exists (") + all.sql + QStringLiteral(")"), all.values).toBool())
             FillGridWithSubTotals(msfView, all.sql, all.values, 0, -1, {}, 350, 7000, -1);
+        fitLoanColumns(msfView);
         return;
     }
     const std::optional<Borrower> b = txtID->text().trimmed().isEmpty()
@@ -241,6 +254,7 @@ void frmBookIssueReceipt::ViewGrid()
         return;
     const BoundSql loans = borrowerLoansSql(b->kind, b->number);
     FillGridWithSubTotals(msfView, loans.sql, loans.values, 0, -1, {}, 350, 7000, -1);
+    fitLoanColumns(msfView);
     const int limit = loanLimit(ruleOf(gConn(), b->kind, b->number, school::workingYear()));
     if (held < limit)
         return;

@@ -61,7 +61,7 @@ BoundSql otherFeesReceiptList(const QDate& date)
                            "from (select sf.TranRefNo as tranrefno, sf.Tranno as tranno, sf.StudentNo as studentno, "
                            "  coalesce(sd.StudentName, sf.OtherFeesDet) as studentname, sum(sf.FeesAmount) as amount "
                            " from OtherFeesCollection as sf left join StudentDetail as sd on sd.StudentNo = sf.StudentNo "
-                           " where cast(sf.Trandate as date) = ? and ") + activeRow("sd") + QStringLiteral("")
+                           " where cast(sf.Trandate as date) = ? and ") + activeRow("sd")
                 + school::GetOtherFeesFilter(QStringLiteral("sf"), true)
                 + QStringLiteral(" group by sf.TranRefNo, sf.Tranno, sf.StudentNo, sd.StudentName, sf.OtherFeesDet) as x "
                                  "group by x.tranrefno, x.tranno, x.studentno, x.studentname "

@@ -23,7 +23,7 @@ BoundSql studentSearchSql(const QString& text, const StudentSearchOptions& optio
         sql += QStringLiteral(", sd.FatherName as \"FatherName\"");
     sql += QStringLiteral(" from StudentEduDet as s join StudentDetail as sd on s.StudentNo = sd.StudentNo");
     if (options.currentOnly)
-        sql += QStringLiteral(" and ") + activeRow("s") + QStringLiteral("");
+        sql += QStringLiteral(" and ") + activeRow("s");
     sql += QStringLiteral(" and s.Studyyearid = ? where (s.StudentName ilike ? or cast(s.StudentNo as text) like ?)");
     const QString pattern = escapeLike(text) + QLatin1Char('%');
     out.values << options.studyYearId << pattern << pattern;

@@ -296,7 +296,7 @@ bool frmSMSHomeWork::QryGen()
                    .arg(QLatin1String(column));
         values << level << combo->currentText();
     }
-    sql << QStringLiteral(" and ") + activeRow("e") + QStringLiteral("")
+    sql << QStringLiteral(" and ") + activeRow("e")
         << QStringLiteral(" order by e.ClassID, e.SectionID, s.StudentName");
     const QString listSql = sql.join(QStringLiteral("\r\n"));
 

@@ -145,8 +145,9 @@ PayrollMonth computeMonth(QSqlDatabase db, const PayrollRequest& request)
                            "from StaffDetail s "
                            "left join StaffDepartment d on d.Deptid = s.DeptId "
                            "left join StaffDesignation g on g.Designid = s.DesignID "
-                           "where s.Staffid is not null and coalesce(s.Active, '') <> 'N' order by %1s.Staffid")
-                .arg(request.byDepartment ? QStringLiteral("d.DeptName nulls first, ") : QString(), school::cancelledRow("s")),
+                           "where s.Staffid is not null and %3 order by %1s.Staffid")
+                .arg(request.byDepartment ? QStringLiteral("d.DeptName nulls first, ") : QString(), school::cancelledRow("s"),
+                     activeRow("s")),
             {request.monthId}, RowFetch::AllAtOnce);
         while (nextRow(q)) {
             PayrollStaff s;
@@ -303,9 +304,10 @@ void countAttendanceDays(QSqlDatabase db, qint64 monthId, const QDate& from, con
                                  "left join lateral (select max(case when sa.FN = 'P' then 0.5 when sa.AN = 'P' then 0.5 "
                                  "else 1 end) as absent from StaffAbsent sa "
                                  "where sa.DayMasterid = d.DateMasterid and sa.StaffID = s.Staffid) a on true "
-                                 "where s.Staffid is not null and coalesce(s.Active, '') <> 'N' "
+                                 "where s.Staffid is not null and %1 "
                                  "and d.DayDate >= ? and d.DayDate < ? "
-                                 "group by s.Staffid"),
+                                 "group by s.Staffid")
+                      .arg(activeRow("s")),
                   {monthId, from, to.addDays(1)});
     });
 }

@@ -125,9 +125,9 @@ PayRegister payRegister(QSqlDatabase db, qint64 monthId, const QString& departme
                            "s.AcNo, s.ifscCode from StaffDetail s "
                            "left join StaffDepartment d on d.Deptid = s.DeptId "
                            "left join StaffDesignation g on g.Designid = s.DesignID "
-                           "where coalesce(s.Active, '') <> 'N' and %1 and %2 order by %3s.Staffid")
+                           "where %4 and %1 and %2 order by %3s.Staffid")
                 .arg(school::liveRow("s"), departmentFilter(QStringLiteral("s.DeptId")),
-                     byDepartment ? QStringLiteral("d.DeptName nulls first, ") : QString()),
+                     byDepartment ? QStringLiteral("d.DeptName nulls first, ") : QString(), activeRow("s")),
             {monthId, textOrNull(department), textOrNull(department)});
         while (nextRow(q)) {
             PayRegisterRow row;

@@ -1,6 +1,7 @@
 #include "staff/StaffAttendance.h"
 
 #include "db/QueryRows.h"
+#include "db/RowFragments.h"
 #include "db/Sql.h"
 
 namespace vx::staff {
@@ -44,8 +45,8 @@ QList<StaffDayMarks> loadStaffAttendance(QSqlDatabase db, const school::SessionC
                        "from StaffDetail s left join StaffDepartment d on d.Deptid = s.DeptId "
                        "left join lateral (select FN, AN from StaffAbsent a where a.StaffID = s.Staffid "
                        "and a.DayMasterid = ? and a.StudyYearid = ? limit 1) a on true "
-                       "where s.Staffid is not null and coalesce(s.Active, '') <> 'N' order by %1")
-            .arg(byName ? QStringLiteral("s.StaffName, s.Staffid") : QStringLiteral("s.Staffid")),
+                       "where s.Staffid is not null and %2 order by %1")
+            .arg(byName ? QStringLiteral("s.StaffName, s.Staffid") : QStringLiteral("s.Staffid"), activeRow("s")),
         {day, id.isValid() ? id : QVariant(QMetaType::fromType<int>()), context.studyYearId});
     QList<StaffDayMarks> out;
     while (nextRow(q)) {

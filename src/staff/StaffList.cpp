@@ -19,7 +19,7 @@ BoundSql staffListStatement(bool activeOnly, const QString& namePrefix)
                       .arg(order, school::liveRow("s"));
     QVariantList values;
     if (activeOnly)
-        sql += QStringLiteral(" and coalesce(s.Active, '') <> 'N'");
+        sql += QStringLiteral(" and ") + activeRow("s");
     if (!namePrefix.isEmpty()) {
         sql += QStringLiteral(" and s.StaffName like ?");
         values << escapeLike(namePrefix) + QLatin1Char('%');

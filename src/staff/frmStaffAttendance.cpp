@@ -4,6 +4,7 @@
 #include "staff/StaffLeave.h"
 #include "db/Connection.h"
 #include "db/QueryRows.h"
+#include "db/RowFragments.h"
 #include "db/Sql.h"
 #include "output/PrintEntry.h"
 #include "ui/Controls.h"
@@ -219,7 +220,8 @@ void frmStaffAttendance::ClearForm()
     for (QComboBox* c : {cboStaffName, cboLeaveStaff}) {
         const QSignalBlocker block(c);
         QSqlQuery q = runQuery(QStringLiteral("select StaffName, Staffid from StaffDetail where Staffid is not null "
-                                              "and coalesce(Active, '') <> 'N' order by StaffName, Staffid"));
+                                              "and %1 order by StaffName, Staffid")
+                                   .arg(activeRow()));
         FillComboFromRecordset(c, q, 0, 1);
         c->setCurrentIndex(-1);
     }

@@ -7,6 +7,7 @@
 #include "staff/StaffRegister.h"
 #include "db/Connection.h"
 #include "db/QueryRows.h"
+#include "db/RowFragments.h"
 #include "db/Sql.h"
 #include "output/PrintEntry.h"
 #include "output/frmCRViewer.h"
@@ -265,12 +266,12 @@ void frmStaffDetails::ClearForm()
     m_proposedId = proposedStaffId(gConn());
     txtStaffid->setText(QString::number(m_proposedId));
     txtStaffid->setEnabled(true);
-    QSqlQuery depts = runQuery(QStringLiteral("select DeptName from StaffDepartment where coalesce(Active, '') <> 'N' "
-                                              "order by Deptid"));
+    QSqlQuery depts = runQuery(QStringLiteral("select DeptName from StaffDepartment where %1 order by Deptid")
+                                   .arg(activeRow()));
     FillComboFromRecordset(cboDepartment, depts, 0, -1);
     cboDepartment->setCurrentIndex(-1);
-    QSqlQuery designs = runQuery(QStringLiteral("select DesignName from StaffDesignation where coalesce(Active, '') <> 'N' "
-                                                "order by Designid"));
+    QSqlQuery designs = runQuery(QStringLiteral("select DesignName from StaffDesignation where %1 order by Designid")
+                                     .arg(activeRow()));
     FillComboFromRecordset(cboDesignation, designs, 0, -1);
     cboDesignation->setCurrentIndex(-1);
     msfEdu->clear();

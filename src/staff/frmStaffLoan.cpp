@@ -5,6 +5,7 @@
 #include "staff/StaffLoans.h"
 #include "db/Connection.h"
 #include "db/QueryRows.h"
+#include "db/RowFragments.h"
 #include "db/Sql.h"
 #include "output/PrintEntry.h"
 #include "output/frmCRViewer.h"
@@ -155,10 +156,10 @@ void frmStaffLoan::ClearForm()
         FillComboFromRecordset(combo, q, 0, dataCol);
         combo->setCurrentIndex(-1);
     };
-    fill(cboDepartment, QStringLiteral("select DeptName, Deptid from StaffDepartment where coalesce(Active, '') <> 'N' "
-                                       "order by Deptid"), 1);
-    fill(cboDesignation, QStringLiteral("select DesignName, Designid from StaffDesignation "
-                                        "where coalesce(Active, '') <> 'N' order by Designid"), 1);
+    fill(cboDepartment, QStringLiteral("select DeptName, Deptid from StaffDepartment where %1 order by Deptid")
+                            .arg(activeRow()), 1);
+    fill(cboDesignation, QStringLiteral("select DesignName, Designid from StaffDesignation where %1 order by Designid")
+                             .arg(activeRow()), 1);
     fill(cboLoan, QStringLiteral("select Salaryname, Salaryid from SalaryMaster where Salaryid in (4, 5) order by Salaryid"), 1);
     fill(cboRecpLoan, QStringLiteral("select Salaryname, Salaryid from SalaryMaster where Salaryid in (4, 5) "
                                      "order by Salaryid"), 1);
@@ -173,8 +174,9 @@ void frmStaffLoan::fillStaff()
 {
     const QSignalBlocker block(cboStaff);
     QSqlQuery q = runQuery(QStringLiteral("select StaffName, Staffid from StaffDetail where Staffid is not null "
-                                          "and coalesce(Active, '') <> 'N' and (?::int is null or DeptId = ?::int) "
-                                          "and (?::int is null or DesignID = ?::int) order by StaffName, Staffid"),
+                                          "and %1 and (?::int is null or DeptId = ?::int) "
+                                          "and (?::int is null or DesignID = ?::int) order by StaffName, Staffid")
+                               .arg(activeRow()),
                            {cboDepartment->currentIndex() < 0 ? QVariant(QMetaType::fromType<int>()) : cboDepartment->currentData(),
                             cboDepartment->currentIndex() < 0 ? QVariant(QMetaType::fromType<int>()) : cboDepartment->currentData(),
                             cboDesignation->currentIndex() < 0 ? QVariant(QMetaType::fromType<int>()) : cboDesignation->currentData(),

@@ -5,6 +5,7 @@
 #include "staff/SalarySave.h"
 #include "db/Connection.h"
 #include "db/QueryRows.h"
+#include "db/RowFragments.h"
 #include "db/Sql.h"
 #include "output/PrintEntry.h"
 #include "ui/Controls.h"
@@ -251,7 +252,8 @@ void frmStaffMonthSalary::ClearForm()
         // the active staff without a month
         m_month.staff.clear();
         QSqlQuery q = runQuery(QStringLiteral("select Staffid, StaffName, Designation from StaffDetail "
-                                              "where Staffid is not null and coalesce(Active, '') <> 'N' order by Staffid"));
+                                              "where Staffid is not null and %1 order by Staffid")
+                                   .arg(activeRow()));
         while (nextRow(q)) {
             PayrollStaff s;
             s.staffId = q.value(0).toLongLong();
@@ -279,11 +281,8 @@ void frmStaffMonthSalary::ViewMonthSalaryDetail()
         const char* captions[] = {"SNo", "StaffID", "StaffName", "Designation", "W.Days"};
         if (chkDepartment->isChecked() && monthId() > 0)
             captions[kStaffGroup] = "Department";
-        const int widths[] = {500, 700, 2500, 2500, 700};
-        for (int c = 0; c < kStaffCols; ++c) {
+        for (int c = 0; c < kStaffCols; ++c)
             msfStaffDetail->setTextMatrix(0, c, QString::fromLatin1(captions[c]));
-            msfStaffDetail->setColWidth(c, widths[c]);
-        }
         int r = 1;
         for (const PayrollStaff& s : std::as_const(m_month.staff)) {
             msfStaffDetail->setRowCells(r, {QString::number(r), QString::number(s.staffId), s.name,
@@ -297,6 +296,10 @@ void frmStaffMonthSalary::ViewMonthSalaryDetail()
             ++r;
         }
         msfStaffDetail->setColAlignment(kWDays, Qt::AlignRight | Qt::AlignVCenter);
+        // every caption and name whole, the room left shared among the columns
+        for (int c = 0; c < kStaffCols; ++c)
+            FitGridColumnToText(msfStaffDetail, c);
+        FitGridColumns(msfStaffDetail, 11000);
     }
     {
         GridUpdate update(msfLoanDet);
@@ -314,6 +317,8 @@ void frmStaffMonthSalary::ViewMonthSalaryDetail()
             msfLoanDet->setRowKey(r, l.loanId);
             ++r;
         }
+        for (int c = 0; c < 4; ++c)
+            FitGridColumnToText(msfLoanDet, c);
     }
     {
         GridUpdate update(msfView);
@@ -347,6 +352,8 @@ void frmStaffMonthSalary::ViewMonthSalaryDetail()
             ++r;
         }
         m_cellEditor->setEditableCols(editable);
+        for (int c = 0; c < msfView->cols(); ++c)
+            FitGridColumnToText(msfView, c);
         FitGridColumns(msfView, 14500);
     }
     fillSalaryDetail();

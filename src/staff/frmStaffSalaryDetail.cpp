@@ -5,10 +5,12 @@
 #include "staff/SalarySave.h"
 #include "db/Connection.h"
 #include "db/QueryRows.h"
+#include "db/RowFragments.h"
 #include "db/Sql.h"
 #include "ui/Controls.h"
 #include "ui/EventHandler.h"
 #include "ui/Grid.h"
+#include "ui/GridUtils.h"
 #include "ui/GridCellEditor.h"
 #include "ui/GridFill.h"
 #include "ui/Messages.h"
@@ -84,7 +86,7 @@ frmStaffSalaryDetail::frmStaffSalaryDetail(QWidget* parent)
     auto* handler = new clsEventHandler(this);
     handler->ClassInit(this, msfStaffDetail->view());
     handler->keepEnterKey(txtAdd);
-    resize(1100, 680);
+    resize(1340, 680);
     runShowingErrors([this] { ClearForm(); });
 }
 
@@ -99,10 +101,16 @@ void frmStaffSalaryDetail::ClearForm()
                                    "g.DesignName as \"Designation\", s.Designation as \"Designation \" "
                                    "from StaffDetail s left join StaffDepartment d on d.Deptid = s.DeptId "
                                    "left join StaffDesignation g on g.Designid = s.DesignID "
-                                   "where s.Staffid is not null and coalesce(s.Active, '') <> 'N' order by s.Staffid"),
+                                   "where s.Staffid is not null and %1 order by s.Staffid")
+                        .arg(activeRow("s")),
                     {}, 450, 0, 5000, false);
     if (msfStaffDetail->rows() > 2)
         msfStaffDetail->setRows(msfStaffDetail->rows() - 1);
+    // names, departments and captions whole
+    for (int c = 0; c < msfStaffDetail->cols(); ++c)
+        if (msfStaffDetail->colWidth(c) != 0)
+            FitGridColumnToText(msfStaffDetail, c);
+    FitGridColumns(msfStaffDetail, 11000);
     SalaryDetail();
     msfAttributes->clear();
     msfAttributes->setRows(5);

@@ -211,7 +211,8 @@ std::optional<IssueStudent> findIssueStudent(qint64 studentNo, int studyYearId)
                                           "coalesce((select StGroupDetName from StGroupDet where StGroupDetid = e.ClassID), ''), "
                                           "coalesce((select StGroupDetName from StGroupDet where StGroupDetid = e.SectionID), '') "
                                           "from StudentEduDet e join StudentDetail d on d.StudentNo = e.StudentNo "
-                                          "where e.StudentNo = ? and e.Studyyearid = ? and coalesce(e.Active, '') <> 'N' limit 1"),
+                                          "where e.StudentNo = ? and e.Studyyearid = ? and %1 limit 1")
+                               .arg(activeRow("e")),
                            {studentNo, studyYearId});
     if (!nextRow(q))
         return std::nullopt;

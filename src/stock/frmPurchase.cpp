@@ -46,8 +46,13 @@ void setCaptions(Grid* g, std::initializer_list<const char*> captions, std::init
     for (const char* t : captions)
         g->setTextMatrix(0, c++, QString::fromLatin1(t));
     c = 0;
-    for (int w : widths)
-        g->setColWidth(c++, w);
+    for (int w : widths) {
+        if (w == 0)
+            g->setColWidth(c, 0);
+        else
+            FitGridColumnToText(g, c, w); // never narrower than the caption
+        ++c;
+    }
     if (g->rows() < 2)
         g->setRows(2);
     g->setFixedRows(1);

@@ -5,6 +5,7 @@
 #include "core/TypedNumber.h"
 #include "db/AccessSettings.h"
 #include "db/Connection.h"
+#include "db/RowFragments.h"
 #include "stock/PurchaseService.h"
 #include "stock/StockItems.h"
 #include "ui/Controls.h"
@@ -120,8 +121,8 @@ void frmStockBulkDet::ClearForm()
     fillTickList(lstClass, QStringLiteral("select StGroupDetName, StGroupDetid from StGroupDet where StGroupid = 4 "
                                           "order by StGroupDetid"),
                  {}, 0, 1);
-    fillTickList(lstFeesName, QStringLiteral("select FeesName, Feesid from FeesMaster where coalesce(Active, '') <> 'N' "
-                                             "order by Feesid"),
+    fillTickList(lstFeesName, QStringLiteral("select FeesName, Feesid from FeesMaster where %1 order by Feesid")
+                                  .arg(activeRow()),
                  {}, 0, 1);
     ViewGrid();
     GridSet();

@@ -101,11 +101,13 @@ frmStockIssueEntry::frmStockIssueEntry(QWidget* parent)
     viewLayout->addWidget(makeLabel(fraView, "lblViewHint", "Print - Press P    Edit - Press E"));
     fraView->hide();
 
-    // the boxes keep room for a name; the student's class and section have a column of their own
+    // the boxes keep room for a name (the student's name box for a long one); the student's class
+    // and section have a column of their own
     cboClass->setMinimumContentsLength(12);
     cboSection->setMinimumContentsLength(8);
     for (QComboBox* c : {cboClass, cboSection})
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    txtStudentName->setMinimumWidth(txtStudentName->fontMetrics().horizontalAdvance(QStringLiteral("X").repeated(30)));
     for (QLabel* l : {lblClassDet4, lblClassDet5})
         l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("SECTION:XXXXXXXX")));
     auto* placement = new QHBoxLayout;

@@ -136,13 +136,14 @@ std::optional<int> existingYear(std::optional<int> studyYearId)
 BoundSql promotionListSql(int studyYearId, const QString& className, const QString& sectionName)
 {
     BoundSql b;
-    b.sql = (QStringLiteral("select e.StudentNo as \"#key\", sd.StudentName as \"#Name\", 0 as \"SNo\", %1 as \"Class\", "
+    b.sql = QStringLiteral("select e.StudentNo as \"#key\", sd.StudentName as \"#Name\", 0 as \"SNo\", %1 as \"Class\", "
                            "%2 as \"Section\", e.StudentNo as \"StudentNo\", sd.StudentName as \"StudentName\", "
                            "(select FeesPlanName from FeesPlan where FeesPlanId = e.FeesPlanID limit 1) as \"FeesPlan\", "
                            "(select concessName from concessMaster where concessid = e.Concessid limit 1) as \"ConcessName\", "
                            "'' as \"Transfer\" from StudentEduDet as e join StudentDetail as sd on sd.StudentNo = e.StudentNo "
-                           "where e.Studyyearid = ? and ") + activeRow("e") + QStringLiteral(""))
-                .arg(levelNameByIdSql(QStringLiteral("e.ClassID")), levelNameByIdSql(QStringLiteral("e.SectionID")));
+                           "where e.Studyyearid = ? and %3")
+                .arg(levelNameByIdSql(QStringLiteral("e.ClassID")), levelNameByIdSql(QStringLiteral("e.SectionID")),
+                     activeRow("e"));
     b.values << studyYearId;
     b.sql += levelFilterSql(QStringLiteral("e"), {{LevelClass, className.trimmed()}, {LevelSection, sectionName.trimmed()}},
                             b.values);

@@ -51,9 +51,9 @@ BoundSql quickUpdateListSql(const QuickUpdateColumn& column, const QString& clas
     } else {
         b.sql += stored;
     }
-    b.sql += (QStringLiteral(" as \"%1\" from StudentDetail as sd join StudentEduDet as e on e.StudentNo = sd.StudentNo "
-                            "where e.Studyyearid = ? and ") + activeRow("e") + QStringLiteral(""))
-                 .arg(QLatin1String(column.name));
+    b.sql += QStringLiteral(" as \"%1\" from StudentDetail as sd join StudentEduDet as e on e.StudentNo = sd.StudentNo "
+                            "where e.Studyyearid = ? and %2")
+                 .arg(QLatin1String(column.name), activeRow("e"));
     b.values << studyYearId;
     b.sql += levelFilterSql(QStringLiteral("e"), {{LevelClass, className.trimmed()}, {LevelSection, sectionName.trimmed()}},
                             b.values);

@@ -72,7 +72,7 @@ SavedTc saveTc(QSqlDatabase db, const receipts::CollectionContext& context, bool
         // the receipt save refused a relieved student under his lock, save one on long leave,
         // who has no active placement left either: all rolls back
         const QString relieve = QStringLiteral("update StudentEduDet set Active = 'N' where StudentNo = ? "
-                                               "and Studyyearid = ? and ") + activeRow() + QStringLiteral("");
+                                               "and Studyyearid = ? and ") + activeRow();
         const QVariantList placement{in.studentNo, context.studyYearId};
         if (execQuery(db, relieve, placement).numRowsAffected() <= 0)
             throw DbError(kNoStudent);

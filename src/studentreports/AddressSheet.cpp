@@ -13,7 +13,7 @@ QList<StudentAddress> studentAddresses(const school::SessionContext& ctx, const 
         "select s.StudentName, case when upper(s.Sex) = 'M' then 'S/O' else 'D/O' end || ' ' || coalesce(s.FatherName, ''), "
         "  s.Address1, s.Address2, s.Address3, s.City, s.ContactNo1 "
         "from StudentDetail as s join StudentEduDet as e on e.StudentNo = s.StudentNo and e.Studyyearid = ? "
-        "where ") + activeRow("e") + QStringLiteral("");
+        "where ") + activeRow("e");
     sql += levelFilterSql(QStringLiteral("e"), levels, v);
     if (only) {
         sql += QStringLiteral(" and s.StudentNo = any(cast(? as bigint[]))");

@@ -49,7 +49,7 @@ BoundSql bioDataRows(qint64 studentNo, const school::SessionContext& ctx, const 
         " (14, 'Date Of Birth:', to_char(s.DateofBirth, 'DD/MM/YYYY'), 'GS No:', s.GSNo),"
         " (15, 'Caste:', s.Caste, 'Community:', s.Community),"
         " (16, 'Religion:', s.Religion, 'Nationality:', s.Nationality)"
-        ") as p(n, d1, d2, d3, d4) where s.StudentNo = ? and ") + activeRow("s") + QStringLiteral("");
+        ") as p(n, d1, d2, d3, d4) where s.StudentNo = ? and ") + activeRow("s");
     v << studentNo;
 
     parts << sheetHeading(3, "Education Detail");
@@ -66,7 +66,7 @@ BoundSql bioDataRows(qint64 studentNo, const school::SessionContext& ctx, const 
     parts << QStringLiteral(
         "select 4, 600000 + coalesce(e.Studyyearid, 0), 2, text 'Roll No:', cast(e.RollNo as text), null, null "
         "from StudentEduDet as e join StudentDetail as sd on sd.StudentNo = e.StudentNo "
-        "where e.StudentNo = ? and e.Studyyearid = ? and ") + activeRow("e") + QStringLiteral("");
+        "where e.StudentNo = ? and e.Studyyearid = ? and ") + activeRow("e");
     v << studentNo << year;
 
     // school-fee dues of the year (live rows), their total, collections and pending

@@ -18,11 +18,10 @@ struct Placement {
 Placement placement(const school::SessionContext& ctx, const LedgerChoice& choice)
 {
     Placement p;
-    p.sql = QStringLiteral(
-        " join StudentEduDet as e on e.StudentNo = x.StudentNo"
-        " join StudentDetail as sd on sd.StudentNo = e.StudentNo and ") + activeRow("sd") + QStringLiteral(""
-        "   and ") + activeRow("e") + QStringLiteral(""
-        " where e.Studyyearid = ?");
+    p.sql = QStringLiteral(" join StudentEduDet as e on e.StudentNo = x.StudentNo"
+                           " join StudentDetail as sd on sd.StudentNo = e.StudentNo and %1 and %2"
+                           " where e.Studyyearid = ?")
+                .arg(activeRow("sd"), activeRow("e"));
     p.values << ctx.studyYearId;
     p.sql += levelFilterSql(QStringLiteral("e"), choice.levels, p.values);
     if (choice.studentNo) {

@@ -39,7 +39,7 @@ QString levelOrder()
 
 const QString kCurrentPlacement = QStringLiteral(
     " from StudentDetail as s join StudentEduDet as e on s.StudentNo = e.StudentNo"
-    " and e.StudyYearid = ? and ") + activeRow("e") + QStringLiteral("");
+    " and e.StudyYearid = ? and ") + activeRow("e");
 
 } // namespace
 
@@ -87,7 +87,7 @@ BoundSql communitySuggestionsSql(const QString& typed, const QString& caste)
 {
     BoundSql out;
     out.sql = QStringLiteral("select distinct Community as \"Community\" from StudentDetail where Community like ? "
-                             "and ") + activeRow() + QStringLiteral("");
+                             "and ") + activeRow();
     out.values << likePrefix(typed);
     if (!caste.isEmpty()) {
         out.sql += QStringLiteral(" and Caste = ?");

@@ -63,7 +63,7 @@ const char* const kLevelCombos[] = {"cboYear", "cboSemester", "cboDepartment", "
 
 const FieldAutoComplete& registerSuggestions()
 {
-    static const FieldAutoComplete s(QStringLiteral("StudentDetail"), QStringLiteral("") + activeRow() + QStringLiteral(""));
+    static const FieldAutoComplete s(QStringLiteral("StudentDetail"), activeRow());
     return s;
 }
 

@@ -166,7 +166,7 @@ void frmSubjectMaster::SetEntryGrid()
     msfEntry->setCols(4);
     for (int c = 0; c < 4; ++c) {
         msfEntry->setTextMatrix(0, c, QString::fromLatin1(headings[c]));
-        msfEntry->setColWidth(c, widths[c]);
+        FitGridColumnToText(msfEntry, c, widths[c]); // never narrower than the caption
     }
     msfEntry->setRowHeight(0, kSubjectRowHeight);
     msfEntry->setRowHeight(1, kSubjectRowHeight);

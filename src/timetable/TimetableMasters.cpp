@@ -190,7 +190,7 @@ QList<StaffLoad> staffLoads()
     QSqlQuery q = runQuery(QStringLiteral("select s.Staffid, s.StaffName, (select sum(NoofPeriods) from StaffClassSubject "
                                           "where StaffSubjectid in (select StaffSubjectid from StaffSubject "
                                           "where Staffid = s.Staffid)) from StaffDetail as s where ")
-                           + school::liveRow("s") + QStringLiteral(" and coalesce(s.Active, '') <> 'N' order by s.Staffid"));
+                           + school::liveRow("s") + QStringLiteral(" and ") + activeRow("s") + QStringLiteral(" order by s.Staffid"));
     QList<StaffLoad> out;
     while (nextRow(q)) {
         StaffLoad s{q.value(0).toInt(), q.value(1).toString(), std::nullopt};

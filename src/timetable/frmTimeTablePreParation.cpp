@@ -226,8 +226,8 @@ void frmTimeTablePreParation::ClearForm()
     for (QListWidget* l : {lstSubjectName, lstStaffSubject, lstccSubject})
         fillTickList(l, kSubjectList, {}, 0, 1);
     fillTickList(lstStaffName,
-                 QStringLiteral("select s.StaffName, s.Staffid from StaffDetail as s where ") + school::liveRow("s")
-                     + QStringLiteral(" and coalesce(s.Active, '') <> 'N' order by s.Staffid"),
+                 QStringLiteral("select s.StaffName, s.Staffid from StaffDetail as s where %1 and %2 order by s.Staffid")
+                     .arg(school::liveRow("s"), activeRow("s")),
                  {}, 0, 1);
     fillStaffGrid();
     loadClassSections(-1);

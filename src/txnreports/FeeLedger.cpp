@@ -30,8 +30,8 @@ QString studentConditions(const FeeLedgerRequest& r, bool relieved, QVariantList
         sql += QStringLiteral(" and e.SectionID = %1").arg(levelIdByNameSql(LevelSection));
         values << r.sectionName;
     }
-    sql += relieved ? QStringLiteral(" and ") + inactiveRow("sd") + QStringLiteral(" and ") + inactiveRow("e") + QStringLiteral("")
-                    : QStringLiteral(" and ") + activeRow("sd") + QStringLiteral(" and ") + activeRow("e") + QStringLiteral("");
+    sql += relieved ? QStringLiteral(" and %1 and %2").arg(inactiveRow("sd"), inactiveRow("e"))
+                    : QStringLiteral(" and %1 and %2").arg(activeRow("sd"), activeRow("e"));
     return sql;
 }
 

@@ -75,7 +75,7 @@ void appendKind(const LineKind& k, const TransactionFilters& f, QString& sql, QV
 {
     const school::ReceiptSource& s = school::receiptSource(k.kind);
     const school::ReceiptReportColumns& c = s.report;
-    const QString active = k.activePlacement ? QStringLiteral(" and ") + activeRow("se") + QStringLiteral("") : QString();
+    const QString active = k.activePlacement ? QStringLiteral(" and ") + activeRow("se") : QString();
     QString classId, sectionId, joins;
     switch (k.placement) {
     case Placement::Own:

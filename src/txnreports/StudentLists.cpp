@@ -11,8 +11,8 @@ namespace vx::txnreports {
 
 namespace {
 
-const QString kActivePlacement = QStringLiteral("") + activeRow("e") + QStringLiteral("");
-const QString kWithdrawnPlacement = QStringLiteral("") + inactiveRow("e") + QStringLiteral("");
+const QString kActivePlacement = activeRow("e");
+const QString kWithdrawnPlacement = inactiveRow("e");
 
 // StudentDetail sd with its placement e of the year (the first bound value).
 const QString kStudentPlacement = QStringLiteral(

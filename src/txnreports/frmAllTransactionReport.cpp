@@ -188,7 +188,7 @@ void frmAllTransactionReport::refillStudents()
         const QList<qint64> sections = tickedIds(LstSection);
         QString sql = QStringLiteral(
             "select e.StudentName, e.StudentNo from StudentEduDet e join StudentDetail sd on sd.StudentNo = e.StudentNo "
-            "where e.Studyyearid = ? and ") + activeRow("e") + QStringLiteral("");
+            "where e.Studyyearid = ? and ") + activeRow("e");
         QVariantList values{school::workingYear()};
         if (!classes.isEmpty()) {
             sql += QStringLiteral(" and e.ClassID = any(cast(? as bigint[]))");

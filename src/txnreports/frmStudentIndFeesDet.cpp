@@ -296,7 +296,7 @@ void frmStudentIndFeesDet::cboStudentName_GotFocus()
         QVariantList values{school::sessionContext().studyYearId};
         QString sql = QStringLiteral("select e.StudentNo, e.StudentName from StudentEduDet e "
                                      "join StudentDetail sd on sd.StudentNo = e.StudentNo "
-                                     "where e.Studyyearid = ? and ") + activeRow("e") + QStringLiteral("");
+                                     "where e.Studyyearid = ? and ") + activeRow("e");
         if (!cboClass->currentText().trimmed().isEmpty()) {
             sql += QStringLiteral(" and e.ClassID = %1").arg(levelIdByNameSql(LevelClass));
             values << cboClass->currentText();

@@ -2,6 +2,8 @@
 #include "ui/Grid.h"
 
 #include <QEvent>
+#include <QFontMetrics>
+#include <QSet>
 #include <QTableView>
 
 #include <algorithm>
@@ -116,6 +118,25 @@ void FitGridColumns(Grid* grid, int target)
     if (!fitter)
         fitter = new ColumnFitter(grid);
     fitter->remember();
+}
+
+void FitGridColumnToText(Grid* grid, int col, int atLeast)
+{
+    // A long list repeats its texts (marks, P/A, months): each distinct text is measured once.
+    QSet<QString> seen;
+    const QFontMetrics metrics(grid->view()->font());
+    int px = 0;
+    for (int r = 0; r < grid->rows(); ++r) {
+        if (grid->mergeRow(r))
+            continue;
+        const QString text = grid->textMatrix(r, col);
+        if (!seen.contains(text)) {
+            seen.insert(text);
+            px = qMax(px, metrics.horizontalAdvance(text));
+        }
+    }
+    const int twipsPerPixel = qMax(1, 1440 / qMax(1, grid->twipsToPixelsX(1440)));
+    grid->setColWidth(col, qMax(atLeast, (px + 16) * twipsPerPixel));
 }
 
 namespace {

@@ -19,23 +19,6 @@ using namespace vx::accountstest;
 
 namespace {
 
-// Text with <Enter>, <Down>, <Up>, <F4> and <Esc> among the characters, to the focused widget.
-void keysIn(const QString& script)
-{
-    static const QHash<QString, int> named = {{QStringLiteral("Enter"), Qt::Key_Return}, {QStringLiteral("Down"), Qt::Key_Down},
-                                              {QStringLiteral("Up"), Qt::Key_Up},        {QStringLiteral("F4"), Qt::Key_F4},
-                                              {QStringLiteral("Esc"), Qt::Key_Escape}};
-    for (qsizetype i = 0; i < script.size(); ++i) {
-        if (script[i] == QLatin1Char('<')) {
-            const qsizetype end = script.indexOf(QLatin1Char('>'), i);
-            test::pressKey(named.value(script.mid(i + 1, end - i - 1)));
-            i = end;
-            continue;
-        }
-        test::typeText(QString(script[i]));
-    }
-}
-
 class EntryWindowsTest : public AccountsFixture {};
 
 } // namespace
@@ -49,22 +32,22 @@ TEST_F(EntryWindowsTest, VoucherTypedSavedListedLoadedAndSavedAgain)
     EXPECT_EQ(w.txtDBBillNo->text(), QStringLiteral("1"));
     w.dtpDBDate->setDate(QDate(2024, 6, 10));
     w.dtpDBDate->setFocus();
-    keysIn(QStringLiteral("<Enter>999<Enter>"));
+    test::typeKeyScript(QStringLiteral("<Enter>999<Enter>"));
     EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Please Enter Valid Account Name"));
     w.txtAdd->clear();
-    keysIn(QStringLiteral("103<Enter>"));
+    test::typeKeyScript(QStringLiteral("103<Enter>"));
     EXPECT_EQ(w.msfEntry->textMatrix(1, 2), QStringLiteral("Rent"));
     EXPECT_EQ(w.msfEntry->textMatrix(1, 3), QStringLiteral("100.00 Dr"));
-    keysIn(QStringLiteral("<Enter>250<Enter>rent paid<Enter>"));
+    test::typeKeyScript(QStringLiteral("<Enter>250<Enter>rent paid<Enter>"));
     EXPECT_EQ(w.txtAdd->text(), QStringLiteral("CASH"));
-    keysIn(QStringLiteral("<Enter>102<Enter>75<Enter><Enter>"));
+    test::typeKeyScript(QStringLiteral("<Enter>102<Enter>75<Enter><Enter>"));
     EXPECT_EQ(w.editor()->openCol(), 7);
     // the cheque panel fills the line's cheque
-    keysIn(QStringLiteral("<F4>"));
+    test::typeKeyScript(QStringLiteral("<F4>"));
     ASSERT_TRUE(w.fraBank->isVisible());
     w.cboContraBank->setEditText(QStringLiteral("City Bank"));
     w.txtChqNo->setFocus();
-    keysIn(QStringLiteral("88<Enter><Enter>"));
+    test::typeKeyScript(QStringLiteral("88<Enter><Enter>"));
     EXPECT_FALSE(w.fraBank->isVisible());
     EXPECT_EQ(w.msfEntry->textMatrix(2, 7), QStringLiteral("CHEQUE"));
     EXPECT_EQ(w.txtDebitTotal->text(), QStringLiteral("250.00"));
@@ -83,7 +66,7 @@ TEST_F(EntryWindowsTest, VoucherTypedSavedListedLoadedAndSavedAgain)
     ASSERT_TRUE(w.fraView->isVisible());
     EXPECT_EQ(w.msfDBView->textMatrix(1, 1), QStringLiteral("1"));
     w.msfDBView->view()->setFocus();
-    keysIn(QStringLiteral("<Enter>"));
+    test::typeKeyScript(QStringLiteral("<Enter>"));
     ASSERT_TRUE(w.editMode());
     EXPECT_FALSE(w.fraView->isVisible());
     EXPECT_EQ(w.txtDBBillNo->text(), QStringLiteral("1"));
@@ -120,7 +103,7 @@ TEST_F(EntryWindowsTest, OpeningsViewedPerUnitAndSavedBack)
     EXPECT_EQ(w.msfEntry->textMatrix(1, 1), QStringLiteral("CASH"));
     EXPECT_EQ(w.msfEntry->textMatrix(1, 4), QStringLiteral("1000.00"));
     w.editor()->moveTo(2, 1);
-    keysIn(QStringLiteral("105<Enter>1,000<Enter>loan<Enter>"));
+    test::typeKeyScript(QStringLiteral("105<Enter>1,000<Enter>loan<Enter>"));
     EXPECT_EQ(w.msfEntry->textMatrix(2, 3), QStringLiteral("1000.00"));
     EXPECT_EQ(w.editor()->openRow(), 3);
 

@@ -5,6 +5,10 @@
 #include "receipts/PrintFolders.h"
 #include "installer/ProcTestSupport.h"
 #include "installer/Seeds.h"
+#include "installer/frmInstallation.h"
+#include "installer/Installation.h"
+#include "core/Program.h"
+#include "core/SettingsFile.h"
 
 #include "db/LookupQueries.h"
 #include "output/PrintRequest.h"
@@ -35,6 +39,7 @@ class OfficeGuideTest : public ShellTest {
 protected:
     void SetUp() override
     {
+        dbPrefix = test::uniqueName(QStringLiteral("vxguide")); // the installer finds the school by it
         ShellTest::SetUp();
         ASSERT_TRUE(folders.dir.isValid());
         const QDate today = QDate::currentDate();
@@ -76,6 +81,25 @@ protected:
     }
 
     QWidget* open(const QStringList& path, const char* window) { return openByMenu(*main, path, window); }
+
+    // VexaroEduInstall over this school, from the settings file in the program folder.
+    void runInstallerAgain()
+    {
+        SettingsFile settings = test::testSettings(dbPrefix);
+        settings.folder = folders.programPath();
+        ASSERT_TRUE(settings.write(QDir(folders.programPath()).filePath(QStringLiteral("Access.qdx"))));
+        {
+            install::frmInstallation w;
+            w.Form_Activate();
+            w.cmdNext->click();
+            ASSERT_EQ(w.SSTInstall->currentIndex(), 1);
+            w.cmdInstall->click();
+            EXPECT_SAME(lastShown(), QStringLiteral("Installation is Successfully Completed"));
+            EXPECT_THROW(w.cmdNext_Click(), ProgramEnded);
+        }
+        QSqlDatabase::database(install::kInstallConnection, false).close();
+        test::dropDatabase(QStringLiteral("Temp") + dbPrefix + QStringLiteral("Education"));
+    }
 
     static QString lastShown() { return MessageService::instance().lastShown(); }
     static QString said() { return MessageService::instance().shown().join(QLatin1Char('/')); }
@@ -199,8 +223,11 @@ TEST_F(OfficeGuideTest, AttendancePeriodsTheWeeklyHolidayAndADaysAttendanceByKey
         typeInto(child(w, "txtAttendancePeriod"), QLatin1String(period));
         pressSays(child<QPushButton>(w, "cmdSave"), QStringLiteral("Insert Successfully"));
     }
-    // 2. The calendar days of the year, as the installer run again over the school makes them.
-    install::FillDateMaster(gConn());
+    // 2. The calendar days of the year: the installer run again over the school, as the README
+    // says (Next, Install, OK, Next).
+    runInstallerAgain();
+    EXPECT_SAME(one(QStringLiteral("select count(*) from DateMaster where DayDate between ? and ?"), {from, to}),
+                QString::number(from.daysTo(to) + 1));
     // 3. Sunday, the weekly holiday.
     chooseTab(tabs, QStringLiteral("Holiday Master Detail"));
     typeInto(child(w, "cboWeeklyHoliday"), QStringLiteral("Sunday"));

@@ -276,6 +276,37 @@ TEST_F(AttendanceEntryTest, WindowMarksByKeysAndSaves)
     EXPECT_EQ(w.msfEntry->rows(), 1); // cleared
 }
 
+// At an office laptop's width the printed list beside the entry grid shows long names whole.
+TEST_F(AttendanceEntryTest, WindowShowsLongNamesWholeInBothLists)
+{
+    const QString longName = QStringLiteral("ARUNACHALAM BALASUBRAMANIAN");
+    run("update StudentDetail set StudentName = ? where StudentNo = 101", {longName});
+    run("update StudentEduDet set StudentName = ? where StudentNo = 101", {longName});
+    frmAttendanceEntry w;
+    w.resize(1340, 640);
+    w.show();
+    w.levels()->combo(LevelClass)->setCurrentText(QStringLiteral("X"));
+    w.levels()->combo(LevelSection)->setCurrentText(QStringLiteral("A"));
+    w.dtpAttDate->setDate(kMonday);
+    w.cmdView_Click();
+    QApplication::processEvents();
+    EXPECT_LE(w.minimumSizeHint().width(), 1340); // nothing pushed out of the window
+    for (Grid* grid : {w.msfEntry, w.msfView}) {
+        SCOPED_TRACE(grid->objectName().toStdString());
+        int nameCol = -1;
+        for (int c = 0; c < grid->cols(); ++c)
+            if (grid->textMatrix(1, c) == longName && grid->colWidth(c) > 0)
+                nameCol = c;
+        ASSERT_GE(nameCol, 0);
+        EXPECT_GE(grid->view()->columnWidth(nameCol), grid->view()->fontMetrics().horizontalAdvance(longName));
+        int shown = 0;
+        for (int c = 0; c < grid->cols(); ++c)
+            if (grid->colWidth(c) > 0)
+                shown += grid->view()->columnWidth(c);
+        EXPECT_LE(shown, grid->view()->viewport()->width());
+    }
+}
+
 TEST_F(AttendanceEntryTest, WindowRefusesADateChangedAfterView)
 {
     frmAttendanceEntry w;

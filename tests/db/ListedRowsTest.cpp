@@ -76,4 +76,36 @@ TEST(ListedRowsTest, AnyListedRowChangedSinceTheListingRefusesTheSave)
     }
 }
 
+TEST(ListedRowsTest, AWholeScopeRefusesRowsAddedUnderOtherKeysAndInsertsNewKeys)
+{
+    // a class's week: every cell it had was listed; 1 kept, 2 changed, 3 cleared, 7 and 5 new
+    ListedRows listed = listedOf({"1=PAP", "2=AAA", "3=LLL"});
+    listed.wholeScope = true;
+    const RowWrites w = listedRowWrites(listed, listed.rows, rowsOf({"1=PAP", "2=AAP", "7=OPP", "5=PPA"}), kChanged);
+    EXPECT_EQ(idsOf(w.inserts), QStringLiteral("5,7"));
+    EXPECT_EQ(idsOf(w.updates), QStringLiteral("2"));
+    EXPECT_EQ(idsOf(w.deletes), QStringLiteral("3"));
+
+    struct Case {
+        const char* what;
+        QHash<qint64, QString> stored;
+        bool refused;
+    } cases[] = {
+        {"as listed", rowsOf({"1=PAP", "2=AAA", "3=LLL"}), false},
+        {"a row under a key not listed", rowsOf({"1=PAP", "2=AAA", "3=LLL", "9=AAA"}), true},
+        {"a listed row changed", rowsOf({"1=PAP", "2=AAA", "3=LLP"}), true},
+        {"a listed row removed", rowsOf({"1=PAP", "2=AAA"}), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString message;
+        try {
+            listedRowWrites(listed, c.stored, rowsOf({"1=PAP"}), kChanged);
+        } catch (const DbError& e) {
+            message = e.message();
+        }
+        EXPECT_EQ(message, c.refused ? kChanged : QString());
+    }
+}
+
 } // namespace

@@ -236,7 +236,7 @@ protected:
     void SetUp() override
     {
         resetProgramState();
-        tdb = std::make_unique<test::TestDatabase>();
+        tdb = std::make_unique<test::TestDatabase>(dbPrefix);
         ensureMenuCatalogue();
     }
     void TearDown() override
@@ -248,6 +248,9 @@ protected:
     const QStringList& shown() const { return MessageService::instance().shown(); }
 
     std::unique_ptr<test::TestDatabase> tdb;
+    // set before SetUp: the school database is named as a settings file with this prefix names
+    // it (empty: a name of its own)
+    QString dbPrefix;
 };
 
 } // namespace vx::shelltest

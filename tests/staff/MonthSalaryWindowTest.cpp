@@ -115,3 +115,30 @@ TEST_F(MonthSalaryWindowTest, WorkingDaysTypedOnTheListAreSavedWithU)
 }
 
 } // namespace
+
+namespace {
+
+// The staff grid at an office laptop's width: every caption and every member's name and
+// designation shown whole.
+TEST_F(MonthSalaryWindowTest, TheStaffGridShowsEveryCaptionAndNameWhole)
+{
+    exec(QStringLiteral("update StaffDetail set StaffName = 'ANANDAKRISHNAN SUBRAMANIAN', "
+                        "Designation = 'GRADUATE ASSISTANT' where Staffid = 101"));
+    frmStaffMonthSalary w;
+    w.resize(1340, 690);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.cboMonthDetail->setCurrentIndex(w.cboMonthDetail->findData(kMonth));
+    w.cboMonthDetail->setFocus();
+    pressKey(Qt::Key_Return, QStringLiteral("\r"));
+    QApplication::processEvents();
+    const Grid* g = w.msfStaffDetail;
+    ASSERT_GE(g->rows(), 2);
+    const QFontMetrics metrics(g->view()->font());
+    for (int c = 0; c < g->cols(); ++c)
+        for (int r = 0; r < g->rows(); ++r)
+            EXPECT_GE(g->view()->columnWidth(c), metrics.horizontalAdvance(g->textMatrix(r, c)))
+                << qPrintable(g->textMatrix(r, c));
+}
+
+} // namespace

@@ -18,21 +18,6 @@ using namespace vx::stock;
 
 namespace {
 
-void purchaseKeys(const QString& script)
-{
-    static const QHash<QString, int> named = {{QStringLiteral("Enter"), Qt::Key_Return}, {QStringLiteral("Esc"), Qt::Key_Escape},
-                                              {QStringLiteral("Down"), Qt::Key_Down}};
-    for (qsizetype i = 0; i < script.size(); ++i) {
-        if (script[i] == QLatin1Char('<')) {
-            const qsizetype end = script.indexOf(QLatin1Char('>'), i);
-            pressKey(named.value(script.mid(i + 1, end - i - 1)));
-            i = end;
-            continue;
-        }
-        typeText(QString(script[i]));
-    }
-}
-
 // A key of the numeric pad sent to the focused widget.
 void padKey(int key)
 {
@@ -73,48 +58,48 @@ TEST_F(PurchaseWindowTest, TypedLinesAndDiscountsAreWorkedOut)
     EXPECT_EQ(w.txtRecpNo->text(), QStringLiteral("1"));
 
     w.itemEditor()->moveTo(1, frmPurchase::kItemId);
-    purchaseKeys(QStringLiteral("77<Enter>"));
+    typeKeyScript(QStringLiteral("77<Enter>"));
     EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Please Select Valid Product"));
     EXPECT_EQ(w.itemEditor()->openCol(), int(frmPurchase::kItemId));
     w.txtAdd->clear();
     // the pick list by name, then Enter confirms the id
-    purchaseKeys(QStringLiteral("Note"));
+    typeKeyScript(QStringLiteral("Note"));
     EXPECT_EQ(w.msfSearch->textMatrix(1, 1), QStringLiteral("Note Book"));
-    purchaseKeys(QStringLiteral("<Down><Enter>"));
+    typeKeyScript(QStringLiteral("<Down><Enter>"));
     EXPECT_EQ(w.txtAdd->text(), QStringLiteral("1"));
-    purchaseKeys(QStringLiteral("<Enter>"));
+    typeKeyScript(QStringLiteral("<Enter>"));
     EXPECT_EQ(w.msfPurchase->textMatrix(1, frmPurchase::kProduct), QStringLiteral("Note Book"));
     EXPECT_EQ(w.msfPurchase->textMatrix(1, frmPurchase::kRate), QStringLiteral("20.00"));
-    purchaseKeys(QStringLiteral("10<Enter><Enter>10<Enter><Enter>"));
+    typeKeyScript(QStringLiteral("10<Enter><Enter>10<Enter><Enter>"));
     EXPECT_EQ(rowTexts(w.msfPurchase, 1, {frmPurchase::kQty, frmPurchase::kDiscPer, frmPurchase::kDiscVal, frmPurchase::kAmount}),
               (QStringList{"10.00", "10.00", "20", "180"}));
     EXPECT_EQ(w.msfPurchase->textMatrix(2, frmPurchase::kSNo), QStringLiteral("2"));
 
     // the per-cent line follows a new quantity
     w.itemEditor()->moveTo(1, frmPurchase::kQty);
-    purchaseKeys(QStringLiteral("5<Enter>"));
+    typeKeyScript(QStringLiteral("5<Enter>"));
     EXPECT_EQ(rowTexts(w.msfPurchase, 1, {frmPurchase::kDiscVal, frmPurchase::kAmount}), (QStringList{"10", "90"}));
 
     // Esc goes to the add/less grid: a deduction of 5 % of the gross
     w.itemEditor()->moveTo(2, frmPurchase::kItemId);
-    purchaseKeys(QStringLiteral("<Esc>"));
+    typeKeyScript(QStringLiteral("<Esc>"));
     EXPECT_EQ(w.otherEditor()->openCol(), int(frmPurchase::kOtherId));
-    purchaseKeys(QStringLiteral("2<Enter>5<Enter>"));
+    typeKeyScript(QStringLiteral("2<Enter>5<Enter>"));
     EXPECT_EQ(w.msfDiscount->textMatrix(1, frmPurchase::kOtherName), QStringLiteral("REBATE"));
     EXPECT_EQ(rowTexts(w.msfDiscount, 1, {frmPurchase::kPercent, frmPurchase::kValue, frmPurchase::kNet}),
               (QStringList{"5", "5.00", "95.00"}));
     // typing a value empties the per cent, which follows the value
-    purchaseKeys(QStringLiteral("8"));
+    typeKeyScript(QStringLiteral("8"));
     EXPECT_TRUE(w.msfDiscount->textMatrix(1, frmPurchase::kPercent).isEmpty());
-    purchaseKeys(QStringLiteral("<Enter>"));
+    typeKeyScript(QStringLiteral("<Enter>"));
     EXPECT_EQ(rowTexts(w.msfDiscount, 1, {frmPurchase::kPercent, frmPurchase::kValue, frmPurchase::kNet}),
               (QStringList{"8.00", "8", "92.00"}));
     // and typing a per cent empties the value
     w.otherEditor()->moveTo(1, frmPurchase::kPercent);
     w.txtDiscAdd->clear();
-    purchaseKeys(QStringLiteral("10"));
+    typeKeyScript(QStringLiteral("10"));
     EXPECT_TRUE(w.msfDiscount->textMatrix(1, frmPurchase::kValue).isEmpty());
-    purchaseKeys(QStringLiteral("<Enter>"));
+    typeKeyScript(QStringLiteral("<Enter>"));
     EXPECT_EQ(rowTexts(w.msfDiscount, 1, {frmPurchase::kValue, frmPurchase::kNet}), (QStringList{"10.00", "90.00"}));
     EXPECT_EQ(rowTexts(w.msfTotal, 1, {0, 1, 2, 3, 4}), (QStringList{"5.00", "100.00", "0.00", "20.00", "80.00"}));
 }
@@ -127,7 +112,7 @@ TEST_F(PurchaseWindowTest, SavedListedLoadedAndSavedAgain)
     w.txtPartyName->setText(QStringLiteral("Book House"));
     w.txtInvNo->setText(QStringLiteral("A-1"));
     w.itemEditor()->moveTo(1, frmPurchase::kItemId);
-    purchaseKeys(QStringLiteral("2<Enter>4<Enter><Enter><Enter><Enter>"));
+    typeKeyScript(QStringLiteral("2<Enter>4<Enter><Enter><Enter><Enter>"));
     EXPECT_TRUE(w.cmdSave_Click());
     EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Insert Successfully"));
     EXPECT_EQ(w.txtRecpNo->text(), QStringLiteral("2"));
@@ -137,11 +122,11 @@ TEST_F(PurchaseWindowTest, SavedListedLoadedAndSavedAgain)
     w.cmdPrint_Click();
     ASSERT_TRUE(w.fraView->isVisible());
     EXPECT_EQ(w.msfView->textMatrix(1, 0), QStringLiteral("1"));
-    purchaseKeys(QStringLiteral("e"));
+    typeKeyScript(QStringLiteral("e"));
     EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Access Denied"));
     EXPECT_FALSE(w.editMode());
     gCanEdit = true;
-    purchaseKeys(QStringLiteral("e"));
+    typeKeyScript(QStringLiteral("e"));
     ASSERT_TRUE(w.editMode());
     EXPECT_FALSE(w.fraView->isVisible());
     EXPECT_EQ(w.txtPartyName->text(), QStringLiteral("Book House"));
@@ -149,7 +134,7 @@ TEST_F(PurchaseWindowTest, SavedListedLoadedAndSavedAgain)
               (QStringList{"2", "Pencil", "4.00", "20"}));
     EXPECT_EQ(w.itemEditor()->openRow(), 2);
     w.itemEditor()->moveTo(1, frmPurchase::kQty);
-    purchaseKeys(QStringLiteral("6<Enter>"));
+    typeKeyScript(QStringLiteral("6<Enter>"));
     EXPECT_TRUE(w.cmdSave_Click());
     EXPECT_FALSE(w.editMode());
     EXPECT_EQ(rowsOf("select RecpNo || ':' || TotalAmount || ':' || TranRefNo from PurchaseMain"), QStringList{"1:30.00:2"});
@@ -180,7 +165,7 @@ TEST_F(PurchaseWindowTest, EditorColoursAndAddLessGridKeys)
     ASSERT_TRUE(w.txtDiscAdd->hasFocus());
     EXPECT_EQ(w.txtDiscAdd->palette().color(QPalette::Base), focused);
     EXPECT_EQ(w.txtAdd->palette().color(QPalette::Base), normal);
-    purchaseKeys(QStringLiteral("1<Enter>"));
+    typeKeyScript(QStringLiteral("1<Enter>"));
     EXPECT_EQ(w.msfDiscount->textMatrix(1, frmPurchase::kOtherName), QStringLiteral("FREIGHT"));
 
     const struct {

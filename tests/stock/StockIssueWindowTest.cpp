@@ -23,21 +23,6 @@ using namespace vx::stock;
 
 namespace {
 
-void issueKeys(const QString& script)
-{
-    static const QHash<QString, int> named = {{QStringLiteral("Enter"), Qt::Key_Return}, {QStringLiteral("Esc"), Qt::Key_Escape},
-                                              {QStringLiteral("Down"), Qt::Key_Down}};
-    for (qsizetype i = 0; i < script.size(); ++i) {
-        if (script[i] == QLatin1Char('<')) {
-            const qsizetype end = script.indexOf(QLatin1Char('>'), i);
-            pressKey(named.value(script.mid(i + 1, end - i - 1)));
-            i = end;
-            continue;
-        }
-        typeText(QString(script[i]));
-    }
-}
-
 class StockIssueWindowTest : public StockFixture {
 protected:
     void SetUp() override
@@ -71,17 +56,17 @@ TEST_F(StockIssueWindowTest, BundleTypedLineSaveReprintAndEdit)
     w.DtpIssueDate->setDate(QDate(2024, 6, 5));
     w.cboClass->setEditText(QStringLiteral("X"));
     w.txtStudentNo->setFocus();
-    issueKeys(QStringLiteral("245<Enter>"));
+    typeKeyScript(QStringLiteral("245<Enter>"));
     EXPECT_EQ(w.txtStudentName->text(), QStringLiteral("ASHA"));
     EXPECT_EQ(lineTexts(w.msfEntry), (QStringList{"1|2|Pencil|3", "2|1|Note Book|1", "3|||"}));
     EXPECT_EQ(w.editor()->openRow(), 3);
 
     // more than is in hand, then an item typed with a quantity that fits
-    issueKeys(QStringLiteral("1<Enter>9<Enter>"));
+    typeKeyScript(QStringLiteral("1<Enter>9<Enter>"));
     EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Please Select Valid / Stock Product"));
     EXPECT_EQ(w.editor()->openCol(), int(frmStockIssueEntry::kQty));
     w.txtAdd->clear();
-    issueKeys(QStringLiteral("2<Enter>"));
+    typeKeyScript(QStringLiteral("2<Enter>"));
     EXPECT_EQ(w.editor()->openRow(), 4);
 
     EXPECT_TRUE(w.cmdSave_Click());
@@ -99,19 +84,19 @@ TEST_F(StockIssueWindowTest, BundleTypedLineSaveReprintAndEdit)
     w.DtpIssueDate->setDate(QDate(2024, 6, 5));
     w.cmdPrint_Click();
     ASSERT_TRUE(w.fraView->isVisible());
-    issueKeys(QStringLiteral("p"));
+    typeKeyScript(QStringLiteral("p"));
     const PrintRequest again = readPrintRequest(printRequestPath());
     EXPECT_EQ(again.tranRefno, saved.tranRefno);
     EXPECT_EQ(again.tranDate, saved.tranDate);
     EXPECT_TRUE(again.studentNo.isEmpty());
     EXPECT_EQ(again.entryType, QStringLiteral("BI"));
-    issueKeys(QStringLiteral("e"));
+    typeKeyScript(QStringLiteral("e"));
     ASSERT_TRUE(w.editMode());
     EXPECT_EQ(w.txtStudentNo->text(), QStringLiteral("245"));
     EXPECT_EQ(lineTexts(w.msfEntry), (QStringList{"1|2|Pencil|3", "2|1|Note Book|1", "3|1|Note Book|2", "4|||"}));
     w.editor()->moveTo(1, frmStockIssueEntry::kQty);
     w.txtAdd->clear();
-    issueKeys(QStringLiteral("10<Enter>"));
+    typeKeyScript(QStringLiteral("10<Enter>"));
     EXPECT_TRUE(w.cmdSave_Click());
     EXPECT_FALSE(w.editMode());
     EXPECT_EQ(rowsOf("select IssueNo from StockIssue"), QStringList{"2"});
@@ -119,12 +104,15 @@ TEST_F(StockIssueWindowTest, BundleTypedLineSaveReprintAndEdit)
     EXPECT_EQ(rowsOf("select sum(Qty) from StockIssueDet where Itemid = 2"), QStringList{"10"});
 }
 
-// At an office laptop's width the student's class and section show whole beside the boxes, and
-// the class and section boxes keep room for a name.
+// At an office laptop's width the student's long name, class and section show whole beside the
+// boxes, and the class and section boxes keep room for a name.
 TEST_F(StockIssueWindowTest, ClassAndSectionFitAtALaptopsWidth)
 {
     sql("insert into StGroupDet (StGroupDetId, StGroupDetName, StGroupid) values (51, 'A', 5)");
     sql("update StudentEduDet set SectionID = 51 where StudentNo = 245");
+    const QString longName = QStringLiteral("ARUNACHALAM BALASUBRAMANIAN");
+    sql("update StudentDetail set StudentName = ? where StudentNo = 245", {longName});
+    sql("update StudentEduDet set StudentName = ? where StudentNo = 245", {longName});
     const bool shown[] = {gShowClass, gShowSection};
     gShowClass = gShowSection = true;
     frmStockIssueEntry w;
@@ -141,6 +129,8 @@ TEST_F(StockIssueWindowTest, ClassAndSectionFitAtALaptopsWidth)
     if (qEnvironmentVariableIsSet("VX_GRAB"))
         w.grab().save(qEnvironmentVariable("VX_GRAB"));
     EXPECT_EQ(w.lblClassDet4->text() + ' ' + w.lblClassDet5->text(), QStringLiteral("CLASS:VIII STANDARD SECTION:A"));
+    ASSERT_EQ(w.txtStudentName->text(), longName);
+    EXPECT_GE(w.txtStudentName->contentsRect().width() - 8, w.txtStudentName->fontMetrics().horizontalAdvance(longName));
     for (const QWidget* label : {static_cast<QWidget*>(w.lblClassDet4), static_cast<QWidget*>(w.lblClassDet5)}) {
         SCOPED_TRACE(label->objectName().toStdString());
         EXPECT_GE(label->width(), label->sizeHint().width());
@@ -162,7 +152,7 @@ TEST_F(StockIssueWindowTest, OthersSkipTheStudentAndAnEmptyIssueIsRefused)
     w.OptOthers->setChecked(true);
     w.txtStudentNo->setFocus();
     EXPECT_EQ(QApplication::focusWidget(), w.txtOtherDet);
-    issueKeys(QStringLiteral("LAB<Enter>"));
+    typeKeyScript(QStringLiteral("LAB<Enter>"));
     EXPECT_EQ(lineTexts(w.msfEntry), QStringList{"1|||"});
     EXPECT_EQ(w.editor()->openCol(), int(frmStockIssueEntry::kItemId));
     EXPECT_FALSE(w.cmdSave_Click());

@@ -2,15 +2,16 @@
 // opens each named window (every registered one by default) in the real main window and saves
 // the whole screen, window manager frames included, as <name>.png. Run under an X server by
 // scripts/screenshots:
-//   vx_screenshots --out DIR [--first-run] [window...]
+//   vx_screenshots --out DIR [--first-run | --data] [window...]
 // frmLogin, frmYearSelect and MDIVexaroEdu are the start-up's own windows; frmPrinter (the print
 // dialog over a small list), messageBox (the installer's "Updated") and
 // frmBookIssueReceipt-return (the return page over open loans) are pictured only when named;
-// --first-run starts
-// without any study year, as a fresh installation does, and makes one in the study-year window
-// the start-up opens (frmStudyYear-start-up).
+// --first-run starts without any study year, as a fresh installation does, and makes one in the
+// study-year window the start-up opens (frmStudyYear-start-up); --data opens the windows on a
+// small school (ScreenshotSchool.h) with their classes, papers, months or dates listed.
 #include "core/SettingsFile.h"
 #include "AllWindows.h"
+#include "support/ScreenshotSchool.h"
 #include "support/TestDb.h"
 
 #include "core/Globals.h"
@@ -18,7 +19,6 @@
 #include "core/Program.h"
 #include "db/Connection.h"
 #include "db/Sql.h"
-#include "library/LoanService.h"
 #include "library/frmBookIssueReceipt.h"
 #include "school/SessionContext.h"
 #include "shell/MDIVexaroEdu.h"
@@ -54,6 +54,7 @@ namespace {
 
 QString gOut;
 QStringList gWanted;
+bool gData = false; // --data: the small school of ScreenshotSchool.h
 
 // Lets the window manager place and draw what was just shown.
 void settle(int ms = 400)
@@ -127,20 +128,8 @@ bool grabLibraryReturn(const QString& name)
 {
     if (name != QLatin1String("frmBookIssueReceipt-return"))
         return false;
-    runQuery(QStringLiteral("insert into StaffDetail (Staffid, StaffName) values (901, 'R. KUMAR'), (902, 'S. DEVI')"));
-    runQuery(QStringLiteral("insert into BookMaster (BookID, BookName, BookType) values (1, 'ELEMENTS OF ALGEBRA', 'I'), "
-                            "(2, 'COLLECTED POEMS', 'I'), (3, 'A SHORT HISTORY OF INDIA', 'I')"));
-    runQuery(QStringLiteral("insert into BookStock (BookID, BookNo, BookCost, Status) select b, (b * 1000 + 100 + k)::text, "
-                            "250, 'I' from generate_series(1, 3) b, generate_series(0, 3) k"));
-    runQuery(QStringLiteral("insert into LibraryCond (StaffBooks, StudentBooks, StaffDays, StudentDays, FinePerDay) "
-                            "values (5, 3, 14, 7, 2)"));
-    const QDate today = QDate::currentDate();
-    const school::SessionContext session = school::sessionContext();
-    using library::BorrowerKind;
-    library::saveIssue(gConn(), session, {BorrowerKind::Staff, QStringLiteral("901"), today.addDays(-30),
-                                          {{1, QStringLiteral("1100")}, {2, QStringLiteral("2100")}}});
-    library::saveIssue(gConn(), session, {BorrowerKind::Staff, QStringLiteral("902"), today.addDays(-3),
-                                          {{3, QStringLiteral("3100")}, {1, QStringLiteral("1101")}}});
+    if (!gData)
+        shots::addLibraryLoans();
     auto* w = qobject_cast<library::frmBookIssueReceipt*>(
         shell::showWindow(QStringLiteral("frmBookIssueReceipt"), shell::WindowAccess::CheckedByCaller));
     if (!w)
@@ -196,6 +185,8 @@ int run(bool firstRun)
                  {QStringLiteral("%1-%2").arg(from.year()).arg((from.year() + 1) % 100, 2, 10, QLatin1Char('0')), from,
                   from.addYears(1).addDays(-1), from});
     }
+    if (gData && !firstRun)
+        shots::addLevelsAndStudents();
     runQuery(QStringLiteral("update AccessControl set Value = ? where Accessid = 'Version'"), {QStringLiteral(VX_VERSION)});
     writeSettingsFile(folder.path(), prefix);
     setProgramFolder(folder.path());
@@ -237,6 +228,14 @@ int run(bool firstRun)
     main.showMaximized();
     settle(800);
     printNewMessages(seen, QStringLiteral("start-up"));
+    if (gData) {
+        try {
+            shots::addSchoolData();
+        } catch (const DbError& e) {
+            std::printf("the school's data could not be made: %s\n", qPrintable(e.message()));
+            return 1;
+        }
+    }
     if (wanted(QStringLiteral("MDIVexaroEdu")))
         grab(QStringLiteral("MDIVexaroEdu"));
 
@@ -257,7 +256,9 @@ int run(bool firstRun)
         }
         closeAll();
         try {
-            shell::showWindow(name, shell::WindowAccess::CheckedByCaller); // toolbar-only windows too
+            QWidget* w = shell::showWindow(name, shell::WindowAccess::CheckedByCaller); // toolbar-only windows too
+            if (gData && w)
+                shots::showWithData(name, w);
         } catch (const ProgramEnded& e) {
             std::printf("%s ended the program (%d)\n", qPrintable(name), e.code);
             return 1;
@@ -284,6 +285,8 @@ int main(int argc, char** argv)
             gOut = args[++i];
         else if (args[i] == QLatin1String("--first-run"))
             firstRun = true;
+        else if (args[i] == QLatin1String("--data"))
+            gData = true;
         else
             gWanted << args[i];
     }

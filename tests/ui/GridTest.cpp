@@ -4,6 +4,7 @@
 #include "core/Money.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -215,6 +216,23 @@ TEST(GridUtilsTest, FitGridColumnsGrowsVisibleColumnsToTheTarget)
         FitGridColumns(&g, c.target);
         EXPECT_EQ(widths(g), c.after) << c.target;
     }
+}
+
+// A column fitted to its text is never narrower than its widest text in pixels, even when a
+// text of fewer characters is the wider one; a merged row's text is not counted; atLeast holds.
+TEST(GridUtilsTest, FitGridColumnToTextTakesTheWidestTextInPixels)
+{
+    Grid g;
+    load(g, {{"Name"}, {"iiiiiiiiiiiiiiii"}, {"iiiiiiiiiiiiiiii"}, {"WWWWWWWWW"}, {"a merged row text far longer than any name"}});
+    g.setMergeRow(4, true);
+    FitGridColumnToText(&g, 0);
+    const QFontMetrics metrics(g.view()->font());
+    const int shown = g.twipsToPixelsX(g.colWidth(0));
+    EXPECT_GE(shown, metrics.horizontalAdvance(QStringLiteral("WWWWWWWWW")));
+    EXPECT_GE(shown, metrics.horizontalAdvance(QStringLiteral("iiiiiiiiiiiiiiii")));
+    EXPECT_LT(shown, metrics.horizontalAdvance(g.textMatrix(4, 0)));
+    FitGridColumnToText(&g, 0, 20000);
+    EXPECT_EQ(g.colWidth(0), 20000);
 }
 
 // A fitted grid keeps its shown columns inside its view: narrowed, they shrink in proportion
