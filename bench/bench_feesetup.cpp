@@ -115,7 +115,7 @@ int main(int argc, char** argv)
         if (applied != inserted)
             fail(QStringLiteral("the applied dues (%1) differ from the set-based ones (%2)").arg(applied, inserted));
         // one name at every scale, so that its growth between scales is measured
-        report(QStringLiteral("fee structure apply"), applyMs, insertMs, 2.0, QStringLiteral("insert"));
+        report(QStringLiteral("fee structure apply"), applyMs, insertMs, 1.5, QStringLiteral("insert"));
     } catch (const DbError& e) {
         gConn().rollback();
         fail(e.message());

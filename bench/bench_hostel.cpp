@@ -23,7 +23,7 @@ using namespace vx::bench;
 namespace {
 
 constexpr int kRounds = 7;
-constexpr double kTarget = 2.0;
+constexpr double kTarget = 1.5;
 
 // Residents of the working year other than the all-kinds students (s % 20 == 0), whose open dues
 // other benchmarks pay. New receipts draw their references and book-3 numbers as a save would;

@@ -1,5 +1,6 @@
 // On the school with history (5,000 students a year at scale 1): the working year's placement
-// save against one hand-written statement leaving the same placements, the promotion of every
+// save of a listing with one student in ten corrected against one hand-written statement leaving
+// the same placements, the promotion of every
 // class into the next year and a 3,000-row student list import, each against one hand-written
 // statement leaving the same rows.
 #include "BenchSchool.h"
@@ -22,20 +23,23 @@ using namespace vx::bench;
 namespace {
 
 constexpr int kRounds = 5;
+// the placement save is quick beside the other two: more rounds, so that its best is not one disk flush
+constexpr int kPlacementRounds = 9;
 constexpr int kNextYear = kWorkingYear + 1;
 constexpr int kImported = 3000;
 constexpr qint64 kImportFrom = 8000000;
 
-// The working year's placements as the grid would hold them.
+// The working year's placements as the search lists them, each with what the save checks.
 QList<students::PlacementRow> placementRows()
 {
     QList<students::PlacementRow> rows;
     QSqlQuery q = execQuery(gConn(),
-                            QStringLiteral("select e.StudentNo, e.StudentName, e.RollNo, c.StGroupDetName, s.StGroupDetName "
-                                           "from StudentEduDet e join StGroupDet c on c.StGroupDetId = e.ClassID "
-                                           "join StGroupDet s on s.StGroupDetId = e.SectionID "
-                                           "where e.Studyyearid = ? and c.StGroupDetName like 'CLASS %' "
-                                           "order by e.ClassID, e.SectionID, e.StudentNo"),
+                            QStringLiteral("select e.StudentNo, e.StudentName, e.RollNo, c.StGroupDetName, s.StGroupDetName, ")
+                                + students::placementListedSql(QStringLiteral("e"))
+                                + QStringLiteral(" from StudentEduDet e join StGroupDet c on c.StGroupDetId = e.ClassID "
+                                                 "join StGroupDet s on s.StGroupDetId = e.SectionID "
+                                                 "where e.Studyyearid = ? and c.StGroupDetName like 'CLASS %' "
+                                                 "order by e.ClassID, e.SectionID, e.StudentNo"),
                             {kWorkingYear});
     while (nextRow(q)) {
         students::PlacementRow r;
@@ -44,35 +48,70 @@ QList<students::PlacementRow> placementRows()
         r.rollNo = q.value(2).toString();
         r.levels[3] = q.value(3).toString();
         r.levels[4] = q.value(4).toString();
+        r.listed = q.value(5).toString();
         rows << r;
     }
     return rows;
 }
 
-// The fastest hand-written SQL leaving the same placements: every student's placement of the
-// year deleted and written again in one statement, his fee plan and concession carried from the
-// deleted row, the class and section looked up by name.
+// The listing as the office corrects it: every twentieth student to the next section, every
+// twentieth from the tenth on another roll number; the rest as listed.
+QList<students::PlacementRow> correctedRows(QList<students::PlacementRow> rows)
+{
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        students::PlacementRow& r = rows[i];
+        if (i % 20 == 0)
+            r.levels[4] = QString(QChar(u'A' + (r.levels[4].at(0).unicode() - u'A' + 1) % 4));
+        else if (i % 20 == 10)
+            r.rollNo = QString::number(r.rollNo.toInt() + 100);
+    }
+    return rows;
+}
+
+// The fastest hand-written SQL leaving the same placements: every listed student's row compared
+// with what the listing read (nothing written when one differs), and only the rows that differ
+// from the listing updated in place, each only while it is still the version read (its ctid, so a
+// row another workstation changes meanwhile is skipped and counted). The name and register number
+// come from the register, the class and section by name; the school has one placement a student
+// and year and uses only the class and section levels, so those alone are compared and written.
 const char* const kPlacementWrite =
-    "with r as (select * from unnest(cast(? as bigint[]), cast(? as int[]), cast(? as text[]), cast(? as text[])) "
-    "  as r(s, roll, cls, sec)), "
-    "gone as (delete from StudentEduDet as e using r where e.StudentNo = r.s and e.Studyyearid = ? "
-    "  returning e.StudentNo, e.FeesPlanID, e.Concessid) "
-    "insert into StudentEduDet (StRefNo, StudentNo, StudentName, RollNo, ClassID, SectionID, FeesPlanID, Concessid, "
-    "  Studyyearid, Userid, LastUpdate) "
-    "select d.StRefNo, r.s, d.StudentName, r.roll, c.StGroupDetId, x.StGroupDetId, coalesce(g.FeesPlanID, 0), "
-    "  coalesce(g.Concessid, 0), ?, 1, localtimestamp(0) "
-    "from r join StudentDetail as d on d.StudentNo = r.s "
-    "join StGroupDet as c on c.StGroupid = 4 and c.StGroupDetName = r.cls "
-    "join StGroupDet as x on x.StGroupid = 5 and x.StGroupDetName = r.sec "
-    "left join gone as g on g.StudentNo = r.s";
+    "with r as (select * from unnest(cast(? as bigint[]), cast(? as int[]), cast(? as text[]), cast(? as text[]), "
+    "  cast(? as text[])) as r(s, roll, cls, sec, seen)), "
+    "o as (select t.ctid as rid, r.s, r.seen, d.StRefNo, d.StudentName, r.roll, c.StGroupDetId as cls, "
+    "  x.StGroupDetId as sec, cast(row(t.StudentNo, t.RollNo, t.Yearid, t.SemesterID, t.DepartmentID, t.ClassID, "
+    "  t.SectionID) as text) as listed, (t.StRefNo, cast(t.StudentName as text), t.RollNo, t.ClassID, t.SectionID, "
+    "  cast(t.Active as text)) is not distinct from (d.StRefNo, cast(d.StudentName as text), r.roll, c.StGroupDetId, "
+    "  x.StGroupDetId, 'Y') as same "
+    "  from r join StudentDetail as d on d.StudentNo = r.s "
+    "  join StGroupDet as c on c.StGroupid = 4 and c.StGroupDetName = r.cls "
+    "  join StGroupDet as x on x.StGroupid = 5 and x.StGroupDetName = r.sec "
+    "  join StudentEduDet as t on t.StudentNo = r.s and t.Studyyearid = ?), "
+    "u as (update StudentEduDet as t set StRefNo = o.StRefNo, StudentName = o.StudentName, RollNo = o.roll, "
+    "  ClassID = o.cls, SectionID = o.sec, Active = 'Y', Result = null, AttPer = null, totalAtt = null, Userid = 1, "
+    "  LastUpdate = localtimestamp(0) from o where not o.same and t.StudentNo = o.s and t.Studyyearid = ? "
+    "  and t.ctid = o.rid and not exists (select 1 from o where o.seen <> o.listed) returning 1) "
+    "select (select count(*) from o where o.seen <> o.listed) "
+    "  + (select count(*) from o where not o.same) - (select count(*) from u)";
 
 QVariantList placementArrays(const QList<students::PlacementRow>& rows)
 {
     QList<QVariantList> values;
     for (const students::PlacementRow& r : rows)
-        values << QVariantList{r.studentNo.toLongLong(), r.rollNo.toInt(),
-                               r.levels[3], r.levels[4]};
-    return columnArrays(values, 4);
+        values << QVariantList{r.studentNo.toLongLong(), r.rollNo.toInt(), r.levels[3], r.levels[4], r.listed};
+    return columnArrays(values, 5);
+}
+
+// Puts the working year's placements back as they were read (the rows the last side changed),
+// untimed, so that both sides start from the listing.
+void restorePlacements()
+{
+    execQuery(gConn(), QStringLiteral("update StudentEduDet as t set (StRefNo, StudentName, RollNo, Yearid, SemesterID, "
+                                      "DepartmentID, ClassID, SectionID, FeesPlanID, Concessid, Active, Result, AttPer, "
+                                      "totalAtt, Userid, LastUpdate) = (o.StRefNo, o.StudentName, o.RollNo, o.Yearid, "
+                                      "o.SemesterID, o.DepartmentID, o.ClassID, o.SectionID, o.FeesPlanID, o.Concessid, "
+                                      "o.Active, o.Result, o.AttPer, o.totalAtt, o.Userid, o.LastUpdate) "
+                                      "from pg_temp.ListedPlacements as o where t.StudentNo = o.StudentNo "
+                                      "and t.Studyyearid = o.Studyyearid and cast(t as text) <> cast(o as text)"));
 }
 
 // Every placement of the year, LastUpdate aside.
@@ -210,25 +249,36 @@ int main(int argc, char** argv)
         return 1;
     try {
         addLayer(QStringLiteral("next year"), 1, addNextYear);
-        const QList<students::PlacementRow> rows = placementRows();
+        const QList<students::PlacementRow> rows = correctedRows(placementRows());
         const QVariantList arrays = placementArrays(rows);
+        execQuery(gConn(), QStringLiteral("create temporary table ListedPlacements as select * from StudentEduDet "
+                                          "where Studyyearid = %1")
+                               .arg(kWorkingYear));
         QString saved, written;
         WrittenRows placed{[] { return placementsWritten(); }};
         const auto [saveMs, floorMs] = bestOfBoth(
-            kRounds,
+            kPlacementRounds,
             [&] {
                 students::savePlacements(rows, kWorkingYear, 1);
                 placed.into = &saved;
             },
             [&] {
                 runInTransaction(gConn(), [&] {
-                    execQuery(gConn(), QString::fromLatin1(kPlacementWrite), arrays + QVariantList{kWorkingYear, kWorkingYear});
+                    if (queryValue(gConn(), QString::fromLatin1(kPlacementWrite), arrays + QVariantList{kWorkingYear, kWorkingYear})
+                            .toInt()
+                        != 0)
+                        throw DbError(QStringLiteral("the listing has changed"));
                 });
                 placed.into = &written;
             },
-            std::ref(placed));
+            [&] {
+                placed();
+                restorePlacements();
+            });
         placed();
-        std::printf("%lld students placed\n", static_cast<long long>(rows.size()));
+        restorePlacements();
+        std::printf("%lld students listed, %lld of them changed\n", static_cast<long long>(rows.size()),
+                    static_cast<long long>((rows.size() + 9) / 10));
         if (saved != written)
             fail(QStringLiteral("placements saved %1, written by hand %2").arg(saved, written));
         report(QStringLiteral("placement save"), saveMs, floorMs, 1.5);

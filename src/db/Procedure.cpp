@@ -5,6 +5,8 @@
 #include "db/Sql.h"
 
 #include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 
 namespace vx {
 
@@ -13,20 +15,29 @@ struct ParamKind {
     bool numeric = false;
     QString type; // the declared type, as the catalogue writes it
 };
-// connection name + procedure -> parameter name -> its kind
+// connection name + procedure -> parameter name -> its kind; shared by the threads that each
+// hold a connection of their own, so read and written under its mutex
 using ParamKinds = QHash<QString, ParamKind>;
 QHash<QString, ParamKinds>& cache()
 {
     static QHash<QString, ParamKinds> c;
     return c;
 }
+QMutex& cacheMutex()
+{
+    static QMutex m;
+    return m;
+}
 
 ParamKinds parameterKinds(QSqlDatabase db, const QString& name)
 {
     const QString key = db.connectionName() + QLatin1Char('/') + name.toLower();
-    auto it = cache().constFind(key);
-    if (it != cache().constEnd())
-        return *it;
+    {
+        const QMutexLocker lock(&cacheMutex());
+        auto it = cache().constFind(key);
+        if (it != cache().constEnd())
+            return *it;
+    }
     QSqlQuery q = execQuery(db,
         QStringLiteral("select lower(a.argname), coalesce(bt.typcategory, t.typcategory) = 'N', "
                        "format_type(a.argtype, null) "
@@ -44,6 +55,7 @@ ParamKinds parameterKinds(QSqlDatabase db, const QString& name)
     }
     if (!found)
         throw DbError(QStringLiteral("Could not find stored procedure '%1'.").arg(name));
+    const QMutexLocker lock(&cacheMutex());
     cache().insert(key, kinds);
     return kinds;
 }
@@ -250,6 +262,10 @@ void callProcedureForRows(QSqlDatabase db, const QString& name, const QStringLis
     calls.send(log);
 }
 
-void clearProcedureCache() { cache().clear(); }
+void clearProcedureCache()
+{
+    const QMutexLocker lock(&cacheMutex());
+    cache().clear();
+}
 
 } // namespace vx

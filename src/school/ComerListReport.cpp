@@ -158,7 +158,9 @@ BoundSql ComerListReport::enrolmentRows(const QString& levelSql, const QVariantL
         "  %10 as feesamount, "
         "  coalesce(per.paid, 0) as feespaid, coalesce(per.disc, 0) as discount, coalesce(per.con, 0) as feesconcession "
         "from %5 as b "
-        "join StudentEduDet as e on e.StudentNo = b.sno and e.Studyyearid = b.Studyyearid and ") + activeRow("e") + QStringLiteral(" "
+        // the year named, not only through b (a subquery the planner does not see into): the
+        // working year's placements by their index, never every year's
+        "join StudentEduDet as e on e.StudentNo = b.sno and e.Studyyearid = ? and ") + activeRow("e") + QStringLiteral(" "
         "join StudentDetail as sd on sd.StudentNo = e.StudentNo %6 %7 %8 "
         "left join per on %9 "
         "where true "))
@@ -166,7 +168,7 @@ BoundSql ComerListReport::enrolmentRows(const QString& levelSql, const QVariantL
                     single, enrolled, levelNameJoinSql(QStringLiteral("gc"), QStringLiteral("e.ClassID")),
                     levelNameJoinSql(QStringLiteral("gs"), QStringLiteral("e.SectionID")), s.nameJoins, perJoin)
                .arg(due);
-    v << year;
+    v << year << year;
     if (!relieved)
         sql += QStringLiteral("and coalesce(b.%1, '') <> 'Y' ").arg(s.relievedFlag);
     sql += masterFilter(v);

@@ -247,7 +247,7 @@ void insertNewStudents(const QList<NewStudent>& students, int studyYearId, int u
         students::LevelNames levels;
         for (int i = 0; i < 5; ++i)
             levels[i] = s.levels[i].trimmed();
-        placements.append({s.studentNo, std::nullopt, levels, QString(), s.concessName.trimmed()});
+        placements.append({s.studentNo, std::nullopt, levels, QString(), s.concessName.trimmed(), std::nullopt});
     }
     execQuery(gConn(), QStringLiteral("savepoint new_students"));
     try {

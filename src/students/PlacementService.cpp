@@ -3,6 +3,8 @@
 
 #include "students/TextValues.h"
 
+#include "collection/StudentLock.h"
+
 #include "core/TypedNumber.h"
 #include "db/Connection.h"
 #include "db/Levels.h"
@@ -130,65 +132,148 @@ QString firstRefusalSql()
          + QStringLiteral(") order by r.n limit 1");
 }
 
-// Each student's placements of the year replaced by the row sent for him: register number and
-// name from his register row, fee plan and concession by name, or without a name kept from his
-// placement of the year (the rows the delete returns), 0 without one. The rows r(s, roll, g, plan,
-// concess) name their group of entries; the groups g(k1 .. k5), those of every row sent, are
-// looked up once each. When an entry of any group is missing nothing is written, and a row whose
-// student is missing is left out: the save counts what was written.
+// Each student's placement of the year as the sent row leaves it: register number and name from
+// his register row, fee plan and concession by name, or without a name (NULL) kept from his
+// latest row of the year, 0 without one. Only a student whose rows differ from that is written:
+// his single row updated in place, or his rows (none, or several) replaced by one. The rows r(s,
+// roll, g, plan, concess, seen) name their group of entries; the groups g(k1 .. k5), those of
+// every row sent, are looked up once each. Each student is met with his rows through the index
+// (no sort: students with several rows are found by hashing). Nothing is written when an entry of any
+// group is missing, a student is missing from the register or a row's seen placement
+// (placementListedSql, null: not checked) is not the one that stands. A row changed by another
+// workstation while the statement runs no longer has the version read (its ctid): it is skipped,
+// and named with the students not written as they should be. Returns ok, the first stale student
+// and the first skipped one, in the order sent.
 QString placementWriteSql()
 {
+    // ", <a>.e1 .. <a>.e5" (the entries sent) and ", <a>.Yearid .. <a>.SectionID" (those stored)
+    const auto sent = [](const char* a) {
+        QString out;
+        for (int level = 1; level <= kLevelCount; ++level)
+            out += QStringLiteral(", %1.e%2").arg(QLatin1String(a)).arg(level);
+        return out;
+    };
+    const auto stored = [](const char* a) {
+        QString out;
+        for (int level = 1; level <= kLevelCount; ++level)
+            out += QStringLiteral(", %1.%2").arg(QLatin1String(a), levelColumn(level));
+        return out;
+    };
     QString entries, groups;
+    QStringList set;
     for (int level = 1; level <= kLevelCount; ++level) {
         entries += QStringLiteral(", (select v.id from v where v.k = g.k%1) as e%1").arg(level);
         groups += QStringLiteral("%1?::int[]").arg(level == 1 ? "" : ", ");
+        set << QStringLiteral("%1 = w.e%2").arg(levelColumn(level)).arg(level);
     }
+    // the plan and concession written: named, or kept
+    const QString plan = QStringLiteral(
+        "coalesce(case when c.plan is null then c.FeesPlanID else (select FeesPlanId from FeesPlan "
+        "where FeesPlanName = c.plan order by FeesPlanId desc limit 1) end, 0)");
+    const QString concession = QStringLiteral(
+        "coalesce(case when c.concess is null then c.Concessid else (select concessid from concessMaster "
+        "where concessName = c.concess order by concessid desc limit 1) end, 0)");
     return QStringLiteral("with r as (select * from unnest(?::bigint[], ?::int[], ?::int[], ?::cvarchar_50[], "
-                          "?::cvarchar_50[]) as r(s, roll, g, plan, concess)), ")
+                          "?::cvarchar_50[], ?::text[]) with ordinality as r(s, roll, g, plan, concess, seen, n)), ")
          + placementEntriesSql(QStringLiteral("unnest(?::int[], ?::cvarchar_60[]) with ordinality as x(level, name, k)"))
          + QStringLiteral(", e as materialized (select g.g") + entries
          + QStringLiteral(", not exists (select 1 from v where v.k in (g.k1, g.k2, g.k3, g.k4, g.k5) and v.wanted "
                           "and v.id is null) as found from unnest(")
          + groups
-         + QStringLiteral(
-               ") with ordinality as g(k1, k2, k3, k4, k5, g)), "
-               "gone as (delete from StudentEduDet as t using r where t.StudentNo = r.s and t.Studyyearid = ? "
-               " returning t.StudentNo, t.StRefNo, t.FeesPlanID, t.Concessid), "
-               "p as (select distinct on (StudentNo) * from gone order by StudentNo, StRefNo desc) "
-               "insert into StudentEduDet (StRefNo, StudentNo, StudentName, RollNo, Yearid, SemesterID, DepartmentID, "
-               " ClassID, SectionID, FeesPlanID, Concessid, Studyyearid, Userid, LastUpdate) "
-               "select d.StRefNo, r.s, d.StudentName, r.roll, e.e1, e.e2, e.e3, e.e4, e.e5, "
-               " coalesce(case when coalesce(rtrim(r.plan), '') = '' then p.FeesPlanID else (select FeesPlanId "
-               "  from FeesPlan where FeesPlanName = r.plan order by FeesPlanId desc limit 1) end, 0), "
-               " coalesce(case when coalesce(rtrim(r.concess), '') = '' then p.Concessid else (select concessid "
-               "  from concessMaster where concessName = r.concess order by concessid desc limit 1) end, 0), "
-               " ?, ?, localtimestamp(0) "
-               // a student number is held by one register row
-               "from r join e on e.g = r.g left join p on p.StudentNo = r.s "
-               "join StudentDetail as d on d.StudentNo = r.s where (select bool_and(found) from e)");
+         + QStringLiteral(") with ordinality as g(k1, k2, k3, k4, k5, g)), "
+                          // each student sent with his rows of the year, through the index
+                          "j as materialized (select r.*, t.ctid as rid, t.* from r left join StudentEduDet as t "
+                          " on t.StudentNo = r.s and t.Studyyearid = ?), "
+                          // those with more than one, and per student his latest row and how many he has
+                          "m as (select n, count(*) as rows from j group by n having count(*) > 1), "
+                          "c as (select j.*, case when j.rid is null then 0 else 1 end as rows from j "
+                          " where not exists (select 1 from m where m.n = j.n) "
+                          " union all select * from (select distinct on (j.n) j.*, m.rows from j join m on m.n = j.n "
+                          "  order by j.n, j.StRefNo desc) as x), "
+                          "w as (select c.s, c.n as sent, c.seen, "
+                          // the placement as the window lists it: his latest active row
+                          " case when c.rows = 0 then '' when c.rows = 1 then case when ") + activeRow("c") + QStringLiteral(" "
+                          "  then ")
+         + placementListedSql(QStringLiteral("c"))
+         + QStringLiteral(" else '' end else coalesce((select ") + placementListedSql(QStringLiteral("a"))
+         + QStringLiteral(" from StudentEduDet as a where a.StudentNo = c.s and a.Studyyearid = c.Studyyearid "
+                          " and ") + activeRow("a") + QStringLiteral(" order by a.StRefNo desc limit 1), '') end as listed, "
+                          " d.StRefNo, d.StudentName, c.roll")
+         + sent("e") + QStringLiteral(", ") + plan + QStringLiteral(" as plan, ") + concession
+         + QStringLiteral(" as concess, c.rows as n, c.rid, "
+                          " c.rows = 1 and cast(c.Active as text) = 'Y' and (c.StRefNo, cast(c.StudentName as text), c.RollNo")
+         + stored("c")
+         + QStringLiteral(", c.FeesPlanID, c.Concessid) is not distinct from (d.StRefNo, cast(d.StudentName as text), c.roll")
+         + sent("e") + QStringLiteral(", ") + plan + QStringLiteral(", ") + concession
+         + QStringLiteral(") as same "
+                          // a student number is held by one register row
+                          " from c join e on e.g = c.g join StudentDetail as d on d.StudentNo = c.s), "
+                          "ok as (select coalesce((select bool_and(found) from e), false) "
+                          " and (select count(*) from w) = (select count(*) from r) "
+                          " and not exists (select 1 from w where w.seen <> w.listed) as ok), "
+                          "u as (update StudentEduDet as t set StRefNo = w.StRefNo, StudentName = w.StudentName, "
+                          " RollNo = w.roll, ")
+         + set.join(QStringLiteral(", "))
+         + QStringLiteral(", FeesPlanID = w.plan, Concessid = w.concess, Active = 'Y', Result = null, AttPer = null, "
+                          " totalAtt = null, Userid = ?, LastUpdate = localtimestamp(0) "
+                          " from w where (select ok from ok) and w.n = 1 and not w.same and t.StudentNo = w.s "
+                          " and t.Studyyearid = ? and t.ctid = w.rid returning t.StudentNo), "
+                          // the rows of students placed more than once, each by its version
+                          "o as (select t.ctid as rid, t.StudentNo from w join StudentEduDet as t on t.StudentNo = w.s "
+                          " and t.Studyyearid = ? where w.n > 1), "
+                          "dl as (delete from StudentEduDet as t using o where (select ok from ok) and t.StudentNo = o.StudentNo "
+                          " and t.Studyyearid = ? and t.ctid = o.rid returning t.StudentNo), "
+                          "i as (insert into StudentEduDet (StRefNo, StudentNo, StudentName, RollNo, Yearid, SemesterID, "
+                          " DepartmentID, ClassID, SectionID, FeesPlanID, Concessid, Studyyearid, Userid, LastUpdate) "
+                          " select w.StRefNo, w.s, w.StudentName, w.roll")
+         + sent("w")
+         + QStringLiteral(", w.plan, w.concess, ?, ?, localtimestamp(0) from w where (select ok from ok) and w.n <> 1 "
+                          " returning StudentNo) "
+                          "select (select ok from ok), (select w.s from w where w.seen <> w.listed order by w.sent limit 1), "
+                          " (select w.s from w where (select ok from ok) and ((w.n = 1 and not w.same "
+                          "  and w.s not in (select StudentNo from u)) "
+                          "  or (w.n > 1 and w.n <> (select count(*) from dl where dl.StudentNo = w.s))) "
+                          "  order by w.sent limit 1), "
+                          " (select count(*) from i)");
 }
 
 } // namespace
+
+QString placementListedSql(const QString& t)
+{
+    return QStringLiteral("cast(row(%1.StudentNo, %1.RollNo, %1.Yearid, %1.SemesterID, %1.DepartmentID, %1.ClassID, "
+                          "%1.SectionID) as text)")
+        .arg(t);
+}
 
 void writePlacements(const QList<PlacementWrite>& rows, int studyYearId, int userId, bool log)
 {
     if (rows.isEmpty())
         return;
-    // each level name is sent once and looked up once; the rows carry its place in the list, and
-    // each row's five places form a group looked up once
-    QList<QVariantList> values, entries, groups;
+    // Each level name is sent once and looked up once; each row's five places in that list form
+    // a group, looked up once. A row naming the levels of the row before it (a listing in level
+    // order) takes its group without a look-up.
+    QList<QVariantList> entries, groups;
     QHash<QPair<int, QString>, int> entryAt;
     QHash<QList<int>, int> groupAt;
+    QList<int> rowGroup;
+    rowGroup.reserve(rows.size());
     // the row each student is placed by: his last
     QHash<qint64, qsizetype> lastRow;
-    QList<int> rowGroup;
+    lastRow.reserve(rows.size());
     bool notANumber = false;
-    for (const PlacementWrite& r : rows) {
+    const LevelNames* before = nullptr;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const PlacementWrite& r = rows[i];
         if (r.studentNo)
-            lastRow.insert(*r.studentNo, values.size());
+            lastRow.insert(*r.studentNo, i);
         else
             notANumber = true;
-        QVariantList row{r.studentNo ? QVariant(*r.studentNo) : QVariant(), r.rollNo ? QVariant(*r.rollNo) : QVariant()};
+        if (before && *before == r.levels) {
+            rowGroup << rowGroup.last();
+            continue;
+        }
+        before = &r.levels;
         QList<int> group;
         for (int level = 1; level <= kLevelCount; ++level) {
             const QPair<int, QString> key{level, boxText(r.levels[level - 1])};
@@ -198,7 +283,6 @@ void writePlacements(const QList<PlacementWrite>& rows, int studyYearId, int use
                 at = int(entries.size());
                 entryAt.insert(key, at);
             }
-            row << at;
             group << at;
         }
         int g = groupAt.value(group);
@@ -208,30 +292,74 @@ void writePlacements(const QList<PlacementWrite>& rows, int studyYearId, int use
             groupAt.insert(group, g);
         }
         rowGroup << g;
-        row << r.feesPlan << r.concession;
-        values << row;
     }
     const QVariantList entryArrays = columnArrays(entries, 2);
+    // a name of blanks keeps the student's own, as the procedure's rtrim does
+    const auto named = [](const QString& name) {
+        return std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c == u' '; }) ? QString() : name;
+    };
     // a row that cannot be placed: the first refused row, in order, names why
     const auto refuse = [&] {
+        QList<QVariantList> values;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const PlacementWrite& r = rows[i];
+            QVariantList row{r.studentNo ? QVariant(*r.studentNo) : QVariant(), r.rollNo ? QVariant(*r.rollNo) : QVariant()};
+            row += groups[rowGroup[i] - 1];
+            values << (row << named(r.feesPlan) << named(r.concession));
+        }
         QSqlQuery refusal = execQuery(gConn(), firstRefusalSql(), columnArrays(values, 4 + kLevelCount) + entryArrays);
         throw DbError(placementRefusal(nextRow(refusal) ? refusal.value(0).toInt() : 0));
     };
     if (notANumber)
         refuse();
-    QList<QVariantList> placed;
-    placed.reserve(lastRow.size());
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        const QVariantList& v = values[i];
-        if (lastRow.value(v[0].toLongLong()) == i)
-            placed.append({v[0], v[1], rowGroup[i], v[2 + kLevelCount], v[3 + kLevelCount]});
+    // the students' rows, each column an array
+    ArrayTextBuilder students, rolls, rowGroups, plans, concessions, listed;
+    bool anyPlan = false, anyConcession = false;
+    QList<qint64> readUnplaced;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const PlacementWrite& r = rows[i];
+        if (lastRow.value(*r.studentNo) != i)
+            continue;
+        students.add(*r.studentNo);
+        if (r.rollNo)
+            rolls.add(qint64(*r.rollNo));
+        else
+            rolls.addNull();
+        rowGroups.add(qint64(rowGroup[i]));
+        const QString plan = named(r.feesPlan), concession = named(r.concession);
+        anyPlan = anyPlan || !plan.isNull();
+        anyConcession = anyConcession || !concession.isNull();
+        plans.add(plan);
+        concessions.add(concession);
+        // read: its text, '' for none placed; not read: NULL
+        if (r.listed)
+            listed.add(QStringView(*r.listed));
+        else
+            listed.addNull();
+        if (r.listed && r.listed->isEmpty())
+            readUnplaced << *r.studentNo;
     }
+    // placed anew, or again after a withdrawal: held until the commit, so that a second
+    // workstation placing him waits and then finds him placed
+    if (!readUnplaced.isEmpty())
+        collection::lockStudents(gConn(), readUnplaced);
     const QString sql = placementWriteSql();
+    // no plan or concession named: those arrays go empty (every row keeps its own)
+    const QVariant none(QMetaType::fromType<QString>());
     const QVariantList writeValues =
-        columnArrays(placed, 5) + entryArrays + columnArrays(groups, kLevelCount) + QVariantList{studyYearId, studyYearId, userId};
+        QVariantList{students.take(), rolls.take(), rowGroups.take(), anyPlan ? QVariant(plans.take()) : none,
+                     anyConcession ? QVariant(concessions.take()) : none, listed.take()}
+        + entryArrays + columnArrays(groups, kLevelCount)
+        + QVariantList{studyYearId, userId, studyYearId, studyYearId, studyYearId, studyYearId, userId};
     QSqlQuery written = execQuery(gConn(), sql, writeValues);
-    if (written.numRowsAffected() != placed.size())
+    if (!nextRow(written))
+        throw DbError(placementRefusal(0));
+    if (!written.value(1).isNull())
+        throw DbError(kPlacementChanged.arg(written.value(1).toLongLong()));
+    if (!written.value(0).toBool())
         refuse();
+    if (!written.value(2).isNull())
+        throw DbError(kPlacementChanged.arg(written.value(2).toLongLong()));
     if (log)
         logStatement(gConn(), sql, writeValues);
 }
@@ -252,6 +380,7 @@ int savePlacements(const QList<PlacementRow>& rows, int studyYearId, int userId)
         w.rollNo = int(rollNo);
         for (int i = 0; i < kLevelCount; ++i)
             w.levels[i] = r.levels[i];
+        w.listed = r.listed;
         writes << w;
     }
     runInTransaction(gConn(), [&] { writePlacements(writes, studyYearId, userId, false); });
@@ -264,6 +393,7 @@ std::optional<StudentLookup> lookUpStudent(const QString& studentNo, int studyYe
     if (!no)
         return std::nullopt;
     QSqlQuery q = runQuery(QStringLiteral("select sd.StudentName, s.RollNo") + levelNameColumns(QStringLiteral("s."))
+                               + QStringLiteral(", ") + placementListedSql(QStringLiteral("s"))
                                + QStringLiteral(" from StudentEduDet s join StudentDetail sd on s.StudentNo = sd.StudentNo "
                                                 "where ") + activeRow("s") + QStringLiteral(" and s.Studyyearid = ? "
                                                 "and s.StudentNo = ? order by s.StRefNo desc limit 1"),
@@ -275,6 +405,7 @@ std::optional<StudentLookup> lookUpStudent(const QString& studentNo, int studyYe
         found.rollNo = q.value(1).isNull() ? QString() : q.value(1).toString();
         for (int i = 0; i < kLevelCount; ++i)
             found.levels[i] = q.value(2 + i).toString();
+        found.listed = q.value(2 + kLevelCount).toString();
         return found;
     }
     q = runQuery(QStringLiteral("select StudentName from StudentDetail where StudentNo = ? "
@@ -291,8 +422,8 @@ BoundSql placementSearchSql(const LevelNames& filters, int studyYearId)
     BoundSql b;
     b.sql = QStringLiteral("select 0 as \"SNo\", s.StudentNo as \"StudentNo\", sd.StudentName as \"StudentName\", "
                            "s.RollNo as \"RollNo\"")
-        + levelNameColumns(QStringLiteral("s."))
-        + QStringLiteral(" from StudentEduDet as s join StudentDetail as sd on s.StudentNo = sd.StudentNo "
+        + levelNameColumns(QStringLiteral("s.")) + QStringLiteral(", ") + placementListedSql(QStringLiteral("s"))
+        + QStringLiteral(" as \"#Listed\" from StudentEduDet as s join StudentDetail as sd on s.StudentNo = sd.StudentNo "
                          "and ") + activeRow("s") + QStringLiteral(" where s.Studyyearid = ?");
     b.values << studyYearId;
     for (int level = 1; level <= kLevelCount; ++level) {

@@ -18,25 +18,41 @@ struct PlacementRow {
     QString studentName; // filled by the look-up
     QString rollNo;
     LevelNames levels;
+    // The student's placement of the year as the window read it (the search's or the look-up's
+    // placementListedSql), empty when he had no active one.
+    QString listed;
 };
+
+// A text of the placement row t: student, roll number and level ids. The window keeps it for
+// each row it lists, and the save compares it with the row as it stands.
+QString placementListedSql(const QString& t);
 
 // The rows a save sends: every row but the last when the last has no student name.
 QList<PlacementRow> placementRowsToSend(const QList<PlacementRow>& rows);
 
 // One placement to write, as SP_InsertStudentEduDet takes it: no student number for a cell that
 // is none, no roll number for NULL, names of the levels, fee plan and concession (empty: kept
-// from the student's placement of the year).
+// from the student's placement of the year), and the placement as it was read (placementListedSql,
+// empty: none active; no value: not checked, for students the caller has just registered).
 struct PlacementWrite {
     std::optional<qint64> studentNo;
     std::optional<int> rollNo;
     LevelNames levels;
     QString feesPlan, concession;
+    std::optional<QString> listed;
 };
 
-// Writes the rows in the caller's transaction as SP_InsertStudentEduDet does row by row, in one
-// statement: every row or a refusal (the first refusing row's message), a student sent twice
-// placed by his last row. With log set the statement is written to the statement log.
+// Leaves, in the caller's transaction, the placements SP_InsertStudentEduDet leaves row by row,
+// in one statement: every row or a refusal (the first refusing row's message), a student sent
+// twice placed by his last row. Only students whose placement differs are written: a single row
+// of the year is updated in place, several are replaced by one; a student who already stands as
+// sent keeps his row untouched. A student whose placement is no longer the one read, or is
+// changed by another workstation while the statement runs, is refused with kPlacementChanged
+// (his number) before anything stays written; students read without an active placement are
+// locked first (collection::lockStudents), so two workstations never both place one anew. With
+// log set the statement is written to the statement log.
 void writePlacements(const QList<PlacementWrite>& rows, int studyYearId, int userId, bool log);
+inline const QString kPlacementChanged = QStringLiteral("The Placement of Student No %1 has changed, press Search");
 
 // How SP_InsertStudentEduDet looks a level name up, for every writer of placements: whether the
 // entry is wanted (named, or its level in use) and the entry found (the highest of the name
@@ -47,10 +63,12 @@ QString placementEntryIdSql(const QString& level, const QString& name);
 QString placementRefusal(int code);
 
 // Replaces each sent row's placement for the study year as SP_InsertStudentEduDet does row by
-// row, set-based in one transaction: all rows or none, the first refusing row's message, a
-// student sent twice placed by his last row, fee plan and concession kept from his placement. Roll numbers take their leading number ("12A" is 12,
-// "" is 0; one beyond the int column is refused with "Invalid Roll No"); level names are trimmed; a student cell that is no number is refused with the
-// procedure's "Please Select Valid Student". Returns the rows sent (0: nothing written).
+// row, set-based in one transaction (writePlacements, each row checked against its listed
+// placement): all rows or none, the first refusing row's message, a student sent twice placed by
+// his last row, fee plan and concession kept from his placement. Roll numbers take their leading
+// number ("12A" is 12, "" is 0; one beyond the int column is refused with "Invalid Roll No");
+// level names are trimmed; a student cell that is no number is refused with the procedure's
+// "Please Select Valid Student". Returns the rows sent (0: nothing written).
 int savePlacements(const QList<PlacementRow>& rows, int studyYearId, int userId);
 inline const QString kNothingToSave = QStringLiteral("There is no row to save; nothing was saved");
 
@@ -62,12 +80,13 @@ struct StudentLookup {
     QString name;
     QString rollNo;
     LevelNames levels;
+    QString listed; // placementListedSql of the placement, empty when not placed
 };
 std::optional<StudentLookup> lookUpStudent(const QString& studentNo, int studyYearId);
 
 // The active placements of the year matching the level filters (empty: any), each name resolved
 // within its level: SNo, StudentNo, StudentName, RollNo and the five level names, ordered by the
-// level ids and the name.
+// level ids and the name; each row's placementListedSql as its value "Listed".
 BoundSql placementSearchSql(const LevelNames& filters, int studyYearId);
 
 // The pick list: students by the start of the name (placement not withdrawn) or of the number

@@ -247,6 +247,8 @@ bool frmStudentEduDet::lookUpRow(const QString& text)
     }
     const int row = msfEntry->row();
     msfEntry->setTextMatrix(row, ColName, found->name);
+    // what the save checks is still so
+    msfEntry->setRowValue(row, QStringLiteral("Listed"), found->listed);
     if (found->placed) {
         msfEntry->setTextMatrix(row, ColRoll, found->rollNo);
         for (int i = 0; i < kLevelCount; ++i)
@@ -266,6 +268,7 @@ bool frmStudentEduDet::cmdSave_Click()
         row.rollNo = msfEntry->textMatrix(r, ColRoll);
         for (int i = 0; i < kLevelCount; ++i)
             row.levels[i] = msfEntry->textMatrix(r, ColFirstLevel + i);
+        row.listed = msfEntry->rowValue(r, QStringLiteral("Listed")).toString();
         rows << row;
     }
     if (!OpenConnection())

@@ -17,6 +17,7 @@
 using namespace vx;
 using namespace vx::students;
 using namespace vx::studenttest;
+using vx::test::refusalOf;
 
 namespace {
 
@@ -36,6 +37,15 @@ PlacementRow row(const QString& no, const QString& name, const QString& roll, co
     r.levels[3] = cls;
     r.levels[4] = sec;
     return r;
+}
+
+// The rows as the window holds them once each student is read: his placement as listed.
+QList<PlacementRow> asRead(QList<PlacementRow> rows)
+{
+    for (PlacementRow& r : rows)
+        if (const auto found = lookUpStudent(r.studentNo, kYear))
+            r.listed = found->listed;
+    return rows;
 }
 
 struct PlacementSaveCase {
@@ -60,7 +70,7 @@ TEST_P(PlacementSaveTest, AllRowsOrNone)
 {
     const PlacementSaveCase& c = GetParam();
     try {
-        savePlacements(c.rows, kYear, 7);
+        savePlacements(asRead(c.rows), kYear, 7);
         ASSERT_EQ(c.refusal, nullptr) << "saved although refused";
     } catch (const DbError& e) {
         ASSERT_NE(c.refusal, nullptr) << e.message().toStdString();
@@ -193,7 +203,7 @@ TEST_F(PlacementBothWaysTest, PlacesAndRefusesAsTheProcedureDoesRowByRow)
         SCOPED_TRACE(c.what);
         restore(c.yearLevelInUse);
         const SaveOutcome before = outcome([] {});
-        const SaveOutcome saved = outcome([&] { savePlacements(c.rows, kYear, 7); });
+        const SaveOutcome saved = outcome([&] { savePlacements(asRead(c.rows), kYear, 7); });
         restore(c.yearLevelInUse);
         const SaveOutcome called = outcome([&] { byProcedure(c.rows); });
         EXPECT_SAME(saved.message, c.message);
@@ -248,14 +258,118 @@ TEST_F(StudentsTest, PlacementSaveReportsRowsSentAndAcceptsLongNames)
     EXPECT_EQ(savePlacements({row("1002", "Bala", "1", longName, "A"), row("", "", "", "", "")}, kYear, 7), 1);
     EXPECT_EQ(placements(), (QStringList{"1002|1|9|4|Y"}));
     // a roll number its int column cannot hold is refused, not wrapped
-    EXPECT_EQ(savePlacements({row("1002", "Bala", "2147483647", longName, "A")}, kYear, 7), 1);
+    EXPECT_EQ(savePlacements(asRead({row("1002", "Bala", "2147483647", longName, "A")}), kYear, 7), 1);
     try {
-        savePlacements({row("1002", "Bala", "4294967297", longName, "A")}, kYear, 7);
+        savePlacements(asRead({row("1002", "Bala", "4294967297", longName, "A")}), kYear, 7);
         ADD_FAILURE() << "saved";
     } catch (const DbError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Invalid Roll No"));
     }
     EXPECT_EQ(placements(), (QStringList{"1002|2147483647|9|4|Y"}));
+}
+
+// Every column of every placement that a save could touch, LastUpdate as whether it is the
+// mark set below.
+QStringList storedPlacements()
+{
+    return rowsOf(QStringLiteral("select StudentNo, RollNo, ClassID, SectionID, Active, Userid, "
+                                 "LastUpdate = '2024-06-01', AttPer, Result from StudentEduDet order by StudentNo, StRefNo"));
+}
+
+// Arun and Bala in VI A, written long ago by user 1, with their attendance and result.
+void placeBoth()
+{
+    exec(QStringLiteral("insert into StudentEduDet (StRefNo, StudentNo, StudentName, RollNo, FeesPlanID, Concessid, "
+                        "ClassID, SectionID, Studyyearid, Active, Userid, LastUpdate, AttPer, Result) values "
+                        "(1, 1001, 'Arun', 5, 0, 0, 2, 4, 3, 'Y', 1, '2024-06-01', 90, 'P'), "
+                        "(2, 1002, 'Bala', 2, 0, 0, 2, 4, 3, 'Y', 1, '2024-06-01', 80, 'P')"));
+}
+
+// A listing saved with one student moved writes his row alone; saved again as read, nothing.
+TEST_F(StudentsTest, PlacementSaveWritesOnlyTheStudentsThatDiffer)
+{
+    placeBoth();
+    QList<PlacementRow> listed = asRead({row("1001", "Arun", "5", "VI", "A"), row("1002", "Bala", "2", "VI", "A")});
+    listed[1].levels[4] = QStringLiteral("B");
+    EXPECT_EQ(savePlacements(listed, kYear, 7), 2);
+    EXPECT_EQ(storedPlacements(), (QStringList{"1001|5|2|4|Y|1|true|90.00|P", "1002|2|2|5|Y|7|false|-|-"}));
+
+    exec(QStringLiteral("update StudentEduDet set LastUpdate = '2024-06-01'"));
+    listed = asRead({row("1001", "Arun", "5", "VI", "A"), row("1002", "Bala", "2", "VI", "B")});
+    EXPECT_EQ(savePlacements(listed, kYear, 8), 2);
+    EXPECT_EQ(storedPlacements(), (QStringList{"1001|5|2|4|Y|1|true|90.00|P", "1002|2|2|5|Y|7|true|-|-"}));
+}
+
+// A listing whose students changed since it was read is refused, naming the first changed
+// student in grid order, and nothing of it is written.
+TEST_F(StudentsTest, PlacementSaveRefusesAListingChangedSinceItWasRead)
+{
+    const struct {
+        const char* what;
+        const char* meanwhile;
+        const char* refusal;
+    } cases[] = {
+        {"another roll number", "update StudentEduDet set RollNo = 9 where StudentNo = 1002", "1002"},
+        {"another section", "update StudentEduDet set SectionID = 5 where StudentNo = 1002", "1002"},
+        {"withdrawn from the year", "update StudentEduDet set Active = 'N' where StudentNo = 1002", "1002"},
+        {"placed though read without a placement",
+         "insert into StudentEduDet (StRefNo, StudentNo, StudentName, RollNo, ClassID, SectionID, Studyyearid) "
+         "values (3, 1003, 'Chitra', 1, 2, 4, 3)", "1003"},
+        {"only the fee plan: kept, not refused", "update StudentEduDet set FeesPlanID = 6 where StudentNo = 1002", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("delete from StudentEduDet"));
+        placeBoth();
+        QList<PlacementRow> listed = asRead({row("1001", "Arun", "5", "VI", "A"), row("1003", "Chitra", "1", "VI", "A"),
+                                             row("1002", "Bala", "2", "VI", "A")});
+        listed[0].rollNo = QStringLiteral("6");
+        exec(QString::fromLatin1(c.meanwhile));
+        const QStringList before = storedPlacements();
+        const QString message = refusalOf([&] { savePlacements(listed, kYear, 7); });
+        if (!c.refusal) {
+            EXPECT_SAME(message, QString());
+            EXPECT_EQ(rowsOf(QStringLiteral("select FeesPlanID from StudentEduDet where StudentNo = 1002")),
+                      QStringList{"6"});
+            continue;
+        }
+        EXPECT_SAME(message, kPlacementChanged.arg(QLatin1String(c.refusal)));
+        EXPECT_EQ(storedPlacements(), before);
+    }
+}
+
+// Two workstations: a save that would rewrite a student whom another workstation is changing
+// waits for it, then refuses; one placing a student anew whom the other is placing waits for his
+// lock, then finds him placed. Neither writes over the other, and no student is placed twice.
+TEST_F(StudentsTest, PlacementSaveNeverWritesOverAnotherWorkstation)
+{
+    placeBoth();
+    QList<PlacementRow> listed = asRead({row("1001", "Arun", "6", "VI", "A"), row("1002", "Bala", "2", "VI", "B")});
+    QString saved;
+    EXPECT_SAME(shelltest::raceAnotherWorkstation(
+                    *tdb,
+                    [](QSqlDatabase& db) {
+                        execQuery(db, QStringLiteral("update StudentEduDet set RollNo = 9 where StudentNo = 1002"));
+                    },
+                    [&] { saved = refusalOf([&] { savePlacements(listed, kYear, 7); }); }),
+                QString());
+    EXPECT_SAME(saved, kPlacementChanged.arg(1002));
+    EXPECT_EQ(storedPlacements(), (QStringList{"1001|5|2|4|Y|1|true|90.00|P", "1002|9|2|4|Y|1|true|80.00|P"}));
+
+    // Chitra has no placement: both place her at once
+    exec(QStringLiteral("update StudentDetail set Active = 'Y' where StudentNo = 1003"));
+    listed = asRead({row("1003", "Chitra", "4", "VII", "B")});
+    EXPECT_SAME(shelltest::raceAnotherWorkstation(
+                    *tdb,
+                    [](QSqlDatabase& db) {
+                        execQuery(db, QStringLiteral("select 1 from StudentDetail where StudentNo = 1003 for update"));
+                        execQuery(db, QStringLiteral("insert into StudentEduDet (StRefNo, StudentNo, StudentName, RollNo, "
+                                                     "ClassID, SectionID, Studyyearid) values (3, 1003, 'Chitra', 1, 2, 4, 3)"));
+                    },
+                    [&] { saved = refusalOf([&] { savePlacements(listed, kYear, 7); }); }),
+                QString());
+    EXPECT_SAME(saved, kPlacementChanged.arg(1003));
+    EXPECT_EQ(rowsOf(QStringLiteral("select RollNo, ClassID from StudentEduDet where StudentNo = 1003")), QStringList{"1|2"});
 }
 
 TEST_F(StudentsTest, SearchListsActivePlacementsOfTheYearWithinTheLevel)
@@ -353,6 +467,11 @@ TEST_F(StudentsTest, PlacementWindowTypesLooksUpSavesAndSearches)
     EXPECT_EQ(w.msfEntry->textMatrix(0, 1), QStringLiteral("Student No"));
     EXPECT_EQ(w.cellEditor()->openRow(), 1);
     EXPECT_EQ(w.cellEditor()->openCol(), 1);
+    // the listed student saved with another roll number: his row carries what the search read
+    w.cellEditor()->moveTo(1, 3);
+    test::typeText(QStringLiteral("4"));
+    ASSERT_TRUE(w.cmdSave_Click());
+    EXPECT_EQ(placements(), (QStringList{"1001|5|3|4|Y", "1002|4|2|5|Y"}));
 
     // a grid with only its empty row saves nothing and says so
     w.cmdCancel_Click();

@@ -247,8 +247,10 @@ TEST_F(StudentSaveTest, SaveAndLoadFindTheStudentsRowsThroughIndexes)
         [&] {
             no = save(in);
             ASSERT_TRUE(loadStudent(no, kSchoolYear).has_value());
-            ASSERT_TRUE(lookUpStudent(QString::number(no), kSchoolYear).has_value());
+            const auto found = lookUpStudent(QString::number(no), kSchoolYear);
+            ASSERT_TRUE(found.has_value());
             PlacementRow row;
+            row.listed = found->listed;
             row.studentNo = QString::number(no);
             row.studentName = QStringLiteral("Asha");
             row.levels[3] = QStringLiteral("VII");
