@@ -108,14 +108,14 @@ struct Captured {
 };
 
 // The lines of a five-line receipt as the hand-written save takes them: kind, due, amount, fine.
-QVariantList handLines(const collection::ReceiptDraft& d)
+QVariantList handLines(const receipts::ReceiptDraft& d)
 {
     static const QHash<school::ReceiptKind, QString> kinds{
         {school::ReceiptKind::SchoolFee, QStringLiteral("SF")}, {school::ReceiptKind::Arrear, QStringLiteral("FA")},
         {school::ReceiptKind::Bus, QStringLiteral("BF")}, {school::ReceiptKind::Hostel, QStringLiteral("HF")},
         {school::ReceiptKind::Activity, QStringLiteral("AF")}};
     QList<QVariantList> rows;
-    for (const collection::ReceiptLine& l : d.lines)
+    for (const receipts::ReceiptLine& l : d.lines)
         rows << QVariantList{kinds.value(l.kind), l.dueKey, l.amount.toVariant(), l.fine.toVariant(), l.studyYearId};
     return columnArrays(rows, 5);
 }
@@ -218,7 +218,7 @@ const char* const kHandWrite =
     "  pj.amt, pj.mode, 'C', case t.n when 0 then 'D' else 'C' end, null, null, '', pj.wy, '', 1, localtimestamp(0), t.n "
     "from pj cross join (values (0), (1)) as t(n) returning TranRefno";
 
-QString saveByHand(const collection::ReceiptDraft& d)
+QString saveByHand(const receipts::ReceiptDraft& d)
 {
     const QVariantList lines = handLines(d);
     execQuery(gConn(), QStringLiteral("select 1 from StudentDetail where StudentNo = ? for update"), {d.studentNo});
@@ -298,10 +298,10 @@ QStringList printByHand(const QString& ref)
 
 QStringList printByProduct(const QString& ref)
 {
-    const PrintRequest request{ref, kReceiptDate, QString(), kWorkingYear, PrintEntryType::SF};
+    const PrintRequest request{ref, kReceiptDate, QString(), kWorkingYear, QStringLiteral("SF")};
     QStringList out;
-    for (const collection::PrintedReceipt& r : collection::receiptsFor(gConn(), request, QStringLiteral("BENCH SCHOOL")))
-        for (const collection::PrintedLine& l : r.lines)
+    for (const receipts::PrintedReceipt& r : receipts::receiptsFor(gConn(), request, QStringLiteral("BENCH SCHOOL")))
+        for (const receipts::PrintedLine& l : r.lines)
             out << QStringList{QString::number(r.billsId), r.tranno, r.tranDate.toString(Qt::ISODate),
                                QString::number(r.studentNo), r.payer, r.heading.join(QLatin1Char('/')), l.fees, l.term,
                                l.amount.toString(), l.fine.toString(), l.discount.toString(),
@@ -344,13 +344,13 @@ void byHand()
 {
     // the rows of one receipt saved both ways, each rolled back: the same rows and numbers
     const QList<qint64> students = allKindsStudents(2 * kHandRounds * kPerRun + 1);
-    QList<collection::ReceiptDraft> drafts;
+    QList<receipts::ReceiptDraft> drafts;
     for (qint64 s : students)
         drafts << allKindsReceipt(gConn(), s, kReceiptDate);
-    collection::ReceiptDraft first = drafts.takeFirst();
+    receipts::ReceiptDraft first = drafts.takeFirst();
     QStringList saved, written;
     try {
-        first.alsoWrite = [&](QSqlDatabase db, const collection::SavedReceipt& r) {
+        first.alsoWrite = [&](QSqlDatabase db, const receipts::SavedReceipt& r) {
             saved = referenceRows(db, r.tranRefno);
             throw Captured();
         };
@@ -409,7 +409,7 @@ void byHand()
         kHandRounds,
         [&] {
             for (int i = 0; i < kPerRun; ++i)
-                shell::cancelEntry(shell::CancelKind::StudentFees, productRefs.takeFirst());
+                shell::cancelEntry(shell::cancelEntryOf(school::ReceiptKind::SchoolFee), productRefs.takeFirst());
         },
         [&] {
             for (int i = 0; i < kPerRun; ++i)
