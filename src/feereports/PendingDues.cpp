@@ -6,6 +6,7 @@
 #include "school/RowFragments.h"
 
 #include <QHash>
+#include <optional>
 
 namespace vx::feereports {
 
@@ -201,7 +202,7 @@ QList<PendingRow> schoolFeeRows(QSqlDatabase db, const PendingRequest& r, const 
         "from StudentFeesCollection as c where %4"))
                           .arg(yearOf(r, QStringLiteral("s.Studyyearid")), due,
                                yearOf(r, QStringLiteral("c.Studyyearid")), paid);
-    return openFeeGroups(db, x, v, kPendingSchool, r.shortNames ? names.shortFees : names.fees, names.terms);
+    return openFeeGroups(db, x, v, pendingCode(school::ReceiptKind::SchoolFee), r.shortNames ? names.shortFees : names.fees, names.terms);
 }
 
 QList<PendingRow> arrearRows(QSqlDatabase db, const PendingRequest& r, const FeeNames& names)
@@ -235,7 +236,7 @@ QList<PendingRow> arrearRows(QSqlDatabase db, const PendingRequest& r, const Fee
         "from FeesArrearCollection as c join FeesArrearDetail as d on d.FeesRefno = c.FeesRefno where %4")
                           .arg(yearOf(r, QStringLiteral("d.Studyyearid")), due,
                                yearOf(r, QStringLiteral("c.Studyyearid")), paid);
-    return openFeeGroups(db, x, v, kPendingArrear, names.fees, names.terms);
+    return openFeeGroups(db, x, v, pendingCode(school::ReceiptKind::Arrear), names.fees, names.terms);
 }
 
 } // namespace
@@ -289,7 +290,7 @@ QList<PendingRow> pendingBus(QSqlDatabase db, const PendingRequest& r)
         "left join (select BusFeesid as pid, min(BusFeesName) as name from BusFeesPeriod group by BusFeesid) as n "
         "on n.pid = g.pid")
                             .arg(due, paid, conceded);
-    return readRows(db, sql, v, kPendingBus);
+    return readRows(db, sql, v, pendingCode(school::ReceiptKind::Bus));
 }
 
 QList<PendingRow> pendingHostel(QSqlDatabase db, const PendingRequest& r)
@@ -318,7 +319,7 @@ QList<PendingRow> pendingHostel(QSqlDatabase db, const PendingRequest& r)
         "left join (select HostelFeesid as pid, min(HostelFeesName) as name from HostelFeesPeriod "
         "           group by HostelFeesid) as n on n.pid = g.pid")
                             .arg(sno, due, paid);
-    return readRows(db, sql, v, kPendingHostel);
+    return readRows(db, sql, v, pendingCode(school::ReceiptKind::Hostel));
 }
 
 QList<PendingRow> pendingActivity(QSqlDatabase db, const PendingRequest& r)
@@ -348,7 +349,12 @@ QList<PendingRow> pendingActivity(QSqlDatabase db, const PendingRequest& r)
         "left join (select distinct on (ActivityFeesid) ActivityFeesid, ActivityFeesName from ActivityFees "
         "           order by ActivityFeesid, ActivityFeesName) as a on a.ActivityFeesid = n.aid")
                             .arg(due, paid);
-    return readRows(db, sql, v, kPendingActivity);
+    return readRows(db, sql, v, pendingCode(school::ReceiptKind::Activity));
+}
+
+QString pendingCode(school::ReceiptKind kind)
+{
+    return QLatin1String(school::receiptSource(kind).pending.code);
 }
 
 QList<PendingRow> gatherPending(QSqlDatabase db, const PendingRequest& request)
@@ -365,22 +371,33 @@ QList<PendingRow> gatherPending(QSqlDatabase db, const PendingRequest& request)
         else
             out.append(std::move(more));
     };
-    if (r.schoolFees || r.arrears) {
-        const FeeNames names = readFeeNames(db);
-        if (r.schoolFees)
-            add(schoolFeeRows(db, r, names));
-        if (r.arrears)
-            add(arrearRows(db, r, names));
-    }
-    // periods of the chosen year only, also in the all-years form
+    // the heads' names read once for school fees and arrears; periods of the chosen year only,
+    // also in the all-years form
+    std::optional<FeeNames> names;
+    const auto feeNames = [&]() -> const FeeNames& {
+        if (!names)
+            names = readFeeNames(db);
+        return *names;
+    };
     PendingRequest oneYear = r;
     oneYear.allYears = false;
-    if (r.bus && r.filter.bus)
-        add(pendingBus(db, oneYear));
-    if (r.hostel && r.filter.hostel)
-        add(pendingHostel(db, oneYear));
-    if (r.activity && r.filter.activity)
-        add(pendingActivity(db, oneYear));
+    for (const school::ReceiptSource& s : school::receiptSources()) {
+        if (!s.pending.code || !r.kinds.contains(s.kind) || !r.filter.allows(s.allow))
+            continue;
+        switch (s.kind) {
+        case school::ReceiptKind::SchoolFee: add(schoolFeeRows(db, r, feeNames())); break;
+        case school::ReceiptKind::Arrear: add(arrearRows(db, r, feeNames())); break;
+        case school::ReceiptKind::Bus: add(pendingBus(db, oneYear)); break;
+        case school::ReceiptKind::Hostel: add(pendingHostel(db, oneYear)); break;
+        case school::ReceiptKind::Activity: add(pendingActivity(db, oneYear)); break;
+        case school::ReceiptKind::OtherFee:
+        case school::ReceiptKind::Advance:
+        case school::ReceiptKind::Application:
+        case school::ReceiptKind::Certificate:
+        case school::ReceiptKind::BookReturn:
+        case school::ReceiptKind::StockIssue: break;
+        }
+    }
     if (r.allYears)
         for (PendingRow& p : out)
             if (p.year == 0)

@@ -32,7 +32,7 @@ ReportColumns collectionListColumns()
 }
 
 BoundSql collectionListRows(const school::SessionContext& session, const QDate& from, const QDate& to,
-                            const collection::FeeFilter& feeFilter, const QString& levelSql, const QVariantList& levelValues)
+                            const school::BookFeeFilter& feeFilter, const QString& levelSql, const QVariantList& levelValues)
 {
     const int year = session.studyYearId;
     QVariantList v{from, to, year};
@@ -60,7 +60,7 @@ BoundSql collectionListRows(const school::SessionContext& session, const QDate& 
     return {sql, v + levelValues};
 }
 
-BoundSql feesDetailRows(const school::SessionContext& session, const collection::FeeFilter& feeFilter,
+BoundSql feesDetailRows(const school::SessionContext& session, const school::BookFeeFilter& feeFilter,
                         const LevelChoices& levels, bool pendingOnly)
 {
     const int year = session.studyYearId;
@@ -111,7 +111,7 @@ ReportColumns pendingListColumns()
     return c;
 }
 
-BoundSql pendingListRows(const school::SessionContext& session, const QDate& asOf, const collection::FeeFilter& filter,
+BoundSql pendingListRows(const school::SessionContext& session, const QDate& asOf, const school::BookFeeFilter& filter,
                          const QString& levelSql, const QVariantList& levelValues)
 {
     const int year = session.studyYearId;
@@ -163,7 +163,7 @@ ReportColumns dueListColumns()
     return c;
 }
 
-BoundSql dueListRows(const school::SessionContext& session, const collection::FeeFilter& feeFilter,
+BoundSql dueListRows(const school::SessionContext& session, const school::BookFeeFilter& feeFilter,
                      const QString& levelSql, const QVariantList& levelValues)
 {
     const int year = session.studyYearId;

@@ -50,7 +50,7 @@ void frmFeesCollectionRpt::clearMember()
 BoundSql frmFeesCollectionRpt::innerQuery(const QString& levelSql, const QVariantList& levelValues) const
 {
     return collectionListRows(school::sessionContext(), dtpFromDate->date(), dtpToDate->date(),
-                              collection::sessionFeeFilter(), levelSql, levelValues);
+                              school::sessionBookFeeFilter(), levelSql, levelValues);
 }
 
 bool frmFeesCollectionRpt::secondViewChosen() const
@@ -60,7 +60,7 @@ bool frmFeesCollectionRpt::secondViewChosen() const
 
 void frmFeesCollectionRpt::buildSecondView()
 {
-    const BoundSql st = feesDetailRows(school::sessionContext(), collection::sessionFeeFilter(), levels->choices(),
+    const BoundSql st = feesDetailRows(school::sessionContext(), school::sessionBookFeeFilter(), levels->choices(),
                                        chkPendingDet->isChecked());
     if (FillGridFromSql(msfView, st.sql, st.values, 350, -1, 14500, true)) {
         const int n = msfView->cols();

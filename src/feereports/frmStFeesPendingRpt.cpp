@@ -18,7 +18,7 @@ frmStFeesPendingRpt::frmStFeesPendingRpt(QWidget* parent)
 
 BoundSql frmStFeesPendingRpt::innerQuery(const QString& levelSql, const QVariantList& levelValues) const
 {
-    return pendingListRows(school::sessionContext(), QDate::currentDate(), collection::sessionFeeFilter(), levelSql,
+    return pendingListRows(school::sessionContext(), QDate::currentDate(), school::sessionBookFeeFilter(), levelSql,
                            levelValues);
 }
 

@@ -39,7 +39,7 @@ frmStudentDetFeesRpt::frmStudentDetFeesRpt(QWidget* parent)
 
 BoundSql frmStudentDetFeesRpt::innerQuery(const QString& levelSql, const QVariantList& levelValues) const
 {
-    return dueListRows(school::sessionContext(), collection::sessionFeeFilter(), levelSql, levelValues);
+    return dueListRows(school::sessionContext(), school::sessionBookFeeFilter(), levelSql, levelValues);
 }
 
 QString frmStudentDetFeesRpt::heading() const

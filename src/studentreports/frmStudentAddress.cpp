@@ -37,7 +37,7 @@ QList<qint64> frmStudentAddress::pendingStudents() const
     r.studyYearId = feereports::newestStudyYear(gConn());
     r.asOf = QDate::currentDate();
     r.levels = levels->choices();
-    r.filter = collection::sessionFeeFilter();
+    r.filter = school::sessionBookFeeFilter();
     const QList<qint64> students = feereports::pendingStudents(gConn(), r);
     if (students.isEmpty())
         msgInfo(QStringLiteral("No Information to View"));

@@ -2,8 +2,8 @@
 
 #include "students/TextValues.h"
 
-#include "collection/ReceiptNumbering.h"
-#include "collection/ReceiptWrite.h"
+#include "receipts/ReceiptNumbering.h"
+#include "receipts/ReceiptWrite.h"
 
 #include "core/TypedNumber.h"
 #include "db/AccessSettings.h"
@@ -122,7 +122,7 @@ SavedApplication saveApplication(QSqlDatabase db, const school::SessionContext& 
     runInTransaction(db, [&] {
         school::Journal journal(db, context);
         // the reference first, then the application number and the book, as a receipt save draws them
-        saved.tranRefno = collection::startReceipt(db, context, collection::ReceiptStart());
+        saved.tranRefno = receipts::startReceipt(db, context, receipts::ReceiptStart());
         qint64 appNo = drawCounter(db, QStringLiteral("ApplicationNo"), session.logStatements);
         // a number held by an application already (typed in by hand, restored) is passed over
         while (applicationNoTaken(db, appNo))
@@ -132,7 +132,7 @@ SavedApplication saveApplication(QSqlDatabase db, const school::SessionContext& 
         if (bookMode && saved.fee > Money()) {
             const int book = applicationFeeBook(db, studyYearId).first;
             if (book != 0) {
-                const std::optional<qint64> number = collection::drawBookNumber(db, book, studyYearId, session.logStatements);
+                const std::optional<qint64> number = receipts::drawBookNumber(db, book, studyYearId, session.logStatements);
                 if (!number)
                     throw DbError(QStringLiteral("The receipt book has changed; save again"));
                 saved.receiptNo = *number;
@@ -196,7 +196,7 @@ PrintRequest applicationPrintRequest(const QString& tranRefno, const QDate& date
     r.tranDate = date;
     r.studentNo = name;
     r.studyYearId = studyYearId;
-    r.entryType = PrintEntryType::AF;
+    r.entryType = school::printType(school::ReceiptKind::Application);
     return r;
 }
 

@@ -45,7 +45,7 @@ TEST_F(StudentFeeListsTest, RowsAreThoseOfTheSessionsYear)
 {
     school::SessionContext session;
     session.studyYearId = 2;
-    const collection::FeeFilter all;
+    const school::BookFeeFilter all;
     const QDate asOf(2025, 1, 1);
     const struct Case {
         const char* list;
