@@ -73,7 +73,7 @@ Sides sides()
               },
               [] {
                   for (int i = 0; i < kPerRun; ++i)
-                      shell::cancelEntry(shell::cancelEntryOf(school::ReceiptKind::SchoolFee), refs.takeFirst());
+                      shell::cancelEntry(gConn(), school::sessionContext(), shell::cancelEntryOf(school::ReceiptKind::SchoolFee), refs.takeFirst());
               }});
     return s;
 }
@@ -409,7 +409,7 @@ void byHand()
         kHandRounds,
         [&] {
             for (int i = 0; i < kPerRun; ++i)
-                shell::cancelEntry(shell::cancelEntryOf(school::ReceiptKind::SchoolFee), productRefs.takeFirst());
+                shell::cancelEntry(gConn(), school::sessionContext(), shell::cancelEntryOf(school::ReceiptKind::SchoolFee), productRefs.takeFirst());
         },
         [&] {
             for (int i = 0; i < kPerRun; ++i)

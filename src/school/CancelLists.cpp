@@ -1,7 +1,6 @@
 #include "school/CancelLists.h"
 
-#include "core/Globals.h"
-#include "school/FeesFilter.h"
+#include "db/Sql.h"
 #include "school/RowFragments.h"
 
 namespace vx::school {
@@ -13,12 +12,20 @@ QString listColumn(const char* name)
     return QLatin1String(name);
 }
 
-// The working year as a bound value; a year that is not a number matches nothing.
-QVariant cancelYearValue()
+// The request's year as a bound value; no year matches nothing.
+QVariant cancelYearValue(const CancelListRequest& r)
 {
-    bool ok = false;
-    const int id = gStudyYearId.trimmed().toInt(&ok);
-    return ok ? QVariant(id) : QVariant(QMetaType::fromType<int>());
+    return r.studyYearId > 0 ? QVariant(r.studyYearId) : QVariant(QMetaType::fromType<int>());
+}
+
+// The filter's heads of the kind, as a condition on the row s; empty when it narrows by none.
+QString headCondition(const ReceiptSource& s, const CancelListRequest& r, QVariantList& values)
+{
+    const QList<qint64> heads = r.filter.heads(s.heads);
+    if (heads.isEmpty())
+        return QString();
+    values << idArray(heads);
+    return QStringLiteral(" and %1 = any (cast(? as int[]))").arg(headColumn(s.heads, QStringLiteral("s")));
 }
 
 QString cancelState(bool cancelOnly)
@@ -93,22 +100,23 @@ BoundSql cancelList(const ReceiptSource& s, const CancelListRequest& r)
     if (s.cancelList.statement)
         return s.cancelList.statement(s, r);
     // the school-fee heads narrow before the cancel state, the other-fee heads after it
-    QString before, after;
+    BoundSql b;
+    b.values << cancelYearValue(r);
+    b.sql = feeSelect(s) + dateClause(s, r, b.values);
+    QString after;
     switch (s.heads) {
     case HeadFilter::None: break;
-    case HeadFilter::SchoolFee: before = GetFeesFilter(QStringLiteral("s"), true); break;
-    case HeadFilter::OtherFee: after = GetOtherFeesFilter(QStringLiteral("s"), true); break;
+    case HeadFilter::SchoolFee: b.sql += headCondition(s, r, b.values); break;
+    case HeadFilter::OtherFee: after = headCondition(s, r, b.values); break;
     }
-    BoundSql b;
-    b.values << cancelYearValue();
-    b.sql = feeSelect(s) + dateClause(s, r, b.values) + before + cancelState(r.cancelOnly) + after + feeGroupBy(s);
+    b.sql += cancelState(r.cancelOnly) + after + feeGroupBy(s);
     return b;
 }
 
 BoundSql applicationCancelList(const ReceiptSource& a, const CancelListRequest& r)
 {
     BoundSql b;
-    b.values << r.from << cancelYearValue();
+    b.values << r.from << cancelYearValue(r);
     b.sql = QStringLiteral("select s.TranRefno as \"#key\", s.%1 as \"%2\", "
                            "to_char(s.%3, 'DD/MM/YYYY') as \"Trandate\", "
                            "s.ApplicationNo as \"ApplicationNo\", s.%4 as \"StudentName\", "
@@ -125,7 +133,7 @@ BoundSql certificateCancelList(const ReceiptSource& c, const CancelListRequest& 
 {
     // a live certificate is one still relieved; ticked lists the others
     BoundSql b;
-    b.values << r.from << cancelYearValue();
+    b.values << r.from << cancelYearValue(r);
     b.sql = QStringLiteral("select s.Tranrefno as \"#key\", s.%1 as \"%2\", "
                            "to_char(s.%3, 'DD/MM/YYYY') as \"Trandate\", s.StudentNo as \"StudentNo\", "
                            "(select StudentName from StudentDetail where StudentNo = s.StudentNo) as \"StudentName\", "

@@ -1,8 +1,8 @@
 #pragma once
 // The lists of the cancellation window: the saved entries of a kind by date, live or cancelled
 // ("Cancel Only"). A kind's list is its row's (ReceiptSources.h); the day book has one of its
-// own. Lists are of the working year (gStudyYearId) where the kind has one; the "#key" column
-// is the transaction reference.
+// own. Lists are of the request's study year where the kind has one, narrowed by its bill-book
+// filter; the "#key" column is the transaction reference.
 #include "db/LookupQueries.h"
 #include "school/ReceiptSources.h"
 
@@ -15,6 +15,8 @@ struct CancelListRequest {
     QDate from;
     QDate to;
     bool cancelOnly = false;
+    int studyYearId = 0;  // the working year; 0 matches no year
+    BookFeeFilter filter; // the session's bill-book heads
 };
 
 // The kind's list: its row's own statement, else the collections' shape: reference, receipt

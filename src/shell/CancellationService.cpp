@@ -69,7 +69,7 @@ void requireCancelRight()
     requireDeleteRight();
 }
 
-void cancelEntry(int entry, const QString& tranRefNo)
+void cancelEntry(QSqlDatabase db, const school::SessionContext& session, int entry, const QString& tranRefNo)
 {
     requireCancelRight();
     const QString ref = tranRefNo.trimmed();
@@ -82,29 +82,31 @@ void cancelEntry(int entry, const QString& tranRefNo)
     const QList<school::ReceiptKind>& kinds = entries.at(entry).kinds;
     const school::CancelRule rule =
         kinds.isEmpty() ? school::CancelRule::Procedure : school::receiptSource(kinds.first()).cancelRule;
-    runInTransaction(gConn(), [&] {
+    runInTransaction(db, [&] {
         // The issue's lines still live before this cancel, summed per pending row. The lock
         // makes a second cancel of the same issue wait and then find none live.
         QList<QPair<qint64, qint64>> giveBack;
         if (rule == school::CancelRule::ProcedureAndPendingBack) {
-            queryValue(gConn(),
+            queryValue(db,
                        QStringLiteral("select count(*) from (select 1 from StockIssueDet "
                                       "where Tranrefno = ? for update) as l"),
                        {ref});
-            giveBack = school::pendingTakenBy(gConn(), ref);
+            giveBack = school::pendingTakenBy(db, ref);
         }
-        school::Journal journal(gConn(), school::sessionContext());
+        school::Journal journal(db, session);
         journal.cancelReference(ref);
         if (rule == school::CancelRule::ProcedureAndRelieve) {
             // What the certificate did, undone once: its placement of the certificate's own year
             // active again; the student master's Active is not the certificate's to change.
-            ExecuteSql(QStringLiteral("update StudentEduDet as e set Active = 'Y' from StudentRelieve as r "
-                                      "where r.Tranrefno = ? and coalesce(r.Relieved, '') = 'Y' "
-                                      "and e.StudentNo = r.StudentNo and e.Studyyearid = r.StudyYearid"),
-                       {ref});
-            ExecuteSql(QStringLiteral("update StudentRelieve set Relieved = 'N' where Tranrefno = ?"), {ref});
+            executeLogged(db,
+                          QStringLiteral("update StudentEduDet as e set Active = 'Y' from StudentRelieve as r "
+                                         "where r.Tranrefno = ? and coalesce(r.Relieved, '') = 'Y' "
+                                         "and e.StudentNo = r.StudentNo and e.Studyyearid = r.StudyYearid"),
+                          {ref}, session.logStatements);
+            executeLogged(db, QStringLiteral("update StudentRelieve set Relieved = 'N' where Tranrefno = ?"), {ref},
+                          session.logStatements);
         }
-        school::givePendingBack(gConn(), giveBack, gNetSave);
+        school::givePendingBack(db, giveBack, session.logStatements);
         journal.checkBalanced();
     });
 }

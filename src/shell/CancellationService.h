@@ -6,6 +6,7 @@
 // are DbErrors.
 #include "db/LookupQueries.h"
 #include "school/CancelLists.h"
+#include "school/SessionContext.h"
 
 #include <QList>
 
@@ -36,9 +37,9 @@ BoundSql cancelListStatement(const CancelListRequest& request);
 // step that cancels money rows checks it.
 void requireCancelRight();
 
-// Cancels the entry tranRefNo listed under the window's entry, in one transaction of the main
-// connection, with the signed-in user as the canceller. Throws DbError (and writes nothing) on a
-// refusal or a failing step.
-void cancelEntry(int entry, const QString& tranRefNo);
+// Cancels the entry tranRefNo listed under the window's entry, in one transaction of db, with
+// the session's user as the canceller. Throws DbError (and writes nothing) on a refusal or a
+// failing step.
+void cancelEntry(QSqlDatabase db, const school::SessionContext& session, int entry, const QString& tranRefNo);
 
 } // namespace vx::shell

@@ -85,6 +85,8 @@ frmCancelForm::ListRequest frmCancelForm::currentRequest() const
     r.from = DtpDate->date();
     r.to = dtpToDate->date();
     r.cancelOnly = chkCancelOnly->isChecked();
+    r.studyYearId = school::workingYear();
+    r.filter = school::sessionBookFeeFilter();
     return r;
 }
 
@@ -125,7 +127,7 @@ bool frmCancelForm::cmdCancel_Click()
     const QString ref = list.entry < 0 ? QString() : currentReference();
     bool cancelled = false;
     if (!ref.isEmpty() && msgAsk(QStringLiteral("Cancel is Transaction")) == QMessageBox::Yes) {
-        cancelled = OpenConnection() && runShowingErrors([&] { cancelEntry(list.entry, ref); });
+        cancelled = OpenConnection() && runShowingErrors([&] { cancelEntry(gConn(), school::sessionContext(), list.entry, ref); });
         if (cancelled)
             msgInfo(QStringLiteral("Cancel Updated"));
     }

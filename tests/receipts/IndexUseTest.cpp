@@ -70,7 +70,7 @@ TEST_F(IndexUseTest, AStudentsReceiptWorkReadsOnlyItsOwnRows)
              QSqlQuery q = runQuery(list.sql, list.values);
              EXPECT_TRUE(q.next());
          }},
-        {"cancellation", [&] { shell::cancelEntry(shell::cancelEntryOf(school::ReceiptKind::SchoolFee), saved); }},
+        {"cancellation", [&] { shell::cancelEntry(gConn(), school::sessionContext(), shell::cancelEntryOf(school::ReceiptKind::SchoolFee), saved); }},
     };
     for (const auto& c : cases)
         EXPECT_SAME(tablesReadWhole(c.work, kOthers), QStringList()) << c.what;

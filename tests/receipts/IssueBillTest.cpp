@@ -96,7 +96,7 @@ TEST_F(IssueBillTest, OtherReceiverAndCancelledIssue)
     EXPECT_FALSE(bills[0].cancelled());
 
     gCanDelete = true;
-    shell::cancelEntry(shell::cancelEntryOf(school::ReceiptKind::StockIssue), saved.tranRefno);
+    shell::cancelEntry(gConn(), school::sessionContext(), shell::cancelEntryOf(school::ReceiptKind::StockIssue), saved.tranRefno);
     bills = printed(stock::issueBillRequest(saved.tranRefno, kIssueDay, QString(), 3));
     ASSERT_EQ(bills.size(), 1);
     EXPECT_TRUE(bills[0].cancelled());

@@ -39,6 +39,12 @@ namespace {
 
 const QDate kDay(2024, 7, 20);
 
+// The cancellation window's list of the entry on kDay, in the session's year and bill books.
+shell::CancelListRequest cancelRequest(int entry, bool cancelOnly)
+{
+    return {entry, kDay, kDay, cancelOnly, school::workingYear(), school::sessionBookFeeFilter()};
+}
+
 struct Saved {
     QString ref;
     QString number;
@@ -232,7 +238,7 @@ TEST_P(ReceiptKindsTest, SavedListedPrintedRenumberedAndCancelled)
     const bool cancelled = s.cancelRule != school::CancelRule::None;
     EXPECT_EQ(entry >= 0, cancelled);
     if (cancelled) {
-        EXPECT_TRUE(keys(shell::cancelListStatement({entry, kDay, kDay, false})).contains(saved.ref));
+        EXPECT_TRUE(keys(shell::cancelListStatement(cancelRequest(entry, false))).contains(saved.ref));
     }
 
     // its printed receipt: the kind's own lines, or an area's document of its print type
@@ -274,11 +280,11 @@ TEST_P(ReceiptKindsTest, SavedListedPrintedRenumberedAndCancelled)
 
     // cancelled: no longer live, off the day's list, in the cancelled list (a list that does not
     // read the tick shows live entries only), printed as cancelled
-    shell::cancelEntry(entry, saved.ref);
+    shell::cancelEntry(gConn(), school::sessionContext(), entry, saved.ref);
     EXPECT_EQ(live(s, saved.ref), 0);
     EXPECT_FALSE(keys(receipts::dayReceiptsSql(kDay, {})).contains(saved.ref));
-    const BoundSql liveList = shell::cancelListStatement({entry, kDay, kDay, false});
-    const BoundSql cancelledList = shell::cancelListStatement({entry, kDay, kDay, true});
+    const BoundSql liveList = shell::cancelListStatement(cancelRequest(entry, false));
+    const BoundSql cancelledList = shell::cancelListStatement(cancelRequest(entry, true));
     EXPECT_FALSE(keys(liveList).contains(saved.ref));
     EXPECT_EQ(keys(cancelledList).contains(saved.ref), cancelledList.sql != liveList.sql);
     if (printable) {
@@ -505,7 +511,7 @@ TEST_F(AddedKindTest, SavedListedPrintedReportedAndCancelled)
     const int entry = shell::cancelEntryOf(kLocker);
     ASSERT_EQ(entry, 10);
     EXPECT_EQ(shell::cancelEntries().at(entry).caption, QStringLiteral("Locker Fees Collection"));
-    EXPECT_TRUE(keys(shell::cancelListStatement({entry, kDay, kDay, false})).contains(saved.ref));
+    EXPECT_TRUE(keys(shell::cancelListStatement(cancelRequest(entry, false))).contains(saved.ref));
 
     // printed on its own document
     const QList<receipts::PrintedReceipt> receipts = printed(s, saved.ref);
@@ -544,10 +550,10 @@ TEST_F(AddedKindTest, SavedListedPrintedReportedAndCancelled)
                         "'    update LockerFeesCollection set Cancel = ''Y'' where TranRefNo = p_tranrefno;\nend\n'); "
                         "end $$"));
     EXPECT_SAME(tablesNotCancelled(), QStringList());
-    shell::cancelEntry(entry, saved.ref);
+    shell::cancelEntry(gConn(), school::sessionContext(), entry, saved.ref);
     EXPECT_EQ(live(s, saved.ref), 0);
     EXPECT_FALSE(keys(receipts::dayReceiptsSql(kDay, {})).contains(saved.ref));
-    EXPECT_TRUE(keys(shell::cancelListStatement({entry, kDay, kDay, true})).contains(saved.ref));
+    EXPECT_TRUE(keys(shell::cancelListStatement(cancelRequest(entry, true))).contains(saved.ref));
     EXPECT_TRUE(printed(s, saved.ref).value(0).cancelled());
     EXPECT_SAME(one(QStringLiteral("select count(*) from AccTran where TranRefno = ? and Cancel = 'Y'"), {saved.ref}),
                 QStringLiteral("2"));

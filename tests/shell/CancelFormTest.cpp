@@ -119,7 +119,7 @@ int entry(const char* caption)
 // The references a list statement gives.
 QSet<QString> listedReferences(int kind, const QDate& from, const QDate& to, bool cancelOnly)
 {
-    const BoundSql b = cancelListStatement({kind, from, to, cancelOnly});
+    const BoundSql b = cancelListStatement({kind, from, to, cancelOnly, school::workingYear(), school::sessionBookFeeFilter()});
     QSet<QString> refs;
     QSqlQuery q = runQuery(b.sql, b.values);
     while (nextRow(q))
@@ -402,7 +402,7 @@ TEST_F(CancelServiceTest, CertificateCancelUndoesTheCertificateOnly)
 {
     putCertificate();
     ASSERT_EQ(listedReferences(entry("TC Entry"), kDay, kDay, false), QSet<QString>{"T1"});
-    cancelEntry(entry("TC Entry"), QStringLiteral("T1"));
+    cancelEntry(gConn(), school::sessionContext(), entry("TC Entry"), QStringLiteral("T1"));
     EXPECT_EQ(queryValue(gConn(), QStringLiteral("select Relieved from StudentRelieve where Tranrefno = 'T1'")).toString(),
               QStringLiteral("N"));
     EXPECT_EQ(rowsOf("AccTran", QStringLiteral("T1")).second, 2);
@@ -436,7 +436,7 @@ TEST_F(CancelServiceTest, CertificateCancelUndoesTheCertificateOnly)
             runQuery(QStringLiteral("update StudentDetail set Active = ? where StudentNo = ?"), {c.active, c.studentNo});
             certificate(c.ref, c.studentNo, c.year, c.relieved);
         }
-        cancelEntry(entry("TC Entry"), c.ref);
+        cancelEntry(gConn(), school::sessionContext(), entry("TC Entry"), c.ref);
         EXPECT_EQ(queryValue(gConn(), QStringLiteral("select Active from StudentDetail where StudentNo = ?"), {c.studentNo})
                       .toString(),
                   c.active);
@@ -457,7 +457,7 @@ TEST_F(CancelServiceTest, StockIssueGivesItsQuantitiesBackOnceThoughCancelledTwi
     const QList<int> pend = putStockIssue();
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
-        cancelEntry(entry("Stock Issue"), QStringLiteral("S1"));
+        cancelEntry(gConn(), school::sessionContext(), entry("Stock Issue"), QStringLiteral("S1"));
         EXPECT_EQ(pending(pend[0]), qMakePair(2, QStringLiteral("P")));
         EXPECT_EQ(pending(pend[1]), qMakePair(5, QStringLiteral("P")));
     }
@@ -480,7 +480,7 @@ TEST_F(CancelServiceTest, ConcurrentCancelOfOneIssueWaitsAndGivesNothingBackTwic
                                          "where Tranrefno = 'S1' group by Stockpendid) as l "
                                          "where p.StockPendid = l.Stockpendid"));
         },
-        [] { cancelEntry(entry("Stock Issue"), QStringLiteral("S1")); });
+        [] { cancelEntry(gConn(), school::sessionContext(), entry("Stock Issue"), QStringLiteral("S1")); });
     ASSERT_TRUE(otherError.isEmpty()) << qPrintable(otherError);
     EXPECT_EQ(pending(pend[0]), qMakePair(2, QStringLiteral("P")));
     EXPECT_EQ(pending(pend[1]), qMakePair(5, QStringLiteral("P")));
@@ -514,7 +514,7 @@ TEST_F(CancelServiceTest, AFailingStepOrAMissingRightLeavesEverythingAsItWas)
         if (!c.breakIt.isEmpty())
             runQuery(c.breakIt);
         try {
-            cancelEntry(c.kind, c.ref);
+            cancelEntry(gConn(), school::sessionContext(), c.kind, c.ref);
             ADD_FAILURE() << "cancelled";
         } catch (const DbError& e) {
             EXPECT_TRUE(e.message().contains(c.message)) << qPrintable(e.message());

@@ -237,7 +237,7 @@ TEST_F(TcWindowTest, ListKeysActOnTheLinesOwnReference)
 
     // cancelled: out of the list; its receipt says so
     gCanDelete = true;
-    shell::cancelEntry(shell::cancelEntryOf(school::ReceiptKind::Certificate), QStringLiteral("501"));
+    shell::cancelEntry(gConn(), school::sessionContext(), shell::cancelEntryOf(school::ReceiptKind::Certificate), QStringLiteral("501"));
     w.cmdReceipt_Click();
     EXPECT_EQ(w.msfView->rowKey(1).toString(), QStringLiteral("502"));
     EXPECT_FALSE(w.msfView->rowKey(2).isValid());
