@@ -181,6 +181,15 @@ int flag(bool on)
 
 } // namespace
 
+// The values of kDueParams.
+QVariantList DuesRule::dueValues(qint64 studentNo, const DuesOptions& o, bool fa, bool sf, bool bf, bool hf,
+                                 bool af) const
+{
+    return {studentNo, m_context.studyYearId, flag(o.scope == YearScope::AllYears),
+            m_context.yearFrom, idArrayOrNull(o.filter.schoolFeeIds), flag(o.arrearDates == ArrearDates::YearStart),
+            flag(fa), flag(sf), flag(bf), flag(hf), flag(af), idArrayOrNull(o.refnos)};
+}
+
 bool hasDues(ReceiptKind kind)
 {
     DuesOptions every;
@@ -263,6 +272,36 @@ DuesRule::DuesRule(QSqlDatabase db, const CollectionContext& context)
 {
 }
 
+QString DuesRule::balancesWith(qint64 studentNo, const DuesOptions& o, QVariantList& values) const
+{
+    const BookFeeFilter& f = o.filter;
+    const bool fa = o.arrears, sf = o.schoolFees, bf = o.bus && f.bus, hf = o.hostel && f.hostel,
+               af = o.activity && f.activity;
+    // the dues grouped as openDues groups them, only the kinds asked for in the statement
+    QString sources;
+    QStringList rows;
+    const auto add = [&](bool on, ReceiptKind kind, const QString& source, const char* cte, bool byHead) {
+        if (!on)
+            return;
+        sources += source;
+        const QString keys = byHead ? QStringLiteral("refno, feesid, termid, yr") : QStringLiteral("refno, yr");
+        rows << QStringLiteral("select %1 as kind, g.yr, g.refno, g.bal from (select %2, sum(amt) as bal from %3 "
+                               "group by %2 having sum(amt) > 0) as g")
+                    .arg(static_cast<int>(kind))
+                    .arg(keys, QLatin1String(cte));
+    };
+    add(fa, ReceiptKind::Arrear, kArrearSource, "fa", true);
+    add(sf, ReceiptKind::SchoolFee, kSchoolFeeSource, "sf", true);
+    add(bf, ReceiptKind::Bus, busDueSource(), "bf", false);
+    add(hf, ReceiptKind::Hostel, kHostelSource, "hf", false);
+    add(af, ReceiptKind::Activity, kActivitySource, "af", false);
+    if (rows.isEmpty())
+        return {};
+    values << dueValues(studentNo, o, fa, sf, bf, hf, af);
+    return kDueParams + sources + QStringLiteral("balances as (") + rows.join(QStringLiteral(" union all "))
+         + QStringLiteral(") ");
+}
+
 QList<OpenDue> DuesRule::openDues(qint64 studentNo, const DuesOptions& o) const
 {
     const BookFeeFilter& f = o.filter;
@@ -287,10 +326,7 @@ QList<OpenDue> DuesRule::openDues(qint64 studentNo, const DuesOptions& o) const
         return {};
     const QString sql = kDueParams + sources + QStringLiteral("dues as (") + rows.join(QStringLiteral(" union all "))
                       + QStringLiteral(") ") + kDueOrder;
-    QSqlQuery q = execQuery(m_db, sql,
-                            {studentNo, m_context.studyYearId, flag(o.scope == YearScope::AllYears),
-                             m_context.yearFrom, idArrayOrNull(f.schoolFeeIds), flag(o.arrearDates == ArrearDates::YearStart),
-                             flag(fa), flag(sf), flag(bf), flag(hf), flag(af), idArrayOrNull(o.refnos)});
+    QSqlQuery q = execQuery(m_db, sql, dueValues(studentNo, o, fa, sf, bf, hf, af));
     QList<OpenDue> dues;
     while (nextRow(q)) {
         OpenDue d;

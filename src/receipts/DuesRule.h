@@ -9,6 +9,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 namespace vx::receipts {
@@ -83,6 +84,12 @@ public:
     // above zero, by entry date, kind, term, fee head display order, fee head and year.
     QList<OpenDue> openDues(qint64 studentNo, const DuesOptions& options) const;
 
+    // The same dues' balances alone, for a statement of the caller's: a `with` list ending in
+    // `balances(kind, yr, refno, bal)` (kind as ReceiptKind's value, one row per due openDues
+    // lists, without its names, dates and order), its values appended to values; empty when
+    // options ask for no kind.
+    QString balancesWith(qint64 studentNo, const DuesOptions& options, QVariantList& values) const;
+
     // The student's valid school-fee payments of the working year whose fee row exists, while
     // his placement of that year is not inactive; by date and number.
     QList<PaidFee> paidFees(qint64 studentNo, const BookFeeFilter& filter) const;
@@ -94,6 +101,8 @@ public:
                                   const BookFeeFilter& filter) const;
 
 private:
+    QVariantList dueValues(qint64 studentNo, const DuesOptions& options, bool fa, bool sf, bool bf, bool hf,
+                           bool af) const;
     QSqlDatabase m_db;
     CollectionContext m_context;
 };

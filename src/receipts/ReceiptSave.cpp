@@ -1,6 +1,7 @@
 #include "receipts/ReceiptSave.h"
 
 #include "receipts/ReceiptWrite.h"
+#include "receipts/StudentLock.h"
 #include "core/TypedNumber.h"
 #include "db/AccessSettings.h"
 #include "db/LookupQueries.h"
@@ -257,7 +258,9 @@ QString missingDueSql(const QList<ReceiptLineKind>& kinds)
         .arg(when);
 }
 
-void checkDuesExist(QSqlDatabase db, const ReceiptDraft& draft)
+// The first line whose due is not there as a query of the check statement (NULL when none),
+// its values appended; empty when no line pays towards a due.
+QString missingDueQuery(const ReceiptDraft& draft, QVariantList& values)
 {
     QJsonArray lines;
     QList<ReceiptLineKind> kinds;
@@ -277,21 +280,21 @@ void checkDuesExist(QSqlDatabase db, const ReceiptDraft& draft)
                                  {QStringLiteral("term"), line.term}});
     }
     if (lines.isEmpty())
-        return;
-    const QString json = QString::fromUtf8(QJsonDocument(lines).toJson(QJsonDocument::Compact));
-    if (queryValue(db, missingDueSql(kinds), {json, draft.studentNo}).isValid())
-        throw DbError(QString::fromLatin1(kDuesChanged));
+        return {};
+    values << QString::fromUtf8(QJsonDocument(lines).toJson(QJsonDocument::Compact)) << draft.studentNo;
+    return QStringLiteral("(") + missingDueSql(kinds) + QStringLiteral(")");
 }
 
-// Under the student's lock: every line's due is there and no due is settled beyond its open
-// balance, as the screen's rule gives it, else DuesRule over the lines' dues alone.
-void checkLinesAgainstDues(QSqlDatabase db, const CollectionContext& context, const ReceiptRules& rules,
-                           const ReceiptDraft& draft)
+// Under the student's lock, in one statement of its own (it sees what the writers the lock
+// waited for committed): whether he may pay ("Please Select Valid Student No"), then, unless
+// the screen has its own dues rule, whether every line's due is there (kDuesChanged) and no due
+// is settled beyond its open balance as DuesRule gives it over the lines' dues alone. A screen's
+// own rule decides alone: a due it does not list settles nothing.
+void checkUnderLock(QSqlDatabase db, const CollectionContext& context, const ReceiptRules& rules,
+                    const ReceiptDraft& draft)
 {
-    if (draft.lines.isEmpty())
-        return;
-    DuesOptions options = DuesOptions::only({}, YearScope::AllYears, BookFeeFilter());
     QList<Settling> settled;
+    DuesOptions options = DuesOptions::only({}, YearScope::AllYears, BookFeeFilter());
     for (const ReceiptLine& line : draft.lines) {
         if (!hasDues(line.kind))
             continue;
@@ -300,13 +303,44 @@ void checkLinesAgainstDues(QSqlDatabase db, const CollectionContext& context, co
             options.refnos << line.dueKey;
         options.want(line.kind);
     }
-    // a screen's own rule decides alone: a due it does not list settles nothing
-    if (!rules.openDues)
-        checkDuesExist(db, draft);
+    const bool ownRule = static_cast<bool>(rules.openDues);
+    QVariantList values;
+    const QString balances = !ownRule && !settled.isEmpty()
+                                 ? DuesRule(db, context).balancesWith(draft.studentNo, options, values)
+                                 : QString();
+    const QString payer = draft.studentNo > 0 ? refusedPayerSql(context, {draft.studentNo}, values) : QString();
+    const QString missing = !ownRule ? missingDueQuery(draft, values) : QString();
+    if (balances.isEmpty() && payer.isEmpty() && missing.isEmpty())
+        return;
+    QString sql = balances + QStringLiteral("select 0, %1, %2, 0, 0, cast(0 as bigint), cast(null as text)")
+                                 .arg(payer.isEmpty() ? QStringLiteral("false") : payer + QStringLiteral(" is not null"),
+                                      missing.isEmpty() ? QStringLiteral("cast(null as int)") : missing);
+    if (!balances.isEmpty())
+        sql += QStringLiteral(" union all select 1, false, cast(null as int), kind, yr, cast(refno as bigint), "
+                              "cast(bal as text) from balances");
+    QSqlQuery q = execQuery(db, sql, values);
+    bool refusedPayer = false, missingDue = false;
+    QList<OpenDue> open;
+    while (nextRow(q)) {
+        if (q.value(0).toInt() == 0) {
+            refusedPayer = q.value(1).toBool();
+            missingDue = !q.value(2).isNull();
+            continue;
+        }
+        OpenDue d;
+        d.kind = static_cast<ReceiptKind>(q.value(3).toInt());
+        d.studyYearId = q.value(4).toInt();
+        d.refno = q.value(5).toLongLong();
+        d.balance = Money::fromText(q.value(6).toString());
+        open.append(d);
+    }
+    if (refusedPayer)
+        throw DbError(QString::fromLatin1(kMayNotPay));
+    if (missingDue)
+        throw DbError(QString::fromLatin1(kDuesChanged));
     if (settled.isEmpty())
         return;
-    checkWithinOpen(settled, rules.openDues ? rules.openDues(db, context, draft.studentNo)
-                                            : DuesRule(db, context).openDues(draft.studentNo, options));
+    checkWithinOpen(settled, ownRule ? rules.openDues(db, context, draft.studentNo) : open);
 }
 
 } // namespace
@@ -389,12 +423,9 @@ SavedReceipt saveReceipt(QSqlDatabase db, const CollectionContext& context, cons
         saved = SavedReceipt();
         // the student's row before any counter: every writer that takes both takes them in this
         // order, and the checks run before the counters are held
-        ReceiptStart start;
         if (draft.studentNo > 0)
-            start.students = {draft.studentNo};
-        start.drawReference = false; // drawn with the numbers, in the statement below
-        startReceipt(db, context, start);
-        checkLinesAgainstDues(db, context, rules, draft);
+            lockStudents(db, {draft.studentNo});
+        checkUnderLock(db, context, rules, draft);
         // the reference, the numbers, the lines and the discount pair in one statement
         ReceiptCalls calls(db, context);
         school::Journal journal(db, context);

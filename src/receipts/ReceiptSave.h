@@ -114,11 +114,11 @@ SavedReceipt saveReceipt(QSqlDatabase db, const CollectionContext& context, cons
 
 // The checks made before the transaction (texts, year, lock, student, amounts, discounts; line
 // discounts that do not add up to the receipt's discount are "Invalid Amount"); throws DbError.
-// Inside its transaction, before the counters, saveReceipt locks the student
-// (lockPayingStudents, StudentLock.h: one who may not pay in the working year is "Please Select
-// Valid Student No") and refuses a line whose due is gone, cancelled, another student's or of
-// another year (kDuesChanged; an other-fee head that does not exist too), and lines that settle
-// more of a due than is open ("Please Enter Valid Fees Amount").
+// Inside its transaction, before the counters, saveReceipt locks the student (lockStudents,
+// StudentLock.h) and, in one statement under the lock, refuses one who may not pay in the working
+// year ("Please Select Valid Student No", as lockPayingStudents), then a line whose due is gone,
+// cancelled, another student's or of another year (kDuesChanged; an other-fee head that does not
+// exist too), then lines that settle more of a due than is open ("Please Enter Valid Fees Amount").
 void checkReceipt(QSqlDatabase db, const CollectionContext& context, const ReceiptRules& rules,
                   const ReceiptDraft& draft);
 

@@ -1,6 +1,7 @@
 #pragma once
-// The lower step of every save that writes receipt lines: saveReceipt (ReceiptSave.h), old
-// bills, bus concessions, application fees and the new lines of a fee conversion. Inside the
+// The lower step of the saves that write receipt lines: old bills, bus concessions, application
+// fees and the new lines of a fee conversion (saveReceipt, ReceiptSave.h, keeps the same lock
+// order and checkWithinOpen, its checks under the lock made in one statement of its own). Inside the
 // caller's transaction it takes the locks in the one order every writer keeps: the students'
 // rows (number order), the reference (Tranrefno), then the screen's counter and the books by
 // ascending id (ReceiptNumbering.h) and refuses lines above the open balance. The lines' writer
@@ -39,7 +40,7 @@ struct ReceiptStart {
     QList<Settling> settling;
     // a student's open dues, read under his lock; unset: nothing is checked
     std::function<QList<OpenDue>(qint64 studentNo)> openDues;
-    bool drawReference = true; // false: the caller draws it with its numbers (saveReceipt)
+    bool drawReference = true; // false: the caller draws it with its numbers
 };
 
 // The first steps of the transaction: the students locked, each one's settling checked against

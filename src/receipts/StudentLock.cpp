@@ -35,22 +35,35 @@ void lockStudents(QSqlDatabase db, QList<qint64> studentNos)
     lockStudentArray(db, studentArray(studentNos));
 }
 
+namespace {
+
+// the first student of the bound array who may not pay in the bound year
+QString refusedPayerQuery()
+{
+    return QStringLiteral("select s.no from unnest(cast(? as bigint[])) as s(no) "
+                          "where not exists (select 1 from StudentEduDet as e where e.StudentNo = s.no "
+                          "  and e.Studyyearid = ? and ") + activeRow("e") + QStringLiteral(") "
+                          "and not exists (select 1 from StudentRelieve as r where r.StudentNo = s.no "
+                          "  and r.Relieved = 'Y' and r.LongLeave = 'Y') "
+                          "limit 1");
+}
+
+} // namespace
+
 void lockPayingStudents(QSqlDatabase db, const CollectionContext& context, QList<qint64> studentNos)
 {
     const QString students = studentArray(studentNos);
     lockStudentArray(db, students);
     // a statement of its own: it sees what the writers it waited for committed
-    const QVariant refused = queryValue(
-        db,
-        QStringLiteral("select s.no from unnest(cast(? as bigint[])) as s(no) "
-                       "where not exists (select 1 from StudentEduDet as e where e.StudentNo = s.no "
-                       "  and e.Studyyearid = ? and ") + activeRow("e") + QStringLiteral(") "
-                       "and not exists (select 1 from StudentRelieve as r where r.StudentNo = s.no "
-                       "  and r.Relieved = 'Y' and r.LongLeave = 'Y') "
-                       "limit 1"),
-        {students, context.studyYearId});
+    const QVariant refused = queryValue(db, refusedPayerQuery(), {students, context.studyYearId});
     if (refused.isValid())
-        throw DbError(QStringLiteral("Please Select Valid Student No"));
+        throw DbError(QString::fromLatin1(kMayNotPay));
+}
+
+QString refusedPayerSql(const CollectionContext& context, QList<qint64> studentNos, QVariantList& values)
+{
+    values << studentArray(studentNos) << context.studyYearId;
+    return QStringLiteral("(") + refusedPayerQuery() + QStringLiteral(")");
 }
 
 } // namespace vx::receipts

@@ -6,8 +6,12 @@
 
 #include <QList>
 #include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
 
 namespace vx::receipts {
+
+inline constexpr const char* kMayNotPay = "Please Select Valid Student No";
 
 // Locks the students' StudentDetail rows, in number order.
 void lockStudents(QSqlDatabase db, QList<qint64> studentNos);
@@ -16,5 +20,10 @@ void lockStudents(QSqlDatabase db, QList<qint64> studentNos);
 // may not pay in the context's working year: his placement of that year inactive or missing,
 // unless a live relieve row (Relieved 'Y') has him on long leave.
 void lockPayingStudents(QSqlDatabase db, const CollectionContext& context, QList<qint64> studentNos);
+
+// lockPayingStudents' check as a query for a statement of the caller's, sent after the lock:
+// the first of the students who may not pay (NULL when none); its values (the students, the
+// year) are appended to values.
+QString refusedPayerSql(const CollectionContext& context, QList<qint64> studentNos, QVariantList& values);
 
 } // namespace vx::receipts

@@ -124,6 +124,34 @@ TEST_F(ReceiptDueChecksTest, LinesSettleOnlyTheStudentsOpenDues)
     EXPECT_SAME(receiptDues().filter(QRegularExpression(QStringLiteral("\\|(41|81|502|601|702)\\|"))), QStringList());
 }
 
+// The checks under the lock refuse in one order whatever else is wrong: a student who may not pay,
+// then a due that is gone, then a line above its balance; nothing is written.
+TEST_F(ReceiptDueChecksTest, RefusalsUnderTheLockComeInOneOrder)
+{
+    const QString notPaying = QStringLiteral("Please Select Valid Student No");
+    const ReceiptLine above = sfLine(41, QStringLiteral("5000.00"));
+    const ReceiptLine gone = sfLine(99, QStringLiteral("100.00"));
+    const struct {
+        const char* name;
+        bool relieved;
+        QList<ReceiptLine> lines;
+        QString message;
+    } cases[] = {
+        {"above, then gone", false, {above, gone}, kChanged},
+        {"gone, then above", false, {gone, above}, kChanged},
+        {"not paying with a line above", true, {above}, notPaying},
+        {"not paying with a gone due and a line above", true, {above, gone}, notPaying},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("update StudentEduDet set Active = ? where StudentNo = ? and Studyyearid = ?"),
+             {c.relieved ? QStringLiteral("N") : QStringLiteral("Y"), kDuesStudent, kDuesYear});
+        const QString before = footprint();
+        EXPECT_SAME(refusalOf(draft(c.lines)), c.message);
+        EXPECT_SAME(footprint(), before);
+    }
+}
+
 // A screen whose dues follow a rule of its own hands the save that rule.
 TEST_F(ReceiptDueChecksTest, TheScreensOwnDuesRuleSetsTheBalance)
 {
