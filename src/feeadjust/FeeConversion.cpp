@@ -1,8 +1,8 @@
 #include "feeadjust/FeeConversion.h"
 
 #include "db/Rights.h"
-#include "collection/DuesRule.h"
-#include "collection/ReceiptWrite.h"
+#include "receipts/DuesRule.h"
+#include "receipts/ReceiptWrite.h"
 #include "core/TypedNumber.h"
 #include "db/Levels.h"
 #include "db/Procedure.h"
@@ -20,7 +20,7 @@
 
 namespace vx::feeadjust {
 
-using namespace vx::collection;
+using namespace vx::receipts;
 
 namespace {
 
@@ -334,7 +334,7 @@ ConversionProposal proposeConversion(QSqlDatabase db, const CollectionContext& c
             for (qint64 student : students) {
                 QHash<qint64, Money>& balances = open[student];
                 for (const OpenDue& d :
-                     dues.openDues(student, DuesOptions::schoolFeesOnly(YearScope::WorkingYear, FeeFilter())))
+                     dues.openDues(student, DuesOptions::schoolFeesOnly(YearScope::WorkingYear, BookFeeFilter())))
                     balances.insert(d.refno, d.balance);
             }
         }
