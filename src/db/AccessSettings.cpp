@@ -15,6 +15,25 @@ QString GetAccessSetting(const QString& accessId, const QString& defaultValue)
     return q.value(0).isNull() ? QString() : q.value(0).toString();
 }
 
+QHash<QString, QString> GetAccessSettings(const QStringList& accessIds)
+{
+    QHash<QString, QString> byKey; // lower-case key -> value of the first row read
+    QSqlQuery q = runQuery(QStringLiteral("select Accessid, Value from AccessControl where Accessid = any(cast(? as citext[]))"),
+                           {arrayText(accessIds)});
+    while (nextRow(q)) {
+        const QString key = q.value(0).toString().toLower();
+        if (!byKey.contains(key))
+            byKey.insert(key, q.value(1).isNull() ? QString() : q.value(1).toString());
+    }
+    QHash<QString, QString> values;
+    for (const QString& id : accessIds) {
+        const auto found = byKey.constFind(id.toLower());
+        if (found != byKey.constEnd())
+            values.insert(id, *found);
+    }
+    return values;
+}
+
 namespace {
 LogPolicy settingLogPolicy(const QString& accessId)
 {

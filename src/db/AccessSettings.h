@@ -1,12 +1,18 @@
 #pragma once
 // The settings and counters table AccessControl (keys match without regard to case).
+#include <QHash>
 #include <QSqlDatabase>
+#include <QStringList>
 #include <QString>
 
 namespace vx {
 
 // The value of a key, or defaultValue when no row has it (a NULL value reads as empty text).
 QString GetAccessSetting(const QString& accessId, const QString& defaultValue);
+// The values of several keys read in one statement, as GetAccessSetting reads each one: the
+// value of every key found, under the key as given (a NULL value as empty text); a key without a
+// row is left out, so value(key, default) gives what GetAccessSetting would.
+QHash<QString, QString> GetAccessSettings(const QStringList& accessIds);
 // Overwrites the value of every row of the key; a missing key changes nothing.
 void SetAccessSetting(const QString& accessId, const QString& newValue);
 // Overwrites the name and value of the key (the settings editor's save); a name over 60 or a value

@@ -456,18 +456,23 @@ void MDIVexaroEdu::logInAtStartUp()
     }
     runStartUpStep([] {
         InitOrdinalWords();
-        gNetSave = GetAccessSetting(QStringLiteral("NetSave"), QStringLiteral("N")) == QLatin1String("Y");
-        gSmsServer = GetAccessSetting(QStringLiteral("CLOUDSMSDB"), QString());
-        gSmsDbUser = GetAccessSetting(QStringLiteral("CLOUDSMSDBUN"), QString());
-        gSmsDbPassword = GetAccessSetting(QStringLiteral("CLOUDSMSDBPWD"), QString());
-        gSmsAccountId = GetAccessSetting(QStringLiteral("CLOUDSMSUSERID"), QString());
-        gSmsAccountPassword = GetAccessSetting(QStringLiteral("CLOUDSMSPWD"), QString());
-        gWordFormat = GetAccessSetting(QStringLiteral("WORDFORMAT"), QStringLiteral("1"));
+        // the start-up's settings in one round trip
+        const QHash<QString, QString> settings = GetAccessSettings(
+            {QStringLiteral("NetSave"), QStringLiteral("CLOUDSMSDB"), QStringLiteral("CLOUDSMSDBUN"),
+             QStringLiteral("CLOUDSMSDBPWD"), QStringLiteral("CLOUDSMSUSERID"), QStringLiteral("CLOUDSMSPWD"),
+             QStringLiteral("WORDFORMAT"), QStringLiteral("WOUserPassword")});
+        gNetSave = settings.value(QStringLiteral("NetSave"), QStringLiteral("N")) == QLatin1String("Y");
+        gSmsServer = settings.value(QStringLiteral("CLOUDSMSDB"));
+        gSmsDbUser = settings.value(QStringLiteral("CLOUDSMSDBUN"));
+        gSmsDbPassword = settings.value(QStringLiteral("CLOUDSMSDBPWD"));
+        gSmsAccountId = settings.value(QStringLiteral("CLOUDSMSUSERID"));
+        gSmsAccountPassword = settings.value(QStringLiteral("CLOUDSMSPWD"));
+        gWordFormat = settings.value(QStringLiteral("WORDFORMAT"), QStringLiteral("1"));
 
         BackupDatabase(0);
 
         setUserAuthenticated(false);
-        if (GetAccessSetting(QStringLiteral("WOUserPassword"), QStringLiteral("N")) == QLatin1String("N")) {
+        if (settings.value(QStringLiteral("WOUserPassword"), QStringLiteral("N")) == QLatin1String("N")) {
             runLogin();
         } else {
             gUserId = QStringLiteral("1");

@@ -90,6 +90,29 @@ TEST_F(SqlTest, SecretSettingsAreNeverLogged)
     EXPECT_EQ(logRows(QStringLiteral("Qry")).size(), 1);
 }
 
+// Several settings read at once give what reading each one gives: keys without regard to case,
+// a NULL value as empty text, a missing key left out (its default then applies).
+TEST_F(SqlTest, SettingsReadTogetherMatchEachReadAlone)
+{
+    test::ensureSetting(QStringLiteral("WORDFORMAT"), QStringLiteral("2"));
+    SetAccessSetting(QStringLiteral("WORDFORMAT"), QStringLiteral("2"));
+    test::ensureSetting(QStringLiteral("NetSave"), QStringLiteral("Y"));
+    test::ensureSetting(QStringLiteral("CLOUDSMSDB"), QString());
+    ExecuteSql(QStringLiteral("update AccessControl set Value = null where Accessid = 'CLOUDSMSDB'"));
+    ExecuteSql(QStringLiteral("delete from AccessControl where Accessid = 'CLOUDSMSUSERID'"));
+    const QStringList keys{QStringLiteral("wordformat"), QStringLiteral("NETSAVE"), QStringLiteral("CLOUDSMSDB"),
+                           QStringLiteral("CLOUDSMSUSERID"), QStringLiteral("it's ? {a,b}")};
+    const QHash<QString, QString> together = GetAccessSettings(keys);
+    for (const QString& key : keys)
+        EXPECT_EQ(together.value(key, QStringLiteral("default")), GetAccessSetting(key, QStringLiteral("default")))
+            << qPrintable(key);
+    EXPECT_EQ(together.value(QStringLiteral("wordformat")), QStringLiteral("2"));
+    EXPECT_TRUE(together.contains(QStringLiteral("CLOUDSMSDB")));
+    EXPECT_TRUE(together.value(QStringLiteral("CLOUDSMSDB")).isEmpty());
+    EXPECT_FALSE(together.contains(QStringLiteral("CLOUDSMSUSERID")));
+    EXPECT_EQ(together.size(), 3);
+}
+
 TEST_F(SqlTest, HostileValuesRoundTripUnchanged)
 {
     const QString hostile = QStringLiteral("'; drop table AreaMaster; -- \\' \"\" %_ ? $1 \\x00 O'Neil");
