@@ -92,15 +92,15 @@ int main(int argc, char** argv)
     try {
         // the register's load is the window's View and is not timed
         feesetup::ReceiptRegister reg;
-        const auto load = [&] { reg.load(QStringLiteral("SCHOOL BOOK A"), kWorkingYear, kYearFrom, kYearTo); };
-        const auto [changeMs, changeRawMs] = bestOfBoth(3, [&] { reg.update(); }, rawRenumber, [&] {
+        const auto load = [&] { reg.load(gConn(), QStringLiteral("SCHOOL BOOK A"), kWorkingYear, kYearFrom, kYearTo); };
+        const auto [changeMs, changeRawMs] = bestOfBoth(3, [&] { reg.update(school::sessionContext()); }, rawRenumber, [&] {
             scramble();
             load();
         });
         std::printf("%lld receipts in the book's register\n", static_cast<long long>(reg.receipts().size()));
         report(QStringLiteral("receipt book renumbering"), changeMs, changeRawMs, 1.5);
         // numbered already: nothing changes
-        const auto [sameMs, sameRawMs] = bestOfBoth(5, [&] { reg.update(); }, rawRenumber, load);
+        const auto [sameMs, sameRawMs] = bestOfBoth(5, [&] { reg.update(school::sessionContext()); }, rawRenumber, load);
         report(QStringLiteral("receipt book renumbering, no change"), sameMs, sameRawMs, 1.5);
     } catch (const DbError& e) {
         fail(e.message());

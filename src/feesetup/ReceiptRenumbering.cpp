@@ -108,11 +108,12 @@ void ReceiptRegister::clear()
     m_digest.clear();
 }
 
-void ReceiptRegister::load(const QString& bookName, int studyYearId, const QDate& from, const QDate& to)
+void ReceiptRegister::load(QSqlDatabase db, const QString& bookName, int studyYearId, const QDate& from, const QDate& to)
 {
     clear();
+    m_db = db;
     QList<qint64> ids;
-    QSqlQuery q = execQuery(gConn(),
+    QSqlQuery q = execQuery(m_db,
                             QStringLiteral("select FeesBillsID from FeesBills "
                                            "where lower(rtrim(FeesBillsName)) = lower(?) order by FeesBillsID"),
                             {bookName.trimmed()});
@@ -129,7 +130,7 @@ void ReceiptRegister::load(const QString& bookName, int studyYearId, const QDate
 QList<RegisterReceipt> ReceiptRegister::read(QString* digest) const
 {
     QList<RegisterReceipt> out;
-    QSqlQuery q = execQuery(gConn(),
+    QSqlQuery q = execQuery(m_db,
                             registerCte(true) + QStringLiteral("select ref, book, no, d, amount, kind, student, %1 "
                                                            "from reg order by d, no, ref")
                                                 .arg(kDigest),
@@ -155,23 +156,23 @@ QList<RegisterReceipt> ReceiptRegister::read(QString* digest) const
 
 QString ReceiptRegister::digest() const
 {
-    return queryValue(gConn(), registerCte(false) + QStringLiteral("select ") + kDigest,
+    return queryValue(m_db, registerCte(false) + QStringLiteral("select ") + kDigest,
                       registerValues(m_year, m_bookIds, m_from, m_to))
         .toString();
 }
 
-int ReceiptRegister::update()
+int ReceiptRegister::update(const school::SessionContext& session)
 {
     requireEditRight();
     if (!m_loaded || m_receipts.isEmpty())
         throw DbError(QString::fromLatin1(kNothingToUpdate));
-    runInTransaction(gConn(), [&] {
+    runInTransaction(m_db, [&] {
         // Receipts of the book draw their numbers through its number row of the year: holding
         // it keeps new receipts out until the register is rewritten.
-        execQuery(gConn(), QStringLiteral("select 1 from FeesBills where FeesBillsID = any(cast(? as int[])) "
+        execQuery(m_db, QStringLiteral("select 1 from FeesBills where FeesBillsID = any(cast(? as int[])) "
                                           "order by FeesBillsID for update"),
                   {idArray(m_bookIds)});
-        execQuery(gConn(), QStringLiteral("select 1 from FeesBillsNum where FeesBillsID = any(cast(? as int[])) "
+        execQuery(m_db, QStringLiteral("select 1 from FeesBillsNum where FeesBillsID = any(cast(? as int[])) "
                                           "and StudyYearid = ? for update"),
                   {idArray(m_bookIds), m_year});
         if (digest() != m_digest)
@@ -182,18 +183,18 @@ int ReceiptRegister::update()
             return;
 
         // The mapping goes into a work table once, with statistics.
-        createWorkTable(gConn(), kMapTable, QStringLiteral("r citext, b int, o bigint, n bigint"));
-        execQuery(gConn(),
+        createWorkTable(m_db, kMapTable, QStringLiteral("r citext, b int, o bigint, n bigint"));
+        execQuery(m_db,
                   QStringLiteral("insert into pg_temp.RenumberMap select r, b, o, n from "
                                  "json_to_recordset(cast(? as json)) as j(r citext, b int, o bigint, n bigint)"),
                   {mappingJson(m_receipts)});
-        execQuery(gConn(), QStringLiteral("analyze pg_temp.RenumberMap"));
+        execQuery(m_db, QStringLiteral("analyze pg_temp.RenumberMap"));
         // The map is small beside the tables: every statement below finds its rows through the
         // reference index, map row by map row, never by hashing a whole table's numbers.
-        execQuery(gConn(), QStringLiteral("set local enable_hashjoin = off"));
-        execQuery(gConn(), QStringLiteral("set local enable_mergejoin = off"));
+        execQuery(m_db, QStringLiteral("set local enable_hashjoin = off"));
+        execQuery(m_db, QStringLiteral("set local enable_mergejoin = off"));
         for (const school::ReceiptSource& s : numberSources())
-            execQuery(gConn(), school::renumberSql(s, QStringLiteral("pg_temp.RenumberMap")));
+            execQuery(m_db, school::renumberSql(s, QStringLiteral("pg_temp.RenumberMap")));
         // The journal has no book: its rows of a reference and old number are left alone when a
         // line of another book of that reference has the same number.
         QStringList lines;
@@ -201,9 +202,9 @@ int ReceiptRegister::update()
             lines << QStringLiteral("select 1 from %1 x where x.TranRefno = m.r and x.FeesBillsid is distinct from m.b "
                                     "and %2 = m.o")
                          .arg(QLatin1String(s.table), school::receiptNumberSql(s, QStringLiteral("x")));
-        school::Journal(gConn(), school::sessionContext())
+        school::Journal(m_db, session)
             .renumber(QStringLiteral("pg_temp.RenumberMap"), lines.join(QStringLiteral(" union all ")));
-        dropWorkTable(gConn(), kMapTable);
+        dropWorkTable(m_db, kMapTable);
     });
     return int(m_receipts.size());
 }

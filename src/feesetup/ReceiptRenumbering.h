@@ -3,9 +3,11 @@
 // order. Load keeps the register in memory; Update rewrites every stored receipt number of it
 // in one transaction. No widgets: refusals are DbErrors with the message to show.
 #include "core/Money.h"
+#include "school/SessionContext.h"
 
 #include <QDate>
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 
 namespace vx::feesetup {
@@ -28,7 +30,8 @@ class ReceiptRegister {
 public:
     // The register of the books of that name (case and trailing blanks ignored) for the study
     // year: receipts not cancelled whose date lies within from..to, by date, number, reference.
-    void load(const QString& bookName, int studyYearId, const QDate& from, const QDate& to);
+    // The register is read, and later rewritten, on db.
+    void load(QSqlDatabase db, const QString& bookName, int studyYearId, const QDate& from, const QDate& to);
     void clear();
     bool loaded() const { return m_loaded; }
     const QList<RegisterReceipt>& receipts() const { return m_receipts; }
@@ -38,7 +41,7 @@ public:
     // edit right), "Nothing to update"
     // (no register, or an empty one), "The Bill No list has changed, Load again" (the register
     // read again under the book's locks differs from the loaded one).
-    int update();
+    int update(const school::SessionContext& session);
 
 private:
     // The register and its digest (its receipts, numbers and dates in order, hashed).
@@ -46,6 +49,7 @@ private:
     // The digest alone: the numbers read again without sending them.
     QString digest() const;
 
+    QSqlDatabase m_db;
     bool m_loaded = false;
     QList<qint64> m_bookIds;
     int m_year = 0;

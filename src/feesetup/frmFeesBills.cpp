@@ -322,7 +322,7 @@ void frmFeesBills::cmdLoad_Click()
     }
     if (msgAsk(QStringLiteral("Do You Want to Change the Bill No?")) != QMessageBox::Yes)
         return;
-    m_register.load(cboFeesBillnew->currentText(), gStudyYearId.toInt(), gYearFromDate, gYearToDate);
+    m_register.load(gConn(), cboFeesBillnew->currentText(), gStudyYearId.toInt(), gYearFromDate, gYearToDate);
     showRegister();
     if (m_register.receipts().isEmpty())
         msgInfo(QStringLiteral("No Information to View"));
@@ -365,10 +365,10 @@ void frmFeesBills::cmdUpdate_Click()
         return;
     if (!OpenConnection())
         return;
-    m_register.update();
+    m_register.update(school::sessionContext());
     msgInfo(QStringLiteral("Updated"));
     // The grid shows the book as it is stored now.
-    m_register.load(cboFeesBillnew->currentText(), gStudyYearId.toInt(), gYearFromDate, gYearToDate);
+    m_register.load(gConn(), cboFeesBillnew->currentText(), gStudyYearId.toInt(), gYearFromDate, gYearToDate);
     showRegister();
 }
 

@@ -127,13 +127,13 @@ protected:
 
     static void loadMain(ReceiptRegister& reg)
     {
-        reg.load(QStringLiteral(" main book "), kRegisterYear, gYearFromDate, gYearToDate);
+        reg.load(gConn(), QStringLiteral(" main book "), kRegisterYear, gYearFromDate, gYearToDate);
     }
 
     static QString updateRefusal(ReceiptRegister& reg)
     {
         try {
-            reg.update();
+            reg.update(school::sessionContext());
         } catch (const DbError& e) {
             return e.message();
         }
@@ -167,7 +167,7 @@ TEST_F(ReceiptRenumberingTest, UpdateRenumbersEveryTableAndLeavesTheRestAlone)
 {
     ReceiptRegister reg;
     loadMain(reg);
-    EXPECT_EQ(reg.update(), 9);
+    EXPECT_EQ(reg.update(school::sessionContext()), 9);
     EXPECT_SAME(numbers(), QStringList({
                                QStringLiteral("BUS|A1|1|1"), QStringLiteral("JNL|A1|~|1"), QStringLiteral("JNL|A1|~|1"),
                                QStringLiteral("SFC|A1|1|1"), QStringLiteral("SFC|A1|1|1"),
@@ -197,13 +197,13 @@ TEST_F(ReceiptRenumberingTest, OnlyReceiptsWhoseNumberChangesAreRewritten)
 {
     ReceiptRegister reg;
     loadMain(reg);
-    reg.update();
+    reg.update(school::sessionContext());
     const QStringList numbered = numbers();
     const QStringList versions = rowVersions();
 
     // a run that changes no number writes nothing
     loadMain(reg);
-    EXPECT_EQ(reg.update(), 9);
+    EXPECT_EQ(reg.update(school::sessionContext()), 9);
     EXPECT_SAME(numbers(), numbered);
     EXPECT_SAME(rowVersions(), versions);
 
@@ -212,7 +212,7 @@ TEST_F(ReceiptRenumberingTest, OnlyReceiptsWhoseNumberChangesAreRewritten)
     journal(QStringLiteral("N1"), 40);
     QStringList expected = rowVersions();
     loadMain(reg);
-    EXPECT_EQ(reg.update(), 10);
+    EXPECT_EQ(reg.update(school::sessionContext()), 10);
     EXPECT_EQ(test::one(QStringLiteral("select Tranno from OtherFeesCollection where TranRefNo = 'N1'")),
               QStringLiteral("10"));
     EXPECT_EQ(test::one(QStringLiteral("select string_agg(cast(Tranno as text), ',') from AccTran where TranRefno = 'N1'")),
@@ -275,7 +275,7 @@ TEST_F(ReceiptRenumberingTest, UpdatesThatMustChangeNothing)
     EXPECT_SAME(updateRefusal(none), QString::fromLatin1(kNothingToUpdate));
 
     ReceiptRegister empty;
-    empty.load(QStringLiteral("NO SUCH BOOK"), kRegisterYear, gYearFromDate, gYearToDate);
+    empty.load(gConn(), QStringLiteral("NO SUCH BOOK"), kRegisterYear, gYearFromDate, gYearToDate);
     EXPECT_TRUE(empty.receipts().isEmpty());
     EXPECT_SAME(updateRefusal(empty), QString::fromLatin1(kNothingToUpdate));
 

@@ -259,14 +259,14 @@ TEST_P(ReceiptKindsTest, SavedListedPrintedRenumberedAndCancelled)
 
     // the book's register: the one receipt, renumbered 1 in its table and the journal
     feesetup::ReceiptRegister reg;
-    reg.load(QStringLiteral("MAIN"), kDuesYear, gYearFromDate, gYearToDate);
+    reg.load(gConn(), QStringLiteral("MAIN"), kDuesYear, gYearFromDate, gYearToDate);
     QStringList listed;
     for (const feesetup::RegisterReceipt& r : reg.receipts())
         listed << r.tranRefno + QLatin1Char('|') + QString::number(r.billNo) + QLatin1Char('|') + r.entryType;
     if (s.renumbered) {
         EXPECT_SAME(listed, QStringList{saved.ref + QLatin1Char('|') + saved.number + QLatin1Char('|')
                                         + QLatin1String(s.registerType)});
-        EXPECT_EQ(reg.update(), 1);
+        EXPECT_EQ(reg.update(school::sessionContext()), 1);
         EXPECT_SAME(stored(s, saved.ref), QStringLiteral("1@1"));
         EXPECT_SAME(one(QStringLiteral("select string_agg(distinct Tranno::text, ',') from AccTran where TranRefno = ?"),
                         {saved.ref}),
@@ -293,7 +293,7 @@ TEST_P(ReceiptKindsTest, SavedListedPrintedRenumberedAndCancelled)
         EXPECT_SAME(receipts[0].tranno, number);
         EXPECT_TRUE(receipts[0].cancelled());
     }
-    reg.load(QStringLiteral("MAIN"), kDuesYear, gYearFromDate, gYearToDate);
+    reg.load(gConn(), QStringLiteral("MAIN"), kDuesYear, gYearFromDate, gYearToDate);
     EXPECT_TRUE(reg.receipts().isEmpty());
 }
 
