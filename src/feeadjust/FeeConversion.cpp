@@ -1,7 +1,6 @@
 #include "feeadjust/FeeConversion.h"
 
 #include "db/Rights.h"
-#include "collection/DuesRule.h"
 #include "collection/ReceiptWrite.h"
 #include "core/TypedNumber.h"
 #include "db/Levels.h"
@@ -90,6 +89,24 @@ QString readStateDigest(QSqlDatabase db, const QList<qint64>& refnos, int studyY
     return queryValue(db, stateDigest(QLatin1Char('(') + statesOf(QStringLiteral("cast(? as int[])")) + QLatin1Char(')')),
                       {idArray(refnos), studyYearId})
         .toString();
+}
+
+// Per student (an array) and fee row of the year (an array) the balance still open, when above
+// zero: its due less concession and exemption, less the live payments under its number, head
+// and term; both bound twice, the year after each.
+QString openTargetsSql()
+{
+    return QStringLiteral(
+        "select o.sno, o.refno, cast(sum(o.amt) as text) from ("
+        " select d.StudentNo as sno, d.FeesRefno as refno, d.FeesID as feesid, d.FeesTermID as termid, %1 as amt "
+        " from StudentFeesDetail as d where d.StudentNo = any(cast(? as bigint[])) and d.FeesRefno = any(cast(? as int[])) "
+        " and d.Studyyearid = ? and %2 "
+        " union all "
+        " select c.StudentNo, c.FeesRefno, c.FeesID, c.FeesTermID, -c.FeesAmount "
+        " from StudentFeesCollection as c where c.StudentNo = any(cast(? as bigint[])) "
+        " and c.FeesRefno = any(cast(? as int[])) and c.Studyyearid = ? and %3) as o "
+        "group by o.sno, o.refno, o.feesid, o.termid having sum(o.amt) > 0")
+        .arg(school::netDue("d"), school::liveRow("d"), school::liveRow("c"));
 }
 
 Money paidOf(const ConvertedRow& row)
@@ -297,9 +314,12 @@ ConversionProposal proposeConversion(QSqlDatabase db, const CollectionContext& c
         const QList<ConvertedRow> rows = readConvertedRows(db, context, search);
         // the students whose lines are cut, and their rows of each target
         QList<qint64> students;
+        QSet<qint64> seen;
         for (const ExcessRow& e : excessRows(rows, newAmount))
-            if (!students.contains(e.studentNo))
+            if (!seen.contains(e.studentNo)) {
+                seen.insert(e.studentNo);
                 students << e.studentNo;
+            }
         QHash<QPair<qint64, int>, TargetRow> found;
         QHash<qint64, QHash<qint64, Money>> open; // student -> fee row -> balance
         if (!students.isEmpty()) {
@@ -330,13 +350,16 @@ ConversionProposal proposeConversion(QSqlDatabase db, const CollectionContext& c
                     found.insert(key, t);
                 }
             }
-            const DuesRule dues(db, context);
-            for (qint64 student : students) {
-                QHash<qint64, Money>& balances = open[student];
-                for (const OpenDue& d :
-                     dues.openDues(student, DuesOptions::schoolFeesOnly(YearScope::WorkingYear, FeeFilter())))
-                    balances.insert(d.refno, d.balance);
-            }
+            // what each target row still has open (the dues rule's school-fee balance: the fee row
+            // less its live payments of the year under its head and term), for every student at once
+            QList<qint64> targetRefnos;
+            for (const TargetRow& t : std::as_const(found))
+                targetRefnos << t.state.feesRefno;
+            QSqlQuery q = execQuery(db, openTargetsSql(),
+                                    {idArray(students), idArray(targetRefnos), context.studyYearId,
+                                     idArray(students), idArray(targetRefnos), context.studyYearId});
+            while (nextRow(q))
+                open[q.value(0).toLongLong()].insert(q.value(1).toLongLong(), Money::fromText(q.value(2).toString()));
         }
         const TargetLookup lookup = [&](qint64 student, int k) -> std::optional<TargetRow> {
             auto it = found.constFind({student, k});
@@ -349,11 +372,16 @@ ConversionProposal proposeConversion(QSqlDatabase db, const CollectionContext& c
         proposal = buildProposal(rows, newAmount, targets, lookup);
         // the state of every fee row the proposal rests on, for the save to find again
         QList<qint64> refnos;
-        for (const NewAmount& n : proposal.newAmounts)
+        QSet<qint64> listed;
+        for (const NewAmount& n : proposal.newAmounts) {
             refnos << n.feesRefno;
+            listed.insert(n.feesRefno);
+        }
         for (const NewLine& n : proposal.newLines)
-            if (!refnos.contains(n.feesRefno))
+            if (!listed.contains(n.feesRefno)) {
                 refnos << n.feesRefno;
+                listed.insert(n.feesRefno);
+            }
         proposal.checked = readStateDigest(db, refnos, context.studyYearId);
     });
     return proposal;
@@ -497,9 +525,9 @@ void saveConversion(QSqlDatabase db, const CollectionContext& context, const Con
         throw DbError(QStringLiteral("Nothing to save"));
     QList<qint64> students;
     for (const NewAmount& n : proposal.newAmounts)
-        if (!students.contains(n.studentNo))
-            students << n.studentNo;
+        students << n.studentNo;
     std::sort(students.begin(), students.end());
+    students.erase(std::unique(students.begin(), students.end()), students.end());
     const bool log = context.logStatements;
 
     // every value bound once, as arrays; a receipt number that is not a number is a changed receipt
