@@ -1,7 +1,7 @@
 #include "BenchSchool.h"
 #include "BenchSupport.h"
 
-#include "collection/DuesRule.h"
+#include "receipts/DuesRule.h"
 #include "core/SettingsFile.h"
 #include "db/Connection.h"
 #include "db/QueryRows.h"
@@ -317,9 +317,9 @@ bool openSchoolWithLayer(const QString& name, int version, const std::function<v
     return true;
 }
 
-collection::CollectionContext workingYearContext()
+receipts::CollectionContext workingYearContext()
 {
-    collection::CollectionContext c;
+    receipts::CollectionContext c;
     c.userId = 1;
     c.studyYearId = kWorkingYear;
     c.yearFrom = kYearFrom;
@@ -368,21 +368,21 @@ QList<qint64> secondTermStudents(int count)
     return takeStudents(QStringLiteral("e.StudentNo % 20 <> 0"), count);
 }
 
-collection::ReceiptDraft allKindsReceipt(QSqlDatabase db, qint64 studentNo, const QDate& date)
+receipts::ReceiptDraft allKindsReceipt(QSqlDatabase db, qint64 studentNo, const QDate& date)
 {
-    const collection::DuesRule rule(db, workingYearContext());
-    const QList<collection::OpenDue> dues =
-        rule.openDues(studentNo, collection::DuesOptions::receipt(collection::YearScope::WorkingYear, {}));
-    collection::ReceiptDraft d;
+    const receipts::DuesRule rule(db, workingYearContext());
+    const QList<receipts::OpenDue> dues =
+        rule.openDues(studentNo, receipts::DuesOptions::receipt(receipts::YearScope::WorkingYear, {}));
+    receipts::ReceiptDraft d;
     d.studentNo = studentNo;
     d.date = date;
-    for (collection::DueKind kind : {collection::DueKind::SchoolFee, collection::DueKind::Arrear, collection::DueKind::Bus,
-                                     collection::DueKind::Hostel, collection::DueKind::Activity}) {
-        for (const collection::OpenDue& due : dues) {
+    for (school::ReceiptKind kind : {school::ReceiptKind::SchoolFee, school::ReceiptKind::Arrear, school::ReceiptKind::Bus,
+                                     school::ReceiptKind::Hostel, school::ReceiptKind::Activity}) {
+        for (const receipts::OpenDue& due : dues) {
             if (due.kind != kind)
                 continue;
-            collection::ReceiptLine l = collection::lineForDue(due, Money::fromCents(1000));
-            if (kind == collection::DueKind::SchoolFee)
+            receipts::ReceiptLine l = receipts::lineForDue(due, Money::fromCents(1000));
+            if (kind == school::ReceiptKind::SchoolFee)
                 l.fine = Money::fromCents(500);
             d.lines << l;
             break;
@@ -393,26 +393,26 @@ collection::ReceiptDraft allKindsReceipt(QSqlDatabase db, qint64 studentNo, cons
     return d;
 }
 
-collection::ReceiptDraft secondTermReceipt(QSqlDatabase db, qint64 studentNo, const QDate& date)
+receipts::ReceiptDraft secondTermReceipt(QSqlDatabase db, qint64 studentNo, const QDate& date)
 {
-    const collection::DuesRule rule(db, workingYearContext());
-    collection::ReceiptDraft d;
+    const receipts::DuesRule rule(db, workingYearContext());
+    receipts::ReceiptDraft d;
     d.studentNo = studentNo;
     d.date = date;
-    const auto dues = rule.openDues(studentNo, collection::DuesOptions::schoolFeesOnly(collection::YearScope::WorkingYear, {}));
-    for (const collection::OpenDue& due : dues)
+    const auto dues = rule.openDues(studentNo, receipts::DuesOptions::schoolFeesOnly(receipts::YearScope::WorkingYear, {}));
+    for (const receipts::OpenDue& due : dues)
         if (due.feesTermId == 2 && due.feesId <= 5 && due.studyYearId == kWorkingYear)
-            d.lines << collection::lineForDue(due, due.balance);
+            d.lines << receipts::lineForDue(due, due.balance);
     if (d.lines.size() != 5)
         throw DbError(QStringLiteral("student %1 lacks the second term's dues").arg(studentNo));
     return d;
 }
 
-collection::SavedReceipt saveBenchReceipt(QSqlDatabase db, const collection::ReceiptDraft& draft)
+receipts::SavedReceipt saveBenchReceipt(QSqlDatabase db, const receipts::ReceiptDraft& draft)
 {
-    collection::ReceiptRules rules;
+    receipts::ReceiptRules rules;
     rules.discountRight = true;
-    return collection::saveReceipt(db, workingYearContext(), collection::NumberingDesign::feeReceipts(true), rules, draft);
+    return receipts::saveReceipt(db, workingYearContext(), receipts::NumberingDesign::feeReceipts(true), rules, draft);
 }
 
 } // namespace vx::bench

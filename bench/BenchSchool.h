@@ -17,8 +17,8 @@
 // and day-book vouchers fill the journal; in the working year the first term and the first bus,
 // hostel and activity periods are paid (some partly), the second term and later periods are open.
 // The new school has the working year's students, masters and dues only.
-#include "collection/CollectionContext.h"
-#include "collection/ReceiptSave.h"
+#include "receipts/CollectionContext.h"
+#include "receipts/ReceiptSave.h"
 
 #include <QDate>
 #include <QList>
@@ -61,7 +61,7 @@ void addLayer(const QString& name, int version, const std::function<void()>& fil
 bool openSchoolWithLayer(const QString& name, int version, const std::function<void()>& fill, const QString& analyzed);
 
 // The collection context of the working year for user 1.
-collection::CollectionContext workingYearContext();
+receipts::CollectionContext workingYearContext();
 
 // Working-year students (ascending) with open dues of every kind that no earlier benchmark of
 // this run has paid into: each has an open school fee, arrear, bus, hostel and activity due.
@@ -71,12 +71,12 @@ QList<qint64> secondTermStudents(int count);
 
 // A five-line receipt of the student's open dues through the dues rule: one line of each kind
 // (school fee, arrear, bus, hostel, activity), each paying 10.00, a fine of 5.00 on the school fee.
-collection::ReceiptDraft allKindsReceipt(QSqlDatabase db, qint64 studentNo, const QDate& date);
+receipts::ReceiptDraft allKindsReceipt(QSqlDatabase db, qint64 studentNo, const QDate& date);
 // A receipt of the student's second-term school fees of heads 1 to 5 (one book), in full.
-collection::ReceiptDraft secondTermReceipt(QSqlDatabase db, qint64 studentNo, const QDate& date);
+receipts::ReceiptDraft secondTermReceipt(QSqlDatabase db, qint64 studentNo, const QDate& date);
 
 // Saves a draft through the product's save in book mode with the discount right.
-collection::SavedReceipt saveBenchReceipt(QSqlDatabase db, const collection::ReceiptDraft& draft);
+receipts::SavedReceipt saveBenchReceipt(QSqlDatabase db, const receipts::ReceiptDraft& draft);
 
 // The generator's statements (SchoolGenerator.cpp), in order.
 const QStringList& schoolGeneratorStatements();

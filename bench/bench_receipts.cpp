@@ -7,7 +7,7 @@
 #include "BenchSchool.h"
 #include "BenchSupport.h"
 
-#include "collection/ReceiptDocument.h"
+#include "receipts/ReceiptDocument.h"
 #include "core/Globals.h"
 #include "db/Connection.h"
 #include "db/QueryRows.h"
@@ -44,7 +44,7 @@ QList<QString> savedReceipts(int count)
 Sides sides()
 {
     // each side's state lives as long as its process
-    static QList<collection::ReceiptDraft> drafts;
+    static QList<receipts::ReceiptDraft> drafts;
     static QList<QString> refs;
     Sides s;
     s.insert(QStringLiteral("save"),
@@ -60,8 +60,8 @@ Sides sides()
              {[] { refs = savedReceipts(kPerRun); },
               [] {
                   for (const QString& ref : refs) {
-                      const PrintRequest r{ref, kReceiptDate, QString(), kWorkingYear, PrintEntryType::SF};
-                      if (collection::receiptsFor(gConn(), r, QStringLiteral("BENCH SCHOOL")).isEmpty())
+                      const PrintRequest r{ref, kReceiptDate, QString(), kWorkingYear, QStringLiteral("SF")};
+                      if (receipts::receiptsFor(gConn(), r, QStringLiteral("BENCH SCHOOL")).isEmpty())
                           throw DbError(QStringLiteral("receipt %1 does not read back").arg(ref));
                   }
               }});
@@ -73,7 +73,7 @@ Sides sides()
               },
               [] {
                   for (int i = 0; i < kPerRun; ++i)
-                      shell::cancelEntry(shell::CancelKind::StudentFees, refs.takeFirst());
+                      shell::cancelEntry(shell::cancelEntryOf(school::ReceiptKind::SchoolFee), refs.takeFirst());
               }});
     return s;
 }
@@ -108,14 +108,14 @@ struct Captured {
 };
 
 // The lines of a five-line receipt as the hand-written save takes them: kind, due, amount, fine.
-QVariantList handLines(const collection::ReceiptDraft& d)
+QVariantList handLines(const receipts::ReceiptDraft& d)
 {
     static const QHash<school::ReceiptKind, QString> kinds{
         {school::ReceiptKind::SchoolFee, QStringLiteral("SF")}, {school::ReceiptKind::Arrear, QStringLiteral("FA")},
         {school::ReceiptKind::Bus, QStringLiteral("BF")}, {school::ReceiptKind::Hostel, QStringLiteral("HF")},
         {school::ReceiptKind::Activity, QStringLiteral("AF")}};
     QList<QVariantList> rows;
-    for (const collection::ReceiptLine& l : d.lines)
+    for (const receipts::ReceiptLine& l : d.lines)
         rows << QVariantList{kinds.value(l.kind), l.dueKey, l.amount.toVariant(), l.fine.toVariant(), l.studyYearId};
     return columnArrays(rows, 5);
 }
@@ -218,7 +218,7 @@ const char* const kHandWrite =
     "  pj.amt, pj.mode, 'C', case t.n when 0 then 'D' else 'C' end, null, null, '', pj.wy, '', 1, localtimestamp(0), t.n "
     "from pj cross join (values (0), (1)) as t(n) returning TranRefno";
 
-QString saveByHand(const collection::ReceiptDraft& d)
+QString saveByHand(const receipts::ReceiptDraft& d)
 {
     const QVariantList lines = handLines(d);
     execQuery(gConn(), QStringLiteral("select 1 from StudentDetail where StudentNo = ? for update"), {d.studentNo});
@@ -298,10 +298,10 @@ QStringList printByHand(const QString& ref)
 
 QStringList printByProduct(const QString& ref)
 {
-    const PrintRequest request{ref, kReceiptDate, QString(), kWorkingYear, PrintEntryType::SF};
+    const PrintRequest request{ref, kReceiptDate, QString(), kWorkingYear, QStringLiteral("SF")};
     QStringList out;
-    for (const collection::PrintedReceipt& r : collection::receiptsFor(gConn(), request, QStringLiteral("BENCH SCHOOL")))
-        for (const collection::PrintedLine& l : r.lines)
+    for (const receipts::PrintedReceipt& r : receipts::receiptsFor(gConn(), request, QStringLiteral("BENCH SCHOOL")))
+        for (const receipts::PrintedLine& l : r.lines)
             out << QStringList{QString::number(r.billsId), r.tranno, r.tranDate.toString(Qt::ISODate),
                                QString::number(r.studentNo), r.payer, r.heading.join(QLatin1Char('/')), l.fees, l.term,
                                l.amount.toString(), l.fine.toString(), l.discount.toString(),
@@ -344,13 +344,13 @@ void byHand()
 {
     // the rows of one receipt saved both ways, each rolled back: the same rows and numbers
     const QList<qint64> students = allKindsStudents(2 * kHandRounds * kPerRun + 1);
-    QList<collection::ReceiptDraft> drafts;
+    QList<receipts::ReceiptDraft> drafts;
     for (qint64 s : students)
         drafts << allKindsReceipt(gConn(), s, kReceiptDate);
-    collection::ReceiptDraft first = drafts.takeFirst();
+    receipts::ReceiptDraft first = drafts.takeFirst();
     QStringList saved, written;
     try {
-        first.alsoWrite = [&](QSqlDatabase db, const collection::SavedReceipt& r) {
+        first.alsoWrite = [&](QSqlDatabase db, const receipts::SavedReceipt& r) {
             saved = referenceRows(db, r.tranRefno);
             throw Captured();
         };
@@ -409,7 +409,7 @@ void byHand()
         kHandRounds,
         [&] {
             for (int i = 0; i < kPerRun; ++i)
-                shell::cancelEntry(shell::CancelKind::StudentFees, productRefs.takeFirst());
+                shell::cancelEntry(shell::cancelEntryOf(school::ReceiptKind::SchoolFee), productRefs.takeFirst());
         },
         [&] {
             for (int i = 0; i < kPerRun; ++i)
@@ -454,10 +454,10 @@ QList<qint64> workerStudents(const QString& side, int round, int worker)
 // the reference and the book's number drawn, the school-fee rows and their journal pairs.
 struct WarmUp {};
 
-void saveRaw(const collection::ReceiptDraft& d, bool warmUp = false)
+void saveRaw(const receipts::ReceiptDraft& d, bool warmUp = false)
 {
     QList<QVariantList> lines;
-    for (const collection::ReceiptLine& l : d.lines)
+    for (const receipts::ReceiptLine& l : d.lines)
         lines << QVariantList{l.dueKey, l.feesId, 2, l.amount.toVariant()};
     runInTransaction(gConn(), [&] {
         const QVariantList paid = columnArrays(lines, 4);
@@ -505,11 +505,11 @@ void saveRaw(const collection::ReceiptDraft& d, bool warmUp = false)
 
 // An untimed first receipt of each worker, rolled back, so drawing nothing: an office
 // workstation has its statements and procedures prepared long before its busy hour.
-void warmUp(const QString& side, collection::ReceiptDraft d)
+void warmUp(const QString& side, receipts::ReceiptDraft d)
 {
     try {
         if (side == QLatin1String("product")) {
-            d.alsoWrite = [](QSqlDatabase, const collection::SavedReceipt&) { throw WarmUp(); };
+            d.alsoWrite = [](QSqlDatabase, const receipts::SavedReceipt&) { throw WarmUp(); };
             saveBenchReceipt(gConn(), d);
         } else {
             saveRaw(d, true);
@@ -523,13 +523,13 @@ int worker(const QString& side, int round, int index)
     if (!openSchool(School::History))
         return 1;
     try {
-        QList<collection::ReceiptDraft> drafts;
+        QList<receipts::ReceiptDraft> drafts;
         for (qint64 s : workerStudents(side, round, index))
             drafts << secondTermReceipt(gConn(), s, kReceiptDate);
         if (!drafts.isEmpty())
             warmUp(side, drafts.first());
         waitForGo();
-        for (const collection::ReceiptDraft& d : drafts) {
+        for (const receipts::ReceiptDraft& d : drafts) {
             if (side == QLatin1String("product"))
                 saveBenchReceipt(gConn(), d);
             else

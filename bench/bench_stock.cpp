@@ -286,12 +286,12 @@ int raceWorker(int index)
     const school::SessionContext session = *opened;
     try {
         const bool receipts = index < 2;
-        QList<collection::ReceiptDraft> drafts;
+        QList<receipts::ReceiptDraft> drafts;
         if (receipts) {
             const QList<qint64> students = secondTermStudents(kWorkers * kTriesPerWorker);
             for (int t = 0; t < kTriesPerWorker; ++t) {
-                collection::ReceiptDraft d = secondTermReceipt(gConn(), students.at(index * kTriesPerWorker + t), kIssueDay);
-                d.stockMode = collection::StockMode::Issue;
+                receipts::ReceiptDraft d = secondTermReceipt(gConn(), students.at(index * kTriesPerWorker + t), kIssueDay);
+                d.stockMode = receipts::StockMode::Issue;
                 d.stock = {{1, raceItem(t % kRaceItems), 1, QString(), QString()}};
                 drafts << d;
             }

@@ -6,8 +6,8 @@
 #include "BenchSchool.h"
 #include "BenchSupport.h"
 
-#include "collection/DuesRule.h"
-#include "collection/StudentSearch.h"
+#include "receipts/DuesRule.h"
+#include "receipts/StudentSearch.h"
 #include "db/Connection.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
@@ -54,10 +54,10 @@ Sides sides()
 {
     Sides s;
     s.insert(QStringLiteral("dues"), {setUp, [] {
-                 const collection::DuesRule rule(gConn(), workingYearContext());
-                 const auto options = collection::DuesOptions::receipt(collection::YearScope::WorkingYear, {});
+                 const receipts::DuesRule rule(gConn(), workingYearContext());
+                 const auto options = receipts::DuesOptions::receipt(receipts::YearScope::WorkingYear, {});
                  for (qint64 no : students()) {
-                     if (!collection::findStudent(gConn(), workingYearContext(), no, false))
+                     if (!receipts::findStudent(gConn(), workingYearContext(), no, false))
                          throw DbError(QStringLiteral("student %1 not found").arg(no));
                      rule.paidFees(no, {});
                      if (rule.openDues(no, options).isEmpty())
@@ -65,8 +65,8 @@ Sides sides()
                  }
              }});
     s.insert(QStringLiteral("ledger"), {setUp, [] {
-                 const collection::DuesRule rule(gConn(), workingYearContext());
-                 const auto options = collection::DuesOptions::receipt(collection::YearScope::AllYears, {});
+                 const receipts::DuesRule rule(gConn(), workingYearContext());
+                 const auto options = receipts::DuesOptions::receipt(receipts::YearScope::AllYears, {});
                  for (qint64 no : students()) {
                      rule.openDues(no, options);
                      rule.paidFees(no, {});
@@ -230,7 +230,7 @@ struct HandStatement {
 
 QStringList duesByHand(qint64 no, bool allYears)
 {
-    static const collection::CollectionContext c = workingYearContext();
+    static const receipts::CollectionContext c = workingYearContext();
     static const HandStatement find(QString::fromLatin1(kFindStudent)), paid(QString::fromLatin1(kPaidFees)),
         yearDues(openDuesSql(false)), allDues(openDuesSql(true));
     QStringList out;
@@ -244,20 +244,20 @@ QStringList duesByHand(qint64 no, bool allYears)
 // The same through the product, in the same form.
 QStringList duesByProduct(qint64 no, bool allYears)
 {
-    const collection::DuesRule rule(gConn(), workingYearContext());
+    const receipts::DuesRule rule(gConn(), workingYearContext());
     QStringList out;
     if (!allYears) {
-        const auto s = collection::findStudent(gConn(), workingYearContext(), no, false);
+        const auto s = receipts::findStudent(gConn(), workingYearContext(), no, false);
         if (!s)
             throw DbError(QStringLiteral("student %1 not found").arg(no));
         out << QStringLiteral("student|%1|%2|%3|%4").arg(s->studentNo).arg(s->name, s->contact, s->levelNames.join(QLatin1Char('|')));
     }
-    for (const collection::PaidFee& p : rule.paidFees(no, {}))
+    for (const receipts::PaidFee& p : rule.paidFees(no, {}))
         out << QStringLiteral("paid|%1|%2|%3|%4|%5")
                    .arg(p.tranno, p.tranDate.toString(Qt::ISODate), p.fees, p.term, p.amount.toString());
-    const auto options = collection::DuesOptions::receipt(allYears ? collection::YearScope::AllYears
-                                                                   : collection::YearScope::WorkingYear, {});
-    for (const collection::OpenDue& d : rule.openDues(no, options))
+    const auto options = receipts::DuesOptions::receipt(allYears ? receipts::YearScope::AllYears
+                                                                   : receipts::YearScope::WorkingYear, {});
+    for (const receipts::OpenDue& d : rule.openDues(no, options))
         out << QStringLiteral("due|%1|%2|%3|%4|%5|%6|%7|%8|%9|%10")
                    .arg(int(d.kind))
                    .arg(d.studyYearId)

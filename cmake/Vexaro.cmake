@@ -2,7 +2,8 @@
 
 # Options by layer: core and db build without Qt Gui and Widgets.
 add_library(vx_options_base INTERFACE)
-target_compile_options(vx_options_base INTERFACE -Wall -Wextra -Wno-unused-parameter)
+# a switch over an enum that misses one of its values does not build
+target_compile_options(vx_options_base INTERFACE -Wall -Wextra -Wno-unused-parameter -Werror=switch)
 target_include_directories(vx_options_base INTERFACE ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(vx_options_base INTERFACE VX_VERSION="${PROJECT_VERSION}")
 

@@ -1,5 +1,7 @@
 // VexaroPrint <request file>: prints the receipts a print request names.
-#include "collection/ReceiptPrinter.h"
+#include "PrintProgram.h"
+#include "library/LibraryDocuments.h"
+#include "stock/StockDocuments.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
@@ -20,5 +22,8 @@ int main(int argc, char* argv[])
         vx::msgError(QStringLiteral("Usage: VexaroPrint <print request file>"));
         return 2;
     }
-    return vx::collection::runPrintProgram(args.at(1));
+    // the areas' own documents, beside the receipt kinds'
+    vx::library::registerPrintDocuments();
+    vx::stock::registerPrintDocuments();
+    return vx::print::runPrintProgram(args.at(1));
 }

@@ -335,7 +335,7 @@ bool frmDayBookEntry::cmdSave_Click()
         request.tranRefno = saved.tranRefno;
         request.tranDate = in.date;
         request.studyYearId = workingYear();
-        request.entryType = PrintEntryType::DB;
+        request.entryType = QStringLiteral("DB"); // a voucher: no receipt kind
         try {
             submitPrintRequest(request);
         } catch (const PrintRequestError& e) {

@@ -1,11 +1,13 @@
 #include "collection/CollectionWindows.h"
 
-#include "collection/AllFeesReceiptScreen.h"
-#include "collection/SingleFeeReceiptScreen.h"
+#include "receipts/AllFeesReceiptScreen.h"
+#include "receipts/SingleFeeReceiptScreen.h"
 #include "collection/frmOthersFeesCollection.h"
 #include "shell/WindowRegistry.h"
 
 namespace vx::collection {
+
+using namespace receipts;
 
 void registerWindows()
 {

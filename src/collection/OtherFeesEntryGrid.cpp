@@ -1,6 +1,6 @@
 #include "collection/OtherFeesEntryGrid.h"
 
-#include "collection/OtherFeesLookup.h"
+#include "receipts/OtherFeesLookup.h"
 #include "core/TypedNumber.h"
 #include "db/Connection.h"
 #include "ui/Grid.h"
@@ -15,6 +15,8 @@
 #include <QTableView>
 
 namespace vx::collection {
+
+using namespace receipts;
 
 namespace {
 constexpr int kLineHeight = 450;

@@ -1,9 +1,12 @@
 #include "collection/OtherFeesReceipt.h"
 
-#include "collection/ReceiptNumbering.h"
-#include "collection/ReceiptSave.h"
+#include "receipts/ReceiptNumbering.h"
+#include "db/Sql.h"
+#include "receipts/ReceiptSave.h"
 
 namespace vx::collection {
+
+using namespace receipts;
 
 std::optional<qint64> nextOtherFeesReceiptNo(QSqlDatabase db, const CollectionContext& context, bool bookMode)
 {

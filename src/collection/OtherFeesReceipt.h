@@ -2,7 +2,7 @@
 // Saving an other-fee receipt: one reference, the receipt numbers of the lines' books (book
 // mode) or of the OtherRecpno counter, one OtherFeesCollection row and one 'OP' posting per
 // line, all in one transaction of the connection. Cash only; no fine, discount or stock.
-#include "collection/CollectionContext.h"
+#include "receipts/CollectionContext.h"
 #include "core/Money.h"
 
 #include <QDate>
@@ -12,6 +12,8 @@
 #include <optional>
 
 namespace vx::collection {
+
+using receipts::CollectionContext;
 
 // One other-fee line of a receipt: the head, its account and the amount.
 struct OtherFeesLine {

@@ -2,12 +2,13 @@
 
 #include "collection/OtherFeesEntryGrid.h"
 #include "collection/OtherFeesReceipt.h"
-#include "collection/OtherFeesReceiptList.h"
-#include "collection/OtherFeesStudentPicker.h"
-#include "collection/ReceiptFollowUp.h"
+#include "receipts/OtherFeesReceiptList.h"
+#include "receipts/OtherFeesStudentPicker.h"
+#include "receipts/ReceiptScreenParts.h"
 #include "core/Globals.h"
 #include "db/AccessSettings.h"
 #include "db/Connection.h"
+#include "db/Sql.h"
 #include "shell/WindowRegistry.h"
 #include "ui/Controls.h"
 #include "ui/EventHandler.h"
@@ -27,6 +28,8 @@
 #include <QVBoxLayout>
 
 namespace vx::collection {
+
+using namespace receipts;
 
 namespace {
 const QString kSelectBooks = QStringLiteral("Please Select Fees Bills");
@@ -73,7 +76,7 @@ frmOthersFeesCollection::frmOthersFeesCollection(QWidget* parent) : QWidget(pare
     // only the date right changes the receipt date
     dtpRecpDate->setEnabled(gCanLockDates);
     m_list = new OtherFeesReceiptList(msfView, [this] { return dtpRecpDate->date(); }, firstField(),
-                                      PrintEntryType::OF, this);
+                                      school::printType(school::ReceiptKind::OtherFee), this);
 
     auto* head = new QGridLayout;
     head->addWidget(makeLabel(this, "lblRecpDate", "Date"), 0, 0);
@@ -194,7 +197,8 @@ bool frmOthersFeesCollection::cmdSave_Click()
     }
     // the receipt is saved: a print failure is shown, and the window still clears
     const QString student = receipt.studentNo ? QString::number(receipt.studentNo) : QString();
-    reprintReceipt(saved.tranRefno, receipt.date, student, gStudyYearId.toInt(), PrintEntryType::OF);
+    reprintReceipt(saved.tranRefno, receipt.date, student, gStudyYearId.toInt(),
+                   school::printType(school::ReceiptKind::OtherFee));
     msgInfo(QStringLiteral("Insert Successfully"));
     ClearForm();
     firstField()->setFocus(Qt::OtherFocusReason);

@@ -13,11 +13,16 @@ namespace vx {
 class Grid;
 }
 
+namespace vx::receipts {
+class OtherFeesReceiptList;
+class OtherFeesStudentPicker;
+}
+
 namespace vx::collection {
 
 class OtherFeesEntryGrid;
-class OtherFeesReceiptList;
-class OtherFeesStudentPicker;
+using receipts::OtherFeesReceiptList;
+using receipts::OtherFeesStudentPicker;
 
 class frmOthersFeesCollection : public QWidget {
     Q_OBJECT

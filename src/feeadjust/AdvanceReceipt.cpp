@@ -1,14 +1,14 @@
 #include "feeadjust/AdvanceReceipt.h"
 #include "db/RowFragments.h"
 
-#include "collection/ReceiptNumbering.h"
-#include "collection/ReceiptSave.h"
+#include "receipts/ReceiptNumbering.h"
+#include "receipts/ReceiptSave.h"
 #include "core/TypedNumber.h"
 #include "db/Sql.h"
 
 namespace vx::feeadjust {
 
-using namespace vx::collection;
+using namespace vx::receipts;
 
 qint64 nextAdvanceReceiptNo(QSqlDatabase db, const CollectionContext& context)
 {

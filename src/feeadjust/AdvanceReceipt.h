@@ -2,7 +2,7 @@
 // Advance fee receipts: one cash amount from one student, saved through the receipt save as an
 // advance line (AdvanceFeesDetail row and its 'OP' pair crediting 'ADVAC'), numbered by the
 // OtherRecpno counter it shares with the other-fee receipts.
-#include "collection/CollectionContext.h"
+#include "receipts/CollectionContext.h"
 #include "db/LookupQueries.h"
 
 #include <QDate>
@@ -24,7 +24,7 @@ struct SavedAdvance {
 };
 
 // The number the next advance receipt would take (OtherRecpno + 1), a preview.
-qint64 nextAdvanceReceiptNo(QSqlDatabase db, const collection::CollectionContext& context);
+qint64 nextAdvanceReceiptNo(QSqlDatabase db, const receipts::CollectionContext& context);
 
 // Checks first, writing nothing: "Please Select Valid Student" for a number no placement row
 // of any year has, "Please Enter FeesAmount" for an amount that is not a plain number above 0,
@@ -32,7 +32,7 @@ qint64 nextAdvanceReceiptNo(QSqlDatabase db, const collection::CollectionContext
 // Date" on or before the locked date. Then one transaction: the student's lock, under which
 // one who may not pay in the working year (relieved, not on long leave, or not placed in it) is
 // "Please Select Valid Student No", Tranrefno, OtherRecpno, the row and its pair.
-SavedAdvance saveAdvanceReceipt(QSqlDatabase db, const collection::CollectionContext& context,
+SavedAdvance saveAdvanceReceipt(QSqlDatabase db, const receipts::CollectionContext& context,
                                 const AdvanceInput& input);
 
 // The advance receipts of a day, cancelled ones included, newest reference first (as text):

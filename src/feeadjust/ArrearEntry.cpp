@@ -1,7 +1,7 @@
 #include "feeadjust/ArrearEntry.h"
 
 #include "school/StudentSearch.h"
-#include "collection/StudentLock.h"
+#include "receipts/StudentLock.h"
 #include "core/TypedNumber.h"
 #include "db/AccessSettings.h"
 #include "db/HostelStudents.h"
@@ -192,7 +192,7 @@ struct ArrearRowsRefused {
 
 } // namespace
 
-SavedArrears saveArrears(QSqlDatabase db, const collection::CollectionContext& context, const ArrearSave& save)
+SavedArrears saveArrears(QSqlDatabase db, const receipts::CollectionContext& context, const ArrearSave& save)
 {
     struct Row {
         qint64 student;
@@ -401,7 +401,7 @@ BoundSql arrearListStatement(const ArrearListFilter& filter, int studyYearId)
     return q;
 }
 
-bool deleteArrear(QSqlDatabase db, const collection::CollectionContext& context, qint64 feesRefno, bool deleteRight)
+bool deleteArrear(QSqlDatabase db, const receipts::CollectionContext& context, qint64 feesRefno, bool deleteRight)
 {
     if (!deleteRight)
         throw DbError(QStringLiteral("Access Denied"));
@@ -412,7 +412,7 @@ bool deleteArrear(QSqlDatabase db, const collection::CollectionContext& context,
         if (!student.isValid())
             return;
         // a receipt save holds this row while it pays the student's dues
-        collection::lockStudents(db, {student.toLongLong()});
+        receipts::lockStudents(db, {student.toLongLong()});
         QSqlQuery q = execQuery(db,
                                 QStringLiteral("delete from FeesArrearDetail as f where f.FeesRefno = ? and not exists "
                                                "(select 1 from FeesArrearCollection as c where c.FeesRefno = f.FeesRefno "

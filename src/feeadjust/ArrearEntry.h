@@ -2,7 +2,7 @@
 // Arrear dues (FeesArrearDetail): the students a load lists, the look-up of an existing arrear,
 // the save of the entry grid, the list of saved arrears and its delete. Plain functions over a
 // connection; the save and the delete are one transaction each and show nothing.
-#include "collection/CollectionContext.h"
+#include "receipts/CollectionContext.h"
 #include "core/Money.h"
 #include "db/LookupQueries.h"
 
@@ -77,7 +77,7 @@ struct SavedArrears {
 // number drawn per new row (by the insert itself when every row is new), the rows written
 // set-based as sp_InsertFeesArrearDetail writes them row by row (the arrear of the same number,
 // student and year replaced; the first refusing row's message; refusals roll all back).
-SavedArrears saveArrears(QSqlDatabase db, const collection::CollectionContext& context, const ArrearSave& save);
+SavedArrears saveArrears(QSqlDatabase db, const receipts::CollectionContext& context, const ArrearSave& save);
 
 // The saved arrears with what was collected against each, for the list: "#key" FeesRefno,
 // "FeesRefno", "ClassName", "SectionName", "StudentNo", "StudentName", "FeesName", "FermTerm",
@@ -91,6 +91,6 @@ BoundSql arrearListStatement(const ArrearListFilter& filter, int studyYearId);
 // Deletes the arrear unless a collection that is not cancelled exists against it, tested in the
 // same statement after the student's row is locked (the lock a receipt save takes): true when
 // it was deleted. Without the delete right "Access Denied".
-bool deleteArrear(QSqlDatabase db, const collection::CollectionContext& context, qint64 feesRefno, bool deleteRight);
+bool deleteArrear(QSqlDatabase db, const receipts::CollectionContext& context, qint64 feesRefno, bool deleteRight);
 
 } // namespace vx::feeadjust

@@ -1,7 +1,7 @@
 #include "feeadjust/FeeConversion.h"
 
 #include "db/Rights.h"
-#include "collection/ReceiptWrite.h"
+#include "receipts/ReceiptWrite.h"
 #include "core/TypedNumber.h"
 #include "db/Levels.h"
 #include "db/Procedure.h"
@@ -19,7 +19,7 @@
 
 namespace vx::feeadjust {
 
-using namespace vx::collection;
+using namespace vx::receipts;
 
 namespace {
 

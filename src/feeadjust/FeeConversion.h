@@ -6,7 +6,7 @@
 // The window searches (conversionSearchStatement), then asks for one proposal built from the
 // current search, new amount and targets (proposeConversion: reads, then the pure
 // buildProposal), shows it and saves exactly that proposal (saveConversion), then forgets it.
-#include "collection/CollectionContext.h"
+#include "receipts/CollectionContext.h"
 #include "core/Money.h"
 #include "db/LookupQueries.h"
 
@@ -147,12 +147,12 @@ ConversionProposal buildProposal(const QList<ConvertedRow>& rows, Money newAmoun
                                  const QList<ConversionTarget>& targets, const TargetLookup& lookup);
 
 // The fee rows of the search with their live lines, read on db.
-QList<ConvertedRow> readConvertedRows(QSqlDatabase db, const collection::CollectionContext& context,
+QList<ConvertedRow> readConvertedRows(QSqlDatabase db, const receipts::CollectionContext& context,
                                       const ConversionSearch& search);
 
 // Reads the search's fee rows, the targets' fee rows and their open amounts in one snapshot and
 // builds the proposal.
-ConversionProposal proposeConversion(QSqlDatabase db, const collection::CollectionContext& context,
+ConversionProposal proposeConversion(QSqlDatabase db, const receipts::CollectionContext& context,
                                      const ConversionSearch& search, Money newAmount,
                                      const QList<ConversionTarget>& targets);
 
@@ -161,7 +161,7 @@ ConversionProposal proposeConversion(QSqlDatabase db, const collection::Collecti
 // new amounts, each cut line and its 'FR' pair found again and re-amounted or cancelled (exactly
 // one row each, else "The Receipts have changed, press View Conversion Detail"), new lines with
 // their pairs under the cut lines' receipts. An empty proposal: "Nothing to save".
-void saveConversion(QSqlDatabase db, const collection::CollectionContext& context,
+void saveConversion(QSqlDatabase db, const receipts::CollectionContext& context,
                     const ConversionProposal& proposal);
 
 } // namespace vx::feeadjust

@@ -1,8 +1,8 @@
 #include "feeadjust/OldBillEntry.h"
 #include "db/RowFragments.h"
 
-#include "collection/DuesRule.h"
-#include "collection/ReceiptWrite.h"
+#include "receipts/DuesRule.h"
+#include "receipts/ReceiptWrite.h"
 #include "core/TypedNumber.h"
 #include "db/AccessSettings.h"
 #include "db/Levels.h"
@@ -21,13 +21,13 @@
 
 namespace vx::feeadjust {
 
-using namespace vx::collection;
+using namespace vx::receipts;
 
 namespace {
 
 QList<OpenDue> openSchoolFees(QSqlDatabase db, const CollectionContext& context, qint64 studentNo)
 {
-    return DuesRule(db, context).openDues(studentNo, DuesOptions::schoolFeesOnly(YearScope::WorkingYear, FeeFilter()));
+    return DuesRule(db, context).openDues(studentNo, DuesOptions::schoolFeesOnly(YearScope::WorkingYear, BookFeeFilter()));
 }
 
 std::optional<qint64> billNumber(const QString& text)
@@ -108,7 +108,7 @@ SavedOldBills saveOldBills(QSqlDatabase db, const CollectionContext& context, co
         ReceiptStart start;
         start.students = students;
         for (const Line& l : lines)
-            start.settling.append({l.row->studentNo, DueKind::SchoolFee, l.row->feesRefno, context.studyYearId, l.paid});
+            start.settling.append({l.row->studentNo, ReceiptKind::SchoolFee, l.row->feesRefno, context.studyYearId, l.paid});
         start.openDues = [&](qint64 student) { return openSchoolFees(db, context, student); };
         saved.tranRefno = startReceipt(db, context, start);
         for (const Line& l : lines) {

@@ -2,7 +2,7 @@
 // School fees paid earlier on paper bills: the dues look-up of one student for a fee head and
 // term, the save of the entry grid (every line under one reference, each with its own bill
 // number, paid in cash), and the day's other-fee receipts listed by the window.
-#include "collection/CollectionContext.h"
+#include "receipts/CollectionContext.h"
 #include "core/Money.h"
 #include "db/LookupQueries.h"
 
@@ -24,7 +24,7 @@ struct OldBillStudent {
 
 // The student, placed and active in the working year, with the open balance of his fee row of
 // the head and term (ids) in that year; none when he is not placed or owes nothing on it.
-std::optional<OldBillStudent> findOldBillStudent(QSqlDatabase db, const collection::CollectionContext& context,
+std::optional<OldBillStudent> findOldBillStudent(QSqlDatabase db, const receipts::CollectionContext& context,
                                                  qint64 studentNo, qint64 feesId, qint64 termId);
 
 struct OldBillRow {
@@ -51,7 +51,7 @@ struct SavedOldBills {
 // "Please Enter FeesAmount". Then one transaction: Tranrefno drawn, the students locked, their
 // balances read again (paid amounts of one fee row summed over the rows above its balance:
 // "Please Enter Valid Fees Amount"), one sp_InsertStudentFeesCollection per row.
-SavedOldBills saveOldBills(QSqlDatabase db, const collection::CollectionContext& context, const OldBillSave& save);
+SavedOldBills saveOldBills(QSqlDatabase db, const receipts::CollectionContext& context, const OldBillSave& save);
 
 
 // The other-fee receipts of students on a day, cancelled ones included, narrowed to the

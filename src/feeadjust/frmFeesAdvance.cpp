@@ -1,9 +1,9 @@
 #include "feeadjust/frmFeesAdvance.h"
 
-#include "collection/CollectionContext.h"
-#include "collection/OtherFeesReceiptList.h"
-#include "collection/OtherFeesStudentPicker.h"
-#include "collection/ReceiptFollowUp.h"
+#include "receipts/CollectionContext.h"
+#include "receipts/OtherFeesReceiptList.h"
+#include "receipts/OtherFeesStudentPicker.h"
+#include "receipts/ReceiptScreenParts.h"
 #include "core/Globals.h"
 #include "db/Connection.h"
 #include "feeadjust/AdvanceReceipt.h"
@@ -43,14 +43,14 @@ frmFeesAdvance::frmFeesAdvance(QWidget* parent) : QWidget(parent)
     cmdReceipt = makeButton(this, "cmdReceipt", "&Print-F5");
     cmdExcel = makeButton(this, "cmdExcel", "&Excel-F11");
     cmdExit = makeButton(this, "cmdExit", "E&xit-F12");
-    picker = new collection::OtherFeesStudentPicker(this, msfSearch);
+    picker = new receipts::OtherFeesStudentPicker(this, msfSearch);
     picker->setListServesOnlyStudent(true);
-    connect(picker, &collection::OtherFeesStudentPicker::studentLoaded, this,
+    connect(picker, &receipts::OtherFeesStudentPicker::studentLoaded, this,
             [this] { txtTotal->setFocus(Qt::OtherFocusReason); });
     // only the date right changes the receipt date
     dtpRecpDate->setEnabled(gCanLockDates);
-    m_list = new collection::OtherFeesReceiptList(msfView, [this] { return dtpRecpDate->date(); }, firstField(),
-                                                  PrintEntryType::AR, this);
+    m_list = new receipts::OtherFeesReceiptList(msfView, [this] { return dtpRecpDate->date(); }, firstField(),
+                                                  school::printType(school::ReceiptKind::Advance), this);
     m_list->setQuery(advanceReceiptList);
 
     auto* head = new QHBoxLayout;
@@ -111,7 +111,7 @@ void frmFeesAdvance::ClearForm()
 void frmFeesAdvance::GetBillNo()
 {
     qint64 next = 0;
-    if (runShowingErrors([&] { next = nextAdvanceReceiptNo(gConn(), collection::sessionContext()); }))
+    if (runShowingErrors([&] { next = nextAdvanceReceiptNo(gConn(), receipts::sessionContext()); }))
         txtRecpNo->setText(QString::number(next));
 }
 
@@ -124,12 +124,12 @@ bool frmFeesAdvance::cmdSave_Click()
     if (!OpenConnection())
         return false;
     SavedAdvance saved;
-    if (!runShowingErrors([&] { saved = saveAdvanceReceipt(gConn(), collection::sessionContext(), input); }))
+    if (!runShowingErrors([&] { saved = saveAdvanceReceipt(gConn(), receipts::sessionContext(), input); }))
         return false;
     // the receipt is saved: a print failure is shown, and the window still clears
     txtRecpNo->setText(QString::number(saved.receiptNo));
-    collection::reprintReceipt(saved.tranRefno, input.date, QString::number(saved.studentNo), gStudyYearId.toInt(),
-                               PrintEntryType::AR);
+    receipts::reprintReceipt(saved.tranRefno, input.date, QString::number(saved.studentNo), gStudyYearId.toInt(),
+                               school::printType(school::ReceiptKind::Advance));
     msgInfo(QStringLiteral("Insert Successfully"));
     ClearForm();
     firstField()->setFocus(Qt::OtherFocusReason);

@@ -12,7 +12,7 @@ namespace vx {
 class Grid;
 }
 
-namespace vx::collection {
+namespace vx::receipts {
 class OtherFeesReceiptList;
 class OtherFeesStudentPicker;
 }
@@ -26,7 +26,7 @@ public:
 
     QLineEdit* txtRecpNo = nullptr;
     QDateEdit* dtpRecpDate = nullptr;
-    collection::OtherFeesStudentPicker* picker = nullptr; // txtStudentNo, txtStudentName, levels
+    receipts::OtherFeesStudentPicker* picker = nullptr; // txtStudentNo, txtStudentName, levels
     QLineEdit* txtTotal = nullptr;
     Grid* msfSearch = nullptr;
     Grid* msfView = nullptr;
@@ -36,7 +36,7 @@ public:
     QPushButton* cmdExcel = nullptr;
     QPushButton* cmdExit = nullptr;
 
-    collection::OtherFeesReceiptList* receiptList() const { return m_list; }
+    receipts::OtherFeesReceiptList* receiptList() const { return m_list; }
 
     void ClearForm();
     // True when a receipt was saved.
@@ -53,7 +53,7 @@ private:
     // The date box with the date right, else the student box.
     QWidget* firstField() const;
 
-    collection::OtherFeesReceiptList* m_list = nullptr;
+    receipts::OtherFeesReceiptList* m_list = nullptr;
 };
 
 } // namespace vx::feeadjust

@@ -1,7 +1,7 @@
 #include "feeadjust/frmFeesArrearEntry.h"
 #include "db/RowFragments.h"
 
-#include "collection/CollectionContext.h"
+#include "receipts/CollectionContext.h"
 #include "core/Globals.h"
 #include "core/TypedNumber.h"
 #include "db/Connection.h"
@@ -286,7 +286,7 @@ bool frmFeesArrearEntry::cmdSave_Click()
     }
     if (!OpenConnection())
         return false;
-    if (!runShowingErrors([&] { saveArrears(gConn(), collection::sessionContext(), save); }))
+    if (!runShowingErrors([&] { saveArrears(gConn(), receipts::sessionContext(), save); }))
         return false;
     msgInfo(QStringLiteral("Insert Successfully"));
     ClearForm();
@@ -335,7 +335,7 @@ void frmFeesArrearEntry::listKey(int key)
         return; // headings, sub-totals and totals hold no arrear
     bool deleted = false;
     if (!runShowingErrors([&] {
-            deleted = deleteArrear(gConn(), collection::sessionContext(), refno.toLongLong(), gCanDelete);
+            deleted = deleteArrear(gConn(), receipts::sessionContext(), refno.toLongLong(), gCanDelete);
         }))
         return;
     if (!deleted) {

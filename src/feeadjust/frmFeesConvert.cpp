@@ -1,7 +1,7 @@
 #include "feeadjust/frmFeesConvert.h"
 #include "db/RowFragments.h"
 
-#include "collection/CollectionContext.h"
+#include "receipts/CollectionContext.h"
 #include "core/Globals.h"
 #include "core/TypedNumber.h"
 #include "db/Connection.h"
@@ -335,7 +335,7 @@ void frmFeesConvert::cmdLoad_Click()
         return;
     clearProposal();
     QList<ConvertedRow> rows;
-    if (!runShowingErrors([&] { rows = readConvertedRows(gConn(), collection::sessionContext(), m_search); }))
+    if (!runShowingErrors([&] { rows = readConvertedRows(gConn(), receipts::sessionContext(), m_search); }))
         return;
     showExcess(excessRows(rows, *amount), *amount);
 }
@@ -409,7 +409,7 @@ void frmFeesConvert::cmdView_Click()
     bool invalidTargets = false;
     const bool ok = runShowingErrors([&] {
         try {
-            proposal = proposeConversion(gConn(), collection::sessionContext(), m_search, *amount, targets());
+            proposal = proposeConversion(gConn(), receipts::sessionContext(), m_search, *amount, targets());
         } catch (const DbError& e) {
             invalidTargets = e.message() == kInvalidFeesAdded;
             throw;
@@ -432,7 +432,7 @@ bool frmFeesConvert::cmdSave_Click()
     }
     if (!OpenConnection())
         return false;
-    if (!runShowingErrors([&] { saveConversion(gConn(), collection::sessionContext(), *m_proposal); }))
+    if (!runShowingErrors([&] { saveConversion(gConn(), receipts::sessionContext(), *m_proposal); }))
         return false;
     // a proposal is applied once
     clearProposal();

@@ -1,10 +1,10 @@
 #include "feeadjust/frmOldFeesBillUpdate.h"
 
 #include "school/FeeIdList.h"
-#include "collection/CollectionContext.h"
-#include "collection/OtherFeesLookup.h"
-#include "collection/OtherFeesReceiptList.h"
-#include "collection/ReceiptScreenParts.h"
+#include "receipts/CollectionContext.h"
+#include "receipts/OtherFeesLookup.h"
+#include "receipts/OtherFeesReceiptList.h"
+#include "receipts/ReceiptScreenParts.h"
 #include "core/Globals.h"
 #include "core/TypedNumber.h"
 #include "db/Connection.h"
@@ -128,7 +128,7 @@ frmOldFeesBillUpdate::frmOldFeesBillUpdate(QWidget* parent) : QWidget(parent)
     cfg.pickQuery = [](int col, const QString& text) -> std::optional<GridCellEditor::PickQuery> {
         if (col != ColStudentNo || text.isEmpty())
             return std::nullopt;
-        const BoundSql q = collection::otherFeesStudentSearch(text, collection::LevelNames(), gStudyYearId.toInt());
+        const BoundSql q = receipts::otherFeesStudentSearch(text, receipts::LevelNames(), gStudyYearId.toInt());
         return GridCellEditor::PickQuery{q.sql, q.values};
     };
     cfg.pickFilled = [this](int) {
@@ -138,8 +138,8 @@ frmOldFeesBillUpdate::frmOldFeesBillUpdate(QWidget* parent) : QWidget(parent)
                 msfSearch->setTextMatrix(0, col++, levelCaption(level));
     };
     m_editor = new GridCellEditor(msfEntry, txtAdd, cfg, this);
-    m_list = new collection::OtherFeesReceiptList(msfView, [this] { return dtpRecpDate->date(); }, dtpRecpDate,
-                                                  PrintEntryType::OF, this);
+    m_list = new receipts::OtherFeesReceiptList(msfView, [this] { return dtpRecpDate->date(); }, dtpRecpDate,
+                                                  school::printType(school::ReceiptKind::OtherFee), this);
     m_list->setQuery([](const QDate& date) { return oldBillReceiptList(date, school::feeIdList(gOtherFeesIdList)); });
 
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
@@ -213,7 +213,7 @@ bool frmOldFeesBillUpdate::studentEntered(const QString& text)
     const qint64 termId = cboTerm->currentData().toLongLong();
     std::optional<OldBillStudent> found;
     if (!runShowingErrors([&] {
-            found = findOldBillStudent(gConn(), collection::sessionContext(), leadingNumber(text), feesId, termId);
+            found = findOldBillStudent(gConn(), receipts::sessionContext(), leadingNumber(text), feesId, termId);
         }))
         return false;
     if (!found) {
@@ -224,8 +224,8 @@ bool frmOldFeesBillUpdate::studentEntered(const QString& text)
     msfEntry->setTextMatrix(r, ColStudentName, found->name);
     msfEntry->setTextMatrix(r, ColClass, found->className);
     msfEntry->setTextMatrix(r, ColSection, found->sectionName);
-    collection::setMoneyCell(msfEntry, r, ColFees, found->balance);
-    collection::setMoneyCell(msfEntry, r, ColPaid, found->balance);
+    receipts::setMoneyCell(msfEntry, r, ColFees, found->balance);
+    receipts::setMoneyCell(msfEntry, r, ColPaid, found->balance);
     msfEntry->setTextMatrix(r, ColFeesRefno, QString::number(found->feesRefno));
     msfEntry->setRowValue(r, kBillStudent, found->studentNo);
     msfEntry->setRowValue(r, kBillRefno, found->feesRefno);
@@ -265,7 +265,7 @@ bool frmOldFeesBillUpdate::cmdSave_Click()
     }
     if (!OpenConnection())
         return false;
-    if (!runShowingErrors([&] { saveOldBills(gConn(), collection::sessionContext(), save); }))
+    if (!runShowingErrors([&] { saveOldBills(gConn(), receipts::sessionContext(), save); }))
         return false;
     msgInfo(QStringLiteral("Insert Successfully"));
     ClearForm();

@@ -15,7 +15,7 @@ class Grid;
 class GridCellEditor;
 }
 
-namespace vx::collection {
+namespace vx::receipts {
 class OtherFeesReceiptList;
 }
 
@@ -47,7 +47,7 @@ public:
     QPushButton* cmdExit = nullptr;
 
     GridCellEditor* cellEditor() const { return m_editor; }
-    collection::OtherFeesReceiptList* receiptList() const { return m_list; }
+    receipts::OtherFeesReceiptList* receiptList() const { return m_list; }
 
     void ClearForm();
     // True when the grid was saved.
@@ -65,7 +65,7 @@ private:
     void showTotal();
 
     GridCellEditor* m_editor = nullptr;
-    collection::OtherFeesReceiptList* m_list = nullptr;
+    receipts::OtherFeesReceiptList* m_list = nullptr;
 };
 
 } // namespace vx::feeadjust

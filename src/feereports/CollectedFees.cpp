@@ -84,137 +84,55 @@ QList<CollectionRow> readKind(const CollectionRequest& r, const KindSql& k)
     return readCollectionRows(sql, v, k.kind);
 }
 
-QString feeHeadName(bool shortNames)
+QString text(const char* sql)
 {
-    return shortNames ? QStringLiteral("(select ShortName from FeesMaster where FeesID = g.fid)")
-                      : QStringLiteral("(select FeesName from FeesMaster where FeesID = g.fid)");
+    return QLatin1String(sql);
 }
 
-const QString kTermName = QStringLiteral("(select FeesTermName from FeesTermMaster where FeesTermID = g.tid)");
-
-// A kind's code, table (alias sfc) and date column, from its receipt source.
-void sourceOf(KindSql& k, school::ReceiptKind kind)
+// The kind's receipts as its row has them.
+KindSql kindSql(const CollectionRequest& r, const school::ReceiptSource& s)
 {
-    const school::ReceiptSource& s = school::receiptSource(kind);
-    if (s.lineCode)
-        k.kind = QLatin1String(s.lineCode);
-    k.from = QLatin1String(s.table) + QStringLiteral(" as sfc");
+    const school::CollectedColumns& c = s.collected;
+    KindSql k;
+    k.kind = text(c.code);
+    k.from = text(s.table) + QStringLiteral(" as sfc") + text(c.joins);
     k.dateColumn = school::sourceColumn(s.date, QStringLiteral("sfc"));
     k.cancel = school::liveSourceRow(s, QStringLiteral("sfc"));
-}
-
-} // namespace
-
-QList<CollectionRow> collectedSchoolFees(const CollectionRequest& r)
-{
-    KindSql k;
-    sourceOf(k, school::ReceiptKind::SchoolFee);
-    k.amount = QStringLiteral("sfc.FeesAmount - coalesce(sfc.Discount, 0)");
-    k.feeId = QStringLiteral("sfc.FeesID");
-    k.termId = QStringLiteral("sfc.FeesTermID");
-    k.feeName = feeHeadName(r.shortNames);
-    k.termName = kTermName;
-    k.extra = QStringLiteral(" and ") + feeFilterSql(QStringLiteral("sfc.FeesID"), r.filter, k.extraValues);
-    k.positiveOnly = true;
-    return readKind(r, k);
-}
-
-QList<CollectionRow> collectedArrears(const CollectionRequest& r)
-{
-    KindSql k;
-    sourceOf(k, school::ReceiptKind::Arrear);
-    k.from += QStringLiteral(" join FeesArrearDetail as fad on sfc.FeesRefno = fad.FeesRefno");
-    k.amount = QStringLiteral("sfc.FeesAmount - coalesce(sfc.Discount, 0)");
-    k.feeId = QStringLiteral("fad.FeesID");
-    k.termId = QStringLiteral("fad.FeesTermID");
-    k.feeName = feeHeadName(r.shortNames);
-    k.termName = kTermName;
-    k.positiveOnly = true;
-    return readKind(r, k);
-}
-
-namespace {
-// Bus, hostel and activity receipts: net of discount, one row per period, kept at any amount.
-KindSql periodKind(school::ReceiptKind kind, const char* period, const char* feeName, const char* periodName)
-{
-    KindSql k;
-    sourceOf(k, kind);
-    k.amount = QStringLiteral("sfc.FeesAmount - coalesce(sfc.Discount, 0)");
-    k.feeId = QStringLiteral("sfc.") + QLatin1String(period);
-    k.termId = QStringLiteral("cast(0 as bigint)");
-    k.feeName = QStringLiteral("'%1'").arg(QLatin1String(feeName));
-    k.termName = QLatin1String(periodName);
+    k.amount = text(c.amount);
+    k.feeId = text(c.feeId);
+    k.termId = text(c.termId);
+    if (c.namedByRequest) {
+        k.feeName = k.termName = QStringLiteral("cast(? as text)");
+        k.nameValues = {r.tcCaption, r.tcCaption};
+    } else {
+        k.feeName = text(r.shortNames && c.shortFeeName ? c.shortFeeName : c.feeName);
+        k.termName = text(r.shortNames && c.shortTermName ? c.shortTermName : c.termName);
+    }
+    // a payer who is no student is named by his detail, without a placement
+    if (s.payerDetail) {
+        k.outerPlacement = true;
+        k.name = QStringLiteral("coalesce(sed.StudentName, sfc.%1)").arg(text(s.payerDetail));
+    }
+    if (s.heads != school::HeadFilter::None)
+        k.extra = QStringLiteral(" and ")
+                + idListSql(school::headColumn(s.heads, QStringLiteral("sfc")), r.filter.heads(s.heads), k.extraValues);
+    k.positiveOnly = c.positiveOnly;
     return k;
 }
+
 } // namespace
 
-QList<CollectionRow> collectedBus(const CollectionRequest& r)
+QList<CollectionRow> collectedRows(const CollectionRequest& r, const school::ReceiptSource& source)
 {
-    return readKind(r, periodKind(school::ReceiptKind::Bus, "BusFeesid", "BUS FEE",
-                                  "(select BusFeesName from BusFeesPeriod where BusFeesid = g.fid "
-                                  "order by Studyyearid, Busid, Areaid limit 1)"));
-}
-
-QList<CollectionRow> collectedHostel(const CollectionRequest& r)
-{
-    return readKind(r, periodKind(school::ReceiptKind::Hostel, "HostelFeesid", "Hostel Fees",
-                                  "(select HostelFeesName from HostelFeesPeriod where HostelFeesid = g.fid "
-                                  "order by Studyyearid, Roomid limit 1)"));
-}
-
-QList<CollectionRow> collectedActivity(const CollectionRequest& r)
-{
-    return readKind(r, periodKind(school::ReceiptKind::Activity, "ActivityFeesPeriodID", "Activity Fees",
-                                  "(select ActivityFeesName from ActivityFeesPeriod where ActivityFeesPeriodid = g.fid "
-                                  "order by Studyyearid limit 1)"));
-}
-
-QList<CollectionRow> collectedOtherFees(const CollectionRequest& r)
-{
-    KindSql k;
-    sourceOf(k, school::ReceiptKind::OtherFee);
-    k.outerPlacement = true;
-    k.name = QStringLiteral("coalesce(sed.StudentName, sfc.OtherFeesDet)");
-    k.amount = QStringLiteral("sfc.FeesAmount");
-    k.feeId = QStringLiteral("sfc.OtherFeesid");
-    k.termId = QStringLiteral("cast(0 as bigint)");
-    k.feeName = r.shortNames ? QStringLiteral("'O.FEE'") : QStringLiteral("'OTHER FEES'");
-    k.termName = r.shortNames ? QStringLiteral("(select ShortName from OtherFeesMaster where OtherFeesID = g.fid)")
-                              : QStringLiteral("(select OtherFeesName from OtherFeesMaster where OtherFeesID = g.fid)");
-    k.extra = QStringLiteral(" and ") + idListSql(QStringLiteral("sfc.OtherFeesid"), r.otherFeeIds, k.extraValues);
-    return readKind(r, k);
-}
-
-QList<CollectionRow> collectedTcFees(const CollectionRequest& r)
-{
-    KindSql k;
-    sourceOf(k, school::ReceiptKind::Certificate);
-    k.kind = QStringLiteral("AT");
-    k.amount = QStringLiteral("coalesce(sfc.TCFee, 0) + coalesce(sfc.OtherFee, 0)");
-    k.feeId = QStringLiteral("cast(999 as bigint)");
-    k.termId = QStringLiteral("cast(999 as bigint)");
-    k.feeName = k.termName = QStringLiteral("cast(? as text)");
-    k.nameValues = {r.tcCaption, r.tcCaption};
-    return readKind(r, k);
+    return readKind(r, kindSql(r, source));
 }
 
 QList<CollectionRow> gatherCollections(const CollectionRequest& r)
 {
     QList<CollectionRow> out;
-    if (r.schoolFees)
-        out += collectedSchoolFees(r);
-    if (r.arrears)
-        out += collectedArrears(r);
-    if (r.bus && r.filter.bus)
-        out += collectedBus(r);
-    if (r.hostel && r.filter.hostel)
-        out += collectedHostel(r);
-    if (r.activity && r.filter.activity)
-        out += collectedActivity(r);
-    if (r.otherFees)
-        out += collectedOtherFees(r);
-    if (r.tcFees && r.allowTc)
-        out += collectedTcFees(r);
+    for (const school::ReceiptSource& s : school::receiptSources())
+        if (s.collected.code && r.kinds.contains(s.kind) && r.filter.allows(s.allow))
+            out += collectedRows(r, s);
     return out;
 }
 

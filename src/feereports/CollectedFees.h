@@ -1,11 +1,12 @@
 #pragma once
 // What was collected from students, per fee kind, for the all-fees collection report: long rows
-// per student, study year, kind, fee and term. Each kind keeps its own amount, date column and
-// filters (school fees and arrears net of discount and kept when above 0; bus, hostel, activity
-// and other fees kept whatever the amount; transfer-certificate fees from the relieving records).
-#include "collection/DuesRule.h"
+// per student, study year, kind, fee and term. Each kind's code, amount, names and filters are
+// its row's (school/ReceiptSources.h: school fees and arrears net of discount and kept when above
+// 0; bus, hostel, activity and other fees kept whatever the amount; transfer-certificate fees from
+// the relieving records).
 #include "core/Money.h"
 #include "db/LevelFilter.h"
+#include "school/ReceiptSources.h"
 
 #include <QDate>
 #include <QList>
@@ -14,18 +15,15 @@
 namespace vx::feereports {
 
 struct CollectionRequest {
-    bool schoolFees = true, arrears = false, bus = false, hostel = false, activity = false, otherFees = false,
-         tcFees = false;
+    QList<school::ReceiptKind> kinds = {school::ReceiptKind::SchoolFee}; // the kinds asked for
     int workingYear = 0;
     bool currentYearOnly = false; // receipts of the working year only
     bool dateCheck = true;        // receipts dated from..to (both days)
     QDate from, to;
     bool shortNames = false;
-    QString tcCaption = QStringLiteral("TC FEES");
+    QString tcCaption = QStringLiteral("TC FEES"); // the names of a kind named by the request
     LevelChoices levels;
-    collection::FeeFilter filter;  // school-fee heads, bus, hostel, activity
-    QList<qint64> otherFeeIds;     // other-fee heads of the bill-book filter; empty: all
-    bool allowTc = true;
+    school::BookFeeFilter filter; // the bill-book fee filter: heads and allowed kinds
 };
 
 struct CollectionRow {
@@ -34,21 +32,16 @@ struct CollectionRow {
     QString className, sectionName;
     qint64 classId = 0, sectionId = 0;
     int year = 0;
-    QString kind; // SF FA BF HF AF OF AT
+    QString kind; // the kind's collected code: SF FA BF HF AF OF AT
     qint64 feeId = 0, termId = 0;
     QString feeName, termName;
     Money amount;
 };
 
-QList<CollectionRow> collectedSchoolFees(const CollectionRequest& r);
-QList<CollectionRow> collectedArrears(const CollectionRequest& r);
-QList<CollectionRow> collectedBus(const CollectionRequest& r);
-QList<CollectionRow> collectedHostel(const CollectionRequest& r);
-QList<CollectionRow> collectedActivity(const CollectionRequest& r);
-QList<CollectionRow> collectedOtherFees(const CollectionRequest& r);
-// Certificates whose relieving was not cancelled (Relieved not 'N').
-QList<CollectionRow> collectedTcFees(const CollectionRequest& r);
-// The kinds the request asks for, in this order.
+// What the kind's live receipts collected (certificates: those whose relieving was not
+// cancelled).
+QList<CollectionRow> collectedRows(const CollectionRequest& r, const school::ReceiptSource& source);
+// The kinds the request asks for and the bill-book filter allows, in the rows' order.
 QList<CollectionRow> gatherCollections(const CollectionRequest& r);
 
 // Every active student of the working year with each school-fee due (not cancelled) and what

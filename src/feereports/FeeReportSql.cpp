@@ -11,7 +11,7 @@ QString idListSql(const QString& column, const QList<qint64>& ids, QVariantList&
     return QStringLiteral("(cast(? as int[]) is null or %1 = any(cast(? as int[])))").arg(column);
 }
 
-QString feeFilterSql(const QString& column, const collection::FeeFilter& filter, QVariantList& values)
+QString feeFilterSql(const QString& column, const school::BookFeeFilter& filter, QVariantList& values)
 {
     return idListSql(column, filter.schoolFeeIds, values);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Pieces shared by the fee report statements.
-#include "collection/DuesRule.h"
+#include "school/ReceiptSources.h"
 
 #include <QList>
 #include <QString>
@@ -12,7 +12,7 @@ namespace vx::feereports {
 QString idListSql(const QString& column, const QList<qint64>& ids, QVariantList& values);
 
 // The bill-book fee filter on a school-fee head column, values appended.
-QString feeFilterSql(const QString& column, const collection::FeeFilter& filter, QVariantList& values);
+QString feeFilterSql(const QString& column, const school::BookFeeFilter& filter, QVariantList& values);
 
 // The class and section entry names of a placement row alias.
 QString classNameSql(const QString& alias);

@@ -167,14 +167,16 @@ PendingRequest FrmAllFeesPending::request()
     if (!chkActivityFees->isChecked() && !chkBusFeesDetail->isChecked() && !chkHostelFees->isChecked()
         && !chkOldFeesDetail->isChecked())
         chkFeesDetail->setChecked(true);
-    r.schoolFees = chkFeesDetail->isChecked();
-    r.arrears = chkOldFeesDetail->isChecked();
-    r.bus = chkBusFeesDetail->isChecked();
-    r.hostel = chkHostelFees->isChecked();
-    r.activity = chkActivityFees->isChecked();
+    using school::ReceiptKind;
+    r.kinds.clear();
+    for (const auto& [box, kind] : {std::pair{chkFeesDetail, ReceiptKind::SchoolFee}, std::pair{chkOldFeesDetail, ReceiptKind::Arrear},
+                                    std::pair{chkBusFeesDetail, ReceiptKind::Bus}, std::pair{chkHostelFees, ReceiptKind::Hostel},
+                                    std::pair{chkActivityFees, ReceiptKind::Activity}})
+        if (box->isChecked())
+            r.kinds << kind;
     r.shortNames = GetAccessSetting(QStringLiteral("FeesShortName"), QStringLiteral("N")) == QLatin1String("Y");
     r.levels = levels->choices();
-    r.filter = collection::sessionFeeFilter();
+    r.filter = school::sessionBookFeeFilter();
     return r;
 }
 

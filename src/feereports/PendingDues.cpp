@@ -6,6 +6,7 @@
 #include "school/RowFragments.h"
 
 #include <QHash>
+#include <optional>
 
 namespace vx::feereports {
 
@@ -201,7 +202,7 @@ QList<PendingRow> schoolFeeRows(const PendingRequest& r, const FeeNames& names)
         "from StudentFeesCollection as c where %4"))
                           .arg(yearOf(r, QStringLiteral("s.Studyyearid")), due,
                                yearOf(r, QStringLiteral("c.Studyyearid")), paid);
-    return openFeeGroups(x, v, kPendingSchool, r.shortNames ? names.shortFees : names.fees, names.terms);
+    return openFeeGroups(x, v, pendingCode(school::ReceiptKind::SchoolFee), r.shortNames ? names.shortFees : names.fees, names.terms);
 }
 
 QList<PendingRow> arrearRows(const PendingRequest& r, const FeeNames& names)
@@ -235,7 +236,7 @@ QList<PendingRow> arrearRows(const PendingRequest& r, const FeeNames& names)
         "from FeesArrearCollection as c join FeesArrearDetail as d on d.FeesRefno = c.FeesRefno where %4")
                           .arg(yearOf(r, QStringLiteral("d.Studyyearid")), due,
                                yearOf(r, QStringLiteral("c.Studyyearid")), paid);
-    return openFeeGroups(x, v, kPendingArrear, names.fees, names.terms);
+    return openFeeGroups(x, v, pendingCode(school::ReceiptKind::Arrear), names.fees, names.terms);
 }
 
 } // namespace
@@ -289,7 +290,7 @@ QList<PendingRow> pendingBus(const PendingRequest& r)
         "left join (select BusFeesid as pid, min(BusFeesName) as name from BusFeesPeriod group by BusFeesid) as n "
         "on n.pid = g.pid")
                             .arg(due, paid, conceded);
-    return readRows(sql, v, kPendingBus);
+    return readRows(sql, v, pendingCode(school::ReceiptKind::Bus));
 }
 
 QList<PendingRow> pendingHostel(const PendingRequest& r)
@@ -318,7 +319,7 @@ QList<PendingRow> pendingHostel(const PendingRequest& r)
         "left join (select HostelFeesid as pid, min(HostelFeesName) as name from HostelFeesPeriod "
         "           group by HostelFeesid) as n on n.pid = g.pid")
                             .arg(sno, due, paid);
-    return readRows(sql, v, kPendingHostel);
+    return readRows(sql, v, pendingCode(school::ReceiptKind::Hostel));
 }
 
 QList<PendingRow> pendingActivity(const PendingRequest& r)
@@ -348,7 +349,12 @@ QList<PendingRow> pendingActivity(const PendingRequest& r)
         "left join (select distinct on (ActivityFeesid) ActivityFeesid, ActivityFeesName from ActivityFees "
         "           order by ActivityFeesid, ActivityFeesName) as a on a.ActivityFeesid = n.aid")
                             .arg(due, paid);
-    return readRows(sql, v, kPendingActivity);
+    return readRows(sql, v, pendingCode(school::ReceiptKind::Activity));
+}
+
+QString pendingCode(school::ReceiptKind kind)
+{
+    return QLatin1String(school::receiptSource(kind).pending.code);
 }
 
 QList<PendingRow> gatherPending(const PendingRequest& request)
@@ -365,22 +371,33 @@ QList<PendingRow> gatherPending(const PendingRequest& request)
         else
             out.append(std::move(more));
     };
-    if (r.schoolFees || r.arrears) {
-        const FeeNames names = readFeeNames();
-        if (r.schoolFees)
-            add(schoolFeeRows(r, names));
-        if (r.arrears)
-            add(arrearRows(r, names));
-    }
-    // periods of the chosen year only, also in the all-years form
+    // the heads' names read once for school fees and arrears; periods of the chosen year only,
+    // also in the all-years form
+    std::optional<FeeNames> names;
+    const auto feeNames = [&]() -> const FeeNames& {
+        if (!names)
+            names = readFeeNames();
+        return *names;
+    };
     PendingRequest oneYear = r;
     oneYear.allYears = false;
-    if (r.bus && r.filter.bus)
-        add(pendingBus(oneYear));
-    if (r.hostel && r.filter.hostel)
-        add(pendingHostel(oneYear));
-    if (r.activity && r.filter.activity)
-        add(pendingActivity(oneYear));
+    for (const school::ReceiptSource& s : school::receiptSources()) {
+        if (!s.pending.code || !r.kinds.contains(s.kind) || !r.filter.allows(s.allow))
+            continue;
+        switch (s.kind) {
+        case school::ReceiptKind::SchoolFee: add(schoolFeeRows(r, feeNames())); break;
+        case school::ReceiptKind::Arrear: add(arrearRows(r, feeNames())); break;
+        case school::ReceiptKind::Bus: add(pendingBus(oneYear)); break;
+        case school::ReceiptKind::Hostel: add(pendingHostel(oneYear)); break;
+        case school::ReceiptKind::Activity: add(pendingActivity(oneYear)); break;
+        case school::ReceiptKind::OtherFee:
+        case school::ReceiptKind::Advance:
+        case school::ReceiptKind::Application:
+        case school::ReceiptKind::Certificate:
+        case school::ReceiptKind::BookReturn:
+        case school::ReceiptKind::StockIssue: break;
+        }
+    }
     if (r.allYears)
         for (PendingRow& p : out)
             if (p.year == 0)

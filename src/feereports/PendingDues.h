@@ -3,9 +3,9 @@
 // (and study year in the all-years form), kind, fee and term. Each kind keeps its own due rule,
 // date bounds and filters; they differ on purpose from the receipt screens and from each other.
 // Dues count when dated before the as-of date, payments on or before it.
-#include "collection/DuesRule.h"
 #include "core/Money.h"
 #include "db/LevelFilter.h"
+#include "school/ReceiptSources.h"
 
 #include <QDate>
 #include <QList>
@@ -18,14 +18,14 @@ namespace vx::feereports {
 struct PendingRequest {
     int studyYearId = 0;
     QDate asOf;
-    bool schoolFees = true, arrears = false, bus = false, hostel = false, activity = false;
+    QList<school::ReceiptKind> kinds = {school::ReceiptKind::SchoolFee}; // the kinds asked for
     QList<qint64> feeIds;  // school fees and arrears only; empty: every head
     QList<qint64> termIds; // the same for terms
     bool relieveList = false; // relieved students (long leave) instead of current ones
     bool allYears = false;    // school fees and arrears of every year of the chosen year's students
     bool shortNames = false;  // school-fee heads by their short name
     LevelChoices levels;
-    collection::FeeFilter filter; // the bill-book fee filter
+    school::BookFeeFilter filter; // the bill-book fee filter
     // The chosen students, bound to every kind's statement as one array: the placed students
     // (placedCondition over their placement at the chosen levels), and the payers whose arrear
     // payments count. A caller that has read them gives them; else gatherPending reads them once.
@@ -36,12 +36,9 @@ struct PendingRequest {
 // counted: current students, or those relieved on long leave in the relieve list.
 QString placedCondition(const PendingRequest& r);
 
-// Kind codes of the pending rows.
-inline const QString kPendingSchool = QStringLiteral("SF");
-inline const QString kPendingArrear = QStringLiteral("FA");
-inline const QString kPendingBus = QStringLiteral("BF");
-inline const QString kPendingHostel = QStringLiteral("AF");
-inline const QString kPendingActivity = QStringLiteral("OF");
+// The kind code of the kind's pending rows (its row's pending code: "SF", "FA", "BF", and "AF"
+// for hostel, "OF" for activity dues).
+QString pendingCode(school::ReceiptKind kind);
 
 struct PendingRow {
     qint64 studentNo = 0;
@@ -76,7 +73,8 @@ QList<PendingRow> pendingHostel(const PendingRequest& r);
 // Activity: periods of the activities joined, less payments; every group kept, zero and below too.
 QList<PendingRow> pendingActivity(const PendingRequest& r);
 
-// The kinds the request asks for (bus, hostel and activity only as the bill-book filter allows).
+// The kinds the request asks for that have pending rows, as the bill-book filter allows them,
+// in the rows' order.
 QList<PendingRow> gatherPending(const PendingRequest& r);
 
 } // namespace vx::feereports

@@ -135,15 +135,10 @@ QList<qint64> takePlaced(CrossTabBase& base)
 
 QString pendingKindText(const QString& code)
 {
-    if (code == kPendingSchool)
-        return QStringLiteral("SCHOOL FEES");
-    if (code == kPendingArrear)
-        return QStringLiteral("OLD FEES ARREAR");
-    if (code == kPendingBus)
-        return QStringLiteral("BUS FEES");
-    if (code == kPendingHostel)
-        return QStringLiteral("HOSTEL FEE");
-    return QStringLiteral("ACTIVITY FEE");
+    for (const school::ReceiptSource& s : school::receiptSources())
+        if (s.pending.code && code == QLatin1String(s.pending.code))
+            return QLatin1String(s.pending.caption);
+    return code;
 }
 
 CrossTabResult buildPendingTable(const PendingBuild& b)

@@ -125,13 +125,14 @@ void frmAllFeesCollectionRpt::QryGen()
         chkFeesDetail->setChecked(true);
     }
     CollectionRequest& r = b.request;
-    r.schoolFees = chkFeesDetail->isChecked();
-    r.arrears = chkOldFeesDetail->isChecked();
-    r.bus = chkBusFeesDetail->isChecked();
-    r.hostel = chkHostelFees->isChecked();
-    r.activity = chkActivityFees->isChecked();
-    r.otherFees = chkOtherFeesDetail->isChecked();
-    r.tcFees = CHKTCFees->isChecked();
+    using school::ReceiptKind;
+    r.kinds.clear();
+    for (const auto& [box, kind] : {std::pair{chkFeesDetail, ReceiptKind::SchoolFee}, std::pair{chkOldFeesDetail, ReceiptKind::Arrear},
+                                    std::pair{chkBusFeesDetail, ReceiptKind::Bus}, std::pair{chkHostelFees, ReceiptKind::Hostel},
+                                    std::pair{chkActivityFees, ReceiptKind::Activity},
+                                    std::pair{chkOtherFeesDetail, ReceiptKind::OtherFee}, std::pair{CHKTCFees, ReceiptKind::Certificate}})
+        if (box->isChecked())
+            r.kinds << kind;
     r.workingYear = gStudyYearId.toInt();
     r.currentYearOnly = ChkStudyYear->isChecked();
     r.dateCheck = chkDateCheck->isChecked();
@@ -140,9 +141,7 @@ void frmAllFeesCollectionRpt::QryGen()
     r.shortNames = GetAccessSetting(QStringLiteral("FeesShortName"), QStringLiteral("N")) == QLatin1String("Y");
     r.tcCaption = GetAccessSetting(QStringLiteral("TCFeename"), QStringLiteral("TC FEES"));
     r.levels = levels->choices();
-    r.filter = collection::sessionFeeFilter();
-    r.otherFeeIds = school::feeIdList(gOtherFeesIdList);
-    r.allowTc = gAllowTcFee;
+    r.filter = school::sessionBookFeeFilter();
     b.columns = chkWithOutTerm->isChecked() ? CollectionColumns::Fee
               : ChkWOFees->isChecked()      ? CollectionColumns::Term
                                             : CollectionColumns::TermAndFee;

@@ -64,7 +64,7 @@ BoundSql frmFeesCollectionRpt::innerQuery(const QString& levelSql, const QVarian
 {
     const int year = gStudyYearId.toInt();
     QVariantList v{dtpFromDate->date(), dtpToDate->date(), year};
-    const QString filter = feeFilterSql(QStringLiteral("FeesID"), collection::sessionFeeFilter(), v);
+    const QString filter = feeFilterSql(QStringLiteral("FeesID"), school::sessionBookFeeFilter(), v);
     v << year;
     const QString sql = (QStringLiteral(
         "select x.StudentNo as studentno, x.TranNo as tranno, x.TranDate as trandate, x.FeesRefno as feesrefno, "
@@ -97,7 +97,7 @@ void frmFeesCollectionRpt::buildSecondView()
 {
     const int year = gStudyYearId.toInt();
     QVariantList v{year};
-    const QString filter = feeFilterSql(QStringLiteral("s.FeesID"), collection::sessionFeeFilter(), v);
+    const QString filter = feeFilterSql(QStringLiteral("s.FeesID"), school::sessionBookFeeFilter(), v);
     v << year;
     const QString levelSql = levelFilterSql(QStringLiteral("e"), levels->choices(), v);
     const QString sql = (QStringLiteral(

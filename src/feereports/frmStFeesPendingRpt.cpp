@@ -28,7 +28,7 @@ BoundSql frmStFeesPendingRpt::innerQuery(const QString& levelSql, const QVariant
 {
     const QDate today = QDate::currentDate();
     const int year = gStudyYearId.toInt();
-    const collection::FeeFilter filter = collection::sessionFeeFilter();
+    const school::BookFeeFilter filter = school::sessionBookFeeFilter();
     QVariantList v{today, year};
     const QString dueFilter = feeFilterSql(QStringLiteral("FeesID"), filter, v);
     const QString paidFilter = feeFilterSql(QStringLiteral("FeesID"), filter, v);

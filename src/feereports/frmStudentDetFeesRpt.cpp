@@ -55,7 +55,7 @@ BoundSql frmStudentDetFeesRpt::innerQuery(const QString& levelSql, const QVarian
 {
     const int year = gStudyYearId.toInt();
     QVariantList v{year};
-    const QString filter = feeFilterSql(QStringLiteral("s.FeesID"), collection::sessionFeeFilter(), v);
+    const QString filter = feeFilterSql(QStringLiteral("s.FeesID"), school::sessionBookFeeFilter(), v);
     v << year;
     const QString sql = (QStringLiteral(
         "select x.StudentNo as studentno, e.StudentName as studentname, sd.RegNo as regno, "

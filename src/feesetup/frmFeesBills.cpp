@@ -52,9 +52,10 @@ QLineEdit* boundedEdit(QWidget* owner, const char* name, int length)
     return edit;
 }
 
-PrintEntryType entryTypeOf(const QString& code)
+// a register row's own document, the fee receipt when it names none
+QString entryTypeOf(const QString& code)
 {
-    return entryTypeFromCode(code).value_or(PrintEntryType::SF);
+    return code.isEmpty() ? QStringLiteral("SF") : code;
 }
 
 } // namespace

@@ -9,14 +9,13 @@ namespace vx::hostel {
 
 namespace {
 
-collection::SingleFeeDesign receiptDesign()
+receipts::SingleFeeDesign receiptDesign()
 {
-    collection::SingleFeeDesign d;
+    receipts::SingleFeeDesign d;
     d.windowName = QStringLiteral("frmHostelFeesCollection");
     d.caption = QStringLiteral("Hostel Fees Collection");
-    d.kind = collection::ReceiptLineKind::Hostel;
+    d.kind = receipts::ReceiptLineKind::Hostel;
     d.counterKey = QStringLiteral("HostelRecpNo");
-    d.entryType = PrintEntryType::HF;
     d.periodIdCaption = QStringLiteral("HostelFeesid");
     d.lineIdCaption = QStringLiteral("Hostel Fees Id");
     d.duesGridName = QStringLiteral("msfHostelFeesDetail");
@@ -32,11 +31,11 @@ frmHostelFeesCollection::frmHostelFeesCollection(QWidget* parent)
 {
 }
 
-QList<collection::OpenDue> frmHostelFeesCollection::pendingDues(qint64 studentNo) const
+QList<receipts::OpenDue> frmHostelFeesCollection::pendingDues(qint64 studentNo) const
 {
-    collection::DuesOptions o = collection::DuesOptions::receipt(collection::YearScope::AllYears, {});
+    receipts::DuesOptions o = receipts::DuesOptions::receipt(receipts::YearScope::AllYears, {});
     o.arrears = o.schoolFees = o.bus = o.activity = false;
-    return collection::DuesRule(gConn(), m_context).openDues(studentNo, o);
+    return receipts::DuesRule(gConn(), m_context).openDues(studentNo, o);
 }
 
 void frmHostelFeesCollection::showHistory(qint64 studentNo)

@@ -1,4 +1,5 @@
 #include "library/LabelBatch.h"
+#include "library/LibraryDocuments.h"
 
 #include "db/Sql.h"
 
@@ -35,7 +36,7 @@ PrintRequest labelRequest(const QString& batchKey, const QDate& today, int study
     r.tranDate = today;
     r.studentNo = batchKey;
     r.studyYearId = studyYearId;
-    r.entryType = PrintEntryType::BC;
+    r.entryType = QLatin1String(kLabelEntryType);
     return r;
 }
 

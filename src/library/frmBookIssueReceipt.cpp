@@ -446,7 +446,7 @@ void frmBookIssueReceipt::writeReturnRequest(const QString& tranRefno)
     r.tranDate = QDate::currentDate();
     r.studentNo = QStringLiteral("1");
     r.studyYearId = school::workingYear();
-    r.entryType = PrintEntryType::BR;
+    r.entryType = school::printType(school::ReceiptKind::BookReturn);
     submitPrintRequest(r);
 }
 

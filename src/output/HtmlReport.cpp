@@ -57,27 +57,6 @@ QString htmlReportFile() { return userWorkFolder() + QStringLiteral("/Report.htm
 
 QString htmlPictureFolder() { return programFolder() + QStringLiteral("/StudentImg"); }
 
-QString htmlEscaped(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar ch : text) {
-        switch (ch.unicode()) {
-        case '&': out += QStringLiteral("&amp;"); break;
-        case '<': out += QStringLiteral("&lt;"); break;
-        case '>': out += QStringLiteral("&gt;"); break;
-        case '"': out += QStringLiteral("&quot;"); break;
-        case '\'': out += QStringLiteral("&#39;"); break;
-        default:
-            if (ch.unicode() > 255)
-                out += QStringLiteral("&#%1;").arg(ch.unicode());
-            else
-                out += ch;
-        }
-    }
-    return out;
-}
-
 QString htmlForDisplay(const QString& page)
 {
     static const QRegularExpression headAndBody(QStringLiteral("<title>.*?</title>|</?(head|body)\\s*>"),

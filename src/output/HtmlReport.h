@@ -1,5 +1,7 @@
 #pragma once
 // The HTML page of a grid (Report.html in the user's work folder) and its preview.
+#include "output/HtmlText.h"
+
 #include <QString>
 
 namespace vx {
@@ -10,9 +12,6 @@ class Grid;
 QString htmlReportFile();
 // The folder the page's pictures are named relative to: <program folder>/StudentImg.
 QString htmlPictureFolder();
-
-// Texts of the page are HTML-escaped; characters outside Latin-1 become numeric references.
-QString htmlEscaped(const QString& text);
 
 // The page as a browser shows it, for the preview and its print-out: QTextDocument drops what
 // stands in <head> (the heading tables and the table tag of the grid) and takes "&nbsp" without

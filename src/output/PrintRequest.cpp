@@ -17,18 +17,6 @@ namespace vx {
 
 namespace {
 
-struct EntryTypeName {
-    PrintEntryType type;
-    const char* code;
-};
-
-constexpr EntryTypeName kEntryTypes[] = {
-    {PrintEntryType::SF, "SF"}, {PrintEntryType::BF, "BF"}, {PrintEntryType::HF, "HF"},
-    {PrintEntryType::OF, "OF"}, {PrintEntryType::AF, "AF"}, {PrintEntryType::AR, "AR"},
-    {PrintEntryType::TC, "TC"}, {PrintEntryType::BR, "BR"}, {PrintEntryType::BC, "BC"},
-    {PrintEntryType::BI, "BI"}, {PrintEntryType::DB, "DB"},
-};
-
 const char* const kRequestLabels[] = {"TranRefno:", "TranDate:", "StudentNo:", "StudyYearid:", "EntryType:"};
 const QString kRequestDateFormat = QStringLiteral("MM/dd/yyyy");
 constexpr qint64 kMaxRequestSize = 4096;
@@ -41,6 +29,12 @@ constexpr qint64 kMaxRequestSize = 4096;
 bool validReference(const QString& text)
 {
     static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9]{1,10}$"));
+    return pattern.match(text).hasMatch();
+}
+
+bool validEntryType(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Z]{2}$"));
     return pattern.match(text).hasMatch();
 }
 
@@ -73,22 +67,6 @@ QString ownerOnlyFolder(const QString& folder)
 
 } // namespace
 
-QString entryTypeCode(PrintEntryType type)
-{
-    for (const EntryTypeName& e : kEntryTypes)
-        if (e.type == type)
-            return QString::fromLatin1(e.code);
-    return QString();
-}
-
-std::optional<PrintEntryType> entryTypeFromCode(const QString& code)
-{
-    for (const EntryTypeName& e : kEntryTypes)
-        if (code == QLatin1String(e.code))
-            return e.type;
-    return std::nullopt;
-}
-
 QByteArray printRequestBytes(const PrintRequest& request)
 {
     if (!validReference(request.tranRefno))
@@ -99,12 +77,11 @@ QByteArray printRequestBytes(const PrintRequest& request)
         refuseRequest(QStringLiteral("the student number holds a control character"));
     if (request.studyYearId < 0)
         refuseRequest(QStringLiteral("the study year is not valid"));
-    const QString code = entryTypeCode(request.entryType);
-    if (code.isEmpty())
+    if (!validEntryType(request.entryType))
         refuseRequest(QStringLiteral("the entry type is not valid"));
 
     const QString values[] = {request.tranRefno, requestDateText(request.tranDate), request.studentNo,
-                              QString::number(request.studyYearId), code};
+                              QString::number(request.studyYearId), request.entryType};
     QByteArray bytes;
     for (int i = 0; i < 5; ++i)
         bytes += QByteArray(kRequestLabels[i]) + values[i].toUtf8() + QByteArrayLiteral("\r\n");
@@ -147,10 +124,9 @@ PrintRequest parsePrintRequest(const QByteArray& bytes)
     if (!yearPattern.match(values[3]).hasMatch())
         refuseRequest(QStringLiteral("the study year must be a number"));
     request.studyYearId = values[3].toInt();
-    const std::optional<PrintEntryType> type = entryTypeFromCode(values[4]);
-    if (!type)
-        refuseRequest(QStringLiteral("unknown entry type \"%1\"").arg(values[4]));
-    request.entryType = *type;
+    if (!validEntryType(values[4]))
+        refuseRequest(QStringLiteral("the entry type \"%1\" is not two capital letters").arg(values[4]));
+    request.entryType = values[4];
     return request;
 }
 

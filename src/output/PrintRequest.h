@@ -9,30 +9,14 @@
 
 namespace vx {
 
-// The document a request asks for.
-enum class PrintEntryType {
-    SF, // fee receipt of the all-kinds and school-fee screens
-    BF, // bus fee receipt
-    HF, // hostel fee receipt
-    OF, // other-fees receipt
-    AF, // application-fee receipt
-    AR, // advance fee receipt
-    TC, // transfer-certificate fee receipt
-    BR, // library late-return fine receipt
-    BC, // book barcode labels (reference "BARCODE")
-    BI, // stock issue bill
-    DB, // day-book voucher
-};
-
-QString entryTypeCode(PrintEntryType type);
-std::optional<PrintEntryType> entryTypeFromCode(const QString& code);
-
 struct PrintRequest {
     QString tranRefno;  // 1 to 10 ASCII letters or digits, workstation tag included
     QDate tranDate;
     QString studentNo;  // as the screen has it: a number, empty, or an applicant's name
     int studyYearId = 0;
-    PrintEntryType entryType = PrintEntryType::SF;
+    // the document: two capital letters, a receipt kind's print type ("SF", "BF" ...) or an
+    // area's own ("BC" barcode labels, "DB" day-book vouchers); the print program knows which
+    QString entryType = QStringLiteral("SF");
 
     bool operator==(const PrintRequest&) const = default;
 };

@@ -5,47 +5,40 @@
 // quantities back to the pending rows once, however often it is cancelled. No widgets: refusals
 // are DbErrors.
 #include "db/LookupQueries.h"
+#include "school/CancelLists.h"
+
+#include <QList>
 
 #include <QDate>
 #include <QString>
 
 namespace vx::shell {
 
-// The kinds of entry, by their index in the cancellation window's list.
-enum class CancelKind {
-    None = -1,
-    StudentFees = 0,
-    BusFees = 1,
-    HostelFees = 2,
-    OtherFees = 3,
-    DayBook = 4,
-    Application = 5,
-    Tc = 6,
-    ActivityFees = 7,
-    StockIssue = 8,
-    AdvanceFees = 9,
+// An entry of the cancellation window: the receipt kinds listed under one caption (their lists
+// united in table order), or the day book (no kinds).
+struct CancelEntry {
+    QString caption;
+    QList<school::ReceiptKind> kinds;
 };
 
-// What a list is built from: the kind, the dates and the "Cancel Only" tick. Lists are of the
-// working year (gStudyYearId) where the kind has one.
-struct CancelListRequest {
-    CancelKind kind = CancelKind::None;
-    QDate from;
-    QDate to;
-    bool cancelOnly = false;
-};
+// The window's entries by their place: the kinds' entries (ReceiptSources.h) and the day book's.
+QList<CancelEntry> cancelEntries();
+// The entry that lists the kind; -1 when none does.
+int cancelEntryOf(school::ReceiptKind kind);
+
+using school::CancelListRequest;
 
 // The list statement of a request; its "#key" column is the transaction reference (empty sql
-// for no kind).
+// for no entry).
 BoundSql cancelListStatement(const CancelListRequest& request);
 
 // The cancellation right: "Access Denied" unless the signed-in user has the delete right. Every
 // step that cancels money rows checks it.
 void requireCancelRight();
 
-// Cancels the entry tranRefNo listed under kind, in one transaction of the main connection,
-// with the signed-in user as the canceller. Throws DbError (and writes nothing) on a refusal
-// or a failing step.
-void cancelEntry(CancelKind kind, const QString& tranRefNo);
+// Cancels the entry tranRefNo listed under the window's entry, in one transaction of the main
+// connection, with the signed-in user as the canceller. Throws DbError (and writes nothing) on a
+// refusal or a failing step.
+void cancelEntry(int entry, const QString& tranRefNo);
 
 } // namespace vx::shell

@@ -20,16 +20,6 @@
 
 namespace vx::shell {
 
-namespace {
-
-const char* const kKindCaptions[] = {
-    "Student Fees Collection", "Bus Fees Collection", "Hostel Fees Collection", "Others Fees Collection",
-    "DayBook Entry",           "Application Entry",   "TC Entry",               "Activity Fees Collection",
-    "Stock Issue",             "Advance Fees Collection",
-};
-
-} // namespace
-
 frmCancelForm::frmCancelForm(QWidget* parent)
     : QWidget(parent)
 {
@@ -83,15 +73,15 @@ void frmCancelForm::ClearForm()
     DtpDate->setDate(today);
     dtpToDate->setDate(today);
     cboModule->clear();
-    for (const char* caption : kKindCaptions)
-        cboModule->addItem(QString::fromLatin1(caption));
+    for (const CancelEntry& e : cancelEntries())
+        cboModule->addItem(e.caption);
     cboModule->setCurrentIndex(-1);
 }
 
 frmCancelForm::ListRequest frmCancelForm::currentRequest() const
 {
     ListRequest r;
-    r.kind = static_cast<CancelKind>(cboModule->currentIndex());
+    r.entry = cboModule->currentIndex();
     r.from = DtpDate->date();
     r.to = dtpToDate->date();
     r.cancelOnly = chkCancelOnly->isChecked();
@@ -110,40 +100,12 @@ void frmCancelForm::showList(const ListRequest& request)
     FitGridColumns(msfView, 14500);
 }
 
-void frmCancelForm::viewKind(CancelKind kind)
-{
-    ListRequest r = currentRequest();
-    r.kind = kind;
-    m_list = r;
-    showList(m_list);
-}
-
-void frmCancelForm::StudentFeesCollection() { viewKind(CancelKind::StudentFees); }
-void frmCancelForm::BusFeesCollection() { viewKind(CancelKind::BusFees); }
-void frmCancelForm::HostelFeesCollection() { viewKind(CancelKind::HostelFees); }
-void frmCancelForm::OtherFeesCollection() { viewKind(CancelKind::OtherFees); }
-void frmCancelForm::DayBookEntry() { viewKind(CancelKind::DayBook); }
-void frmCancelForm::ApplicationEntry() { viewKind(CancelKind::Application); }
-void frmCancelForm::TCEntry() { viewKind(CancelKind::Tc); }
-void frmCancelForm::ActivityFeesCollection() { viewKind(CancelKind::ActivityFees); }
-void frmCancelForm::StockIssue() { viewKind(CancelKind::StockIssue); }
-void frmCancelForm::AdvanceFeesCollection() { viewKind(CancelKind::AdvanceFees); }
-
 void frmCancelForm::cmdView_Click()
 {
-    switch (static_cast<CancelKind>(cboModule->currentIndex())) {
-    case CancelKind::StudentFees: StudentFeesCollection(); break;
-    case CancelKind::BusFees: BusFeesCollection(); break;
-    case CancelKind::HostelFees: HostelFeesCollection(); break;
-    case CancelKind::OtherFees: OtherFeesCollection(); break;
-    case CancelKind::DayBook: DayBookEntry(); break;
-    case CancelKind::Application: ApplicationEntry(); break;
-    case CancelKind::Tc: TCEntry(); break;
-    case CancelKind::ActivityFees: ActivityFeesCollection(); break;
-    case CancelKind::StockIssue: StockIssue(); break;
-    case CancelKind::AdvanceFees: AdvanceFeesCollection(); break;
-    default: break;
-    }
+    if (cboModule->currentIndex() < 0)
+        return;
+    m_list = currentRequest();
+    showList(m_list);
 }
 
 QString frmCancelForm::currentReference() const
@@ -160,10 +122,10 @@ bool frmCancelForm::cmdCancel_Click()
         return false;
     // The list on show decides what is cancelled, whatever the combo shows now.
     const ListRequest list = m_list;
-    const QString ref = list.kind == CancelKind::None ? QString() : currentReference();
+    const QString ref = list.entry < 0 ? QString() : currentReference();
     bool cancelled = false;
     if (!ref.isEmpty() && msgAsk(QStringLiteral("Cancel is Transaction")) == QMessageBox::Yes) {
-        cancelled = OpenConnection() && runShowingErrors([&] { cancelEntry(list.kind, ref); });
+        cancelled = OpenConnection() && runShowingErrors([&] { cancelEntry(list.entry, ref); });
         if (cancelled)
             msgInfo(QStringLiteral("Cancel Updated"));
     }

@@ -43,25 +43,12 @@ public:
     void cmdExcel_Click();
     void cmdExit_Click();
 
-    // The lists of the ten kinds, built from the window's present choice.
-    void StudentFeesCollection();
-    void BusFeesCollection();
-    void HostelFeesCollection();
-    void OtherFeesCollection();
-    void DayBookEntry();
-    void ApplicationEntry();
-    void TCEntry();
-    void ActivityFeesCollection();
-    void StockIssue();
-    void AdvanceFeesCollection();
-
-    // The request of the list on show (kind None before the first View).
+    // The request of the list on show (entry -1 before the first View).
     const ListRequest& shownList() const { return m_list; }
 
 private:
     ListRequest currentRequest() const;
     void showList(const ListRequest& request);
-    void viewKind(CancelKind kind);
     QString currentReference() const;
 
     ListRequest m_list;

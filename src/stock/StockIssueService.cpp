@@ -226,7 +226,7 @@ PrintRequest issueBillRequest(const QString& tranRefno, const QDate& date, const
     r.tranDate = date;
     r.studentNo = studentNo;
     r.studyYearId = studyYearId;
-    r.entryType = PrintEntryType::BI;
+    r.entryType = school::printType(school::ReceiptKind::StockIssue);
     return r;
 }
 

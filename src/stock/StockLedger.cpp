@@ -10,54 +10,9 @@ namespace vx::stock {
 
 namespace {
 
-const QString kSigned = QStringLiteral("case when s.IssRec = 'R' then s.Qty else -s.Qty end");
+const QString kSigned = school::signedStockQty(QStringLiteral("s"));
 
 } // namespace
-
-qint64 stockBalance(QSqlDatabase db, qint64 itemId)
-{
-    return stockBalances(db, {itemId}).value(itemId);
-}
-
-QMap<qint64, qint64> stockBalances(QSqlDatabase db, const QList<qint64>& itemIds)
-{
-    QMap<qint64, qint64> out;
-    for (qint64 id : itemIds)
-        out.insert(id, 0);
-    if (itemIds.isEmpty())
-        return out;
-    QSqlQuery q = execQuery(db,
-        QStringLiteral("select s.itemid, coalesce(sum(") + kSigned + QStringLiteral("), 0) from Stock s "
-                       "where s.itemid = any (cast(? as int[])) and ") + school::liveRow("s") +
-            QStringLiteral(" group by s.itemid"),
-        {idArray(itemIds)});
-    while (nextRow(q))
-        out[q.value(0).toLongLong()] = q.value(1).toLongLong();
-    return out;
-}
-
-QString balanceOf(const QString& itemColumn)
-{
-    return QStringLiteral("(select coalesce(sum(") + kSigned + QStringLiteral("), 0) from Stock s where s.itemid = ")
-           + itemColumn + QStringLiteral(" and ") + school::liveRow("s") + QLatin1Char(')');
-}
-
-QString lockItemsSql()
-{
-    // the rows are locked as the sort hands them out: ascending id on every workstation
-    return QStringLiteral("select Itemid from ItemMaster where Itemid = any (cast(? as int[])) order by Itemid for update");
-}
-
-int lockItems(QSqlDatabase db, const QList<qint64>& itemIds)
-{
-    if (itemIds.isEmpty())
-        return 0;
-    QSqlQuery q = execQuery(db, lockItemsSql(), {idArray(itemIds)});
-    int found = 0;
-    while (nextRow(q))
-        ++found;
-    return found;
-}
 
 BoundSql stockPeriodSql(const QDate& from, const QDate& to)
 {

@@ -3,6 +3,7 @@
 // other IssRec (empty included) taking away, with no date limit. Savers that lower a balance lock
 // the items first (lockItems) and read it inside their transaction.
 #include "db/LookupQueries.h"
+#include "school/StockBalance.h"
 
 #include <QDate>
 #include <QList>
@@ -12,19 +13,12 @@
 
 namespace vx::stock {
 
-// An item with no live row has 0.
-qint64 stockBalance(QSqlDatabase db, qint64 itemId);
-// The balance of each item asked for (one statement); unknown items are 0.
-QMap<qint64, qint64> stockBalances(QSqlDatabase db, const QList<qint64>& itemIds);
-
-// The balance of the item in itemColumn as a scalar subquery (alias s taken inside).
-QString balanceOf(const QString& itemColumn);
-
-// The ItemMaster rows of the items, for update, in ascending id order, in one statement; the
-// number of distinct items found.
-int lockItems(QSqlDatabase db, const QList<qint64>& itemIds);
-// Its statement; one value: the ids as an int array (db/Sql.h idArray).
-QString lockItemsSql();
+// The balance of items in hand and their locks, which the receipt save uses too.
+using school::balanceOf;
+using school::lockItems;
+using school::lockItemsSql;
+using school::stockBalance;
+using school::stockBalances;
 
 // One item over a period: the balance before it, the receipts ('R') and issues ('I') dated in it
 // (both days included) and Opening + Purchase - Issue. Other IssRec values lower the opening only;

@@ -1,8 +1,8 @@
 #include "studentmaint/TcService.h"
 #include "db/RowFragments.h"
 
-#include "collection/ReceiptNumbering.h"
-#include "collection/ReceiptSave.h"
+#include "receipts/ReceiptNumbering.h"
+#include "receipts/ReceiptSave.h"
 #include "core/NumberWords.h"
 #include "core/TypedNumber.h"
 #include "db/AccessSettings.h"
@@ -20,11 +20,11 @@ const QString kNoStudent = QStringLiteral("Please Select Valid Student No");
 const QString kTcNarrationEnd = QStringLiteral(" - Relieve");
 constexpr int kTcNarrationLength = 100; // AccTran.Narration
 
-collection::ReceiptLine feeLine(const QString& account, Money amount)
+receipts::ReceiptLine feeLine(const QString& account, Money amount)
 {
-    collection::ReceiptLine line;
-    line.kind = collection::ReceiptLineKind::Certificate;
-    line.feesId = collection::kCertificateBookFeeId;
+    receipts::ReceiptLine line;
+    line.kind = receipts::ReceiptLineKind::Certificate;
+    line.feesId = school::receiptSource(school::ReceiptKind::Certificate).bookFeeId;
     line.account = account;
     line.amount = amount;
     return line;
@@ -32,17 +32,17 @@ collection::ReceiptLine feeLine(const QString& account, Money amount)
 
 } // namespace
 
-qint64 previewTcReceiptNo(QSqlDatabase db, const collection::CollectionContext& context, bool bookMode)
+qint64 previewTcReceiptNo(QSqlDatabase db, const receipts::CollectionContext& context, bool bookMode)
 {
-    const collection::ReceiptNumbering numbering(db, collection::NumberingDesign::certificates(bookMode), context);
+    const receipts::ReceiptNumbering numbering(db, receipts::NumberingDesign::certificates(bookMode), context);
     return numbering.preview().value_or(1);
 }
 
-SavedTc saveTc(QSqlDatabase db, const collection::CollectionContext& context, bool bookMode, const TcInput& in)
+SavedTc saveTc(QSqlDatabase db, const receipts::CollectionContext& context, bool bookMode, const TcInput& in)
 {
     if (in.studentNo <= 0)
         throw DbError(kNoStudent);
-    collection::ReceiptDraft draft;
+    receipts::ReceiptDraft draft;
     draft.studentNo = in.studentNo;
     draft.date = in.receiptDate;
     draft.payer = in.studentName.trimmed() + kTcNarrationEnd;
@@ -59,12 +59,12 @@ SavedTc saveTc(QSqlDatabase db, const collection::CollectionContext& context, bo
                       kTcNarrationLength - int(kTcNarrationEnd.size())});
     checkTextLengths(texts);
     // with a fee the date is a receipt's: the working year, not locked
-    collection::ReceiptRules rules;
+    receipts::ReceiptRules rules;
     rules.studentRequired = false;
     rules.checkYearAndLock = !draft.lines.isEmpty();
 
     SavedTc saved;
-    draft.alsoWrite = [&](QSqlDatabase db, const collection::SavedReceipt& receipt) {
+    draft.alsoWrite = [&](QSqlDatabase db, const receipts::SavedReceipt& receipt) {
         saved = SavedTc();
         saved.tranRefno = receipt.tranRefno;
         saved.recpNo = receipt.numbers.isEmpty() ? in.studentNo : receipt.lastNumber;
@@ -92,15 +92,15 @@ SavedTc saveTc(QSqlDatabase db, const collection::CollectionContext& context, bo
         executeLogged(db, QStringLiteral("update StudentDetail set RelieveClass = ? where StudentNo = ?"),
                       {in.relieveClass.trimmed(), in.studentNo}, context.logStatements);
     };
-    collection::saveReceipt(db, context, collection::NumberingDesign::certificates(bookMode), rules, draft);
+    receipts::saveReceipt(db, context, receipts::NumberingDesign::certificates(bookMode), rules, draft);
     return saved;
 }
 
-collection::DuesOptions tcDuesOptions(const collection::FeeFilter& sessionFilter)
+receipts::DuesOptions tcDuesOptions(const school::BookFeeFilter& sessionFilter)
 {
-    collection::DuesOptions o;
+    receipts::DuesOptions o;
     o.arrears = false;
-    o.scope = collection::YearScope::AllYears;
+    o.scope = receipts::YearScope::AllYears;
     o.filter.schoolFeeIds = sessionFilter.schoolFeeIds;
     return o;
 }
@@ -112,7 +112,7 @@ PrintRequest tcPrintRequest(const QString& tranRefno, const QDate& receiptDate, 
     r.tranDate = receiptDate;
     r.studentNo = QString::number(studentNo);
     r.studyYearId = studyYearId;
-    r.entryType = PrintEntryType::TC;
+    r.entryType = school::printType(school::ReceiptKind::Certificate);
     return r;
 }
 

@@ -3,8 +3,8 @@
 // (placement inactive, StudentRelieve row, relieve class, journal pairs), the dues shown before
 // it, the day's certificate list and its print request. No widgets.
 #include "accounts/LiveRows.h"
-#include "collection/CollectionContext.h"
-#include "collection/DuesRule.h"
+#include "receipts/CollectionContext.h"
+#include "receipts/DuesRule.h"
 #include "core/Money.h"
 #include "db/LookupQueries.h"
 #include "output/PrintRequest.h"
@@ -39,9 +39,9 @@ struct SavedTc {
 };
 
 // The next receipt number the save would take (only a proposal).
-qint64 previewTcReceiptNo(QSqlDatabase db, const collection::CollectionContext& context, bool bookMode);
+qint64 previewTcReceiptNo(QSqlDatabase db, const receipts::CollectionContext& context, bool bookMode);
 
-// Through the one receipt save (collection/ReceiptSave.h), each fee a certificate line on CASH
+// Through the one receipt save (receipts/ReceiptSave.h), each fee a certificate line on CASH
 // (TCFEE, OTHFEE). Checks first, writing nothing: a loaded student ("Please Select Valid Student
 // No"), texts longer than their columns ("<caption> can hold at most N characters"; with a fee
 // the name, which the narration holds with " - Relieve", at most 90), a fee that is no storable
@@ -51,11 +51,11 @@ qint64 previewTcReceiptNo(QSqlDatabase db, const collection::CollectionContext& 
 // student number and book 0), the fees' pairs, the year's placement made inactive (a student
 // relieved meanwhile is refused with "Please Select Valid Student No"), the StudentRelieve row and
 // RelieveClass on the register row. A refusal changes nothing, counters included.
-SavedTc saveTc(QSqlDatabase db, const collection::CollectionContext& context, bool bookMode, const TcInput& input);
+SavedTc saveTc(QSqlDatabase db, const receipts::CollectionContext& context, bool bookMode, const TcInput& input);
 
 // The student's open dues for the window: school fees (bill-book filter), bus, hostel and
 // activity dues of every year; no arrears.
-collection::DuesOptions tcDuesOptions(const collection::FeeFilter& sessionFilter);
+receipts::DuesOptions tcDuesOptions(const school::BookFeeFilter& sessionFilter);
 
 // The request of a TC receipt ("TC").
 PrintRequest tcPrintRequest(const QString& tranRefno, const QDate& receiptDate, qint64 studentNo, int studyYearId);

@@ -5,9 +5,9 @@
 #include "ui/FieldAutoComplete.h"
 #include "students/PlacementService.h"
 
-#include "collection/DuesRule.h"
-#include "collection/OpenDuesGrid.h"
-#include "collection/StudentSearch.h"
+#include "receipts/DuesRule.h"
+#include "receipts/OpenDuesGrid.h"
+#include "receipts/StudentSearch.h"
 #include "core/Globals.h"
 #include "db/Connection.h"
 #include "db/Levels.h"
@@ -47,13 +47,13 @@ namespace {
 
 const char* const kLevelPrefixes[] = {"YEAR:", "SEMESTER:", "DEPARTMENT:", "CLASS:", "SECTION:"};
 
-using collection::DueField;
+using receipts::DueField;
 using school::Certificate;
 
 // The dues grid before a student is loaded, or of one without dues: the paid-lines captions.
-collection::DuesGridLayout noDuesLayout()
+receipts::DuesGridLayout noDuesLayout()
 {
-    collection::DuesGridLayout l;
+    receipts::DuesGridLayout l;
     l.columns = {{DueField::Number, QStringLiteral("S.No"), 1500},      {DueField::Refno, QStringLiteral("Fees Refno"), 0},
                  {DueField::Fees, QStringLiteral("Fees"), 1500},        {DueField::Term, QStringLiteral("Term"), 1500},
                  {DueField::Amount, QStringLiteral("Fees Amount"), 1500}, {DueField::KindCode, QStringLiteral("Fees Type"), 0},
@@ -64,9 +64,9 @@ collection::DuesGridLayout noDuesLayout()
 }
 
 // SNo, FeesType, FeesRefno, Fees, Term, Entry Date, Last Date, Balance, Add with a total.
-collection::DuesGridLayout duesLayout()
+receipts::DuesGridLayout duesLayout()
 {
-    collection::DuesGridLayout l;
+    receipts::DuesGridLayout l;
     l.columns = {{DueField::Number, QStringLiteral("SNo"), 1500},          {DueField::KindCode, QStringLiteral("FeesType"), 0},
                  {DueField::Refno, QStringLiteral("FeesRefno"), 0},        {DueField::Fees, QStringLiteral("Fees"), 1500},
                  {DueField::Term, QStringLiteral("Term"), 1500},           {DueField::EntryDate, QStringLiteral("Entry Date"), 1500},
@@ -143,7 +143,7 @@ frmRelieveEntry::frmRelieveEntry(QWidget* parent)
     levelHolder->setMinimumSize(twipsPx(5 * 2175 + 30), twipsPx(900));
     m_levels = new LevelFilterBar(levelHolder, false);
 
-    msfFeesDetail = named(new collection::OpenDuesGrid(this), "msfFeesDetail");
+    msfFeesDetail = named(new receipts::OpenDuesGrid(this), "msfFeesDetail");
     msfCollectionDet = named(new Grid(this), "msfCollectionDet");
     msfFees = named(new Grid(this), "msfFees");
     msfSearch = named(new Grid(this), "msfSearch");
@@ -272,7 +272,7 @@ frmRelieveEntry::frmRelieveEntry(QWidget* parent)
 
 void frmRelieveEntry::ClearForm()
 {
-    m_context = collection::sessionContext();
+    m_context = receipts::sessionContext();
     ClearFormControls(this);
     m_loaded = 0;
     m_bookMode = students::billBookMode();
@@ -309,12 +309,12 @@ void frmRelieveEntry::SetSearchOption()
 
 void frmRelieveEntry::searchStudents(bool typing)
 {
-    collection::StudentSearchInput input;
+    receipts::StudentSearchInput input;
     input.text = txtStudentNo->text();
     input.typing = typing;
     for (int level = LevelYear; level <= LevelSection; ++level)
         input.levelNames << m_levels->chosen(level);
-    const BoundSql sql = collection::studentSearchSql(m_context, input);
+    const BoundSql sql = receipts::studentSearchSql(m_context, input);
     if (!FillGridFromSql(msfSearch, sql.sql, sql.values, 450, -1, 14500, false) || msfSearch->rows() <= 2) {
         emptySuggestions(msfSearch);
         return;
@@ -325,9 +325,9 @@ void frmRelieveEntry::searchStudents(bool typing)
 void frmRelieveEntry::selectStudent()
 {
     const std::optional<qint64> no = students::studentNumber(txtStudentNo->text());
-    std::optional<collection::PickedStudent> found;
+    std::optional<receipts::PickedStudent> found;
     if (no)
-        found = collection::findStudent(gConn(), m_context, *no, false);
+        found = receipts::findStudent(gConn(), m_context, *no, false);
     if (!found) {
         m_loaded = 0;
         msgInfo(QStringLiteral("Please Select Valid Student No"));
@@ -344,17 +344,17 @@ void frmRelieveEntry::selectStudent()
 
 void frmRelieveEntry::fillStudentFeesBalance(qint64 studentNo)
 {
-    const collection::DuesRule rule(gConn(), m_context);
-    const QList<collection::OpenDue> dues =
-        rule.openDues(studentNo, tcDuesOptions(collection::sessionFeeFilter()));
+    const receipts::DuesRule rule(gConn(), m_context);
+    const QList<receipts::OpenDue> dues =
+        rule.openDues(studentNo, tcDuesOptions(school::sessionBookFeeFilter()));
     txtPendingFees->clear();
     if (dues.isEmpty()) {
         msfFeesDetail->layOut(noDuesLayout());
         return;
     }
-    QList<collection::DueRow> rows;
-    for (const collection::OpenDue& d : dues)
-        rows << collection::dueRow(d, int(rows.size()) + 1);
+    QList<receipts::DueRow> rows;
+    for (const receipts::OpenDue& d : dues)
+        rows << receipts::dueRow(d, int(rows.size()) + 1);
     msfFeesDetail->fill(duesLayout(), rows);
     txtPendingFees->setText(msfFeesDetail->total(DueField::Balance).toString());
 }
@@ -380,7 +380,7 @@ bool frmRelieveEntry::cmdSave_Click()
     in.longLeave = chkLongLeave->isChecked();
     if (!OpenConnection())
         return false;
-    m_context = collection::sessionContext();
+    m_context = receipts::sessionContext();
     SavedTc saved;
     if (!runShowingErrors([&] { saved = saveTc(gConn(), m_context, m_bookMode, in); }))
         return false;

@@ -2,8 +2,8 @@
 // Relieving a student of the working year with a transfer certificate: the student found by
 // number, name or admission number, his open dues, the certificate data and fees, the save with
 // its receipt; the certificates of a receipt date listed, reprinted (P) and printed (T, N, C).
-#include "collection/CollectionContext.h"
-#include "collection/OpenDuesGrid.h"
+#include "receipts/CollectionContext.h"
+#include "receipts/OpenDuesGrid.h"
 
 #include <QWidget>
 
@@ -44,7 +44,7 @@ public:
     QLineEdit* txtTCFees = nullptr;
     QLineEdit* txtPendingFees = nullptr;
     QTabWidget* SSTFeesDetail = nullptr;
-    collection::OpenDuesGrid* msfFeesDetail = nullptr;
+    receipts::OpenDuesGrid* msfFeesDetail = nullptr;
     Grid* msfCollectionDet = nullptr;
     Grid* msfFees = nullptr;
     Grid* msfSearch = nullptr;
@@ -83,7 +83,7 @@ private:
     void printCertificate(int key, const QString& tranRefno);
 
     LevelFilterBar* m_levels = nullptr;
-    collection::CollectionContext m_context;
+    receipts::CollectionContext m_context;
     bool m_bookMode = false;
     qint64 m_loaded = 0;
     SearchOwner m_owner = SearchOwner::None;

@@ -22,7 +22,7 @@ QString sheetMoney(const QString& amount)
 } // namespace
 
 BoundSql bioDataRows(qint64 studentNo, const school::SessionContext& ctx, const BioDataCaptions& captions,
-                     const collection::FeeFilter& filter)
+                     const school::BookFeeFilter& filter)
 {
     QVariantList v;
     QStringList parts;

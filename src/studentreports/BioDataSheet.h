@@ -2,7 +2,7 @@
 // One student's bio-data sheet as rows of four text cells: personal details, placement, the
 // working year's school-fee dues, collections and pending fees, bus, days of absence and exam
 // marks, each part under a heading row (SNo 1000).
-#include "collection/DuesRule.h"
+#include "receipts/DuesRule.h"
 #include "db/LookupQueries.h"
 #include "school/SessionContext.h"
 
@@ -15,6 +15,6 @@ struct BioDataCaptions {
 
 // Rows SNo, Detail1 .. Detail4 in the sheet's order.
 BoundSql bioDataRows(qint64 studentNo, const school::SessionContext& ctx, const BioDataCaptions& captions,
-                     const collection::FeeFilter& filter);
+                     const school::BookFeeFilter& filter);
 
 } // namespace vx::studentreports

@@ -38,7 +38,7 @@ const QString kNames = QStringLiteral(
 } // namespace
 
 int buildFeesLedger(QSqlDatabase db, const school::SessionContext& ctx, const LedgerChoice& choice,
-                    const collection::FeeFilter& filter)
+                    const school::BookFeeFilter& filter)
 {
     school::createFeesDetailTable(db);
     const Placement place = placement(ctx, choice);

@@ -2,7 +2,7 @@
 // One student's fees ledger of the working year: the connection's TempFeesDetail filled with a
 // line per school-fee row, old arrear, bus period and activity period, each with what was paid
 // on it, its latest receipt and its balance; then read back for the grid.
-#include "collection/DuesRule.h"
+#include "receipts/DuesRule.h"
 #include "db/LevelFilter.h"
 #include "db/LookupQueries.h"
 #include "school/SessionContext.h"
@@ -21,7 +21,7 @@ struct LedgerChoice {
 // Rebuilds TempFeesDetail on db. School-fee lines follow the bill-book fee filter; arrears, bus
 // and activity lines do not. Returns the number of lines.
 int buildFeesLedger(QSqlDatabase db, const school::SessionContext& ctx, const LedgerChoice& choice,
-                    const collection::FeeFilter& filter);
+                    const school::BookFeeFilter& filter);
 
 // The rows to show: Detail, a " NAME :..." label with the two captions, FeesName, TermName,
 // FeesAmount, BillNo, Billdate, FeesPaid, Balance, by student, kind and due; each row keyed by its due.

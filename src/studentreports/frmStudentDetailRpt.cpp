@@ -135,7 +135,7 @@ void frmStudentDetailRpt::showLedger(std::optional<qint64> studentNo)
         if (c.level == LevelClass || c.level == LevelSection)
             choice.levels << c;
     choice.companyName = gCompanyName;
-    buildFeesLedger(gConn(), school::sessionContext(), choice, collection::sessionFeeFilter());
+    buildFeesLedger(gConn(), school::sessionContext(), choice, school::sessionBookFeeFilter());
     const BoundSql rows = feesLedgerRows(levels->label(LevelClass)->text(), levels->label(LevelSection)->text());
     const QList<int> sums{4, 7, 8};
     FillGridWithSubTotalsEx(msfView, rows.sql, rows.values, 1, 0, 2, sums, 400, -1);
@@ -163,7 +163,7 @@ void frmStudentDetailRpt::showBioData(qint64 studentNo)
 {
     const BoundSql rows = bioDataRows(studentNo, school::sessionContext(),
                                       {levels->label(LevelClass)->text(), levels->label(LevelSection)->text()},
-                                      collection::sessionFeeFilter());
+                                      school::sessionBookFeeFilter());
     if (!FillGridFromSql(msfView, rows.sql, rows.values, 350, -1, 0, true))
         return;
     msfView->setColWidth(0, 0);

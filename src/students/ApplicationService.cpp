@@ -2,8 +2,8 @@
 
 #include "students/TextValues.h"
 
-#include "collection/ReceiptNumbering.h"
-#include "collection/ReceiptWrite.h"
+#include "receipts/ReceiptNumbering.h"
+#include "receipts/ReceiptWrite.h"
 
 #include "core/TypedNumber.h"
 #include "db/AccessSettings.h"
@@ -121,7 +121,7 @@ SavedApplication saveApplication(const ApplicationInput& in, bool bookMode, int 
     runInTransaction(gConn(), [&] {
         school::Journal journal(gConn(), context);
         // the reference first, then the application number and the book, as a receipt save draws them
-        saved.tranRefno = collection::startReceipt(gConn(), context, collection::ReceiptStart());
+        saved.tranRefno = receipts::startReceipt(gConn(), context, receipts::ReceiptStart());
         qint64 appNo = drawCounter(gConn(), QStringLiteral("ApplicationNo"), gNetSave);
         // a number held by an application already (typed in by hand, restored) is passed over
         while (applicationNoTaken(appNo))
@@ -131,7 +131,7 @@ SavedApplication saveApplication(const ApplicationInput& in, bool bookMode, int 
         if (bookMode && saved.fee > Money()) {
             const int book = applicationFeeBook(studyYearId).first;
             if (book != 0) {
-                const std::optional<qint64> number = collection::drawBookNumber(gConn(), book, studyYearId, gNetSave);
+                const std::optional<qint64> number = receipts::drawBookNumber(gConn(), book, studyYearId, gNetSave);
                 if (!number)
                     throw DbError(QStringLiteral("The receipt book has changed; save again"));
                 saved.receiptNo = *number;
@@ -195,7 +195,7 @@ PrintRequest applicationPrintRequest(const QString& tranRefno, const QDate& date
     r.tranDate = date;
     r.studentNo = name;
     r.studyYearId = studyYearId;
-    r.entryType = PrintEntryType::AF;
+    r.entryType = school::printType(school::ReceiptKind::Application);
     return r;
 }
 

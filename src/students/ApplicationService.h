@@ -48,7 +48,7 @@ struct SavedApplication {
 };
 
 // Saves in one transaction of the main connection: the reference drawn from Tranrefno
-// (collection/ReceiptWrite.h), the application number drawn from ApplicationNo (again while the
+// (receipts/ReceiptWrite.h), the application number drawn from ApplicationNo (again while the
 // number is held by an application), the receipt number from the application fee's book of the
 // year (bill-book mode with such a book and a fee above 0: its FeesBillNo advanced) or else the
 // application number, the row through sp_InsertStudentApplication and, for a fee above 0, the journal pair CASH /

@@ -15,8 +15,8 @@ const QString kPlacementOfStudent = QStringLiteral(
 
 } // namespace
 
-void buildBonafideTables(qint64 studentNo, const collection::CollectionContext& context,
-                         const collection::FeeFilter& filter)
+void buildBonafideTables(qint64 studentNo, const receipts::CollectionContext& context,
+                         const school::BookFeeFilter& filter)
 {
     const QString placementColumns = QStringLiteral("sd.*, cast(%1 as cvarchar_60) as CLASSNAME, "
                                                     "cast(%2 as cvarchar_60) as SECTIONNAME, ")
@@ -35,12 +35,12 @@ void buildBonafideTables(qint64 studentNo, const collection::CollectionContext& 
                     QStringLiteral("RowNo int, SNo int, Studyyearid int, FeesType cvarchar_2, FeesRefno bigint, "
                                    "Fees citext, Term citext, EntryDate timestamp(0), LastDate timestamp(0), "
                                    "Balance numeric(15,2), Feesid bigint, FeesTermid bigint, StudentNo bigint"));
-    const collection::DuesRule rule(gConn(), context);
-    const QList<collection::OpenDue> dues = rule.openDues(studentNo, collection::DuesOptions::bonafide(filter));
+    const receipts::DuesRule rule(gConn(), context);
+    const QList<receipts::OpenDue> dues = rule.openDues(studentNo, receipts::DuesOptions::bonafide(filter));
     int rowNo = 0;
-    for (const collection::OpenDue& d : dues) {
+    for (const receipts::OpenDue& d : dues) {
         ExecuteSql(QStringLiteral("insert into TempFeesDet values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {++rowNo, static_cast<int>(d.kind), d.studyYearId, collection::dueKindCode(d.kind), d.refno, d.fees,
+                   {++rowNo, school::receiptSource(d.kind).lineRank, d.studyYearId, school::lineCode(d.kind), d.refno, d.fees,
                     d.term, d.entryDate, d.lastDate, d.balance.toVariant(), d.feesId, d.feesTermId, studentNo});
     }
 }

@@ -3,7 +3,7 @@
 
 #include "students/TextValues.h"
 
-#include "collection/StudentLock.h"
+#include "receipts/StudentLock.h"
 
 #include "core/TypedNumber.h"
 #include "db/Connection.h"
@@ -342,7 +342,7 @@ void writePlacements(const QList<PlacementWrite>& rows, int studyYearId, int use
     // placed anew, or again after a withdrawal: held until the commit, so that a second
     // workstation placing him waits and then finds him placed
     if (!readUnplaced.isEmpty())
-        collection::lockStudents(gConn(), readUnplaced);
+        receipts::lockStudents(gConn(), readUnplaced);
     const QString sql = placementWriteSql();
     // no plan or concession named: those arrays go empty (every row keeps its own)
     const QVariant none(QMetaType::fromType<QString>());

@@ -49,7 +49,7 @@ struct PlacementWrite {
 // sent keeps his row untouched. A student whose placement is no longer the one read, or is
 // changed by another workstation while the statement runs, is refused with kPlacementChanged
 // (his number) before anything stays written; students read without an active placement are
-// locked first (collection::lockStudents), so two workstations never both place one anew. With
+// locked first (receipts::lockStudents), so two workstations never both place one anew. With
 // log set the statement is written to the statement log.
 void writePlacements(const QList<PlacementWrite>& rows, int studyYearId, int userId, bool log);
 inline const QString kPlacementChanged = QStringLiteral("The Placement of Student No %1 has changed, press Search");

@@ -2,8 +2,8 @@
 #include "db/RowFragments.h"
 
 #include "school/SessionContext.h"
-#include "collection/CollectionContext.h"
-#include "collection/DuesRule.h"
+#include "receipts/CollectionContext.h"
+#include "receipts/DuesRule.h"
 #include "core/Globals.h"
 #include "core/NumberWords.h"
 #include "core/StudentPhoto.h"
@@ -905,7 +905,7 @@ void frmStudentDetail::printBonafide()
     if (!key.isValid())
         return;
     runShowingErrors([&] {
-        buildBonafideTables(key.toLongLong(), collection::sessionContext(), collection::sessionFeeFilter());
+        buildBonafideTables(key.toLongLong(), receipts::sessionContext(), school::sessionBookFeeFilter());
         gReportFile = QString::fromLatin1(kBonafideReport);
         frmCRViewer::ShowReportViewer();
     });

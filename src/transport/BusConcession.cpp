@@ -1,8 +1,8 @@
 #include "transport/BusConcession.h"
 
 #include "db/Rights.h"
-#include "collection/ReceiptSave.h"
-#include "collection/ReceiptWrite.h"
+#include "receipts/ReceiptSave.h"
+#include "receipts/ReceiptWrite.h"
 #include "db/AccessSettings.h"
 #include "db/Procedure.h"
 #include "db/Sql.h"
@@ -12,7 +12,7 @@
 
 namespace vx::transport {
 
-using namespace collection;
+using namespace receipts;
 
 DuesOptions concessionDues(YearScope scope)
 {
@@ -53,7 +53,7 @@ QString saveBusConcession(QSqlDatabase db, const CollectionContext& context, Yea
         start.students = {draft.studentNo};
         start.payingStudents = false;
         for (const ConcessionLine& l : draft.lines)
-            start.settling.append({draft.studentNo, DueKind::Bus, l.periodId, l.studyYearId, l.amount});
+            start.settling.append({draft.studentNo, ReceiptKind::Bus, l.periodId, l.studyYearId, l.amount});
         start.openDues = [&](qint64 student) { return DuesRule(db, context).openDues(student, concessionDues(scope)); };
         ref = startReceipt(db, context, start);
         for (const ConcessionLine& l : draft.lines)

@@ -1,8 +1,8 @@
 #pragma once
 // Bus fee concessions: one reference (Tranrefno) over one row per conceded period, no journal
 // rows. The list of saved concessions and their cancel, one reference at a time.
-#include "collection/CollectionContext.h"
-#include "collection/DuesRule.h"
+#include "receipts/CollectionContext.h"
+#include "receipts/DuesRule.h"
 #include "core/Money.h"
 #include "db/LookupQueries.h"
 
@@ -29,19 +29,19 @@ struct ConcessionDraft {
 
 // The bus dues a concession may waive: the bus kind of the open dues rule, the screen's year
 // scope, no bill-book filter.
-collection::DuesOptions concessionDues(collection::YearScope scope);
+receipts::DuesOptions concessionDues(receipts::YearScope scope);
 
 // The checks of a receipt (year, entry lock, a student and a line), each line above 0 with a
 // discount between 0 and its amount and within its period's open balance, read under the
 // student's row lock; then the reference and one row per line, all in one transaction.
 // Returns the reference.
-QString saveBusConcession(QSqlDatabase db, const collection::CollectionContext& context,
-                          collection::YearScope scope, const ConcessionDraft& draft);
+QString saveBusConcession(QSqlDatabase db, const receipts::CollectionContext& context,
+                          receipts::YearScope scope, const ConcessionDraft& draft);
 
 // Every live concession, newest reference first: keyed by reference, with "#StudentNo".
 BoundSql concessionListSql();
 // Cancels the rows of one reference (Cancel 'Y', the context's user, the time), with the
 // cancellation right ("Access Denied").
-void cancelBusConcession(QSqlDatabase db, const collection::CollectionContext& context, const QString& tranRefno);
+void cancelBusConcession(QSqlDatabase db, const receipts::CollectionContext& context, const QString& tranRefno);
 
 } // namespace vx::transport

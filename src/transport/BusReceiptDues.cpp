@@ -7,7 +7,7 @@
 
 namespace vx::transport {
 
-using collection::OpenDue;
+using receipts::OpenDue;
 
 QList<OpenDue> busReceiptDues(QSqlDatabase db, qint64 studentNo)
 {
@@ -27,7 +27,7 @@ QList<OpenDue> busReceiptDues(QSqlDatabase db, qint64 studentNo)
     QList<OpenDue> dues;
     while (nextRow(q)) {
         OpenDue d;
-        d.kind = collection::DueKind::Bus;
+        d.kind = school::ReceiptKind::Bus;
         d.refno = d.feesId = d.feesTermId = q.value(0).toLongLong();
         d.studyYearId = q.value(1).toInt();
         d.fees = QStringLiteral("BUS FEES");

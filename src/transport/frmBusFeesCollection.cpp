@@ -10,14 +10,13 @@ namespace vx::transport {
 
 namespace {
 
-collection::SingleFeeDesign receiptDesign()
+receipts::SingleFeeDesign receiptDesign()
 {
-    collection::SingleFeeDesign d;
+    receipts::SingleFeeDesign d;
     d.windowName = QStringLiteral("frmBusFeesCollection");
     d.caption = QStringLiteral("Bus Fees Collection");
-    d.kind = collection::ReceiptLineKind::Bus;
+    d.kind = receipts::ReceiptLineKind::Bus;
     d.counterKey = QStringLiteral("BusRecpno");
-    d.entryType = PrintEntryType::BF;
     d.periodIdCaption = QStringLiteral("BusFeesid");
     d.lineIdCaption = QStringLiteral("Bus Fees Id");
     return d;
@@ -30,14 +29,14 @@ frmBusFeesCollection::frmBusFeesCollection(QWidget* parent)
 {
 }
 
-QList<collection::OpenDue> frmBusFeesCollection::pendingDues(qint64 studentNo) const
+QList<receipts::OpenDue> frmBusFeesCollection::pendingDues(qint64 studentNo) const
 {
     return busReceiptDues(gConn(), studentNo);
 }
 
-collection::OpenDuesSource frmBusFeesCollection::duesSource() const
+receipts::OpenDuesSource frmBusFeesCollection::duesSource() const
 {
-    return [](QSqlDatabase db, const collection::CollectionContext&, qint64 studentNo) {
+    return [](QSqlDatabase db, const receipts::CollectionContext&, qint64 studentNo) {
         return busReceiptDues(db, studentNo);
     };
 }

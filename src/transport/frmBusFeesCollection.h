@@ -1,19 +1,19 @@
 #pragma once
 // The bus receipt: one student's open bus periods of every year, one amount spread over them,
 // numbered from the bus receipt counter and printed as "BF".
-#include "collection/SingleFeeReceiptScreen.h"
+#include "receipts/SingleFeeReceiptScreen.h"
 
 namespace vx::transport {
 
-class frmBusFeesCollection : public collection::SingleFeeReceiptScreen {
+class frmBusFeesCollection : public receipts::SingleFeeReceiptScreen {
     Q_OBJECT
 public:
     explicit frmBusFeesCollection(QWidget* parent = nullptr);
 
 protected:
-    QList<collection::OpenDue> pendingDues(qint64 studentNo) const override;
+    QList<receipts::OpenDue> pendingDues(qint64 studentNo) const override;
     void showHistory(qint64 studentNo) override;
-    collection::OpenDuesSource duesSource() const override;
+    receipts::OpenDuesSource duesSource() const override;
 };
 
 } // namespace vx::transport

@@ -22,7 +22,7 @@
 
 namespace vx::transport {
 
-using namespace collection;
+using namespace receipts;
 
 frmBusFeesConcession::frmBusFeesConcession(QWidget* parent)
     : AllFeesReceiptScreen(parent, QStringLiteral("frmBusFeesConcession"), QStringLiteral("Bus Fees concession"))

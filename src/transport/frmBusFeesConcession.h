@@ -1,11 +1,11 @@
 #pragma once
 // Bus fee concessions: the all-kinds receipt screen turned to one student's open bus dues; the
 // marked lines are waived under one reference, without money or journal rows.
-#include "collection/AllFeesReceiptScreen.h"
+#include "receipts/AllFeesReceiptScreen.h"
 
 namespace vx::transport {
 
-class frmBusFeesConcession : public collection::AllFeesReceiptScreen {
+class frmBusFeesConcession : public receipts::AllFeesReceiptScreen {
     Q_OBJECT
 public:
     explicit frmBusFeesConcession(QWidget* parent = nullptr);
@@ -19,10 +19,10 @@ public:
     bool deleteCurrentConcession();
 
 protected:
-    collection::DuesOptions duesOptions() const override;
-    collection::SavedReceipt saveDraft(const collection::ReceiptDraft& draft) override;
+    receipts::DuesOptions duesOptions() const override;
+    receipts::SavedReceipt saveDraft(const receipts::ReceiptDraft& draft) override;
     BoundSql dayListSql() const override;
-    void afterSave(const collection::SavedReceipt& saved, Money total) override;
+    void afterSave(const receipts::SavedReceipt& saved, Money total) override;
     bool lineDiscountAllowed() const override { return true; }
     bool eventFilter(QObject* watched, QEvent* event) override;
 };

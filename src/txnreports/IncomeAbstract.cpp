@@ -7,35 +7,40 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <optional>
+
 namespace vx::txnreports {
 
 using school::ReceiptKind;
 
 namespace {
 
-enum class HeadFilter { None, SchoolFee, OtherFee };
-
-// The kinds of the abstract, in their order; null source: the day book.
+// The kinds of the abstract in their order: the rows' abstract lines, then the day book's.
 struct AbstractKind {
     int sno;
-    const char* code;
-    const char* head;
-    const char* summaryHead; // the summary's own caption; null: head
-    std::optional<ReceiptKind> source;
-    HeadFilter filter;
+    QString code;
+    QString head;
+    QString summaryHead; // the summary's own caption
+    std::optional<ReceiptKind> source; // none: the day book
 };
 
-const QList<AbstractKind> kAbstractKinds{
-    {1, "AP", "APPLICATION FEES COLLECTION", nullptr, ReceiptKind::Application, HeadFilter::None},
-    {2, "SF", "STUDENT FEES COLLECTION", nullptr, ReceiptKind::SchoolFee, HeadFilter::SchoolFee},
-    {3, "BF", "BUS FEES COLLECTION", nullptr, ReceiptKind::Bus, HeadFilter::None},
-    {4, "HF", "HOSTEL FEES COLLECTION", "Hostel FEES COLLECTION", ReceiptKind::Hostel, HeadFilter::None},
-    {5, "AF", "ACTIVITY FEES COLLECTION", nullptr, ReceiptKind::Activity, HeadFilter::None},
-    {6, "OF", "OTHER FEES COLLECTION", nullptr, ReceiptKind::OtherFee, HeadFilter::OtherFee},
-    {7, "FA", "FEES ARREAR COLLECTION", nullptr, ReceiptKind::Arrear, HeadFilter::None},
-    {8, "TC", "TC FEES COLLECTION", nullptr, ReceiptKind::Certificate, HeadFilter::None},
-    {9, "DB", "DAY BOOK TRANSACTION", nullptr, std::nullopt, HeadFilter::None},
-};
+QList<AbstractKind> abstractKinds()
+{
+    QList<AbstractKind> kinds;
+    for (const school::ReceiptSource& s : school::receiptSources()) {
+        const school::AbstractColumns& a = s.abstract;
+        if (a.place > 0)
+            kinds << AbstractKind{a.place, QLatin1String(a.code), QLatin1String(a.head),
+                                  QLatin1String(a.summaryHead ? a.summaryHead : a.head), s.kind};
+    }
+    std::stable_sort(kinds.begin(), kinds.end(), [](const AbstractKind& a, const AbstractKind& b) { return a.sno < b.sno; });
+    // the day book's vouchers, last
+    const int last = kinds.isEmpty() ? 0 : kinds.constLast().sno;
+    kinds << AbstractKind{last + 1, QStringLiteral("DB"), QStringLiteral("DAY BOOK TRANSACTION"),
+                          QStringLiteral("DAY BOOK TRANSACTION"), std::nullopt};
+    return kinds;
+}
 
 // The receipt and its payer, for the bill and detail views: ref, billno, payer, classid,
 // sectionid, feesname after the amounts; the joins they need.
@@ -56,36 +61,21 @@ DocumentColumns documentColumns(const AbstractKind& k, AbstractView view)
                 QString()};
     }
     const school::ReceiptSource& s = school::receiptSource(*k.source);
+    const school::AbstractColumns& a = s.abstract;
     const QString number = QStringLiteral("cast(r.%1 as text)").arg(QLatin1String(s.number));
-    if (*k.source == ReceiptKind::Application)
-        return {QStringLiteral(", cast(r.TranRefno as text) as ref, %1 as billno, cast(r.StudentName as text) as payer, "
+    const QString feesName = a.feesName ? QLatin1String(a.feesName) : QLatin1String(s.report.termName);
+    if (a.ownPlacement)
+        return {QStringLiteral(", cast(r.TranRefno as text) as ref, %1 as billno, cast(%2 as text) as payer, "
                                "cast(r.ClassID as bigint) as classid, cast(r.SectionID as bigint) as sectionid, "
-                               "'Application' as feesname")
-                    .arg(number),
+                               "cast(%3 as text) as feesname")
+                    .arg(number, QLatin1String(a.payer), feesName),
                 QString()};
     // the student and his placement of the working year, when he has one
     QString joins = QStringLiteral(" left join StudentDetail sd on sd.StudentNo = r.StudentNo"
                                    " left join StudentEduDet se on se.StudentNo = r.StudentNo and se.Studyyearid = ?");
-    QString feesName;
-    QString payer = QStringLiteral("sd.StudentName");
-    switch (*k.source) {
-    case ReceiptKind::SchoolFee:
-        feesName = QStringLiteral("coalesce(ft.FeesTermName, '') || ' - ' || coalesce(fm.FeesName, '')");
+    if (a.nameJoins)
         joins += QLatin1String(s.report.nameJoins);
-        break;
-    case ReceiptKind::Arrear: feesName = QStringLiteral("'FEES - ARREAR'"); break;
-    case ReceiptKind::Certificate: feesName = QStringLiteral("'TC FEE'"); break;
-    case ReceiptKind::OtherFee:
-        feesName = QLatin1String(s.report.feeName);
-        joins += QLatin1String(s.report.nameJoins);
-        if (detail)
-            payer = QStringLiteral("coalesce(sd.StudentName, r.OtherFeesDet)");
-        break;
-    default:
-        feesName = QLatin1String(s.report.termName);
-        joins += QLatin1String(s.report.nameJoins);
-        break;
-    }
+    const QString payer = QLatin1String(detail && a.detailPayer ? a.detailPayer : a.payer);
     return {QStringLiteral(", cast(r.TranRefno as text) as ref, %1 as billno, cast(%2 as text) as payer, "
                            "cast(se.ClassID as bigint) as classid, cast(se.SectionID as bigint) as sectionid, "
                            "cast(%3 as text) as feesname")
@@ -121,14 +111,10 @@ QString kindRows(const AbstractKind& k, AbstractView view, const AbstractRequest
         return documents ? sql : sql + QStringLiteral(" group by 2");
     }
     const school::ReceiptSource& s = school::receiptSource(*k.source);
-    QString income = QStringLiteral("coalesce(r.%1, 0)").arg(QLatin1String(s.amount));
+    QString income = school::reportAmount(s);
     if (s.report.fine)
         income += QStringLiteral(" + coalesce(%1, 0)").arg(QLatin1String(s.report.fine));
-    QString live = school::liveSourceRow(s, QStringLiteral("r"));
-    if (*k.source == ReceiptKind::Certificate) {
-        income = QStringLiteral("coalesce(r.TCFee, 0) + coalesce(r.OtherFee, 0)");
-        live = QStringLiteral("r.Relieved = 'Y'");
-    }
+    const QString live = s.abstract.live ? QLatin1String(s.abstract.live) : school::liveSourceRow(s, QStringLiteral("r"));
     const QString expense =
         s.report.discount ? QStringLiteral("coalesce(%1, 0)").arg(QLatin1String(s.report.discount)) : QStringLiteral("0");
     const QString date = QStringLiteral("r.") + QLatin1String(s.date);
@@ -136,25 +122,25 @@ QString kindRows(const AbstractKind& k, AbstractView view, const AbstractRequest
                          "where %2 >= ? and %2 < ? and %6")
               .arg(QString::number(k.sno), date, income, expense, QLatin1String(s.table), live, doc.columns, doc.joins, sum);
     values << from << to.addDays(1);
-    const QList<qint64>& heads = k.filter == HeadFilter::SchoolFee ? r.filter.schoolFeeIds : r.filter.otherFeeIds;
-    if (k.filter != HeadFilter::None && !heads.isEmpty()) {
-        sql += QStringLiteral(" and r.%1 = any(cast(? as bigint[]))")
-                   .arg(k.filter == HeadFilter::SchoolFee ? QStringLiteral("FeesID") : QStringLiteral("OtherFeesid"));
+    const QList<qint64> heads = r.filter.heads(s.heads);
+    if (!heads.isEmpty()) {
+        sql += QStringLiteral(" and %1 = any(cast(? as bigint[]))").arg(school::headColumn(s.heads, QStringLiteral("r")));
         values << idArray(heads);
     }
     return documents ? sql : sql + QStringLiteral(" group by 2");
 }
 
-const AbstractKind* abstractKind(int sno)
+const AbstractKind& abstractKind(const QList<AbstractKind>& kinds, int sno)
 {
-    for (const AbstractKind& k : kAbstractKinds)
+    for (const AbstractKind& k : kinds)
         if (k.sno == sno)
-            return &k;
-    return nullptr;
+            return k;
+    Q_UNREACHABLE();
 }
 
 // The bill view sums per receipt; the detail view keeps each source row.
-QList<AbstractRow> documentRows(QSqlDatabase db, AbstractView view, const AbstractRequest& request,
+QList<AbstractRow> documentRows(QSqlDatabase db, const QList<AbstractKind>& kinds, AbstractView view,
+                                const AbstractRequest& request,
                                 const QStringList& branches, QVariantList& values)
 {
     const bool bill = view == AbstractView::Bill;
@@ -194,9 +180,9 @@ QList<AbstractRow> documentRows(QSqlDatabase db, AbstractView view, const Abstra
         row.feesName = q.value(7).toString();
         row.income = Money::fromVariant(q.value(8));
         row.expense = Money::fromVariant(q.value(9));
-        const AbstractKind* k = abstractKind(row.sno);
-        row.kind = QLatin1String(k->code);
-        row.head = QLatin1String(k->head);
+        const AbstractKind& k = abstractKind(kinds, row.sno);
+        row.kind = k.code;
+        row.head = k.head;
         rows << row;
     }
     return rows;
@@ -213,11 +199,12 @@ QList<AbstractRow> abstractRows(QSqlDatabase db, AbstractView view, const Abstra
 {
     QVariantList values;
     QStringList branches;
-    for (const AbstractKind& k : kAbstractKinds)
-        if (view == AbstractView::Summary || request.kind.isEmpty() || request.kind.compare(QLatin1String(k.code), Qt::CaseInsensitive) == 0)
+    const QList<AbstractKind> kinds = abstractKinds();
+    for (const AbstractKind& k : kinds)
+        if (view == AbstractView::Summary || request.kind.isEmpty() || request.kind.compare(k.code, Qt::CaseInsensitive) == 0)
             branches << kindRows(k, view, request, values);
     if (view == AbstractView::Bill || view == AbstractView::Detail)
-        return documentRows(db, view, request, branches, values);
+        return documentRows(db, kinds, view, request, branches, values);
     QString keys = QStringLiteral("x.sno");
     if (view == AbstractView::Month)
         keys += QStringLiteral(", extract(year from x.day)::int, extract(month from x.day)::int");
@@ -255,7 +242,7 @@ QList<AbstractRow> abstractRows(QSqlDatabase db, AbstractView view, const Abstra
     if (view == AbstractView::Summary) {
         // a line for every kind, also without rows
         QList<AbstractRow> all;
-        for (const AbstractKind& k : kAbstractKinds) {
+        for (const AbstractKind& k : kinds) {
             AbstractRow line;
             line.sno = k.sno;
             for (const AbstractRow& r : rows)
@@ -266,9 +253,9 @@ QList<AbstractRow> abstractRows(QSqlDatabase db, AbstractView view, const Abstra
         rows = all;
     }
     for (AbstractRow& r : rows) {
-        const AbstractKind* k = abstractKind(r.sno);
-        r.kind = QLatin1String(k->code);
-        r.head = QLatin1String(view == AbstractView::Summary && k->summaryHead ? k->summaryHead : k->head);
+        const AbstractKind& k = abstractKind(kinds, r.sno);
+        r.kind = k.code;
+        r.head = view == AbstractView::Summary ? k.summaryHead : k.head;
     }
     return rows;
 }

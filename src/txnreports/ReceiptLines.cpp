@@ -11,19 +11,6 @@ using school::ReceiptKind;
 
 namespace {
 
-bool allowedKind(Allow a, const BookFeeFilter& f)
-{
-    switch (a) {
-    case Allow::Always: return true;
-    case Allow::Application: return f.application;
-    case Allow::Bus: return f.bus;
-    case Allow::Hostel: return f.hostel;
-    case Allow::Activity: return f.activity;
-    case Allow::Certificate: return f.certificate;
-    }
-    return false;
-}
-
 QString col(const char* expression, const char* otherwise = "0")
 {
     return QLatin1String(expression ? expression : otherwise);
@@ -124,9 +111,7 @@ void appendKind(const LineKind& k, const TransactionFilters& f, QString& sql, QV
     const QString rangeDate = QStringLiteral("r.") + QLatin1String(k.rangeDate ? k.rangeDate : s.date);
     const QString number = QStringLiteral("cast(cast(r.%1 as text) as citext)").arg(QLatin1String(s.number));
     const QString payerNo = QStringLiteral("cast(cast(%1 as text) as citext)").arg(col(c.payerNo, "null"));
-    QString amount = QStringLiteral("coalesce(r.%1, 0)").arg(QLatin1String(s.amount));
-    if (k.kind == ReceiptKind::Certificate)
-        amount = QStringLiteral("coalesce(r.TCFee, 0) + coalesce(r.OtherFee, 0)");
+    const QString amount = school::reportAmount(s);
 
     // the captions of the kind are bound values
     QString detail = QStringLiteral("cast(? as text)");
@@ -136,9 +121,9 @@ void appendKind(const LineKind& k, const TransactionFilters& f, QString& sql, QV
         values << QString::fromLatin1(k.noBook ? k.noBook : "");
     QString feeName = QStringLiteral("cast(? as text)");
     QString termName = QStringLiteral("cast(? as text)");
-    const QString caption = k.kind == ReceiptKind::Application ? QStringLiteral("APPLICATION")
-                          : k.kind == ReceiptKind::Certificate ? f.tcFeeName
-                                                               : QString::fromLatin1(k.detail);
+    const QString caption = k.nameCaption ? QString::fromLatin1(k.nameCaption)
+                          : k.detail    ? QString::fromLatin1(k.detail)
+                                        : f.tcFeeName;
     if (k.headName)
         values << QString::fromLatin1(k.headName);
     else if (c.feeName)
@@ -202,18 +187,16 @@ void appendKind(const LineKind& k, const TransactionFilters& f, QString& sql, QV
     QString where = QStringLiteral(" where %1 >= ? and %1 < ? and %2")
                         .arg(rangeDate, school::liveSourceRow(s, QStringLiteral("r")));
     values << f.from << f.to.addDays(1);
-    if (k.feeRowsOnly)
-        where += QStringLiteral(" and (coalesce(r.TCFee, 0) > 0 or coalesce(r.OtherFee, 0) > 0)");
+    if (k.rowsWith)
+        where += QStringLiteral(" and (%1)").arg(QLatin1String(k.rowsWith));
     if (f.currentYear && k.year) {
         where += QStringLiteral(" and r.Studyyearid = ?");
         values << f.studyYearId;
     }
     if (f.inTB && k.inTB != InTB::None)
         where += QStringLiteral(" and ") + inTrialBalance(k.inTB);
-    if (k.feeFilter == FeeFilterOn::SchoolFee)
-        idCondition(where, values, QStringLiteral("r.FeesID"), f.allowed.schoolFeeIds);
-    if (k.feeFilter == FeeFilterOn::OtherFee)
-        idCondition(where, values, QStringLiteral("r.OtherFeesid"), f.allowed.otherFeeIds);
+    if (k.heads != HeadFilter::None)
+        idCondition(where, values, school::headColumn(k.heads, QStringLiteral("r")), f.allowed.heads(k.heads));
     if (k.books && c.book)
         idCondition(where, values, QLatin1String(c.book), f.books);
     if (k.termsAndFees && c.term)
@@ -266,11 +249,21 @@ void appendKind(const LineKind& k, const TransactionFilters& f, QString& sql, QV
 
 } // namespace
 
+LineKind lineKind(const school::ReceiptSource& source)
+{
+    LineKind k;
+    static_cast<school::ReceiptLineColumns&>(k) = source.lines;
+    k.kind = source.kind;
+    k.allow = source.allow;
+    k.heads = source.heads;
+    return k;
+}
+
 QList<ReceiptKind> activeKinds(const QList<LineKind>& table, const TransactionFilters& f)
 {
     QList<ReceiptKind> out;
     for (const LineKind& k : table)
-        if (f.kinds.contains(k.kind) && allowedKind(k.allow, f.allowed))
+        if (f.kinds.contains(k.kind) && f.allowed.allows(k.allow))
             out << k.kind;
     return out;
 }
@@ -288,7 +281,7 @@ BoundSql receiptLines(const QList<LineKind>& table, const TransactionFilters& f)
     QString x;
     QVariantList values;
     for (const LineKind& k : table) {
-        if (!f.kinds.contains(k.kind) || !allowedKind(k.allow, f.allowed))
+        if (!f.kinds.contains(k.kind) || !f.allowed.allows(k.allow))
             continue;
         if (!x.isEmpty())
             x += QStringLiteral("\nunion all\n");

@@ -1,7 +1,8 @@
 #pragma once
 // Receipt lines: one row per receipt line of every kind of receipt over a date range, as a plain
-// union of one select per kind over the receipt-source table. Each report declares its option
-// table (which kinds take part and how each is joined and filtered); the builder is the same.
+// union of one select per kind over the receipt-source table. Each report takes its option table
+// from the kinds' rows (which kinds take part and how each is joined and filtered); the builder
+// is the same.
 #include "db/LookupQueries.h"
 #include "school/ReceiptSources.h"
 
@@ -13,12 +14,11 @@
 
 namespace vx::txnreports {
 
-// The bill-book fee filter in force (the working year's choice).
-struct BookFeeFilter {
-    QList<qint64> schoolFeeIds; // empty: every head
-    QList<qint64> otherFeeIds;  // empty: every other-fee head
-    bool application = true, bus = true, hostel = true, activity = true, certificate = true;
-};
+using school::BookAllow;
+using school::BookFeeFilter;
+using school::HeadFilter;
+using school::InTB;
+using school::Placement;
 
 struct TransactionFilters {
     QList<school::ReceiptKind> kinds; // the kinds chosen
@@ -35,41 +35,16 @@ struct TransactionFilters {
     BookFeeFilter allowed;
 };
 
-// How a kind reaches the student's class and section.
-enum class Placement {
-    Own,      // the row's own ClassID and SectionID (applications)
-    Inner,    // the placement of the row's year, required
-    Arrear,   // the arrear due's Classid and Sectionid
-    Outer,    // the placement when the payer is a student
-    Relieve,  // the placement of the certificate's year, required
-};
-
-// The bill-book allow flag a kind obeys.
-enum class Allow { Always, Application, Bus, Hostel, Activity, Certificate };
-enum class FeeFilterOn { None, SchoolFee, OtherFee };
-
-// What "in TB" asks of a kind's row: that its fee head, or the account behind it, is kept in
-// the trial balance.
-enum class InTB { None, FeeHead, ArrearHead, BusAccount, ActivityAccount, OtherHead, ApplicationAccount };
-
-// One kind of an option table.
-struct LineKind {
-    school::ReceiptKind kind;
-    const char* sno;
-    const char* detail;    // null: the certificate caption of the filters
-    const char* noBook;    // the book caption of a kind without books
-    Placement placement;
-    const char* rangeDate; // null: the source's date
-    Allow allow;
-    FeeFilterOn feeFilter;
-    bool books, termsAndFees, levels, students;
-    bool year = true;             // the study-year filter acts (false: every year)
-    bool activePlacement = false; // only placements not withdrawn (an outer join drops the placement)
-    InTB inTB = InTB::None;
-    bool users = false;
+// One kind of an option table: its row's line columns, as the report takes them.
+struct LineKind : school::ReceiptLineColumns {
+    school::ReceiptKind kind = school::ReceiptKind::SchoolFee;
+    BookAllow allow = BookAllow::Always;
+    HeadFilter heads = HeadFilter::None;
     const char* headName = nullptr; // fixed feesname; null: the source's fee or period name
-    bool feeRowsOnly = false;       // certificates: only rows with a fee
 };
+
+// The kind as its row has it.
+LineKind lineKind(const school::ReceiptSource& source);
 
 // The kinds that take part: in the table, chosen and allowed by the bill-book filter.
 QList<school::ReceiptKind> activeKinds(const QList<LineKind>& table, const TransactionFilters& f);

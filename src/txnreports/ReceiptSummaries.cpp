@@ -7,6 +7,8 @@
 #include "db/WorkTable.h"
 #include "school/RowFragments.h"
 
+#include <algorithm>
+
 namespace vx::txnreports {
 
 using school::ReceiptKind;
@@ -15,34 +17,33 @@ namespace {
 
 enum class QuickReport { BillSummary, FeesSummary, TodayTransactions };
 
-// The kinds of the three reports; they differ only where the report says so.
+// The kinds of the three reports: their rows' quick kinds, in the lines' order; they differ from
+// the statement and from each other only where the report says so.
 QList<LineKind> quickKinds(QuickReport report)
 {
     const bool placedOnly = report == QuickReport::BillSummary;
-    const InTB application = report == QuickReport::TodayTransactions ? InTB::ApplicationAccount : InTB::None;
-    const auto kind = [&](ReceiptKind k, const char* sno, const char* detail, Placement placement, FeeFilterOn feeFilter,
-                          bool levels, bool year, bool active, InTB inTB, const char* head) {
-        return LineKind{k,    sno,  detail, nullptr, placement, nullptr, Allow::Always, feeFilter, true, false, levels,
-                        false, year, active, inTB,   true,     head};
-    };
-    return {
-        kind(ReceiptKind::Application, "0.5", "APPLICATION FEE", Placement::Own, FeeFilterOn::None, true, false, false,
-             application, "APPLICATION FEES"),
-        kind(ReceiptKind::SchoolFee, "1", "STUDENT FEES", Placement::Inner, FeeFilterOn::SchoolFee, true, true,
-             placedOnly, InTB::FeeHead, nullptr),
-        kind(ReceiptKind::Arrear, "1", "STUDENT FEES ARREAR", Placement::Arrear, FeeFilterOn::None, false, true, false,
-             InTB::ArrearHead, "FEES ARREAR"),
-        kind(ReceiptKind::Bus, "2", "BUS FEES", Placement::Inner, FeeFilterOn::None, true, true, placedOnly,
-             InTB::BusAccount, "BUS FEES"),
-        kind(ReceiptKind::Hostel, "3", "HOSTEL FEES", Placement::Inner, FeeFilterOn::None, true, true, placedOnly,
-             InTB::None, "HOSTEL FEES"),
-        kind(ReceiptKind::Activity, "4", "ACTIVITY FEES", Placement::Inner, FeeFilterOn::None, true, true, placedOnly,
-             InTB::ActivityAccount, "ACTIVITY FEES"),
-        kind(ReceiptKind::OtherFee, "4", "OTHER FEES", Placement::Outer, FeeFilterOn::OtherFee, true, true, placedOnly,
-             InTB::OtherHead, nullptr),
-        kind(ReceiptKind::Certificate, "5", "TC FEE", Placement::Relieve, FeeFilterOn::None, true, true, false, InTB::None,
-             "TC FEES"),
-    };
+    QList<LineKind> kinds;
+    for (const school::ReceiptSource& s : school::receiptSources()) {
+        if (!s.lines.quick)
+            continue;
+        LineKind k = lineKind(s);
+        k.allow = BookAllow::Always;
+        k.rangeDate = nullptr;
+        k.noBook = nullptr;
+        k.books = k.users = true;
+        k.termsAndFees = k.students = false;
+        k.levels = k.placement != Placement::Arrear;
+        k.year = k.placement != Placement::Own;
+        k.activePlacement = placedOnly && (k.placement == Placement::Inner || k.placement == Placement::Outer);
+        k.rowsWith = nullptr;
+        // the application account counts in the trial balance of today's transactions only
+        if (k.inTB == InTB::ApplicationAccount && report != QuickReport::TodayTransactions)
+            k.inTB = InTB::None;
+        k.headName = s.lines.quickHead;
+        kinds << k;
+    }
+    std::stable_sort(kinds.begin(), kinds.end(), [](const LineKind& a, const LineKind& b) { return a.place < b.place; });
+    return kinds;
 }
 
 // The ids named; a name naming nothing selects nothing.

@@ -14,15 +14,12 @@
 
 namespace vx::txnreports {
 
-// The filter chosen with the working year (gFeesIdList, gAllowBusFees ...). Windows only.
-BookFeeFilter sessionBookFeeFilter();
-
-// The kinds in their statement order, with the caption the kind list shows.
+// The kinds of the window's kind list, in its order, with their captions (the kinds' rows).
 struct TransactionKind {
     school::ReceiptKind kind;
     const char* caption;
 };
-const QList<TransactionKind>& transactionKinds();
+QList<TransactionKind> transactionKinds();
 
 // The kinds that take part: chosen and allowed by the bill-book filter.
 QList<school::ReceiptKind> activeKinds(const TransactionFilters& f);

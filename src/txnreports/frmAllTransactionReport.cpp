@@ -228,7 +228,7 @@ TransactionFilters frmAllTransactionReport::filters() const
     f.sections = tickedIds(LstSection);
     f.students = tickedIds(lstStudentName);
     f.tcFeeName = tcFeeName();
-    f.allowed = sessionBookFeeFilter();
+    f.allowed = school::sessionBookFeeFilter();
     return f;
 }
 

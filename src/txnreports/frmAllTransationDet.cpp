@@ -140,7 +140,7 @@ bool frmAllTransationDet::show(AbstractView view, const QString& kind, int month
     AbstractRequest request;
     request.from = dtpFromDate->date();
     request.to = dtpToDate->date();
-    request.filter = sessionBookFeeFilter();
+    request.filter = school::sessionBookFeeFilter();
     request.kind = kind;
     request.month = month;
     request.year = year;

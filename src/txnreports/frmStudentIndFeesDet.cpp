@@ -72,7 +72,7 @@ ReceiptRangeRequest rangeRequest(const frmStudentIndFeesDet& w)
     r.to = w.dtpToDate->date();
     r.studyYearId = school::sessionContext().studyYearId;
     r.companyName = gCompanyName;
-    r.bookFilter = sessionBookFeeFilter();
+    r.bookFilter = school::sessionBookFeeFilter();
     r.allYears = w.chkAllYears->isChecked();
     r.inTB = w.chkInTB->isChecked();
     return r;
@@ -504,7 +504,7 @@ bool frmStudentIndFeesDet::ledgerRequest(FeeLedgerRequest& r)
     r.studyYearId = school::sessionContext().studyYearId;
     r.companyName = gCompanyName;
     r.tickedFees = FeesidDet();
-    r.bookFeeIds = sessionBookFeeFilter().schoolFeeIds;
+    r.bookFeeIds = school::sessionBookFeeFilter().schoolFeeIds;
     r.studentNo = studentNo;
     r.className = cboClass->currentText();
     r.sectionName = cboSection->currentText();

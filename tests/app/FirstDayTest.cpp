@@ -4,9 +4,9 @@
 // the first receipt, and its PDF in the user's documents folder.
 #include "core/SettingsFile.h"
 #include "AppTestSupport.h"
-#include "collection/PrintFolders.h"
+#include "receipts/PrintFolders.h"
 
-#include "collection/ReceiptPrinter.h"
+#include "PrintProgram.h"
 #include "output/PrintRequest.h"
 #include "output/WorkFiles.h"
 #include "shell/frmYearSelect.h"
@@ -256,7 +256,7 @@ TEST_F(FirstDayTest, ReadmePathFromTheInstalledSchoolToThePrintedFirstReceipt)
         opened << path;
         return true;
     });
-    const int code = collection::printRequestedReceipts(gConn(), request, gCompanyName, collection::readReceiptPrintSettings());
+    const int code = print::printRequestedReceipts(gConn(), request, gCompanyName, print::readReceiptPrintSettings());
     setFileOpener([](const QString&) { return true; });
     EXPECT_EQ(code, 0) << qPrintable(shown());
     const QString pdf = folders.documentsPath() + QStringLiteral("/VexaroEdu/Receipt-") + receipt + QStringLiteral(".pdf");

@@ -2,7 +2,7 @@
 // main window at 1366x768: each window opened from the menus by the path the guide gives, the
 // set-up in the guide's order, then the everyday task, by the keys the guide names.
 #include "AppTestSupport.h"
-#include "collection/PrintFolders.h"
+#include "receipts/PrintFolders.h"
 #include "installer/ProcTestSupport.h"
 #include "installer/Seeds.h"
 #include "installer/frmInstallation.h"
@@ -207,7 +207,7 @@ TEST_F(OfficeGuideTest, LibraryBooksRulesAnIssueAndALateReturnWithItsFineReceipt
     keySays(Qt::Key_F2, QStringLiteral("Insert Successfully"));
     EXPECT_SAME(rows(QStringLiteral("select BookNo, Fine from BookReceipt")), QStringList{bookId + QStringLiteral("100|12.00")});
     const PrintRequest request = readPrintRequest(printRequestPath());
-    EXPECT_EQ(request.entryType, PrintEntryType::BR);
+    EXPECT_EQ(request.entryType, QStringLiteral("BR"));
     EXPECT_SAME(request.tranRefno, one(QStringLiteral("select Tranrefno from BookReceipt")));
     close(w);
 }
@@ -495,7 +495,7 @@ TEST_F(OfficeGuideTest, StockTheSupplierAnItemAPurchaseAndAStudentsIssue)
     keySays(Qt::Key_Return, QString());
     EXPECT_SAME(rows(QStringLiteral("select IssRec, sum(Qty) from Stock group by IssRec order by 1")),
                 (QStringList{QStringLiteral("I|2"), QStringLiteral("R|50")}));
-    EXPECT_EQ(readPrintRequest(printRequestPath()).entryType, PrintEntryType::BI);
+    EXPECT_EQ(readPrintRequest(printRequestPath()).entryType, QStringLiteral("BI"));
     close(w);
 }
 

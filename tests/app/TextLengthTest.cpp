@@ -4,7 +4,7 @@
 #include "accounts/OpeningService.h"
 #include "accounts/VoucherPosting.h"
 #include "collection/OtherFeesReceipt.h"
-#include "collection/ReceiptSave.h"
+#include "receipts/ReceiptSave.h"
 #include "db/AccessSettings.h"
 #include "db/QueryRows.h"
 #include "feesetup/FeeMasterService.h"
@@ -71,7 +71,7 @@ protected:
     }
 };
 
-collection::CollectionContext context()
+receipts::CollectionContext context()
 {
     return {1, 1, kJune, QDate(2025, 5, 31), false};
 }
@@ -105,19 +105,19 @@ struct Row {
     std::function<void(const QString& text)> save; // the service with that text in the field
 };
 
-collection::ReceiptDraft draftWith(collection::ReceiptLineKind kind)
+receipts::ReceiptDraft draftWith(receipts::ReceiptLineKind kind)
 {
-    collection::ReceiptDraft d;
-    collection::ReceiptLine line;
+    receipts::ReceiptDraft d;
+    receipts::ReceiptLine line;
     line.kind = kind;
     d.lines << line;
     return d;
 }
 
-void saveDraft(const collection::ReceiptDraft& draft)
+void saveDraft(const receipts::ReceiptDraft& draft)
 {
-    collection::saveReceipt(gConn(), context(), collection::NumberingDesign::feeReceipts(false),
-                            collection::ReceiptRules(), draft);
+    receipts::saveReceipt(gConn(), context(), receipts::NumberingDesign::feeReceipts(false),
+                            receipts::ReceiptRules(), draft);
 }
 
 studentmaint::TcInput tc()
@@ -185,6 +185,7 @@ void throwIfError(const shell::HomeworkSendResult& r)
 const QList<Row>& rows()
 {
     using namespace vx::collection;
+    using namespace vx::receipts;
     const QString x = QStringLiteral("X");
     static const QList<Row> all{
         // administration

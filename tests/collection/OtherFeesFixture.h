@@ -4,7 +4,7 @@
 // and the program folder are private and the print program is recorded, not started.
 #include "core/Globals.h"
 #include "installer/ProcTestSupport.h"
-#include "PrintFolders.h"
+#include "../receipts/PrintFolders.h"
 #include "ui/Messages.h"
 
 #include <array>

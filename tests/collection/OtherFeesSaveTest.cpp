@@ -1,6 +1,6 @@
 #include "collection/OtherFeesEntryGrid.h"
 #include "collection/OtherFeesReceipt.h"
-#include "collection/OtherFeesStudentPicker.h"
+#include "receipts/OtherFeesStudentPicker.h"
 #include "collection/frmOthersFeesCollection.h"
 #include "OtherFeesFixture.h"
 #include "output/PrintRequest.h"
@@ -12,6 +12,7 @@
 
 using namespace vx;
 using namespace vx::collection;
+using namespace vx::receipts;
 using namespace vx::test;
 
 namespace {
@@ -194,7 +195,7 @@ TEST_F(OtherFeesSaveTest, WindowSavesPrintsAndClears)
     EXPECT_EQ(shown(), QStringList{QStringLiteral("Insert Successfully")});
     EXPECT_SAME(collection(QStringLiteral("501")), QStringList{QStringLiteral("0|11|Lions Club|41|2024-06-16|2500.00|0|3|N|7")});
     EXPECT_EQ(readPrintRequest(printRequestPath()),
-              (PrintRequest{QStringLiteral("501"), QDate(2024, 6, 16), QString(), kOtherYear, PrintEntryType::OF}));
+              (PrintRequest{QStringLiteral("501"), QDate(2024, 6, 16), QString(), kOtherYear, QStringLiteral("OF")}));
     EXPECT_EQ(folders.recorder.started.size(), 1);
     // cleared, with the next number
     EXPECT_TRUE(w.txtOtherFeeDet->text().isEmpty());

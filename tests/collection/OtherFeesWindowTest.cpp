@@ -1,6 +1,6 @@
 #include "collection/OtherFeesEntryGrid.h"
-#include "collection/OtherFeesReceiptList.h"
-#include "collection/OtherFeesStudentPicker.h"
+#include "receipts/OtherFeesReceiptList.h"
+#include "receipts/OtherFeesStudentPicker.h"
 #include "collection/frmOthersFeesCollection.h"
 #include "OtherFeesFixture.h"
 #include "ui/Grid.h"
@@ -18,6 +18,7 @@
 
 using namespace vx;
 using namespace vx::collection;
+using namespace vx::receipts;
 using namespace vx::test;
 
 namespace {
@@ -215,7 +216,7 @@ TEST_F(OtherFeesWindowTest, ReceiptListShowsOutsidersAndCancelledAndReprints)
     v->setCurrentCell(2, 1);
     ASSERT_TRUE(w->receiptList()->reprintCurrent());
     EXPECT_EQ(readPrintRequest(printRequestPath()),
-              (PrintRequest{QStringLiteral("T7"), QDate(2024, 6, 16), QStringLiteral("0"), kOtherYear, PrintEntryType::OF}));
+              (PrintRequest{QStringLiteral("T7"), QDate(2024, 6, 16), QStringLiteral("0"), kOtherYear, QStringLiteral("OF")}));
     EXPECT_EQ(folders.recorder.started.size(), 1);
 
     // the total row holds no receipt

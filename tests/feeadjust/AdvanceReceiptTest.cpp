@@ -1,6 +1,6 @@
 #include "FeeAdjustFixture.h"
 #include "collection/OtherFeesReceipt.h"
-#include "collection/ReceiptDocument.h"
+#include "receipts/ReceiptDocument.h"
 #include "feeadjust/AdvanceReceipt.h"
 
 using namespace vx;
@@ -99,9 +99,9 @@ TEST_F(AdvanceReceiptTest, NumbersContinueTheOtherFeeReceiptsAndPostToTheAdvance
                                    "and ChequeNo is null and Narration = '' and Tranno = 701")),
                 QStringLiteral("2"));
     EXPECT_SAME(counter(QStringLiteral("OtherRecpno")), QStringLiteral("703"));
-    collection::SavedReceipt asReceipt;
+    receipts::SavedReceipt asReceipt;
     asReceipt.tranRefno = first.tranRefno;
-    asReceipt.numbers << collection::LineNumber{first.receiptNo, 0};
+    asReceipt.numbers << receipts::LineNumber{first.receiptNo, 0};
     checkReceiptBooks(asReceipt, QStringLiteral("CASH"), QStringLiteral("0"));
 }
 
@@ -133,11 +133,11 @@ TEST_F(AdvanceReceiptTest, DayListAndPrintedReceipt)
                 (QStringList{QStringLiteral("22|1002|2024-07-20|702|BALU|100.00"),
                              QStringLiteral("21|1001|2024-07-20|701|ASHA|250.00")}));
 
-    const QList<collection::PrintedReceipt> printed = collection::receiptsFor(
-        gConn(), PrintRequest{QStringLiteral("22"), QDate(2024, 7, 20), QStringLiteral("1002"), 3, PrintEntryType::AR},
+    const QList<receipts::PrintedReceipt> printed = receipts::receiptsFor(
+        gConn(), PrintRequest{QStringLiteral("22"), QDate(2024, 7, 20), QStringLiteral("1002"), 3, QStringLiteral("AR")},
         QStringLiteral("Bench School"));
     ASSERT_EQ(printed.size(), 1);
-    const collection::PrintedReceipt& r = printed.first();
+    const receipts::PrintedReceipt& r = printed.first();
     EXPECT_SAME(r.tranno, QStringLiteral("702"));
     EXPECT_SAME(r.payer, QStringLiteral("BALU"));
     EXPECT_SAME(r.payMode, QStringLiteral("CASH"));
@@ -145,7 +145,7 @@ TEST_F(AdvanceReceiptTest, DayListAndPrintedReceipt)
     ASSERT_EQ(r.lines.size(), 1);
     EXPECT_SAME(r.lines.first().fees, QStringLiteral("ADVANCE FEES"));
     EXPECT_EQ(r.total(), Money::fromCents(10000));
-    EXPECT_TRUE(collection::receiptText(r).contains(QStringLiteral("ADVANCE FEES")));
+    EXPECT_TRUE(receipts::receiptText(r).contains(QStringLiteral("ADVANCE FEES")));
 }
 
 } // namespace

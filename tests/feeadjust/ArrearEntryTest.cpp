@@ -363,7 +363,7 @@ TEST_F(ArrearSaveBothWaysTest, LoggedStatementsWriteTheSameArrearsAgain)
         s.rows = c.rows;
         s.className = QStringLiteral("X");
         s.sectionName = QStringLiteral("A");
-        collection::CollectionContext logging = context();
+        receipts::CollectionContext logging = context();
         logging.logStatements = true;
         exec(QStringLiteral("delete from TempNetAdminQry"));
         saveArrears(gConn(), logging, s);

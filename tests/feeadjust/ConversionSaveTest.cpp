@@ -27,12 +27,12 @@ protected:
         due(212, kBalu, 1, 2, QStringLiteral("1000"));
         save(draft({sfLine(201, QStringLiteral("1000")), sfLine(203, QStringLiteral("250"), QStringLiteral("0"), QStringLiteral("0"), 2),
                     sfLine(204, QStringLiteral("250"), QStringLiteral("0"), QStringLiteral("0"), 2, QStringLiteral("TERM II"))}));
-        collection::ReceiptDraft later =
+        receipts::ReceiptDraft later =
             draft({sfLine(211, QStringLiteral("300"), QStringLiteral("20"), QStringLiteral("10"))}, QStringLiteral("10"));
         later.studentNo = kBalu;
         later.date = QDate(2024, 7, 21);
         save(later);
-        collection::ReceiptDraft cheque = draft({sfLine(211, QStringLiteral("700"))});
+        receipts::ReceiptDraft cheque = draft({sfLine(211, QStringLiteral("700"))});
         cheque.studentNo = kBalu;
         cheque.payment.payMode = QStringLiteral("CHEQUE");
         cheque.payment.bankName = QStringLiteral("city bank");
@@ -323,10 +323,10 @@ protected:
         due(231, kDevi, 1, 1, QStringLiteral("1000"));
         due(232, kDevi, 1, 2, QStringLiteral("1000"));
         due(233, kDevi, 2, 2, QStringLiteral("500"));
-        collection::ReceiptDraft chitra = draft({sfLine(221, QStringLiteral("1000"))});
+        receipts::ReceiptDraft chitra = draft({sfLine(221, QStringLiteral("1000"))});
         chitra.studentNo = kChitra;
         save(chitra);
-        collection::ReceiptDraft devi = draft({sfLine(231, QStringLiteral("400"))});
+        receipts::ReceiptDraft devi = draft({sfLine(231, QStringLiteral("400"))});
         devi.studentNo = kDevi;
         save(devi);
         for (const char* t : kTables)
@@ -363,7 +363,7 @@ protected:
     // The save as it was written row by row.
     static void rowByRow(const ConversionProposal& p)
     {
-        const collection::CollectionContext c = context();
+        const receipts::CollectionContext c = context();
         runInTransaction(gConn(), [&] {
             QList<qint64> students;
             for (const NewAmount& n : p.newAmounts)

@@ -2,8 +2,8 @@
 // The dues school of the receipt tests (year 3, Tuition Fees on account TUI and Lab Fees on LAB,
 // terms I and II) with classes IX and X, sections A and B, three students placed in X and the
 // signed-in session of year 3; print requests go to a private folder.
-#include "../collection/PrintFolders.h"
-#include "../collection/ReceiptFixture.h"
+#include "../receipts/PrintFolders.h"
+#include "../receipts/ReceiptFixture.h"
 #include "core/Globals.h"
 #include "ui/Messages.h"
 

@@ -1,8 +1,8 @@
 // The main road of each window, offscreen, against the dues school.
 #include "../ui/KeyInput.h"
 #include "FeeAdjustFixture.h"
-#include "collection/OtherFeesReceiptList.h"
-#include "collection/OtherFeesStudentPicker.h"
+#include "receipts/OtherFeesReceiptList.h"
+#include "receipts/OtherFeesStudentPicker.h"
 #include "feeadjust/frmFeesAdvance.h"
 #include "feeadjust/frmFeesArrearEntry.h"
 #include "feeadjust/frmFeesConvert.h"
@@ -211,7 +211,7 @@ TEST_F(FeeAdjustWindowsTest, AdvanceSavedPrintedListedAndReprinted)
     v->view()->setFocus();
     pressKey(Qt::Key_P);
     EXPECT_EQ(readPrintRequest(printRequestPath()),
-              (PrintRequest{QStringLiteral("21"), QDate(2024, 7, 20), QStringLiteral("1001"), kDuesYear, PrintEntryType::AR}));
+              (PrintRequest{QStringLiteral("21"), QDate(2024, 7, 20), QStringLiteral("1001"), kDuesYear, QStringLiteral("AR")}));
     EXPECT_EQ(folders.recorder.started.size(), 2);
     for (int r : {2, v->rows() - 1}) { // a blank row, the total row
         v->setCurrentCell(r, 1);

@@ -129,10 +129,10 @@ TEST_F(OldBillEntryTest, LinesShareOneReferenceWithTheirOwnBillNumbersBeforeTheL
                 (QStringList{QStringLiteral("12|CASH|TUI|700.00|FR|C|D"), QStringLiteral("12|TUI|CASH|700.00|FR|C|C"),
                              QStringLiteral("1013|CASH|TUI|650.50|FR|C|D"),
                              QStringLiteral("1013|TUI|CASH|650.50|FR|C|C")}));
-    collection::SavedReceipt asReceipt;
+    receipts::SavedReceipt asReceipt;
     asReceipt.tranRefno = saved.tranRefno;
     for (qint64 n : saved.billNos)
-        asReceipt.numbers << collection::LineNumber{n, 0};
+        asReceipt.numbers << receipts::LineNumber{n, 0};
     checkReceiptBooks(asReceipt, QStringLiteral("CASH"), QStringLiteral("0"));
     EXPECT_SAME(counter(QStringLiteral("Tranrefno")), QStringLiteral("21"));
     // Asha's row is paid in full, Balu's has the rest of its 700 open

@@ -8,6 +8,7 @@
 #include <functional>
 
 using namespace vx;
+using vx::school::ReceiptKind;
 using namespace vx::test;
 using namespace vx::feereports;
 
@@ -62,7 +63,7 @@ const CollectedCase kCollectedCases[] = {
          FeeReportFixture::arrearPaid(1001, 90, "150", QDate(2024, 6, 2), "50");
          FeeReportFixture::feePaid(1001, 1, 1, 1, "1000", QDate(2024, 6, 1));
      },
-     [](CollectionRequest& r) { r.arrears = true, r.filter.schoolFeeIds = {2}; },
+     [](CollectionRequest& r) { r.kinds << ReceiptKind::Arrear, r.filter.schoolFeeIds = {2}; },
      {"FA|1001|Asha|X|A|3|Tuition|Term I|100.00"}},
     {"PeriodsKeptAtZero",
      [] {
@@ -70,7 +71,7 @@ const CollectedCase kCollectedCases[] = {
          FeeReportFixture::periodPaid("HostelFeesCollection", 1001, 601, "3000", QDate(2024, 6, 2));
          FeeReportFixture::periodPaid("ActivityFeesCollection", 1001, 701, "250", QDate(2024, 6, 2), "Y");
      },
-     [](CollectionRequest& r) { r.schoolFees = false, r.bus = r.hostel = r.activity = true; },
+     [](CollectionRequest& r) { r.kinds = {ReceiptKind::Bus, ReceiptKind::Hostel, ReceiptKind::Activity}; },
      {"BF|1001|Asha|X|A|3|BUS FEE|June bus|0.00", "HF|1001|Asha|X|A|3|Hostel Fees|June room|3000.00"}},
     {"OtherFeePayerWithoutPlacement",
      [] {
@@ -78,14 +79,14 @@ const CollectedCase kCollectedCases[] = {
          FeeReportFixture::sql("insert into OtherFeesCollection (StudentNo, OtherFeesid, OtherFeesDet, Trandate, FeesAmount, "
                                "Studyyearid, Cancel) values (0, 4, 'Visitor', '2024-06-05', 40, 3, 'N')");
      },
-     [](CollectionRequest& r) { r.schoolFees = false, r.otherFees = true; },
+     [](CollectionRequest& r) { r.kinds = {ReceiptKind::OtherFee}; },
      {"OF|0|Visitor|||3|OTHER FEES|Uniform|40.00"}},
     {"TcFeesSkipCancelledCertificates",
      [] {
          FeeReportFixture::sql("insert into StudentRelieve (StudentNo, DOR, Relieved, TCFee, OtherFee, StudyYearid) values "
                                "(1001, '2024-06-10', 'Y', 100, 50, 3), (1001, '2024-06-11', 'N', 100, 0, 3)");
      },
-     [](CollectionRequest& r) { r.schoolFees = false, r.tcFees = true; },
+     [](CollectionRequest& r) { r.kinds = {ReceiptKind::Certificate}; },
      {"AT|1001|Asha|X|A|3|TC FEES|TC FEES|150.00"}},
     {"LevelFilterAndCurrentYear",
      [] {

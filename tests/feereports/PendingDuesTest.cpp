@@ -7,6 +7,7 @@
 #include <functional>
 
 using namespace vx;
+using vx::school::ReceiptKind;
 using namespace vx::test;
 using namespace vx::feereports;
 
@@ -91,13 +92,13 @@ const DueCase kDueCases[] = {
          FeeReportFixture::arrearPaid(1001, 90, "100", kAsOf);
      },
      [](PendingRequest& r) {
-         r.arrears = true;
+         r.kinds << ReceiptKind::Arrear;
          r.filter.schoolFeeIds = {2};
      },
      {"FA|1001|0|1|1|Tuition|Term I|300.00"}},
     {"SingleTripPaysHalfAndLaterPeriodNotDue",
      [] { FeeReportFixture::busJoin(1001, QDate(2024, 5, 1), "Y"); },
-     [](PendingRequest& r) { r.schoolFees = false, r.bus = true; },
+     [](PendingRequest& r) { r.kinds = {ReceiptKind::Bus}; },
      {"BF|1001|0|501|0|June bus|June bus|400.50"}},
     {"LateConcessionDeductedLatePaymentNot",
      [] {
@@ -105,11 +106,11 @@ const DueCase kDueCases[] = {
          FeeReportFixture::periodPaid("BusFeesConcession", 1001, 501, "100", QDate(2024, 8, 1));
          FeeReportFixture::periodPaid("BusFeesCollection", 1001, 501, "50", QDate(2024, 8, 1));
      },
-     [](PendingRequest& r) { r.schoolFees = false, r.bus = true; },
+     [](PendingRequest& r) { r.kinds = {ReceiptKind::Bus}; },
      {"BF|1001|0|501|0|June bus|June bus|701.00"}},
     {"BusOffUnderTheBillBookFilter",
      [] { FeeReportFixture::busJoin(1001, QDate(2024, 5, 1)); },
-     [](PendingRequest& r) { r.schoolFees = false, r.bus = true, r.filter.bus = false; },
+     [](PendingRequest& r) { r.kinds = {ReceiptKind::Bus}, r.filter.bus = false; },
      {}},
     {"FeeAndTermListsNarrowSchoolFeesOnly",
      [] {
@@ -118,14 +119,14 @@ const DueCase kDueCases[] = {
          FeeReportFixture::feeRow(1001, 3, 2, 1, "200", QDate(2024, 6, 10));
          FeeReportFixture::hostelStay(1001, QDate(2024, 5, 1));
      },
-     [](PendingRequest& r) { r.feeIds = {2}, r.termIds = {2}, r.hostel = true; },
+     [](PendingRequest& r) { r.feeIds = {2}, r.termIds = {2}, r.kinds << ReceiptKind::Hostel; },
      {"AF|1001|0|601|0|June room|June room|3000.00", "SF|1001|0|2|2|Lab|Term II|300.00"}},
     {"ActivityOverpaymentKeptBelowZero",
      [] {
          FeeReportFixture::activityJoin(1001, QDate(2024, 5, 1));
          FeeReportFixture::periodPaid("ActivityFeesCollection", 1001, 701, "300", QDate(2024, 6, 15));
      },
-     [](PendingRequest& r) { r.schoolFees = false, r.activity = true; },
+     [](PendingRequest& r) { r.kinds = {ReceiptKind::Activity}; },
      {"OF|1001|0|701|0|June chess|Chess|-50.00"}},
     {"RelieveListDuesBeforeRelievingDate",
      [] {

@@ -341,7 +341,7 @@ TEST_F(ReceiptRenumberingTest, RegisterTabLoadsUpdatesAndReprintsOnlyRegisterRow
     w.reprintCurrent();
     EXPECT_EQ(readPrintRequest(printRequestPath()),
               (PrintRequest{QStringLiteral("A2"), QDate(2024, 5, 1), QStringLiteral("ASHA"), kRegisterYear,
-                            PrintEntryType::AF}));
+                            QStringLiteral("AF")}));
 
     // No to the question changes nothing; Yes renumbers and shows the stored numbers
     messages.queueAnswer(QMessageBox::No);

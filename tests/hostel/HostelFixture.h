@@ -2,7 +2,7 @@
 // The receipt school of the collection tests with a hostel of two years: room 7 (account
 // HOS7) has June and July periods of 3000.00 in year 3 (601, 602) and of 2000.00 in year 2
 // (611, 612). Student 1001 is placed in year 3; stays and payments are added per test.
-#include "collection/ReceiptFixture.h"
+#include "receipts/ReceiptFixture.h"
 #include "core/Globals.h"
 #include "shell/ShellTestSupport.h"
 #include "ui/Messages.h"

@@ -1,8 +1,8 @@
 // The hostel fee receipt: dues per stay as the screen lists them, the save through the shared
 // receipt save, its refusals, the print request and the printed receipt.
 #include "HostelFixture.h"
-#include "collection/ReceiptDocument.h"
-#include "collection/SingleFeeReceiptScreen.h"
+#include "receipts/ReceiptDocument.h"
+#include "receipts/SingleFeeReceiptScreen.h"
 #include "core/Program.h"
 #include "hostel/frmHostelFeesCollection.h"
 #include "output/PrintRequest.h"
@@ -16,7 +16,7 @@
 
 using namespace vx;
 using namespace vx::test;
-using namespace vx::collection;
+using namespace vx::receipts;
 
 namespace {
 
@@ -44,7 +44,7 @@ protected:
         HostelFixture::TearDown();
     }
 
-    static bool load(collection::SingleFeeReceiptScreen& w, qint64 student = kDuesStudent)
+    static bool load(receipts::SingleFeeReceiptScreen& w, qint64 student = kDuesStudent)
     {
         w.dtpRecpDate->setDate(kReceiptDay);
         w.txtStudentNo->setText(QString::number(student));
@@ -52,7 +52,7 @@ protected:
     }
 
     // "period|balance" per data row of the dues list.
-    static QStringList listedDues(const collection::SingleFeeReceiptScreen& w)
+    static QStringList listedDues(const receipts::SingleFeeReceiptScreen& w)
     {
         QStringList out;
         for (int r = 1; r < w.msfFeesDetail->rows() && !w.msfFeesDetail->textMatrix(r, 1).isEmpty(); ++r)

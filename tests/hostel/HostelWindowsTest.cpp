@@ -1,6 +1,6 @@
 // The main roads of the hostel windows by keyboard, offscreen, with messages recorded.
 #include "HostelFixture.h"
-#include "collection/SingleFeeReceiptScreen.h"
+#include "receipts/SingleFeeReceiptScreen.h"
 #include "core/Program.h"
 #include "hostel/frmHostelFeesCollection.h"
 #include "hostel/frmActivityFees.h"

@@ -1,6 +1,6 @@
 // The hostel and activity master saves: rooms and activities with their accounts, fee settings
 // and the periods written from them, each refusal leaving nothing behind.
-#include "collection/DuesRule.h"
+#include "receipts/DuesRule.h"
 #include "school/IncomeAccounts.h"
 #include "hostel/MasterService.h"
 #include "installer/ProcTestSupport.h"
@@ -216,12 +216,12 @@ TEST_F(MasterSaveTest, PeriodsByTypedAmountOrFromSettings)
     EXPECT_SAME(one(QStringLiteral("select HostelFeesid || '|' || FeesAmount from HostelFeesPeriod where Roomid = 1 "
                                    "and EntryDate = '2024-06-01'")),
                 QStringLiteral("4|1600.00"));
-    collection::CollectionContext c;
+    receipts::CollectionContext c;
     c.studyYearId = kYear;
-    collection::DuesOptions o = collection::DuesOptions::schoolFeesOnly(collection::YearScope::AllYears, {});
+    receipts::DuesOptions o = receipts::DuesOptions::schoolFeesOnly(receipts::YearScope::AllYears, {});
     o.schoolFees = false;
     o.hostel = true;
-    const QList<collection::OpenDue> dues = collection::DuesRule(gConn(), c).openDues(1001, o);
+    const QList<receipts::OpenDue> dues = receipts::DuesRule(gConn(), c).openDues(1001, o);
     ASSERT_GE(dues.size(), 2);
     EXPECT_EQ(dues.at(1).refno, 4);
     EXPECT_SAME(dues.at(1).balance.toString(), QStringLiteral("1100.00"));

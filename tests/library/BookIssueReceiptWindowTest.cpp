@@ -1,6 +1,6 @@
 // The issue-and-return window's main roads by keyboard, offscreen, with messages recorded.
 #include "LibraryFixture.h"
-#include "collection/PrintFolders.h"
+#include "receipts/PrintFolders.h"
 #include "library/frmBookIssueReceipt.h"
 #include "output/PrintRequest.h"
 #include "shell/ShellTestSupport.h"
@@ -120,7 +120,7 @@ TEST_F(BookIssueReceiptWindowTest, IssueToAStudentThenTakeItBackLateWithItsFine)
                                                             QStringLiteral("FINE|CASH|5.00|BR|C|1")}));
     const PrintRequest request = readPrintRequest(printRequestPath());
     EXPECT_SAME(request.tranRefno, QStringLiteral("21"));
-    EXPECT_EQ(request.entryType, PrintEntryType::BR);
+    EXPECT_EQ(request.entryType, QStringLiteral("BR"));
     EXPECT_SAME(w.txtRecpNo->text(), QStringLiteral("62"));
 }
 

@@ -1,10 +1,11 @@
 // The print program's barcode labels: a batch read in list order, drawn 24 to a page with
 // bars that read back as the copy number's code, printed to a PDF and then deleted.
-#include "collection/PrintFolders.h"
-#include "collection/ReceiptPrinter.h"
+#include "receipts/PrintFolders.h"
+#include "PrintProgram.h"
 #include "core/Code128.h"
 #include "installer/ProcTestSupport.h"
 #include "library/LabelSheet.h"
+#include "library/LibraryDocuments.h"
 #include "output/WorkFiles.h"
 #include "support/BarRuns.h"
 #include "ui/Messages.h"
@@ -20,6 +21,8 @@ namespace {
 class LabelSheetTest : public ::testing::Test {
 protected:
     TestDatabase tdb;
+
+    LabelSheetTest() { library::registerPrintDocuments(); }
 
     // batch "mine": copies 1 to n of title 5, one label each; copy 3 asked twice; batch "theirs" one row
     static void addBatch(int n)
@@ -39,7 +42,7 @@ protected:
         r.tranDate = QDate(2024, 7, 20);
         r.studentNo = key;
         r.studyYearId = 3;
-        r.entryType = PrintEntryType::BC;
+        r.entryType = QStringLiteral("BC");
         return r;
     }
 };
@@ -100,11 +103,11 @@ TEST_F(LabelSheetTest, ABatchPrintsToAPdfAndIsThenDeleted)
         return true;
     });
     addBatch(25);
-    collection::ReceiptPrintSettings pdf;
-    pdf.route = collection::ReceiptRoute::Pdf;
+    print::ReceiptPrintSettings pdf;
+    pdf.route = print::ReceiptRoute::Pdf;
     MessageService::instance().setScripted(true);
     MessageService::instance().clearShown();
-    const int code = collection::printRequestedReceipts(gConn(), labelsRequest(QStringLiteral("mine")), QString(), pdf);
+    const int code = print::printRequestedReceipts(gConn(), labelsRequest(QStringLiteral("mine")), QString(), pdf);
     setFileOpener([](const QString&) { return true; });
 
     EXPECT_EQ(code, 0);
@@ -122,7 +125,7 @@ TEST_F(LabelSheetTest, ABatchPrintsToAPdfAndIsThenDeleted)
     // the batch is gone: printing it again says so and prints nothing
     MessageService::instance().clearShown();
     QFile::remove(path);
-    EXPECT_EQ(collection::printRequestedReceipts(gConn(), labelsRequest(QStringLiteral("mine")), QString(), pdf), 1);
+    EXPECT_EQ(print::printRequestedReceipts(gConn(), labelsRequest(QStringLiteral("mine")), QString(), pdf), 1);
     EXPECT_SAME(MessageService::instance().lastShown(), QStringLiteral("No labels found for batch mine"));
     EXPECT_FALSE(QFile::exists(path));
 }

@@ -1,7 +1,7 @@
 // The library report: kinds, ticks, filters, the count and sum entries, the keys, and the label
 // list with its marks.
 #include "LibraryFixture.h"
-#include "collection/PrintFolders.h"
+#include "receipts/PrintFolders.h"
 #include "core/Program.h"
 #include "library/LabelBatch.h"
 #include "library/LibraryReports.h"
@@ -201,7 +201,7 @@ TEST_F(LibraryReportTest, PrintWritesTheMarkedCopiesAndTheRequest)
                              QStringLiteral("1|9|9100|~|~|1|ZZ")}));
     const PrintRequest request = readPrintRequest(printRequestPath());
     EXPECT_SAME(request.tranRefno, QStringLiteral("BARCODE"));
-    EXPECT_EQ(request.entryType, PrintEntryType::BC);
+    EXPECT_EQ(request.entryType, QStringLiteral("BC"));
     EXPECT_SAME(one(QStringLiteral("select string_agg(distinct BatchKey, ',') from TempBarcodePrint where Workstation <> 'ZZ'")),
                 request.studentNo);
 

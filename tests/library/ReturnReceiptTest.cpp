@@ -1,9 +1,10 @@
 // The print program's document for a return: the committed rows of its reference, every copy
 // with its title, borrower and fine, printed as one receipt.
 #include "LibraryFixture.h"
-#include "collection/PrintFolders.h"
-#include "collection/ReceiptDocument.h"
-#include "collection/ReceiptPrinter.h"
+#include "receipts/PrintFolders.h"
+#include "receipts/ReceiptDocument.h"
+#include "PrintProgram.h"
+#include "library/LibraryDocuments.h"
 #include "library/ReturnDocument.h"
 
 using namespace vx;
@@ -16,6 +17,8 @@ class ReturnReceiptTest : public LibraryFixture {
 protected:
     PrivateFolders folders;
 
+    ReturnReceiptTest() { library::registerPrintDocuments(); }
+
     static PrintRequest returnRequest(const QString& ref)
     {
         PrintRequest r;
@@ -23,7 +26,7 @@ protected:
         r.tranDate = QDate(2024, 7, 20);
         r.studentNo = QStringLiteral("1");
         r.studyYearId = 3;
-        r.entryType = PrintEntryType::BR;
+        r.entryType = QStringLiteral("BR");
         return r;
     }
 };
@@ -37,28 +40,28 @@ TEST_F(ReturnReceiptTest, TwoCopiesOfTwoBorrowersPrintAsOneReceipt)
                                                 {a, copy(1, QStringLiteral("1100")), Money()}},
                                                QDate(2024, 7, 20));
 
-    const QList<collection::PrintedReceipt> rs =
-        collection::receiptsFor(gConn(), returnRequest(back.tranRefno), QStringLiteral("Model School"));
+    const QList<receipts::PrintedReceipt> rs =
+        receipts::receiptsFor(gConn(), returnRequest(back.tranRefno), QStringLiteral("Model School"));
     ASSERT_EQ(rs.size(), 1);
-    const collection::PrintedReceipt& r = rs[0];
+    const receipts::PrintedReceipt& r = rs[0];
     EXPECT_SAME(r.tranno, QStringLiteral("61"));
     EXPECT_EQ(r.tranDate, QDate(2024, 7, 20));
     EXPECT_EQ(r.heading, QStringList{QStringLiteral("Model School")});
     QStringList lines;
-    for (const collection::PrintedLine& l : r.lines)
+    for (const receipts::PrintedLine& l : r.lines)
         lines << l.fees + QLatin1Char('|') + l.term + QLatin1Char('|') + l.amount.toString();
     EXPECT_SAME(lines, QStringList({QStringLiteral("1100 ALGEBRA|RAVI|0.00"), QStringLiteral("2100 POEMS|BALU|7.50")}));
     EXPECT_EQ(r.total(), Money::fromText(QStringLiteral("7.50")));
 
-    const QString text = collection::receiptText(r);
+    const QString text = receipts::receiptText(r);
     for (const char* piece : {"Receipt No : 61", "Date : 20/07/2024", "Received from : RAVI, BALU", "1100 ALGEBRA - RAVI",
                               "2100 POEMS - BALU", "7.50", "Rupees Seven", "Paid by : CASH"})
         EXPECT_TRUE(text.contains(QLatin1String(piece))) << piece << "\n" << text.toStdString();
 
     // the raw route sends it as one receipt, one form feed
-    collection::ReceiptPrintSettings raw;
-    raw.route = collection::ReceiptRoute::Raw;
-    EXPECT_EQ(collection::printRequestedReceipts(gConn(), returnRequest(back.tranRefno), QStringLiteral("Model School"),
+    print::ReceiptPrintSettings raw;
+    raw.route = print::ReceiptRoute::Raw;
+    EXPECT_EQ(print::printRequestedReceipts(gConn(), returnRequest(back.tranRefno), QStringLiteral("Model School"),
                                                  raw),
               0);
     EXPECT_EQ(folders.recorder.data.count('\f'), 1);
@@ -68,11 +71,11 @@ TEST_F(ReturnReceiptTest, TwoCopiesOfTwoBorrowersPrintAsOneReceipt)
 TEST_F(ReturnReceiptTest, AReferenceWithoutAReturnPrintsNothing)
 {
     EXPECT_FALSE(library::returnDocument(gConn(), QStringLiteral("99")).has_value());
-    collection::ReceiptPrintSettings raw;
-    raw.route = collection::ReceiptRoute::Raw;
+    print::ReceiptPrintSettings raw;
+    raw.route = print::ReceiptRoute::Raw;
     MessageService::instance().setScripted(true);
     MessageService::instance().clearShown();
-    EXPECT_EQ(collection::printRequestedReceipts(gConn(), returnRequest(QStringLiteral("99")), QStringLiteral("X"), raw), 1);
+    EXPECT_EQ(print::printRequestedReceipts(gConn(), returnRequest(QStringLiteral("99")), QStringLiteral("X"), raw), 1);
     EXPECT_SAME(MessageService::instance().lastShown(), QStringLiteral("No receipt found for reference 99"));
     EXPECT_TRUE(folders.recorder.data.isEmpty());
 }

@@ -9,7 +9,7 @@
 #include "output/TextReport.h"
 #include "output/TextPdf.h"
 #include "output/WorkFiles.h"
-#include "../collection/PrintFolders.h"
+#include "../receipts/PrintFolders.h"
 #include "output/frmCRViewer.h"
 #include "output/frmHtmlPreview.h"
 #include "output/frmPrinter.h"

@@ -54,7 +54,7 @@ QByteArray fileBytes(const QString& path)
 
 PrintRequest receiptRequest()
 {
-    return {QStringLiteral("07123"), QDate(2024, 3, 5), QStringLiteral("1042"), 3, PrintEntryType::SF};
+    return {QStringLiteral("07123"), QDate(2024, 3, 5), QStringLiteral("1042"), 3, QStringLiteral("SF")};
 }
 
 class PrintRequestTest : public ::testing::Test {
@@ -110,14 +110,14 @@ TEST_F(PrintRequestTest, BytesAreFiveCrLfLinesMonthFirstAndReadBack)
          "TranRefno:07123\r\nTranDate:03/05/2024\r\nStudentNo:1042\r\nStudyYearid:3\r\nEntryType:SF\r\n"},
         // an applicant's name is written as held, quotes, commas and non-ASCII letters included
         {{QStringLiteral("12"), QDate(2023, 12, 31), QStringLiteral("O'Brien, Zoë \"Jr\" %1 $(x) "), 17,
-          PrintEntryType::AF},
+          QStringLiteral("AF")},
          "TranRefno:12\r\nTranDate:12/31/2023\r\nStudentNo:O'Brien, Zo\xC3\xAB \"Jr\" %1 $(x) \r\nStudyYearid:17\r\n"
          "EntryType:AF\r\n"},
-        {{QStringLiteral("BARCODE"), QDate(2024, 1, 9), QString(), 0, PrintEntryType::BC},
+        {{QStringLiteral("BARCODE"), QDate(2024, 1, 9), QString(), 0, QStringLiteral("BC")},
          "TranRefno:BARCODE\r\nTranDate:01/09/2024\r\nStudentNo:\r\nStudyYearid:0\r\nEntryType:BC\r\n"},
-        {{QStringLiteral("AB12345678"), QDate(2024, 2, 29), QStringLiteral("0"), 1, PrintEntryType::OF},
+        {{QStringLiteral("AB12345678"), QDate(2024, 2, 29), QStringLiteral("0"), 1, QStringLiteral("OF")},
          "TranRefno:AB12345678\r\nTranDate:02/29/2024\r\nStudentNo:0\r\nStudyYearid:1\r\nEntryType:OF\r\n"},
-        {{QStringLiteral("5"), QDate(2025, 11, 1), QStringLiteral("77"), 4, PrintEntryType::DB},
+        {{QStringLiteral("5"), QDate(2025, 11, 1), QStringLiteral("77"), 4, QStringLiteral("DB")},
          "TranRefno:5\r\nTranDate:11/01/2025\r\nStudentNo:77\r\nStudyYearid:4\r\nEntryType:DB\r\n"},
     };
     // Neither day-first nor native digits of the user's locale reach the file.
@@ -131,10 +131,11 @@ TEST_F(PrintRequestTest, BytesAreFiveCrLfLinesMonthFirstAndReadBack)
     }
     QLocale::setDefault(saved);
 
+    // every document the product asks for is two capital letters, read back as written
     for (const char* code : {"SF", "BF", "HF", "OF", "AF", "AR", "TC", "BR", "BC", "BI", "DB"}) {
-        const auto type = entryTypeFromCode(QString::fromLatin1(code));
-        ASSERT_TRUE(type) << code;
-        EXPECT_EQ(entryTypeCode(*type), QString::fromLatin1(code));
+        PrintRequest r = cases[0].request;
+        r.entryType = QString::fromLatin1(code);
+        EXPECT_EQ(parsePrintRequest(printRequestBytes(r)), r) << code;
     }
 }
 
@@ -154,6 +155,9 @@ TEST_F(PrintRequestTest, WriterRefusesWhatTheReaderWouldRefuseAndWritesNothing)
         with([](PrintRequest& r) { r.studentNo = QStringLiteral("10\r\nEntryType:OF"); }),
         with([](PrintRequest& r) { r.studentNo = QStringLiteral("10\n42"); }),
         with([](PrintRequest& r) { r.studyYearId = -1; }),
+        with([](PrintRequest& r) { r.entryType = QStringLiteral("sf"); }),
+        with([](PrintRequest& r) { r.entryType = QStringLiteral("SF\r\nX"); }),
+        with([](PrintRequest& r) { r.entryType.clear(); }),
     };
     makeProgram(m_program + QStringLiteral("/VexaroPrint"));
     for (const PrintRequest& r : refused) {
@@ -181,7 +185,7 @@ TEST_F(PrintRequestTest, RequestGoesToAPrivateFolderAndStartsTheProgramWithItsPa
     EXPECT_EQ(readPrintRequest(path), receiptRequest());
 
     // A second request replaces the first.
-    const PrintRequest second{QStringLiteral("9"), QDate(2024, 3, 6), QStringLiteral("Asha K"), 3, PrintEntryType::AF};
+    const PrintRequest second{QStringLiteral("9"), QDate(2024, 3, 6), QStringLiteral("Asha K"), 3, QStringLiteral("AF")};
     submitPrintRequest(second);
     EXPECT_EQ(fileBytes(path), printRequestBytes(second));
     EXPECT_EQ(m_recorder.starts.size(), 2);
@@ -287,7 +291,8 @@ TEST(PrintRequestReader, MalformedRequestsAreRefused)
         with(3, "StudyYearid:-1"),
         with(3, "StudyYearid:3a"),
         with(4, "EntryType:sf"),
-        with(4, "EntryType:XX"),
+        with(4, "EntryType:S1"),
+        with(4, "EntryType:"),
         with(4, "EntryType:SFX"),
         with(4, "Entrytype:SF"),
     };

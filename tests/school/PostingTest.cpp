@@ -68,7 +68,7 @@ TEST_F(PostingTest, EverySaveThatPostsLeavesEachReferenceBalanced)
     due(203, kDuesStudent, 2, 1, QStringLiteral("500"));
     due(211, kBalu, 1, 1, QStringLiteral("1000"));
     busJoin(QStringLiteral("2024-06-01"));
-    const collection::CollectionContext c = context();
+    const receipts::CollectionContext c = context();
 
     // a school-fee receipt with a discount: FR pairs and the FD pair
     save(draft({sfLine(201, QStringLiteral("1000"), QStringLiteral("0"), QStringLiteral("25"))}, QStringLiteral("25")));
@@ -92,7 +92,7 @@ TEST_F(PostingTest, EverySaveThatPostsLeavesEachReferenceBalanced)
     concession.date = QDate(2024, 7, 20);
     concession.receiptNo = 1;
     concession.lines = {{501, kDuesYear, Money::fromText(QStringLiteral("100")), Money()}};
-    transport::saveBusConcession(gConn(), c, collection::YearScope::WorkingYear, concession);
+    transport::saveBusConcession(gConn(), c, receipts::YearScope::WorkingYear, concession);
     // a transfer certificate with its fees: TC pairs
     studentmaint::TcInput tc;
     tc.studentNo = kChitra;
@@ -176,7 +176,7 @@ TEST_F(PostingTest, AReceiptWhoseReferenceWouldNotBalanceIsRefused)
                         "(?, 1, '2024-07-20', 0, 'CASH', 'B01', 5, 'DB', 'C', 'D', 3, '', 0)"),
          {next});
     const int before = count(QStringLiteral("AccTran"));
-    const collection::CollectionContext c = context();
+    const receipts::CollectionContext c = context();
     const std::pair<const char*, std::function<void()>> saves[] = {
         {"receipt",
          [&] { save(draft({sfLine(201, QStringLiteral("400"), QStringLiteral("0"), QStringLiteral("0"))}, QStringLiteral("0"))); }},

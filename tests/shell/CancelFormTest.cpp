@@ -105,8 +105,19 @@ QSet<QString> references(const Grid* g)
     return refs;
 }
 
+// The window's entry of a caption.
+int entry(const char* caption)
+{
+    const QList<CancelEntry> entries = cancelEntries();
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries.at(i).caption == QLatin1String(caption))
+            return i;
+    ADD_FAILURE() << "no entry " << caption;
+    return -1;
+}
+
 // The references a list statement gives.
-QSet<QString> listedReferences(CancelKind kind, const QDate& from, const QDate& to, bool cancelOnly)
+QSet<QString> listedReferences(int kind, const QDate& from, const QDate& to, bool cancelOnly)
 {
     const BoundSql b = cancelListStatement({kind, from, to, cancelOnly});
     QSet<QString> refs;
@@ -127,9 +138,9 @@ bool selectReference(frmCancelForm& w, const QString& ref)
     return false;
 }
 
-void view(frmCancelForm& w, CancelKind kind, const QDate& from, const QDate& to = QDate(), bool cancelOnly = false)
+void view(frmCancelForm& w, int kind, const QDate& from, const QDate& to = QDate(), bool cancelOnly = false)
 {
-    w.cboModule->setCurrentIndex(static_cast<int>(kind));
+    w.cboModule->setCurrentIndex(kind);
     w.DtpDate->setDate(from);
     w.dtpToDate->setDate(to.isValid() ? to : from);
     w.chkCancelOnly->setChecked(cancelOnly);
@@ -234,7 +245,7 @@ TEST_F(CancelFormTest, OpensEmptyWithTheTenKindsAndViewWithoutAKindDoesNothing)
     w.cmdView_Click();
     EXPECT_EQ(w.msfView->rows(), rowsBefore);
     EXPECT_TRUE(w.msfView->textMatrix(0, 0).isEmpty());
-    EXPECT_EQ(w.shownList().kind, CancelKind::None);
+    EXPECT_EQ(w.shownList().entry, -1);
     EXPECT_TRUE(shown().isEmpty());
 }
 
@@ -243,7 +254,7 @@ TEST_F(CancelFormTest, ReceiptIsListedUnderEveryKindItCarries)
     putReceipts();
     frmCancelForm w;
 
-    view(w, CancelKind::StudentFees, kDay);
+    view(w, entry("Student Fees Collection"), kDay);
     // captions, the school-fee rows summed per receipt, the arrear row; no empty last row
     // the reference is each row's key, not a column
     const QStringList captions{"Tranno", "Trandate",   "StudentNo", "StudentName",
@@ -266,12 +277,12 @@ TEST_F(CancelFormTest, ReceiptIsListedUnderEveryKindItCarries)
     r1Amounts.sort();
     EXPECT_EQ(r1Amounts, (QStringList{"1500.50", "200.00"}));
 
-    view(w, CancelKind::BusFees, kDay);
+    view(w, entry("Bus Fees Collection"), kDay);
     EXPECT_EQ(references(w.msfView), QSet<QString>{"R1"});
     EXPECT_EQ(w.msfView->textMatrix(0, 0), QStringLiteral("TranNo"));
     EXPECT_EQ(w.msfView->textMatrix(1, 5), QStringLiteral("300.00"));
 
-    view(w, CancelKind::HostelFees, kDay);
+    view(w, entry("Hostel Fees Collection"), kDay);
     EXPECT_EQ(w.msfView->rows(), 1);
     EXPECT_TRUE(shown().isEmpty());
 }
@@ -284,7 +295,7 @@ TEST_F(CancelFormTest, CancelMarksTheWholeReceiptEverywhereAndTakesItOutOfTheBoo
 
     frmCancelForm w;
     // picked from the bus list, it cancels the school-fee and arrear rows too
-    view(w, CancelKind::BusFees, kDay);
+    view(w, entry("Bus Fees Collection"), kDay);
     ASSERT_TRUE(selectReference(w, QStringLiteral("R1")));
     MessageService::instance().queueAnswer(QMessageBox::Yes);
     gUserId = QStringLiteral("8");
@@ -306,9 +317,9 @@ TEST_F(CancelFormTest, CancelMarksTheWholeReceiptEverywhereAndTakesItOutOfTheBoo
 
     // the refreshed bus list is empty; the school-fee list keeps only R2
     EXPECT_EQ(w.msfView->rows(), 1);
-    view(w, CancelKind::StudentFees, kDay);
+    view(w, entry("Student Fees Collection"), kDay);
     EXPECT_EQ(references(w.msfView), QSet<QString>{"R2"});
-    view(w, CancelKind::StudentFees, kDay, kDay, true);
+    view(w, entry("Student Fees Collection"), kDay, kDay, true);
     EXPECT_EQ(references(w.msfView), QSet<QString>{"R1"});
     EXPECT_EQ(w.msfView->rows(), 3);
 }
@@ -318,7 +329,7 @@ TEST_F(CancelFormTest, WithoutTheDeleteRightNothingIsAskedOrChanged)
     putReceipts();
     gCanDelete = false;
     frmCancelForm w;
-    view(w, CancelKind::StudentFees, kDay);
+    view(w, entry("Student Fees Collection"), kDay);
     ASSERT_TRUE(selectReference(w, QStringLiteral("R1")));
     const int rowsBefore = w.msfView->rows();
     MessageService::instance().queueAnswer(QMessageBox::Yes);
@@ -334,11 +345,11 @@ TEST_F(CancelFormTest, NoAnswerNoRowOrNoListWritesNothing)
     putReceipts();
     frmCancelForm w;
     // a kind chosen but no list built
-    w.cboModule->setCurrentIndex(static_cast<int>(CancelKind::StudentFees));
+    w.cboModule->setCurrentIndex(entry("Student Fees Collection"));
     EXPECT_FALSE(w.cmdCancel_Click());
     EXPECT_TRUE(shown().isEmpty());
 
-    view(w, CancelKind::StudentFees, kDay);
+    view(w, entry("Student Fees Collection"), kDay);
     ASSERT_TRUE(selectReference(w, QStringLiteral("R1")));
     MessageService::instance().queueAnswer(QMessageBox::No);
     EXPECT_FALSE(w.cmdCancel_Click());
@@ -356,17 +367,17 @@ TEST_F(CancelFormTest, CertificateCancelGoesByTheListOnShowEvenWhenTheComboMoved
 {
     putCertificate();
     frmCancelForm w;
-    view(w, CancelKind::Tc, kDay);
+    view(w, entry("TC Entry"), kDay);
     EXPECT_EQ(w.msfView->textMatrix(0, 4), QStringLiteral("TCFee"));
     ASSERT_TRUE(selectReference(w, QStringLiteral("T1")));
-    w.cboModule->setCurrentIndex(static_cast<int>(CancelKind::StudentFees));
+    w.cboModule->setCurrentIndex(entry("Student Fees Collection"));
     MessageService::instance().queueAnswer(QMessageBox::Yes);
     EXPECT_TRUE(w.cmdCancel_Click());
     EXPECT_EQ(queryValue(gConn(), QStringLiteral("select Active from StudentEduDet where StudentNo = 501 and Studyyearid = ?"),
                          {kYear})
                   .toString(),
               QStringLiteral("Y"));
-    EXPECT_EQ(w.shownList().kind, CancelKind::Tc);
+    EXPECT_EQ(w.shownList().entry, entry("TC Entry"));
     EXPECT_EQ(w.msfView->rows(), 1);
 }
 
@@ -374,7 +385,7 @@ TEST_F(CancelFormTest, AFailingCancelIsShownAndTheListStays)
 {
     putStockIssue();
     frmCancelForm w;
-    view(w, CancelKind::StockIssue, kDay);
+    view(w, entry("Stock Issue"), kDay);
     ASSERT_TRUE(selectReference(w, QStringLiteral("S1")));
     runQuery(QStringLiteral("alter table StockPendDet add constraint qty_cap check (Qty < 4)"));
     MessageService::instance().queueAnswer(QMessageBox::Yes);
@@ -390,13 +401,13 @@ using CancelServiceTest = CancelFormTest;
 TEST_F(CancelServiceTest, CertificateCancelUndoesTheCertificateOnly)
 {
     putCertificate();
-    ASSERT_EQ(listedReferences(CancelKind::Tc, kDay, kDay, false), QSet<QString>{"T1"});
-    cancelEntry(CancelKind::Tc, QStringLiteral("T1"));
+    ASSERT_EQ(listedReferences(entry("TC Entry"), kDay, kDay, false), QSet<QString>{"T1"});
+    cancelEntry(entry("TC Entry"), QStringLiteral("T1"));
     EXPECT_EQ(queryValue(gConn(), QStringLiteral("select Relieved from StudentRelieve where Tranrefno = 'T1'")).toString(),
               QStringLiteral("N"));
     EXPECT_EQ(rowsOf("AccTran", QStringLiteral("T1")).second, 2);
-    EXPECT_TRUE(listedReferences(CancelKind::Tc, kDay, kDay, false).isEmpty());
-    EXPECT_EQ(listedReferences(CancelKind::Tc, kDay, kDay, true), QSet<QString>{"T1"});
+    EXPECT_TRUE(listedReferences(entry("TC Entry"), kDay, kDay, false).isEmpty());
+    EXPECT_EQ(listedReferences(entry("TC Entry"), kDay, kDay, true), QSet<QString>{"T1"});
 
     // the student master's Active and the placements the certificate did not touch stay as they are
     struct Case {
@@ -425,7 +436,7 @@ TEST_F(CancelServiceTest, CertificateCancelUndoesTheCertificateOnly)
             runQuery(QStringLiteral("update StudentDetail set Active = ? where StudentNo = ?"), {c.active, c.studentNo});
             certificate(c.ref, c.studentNo, c.year, c.relieved);
         }
-        cancelEntry(CancelKind::Tc, c.ref);
+        cancelEntry(entry("TC Entry"), c.ref);
         EXPECT_EQ(queryValue(gConn(), QStringLiteral("select Active from StudentDetail where StudentNo = ?"), {c.studentNo})
                       .toString(),
                   c.active);
@@ -446,11 +457,11 @@ TEST_F(CancelServiceTest, StockIssueGivesItsQuantitiesBackOnceThoughCancelledTwi
     const QList<int> pend = putStockIssue();
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
-        cancelEntry(CancelKind::StockIssue, QStringLiteral("S1"));
+        cancelEntry(entry("Stock Issue"), QStringLiteral("S1"));
         EXPECT_EQ(pending(pend[0]), qMakePair(2, QStringLiteral("P")));
         EXPECT_EQ(pending(pend[1]), qMakePair(5, QStringLiteral("P")));
     }
-    EXPECT_TRUE(listedReferences(CancelKind::StockIssue, kDay, kDay, false).isEmpty());
+    EXPECT_TRUE(listedReferences(entry("Stock Issue"), kDay, kDay, false).isEmpty());
 }
 
 TEST_F(CancelServiceTest, ConcurrentCancelOfOneIssueWaitsAndGivesNothingBackTwice)
@@ -469,7 +480,7 @@ TEST_F(CancelServiceTest, ConcurrentCancelOfOneIssueWaitsAndGivesNothingBackTwic
                                          "where Tranrefno = 'S1' group by Stockpendid) as l "
                                          "where p.StockPendid = l.Stockpendid"));
         },
-        [] { cancelEntry(CancelKind::StockIssue, QStringLiteral("S1")); });
+        [] { cancelEntry(entry("Stock Issue"), QStringLiteral("S1")); });
     ASSERT_TRUE(otherError.isEmpty()) << qPrintable(otherError);
     EXPECT_EQ(pending(pend[0]), qMakePair(2, QStringLiteral("P")));
     EXPECT_EQ(pending(pend[1]), qMakePair(5, QStringLiteral("P")));
@@ -481,21 +492,21 @@ TEST_F(CancelServiceTest, AFailingStepOrAMissingRightLeavesEverythingAsItWas)
     putCertificate();
     struct Case {
         const char* what;
-        CancelKind kind;
+        int kind;
         QString ref;
         QString breakIt; // a statement that makes one step after the procedure fail
         QString message;  // a part of the refusal
         bool canDelete = true;
     };
     const QList<Case> cases{
-        {"give-back", CancelKind::StockIssue, QStringLiteral("S1"),
+        {"give-back", entry("Stock Issue"), QStringLiteral("S1"),
          QStringLiteral("alter table StockPendDet add constraint qty_cap check (Qty < 4)"), QStringLiteral("qty_cap")},
-        {"certificate undo", CancelKind::Tc, QStringLiteral("T1"),
+        {"certificate undo", entry("TC Entry"), QStringLiteral("T1"),
          QStringLiteral("alter table StudentEduDet add constraint stays_out check (Active <> 'Y') not valid"),
          QStringLiteral("stays_out")},
-        {"no delete right", CancelKind::StockIssue, QStringLiteral("S1"), QString(), QStringLiteral("Access Denied"),
+        {"no delete right", entry("Stock Issue"), QStringLiteral("S1"), QString(), QStringLiteral("Access Denied"),
          false},
-        {"no entry", CancelKind::StockIssue, QStringLiteral("  "), QString(), QStringLiteral("nothing was cancelled")},
+        {"no entry", entry("Stock Issue"), QStringLiteral("  "), QString(), QStringLiteral("nothing was cancelled")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -592,37 +603,37 @@ TEST_F(CancelListRulesTest, EachKindListsByItsOwnDateAndTickRules)
 {
     const QDate d1 = kDay, d3 = kDay.addDays(2);
     struct Case {
-        CancelKind kind;
+        int kind;
         QDate to;
         bool cancelOnly;
         QSet<QString> refs;
     };
     const QList<Case> cases{
         // school fees by the range when ticked, arrears always by the From date; working year only
-        {CancelKind::StudentFees, d3, false, {"SF1", "AR1"}},
-        {CancelKind::StudentFees, d3, true, {"SFX1", "SFX2", "ARX1"}},
-        {CancelKind::BusFees, d3, false, {"BU1"}},
-        {CancelKind::BusFees, d3, true, {"BUX2"}},
-        {CancelKind::HostelFees, d3, false, {}},
-        {CancelKind::HostelFees, d3, true, {"HOX3"}},
+        {entry("Student Fees Collection"), d3, false, {"SF1", "AR1"}},
+        {entry("Student Fees Collection"), d3, true, {"SFX1", "SFX2", "ARX1"}},
+        {entry("Bus Fees Collection"), d3, false, {"BU1"}},
+        {entry("Bus Fees Collection"), d3, true, {"BUX2"}},
+        {entry("Hostel Fees Collection"), d3, false, {}},
+        {entry("Hostel Fees Collection"), d3, true, {"HOX3"}},
         // activities: the From date only, ticked or not
-        {CancelKind::ActivityFees, d3, false, {"AC1"}},
-        {CancelKind::ActivityFees, d3, true, {"ACX1"}},
-        {CancelKind::AdvanceFees, d3, false, {"AD1"}},
-        {CancelKind::AdvanceFees, d3, true, {"ADX2"}},
+        {entry("Activity Fees Collection"), d3, false, {"AC1"}},
+        {entry("Activity Fees Collection"), d3, true, {"ACX1"}},
+        {entry("Advance Fees Collection"), d3, false, {"AD1"}},
+        {entry("Advance Fees Collection"), d3, true, {"ADX2"}},
         // other fees of every year, and receipts without a student
-        {CancelKind::OtherFees, d3, false, {"OT1", "OTOLD", "OTPAYER"}},
+        {entry("Others Fees Collection"), d3, false, {"OT1", "OTOLD", "OTPAYER"}},
         // day-book vouchers always by the range, not other journal modes
-        {CancelKind::DayBook, d1, false, {"DB1"}},
-        {CancelKind::DayBook, d3, false, {"DB1", "DB2"}},
-        {CancelKind::DayBook, d3, true, {"DBX"}},
-        {CancelKind::Application, d3, false, {"AP1"}},
-        {CancelKind::Application, d3, true, {"APX1"}},
-        {CancelKind::Tc, d3, false, {"TC1"}},
-        {CancelKind::Tc, d3, true, {"TCN1"}},
+        {entry("DayBook Entry"), d1, false, {"DB1"}},
+        {entry("DayBook Entry"), d3, false, {"DB1", "DB2"}},
+        {entry("DayBook Entry"), d3, true, {"DBX"}},
+        {entry("Application Entry"), d3, false, {"AP1"}},
+        {entry("Application Entry"), d3, true, {"APX1"}},
+        {entry("TC Entry"), d3, false, {"TC1"}},
+        {entry("TC Entry"), d3, true, {"TCN1"}},
         // stock issues: the From date, the tick not read, school-fee issues left out
-        {CancelKind::StockIssue, d3, false, {"IS1"}},
-        {CancelKind::StockIssue, d3, true, {"IS1"}},
+        {entry("Stock Issue"), d3, false, {"IS1"}},
+        {entry("Stock Issue"), d3, true, {"IS1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(c.kind) << " to " << qPrintable(c.to.toString())
@@ -633,13 +644,13 @@ TEST_F(CancelListRulesTest, EachKindListsByItsOwnDateAndTickRules)
     frmCancelForm w;
 
     // a payer without a student shows the payer's name; the voucher shows only its non-cash account
-    view(w, CancelKind::OtherFees, d1);
+    view(w, entry("Others Fees Collection"), d1);
     for (int r = 1; r < w.msfView->rows(); ++r) {
         if (w.msfView->rowKey(r).toString() == QLatin1String("OTPAYER")) {
             EXPECT_EQ(w.msfView->textMatrix(r, 3), QStringLiteral("Visitor"));
         }
     }
-    view(w, CancelKind::DayBook, d1);
+    view(w, entry("DayBook Entry"), d1);
     ASSERT_EQ(w.msfView->rows(), 2);
     EXPECT_EQ(w.msfView->textMatrix(1, 2), QStringLiteral("RENT"));
     EXPECT_EQ(w.msfView->textMatrix(1, 4), QStringLiteral("90.00"));
@@ -655,10 +666,10 @@ TEST_F(CancelListRulesTest, BillBookFilterNarrowsSchoolAndOtherFees)
     gFeesIdList = QStringLiteral("9");
     gOtherFeesIdList = QStringLiteral("6");
     frmCancelForm w;
-    view(w, CancelKind::StudentFees, kDay);
+    view(w, entry("Student Fees Collection"), kDay);
     // the arrear half is never filtered
     EXPECT_EQ(references(w.msfView), (QSet<QString>{"SF9", "AR1"}));
-    view(w, CancelKind::OtherFees, kDay);
+    view(w, entry("Others Fees Collection"), kDay);
     EXPECT_EQ(references(w.msfView), QSet<QString>{"OT1"});
 }
 

@@ -122,7 +122,7 @@ TEST_F(StockIssueServiceTest, PendingRowsPartlyAndFullyIssuedThenGivenBackByTheC
     EXPECT_EQ(stockBalance(gConn(), 1), 1);
 
     gCanDelete = true;
-    shell::cancelEntry(shell::CancelKind::StockIssue, second.tranRefno);
+    shell::cancelEntry(shell::cancelEntryOf(school::ReceiptKind::StockIssue), second.tranRefno);
     EXPECT_EQ(pendingRows(), (QStringList{"1:3:P", "2:0:I"}));
     EXPECT_EQ(stockBalance(gConn(), 1), 4);
     // issued again after the cancellation

@@ -89,7 +89,7 @@ TEST_F(StockIssueWindowTest, BundleTypedLineSaveReprintAndEdit)
     EXPECT_EQ(again.tranRefno, saved.tranRefno);
     EXPECT_EQ(again.tranDate, saved.tranDate);
     EXPECT_TRUE(again.studentNo.isEmpty());
-    EXPECT_EQ(again.entryType, PrintEntryType::BI);
+    EXPECT_EQ(again.entryType, QStringLiteral("BI"));
     typeKeyScript(QStringLiteral("e"));
     ASSERT_TRUE(w.editMode());
     EXPECT_EQ(w.txtStudentNo->text(), QStringLiteral("245"));

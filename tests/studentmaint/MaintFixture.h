@@ -4,12 +4,12 @@
 // VIII (ids 41, 42, 43), sections A and B (51, 52); students 1001 Arun, 1002 Bala, 1003 Chitra in
 // VI A of year 3; counters Tranrefno 500, TCRecpno 20, StudentNo 1003; a private work and
 // program folder with the print program recorded.
-#include "collection/PrintFolders.h"
+#include "receipts/PrintFolders.h"
 #include "installer/ProcTestSupport.h"
 #include "shell/ShellTestSupport.h"
 #include "students/StudentsFixture.h"
 
-#include "collection/CollectionContext.h"
+#include "receipts/CollectionContext.h"
 #include "core/Globals.h"
 #include "core/NumberWords.h"
 #include "db/QueryRows.h"
@@ -113,9 +113,9 @@ protected:
              {classId, sectionId, year, active, student});
     }
 
-    static collection::CollectionContext context()
+    static receipts::CollectionContext context()
     {
-        collection::CollectionContext c;
+        receipts::CollectionContext c;
         c.userId = kClerk;
         c.studyYearId = kYear;
         c.yearFrom = QDate(2024, 4, 1);

@@ -3,7 +3,7 @@
 #include "MaintFixture.h"
 #include "support/SaveOutcome.h"
 
-#include "collection/DuesRule.h"
+#include "receipts/DuesRule.h"
 #include "studentmaint/PromotionService.h"
 #include "studentmaint/TcService.h"
 #include "studentmaint/frmStudentUpdateMaster.h"
@@ -299,14 +299,14 @@ TEST_F(PromotionTest, BusCopyOnceWithEachPeriodOwedOnce)
     exec(QStringLiteral("insert into BusFeesPeriod (Busid, Areaid, BusFeesid, BusFeesName, EntryDate, LastDate, FeesAmount, "
                         "Studyyearid) values (2, 1, 801, 'April bus', '2025-04-10', '2025-04-20', 600, 4), "
                         "(2, 1, 802, 'May bus', '2025-05-10', '2025-05-20', 600, 4)"));
-    collection::CollectionContext c = context();
+    receipts::CollectionContext c = context();
     c.studyYearId = kNextYear;
-    const collection::DuesRule rule(gConn(), c);
-    for (const collection::DuesOptions& options :
-         {collection::DuesOptions::receipt(collection::YearScope::WorkingYear, {}), tcDuesOptions({})}) {
+    const receipts::DuesRule rule(gConn(), c);
+    for (const receipts::DuesOptions& options :
+         {receipts::DuesOptions::receipt(receipts::YearScope::WorkingYear, {}), tcDuesOptions({})}) {
         QStringList periods;
-        for (const collection::OpenDue& d : rule.openDues(1001, options))
-            if (d.kind == collection::DueKind::Bus)
+        for (const receipts::OpenDue& d : rule.openDues(1001, options))
+            if (d.kind == school::ReceiptKind::Bus)
                 periods << QStringLiteral("%1 %2").arg(d.refno).arg(d.balance.toString());
         EXPECT_SAME(periods, (QStringList{QStringLiteral("801 300.00"), QStringLiteral("802 300.00")}));
     }

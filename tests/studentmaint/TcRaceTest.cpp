@@ -3,7 +3,7 @@
 // his follows it, save for the student on long leave.
 #include "MaintFixture.h"
 
-#include "collection/ReceiptSave.h"
+#include "receipts/ReceiptSave.h"
 #include "studentmaint/TcService.h"
 
 #include <QThread>
@@ -47,29 +47,29 @@ protected:
     // kind 0: a school fee, 1: a bus period, 2: an advance
     static void takeReceipt(QSqlDatabase db, qint64 student, int kind)
     {
-        collection::ReceiptLine l;
+        receipts::ReceiptLine l;
         l.studyYearId = kYear;
         l.amount = Money::fromText(QStringLiteral("1.00"));
         if (kind == 0) {
-            l.kind = collection::ReceiptLineKind::SchoolFee;
+            l.kind = receipts::ReceiptLineKind::SchoolFee;
             l.dueKey = student;
             l.feesId = 1;
             l.fees = QStringLiteral("TUITION FEES");
             l.term = QStringLiteral("TERM I");
         } else if (kind == 1) {
-            l.kind = collection::ReceiptLineKind::Bus;
+            l.kind = receipts::ReceiptLineKind::Bus;
             l.dueKey = 501;
         } else {
-            l.kind = collection::ReceiptLineKind::Advance;
+            l.kind = receipts::ReceiptLineKind::Advance;
         }
-        collection::ReceiptDraft d;
+        receipts::ReceiptDraft d;
         d.studentNo = student;
         d.date = QDate(2024, 6, 20);
         d.lines << l;
-        collection::saveReceipt(db, context(),
-                                kind == 2 ? collection::NumberingDesign::advances()
-                                          : collection::NumberingDesign::feeReceipts(false),
-                                collection::ReceiptRules(), d);
+        receipts::saveReceipt(db, context(),
+                                kind == 2 ? receipts::NumberingDesign::advances()
+                                          : receipts::NumberingDesign::feeReceipts(false),
+                                receipts::ReceiptRules(), d);
     }
 
     static void issueCertificate(QSqlDatabase db, qint64 student, int workstation)

@@ -240,7 +240,7 @@ TEST_F(TcSaveTest, TwoSavesAtOnceTakeDistinctNumbers)
 
 TEST_F(TcSaveTest, StatementLogHoldsTheSave)
 {
-    collection::CollectionContext c = context();
+    receipts::CollectionContext c = context();
     c.logStatements = true;
     saveTc(gConn(), c, false, input(QStringLiteral("150"), QStringLiteral("10")));
     const auto logged = [](const char* like) {

@@ -3,7 +3,7 @@
 // of each line's own reference and the receipt the print program makes of it.
 #include "MaintFixture.h"
 
-#include "collection/ReceiptDocument.h"
+#include "receipts/ReceiptDocument.h"
 #include "core/StudentPhoto.h"
 #include "db/ReportFile.h"
 #include "output/PrintRequest.h"
@@ -235,7 +235,7 @@ TEST_F(TcWindowTest, ListKeysActOnTheLinesOwnReference)
 
     // cancelled: out of the list; its receipt says so
     gCanDelete = true;
-    shell::cancelEntry(shell::CancelKind::Tc, QStringLiteral("501"));
+    shell::cancelEntry(shell::cancelEntryOf(school::ReceiptKind::Certificate), QStringLiteral("501"));
     w.cmdReceipt_Click();
     EXPECT_EQ(w.msfView->rowKey(1).toString(), QStringLiteral("502"));
     EXPECT_FALSE(w.msfView->rowKey(2).isValid());
@@ -244,10 +244,10 @@ TEST_F(TcWindowTest, ListKeysActOnTheLinesOwnReference)
     request.tranDate = QDate(2024, 6, 3);
     request.studentNo = QStringLiteral("1001");
     request.studyYearId = kYear;
-    request.entryType = PrintEntryType::TC;
-    const QList<collection::PrintedReceipt> receipts = collection::receiptsFor(gConn(), request, gCompanyName);
+    request.entryType = QStringLiteral("TC");
+    const QList<receipts::PrintedReceipt> receipts = receipts::receiptsFor(gConn(), request, gCompanyName);
     ASSERT_EQ(receipts.size(), 1);
-    const QString text = collection::receiptText(receipts.first());
+    const QString text = receipts::receiptText(receipts.first());
     for (const char* part : {"Hill School", "*** CANCELLED ***", "Receipt No : 21", "Date : 03/06/2024",
                              "Name : Arun", "TC FEES", "OTHER FEES", "One Hundred"})
         EXPECT_TRUE(text.contains(QLatin1String(part))) << part << "\n" << text.toStdString();

@@ -126,7 +126,7 @@ TEST_F(FeesLedgerTest, TwoConnectionsBuildTheirOwnTables)
     EXPECT_EQ(q.value(2).toString(), "B-0000018");
     second.close();
     // every placed student when none is chosen; a bill-book filter keeps arrears and bus
-    collection::FeeFilter lab;
+    school::BookFeeFilter lab;
     lab.schoolFeeIds = {2};
     EXPECT_EQ(buildFeesLedger(gConn(), ctx, {std::nullopt, {}, "Model School"}, lab), 3);
 }

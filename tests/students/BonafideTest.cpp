@@ -1,7 +1,7 @@
 // The bonafide certificate: its work tables, the photo bytes and the rendered report file.
 #include "StudentFixture.h"
 
-#include "collection/CollectionContext.h"
+#include "receipts/CollectionContext.h"
 #include "core/Program.h"
 #include "core/StudentPhoto.h"
 #include "db/ReportFile.h"
@@ -75,7 +75,7 @@ protected:
 
     static void build(qint64 student)
     {
-        buildBonafideTables(student, collection::sessionContext(), collection::FeeFilter{});
+        buildBonafideTables(student, receipts::sessionContext(), school::BookFeeFilter{});
     }
 };
 

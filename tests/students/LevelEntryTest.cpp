@@ -3,7 +3,7 @@
 
 #include "students/LevelService.h"
 #include "students/frmStGroupDet.h"
-#include "collection/AllFeesReceiptScreen.h"
+#include "receipts/AllFeesReceiptScreen.h"
 #include "feesetup/frmFeesStructureNew.h"
 #include "students/frmStudentDetail.h"
 #include "ui/Grid.h"
@@ -161,7 +161,7 @@ TEST_F(StudentsTest, LevelWindowListsFiltersSavesEditsAndDeletes)
 TEST_F(StudentsTest, OpenWindowsListNewEntriesAtOnceAndKeepWhatWasChosen)
 {
     frmStudentDetail student;
-    collection::AllFeesReceiptScreen receipt;
+    receipts::AllFeesReceiptScreen receipt;
     feesetup::frmFeesStructureNew structure;
     student.levelCombos[3]->setEditText(QStringLiteral("VI"));
     receipt.levels.combos[3]->setEditText(QStringLiteral("VII"));

@@ -2,9 +2,9 @@
 // a refused allotment or a line above its balance stores nothing; never a journal row; the list
 // by reference number with its reprint and delete (a cancel); the print program's concession slip.
 #include "TransportFixture.h"
-#include "collection/DuesRule.h"
-#include "collection/PrintFolders.h"
-#include "collection/ReceiptDocument.h"
+#include "receipts/DuesRule.h"
+#include "receipts/PrintFolders.h"
+#include "receipts/ReceiptDocument.h"
 #include "db/QueryRows.h"
 #include "output/PrintRequest.h"
 #include "transport/BusConcession.h"
@@ -164,15 +164,15 @@ TEST_F(BusConcessionTest, ListByReferenceNumberReprintsAndDeletes)
     w.reprintCurrent();
     const PrintRequest r = readPrintRequest(printRequestPath());
     EXPECT_EQ(r.tranRefno, QStringLiteral("9"));
-    EXPECT_EQ(r.entryType, PrintEntryType::SF);
+    EXPECT_EQ(r.entryType, QStringLiteral("SF"));
 
     // the print program prints it as a concession slip
-    const QList<collection::PrintedReceipt> slips = collection::receiptsFor(gConn(), r, QStringLiteral("School"));
+    const QList<receipts::PrintedReceipt> slips = receipts::receiptsFor(gConn(), r, QStringLiteral("School"));
     ASSERT_EQ(slips.size(), 1);
     EXPECT_TRUE(slips.first().concession);
     EXPECT_EQ(slips.first().total(), Money::fromCents(14000));
-    EXPECT_TRUE(collection::receiptText(slips.first()).contains(QStringLiteral("BUS FEES CONCESSION")));
-    EXPECT_FALSE(collection::receiptText(slips.first()).contains(QStringLiteral("Paid by")));
+    EXPECT_TRUE(receipts::receiptText(slips.first()).contains(QStringLiteral("BUS FEES CONCESSION")));
+    EXPECT_FALSE(receipts::receiptText(slips.first()).contains(QStringLiteral("Paid by")));
 
     // Delete: without the delete right refused before the question; the total row names none
     w.msfView->setCurrentCell(3, 1);
@@ -207,17 +207,17 @@ TEST_F(BusConcessionTest, CancelMarksTheRowsAndOpensTheDuesAgain)
 {
     gCanDelete = true;
     periodPaid(QStringLiteral("BusFeesConcession"), 1001, 503, "30.00", kYear, "N", "0", "2024-07-02", "9");
-    collection::CollectionContext c = clerkContext();
+    receipts::CollectionContext c = clerkContext();
     ConcessionDraft draft;
     draft.studentNo = 1001;
     draft.date = kConcessionDate;
     draft.receiptNo = 301;
     draft.lines = {{501, kYear, Money::fromCents(80000), Money()}, {502, kYear, Money::fromCents(5000), Money()}};
-    const QString ref = saveBusConcession(gConn(), c, collection::YearScope::WorkingYear, draft);
+    const QString ref = saveBusConcession(gConn(), c, receipts::YearScope::WorkingYear, draft);
     auto dues = [&] {
         QStringList out;
-        for (const collection::OpenDue& d :
-             collection::DuesRule(gConn(), c).openDues(1001, concessionDues(collection::YearScope::WorkingYear)))
+        for (const receipts::OpenDue& d :
+             receipts::DuesRule(gConn(), c).openDues(1001, concessionDues(receipts::YearScope::WorkingYear)))
             out << QStringLiteral("%1:%2").arg(d.refno).arg(d.balance.toString());
         return out;
     };

@@ -3,7 +3,7 @@
 // compared), the pending report's and the fee reports' gatherer (the year, as of a date). Each
 // owes a period once and halves a single trip to the cent; they differ only where they should.
 #include "TransportFixture.h"
-#include "collection/DuesRule.h"
+#include "receipts/DuesRule.h"
 #include "db/QueryRows.h"
 #include "feereports/PendingDues.h"
 #include "transport/BusConcession.h"
@@ -116,7 +116,7 @@ protected:
     static Figures receiptRule()
     {
         Figures f;
-        for (const collection::OpenDue& d : busReceiptDues(gConn(), 1001))
+        for (const receipts::OpenDue& d : busReceiptDues(gConn(), 1001))
             f[d.refno] = d.balance.toString();
         return f;
     }
@@ -124,8 +124,8 @@ protected:
     static Figures concessionRule()
     {
         Figures f;
-        for (const collection::OpenDue& d :
-             collection::DuesRule(gConn(), clerkContext()).openDues(1001, concessionDues(collection::YearScope::WorkingYear)))
+        for (const receipts::OpenDue& d :
+             receipts::DuesRule(gConn(), clerkContext()).openDues(1001, concessionDues(receipts::YearScope::WorkingYear)))
             f[d.refno] = d.balance.toString();
         return f;
     }
@@ -152,8 +152,7 @@ protected:
         feereports::PendingRequest r;
         r.studyYearId = kYear;
         r.asOf = QDate(2025, 4, 1);
-        r.schoolFees = false;
-        r.bus = true;
+        r.kinds = {school::ReceiptKind::Bus};
         Figures f;
         for (const feereports::PendingRow& row : feereports::pendingBus(r))
             f[row.feeId] = row.balance.toString();

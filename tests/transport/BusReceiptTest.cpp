@@ -1,7 +1,7 @@
 // The bus receipt window: rows, counters, line years, the journal pairs on the bus's account, pay
 // account and mode per pay-mode text, the print request; each refusal changes nothing.
 #include "TransportFixture.h"
-#include "collection/PrintFolders.h"
+#include "receipts/PrintFolders.h"
 #include "db/QueryRows.h"
 #include "output/PrintRequest.h"
 #include "transport/frmBusFeesCollection.h"
@@ -93,7 +93,7 @@ TEST_F(BusReceiptTest, SpreadsOverTheOpenPeriodsAndPostsEachOnTheBusAccount)
                                       "C|B001|CASH|800.00|BP|C|-|3", "D|CASH|B001|800.00|BP|C|-|3"}));
     const PrintRequest r = readPrintRequest(printRequestPath());
     EXPECT_EQ(r.tranRefno, QStringLiteral("71"));
-    EXPECT_EQ(r.entryType, PrintEntryType::BF);
+    EXPECT_EQ(r.entryType, QStringLiteral("BF"));
     EXPECT_EQ(r.studentNo, QStringLiteral("1001"));
     EXPECT_EQ(r.tranDate, kReceiptDate);
     EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("Insert Successfully"));

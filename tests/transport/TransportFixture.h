@@ -4,7 +4,7 @@
 // North and South; periods of Bus One at North in June (800.00), July (100.01) and August
 // (300.00), of Bus Two at South in June and July (600.00 each). Students and enrolments come
 // from each test.
-#include "collection/CollectionContext.h"
+#include "receipts/CollectionContext.h"
 #include "core/Globals.h"
 #include "db/AccessSettings.h"
 #include "db/Connection.h"
@@ -101,9 +101,9 @@ public:
     static void sql(const char* text, const QVariantList& values = {}) { runQuery(QLatin1String(text), values); }
 
     // The collection services' session: user 7 in the working year, the statement log as gNetSave.
-    static collection::CollectionContext clerkContext()
+    static receipts::CollectionContext clerkContext()
     {
-        collection::CollectionContext c;
+        receipts::CollectionContext c;
         c.userId = 7;
         c.studyYearId = kYear;
         c.yearFrom = QDate(2024, 4, 1);
