@@ -60,18 +60,19 @@ const QString kSearchOrder = QStringLiteral(
     " order by s.ClassID nulls first, s.SectionID nulls first, s.StudentName, f.EntryDate nulls first, "
     "f.LastDate nulls first, f.FeesRefno");
 
-// The state of each listed fee row of the year (refnos: an array of them; the year bound): its
-// amounts, and what its live lines paid and how many there are, the live lines being its
-// student's payments of the year under its number. The save works the same columns out from the
-// lines it reads anyway.
+// The state of each listed fee row of the year (refnos: an array of them, each once; the year
+// bound): its amounts, and what its live lines paid and how many there are, the live lines being
+// its student's payments of the year under its number. The save works the same columns out from
+// the lines it reads anyway.
 QString statesOf(const QString& refnos)
 {
     return QStringLiteral(
     "select d.FeesRefno, d.StudentNo, d.FeesAmount, coalesce(d.FeesAmount, 0) as fees, coalesce(d.ConAmount, 0) as con, "
     "coalesce(d.ExcAmount, 0) as exc, coalesce(sum(c.FeesAmount), 0) as paid, count(c.FeesRefno) as lines "
-    "from StudentFeesDetail as d left join StudentFeesCollection as c on c.FeesRefno = d.FeesRefno "
+    "from unnest(%1) as k(refno) join StudentFeesDetail as d on d.FeesRefno = k.refno "
+    "left join StudentFeesCollection as c on c.FeesRefno = d.FeesRefno "
     "and c.StudentNo = d.StudentNo and c.Studyyearid = d.Studyyearid and ") + school::liveRow("c") + QStringLiteral(" "
-    "where d.FeesRefno = any(%1) and d.Studyyearid = ? "
+    "where d.Studyyearid = ? "
     "group by d.FeesRefno, d.StudentNo, d.FeesAmount, d.ConAmount, d.ExcAmount").arg(refnos);
 }
 
@@ -91,21 +92,21 @@ QString readStateDigest(QSqlDatabase db, const QList<qint64>& refnos, int studyY
         .toString();
 }
 
-// Per student (an array) and fee row of the year (an array) the balance still open, when above
-// zero: its due less concession and exemption, less the live payments under its number, head
-// and term; both bound twice, the year after each.
+// Per pair of student and fee row of the year (two arrays, each pair once) the balance still
+// open, when above zero: its due less concession and exemption, less the live payments under its
+// number, head and term; each pair read by its fee row's number, the year bound after the arrays.
 QString openTargetsSql()
 {
     return QStringLiteral(
-        "select o.sno, o.refno, cast(sum(o.amt) as text) from ("
-        " select d.StudentNo as sno, d.FeesRefno as refno, d.FeesID as feesid, d.FeesTermID as termid, %1 as amt "
-        " from StudentFeesDetail as d where d.StudentNo = any(cast(? as bigint[])) and d.FeesRefno = any(cast(? as int[])) "
-        " and d.Studyyearid = ? and %2 "
+        "select k.sno, k.refno, cast(sum(o.amt) as text) "
+        "from unnest(cast(? as bigint[]), cast(? as int[])) as k(sno, refno) cross join (select cast(? as int) as yr) as p "
+        "cross join lateral ("
+        " select d.FeesID as feesid, d.FeesTermID as termid, %1 as amt from StudentFeesDetail as d "
+        " where d.FeesRefno = k.refno and d.StudentNo = k.sno and d.Studyyearid = p.yr and %2 "
         " union all "
-        " select c.StudentNo, c.FeesRefno, c.FeesID, c.FeesTermID, -c.FeesAmount "
-        " from StudentFeesCollection as c where c.StudentNo = any(cast(? as bigint[])) "
-        " and c.FeesRefno = any(cast(? as int[])) and c.Studyyearid = ? and %3) as o "
-        "group by o.sno, o.refno, o.feesid, o.termid having sum(o.amt) > 0")
+        " select c.FeesID, c.FeesTermID, -c.FeesAmount from StudentFeesCollection as c "
+        " where c.FeesRefno = k.refno and c.StudentNo = k.sno and c.Studyyearid = p.yr and %3) as o "
+        "group by k.sno, k.refno, o.feesid, o.termid having sum(o.amt) > 0")
         .arg(school::netDue("d"), school::liveRow("d"), school::liveRow("c"));
 }
 
@@ -352,12 +353,15 @@ ConversionProposal proposeConversion(QSqlDatabase db, const CollectionContext& c
             }
             // what each target row still has open (the dues rule's school-fee balance: the fee row
             // less its live payments of the year under its head and term), for every student at once
-            QList<qint64> targetRefnos;
-            for (const TargetRow& t : std::as_const(found))
-                targetRefnos << t.state.feesRefno;
-            QSqlQuery q = execQuery(db, openTargetsSql(),
-                                    {idArray(students), idArray(targetRefnos), context.studyYearId,
-                                     idArray(students), idArray(targetRefnos), context.studyYearId});
+            QList<qint64> pairStudents, pairRefnos;
+            QSet<QPair<qint64, qint64>> paired;
+            for (auto it = found.constBegin(); it != found.constEnd(); ++it)
+                if (!paired.contains({it.key().first, it->state.feesRefno})) {
+                    paired.insert({it.key().first, it->state.feesRefno});
+                    pairStudents << it.key().first;
+                    pairRefnos << it->state.feesRefno;
+                }
+            QSqlQuery q = execQuery(db, openTargetsSql(), {idArray(pairStudents), idArray(pairRefnos), context.studyYearId});
             while (nextRow(q))
                 open[q.value(0).toLongLong()].insert(q.value(1).toLongLong(), Money::fromText(q.value(2).toString()));
         }

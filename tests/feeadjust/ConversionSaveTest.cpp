@@ -258,6 +258,15 @@ TEST_F(ConversionSaveTest, ATargetTakesWhatItHasOpenNetOfConcessionAndLivePaymen
     for (const NewLine& n : p.newLines)
         lines << QStringLiteral("%1|%2|%3").arg(n.cut).arg(n.feesRefno).arg(n.amount.toString());
     EXPECT_SAME(lines, (QStringList{QStringLiteral("0|202|600.00"), QStringLiteral("0|204|250.00")}));
+    // two targets naming the same fee row share what it has open
+    const ConversionProposal twice =
+        propose(asha, "150", {target("Term II", "Tuition Fees", "300"), target("Term II", "Tuition Fees", "1000"),
+                              target("Term II", "Lab Fees", "1000")});
+    lines.clear();
+    for (const NewLine& n : twice.newLines)
+        lines << QStringLiteral("%1|%2|%3").arg(n.cut).arg(n.feesRefno).arg(n.amount.toString());
+    EXPECT_SAME(lines, (QStringList{QStringLiteral("0|202|300.00"), QStringLiteral("0|202|300.00"),
+                                    QStringLiteral("0|204|250.00")}));
     // 50 more over the new amount has nowhere to go
     try {
         propose(asha, "100", targets);
