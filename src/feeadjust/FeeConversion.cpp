@@ -66,14 +66,14 @@ const QString kSearchOrder = QStringLiteral(
 // the lines it reads anyway.
 QString statesOf(const QString& refnos)
 {
-    return QStringLiteral(
+    return (QStringLiteral(
     "select d.FeesRefno, d.StudentNo, d.FeesAmount, coalesce(d.FeesAmount, 0) as fees, coalesce(d.ConAmount, 0) as con, "
     "coalesce(d.ExcAmount, 0) as exc, coalesce(sum(c.FeesAmount), 0) as paid, count(c.FeesRefno) as lines "
     "from unnest(%1) as k(refno) join StudentFeesDetail as d on d.FeesRefno = k.refno "
     "left join StudentFeesCollection as c on c.FeesRefno = d.FeesRefno "
     "and c.StudentNo = d.StudentNo and c.Studyyearid = d.Studyyearid and ") + school::liveRow("c") + QStringLiteral(" "
     "where d.Studyyearid = ? "
-    "group by d.FeesRefno, d.StudentNo, d.FeesAmount, d.ConAmount, d.ExcAmount").arg(refnos);
+    "group by d.FeesRefno, d.StudentNo, d.FeesAmount, d.ConAmount, d.ExcAmount")).arg(refnos);
 }
 
 // One text for the states of a relation s shaped as statesOf's rows: the proposal keeps it, the
