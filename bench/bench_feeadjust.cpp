@@ -1,7 +1,7 @@
 // Fee adjustments on the school with history: an arrears save of 3,000 working-year students
 // against one hand-written insert of the same rows, and a conversion over cohorts of 200
 // students with two lines each (one cut, one cancelled) against one hand-written statement of
-// the same rows. Fails when the rows of the two differ, a counter moves, a receipt's live fee
+// the same rows, its proposal against one hand-written read of the same values. Fails when the rows of the two differ, a counter moves, a receipt's live fee
 // total changes or a journal pair is left unbalanced.
 #include "BenchSchool.h"
 #include "BenchSupport.h"
@@ -13,6 +13,8 @@
 #include "feeadjust/ArrearEntry.h"
 #include "feeadjust/FeeConversion.h"
 
+#include <QCryptographicHash>
+#include <algorithm>
 #include <cstdio>
 
 using namespace vx;
@@ -27,6 +29,7 @@ constexpr int kRounds = 3;     // each round converts one cohort and hand-writes
 constexpr qint64 kConvertFirst = 9000001;
 const double kArrearTarget = 1.5;
 const double kConversionTarget = 1.5;
+const double kProposalTarget = 1.5;
 
 void exec(const QString& sql, const QVariantList& values = {})
 {
@@ -305,10 +308,185 @@ int unbalancedPairs()
         .toInt();
 }
 
-bool benchConversion(double& workMs, double& floorMs, double& proposeMs)
+// ---- proposal
+
+// The fastest hand-written read of what a cohort's proposal rests on, one statement: per fee row
+// of the search (in the window's order) its amounts, its live lines oldest first as one text, and
+// the student's target row with what it has paid, how many live lines and what is still open
+// under its head and term.
+const char* const kProposalByHand =
+    "with k as (select (select FeesID from FeesMaster where FeesName = ?) as fee, "
+    "  (select FeesTermID from FeesTermMaster where FeesTermName = ?) as term, "
+    "  (select FeesID from FeesMaster where FeesName = ?) as tfee, "
+    "  (select FeesTermID from FeesTermMaster where FeesTermName = ?) as tterm, "
+    "  (select StGroupDetid from StGroupDet where StGroupid = 4 and StGroupDetName = ?) as cls, cast(? as int) as yr) "
+    "select f.FeesRefno, s.StudentNo, coalesce(s.StudentName, ''), f.FeesID, f.FeesTermID, coalesce(fm.FeesName, ''), "
+    "  coalesce(ft.FeesTermName, ''), cast(f.EntryDate as date), cast(f.LastDate as date), "
+    "  cast(coalesce(f.FeesAmount, 0) as text), cast(coalesce(f.ConAmount, 0) as text), "
+    "  cast(coalesce(f.ExcAmount, 0) as text), l.lines, l.paid, l.n, "
+    "  t.FeesRefno, t.FeesID, t.FeesTermID, coalesce(tm.FeesName, ''), coalesce(tt.FeesTermName, ''), "
+    "  cast(coalesce(t.FeesAmount, 0) as text), cast(coalesce(t.ConAmount, 0) as text), "
+    "  cast(coalesce(t.ExcAmount, 0) as text), tp.paid, tp.n, "
+    "  case when coalesce(t.Cancel, '') <> 'Y' and t.FeesAmount - coalesce(t.ConAmount, 0) - coalesce(t.ExcAmount, 0) "
+    "    - coalesce(tp.own, 0) > 0 then cast(t.FeesAmount - coalesce(t.ConAmount, 0) - coalesce(t.ExcAmount, 0) "
+    "    - coalesce(tp.own, 0) as text) else '0' end "
+    "from k join StudentEduDet as s on s.ClassID = k.cls and s.StudyYearid = k.yr and coalesce(s.Active, '') <> 'N' "
+    "join StudentDetail as sd on sd.StudentNo = s.StudentNo "
+    "join StudentFeesDetail as f on f.StudentNo = s.StudentNo and f.StudyYearid = k.yr and f.FeesID = k.fee "
+    "  and f.FeesTermID = k.term "
+    "join FeesMaster as fm on fm.FeesID = f.FeesID join FeesTermMaster as ft on ft.FeesTermID = f.FeesTermID "
+    "cross join lateral (select string_agg(concat_ws('|', c.TranRefno, c.Tranno, cast(c.TranDate as date), c.FeesID, "
+    "  c.FeesTermID, coalesce(c.FeesAmount, 0), coalesce(c.FineAmount, 0), coalesce(c.Discount, 0), "
+    "  coalesce(c.FeesBillsid, 0)), ';' order by c.TranDate, length(c.Tranno), c.Tranno, length(c.TranRefno), c.TranRefno) "
+    "  as lines, cast(coalesce(sum(c.FeesAmount), 0) as text) as paid, count(*) as n from StudentFeesCollection as c "
+    "  where c.FeesRefno = f.FeesRefno and c.StudentNo = f.StudentNo and c.Studyyearid = k.yr "
+    "  and coalesce(c.Cancel, '') <> 'Y') as l "
+    "left join lateral (select * from StudentFeesDetail as d where d.StudentNo = s.StudentNo and d.FeesID = k.tfee "
+    "  and d.FeesTermID = k.tterm and d.Studyyearid = k.yr order by d.FeesRefno limit 1) as t on true "
+    "left join FeesMaster as tm on tm.FeesID = t.FeesID left join FeesTermMaster as tt on tt.FeesTermID = t.FeesTermID "
+    "left join lateral (select cast(coalesce(sum(c.FeesAmount), 0) as text) as paid, count(*) as n, "
+    "  sum(c.FeesAmount) filter (where c.FeesID = t.FeesID and c.FeesTermID = t.FeesTermID) as own "
+    "  from StudentFeesCollection as c where c.FeesRefno = t.FeesRefno and c.StudentNo = s.StudentNo "
+    "  and c.Studyyearid = k.yr and coalesce(c.Cancel, '') <> 'Y') as tp on true "
+    "order by s.ClassID nulls first, s.SectionID nulls first, s.StudentName, f.EntryDate nulls first, "
+    "  f.LastDate nulls first, f.FeesRefno";
+
+// What the hand-written read gives: the converted rows, each student's target row with its state
+// text, and each fee row's state text ("refno|fees|con|exc|paid|lines").
+struct ReadByHand {
+    QList<ConvertedRow> rows;
+    QHash<qint64, TargetRow> targets;
+    QHash<qint64, QString> states;
+};
+
+ReadByHand readProposalByHand(const ConversionSearch& search, const ConversionTarget& target)
+{
+    ReadByHand r;
+    QSqlQuery q = execQuery(gConn(), QString::fromLatin1(kProposalByHand),
+                            {search.feesName, search.termName, target.feesName, target.termName, search.className,
+                             kWorkingYear});
+    while (nextRow(q)) {
+        ConvertedRow row;
+        row.state.feesRefno = q.value(0).toLongLong();
+        row.studentNo = q.value(1).toLongLong();
+        row.studentName = q.value(2).toString();
+        row.feesId = q.value(3).toLongLong();
+        row.termId = q.value(4).toLongLong();
+        row.feesName = q.value(5).toString();
+        row.termName = q.value(6).toString();
+        row.entryDate = q.value(7).toDate();
+        row.lastDate = q.value(8).toDate();
+        row.state.feesAmount = Money::fromText(q.value(9).toString());
+        row.state.conAmount = Money::fromText(q.value(10).toString());
+        row.state.excAmount = Money::fromText(q.value(11).toString());
+        for (const QString& text : q.value(12).toString().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QStringList v = text.split(QLatin1Char('|'));
+            row.lines << PaidLine{v[0], v[1], QDate::fromString(v[2], Qt::ISODate), v[3].toLongLong(), v[4].toLongLong(),
+                                  Money::fromText(v[5]), Money::fromText(v[6]), Money::fromText(v[7]), v[8].toLongLong()};
+        }
+        row.state.paid = Money::fromText(q.value(13).toString());
+        row.state.lines = q.value(14).toInt();
+        r.states.insert(row.state.feesRefno, QStringList{q.value(0).toString(), q.value(9).toString(),
+                                                         q.value(10).toString(), q.value(11).toString(),
+                                                         q.value(13).toString(), q.value(14).toString()}
+                                                 .join(QLatin1Char('|')));
+        r.rows << row;
+        if (q.value(15).isNull())
+            continue;
+        TargetRow t;
+        t.state.feesRefno = q.value(15).toLongLong();
+        t.feesId = q.value(16).toLongLong();
+        t.termId = q.value(17).toLongLong();
+        t.feesName = q.value(18).toString();
+        t.termName = q.value(19).toString();
+        t.state.feesAmount = Money::fromText(q.value(20).toString());
+        t.state.conAmount = Money::fromText(q.value(21).toString());
+        t.state.excAmount = Money::fromText(q.value(22).toString());
+        t.open = Money::fromText(q.value(25).toString());
+        r.targets.insert(row.studentNo, t);
+        r.states.insert(t.state.feesRefno, QStringList{q.value(15).toString(), q.value(20).toString(),
+                                                       q.value(21).toString(), q.value(22).toString(),
+                                                       q.value(23).toString(), q.value(24).toString()}
+                                               .join(QLatin1Char('|')));
+    }
+    return r;
+}
+
+// The proposal the product would build from the hand-read values, its state text hashed as the
+// save finds it again.
+ConversionProposal proposalFrom(const ReadByHand& r, Money newAmount)
+{
+    ConversionProposal p = buildProposal(r.rows, newAmount, targets(), [&](qint64 student, int) {
+        return r.targets.contains(student) ? std::optional<TargetRow>(r.targets.value(student)) : std::nullopt;
+    });
+    QList<qint64> refnos;
+    for (const NewAmount& n : p.newAmounts)
+        refnos << n.feesRefno;
+    for (const NewLine& n : p.newLines)
+        refnos << n.feesRefno;
+    std::sort(refnos.begin(), refnos.end());
+    refnos.erase(std::unique(refnos.begin(), refnos.end()), refnos.end());
+    QStringList states;
+    for (qint64 n : refnos)
+        states << r.states.value(n);
+    p.checked = QString::fromLatin1(
+        QCryptographicHash::hash(states.join(QLatin1Char(',')).toUtf8(), QCryptographicHash::Md5).toHex());
+    return p;
+}
+
+// Every value of a proposal, one text.
+QString proposalText(const ConversionProposal& p)
+{
+    QStringList out{p.newAmount.toString(), p.checked};
+    for (const NewAmount& n : p.newAmounts)
+        out << QStringList{QString::number(n.feesRefno), QString::number(n.studentNo), n.studentName, n.feesName,
+                           n.termName, n.entryDate.toString(Qt::ISODate), n.lastDate.toString(Qt::ISODate),
+                           n.oldAmount.toString(), n.newAmount.toString()}
+                   .join(QLatin1Char('|'));
+    for (const ExcessRow& e : p.excess)
+        out << QStringList{QString::number(e.feesRefno), QString::number(e.studentNo), e.studentName, e.feesName,
+                           e.termName, e.paid.toString(), e.surplus.toString()}
+                   .join(QLatin1Char('|'));
+    for (const CutLine& c : p.cuts)
+        out << QStringList{QString::number(c.feesRefno), QString::number(c.studentNo), c.line.tranRefno, c.line.tranno,
+                           c.line.tranDate.toString(Qt::ISODate), QString::number(c.line.feesId),
+                           QString::number(c.line.termId), c.line.amount.toString(), c.line.fine.toString(),
+                           c.line.discount.toString(), QString::number(c.line.billsId), c.keeps.toString()}
+                   .join(QLatin1Char('|'));
+    for (const NewLine& n : p.newLines)
+        out << QStringList{QString::number(n.cut), QString::number(n.feesRefno), QString::number(n.feesId),
+                           QString::number(n.termId), n.feesName, n.termName, n.amount.toString(),
+                           n.discount.toString()}
+                   .join(QLatin1Char('|'));
+    return out.join(QLatin1Char('\n'));
+}
+
+// The proposal of an untouched cohort against the hand-written read of the same values; the
+// proposal built from those values must equal the product's in every value.
+bool benchProposal(double& workMs, double& floorMs)
+{
+    const int k = 2 * kRounds; // the last cohort, converted only after these reads
+    const Money amount = Money::fromText(QStringLiteral("600"));
+    ConversionProposal proposal;
+    ReadByHand read;
+    std::tie(workMs, floorMs) = bestOfBoth(
+        5, [&] { proposal = proposeConversion(gConn(), workingYearContext(), cohort(k), amount, targets()); },
+        [&] { read = readProposalByHand(cohort(k), targets().first()); });
+    const QString product = proposalText(proposal), byHand = proposalText(proposalFrom(read, amount));
+    if (proposal.cuts.size() != 2 * kCohort || product != byHand) {
+        fail(QStringLiteral("cohort %1: the proposal (%2 cut lines) differs from the one built from the hand-read "
+                            "values:\n%3\n---\n%4")
+                 .arg(k)
+                 .arg(proposal.cuts.size())
+                 .arg(product.left(2000), byHand.left(2000)));
+        return false;
+    }
+    return true;
+}
+
+bool benchConversion(double& workMs, double& floorMs)
 {
     const QStringList before = receiptTotals();
-    proposeMs = 1e300;
     bool ok = true;
     // runs alternate: an odd cohort by hand, the next one through the conversion, proposed untimed
     int next = 0;
@@ -326,10 +504,8 @@ bool benchConversion(double& workMs, double& floorMs, double& proposeMs)
         [&] {
             if (++next % 2 == 1)
                 return;
-            proposeMs = std::min(proposeMs, bestOf(1, [&] {
-                proposal = proposeConversion(gConn(), workingYearContext(), cohort(next),
-                                             Money::fromText(QStringLiteral("600")), targets());
-            }));
+            proposal = proposeConversion(gConn(), workingYearContext(), cohort(next),
+                                         Money::fromText(QStringLiteral("600")), targets());
             if (proposal.cuts.size() != 2 * kCohort || proposal.newLines.size() != 2 * kCohort) {
                 fail(QStringLiteral("cohort %1: %2 cut lines and %3 new lines")
                          .arg(next)
@@ -374,12 +550,14 @@ int main(int argc, char** argv)
         return 1;
     try {
         addLayer(QStringLiteral("conversion cohorts"), 2, addCohorts);
-        double arrearsMs = 0, arrearsFloor = 0, convertMs = 0, convertFloor = 0, proposeMs = 0;
+        double arrearsMs = 0, arrearsFloor = 0, convertMs = 0, convertFloor = 0, proposeMs = 0, proposeFloor = 0;
         if (benchArrears(arrearsMs, arrearsFloor))
             report(QStringLiteral("arrears save (%1 rows)").arg(kArrears), arrearsMs, arrearsFloor, kArrearTarget);
-        if (benchConversion(convertMs, convertFloor, proposeMs))
+        if (benchProposal(proposeMs, proposeFloor))
+            report(QStringLiteral("conversion proposal (%1 students)").arg(kCohort), proposeMs, proposeFloor,
+                   kProposalTarget);
+        if (benchConversion(convertMs, convertFloor))
             report(QStringLiteral("conversion (%1 students)").arg(kCohort), convertMs, convertFloor, kConversionTarget);
-        std::printf("%-40s %10.2f ms\n", "conversion proposal (reads)", proposeMs);
     } catch (const DbError& e) {
         fail(e.message());
     }

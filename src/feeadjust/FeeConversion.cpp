@@ -1,7 +1,6 @@
 #include "feeadjust/FeeConversion.h"
 
 #include "db/Rights.h"
-#include "receipts/DuesRule.h"
 #include "receipts/ReceiptWrite.h"
 #include "core/TypedNumber.h"
 #include "db/Levels.h"
@@ -61,19 +60,20 @@ const QString kSearchOrder = QStringLiteral(
     " order by s.ClassID nulls first, s.SectionID nulls first, s.StudentName, f.EntryDate nulls first, "
     "f.LastDate nulls first, f.FeesRefno");
 
-// The state of each listed fee row of the year (refnos: an array of them; the year bound): its
-// amounts, and what its live lines paid and how many there are, the live lines being its
-// student's payments of the year under its number. The save works the same columns out from the
-// lines it reads anyway.
+// The state of each listed fee row of the year (refnos: an array of them, each once; the year
+// bound): its amounts, and what its live lines paid and how many there are, the live lines being
+// its student's payments of the year under its number. The save works the same columns out from
+// the lines it reads anyway.
 QString statesOf(const QString& refnos)
 {
-    return QStringLiteral(
+    return (QStringLiteral(
     "select d.FeesRefno, d.StudentNo, d.FeesAmount, coalesce(d.FeesAmount, 0) as fees, coalesce(d.ConAmount, 0) as con, "
     "coalesce(d.ExcAmount, 0) as exc, coalesce(sum(c.FeesAmount), 0) as paid, count(c.FeesRefno) as lines "
-    "from StudentFeesDetail as d left join StudentFeesCollection as c on c.FeesRefno = d.FeesRefno "
+    "from unnest(%1) as k(refno) join StudentFeesDetail as d on d.FeesRefno = k.refno "
+    "left join StudentFeesCollection as c on c.FeesRefno = d.FeesRefno "
     "and c.StudentNo = d.StudentNo and c.Studyyearid = d.Studyyearid and ") + school::liveRow("c") + QStringLiteral(" "
-    "where d.FeesRefno = any(%1) and d.Studyyearid = ? "
-    "group by d.FeesRefno, d.StudentNo, d.FeesAmount, d.ConAmount, d.ExcAmount").arg(refnos);
+    "where d.Studyyearid = ? "
+    "group by d.FeesRefno, d.StudentNo, d.FeesAmount, d.ConAmount, d.ExcAmount")).arg(refnos);
 }
 
 // One text for the states of a relation s shaped as statesOf's rows: the proposal keeps it, the
@@ -90,6 +90,24 @@ QString readStateDigest(QSqlDatabase db, const QList<qint64>& refnos, int studyY
     return queryValue(db, stateDigest(QLatin1Char('(') + statesOf(QStringLiteral("cast(? as int[])")) + QLatin1Char(')')),
                       {idArray(refnos), studyYearId})
         .toString();
+}
+
+// Per pair of student and fee row of the year (two arrays, each pair once) the balance still
+// open, when above zero: its due less concession and exemption, less the live payments under its
+// number, head and term; each pair read by its fee row's number, the year bound after the arrays.
+QString openTargetsSql()
+{
+    return QStringLiteral(
+        "select k.sno, k.refno, cast(sum(o.amt) as text) "
+        "from unnest(cast(? as bigint[]), cast(? as int[])) as k(sno, refno) cross join (select cast(? as int) as yr) as p "
+        "cross join lateral ("
+        " select d.FeesID as feesid, d.FeesTermID as termid, %1 as amt from StudentFeesDetail as d "
+        " where d.FeesRefno = k.refno and d.StudentNo = k.sno and d.Studyyearid = p.yr and %2 "
+        " union all "
+        " select c.FeesID, c.FeesTermID, -c.FeesAmount from StudentFeesCollection as c "
+        " where c.FeesRefno = k.refno and c.StudentNo = k.sno and c.Studyyearid = p.yr and %3) as o "
+        "group by k.sno, k.refno, o.feesid, o.termid having sum(o.amt) > 0")
+        .arg(school::netDue("d"), school::liveRow("d"), school::liveRow("c"));
 }
 
 Money paidOf(const ConvertedRow& row)
@@ -297,9 +315,12 @@ ConversionProposal proposeConversion(QSqlDatabase db, const CollectionContext& c
         const QList<ConvertedRow> rows = readConvertedRows(db, context, search);
         // the students whose lines are cut, and their rows of each target
         QList<qint64> students;
+        QSet<qint64> seen;
         for (const ExcessRow& e : excessRows(rows, newAmount))
-            if (!students.contains(e.studentNo))
+            if (!seen.contains(e.studentNo)) {
+                seen.insert(e.studentNo);
                 students << e.studentNo;
+            }
         QHash<QPair<qint64, int>, TargetRow> found;
         QHash<qint64, QHash<qint64, Money>> open; // student -> fee row -> balance
         if (!students.isEmpty()) {
@@ -330,13 +351,19 @@ ConversionProposal proposeConversion(QSqlDatabase db, const CollectionContext& c
                     found.insert(key, t);
                 }
             }
-            const DuesRule dues(db, context);
-            for (qint64 student : students) {
-                QHash<qint64, Money>& balances = open[student];
-                for (const OpenDue& d :
-                     dues.openDues(student, DuesOptions::schoolFeesOnly(YearScope::WorkingYear, BookFeeFilter())))
-                    balances.insert(d.refno, d.balance);
-            }
+            // what each target row still has open (the dues rule's school-fee balance: the fee row
+            // less its live payments of the year under its head and term), for every student at once
+            QList<qint64> pairStudents, pairRefnos;
+            QSet<QPair<qint64, qint64>> paired;
+            for (auto it = found.constBegin(); it != found.constEnd(); ++it)
+                if (!paired.contains({it.key().first, it->state.feesRefno})) {
+                    paired.insert({it.key().first, it->state.feesRefno});
+                    pairStudents << it.key().first;
+                    pairRefnos << it->state.feesRefno;
+                }
+            QSqlQuery q = execQuery(db, openTargetsSql(), {idArray(pairStudents), idArray(pairRefnos), context.studyYearId});
+            while (nextRow(q))
+                open[q.value(0).toLongLong()].insert(q.value(1).toLongLong(), Money::fromText(q.value(2).toString()));
         }
         const TargetLookup lookup = [&](qint64 student, int k) -> std::optional<TargetRow> {
             auto it = found.constFind({student, k});
@@ -349,11 +376,16 @@ ConversionProposal proposeConversion(QSqlDatabase db, const CollectionContext& c
         proposal = buildProposal(rows, newAmount, targets, lookup);
         // the state of every fee row the proposal rests on, for the save to find again
         QList<qint64> refnos;
-        for (const NewAmount& n : proposal.newAmounts)
+        QSet<qint64> listed;
+        for (const NewAmount& n : proposal.newAmounts) {
             refnos << n.feesRefno;
+            listed.insert(n.feesRefno);
+        }
         for (const NewLine& n : proposal.newLines)
-            if (!refnos.contains(n.feesRefno))
+            if (!listed.contains(n.feesRefno)) {
                 refnos << n.feesRefno;
+                listed.insert(n.feesRefno);
+            }
         proposal.checked = readStateDigest(db, refnos, context.studyYearId);
     });
     return proposal;
@@ -497,9 +529,9 @@ void saveConversion(QSqlDatabase db, const CollectionContext& context, const Con
         throw DbError(QStringLiteral("Nothing to save"));
     QList<qint64> students;
     for (const NewAmount& n : proposal.newAmounts)
-        if (!students.contains(n.studentNo))
-            students << n.studentNo;
+        students << n.studentNo;
     std::sort(students.begin(), students.end());
+    students.erase(std::unique(students.begin(), students.end()), students.end());
     const bool log = context.logStatements;
 
     // every value bound once, as arrays; a receipt number that is not a number is a changed receipt

@@ -242,6 +242,40 @@ TEST_F(ConversionSaveTest, TheJournalIsFoundAgainAndItsBalanceChecked)
     EXPECT_EQ(unpairedRows(), 0);
 }
 
+TEST_F(ConversionSaveTest, ATargetTakesWhatItHasOpenNetOfConcessionAndLivePayments)
+{
+    // Tuition II: 1000 less a concession of 300, less 100 paid; a cancelled 400 and a line booked
+    // under the first term's head leave it open. Lab II has 250 open.
+    exec(QStringLiteral("update StudentFeesDetail set ConAmount = 300 where FeesRefno = 202"));
+    feePaid(202, 1, 2, QStringLiteral("100"));
+    feePaid(202, 1, 2, QStringLiteral("400"), QStringLiteral("Y"));
+    feePaid(202, 1, 1, QStringLiteral("50"));
+    ConversionSearch asha = tuitionOne();
+    asha.studentNo = kDuesStudent;
+    const QList<ConversionTarget> targets{target("Term II", "Tuition Fees", "1000"), target("Term II", "Lab Fees", "1000")};
+    const ConversionProposal p = propose(asha, "150", targets);
+    QStringList lines;
+    for (const NewLine& n : p.newLines)
+        lines << QStringLiteral("%1|%2|%3").arg(n.cut).arg(n.feesRefno).arg(n.amount.toString());
+    EXPECT_SAME(lines, (QStringList{QStringLiteral("0|202|600.00"), QStringLiteral("0|204|250.00")}));
+    // two targets naming the same fee row share what it has open
+    const ConversionProposal twice =
+        propose(asha, "150", {target("Term II", "Tuition Fees", "300"), target("Term II", "Tuition Fees", "1000"),
+                              target("Term II", "Lab Fees", "1000")});
+    lines.clear();
+    for (const NewLine& n : twice.newLines)
+        lines << QStringLiteral("%1|%2|%3").arg(n.cut).arg(n.feesRefno).arg(n.amount.toString());
+    EXPECT_SAME(lines, (QStringList{QStringLiteral("0|202|300.00"), QStringLiteral("0|202|300.00"),
+                                    QStringLiteral("0|204|250.00")}));
+    // 50 more over the new amount has nowhere to go
+    try {
+        propose(asha, "100", targets);
+        ADD_FAILURE() << "proposed";
+    } catch (const DbError& e) {
+        EXPECT_SAME(e.message(), kSurplusNotAdjusted);
+    }
+}
+
 TEST_F(ConversionSaveTest, TheSaveNeedsTheCancellationRight)
 {
     const ConversionProposal p = propose(tuitionOne(), "600", {target("Term II", "Tuition Fees", "1000")});
