@@ -6,6 +6,7 @@
 #include "BenchSchool.h"
 #include "BenchSupport.h"
 
+#include "db/RowFragments.h"
 #include "core/Globals.h"
 #include "db/Connection.h"
 #include "db/QueryRows.h"
@@ -314,7 +315,7 @@ int unbalancedPairs()
 // of the search (in the window's order) its amounts, its live lines oldest first as one text, and
 // the student's target row with what it has paid, how many live lines and what is still open
 // under its head and term.
-const char* const kProposalByHand =
+const QString kProposalByHand = QString::fromLatin1(
     "with k as (select (select FeesID from FeesMaster where FeesName = ?) as fee, "
     "  (select FeesTermID from FeesTermMaster where FeesTermName = ?) as term, "
     "  (select FeesID from FeesMaster where FeesName = ?) as tfee, "
@@ -327,10 +328,10 @@ const char* const kProposalByHand =
     "  t.FeesRefno, t.FeesID, t.FeesTermID, coalesce(tm.FeesName, ''), coalesce(tt.FeesTermName, ''), "
     "  cast(coalesce(t.FeesAmount, 0) as text), cast(coalesce(t.ConAmount, 0) as text), "
     "  cast(coalesce(t.ExcAmount, 0) as text), tp.paid, tp.n, "
-    "  case when coalesce(t.Cancel, '') <> 'Y' and t.FeesAmount - coalesce(t.ConAmount, 0) - coalesce(t.ExcAmount, 0) "
+    "  case when ") + liveRow("t") + QString::fromLatin1(" and t.FeesAmount - coalesce(t.ConAmount, 0) - coalesce(t.ExcAmount, 0) "
     "    - coalesce(tp.own, 0) > 0 then cast(t.FeesAmount - coalesce(t.ConAmount, 0) - coalesce(t.ExcAmount, 0) "
     "    - coalesce(tp.own, 0) as text) else '0' end "
-    "from k join StudentEduDet as s on s.ClassID = k.cls and s.StudyYearid = k.yr and coalesce(s.Active, '') <> 'N' "
+    "from k join StudentEduDet as s on s.ClassID = k.cls and s.StudyYearid = k.yr and ") + activeRow("s") + QString::fromLatin1(" "
     "join StudentDetail as sd on sd.StudentNo = s.StudentNo "
     "join StudentFeesDetail as f on f.StudentNo = s.StudentNo and f.StudyYearid = k.yr and f.FeesID = k.fee "
     "  and f.FeesTermID = k.term "
@@ -340,16 +341,16 @@ const char* const kProposalByHand =
     "  coalesce(c.FeesBillsid, 0)), ';' order by c.TranDate, length(c.Tranno), c.Tranno, length(c.TranRefno), c.TranRefno) "
     "  as lines, cast(coalesce(sum(c.FeesAmount), 0) as text) as paid, count(*) as n from StudentFeesCollection as c "
     "  where c.FeesRefno = f.FeesRefno and c.StudentNo = f.StudentNo and c.Studyyearid = k.yr "
-    "  and coalesce(c.Cancel, '') <> 'Y') as l "
+    "  and ") + liveRow("c") + QString::fromLatin1(") as l "
     "left join lateral (select * from StudentFeesDetail as d where d.StudentNo = s.StudentNo and d.FeesID = k.tfee "
     "  and d.FeesTermID = k.tterm and d.Studyyearid = k.yr order by d.FeesRefno limit 1) as t on true "
     "left join FeesMaster as tm on tm.FeesID = t.FeesID left join FeesTermMaster as tt on tt.FeesTermID = t.FeesTermID "
     "left join lateral (select cast(coalesce(sum(c.FeesAmount), 0) as text) as paid, count(*) as n, "
     "  sum(c.FeesAmount) filter (where c.FeesID = t.FeesID and c.FeesTermID = t.FeesTermID) as own "
     "  from StudentFeesCollection as c where c.FeesRefno = t.FeesRefno and c.StudentNo = s.StudentNo "
-    "  and c.Studyyearid = k.yr and coalesce(c.Cancel, '') <> 'Y') as tp on true "
+    "  and c.Studyyearid = k.yr and ") + liveRow("c") + QString::fromLatin1(") as tp on true "
     "order by s.ClassID nulls first, s.SectionID nulls first, s.StudentName, f.EntryDate nulls first, "
-    "  f.LastDate nulls first, f.FeesRefno";
+    "  f.LastDate nulls first, f.FeesRefno");
 
 // What the hand-written read gives: the converted rows, each student's target row with its state
 // text, and each fee row's state text ("refno|fees|con|exc|paid|lines").
@@ -362,7 +363,7 @@ struct ReadByHand {
 ReadByHand readProposalByHand(const ConversionSearch& search, const ConversionTarget& target)
 {
     ReadByHand r;
-    QSqlQuery q = execQuery(gConn(), QString::fromLatin1(kProposalByHand),
+    QSqlQuery q = execQuery(gConn(), kProposalByHand,
                             {search.feesName, search.termName, target.feesName, target.termName, search.className,
                              kWorkingYear});
     while (nextRow(q)) {

@@ -7,6 +7,7 @@
 #include "BenchSchool.h"
 #include "BenchSupport.h"
 
+#include "db/RowFragments.h"
 #include "receipts/ReceiptDocument.h"
 #include "core/Globals.h"
 #include "db/Connection.h"
@@ -127,7 +128,7 @@ QVariantList handLines(const receipts::ReceiptDraft& d)
 // its valid payments and bus concessions); then the reference and each book's number drawn (the
 // books of the lines' heads, in book order), the rows written and each line's journal pair (and
 // the school fee's fine pair).
-const char* const kHandCheck =
+const QString kHandCheck = QString::fromLatin1(
     "with l as (select * from unnest(cast(? as text[]), cast(? as bigint[]), cast(? as numeric[]), "
     "  cast(? as numeric[]), cast(? as int[])) as l(kind, due, amt, fine, yr)), "
     "p as (select cast(? as bigint) as s, cast(? as int) as y, cast(? as date) as dt) "
@@ -135,35 +136,35 @@ const char* const kHandCheck =
     "select (select count(*) from p cross join lateral (select 1 from LockDetail k where k.LockStatus = 'Y' "
     "  and k.StudyYearid = p.y having count(*) > 0 and count(*) filter (where k.LockDate < p.dt) = 0) as k) "
     " + (select count(*) from p where not exists (select 1 from StudentEduDet e where e.StudentNo = p.s "
-    "  and e.Studyyearid = p.y and coalesce(e.Active, '') <> 'N') and not exists (select 1 from StudentRelieve r "
+    "  and e.Studyyearid = p.y and ") + activeRow("e") + QString::fromLatin1(") and not exists (select 1 from StudentRelieve r "
     "  where r.StudentNo = p.s and r.Relieved = 'Y' and r.LongLeave = 'Y')) "
     " + (select count(*) from l cross join p where l.amt > coalesce(case l.kind "
     "  when 'SF' then (select d.FeesAmount - coalesce(d.ConAmount, 0) - coalesce(d.ExcAmount, 0) "
     "    - coalesce((select sum(c.FeesAmount) from StudentFeesCollection c where c.FeesRefno = d.FeesRefno "
-    "    and c.StudentNo = p.s and coalesce(c.Cancel, '') <> 'Y'), 0) from StudentFeesDetail d "
-    "    where d.FeesRefno = l.due and d.StudentNo = p.s and coalesce(d.Cancel, '') <> 'Y') "
+    "    and c.StudentNo = p.s and ") + liveRow("c") + QString::fromLatin1("), 0) from StudentFeesDetail d "
+    "    where d.FeesRefno = l.due and d.StudentNo = p.s and ") + liveRow("d") + QString::fromLatin1(") "
     "  when 'FA' then (select d.FeesAmount - coalesce((select sum(c.FeesAmount) from FeesArrearCollection c "
-    "    where c.FeesRefno = d.FeesRefno and c.StudentNo = p.s and coalesce(c.Cancel, '') <> 'Y'), 0) "
-    "    from FeesArrearDetail d where d.FeesRefno = l.due and d.StudentNo = p.s and coalesce(d.Cancel, '') <> 'Y') "
+    "    where c.FeesRefno = d.FeesRefno and c.StudentNo = p.s and ") + liveRow("c") + QString::fromLatin1("), 0) "
+    "    from FeesArrearDetail d where d.FeesRefno = l.due and d.StudentNo = p.s and ") + liveRow("d") + QString::fromLatin1(") "
     "  when 'BF' then (select case when coalesce(c.SingleTrip, '') = 'Y' then round(b.FeesAmount / 2, 2) "
     "    else b.FeesAmount end from BusFeesPeriod b join BusComer c on c.Busid = b.Busid and c.Areaid = b.Areaid "
     "    and c.Studyyearid = b.Studyyearid where b.BusFeesid = l.due and c.StudentNo = p.s "
     "    and c.DateofJoin <= b.EntryDate and (c.CancelDate is null or c.CancelDate > b.EntryDate) "
     "    order by c.DateofJoin desc, c.ctid desc limit 1) "
     "    - coalesce((select sum(c.FeesAmount) from BusFeesCollection c where c.BusFeesid = l.due and c.StudentNo = p.s "
-    "    and coalesce(c.Cancel, '') <> 'Y'), 0) - coalesce((select sum(c.FeesAmount) from BusFeesConcession c "
-    "    where c.BusFeesid = l.due and c.StudentNo = p.s and coalesce(c.Cancel, '') <> 'Y'), 0) "
+    "    and ") + liveRow("c") + QString::fromLatin1("), 0) - coalesce((select sum(c.FeesAmount) from BusFeesConcession c "
+    "    where c.BusFeesid = l.due and c.StudentNo = p.s and ") + liveRow("c") + QString::fromLatin1("), 0) "
     "  when 'HF' then (select b.FeesAmount from HostelFeesPeriod b join HostelComers c on c.Roomid = b.Roomid "
     "    and c.Studyyearid = b.Studyyearid where b.HostelFeesid = l.due and (case when btrim(cast(c.StudentNo as text)) "
     "    ~ '^[0-9]{1,18}$' then cast(btrim(cast(c.StudentNo as text)) as bigint) end) = p.s "
     "    and c.DOJ <= b.EntryDate and (c.DOR > b.EntryDate or c.DOR is null) limit 1) "
     "    - coalesce((select sum(c.FeesAmount) from HostelFeesCollection c where c.HostelFeesid = l.due "
-    "    and c.StudentNo = p.s and coalesce(c.Cancel, '') <> 'Y'), 0) "
+    "    and c.StudentNo = p.s and ") + liveRow("c") + QString::fromLatin1("), 0) "
     "  when 'AF' then (select b.FeesAmount from ActivityFeesPeriod b join ActivityFeesDetail c "
     "    on c.ActivityFeesid = b.ActivityFeesid and c.Studyyearid = b.Studyyearid where b.ActivityFeesPeriodid = l.due "
     "    and c.StudentNo = p.s and c.DateOfJoin <= b.EntryDate and (c.DOR > b.EntryDate or c.DOR is null) limit 1) "
     "    - coalesce((select sum(c.FeesAmount) from ActivityFeesCollection c where c.ActivityFeesPeriodID = l.due "
-    "    and c.StudentNo = p.s and coalesce(c.Cancel, '') <> 'Y'), 0) end, 0))";
+    "    and c.StudentNo = p.s and ") + liveRow("c") + QString::fromLatin1("), 0) end, 0))");
 
 const char* const kHandWrite =
     "with l as (select l.*, case l.kind when 'BF' then 'B' when 'HF' then 'H' when 'AF' then 'A' else 'S' end as type, "
@@ -223,7 +224,7 @@ QString saveByHand(const receipts::ReceiptDraft& d)
     const QVariantList lines = handLines(d);
     execQuery(gConn(), QStringLiteral("select 1 from StudentDetail where StudentNo = ? for update"), {d.studentNo});
     // a statement of its own: it sees what the writers it waited for committed
-    if (queryValue(gConn(), QString::fromLatin1(kHandCheck), lines + QVariantList{d.studentNo, kWorkingYear, d.date}).toInt() > 0)
+    if (queryValue(gConn(), kHandCheck, lines + QVariantList{d.studentNo, kWorkingYear, d.date}).toInt() > 0)
         throw DbError(QStringLiteral("Please Enter Valid Fees Amount"));
     QSqlQuery q = execQuery(gConn(), QString::fromLatin1(kHandWrite),
                             lines + QVariantList{kWorkingYear, d.studentNo, d.date, kWorkingYear, d.studentNo});
@@ -465,7 +466,7 @@ void saveRaw(const receipts::ReceiptDraft& d, bool warmUp = false)
         const int above = queryValue(gConn(),
             QStringLiteral("select count(*) + (select count(*) from (select 1) as x "
                            "  where not exists (select 1 from StudentEduDet e where e.StudentNo = ? and e.Studyyearid = ? "
-                           "  and coalesce(e.Active, '') <> 'N') and not exists (select 1 from StudentRelieve r "
+                           "  and ") + activeRow("e") + QStringLiteral(") and not exists (select 1 from StudentRelieve r "
                            "  where r.StudentNo = ? and r.Relieved = 'Y' and r.LongLeave = 'Y')) "
                            "from unnest(?::int[], ?::numeric[]) as l(refno, amount) "
                            "where l.amount > coalesce((select d.FeesAmount "

@@ -6,6 +6,7 @@
 #include "BenchSchool.h"
 #include "BenchSupport.h"
 
+#include "db/RowFragments.h"
 #include "receipts/DuesRule.h"
 #include "receipts/StudentSearch.h"
 #include "db/Connection.h"
@@ -99,7 +100,7 @@ QStringList rowTexts(QSqlQuery& q, const QString& tag, int& columns)
 }
 
 // The student as the screen finds him: his active placement of the year with its level names.
-const char* const kFindStudent =
+const QString kFindStudent = QString::fromLatin1(
     "select e.StudentNo, upper(e.StudentName), sd.ContactNo1, "
     "  (select StGroupDetName from StGroupDet where StGroupDetId = e.Yearid), "
     "  (select StGroupDetName from StGroupDet where StGroupDetId = e.SemesterID), "
@@ -107,35 +108,35 @@ const char* const kFindStudent =
     "  (select StGroupDetName from StGroupDet where StGroupDetId = e.ClassID), "
     "  (select StGroupDetName from StGroupDet where StGroupDetId = e.SectionID) "
     "from StudentEduDet e join StudentDetail sd on sd.StudentNo = e.StudentNo "
-    "where e.StudentNo = $1 and e.Studyyearid = $2 and coalesce(e.Active, '') <> 'N' order by e.StRefNo limit 1";
+    "where e.StudentNo = $1 and e.Studyyearid = $2 and ") + activeRow("e") + QString::fromLatin1(" order by e.StRefNo limit 1");
 
 // His school-fee payments of the working year, by date and number.
-const char* const kPaidFees =
+const QString kPaidFees = QString::fromLatin1(
     "select f.Tranno, cast(f.TranDate as date), coalesce(fm.FeesName, ''), coalesce(tm.FeesTermName, ''), "
     "  cast(f.FeesAmount as text) "
     "from StudentFeesCollection f left join FeesMaster fm on fm.FeesID = f.FeesID "
     "left join FeesTermMaster tm on tm.FeesTermID = f.FeesTermID "
-    "where f.StudentNo = $1 and f.Studyyearid = $2 and coalesce(f.Cancel, '') <> 'Y' "
+    "where f.StudentNo = $1 and f.Studyyearid = $2 and ") + liveRow("f") + QString::fromLatin1(" "
     "  and exists (select 1 from StudentFeesDetail d where d.StudentNo = f.StudentNo and d.FeesRefno = f.FeesRefno) "
     "  and exists (select 1 from StudentEduDet e where e.StudentNo = f.StudentNo and e.Studyyearid = f.Studyyearid "
-    "    and coalesce(e.Active, '') <> 'N') "
-    "order by f.TranDate, f.Tranno, f.FeesRefno";
+    "    and ") + activeRow("e") + QString::fromLatin1(") "
+    "order by f.TranDate, f.Tranno, f.FeesRefno");
 
 // His open dues of every kind (the working year's, or with %1 empty every year's): per due its
 // amount less the valid payments (and bus concessions), kept above zero, named and dated from its
 // row or period, in the screen's order. %1 limits each source to the year ($2); $3 is the year's
 // first day, the date of an arrear without one.
-const char* const kOpenDues =
+const QString kOpenDues = QString::fromLatin1(
     "with fa as (select d.FeesRefno as refno, d.FeesID as feesid, d.FeesTermID as termid, d.Studyyearid as yr, "
-    "  d.FeesAmount as amt from FeesArrearDetail d where d.StudentNo = $1 %1 and coalesce(d.Cancel, '') <> 'Y' "
+    "  d.FeesAmount as amt from FeesArrearDetail d where d.StudentNo = $1 %1 and ") + liveRow("d") + QString::fromLatin1(" "
     "  union all select d.FeesRefno, d.FeesID, d.FeesTermID, d.Studyyearid, -c.FeesAmount "
     "  from FeesArrearCollection c join FeesArrearDetail d on d.FeesRefno = c.FeesRefno "
-    "  where c.StudentNo = $1 %2 and coalesce(c.Cancel, '') <> 'Y'), "
+    "  where c.StudentNo = $1 %2 and ") + liveRow("c") + QString::fromLatin1("), "
     "sf as (select d.FeesRefno as refno, d.FeesID as feesid, d.FeesTermID as termid, d.Studyyearid as yr, "
     "  d.FeesAmount - coalesce(d.ConAmount, 0) - coalesce(d.ExcAmount, 0) as amt from StudentFeesDetail d "
-    "  where d.StudentNo = $1 %1 and coalesce(d.Cancel, '') <> 'Y' "
+    "  where d.StudentNo = $1 %1 and ") + liveRow("d") + QString::fromLatin1(" "
     "  union all select c.FeesRefno, c.FeesID, c.FeesTermID, c.Studyyearid, -c.FeesAmount from StudentFeesCollection c "
-    "  where c.StudentNo = $1 %2 and coalesce(c.Cancel, '') <> 'Y'), "
+    "  where c.StudentNo = $1 %2 and ") + liveRow("c") + QString::fromLatin1("), "
     // a period is owed once, on the latest join covering its date (it sets the fare)
     "bf as (select b.BusFeesid as refno, b.Studyyearid as yr, "
     "  case when coalesce(c.SingleTrip, '') = 'Y' then round(b.FeesAmount / 2, 2) else b.FeesAmount end as amt "
@@ -145,22 +146,22 @@ const char* const kOpenDues =
     "    and l.Areaid = c.Areaid and l.Studyyearid = c.Studyyearid and l.DateofJoin <= b.EntryDate "
     "    and (l.CancelDate is null or l.CancelDate > b.EntryDate) and (l.DateofJoin, l.ctid) > (c.DateofJoin, c.ctid)) "
     "  union all select c.BusFeesid, c.Studyyearid, -c.FeesAmount from BusFeesCollection c "
-    "  where c.StudentNo = $1 %2 and coalesce(c.Cancel, '') <> 'Y' "
+    "  where c.StudentNo = $1 %2 and ") + liveRow("c") + QString::fromLatin1(" "
     "  union all select c.BusFeesid, c.Studyyearid, -c.FeesAmount from BusFeesConcession c "
-    "  where c.StudentNo = $1 %2 and coalesce(c.Cancel, '') <> 'Y'), "
+    "  where c.StudentNo = $1 %2 and ") + liveRow("c") + QString::fromLatin1("), "
     "hf as (select b.HostelFeesid as refno, c.Studyyearid as yr, b.FeesAmount as amt "
     "  from HostelComers c join HostelFeesPeriod b on b.Roomid = c.Roomid and b.Studyyearid = c.Studyyearid "
     "  where (case when btrim(cast(c.StudentNo as text)) ~ '^[0-9]{1,18}$' "
     "    then cast(btrim(cast(c.StudentNo as text)) as bigint) end) = $1 %2 "
     "  and c.DOJ <= b.EntryDate and (c.DOR > b.EntryDate or c.DOR is null) "
     "  union all select c.HostelFeesid, c.Studyyearid, -c.FeesAmount from HostelFeesCollection c "
-    "  where c.StudentNo = $1 %2 and coalesce(c.Cancel, '') <> 'Y'), "
+    "  where c.StudentNo = $1 %2 and ") + liveRow("c") + QString::fromLatin1("), "
     "af as (select b.ActivityFeesPeriodid as refno, b.Studyyearid as yr, b.FeesAmount as amt "
     "  from ActivityFeesDetail c join ActivityFeesPeriod b on b.ActivityFeesid = c.ActivityFeesid "
     "  and b.Studyyearid = c.Studyyearid "
     "  where c.StudentNo = $1 %2 and c.DateOfJoin <= b.EntryDate and (c.DOR > b.EntryDate or c.DOR is null) "
     "  union all select c.ActivityFeesPeriodID, c.Studyyearid, -c.FeesAmount from ActivityFeesCollection c "
-    "  where c.StudentNo = $1 %2 and coalesce(c.Cancel, '') <> 'Y'), "
+    "  where c.StudentNo = $1 %2 and ") + liveRow("c") + QString::fromLatin1("), "
     "dues as (select 0 as k, g.refno, g.feesid, g.termid, g.yr, g.bal, fm.FeesName as fees, tm.FeesTermName as term, "
     "  coalesce(cast(r.EntryDate as date), $3) as entrydate, coalesce(cast(r.LastDate as date), $3) as lastdate "
     "  from (select refno, feesid, termid, yr, sum(amt) as bal from fa group by 1, 2, 3, 4 having sum(amt) > 0) g "
@@ -187,11 +188,11 @@ const char* const kOpenDues =
     "select y.k, y.yr, y.refno, y.feesid, y.termid, upper(coalesce(y.fees, '')), upper(coalesce(y.term, '')), "
     "  y.entrydate, y.lastdate, cast(y.bal as text) "
     "from dues y left join FeesMaster o on o.FeesID = y.feesid "
-    "order by y.entrydate nulls first, y.k, y.termid, o.DispOrder nulls first, y.feesid, y.yr";
+    "order by y.entrydate nulls first, y.k, y.termid, o.DispOrder nulls first, y.feesid, y.yr");
 
 QString openDuesSql(bool allYears)
 {
-    return QString::fromLatin1(kOpenDues)
+    return kOpenDues
         .arg(allYears ? QString() : QStringLiteral("and d.Studyyearid = $2"),
              allYears ? QString() : QStringLiteral("and c.Studyyearid = $2"));
 }
@@ -231,7 +232,7 @@ struct HandStatement {
 QStringList duesByHand(qint64 no, bool allYears)
 {
     static const receipts::CollectionContext c = workingYearContext();
-    static const HandStatement find(QString::fromLatin1(kFindStudent)), paid(QString::fromLatin1(kPaidFees)),
+    static const HandStatement find(kFindStudent), paid(kPaidFees),
         yearDues(openDuesSql(false)), allDues(openDuesSql(true));
     QStringList out;
     if (!allYears)
@@ -282,7 +283,7 @@ QString detailSql()
         "coalesce(d.Percentage, 0), case when d.RTEStudent = 'Y' then 'Y' else 'N' end, p.plan, p.concess, p.l1, p.l2, p.l3, p.l4, p.l5, "
         "case when p.Active = 'Y' then 'Y' else 'N' end, b.BusName, b.AreaName, cast(b.DateofJoin as date), "
         "case when b.SingleTrip = 'Y' then 'Y' else 'N' end "
-        "from (select * from StudentDetail where StudentNo = $1 and coalesce(Active, '') <> 'N' "
+        "from (select * from StudentDetail where StudentNo = $1 and ") + activeRow() + QStringLiteral(" "
         "  order by StRefNo desc limit 1) d "
         "left join lateral (select (select FeesPlanName from FeesPlan where FeesPlanid = s.FeesPlanid) as plan, "
         "  (select ConcessName from ConcessMaster where Concessid = s.Concessid) as concess, ")
