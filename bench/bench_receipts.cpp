@@ -13,6 +13,7 @@
 #include "db/Connection.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "db/StatementCache.h"
 #include "output/PrintRequest.h"
 #include "shell/CancellationService.h"
 
@@ -222,12 +223,13 @@ const char* const kHandWrite =
 QString saveByHand(const receipts::ReceiptDraft& d)
 {
     const QVariantList lines = handLines(d);
-    execQuery(gConn(), QStringLiteral("select 1 from StudentDetail where StudentNo = ? for update"), {d.studentNo});
+    // each statement kept prepared on the connection, as the product keeps its own
+    execCached(gConn(), QStringLiteral("select 1 from StudentDetail where StudentNo = ? for update"), {d.studentNo});
     // a statement of its own: it sees what the writers it waited for committed
-    if (queryValue(gConn(), kHandCheck, lines + QVariantList{d.studentNo, kWorkingYear, d.date}).toInt() > 0)
+    if (cachedValue(gConn(), kHandCheck, lines + QVariantList{d.studentNo, kWorkingYear, d.date}).toInt() > 0)
         throw DbError(QStringLiteral("Please Enter Valid Fees Amount"));
-    QSqlQuery q = execQuery(gConn(), QString::fromLatin1(kHandWrite),
-                            lines + QVariantList{kWorkingYear, d.studentNo, d.date, kWorkingYear, d.studentNo});
+    QSqlQuery& q = execCached(gConn(), QString::fromLatin1(kHandWrite),
+                              lines + QVariantList{kWorkingYear, d.studentNo, d.date, kWorkingYear, d.studentNo});
     return nextRow(q) ? q.value(0).toString() : QString();
 }
 
@@ -462,8 +464,8 @@ void saveRaw(const receipts::ReceiptDraft& d, bool warmUp = false)
         lines << QVariantList{l.dueKey, l.feesId, 2, l.amount.toVariant()};
     runInTransaction(gConn(), [&] {
         const QVariantList paid = columnArrays(lines, 4);
-        execQuery(gConn(), QStringLiteral("select 1 from StudentDetail where StudentNo = ? for update"), {d.studentNo});
-        const int above = queryValue(gConn(),
+        execCached(gConn(), QStringLiteral("select 1 from StudentDetail where StudentNo = ? for update"), {d.studentNo});
+        const int above = cachedValue(gConn(),
             QStringLiteral("select count(*) + (select count(*) from (select 1) as x "
                            "  where not exists (select 1 from StudentEduDet e where e.StudentNo = ? and e.Studyyearid = ? "
                            "  and ") + activeRow("e") + QStringLiteral(") and not exists (select 1 from StudentRelieve r "
@@ -477,8 +479,8 @@ void saveRaw(const receipts::ReceiptDraft& d, bool warmUp = false)
             {d.studentNo, kWorkingYear, d.studentNo, paid.at(0), paid.at(3), d.studentNo, kWorkingYear}).toInt();
         if (above > 0)
             throw DbError(QStringLiteral("Please Enter Valid Fees Amount"));
-        execQuery(gConn(),
-                  QStringLiteral(
+        execCached(gConn(),
+                   QStringLiteral(
                       "with ref as (update AccessControl set Value = cast(cast(cast(Value as text) as bigint) + 1 as text) "
                       "  where Accessid = 'TranRefno' returning cast(Value as text) as r), "
                       "bk as (update FeesBillsNum set FeesBillNo = coalesce(FeesBillNo, 0) + 1 "
