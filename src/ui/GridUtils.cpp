@@ -7,6 +7,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <array>
 
 namespace vx {
 
@@ -122,19 +123,53 @@ void FitGridColumns(Grid* grid, int target)
 
 void FitGridColumnToText(Grid* grid, int col, int atLeast)
 {
-    // A long list repeats its texts (marks, P/A, months): each distinct text is measured once.
-    QSet<QString> seen;
+    // Shaping a text is what costs. A Latin text is as wide as its characters' advances give,
+    // give or take a pixel of kerning: those sums find the widest texts, and only the texts near
+    // the widest are shaped whole. A text of any other script is always shaped whole.
     const QFontMetrics metrics(grid->view()->font());
-    int px = 0;
+    constexpr char16_t kFirst = 0x20, kEnd = 0x250;
+    std::array<int, kEnd> advance;
+    advance.fill(-1);
+    const auto estimate = [&](const QString& text) {
+        int px = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < kFirst || u >= kEnd)
+                return -1;
+            int& a = advance[u];
+            if (a < 0)
+                a = metrics.horizontalAdvance(c);
+            px += a;
+        }
+        return px;
+    };
+    QList<std::pair<int, int>> estimates; // (sum of advances, row)
+    estimates.reserve(grid->rows());
+    QSet<QString> shaped;
+    int widest = 0, px = 0;
+    const auto shape = [&](const QString& text) {
+        if (!shaped.contains(text)) {
+            shaped.insert(text);
+            px = qMax(px, metrics.horizontalAdvance(text));
+        }
+    };
     for (int r = 0; r < grid->rows(); ++r) {
         if (grid->mergeRow(r))
             continue;
         const QString text = grid->textMatrix(r, col);
-        if (!seen.contains(text)) {
-            seen.insert(text);
-            px = qMax(px, metrics.horizontalAdvance(text));
+        const int e = estimate(text);
+        if (e < 0) {
+            shape(text);
+        } else {
+            estimates.append({e, r});
+            widest = qMax(widest, e);
         }
     }
+    const int near = widest - qMax(4, widest / 10);
+    for (const auto& [e, r] : estimates)
+        if (e >= near)
+            shape(grid->textMatrix(r, col));
+    px = qMax(px, widest);
     const int twipsPerPixel = qMax(1, 1440 / qMax(1, grid->twipsToPixelsX(1440)));
     grid->setColWidth(col, qMax(atLeast, (px + 16) * twipsPerPixel));
 }
