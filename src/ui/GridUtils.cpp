@@ -3,6 +3,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QSet>
 #include <QTableView>
 
@@ -123,30 +124,33 @@ void FitGridColumns(Grid* grid, int target)
 
 void FitGridColumnToText(Grid* grid, int col, int atLeast)
 {
-    // Shaping a text is what costs. A Latin text is as wide as its characters' advances give,
-    // give or take a pixel of kerning: those sums find the widest texts, and only the texts near
-    // the widest are shaped whole. A text of any other script is always shaped whole.
-    const QFontMetrics metrics(grid->view()->font());
+    // Shaping a text is what costs. A Latin text is as wide as its characters' advances add up
+    // to, give or take its kerning: those sums find the texts that may be the widest, and only
+    // they are shaped whole. A text of any other script is always shaped whole.
+    const QFont font = grid->view()->font();
+    const QFontMetrics metrics(font);
+    const QFontMetricsF exactMetrics(font);
     constexpr char16_t kFirst = 0x20, kEnd = 0x250;
-    std::array<int, kEnd> advance;
+    std::array<qreal, kEnd> advance;
     advance.fill(-1);
-    const auto estimate = [&](const QString& text) {
-        int px = 0;
+    const auto estimate = [&](const QString& text) -> qreal {
+        qreal px = 0;
         for (const QChar c : text) {
             const char16_t u = c.unicode();
             if (u < kFirst || u >= kEnd)
                 return -1;
-            int& a = advance[u];
+            qreal& a = advance[u];
             if (a < 0)
-                a = metrics.horizontalAdvance(c);
+                a = exactMetrics.horizontalAdvance(c);
             px += a;
         }
         return px;
     };
-    QList<std::pair<int, int>> estimates; // (sum of advances, row)
+    QList<std::pair<qreal, int>> estimates; // (sum of advances, row)
     estimates.reserve(grid->rows());
     QSet<QString> shaped;
-    int widest = 0, px = 0;
+    qreal widest = 0;
+    int px = 0;
     const auto shape = [&](const QString& text) {
         if (!shaped.contains(text)) {
             shaped.insert(text);
@@ -157,7 +161,7 @@ void FitGridColumnToText(Grid* grid, int col, int atLeast)
         if (grid->mergeRow(r))
             continue;
         const QString text = grid->textMatrix(r, col);
-        const int e = estimate(text);
+        const qreal e = estimate(text);
         if (e < 0) {
             shape(text);
         } else {
@@ -165,11 +169,12 @@ void FitGridColumnToText(Grid* grid, int col, int atLeast)
             widest = qMax(widest, e);
         }
     }
-    const int near = widest - qMax(4, widest / 10);
+    // kerning moves a text by a few pixels at most: a text further below the widest sum than
+    // that is never the widest
+    const qreal near = widest - qMax<qreal>(6, widest / 10);
     for (const auto& [e, r] : estimates)
         if (e >= near)
             shape(grid->textMatrix(r, col));
-    px = qMax(px, widest);
     const int twipsPerPixel = qMax(1, 1440 / qMax(1, grid->twipsToPixelsX(1440)));
     grid->setColWidth(col, qMax(atLeast, (px + 16) * twipsPerPixel));
 }

@@ -262,7 +262,7 @@ TEST(GridUtilsTest, FitGridColumnToTextFitsEveryTextOfManyRows)
             EXPECT_GE(shown, metrics.horizontalAdvance(t)) << qPrintable(t);
             widest = qMax(widest, metrics.horizontalAdvance(t));
         }
-        EXPECT_LE(shown, widest + 24) << qPrintable(texts.join(QLatin1Char(',')));
+        EXPECT_LE(shown, widest + 17) << qPrintable(texts.join(QLatin1Char(',')));
     }
 }
 
