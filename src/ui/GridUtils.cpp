@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace vx {
 
@@ -149,7 +150,6 @@ void FitGridColumnToText(Grid* grid, int col, int atLeast)
     QList<std::pair<qreal, int>> estimates; // (sum of advances, row)
     estimates.reserve(grid->rows());
     QSet<QString> shaped;
-    qreal widest = 0;
     int px = 0;
     const auto shape = [&](const QString& text) {
         if (!shaped.contains(text)) {
@@ -166,15 +166,24 @@ void FitGridColumnToText(Grid* grid, int col, int atLeast)
             shape(text);
         } else {
             estimates.append({e, r});
-            widest = qMax(widest, e);
         }
     }
-    // kerning moves a text by a few pixels at most: a text further below the widest sum than
-    // that is never the widest
-    const qreal near = widest - qMax<qreal>(6, widest / 10);
-    for (const auto& [e, r] : estimates)
-        if (e >= near)
-            shape(grid->textMatrix(r, col));
+    // the widest few by their sums are shaped whole; kerning moves the others by a pixel or so,
+    // so they count by their sums (a long column of like numbers is shaped a few times, not per text)
+    std::sort(estimates.begin(), estimates.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    constexpr int kShapedWidest = 8;
+    int shapedWidest = 0;
+    for (const auto& [e, r] : estimates) {
+        if (shapedWidest == kShapedWidest) {
+            px = qMax(px, int(std::ceil(e)));
+            break;
+        }
+        const QString text = grid->textMatrix(r, col);
+        if (!shaped.contains(text)) {
+            shape(text);
+            ++shapedWidest;
+        }
+    }
     const int twipsPerPixel = qMax(1, 1440 / qMax(1, grid->twipsToPixelsX(1440)));
     grid->setColWidth(col, qMax(atLeast, (px + 16) * twipsPerPixel));
 }

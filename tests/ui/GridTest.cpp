@@ -240,17 +240,26 @@ TEST(GridUtilsTest, FitGridColumnToTextTakesTheWidestTextInPixels)
 // shaped whole, so a narrow guess must not win.
 TEST(GridUtilsTest, FitGridColumnToTextFitsEveryTextOfManyRows)
 {
-    const QList<QStringList> columns = {
+    QList<QStringList> columns = {
         {"Name", "AVAVAVAVAVAVAV", "WAWAWAWAWAWA", "To To To To To", "iiiiiiiiiiiiiiiiiiii"},
         {"Mark", "1111111", "888888", "100.00", "45.50", "7"},
         {"Name", QString::fromUtf8("\u0ba4\u0bae\u0bbf\u0bb4\u0bcd\u0b9a\u0bc6\u0bb2\u0bcd\u0bb5\u0ba9\u0bcd"), "Ann",
          QString::fromUtf8("\u0928\u092e\u0938\u094d\u0924\u0947 \u0926\u0941\u0928\u093f\u092f\u093e")},
         {"Pay", "a\tb", "x"},
     };
+    // more distinct texts than are shaped whole: like numbers, and names where a short one is the
+    // widest
+    QStringList numbers{QStringLiteral("Total")}, names{QStringLiteral("StudentName")};
+    for (int i = 0; i < 120; ++i) {
+        numbers << QString::number(100 + i * 7) + QStringLiteral(".00");
+        names << QStringLiteral("ilia ").repeated(1 + i % 5) + QString::number(i);
+    }
+    names << QStringLiteral("WMWMWMWMWM");
+    columns << numbers << names;
     for (const QStringList& texts : columns) {
         Grid g;
         QList<QStringList> rows;
-        for (int repeat = 0; repeat < 40; ++repeat)
+        for (int repeat = 0; repeat < 3; ++repeat)
             for (const QString& t : texts)
                 rows << QStringList{t};
         load(g, rows);
