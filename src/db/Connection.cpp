@@ -118,20 +118,36 @@ bool readMainSettings()
     return true;
 }
 
-LinkState linkState(const QSqlDriver* driver)
+namespace {
+// libpq's link behind a driver; null when closed or not a PostgreSQL driver
+PGconn* pgLink(const QSqlDriver* driver)
 {
-    LinkState link;
     const QVariant handle = driver ? driver->handle() : QVariant();
     // the driver's handle names the type "pg_conn*" (PGconn's struct)
     const bool pq = handle.isValid()
         && (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0);
-    PGconn* conn = pq ? *static_cast<PGconn* const*>(handle.constData()) : nullptr;
+    return pq ? *static_cast<PGconn* const*>(handle.constData()) : nullptr;
+}
+} // namespace
+
+LinkState linkState(const QSqlDriver* driver)
+{
+    LinkState link;
+    PGconn* conn = pgLink(driver);
     if (!conn)
         return link;
     link.closed = false;
     link.broken = PQstatus(conn) == CONNECTION_BAD;
     link.message = QString::fromUtf8(PQerrorMessage(conn));
     return link;
+}
+
+ServerSession serverSession(const QSqlDriver* driver)
+{
+    PGconn* conn = pgLink(driver);
+    if (!conn || PQstatus(conn) == CONNECTION_BAD)
+        return {};
+    return {conn, PQbackendPID(conn)};
 }
 
 namespace {
