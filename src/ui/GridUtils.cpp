@@ -3,10 +3,13 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QSet>
 #include <QTableView>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace vx {
 
@@ -122,17 +125,63 @@ void FitGridColumns(Grid* grid, int target)
 
 void FitGridColumnToText(Grid* grid, int col, int atLeast)
 {
-    // A long list repeats its texts (marks, P/A, months): each distinct text is measured once.
-    QSet<QString> seen;
-    const QFontMetrics metrics(grid->view()->font());
+    // Shaping a text is what costs. A Latin text is as wide as its characters' advances add up
+    // to, give or take its kerning: those sums find the texts that may be the widest, and only
+    // they are shaped whole. A text of any other script is always shaped whole.
+    const QFont font = grid->view()->font();
+    const QFontMetrics metrics(font);
+    const QFontMetricsF exactMetrics(font);
+    constexpr char16_t kFirst = 0x20, kEnd = 0x250;
+    std::array<qreal, kEnd> advance;
+    advance.fill(-1);
+    const auto estimate = [&](const QString& text) -> qreal {
+        qreal px = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < kFirst || u >= kEnd)
+                return -1;
+            qreal& a = advance[u];
+            if (a < 0)
+                a = exactMetrics.horizontalAdvance(c);
+            px += a;
+        }
+        return px;
+    };
+    QList<std::pair<qreal, int>> estimates; // (sum of advances, row)
+    estimates.reserve(grid->rows());
+    QSet<QString> shaped;
     int px = 0;
+    const auto shape = [&](const QString& text) {
+        if (!shaped.contains(text)) {
+            shaped.insert(text);
+            px = qMax(px, metrics.horizontalAdvance(text));
+        }
+    };
     for (int r = 0; r < grid->rows(); ++r) {
         if (grid->mergeRow(r))
             continue;
         const QString text = grid->textMatrix(r, col);
-        if (!seen.contains(text)) {
-            seen.insert(text);
-            px = qMax(px, metrics.horizontalAdvance(text));
+        const qreal e = estimate(text);
+        if (e < 0) {
+            shape(text);
+        } else {
+            estimates.append({e, r});
+        }
+    }
+    // the widest few by their sums are shaped whole; kerning moves the others by a pixel or so,
+    // so they count by their sums (a long column of like numbers is shaped a few times, not per text)
+    std::sort(estimates.begin(), estimates.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    constexpr int kShapedWidest = 8;
+    int shapedWidest = 0;
+    for (const auto& [e, r] : estimates) {
+        if (shapedWidest == kShapedWidest) {
+            px = qMax(px, int(std::ceil(e)));
+            break;
+        }
+        const QString text = grid->textMatrix(r, col);
+        if (!shaped.contains(text)) {
+            shape(text);
+            ++shapedWidest;
         }
     }
     const int twipsPerPixel = qMax(1, 1440 / qMax(1, grid->twipsToPixelsX(1440)));

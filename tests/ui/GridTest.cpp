@@ -235,6 +235,46 @@ TEST(GridUtilsTest, FitGridColumnToTextTakesTheWidestTextInPixels)
     EXPECT_EQ(g.colWidth(0), 20000);
 }
 
+// Every text of a fitted column fits whole, whatever its script, kerning or digits, and the
+// column is no wider than its widest text and the margin: only the texts near the widest are
+// shaped whole, so a narrow guess must not win.
+TEST(GridUtilsTest, FitGridColumnToTextFitsEveryTextOfManyRows)
+{
+    QList<QStringList> columns = {
+        {"Name", "AVAVAVAVAVAVAV", "WAWAWAWAWAWA", "To To To To To", "iiiiiiiiiiiiiiiiiiii"},
+        {"Mark", "1111111", "888888", "100.00", "45.50", "7"},
+        {"Name", QString::fromUtf8("\u0ba4\u0bae\u0bbf\u0bb4\u0bcd\u0b9a\u0bc6\u0bb2\u0bcd\u0bb5\u0ba9\u0bcd"), "Ann",
+         QString::fromUtf8("\u0928\u092e\u0938\u094d\u0924\u0947 \u0926\u0941\u0928\u093f\u092f\u093e")},
+        {"Pay", "a\tb", "x"},
+    };
+    // more distinct texts than are shaped whole: like numbers, and names where a short one is the
+    // widest
+    QStringList numbers{QStringLiteral("Total")}, names{QStringLiteral("StudentName")};
+    for (int i = 0; i < 120; ++i) {
+        numbers << QString::number(100 + i * 7) + QStringLiteral(".00");
+        names << QStringLiteral("ilia ").repeated(1 + i % 5) + QString::number(i);
+    }
+    names << QStringLiteral("WMWMWMWMWM");
+    columns << numbers << names;
+    for (const QStringList& texts : columns) {
+        Grid g;
+        QList<QStringList> rows;
+        for (int repeat = 0; repeat < 3; ++repeat)
+            for (const QString& t : texts)
+                rows << QStringList{t};
+        load(g, rows);
+        FitGridColumnToText(&g, 0);
+        const QFontMetrics metrics(g.view()->font());
+        const int shown = g.twipsToPixelsX(g.colWidth(0));
+        int widest = 0;
+        for (const QString& t : texts) {
+            EXPECT_GE(shown, metrics.horizontalAdvance(t)) << qPrintable(t);
+            widest = qMax(widest, metrics.horizontalAdvance(t));
+        }
+        EXPECT_LE(shown, widest + 17) << qPrintable(texts.join(QLatin1Char(',')));
+    }
+}
+
 // A fitted grid keeps its shown columns inside its view: narrowed, they shrink in proportion
 // (none cut off at the right); widened again, they take back their fitted widths; widths the
 // window sets later are what it keeps from then on.
