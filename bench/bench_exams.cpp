@@ -12,6 +12,7 @@
 #include "db/Connection.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "db/StatementCache.h"
 #include "exams/ExamSelectorPanel.h"
 #include "exams/MarkEntry.h"
 #include "exams/MarkViews.h"
@@ -106,7 +107,8 @@ QHash<qint64, QString> gridTotals(const Grid* g, bool grade)
 // The fastest hand-written SQL leaving the same rows as a mark save, in one statement: the
 // paper's row locked, the marks that differ from the stored ones updated (every column
 // compared), the missing ones inserted, and the paper's values and stamp written when they or a
-// mark changed. Bench marks are one row per student, so no duplicates are looked for.
+// mark changed. Bench marks are one row per student, so no duplicates are looked for. Kept
+// prepared on the connection, as the product keeps its statements.
 const char* const kMarkSaveFloor =
     "with p as (select ExamSubID from ExamSubjectDet where ExamId = ? and SubExamId = ? and SubRefid = ? "
     "  and StudyYearid = ? order by ExamSubID limit 1 for update), "
@@ -214,7 +216,7 @@ int main(int argc, char** argv)
                 left.into = &saved;
             },
             [&] {
-                execQuery(gConn(), QString::fromLatin1(kMarkSaveFloor),
+                execCached(gConn(), QString::fromLatin1(kMarkSaveFloor),
                           QVariantList{1, 1, subRef, kWorkingYear} + marks
                               + QVariantList{QStringLiteral("100"), QStringLiteral("35"), QVariant(kYearFrom.startOfDay()), 1});
                 left.into = &written;

@@ -8,6 +8,7 @@
 #include "db/QueryRows.h"
 #include "db/RowFragments.h"
 #include "db/Sql.h"
+#include "db/StatementCache.h"
 #include "exams/ExamValues.h"
 
 #include <QHash>
@@ -35,7 +36,7 @@ QVariantList paperValues(const PaperKey& key, int studyYearId)
 
 std::optional<PaperValues> readPaper(QSqlDatabase db, const QString& sql, int studyYearId, const PaperKey& key)
 {
-    QSqlQuery q = execQuery(db, sql, paperValues(key, studyYearId));
+    QSqlQuery& q = execCached(db, sql, paperValues(key, studyYearId));
     if (!nextRow(q))
         return std::nullopt;
     return PaperValues{q.value(0).toInt(), Money::fromVariant(q.value(1)), Money::fromVariant(q.value(2)),
@@ -112,7 +113,7 @@ bool writeMarks(QSqlDatabase db, const school::SessionContext& session, int numb
         return true;
     const QString sql = QStringLiteral("with %1 select %2")
                             .arg(parts.join(QStringLiteral(", ")), check ? QStringLiteral("ok from go") : QStringLiteral("true"));
-    if (!queryValue(db, sql, values).toBool())
+    if (!cachedValue(db, sql, values).toBool())
         return false;
     if (session.logStatements)
         logStatement(db, sql, values);
