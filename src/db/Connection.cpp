@@ -1,11 +1,13 @@
 #include "db/Connection.h"
 #include "db/Sql.h"
+#include "db/ClientLibrary.h"
 #include "core/Globals.h"
 #include "core/Program.h"
 #include "core/SettingsFile.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QLibrary>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -29,19 +31,25 @@ constexpr qint64 kReconnectPauseMs = 500;
 const QString kConnectOptions = QStringLiteral(
     "connect_timeout=15;application_name=VexaroEdu;keepalives=1;keepalives_idle=10;keepalives_interval=3;"
     "keepalives_count=3;tcp_user_timeout=15000");
+// A connection of the PostgreSQL driver, once a load of its client library started ahead ended.
+void addPsqlConnection(const QString& name)
+{
+    waitForClientLibrary();
+    QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+}
 } // namespace
 
 QSqlDatabase gConn()
 {
     if (!QSqlDatabase::contains(kMainConnection))
-        QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kMainConnection);
+        addPsqlConnection(kMainConnection);
     return QSqlDatabase::database(kMainConnection, false);
 }
 
 QSqlDatabase gSmsConn()
 {
     if (!QSqlDatabase::contains(kSmsConnection))
-        QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kSmsConnection);
+        addPsqlConnection(kSmsConnection);
     return QSqlDatabase::database(kSmsConnection, false);
 }
 
@@ -78,7 +86,7 @@ QSqlDatabase configureConnection(const QString& connectionName, const Connection
         QSqlDatabase old = QSqlDatabase::database(connectionName, false);
         old.close();
     } else {
-        QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+        addPsqlConnection(connectionName);
     }
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     if (connectionName == kMainConnection)
@@ -118,6 +126,31 @@ bool readMainSettings()
     return true;
 }
 
+namespace {
+
+// The two functions of libpq read here, looked up in the copy the driver loaded: the program
+// does not link libpq, so it can be loaded ahead on another thread (db/ClientLibrary.h).
+struct LibPq {
+    ConnStatusType (*status)(const PGconn*) = nullptr;
+    char* (*errorMessage)(const PGconn*) = nullptr;
+};
+
+const LibPq& libpq()
+{
+    static const LibPq functions = [] {
+        LibPq f;
+        QLibrary library(QString::fromLatin1(kClientLibrary), kClientLibraryVersion);
+        if (library.load()) {
+            f.status = reinterpret_cast<decltype(f.status)>(library.resolve("PQstatus"));
+            f.errorMessage = reinterpret_cast<decltype(f.errorMessage)>(library.resolve("PQerrorMessage"));
+        }
+        return f;
+    }();
+    return functions;
+}
+
+} // namespace
+
 LinkState linkState(const QSqlDriver* driver)
 {
     LinkState link;
@@ -128,9 +161,12 @@ LinkState linkState(const QSqlDriver* driver)
     PGconn* conn = pq ? *static_cast<PGconn* const*>(handle.constData()) : nullptr;
     if (!conn)
         return link;
+    const LibPq& client = libpq();
+    if (!client.status || !client.errorMessage)
+        return link;
     link.closed = false;
-    link.broken = PQstatus(conn) == CONNECTION_BAD;
-    link.message = QString::fromUtf8(PQerrorMessage(conn));
+    link.broken = client.status(conn) == CONNECTION_BAD;
+    link.message = QString::fromUtf8(client.errorMessage(conn));
     return link;
 }
 

@@ -128,7 +128,8 @@ TEST_F(StartProbeTest, EndsAtTheLogInWindowAfterTheBackupQuestionOrWithTheStartU
 }
 
 // Printing, spreadsheets, bar codes and password hashes come from the program's modules on first
-// use: the program itself starts without their libraries, and its modules lie beside it.
+// use, and the PostgreSQL client library is loaded on another thread while the window system
+// starts: the program itself starts without their libraries, and its modules lie beside it.
 TEST(StartLibrariesTest, TheProgramStartsWithoutTheLibrariesItsModulesLoad)
 {
     QProcess ldd;
@@ -136,7 +137,7 @@ TEST(StartLibrariesTest, TheProgramStartsWithoutTheLibrariesItsModulesLoad)
     ASSERT_TRUE(ldd.waitForFinished(60000));
     const QString needed = QString::fromUtf8(ldd.readAllStandardOutput());
     ASSERT_TRUE(needed.contains(QStringLiteral("libQt6Widgets"))) << needed.toStdString();
-    for (const char* later : {"libQt6PrintSupport", "libcups", "libxlsxwriter", "libfreexl", "libsodium", "libzint"})
+    for (const char* later : {"libQt6PrintSupport", "libcups", "libxlsxwriter", "libfreexl", "libsodium", "libzint", "libpq"})
         EXPECT_FALSE(needed.contains(QLatin1String(later))) << later;
     const QDir folder = QFileInfo(QStringLiteral(VX_MAIN_PROGRAM)).dir();
     for (const char* module : {kCoreModule, kOutputModule})
