@@ -9,6 +9,7 @@
 #include "db/RowFragments.h"
 #include "receipts/DuesRule.h"
 #include "receipts/StudentSearch.h"
+#include "school/ReceiptSources.h"
 #include "db/Connection.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
@@ -125,7 +126,8 @@ const QString kPaidFees = QString::fromLatin1(
 // His open dues of every kind (the working year's, or with %1 empty every year's): per due its
 // amount less the valid payments (and bus concessions), kept above zero, named and dated from its
 // row or period, in the screen's order. %1 limits each source to the year ($2); $3 is the year's
-// first day, the date of an arrear without one.
+// first day, the date of an arrear without one. k orders the kinds; each due is tagged with its
+// kind's line code.
 const QString kOpenDues = QString::fromLatin1(
     "with fa as (select d.FeesRefno as refno, d.FeesID as feesid, d.FeesTermID as termid, d.Studyyearid as yr, "
     "  d.FeesAmount as amt from FeesArrearDetail d where d.StudentNo = $1 %1 and ") + liveRow("d") + QString::fromLatin1(" "
@@ -185,7 +187,8 @@ const QString kOpenDues = QString::fromLatin1(
     "  from (select refno, yr, sum(amt) as bal from af group by 1, 2 having sum(amt) > 0) g "
     "  left join ActivityFeesPeriod r on r.ActivityFeesPeriodid = g.refno "
     "  left join ActivityFees a on a.ActivityFeesid = r.ActivityFeesid) "
-    "select y.k, y.yr, y.refno, y.feesid, y.termid, upper(coalesce(y.fees, '')), upper(coalesce(y.term, '')), "
+    "select case y.k when 0 then 'FA' when 1 then 'SF' when 2 then 'BF' when 3 then 'HF' else 'AF' end, "
+    "  y.yr, y.refno, y.feesid, y.termid, upper(coalesce(y.fees, '')), upper(coalesce(y.term, '')), "
     "  y.entrydate, y.lastdate, cast(y.bal as text) "
     "from dues y left join FeesMaster o on o.FeesID = y.feesid "
     "order by y.entrydate nulls first, y.k, y.termid, o.DispOrder nulls first, y.feesid, y.yr");
@@ -260,7 +263,7 @@ QStringList duesByProduct(qint64 no, bool allYears)
                                                                    : receipts::YearScope::WorkingYear, {});
     for (const receipts::OpenDue& d : rule.openDues(no, options))
         out << QStringLiteral("due|%1|%2|%3|%4|%5|%6|%7|%8|%9|%10")
-                   .arg(int(d.kind))
+                   .arg(QLatin1String(school::receiptSource(d.kind).lineCode))
                    .arg(d.studyYearId)
                    .arg(d.refno)
                    .arg(d.feesId)
