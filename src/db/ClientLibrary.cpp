@@ -1,7 +1,6 @@
 #include "db/ClientLibrary.h"
 
-#include <QLibrary>
-#include <QString>
+#include <dlfcn.h>
 #include <future>
 
 namespace vx {
@@ -19,10 +18,8 @@ void loadClientLibraryAhead()
     if (ahead().valid())
         return;
     ahead() = std::async(std::launch::async, [] {
-        // stays loaded: the driver's own load finds it
-        QLibrary library(QString::fromLatin1(kClientLibrary), kClientLibraryVersion);
-        library.setLoadHints(QLibrary::PreventUnloadHint);
-        library.load();
+        // no Qt object on this thread; never closed: the driver's own load finds it loaded
+        dlopen(kClientLibraryFile, RTLD_NOW | RTLD_LOCAL);
     });
 }
 

@@ -7,9 +7,10 @@ namespace vx {
 
 inline constexpr char kClientLibrary[] = "pq";
 inline constexpr int kClientLibraryVersion = 5;
+inline constexpr char kClientLibraryFile[] = "libpq.so.5";
 
-// Starts loading the client library on another thread; once per process, before the first
-// connection.
+// Starts loading the client library on another thread; once per process, after the application
+// object is made and before the first connection.
 void loadClientLibraryAhead();
 
 // Returns once a load started by loadClientLibraryAhead() has ended (at once when none was).
