@@ -127,12 +127,13 @@ bool readMainSettings()
 }
 
 namespace {
-
-// The two functions of libpq read here, looked up in the copy the driver loaded: the program
-// does not link libpq, so it can be loaded ahead on another thread (db/ClientLibrary.h).
+// The functions of libpq read here, looked up in the copy the driver loaded: the program does
+// not link libpq, so it can be loaded ahead on another thread (db/ClientLibrary.h).
 struct LibPq {
     ConnStatusType (*status)(const PGconn*) = nullptr;
     char* (*errorMessage)(const PGconn*) = nullptr;
+    int (*backendPid)(const PGconn*) = nullptr;
+    bool ok() const { return status && errorMessage && backendPid; }
 };
 
 const LibPq& libpq()
@@ -143,31 +144,44 @@ const LibPq& libpq()
         if (library.load()) {
             f.status = reinterpret_cast<decltype(f.status)>(library.resolve("PQstatus"));
             f.errorMessage = reinterpret_cast<decltype(f.errorMessage)>(library.resolve("PQerrorMessage"));
+            f.backendPid = reinterpret_cast<decltype(f.backendPid)>(library.resolve("PQbackendPID"));
         }
         return f;
     }();
     return functions;
 }
 
+// libpq's link behind a driver; null when closed or not a PostgreSQL driver
+PGconn* pgLink(const QSqlDriver* driver)
+{
+    const QVariant handle = driver ? driver->handle() : QVariant();
+    // the driver's handle names the type "pg_conn*" (PGconn's struct)
+    const bool pq = handle.isValid()
+        && (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0);
+    return pq ? *static_cast<PGconn* const*>(handle.constData()) : nullptr;
+}
 } // namespace
 
 LinkState linkState(const QSqlDriver* driver)
 {
     LinkState link;
-    const QVariant handle = driver ? driver->handle() : QVariant();
-    // the driver's handle names the type "pg_conn*" (PGconn's struct)
-    const bool pq = handle.isValid()
-        && (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0);
-    PGconn* conn = pq ? *static_cast<PGconn* const*>(handle.constData()) : nullptr;
-    if (!conn)
-        return link;
+    PGconn* conn = pgLink(driver);
     const LibPq& client = libpq();
-    if (!client.status || !client.errorMessage)
+    if (!conn || !client.ok())
         return link;
     link.closed = false;
     link.broken = client.status(conn) == CONNECTION_BAD;
     link.message = QString::fromUtf8(client.errorMessage(conn));
     return link;
+}
+
+ServerSession serverSession(const QSqlDriver* driver)
+{
+    PGconn* conn = pgLink(driver);
+    const LibPq& client = libpq();
+    if (!conn || !client.ok() || client.status(conn) == CONNECTION_BAD)
+        return {};
+    return {conn, client.backendPid(conn)};
 }
 
 namespace {

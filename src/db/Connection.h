@@ -52,6 +52,17 @@ struct LinkState {
 };
 LinkState linkState(const QSqlDriver* driver);
 
+// The server session behind a driver: its libpq link and the server process serving it. A
+// connection closed and opened again, or lost and opened again, has another; a closed or broken
+// link has none (null link).
+struct ServerSession {
+    const void* link = nullptr;
+    int backendPid = 0;
+    bool isNull() const { return link == nullptr; }
+    friend bool operator==(const ServerSession&, const ServerSession&) = default;
+};
+ServerSession serverSession(const QSqlDriver* driver);
+
 // Reads the settings file into the globals; false when the file is missing.
 bool readMainSettings();
 // Opens the main connection when it is closed. When it is open, sets the statement timeout,

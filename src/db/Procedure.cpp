@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "db/StatementCache.h"
 
 #include <QHash>
 #include <QMutex>
@@ -222,8 +223,8 @@ void ProcedureCalls::send()
     execQuery(m_db, sql, values);
 }
 
-QSqlQuery ProcedureCalls::send(const QString& head, const QVariantList& headValues, const QString& columns,
-                               const QString& from)
+QString ProcedureCalls::take(const QString& head, const QVariantList& headValues, const QString& columns,
+                             const QString& from, QVariantList& values)
 {
     QStringList select;
     if (!columns.isEmpty())
@@ -231,10 +232,26 @@ QSqlQuery ProcedureCalls::send(const QString& head, const QVariantList& headValu
     select += m_calls;
     const QString sql = head + QStringLiteral(" select ") + select.join(QStringLiteral(", ")) + QStringLiteral(" from ")
                       + from;
-    const QVariantList values = headValues + m_values;
+    values = headValues + m_values;
     m_calls.clear();
     m_values.clear();
+    return sql;
+}
+
+QSqlQuery ProcedureCalls::send(const QString& head, const QVariantList& headValues, const QString& columns,
+                               const QString& from)
+{
+    QVariantList values;
+    const QString sql = take(head, headValues, columns, from, values);
     return execQuery(m_db, sql, values);
+}
+
+QSqlQuery& ProcedureCalls::sendKept(const QString& head, const QVariantList& headValues, const QString& columns,
+                                    const QString& from)
+{
+    QVariantList values;
+    const QString sql = take(head, headValues, columns, from, values);
+    return execCached(m_db, sql, values);
 }
 
 void logProcedureCall(QSqlDatabase db, const QString& name, const QList<ProcArg>& args,

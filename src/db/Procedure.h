@@ -83,8 +83,14 @@ public:
     // Sends `<head> select <columns>, <calls> from <from>` (head's values bound first) and
     // forgets the calls; the caller reads the row.
     QSqlQuery send(const QString& head, const QVariantList& headValues, const QString& columns, const QString& from);
+    // The same kept prepared for the connection's session (db/StatementCache.h), for a save sent
+    // again and again with the same calls: the rows are read before the next such send.
+    QSqlQuery& sendKept(const QString& head, const QVariantList& headValues, const QString& columns,
+                        const QString& from);
 
 private:
+    QString take(const QString& head, const QVariantList& headValues, const QString& columns, const QString& from,
+                 QVariantList& values);
     QSqlDatabase m_db;
     QStringList m_calls;
     QVariantList m_values;

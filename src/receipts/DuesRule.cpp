@@ -22,69 +22,90 @@ const QString kDueParams = QStringLiteral(
     "  cast(? as int) = 1 as kfa, cast(? as int) = 1 as ksf, cast(? as int) = 1 as kbf, "
     "  cast(? as int) = 1 as khf, cast(? as int) = 1 as kaf, cast(? as bigint[]) as refnos), ");
 
+// The due-number filter on column: with due numbers listed only theirs (a plain `= any`, which
+// also a plan kept for many runs reads by the due's index; "p.refnos is null or" would keep
+// such a plan off that index, so the server would plan each run again), else every due when
+// p.refnos is NULL.
+QString dueIn(const char* column, bool listed)
+{
+    return (listed ? QStringLiteral("%1 = any(p.refnos)") : QStringLiteral("(p.refnos is null or %1 = any(p.refnos))"))
+        .arg(QLatin1String(column));
+}
+
 // Per kind the due amounts (positive; fee and arrear rows not cancelled) and the valid payments
 // (negative); every source of the student and, unless all years, of the working year.
-const QString kArrearSource = QStringLiteral(
+QString arrearSource(bool listed)
+{
+    return QStringLiteral(
     "fa as ("
     "  select d.FeesRefno as refno, d.FeesID as feesid, d.FeesTermID as termid, d.Studyyearid as yr, d.FeesAmount as amt "
     "  from FeesArrearDetail as d cross join p "
     "  where p.kfa and d.StudentNo = p.sno and (p.allyears or d.Studyyearid = p.yr) and ") + school::liveRow("d") + QStringLiteral(" "
-    "    and (p.fees is null or d.FeesID = any(p.fees)) and (p.refnos is null or d.FeesRefno = any(p.refnos)) "
+    "    and (p.fees is null or d.FeesID = any(p.fees)) and ") + dueIn("d.FeesRefno", listed) + QStringLiteral(" "
     "  union all "
     "  select d.FeesRefno, d.FeesID, d.FeesTermID, d.Studyyearid, -c.FeesAmount "
     "  from FeesArrearCollection as c join FeesArrearDetail as d on d.FeesRefno = c.FeesRefno cross join p "
     "  where p.kfa and c.StudentNo = p.sno and ") + school::liveRow("c") + QStringLiteral(" and (p.allyears or c.Studyyearid = p.yr) "
-    "    and (p.refnos is null or c.FeesRefno = any(p.refnos))), ");
+    "    and ") + dueIn("c.FeesRefno", listed) + QStringLiteral("), ");
+}
 
-const QString kSchoolFeeSource = QStringLiteral(
+QString schoolFeeSource(bool listed)
+{
+    return QStringLiteral(
     "sf as ("
     "  select d.FeesRefno as refno, d.FeesID as feesid, d.FeesTermID as termid, d.Studyyearid as yr, "
     "         ") + school::netDue("d") + QStringLiteral(" as amt "
     "  from StudentFeesDetail as d cross join p "
     "  where p.ksf and d.StudentNo = p.sno and (p.allyears or d.Studyyearid = p.yr) and ") + school::liveRow("d") + QStringLiteral(" "
-    "    and (p.fees is null or d.FeesID = any(p.fees)) and (p.refnos is null or d.FeesRefno = any(p.refnos)) "
+    "    and (p.fees is null or d.FeesID = any(p.fees)) and ") + dueIn("d.FeesRefno", listed) + QStringLiteral(" "
     "  union all "
     "  select c.FeesRefno, c.FeesID, c.FeesTermID, c.Studyyearid, -c.FeesAmount "
     "  from StudentFeesCollection as c cross join p "
     "  where p.ksf and c.StudentNo = p.sno and ") + school::liveRow("c") + QStringLiteral(" and (p.allyears or c.Studyyearid = p.yr) "
-    "    and (p.fees is null or c.FeesID = any(p.fees)) and (p.refnos is null or c.FeesRefno = any(p.refnos))), ");
+    "    and (p.fees is null or c.FeesID = any(p.fees)) and ") + dueIn("c.FeesRefno", listed) + QStringLiteral("), ");
+}
 
 // Bus periods owed once each (the latest join covering the entry date sets the fare), less
 // valid payments and concessions.
-QString busDueSource()
+QString busDueSource(bool listed)
 {
     return QStringLiteral("bf as (select o.pid as refno, o.yr, o.amt from (")
          + school::busOwedSql(true, QStringLiteral("cross join p"),
                       QStringLiteral("p.kbf and c.StudentNo = p.sno and (p.allyears or c.Studyyearid = p.yr) "
-                                     "and (p.refnos is null or b.BusFeesid = any(p.refnos))"))
+                                     "and ") + dueIn("b.BusFeesid", listed))
          + QStringLiteral(
                ") as o "
                "  union all "
                "  select c.BusFeesid, c.Studyyearid, -c.FeesAmount from BusFeesCollection as c cross join p "
                "  where p.kbf and c.StudentNo = p.sno and ") + school::liveRow("c") + QStringLiteral(" and (p.allyears or c.Studyyearid = p.yr) "
-               "    and (p.refnos is null or c.BusFeesid = any(p.refnos)) "
+               "    and ") + dueIn("c.BusFeesid", listed) + QStringLiteral(" "
                "  union all "
                "  select c.BusFeesid, c.Studyyearid, -c.FeesAmount from BusFeesConcession as c cross join p "
                "  where p.kbf and c.StudentNo = p.sno and ") + school::liveRow("c") + QStringLiteral(" and (p.allyears or c.Studyyearid = p.yr) "
-               "    and (p.refnos is null or c.BusFeesid = any(p.refnos))), ");
+               "    and ") + dueIn("c.BusFeesid", listed) + QStringLiteral("), ");
 }
 
 // HostelComers keeps the student number as text
-const QString kHostelSource = (QStringLiteral(
+QString hostelSource(bool listed)
+{
+    return (QStringLiteral(
     "hf as ("
     "  select b.HostelFeesid as refno, c.Studyyearid as yr, b.FeesAmount as amt "
     "  from HostelFeesPeriod as b join HostelComers as c on c.Roomid = b.Roomid and c.Studyyearid = b.Studyyearid "
     "  cross join p "
     "  where p.khf and %1 = p.sno and (p.allyears or c.Studyyearid = p.yr) "
     "    and c.DOJ <= b.EntryDate and (c.DOR > b.EntryDate or c.DOR is null) "
-    "    and (p.refnos is null or b.HostelFeesid = any(p.refnos)) "
+    "    and ") + dueIn("b.HostelFeesid", listed) + QStringLiteral(" "
     "  union all "
     "  select c.HostelFeesid, c.Studyyearid, -c.FeesAmount from HostelFeesCollection as c cross join p "
     "  where p.khf and c.StudentNo = p.sno and ") + school::liveRow("c") + QStringLiteral(" and (p.allyears or c.Studyyearid = p.yr) "
-    "    and (p.refnos is null or c.HostelFeesid = any(p.refnos))), "))
+    "    and ") + dueIn("c.HostelFeesid", listed) + QStringLiteral("), "))
     .arg(hostelComerStudentNoSql(QStringLiteral("c")));
+}
 
-const QString kActivitySource = QStringLiteral(
+QString activitySource(bool listed)
+{
+    return QStringLiteral(
     "af as ("
     "  select b.ActivityFeesPeriodid as refno, b.Studyyearid as yr, b.FeesAmount as amt "
     "  from ActivityFeesPeriod as b "
@@ -92,11 +113,12 @@ const QString kActivitySource = QStringLiteral(
     "  cross join p "
     "  where p.kaf and c.StudentNo = p.sno and (p.allyears or c.Studyyearid = p.yr) "
     "    and c.DateOfJoin <= b.EntryDate and (c.DOR > b.EntryDate or c.DOR is null) "
-    "    and (p.refnos is null or b.ActivityFeesPeriodid = any(p.refnos)) "
+    "    and ") + dueIn("b.ActivityFeesPeriodid", listed) + QStringLiteral(" "
     "  union all "
     "  select c.ActivityFeesPeriodID, c.Studyyearid, -c.FeesAmount from ActivityFeesCollection as c cross join p "
     "  where p.kaf and c.StudentNo = p.sno and ") + school::liveRow("c") + QStringLiteral(" and (p.allyears or c.Studyyearid = p.yr) "
-    "    and (p.refnos is null or c.ActivityFeesPeriodID = any(p.refnos))), ");
+    "    and ") + dueIn("c.ActivityFeesPeriodID", listed) + QStringLiteral("), ");
+}
 
 // The open dues of each kind with names and dates, one branch per kind; BF, HF and AF take theirs
 // from the first period row. Columns: kind, due, head, term, year, balance, names, dates.
@@ -280,21 +302,22 @@ QString DuesRule::balancesWith(qint64 studentNo, const DuesOptions& o, QVariantL
     // the dues grouped as openDues groups them, only the kinds asked for in the statement
     QString sources;
     QStringList rows;
-    const auto add = [&](bool on, ReceiptKind kind, const QString& source, const char* cte, bool byHead) {
+    const bool listed = !o.refnos.isEmpty();
+    const auto add = [&](bool on, ReceiptKind kind, QString (*source)(bool), const char* cte, bool byHead) {
         if (!on)
             return;
-        sources += source;
+        sources += source(listed);
         const QString keys = byHead ? QStringLiteral("refno, feesid, termid, yr") : QStringLiteral("refno, yr");
         rows << QStringLiteral("select %1 as kind, g.yr, g.refno, g.bal from (select %2, sum(amt) as bal from %3 "
                                "group by %2 having sum(amt) > 0) as g")
                     .arg(static_cast<int>(kind))
                     .arg(keys, QLatin1String(cte));
     };
-    add(fa, ReceiptKind::Arrear, kArrearSource, "fa", true);
-    add(sf, ReceiptKind::SchoolFee, kSchoolFeeSource, "sf", true);
-    add(bf, ReceiptKind::Bus, busDueSource(), "bf", false);
-    add(hf, ReceiptKind::Hostel, kHostelSource, "hf", false);
-    add(af, ReceiptKind::Activity, kActivitySource, "af", false);
+    add(fa, ReceiptKind::Arrear, arrearSource, "fa", true);
+    add(sf, ReceiptKind::SchoolFee, schoolFeeSource, "sf", true);
+    add(bf, ReceiptKind::Bus, busDueSource, "bf", false);
+    add(hf, ReceiptKind::Hostel, hostelSource, "hf", false);
+    add(af, ReceiptKind::Activity, activitySource, "af", false);
     if (rows.isEmpty())
         return {};
     values << dueValues(studentNo, o, fa, sf, bf, hf, af);
@@ -311,17 +334,18 @@ QList<OpenDue> DuesRule::openDues(qint64 studentNo, const DuesOptions& o) const
     // branch names its kind and its rank among the kinds
     QString sources;
     QStringList rows;
-    const auto add = [&](bool on, ReceiptKind kind, const QString& source, const QString& branch) {
+    const bool listed = !o.refnos.isEmpty();
+    const auto add = [&](bool on, ReceiptKind kind, QString (*source)(bool), const QString& branch) {
         if (on) {
-            sources += source;
+            sources += source(listed);
             rows << branch.arg(school::receiptSource(kind).lineRank).arg(static_cast<int>(kind));
         }
     };
-    add(fa, ReceiptKind::Arrear, kArrearSource, kArrearRows);
-    add(sf, ReceiptKind::SchoolFee, kSchoolFeeSource, kSchoolFeeRows);
-    add(bf, ReceiptKind::Bus, busDueSource(), kBusRows);
-    add(hf, ReceiptKind::Hostel, kHostelSource, kHostelRows);
-    add(af, ReceiptKind::Activity, kActivitySource, kActivityRows);
+    add(fa, ReceiptKind::Arrear, arrearSource, kArrearRows);
+    add(sf, ReceiptKind::SchoolFee, schoolFeeSource, kSchoolFeeRows);
+    add(bf, ReceiptKind::Bus, busDueSource, kBusRows);
+    add(hf, ReceiptKind::Hostel, hostelSource, kHostelRows);
+    add(af, ReceiptKind::Activity, activitySource, kActivityRows);
     if (rows.isEmpty())
         return {};
     const QString sql = kDueParams + sources + QStringLiteral("dues as (") + rows.join(QStringLiteral(" union all "))

@@ -3,6 +3,7 @@
 #include "db/AccessSettings.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "db/StatementCache.h"
 #include "school/ReceiptSources.h"
 
 #include <QMap>
@@ -127,7 +128,8 @@ NumberingPlan ReceiptNumbering::plan(const QList<NumberingLine>& lines) const
         fees << line.feesId;
         kinds << letterText(line.bookLetter);
     }
-    QSqlQuery q = execQuery(m_db,
+    // asked by every receipt save: kept prepared
+    QSqlQuery& q = execCached(m_db,
         QStringLiteral("select k.FeesBillsid, k.numbered, exists (select 1 from FeesBills b join FeesBillsNum n "
                        "  on n.FeesBillsid = b.FeesBillsid and n.StudyYearid = cast(? as int)%1) "
                        "from unnest(cast(? as bigint[]), cast(? as text[])) "

@@ -8,6 +8,7 @@
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "db/StatementCache.h"
 #include "db/TextLengths.h"
 #include "school/Posting.h"
 #include "school/RowFragments.h"
@@ -99,9 +100,10 @@ public:
 
     ProcedureCalls& procedures() { return m_calls; }
 
-    QSqlQuery send(const NumberDraw& draw)
+    // kept prepared: a receipt of the same lines' kinds sends the same text again
+    QSqlQuery& send(const NumberDraw& draw)
     {
-        return m_calls.send(draw.with, draw.values, draw.columns, QStringLiteral("drawn"));
+        return m_calls.sendKept(draw.with, draw.values, draw.columns, QStringLiteral("drawn"));
     }
 
     // drawn: the drawn values by their column
@@ -318,7 +320,8 @@ void checkUnderLock(QSqlDatabase db, const CollectionContext& context, const Rec
     if (!balances.isEmpty())
         sql += QStringLiteral(" union all select 1, false, cast(null as int), kind, yr, cast(refno as bigint), "
                               "cast(bal as text) from balances");
-    QSqlQuery q = execQuery(db, sql, values);
+    // sent on every save: kept prepared, so the server plans it once per session
+    QSqlQuery& q = execCached(db, sql, values);
     bool refusedPayer = false, missingDue = false;
     QList<OpenDue> open;
     while (nextRow(q)) {
@@ -418,7 +421,6 @@ SavedReceipt saveReceipt(QSqlDatabase db, const CollectionContext& context, cons
     const QString lastColumn = draw.lineColumns.isEmpty() ? QString() : draw.lineColumns.constLast();
 
     SavedReceipt saved;
-    QSqlQuery written; // released after the commit, not while the counters are held
     runInTransaction(db, [&] {
         saved = SavedReceipt();
         // the student's row before any counter: every writer that takes both takes them in this
@@ -437,8 +439,7 @@ SavedReceipt saveReceipt(QSqlDatabase db, const CollectionContext& context, cons
                                             draw.referenceColumn, lastColumn));
         // every line and pair of the reference is in this statement: it is checked balanced last
         journal.addBalanceCheck(calls.procedures(), draw.referenceColumn);
-        written = calls.send(draw);
-        const DrawnNumbers drawn = numbers.drawn(written, draw);
+        const DrawnNumbers drawn = numbers.drawn(calls.send(draw), draw);
         saved.tranRefno = drawn.reference;
         saved.numbers = drawn.lines;
         if (!saved.numbers.isEmpty())

@@ -2,6 +2,7 @@
 #include "db/RowFragments.h"
 
 #include "db/Sql.h"
+#include "db/StatementCache.h"
 
 #include <algorithm>
 
@@ -23,7 +24,7 @@ QString studentArray(QList<qint64>& studentNos)
 // would read the whole table once a class is locked.
 void lockStudentArray(QSqlDatabase db, const QString& students)
 {
-    execQuery(db, QStringLiteral("select 1 from unnest(cast(? as bigint[])) as s(no) cross join lateral "
+    execCached(db, QStringLiteral("select 1 from unnest(cast(? as bigint[])) as s(no) cross join lateral "
                                  "(select 1 from StudentDetail as d where d.StudentNo = s.no for update) as d"),
               {students});
 }

@@ -4,6 +4,7 @@
 #include "school/SessionContext.h"
 #include "db/Numbering.h"
 #include "db/Sql.h"
+#include "db/StatementCache.h"
 
 namespace vx::school {
 
@@ -23,7 +24,8 @@ void lockEntryDate(QSqlDatabase db, const school::SessionContext& session, const
 bool IsDateUnlocked(QSqlDatabase db, int studyYearId, const QDate& entryDate)
 {
     // locked: a lock of the year in force and none of them dated before the entry
-    const QVariant locked = queryValue(db,
+    // asked by every receipt and voucher save: kept prepared
+    const QVariant locked = cachedValue(db,
         QStringLiteral("select 1 from LockDetail where LockStatus = 'Y' and StudyYearid = ? having "
                        "count(*) > 0 and count(*) filter (where LockDate < ?) = 0"),
         {studyYearId, entryDate});
