@@ -1,5 +1,6 @@
 #include "BenchSupport.h"
 #include "BenchSchool.h"
+#include "core/Module.h"
 #include "db/Connection.h"
 #include "db/Sql.h"
 #include "ui/Grid.h"
@@ -35,6 +36,8 @@ int& withPlatform(int& argc)
 BenchApplication::BenchApplication(int& argc, char** argv) : QApplication(withPlatform(argc), argv)
 {
     MessageService::instance().setScripted(true);
+    // the modules the build laid in its program folder
+    setModuleFolder(QStringLiteral(VX_MODULE_DIR));
 }
 
 QString benchServer()

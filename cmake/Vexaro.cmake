@@ -15,7 +15,7 @@ target_link_libraries(vx_options_db INTERFACE vx_options_core Qt6::Sql)
 
 add_library(vx_options INTERFACE)
 target_link_libraries(vx_options INTERFACE
-  vx_options_db Qt6::Gui Qt6::Widgets Qt6::PrintSupport)
+  vx_options_db Qt6::Gui Qt6::Widgets)
 
 # Precompiled headers: one for the layers without widgets, one for everything else.
 add_library(vx_pch_db STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
@@ -48,6 +48,26 @@ function(vx_add_library name)
     vx_use_pch(${name})
   endif()
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${VX_UNITY_BUILD})
+endfunction()
+
+# vx_add_module(name [LAYER core] SOURCES... [DEPENDS libs...]): a module of the program's own
+# (core/Module.h), a shared library in the program folder loaded on first use, holding the code
+# that uses libraries the first windows do not need. It links no library of ours, so no state of
+# theirs is there twice. vx_modules builds them all; the programs and test programs depend on it.
+function(vx_add_module name)
+  cmake_parse_arguments(ARG "" "LAYER" "SOURCES;DEPENDS" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  if(ARG_LAYER STREQUAL "core")
+    target_link_libraries(${name} PRIVATE vx_options_core ${ARG_DEPENDS})
+  else()
+    target_link_libraries(${name} PRIVATE vx_options ${ARG_DEPENDS})
+  endif()
+  set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${VX_PROGRAM_DIR}
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  if(NOT TARGET vx_modules)
+    add_custom_target(vx_modules)
+  endif()
+  add_dependencies(vx_modules ${name})
 endfunction()
 
 # Every library a target links, followed through the link interfaces of the targets it names.
@@ -111,6 +131,7 @@ function(vx_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE vx_options vx_testsupport ${ARG_DEPENDS} GTest::gtest)
+  add_dependencies(${name} vx_modules)
   vx_use_test_pch(${name})
   # Unity batches of test files: fixtures in anonymous namespaces are fine there.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${VX_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)

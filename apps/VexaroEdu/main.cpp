@@ -1,8 +1,11 @@
 #include "AllWindows.h"
 #include "FirstPaint.h"
+#include "db/ClientLibrary.h"
 #include "shell/MDIVexaroEdu.h"
+#include "ui/Messages.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <cstdio>
@@ -33,6 +36,11 @@ void exitAtLogIn(QApplication& app)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // The PostgreSQL client library loads on another core while this one readies the fonts of
+    // the first windows (their text and the bold title font).
+    vx::loadClientLibraryAhead();
+    QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("VexaroEdu"));
+    vx::titleBarWidth(QStringLiteral("VexaroEdu"));
     QApplication::setApplicationName(QStringLiteral("VexaroEdu"));
     QApplication::setApplicationVersion(QStringLiteral(VX_VERSION));
     if (qEnvironmentVariableIntValue("VX_EXIT_AT_LOGIN") == 1)

@@ -1,17 +1,12 @@
 #include "core/Code128.h"
 
+#include "core/CoreModule.h"
+
 #include <QtEndian>
-#include <memory>
-#include <zint.h>
 
 namespace vx {
 
 namespace {
-
-bool moduleIsSet(const zint_symbol& symbol, int x)
-{
-    return (symbol.encoded_data[0][x >> 3] >> (x & 7)) & 1;
-}
 
 void putLe32(QByteArray& bytes, int at, quint32 v) { qToLittleEndian(v, bytes.data() + at); }
 void putLe16(QByteArray& bytes, int at, quint16 v) { qToLittleEndian(v, bytes.data() + at); }
@@ -25,27 +20,8 @@ QList<int> code128Widths(const QString& text)
     for (const QChar c : text)
         if (c.unicode() < 32 || c.unicode() > 126)
             return {};
-    const std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(), ZBarcode_Delete);
-    if (!symbol)
-        return {};
-    symbol->symbology = BARCODE_CODE128;
-    symbol->input_mode = DATA_MODE;
-    const QByteArray data = text.toLatin1();
-    if (ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()), int(data.size())) >= ZINT_ERROR
-        || symbol->rows < 1 || symbol->width < 1)
-        return {};
-    if (!moduleIsSet(*symbol, 0))
-        return {}; // a symbol starts with a bar
-    QList<int> widths;
-    bool bar = false;
-    for (int x = 0; x < symbol->width; ++x) {
-        const bool set = moduleIsSet(*symbol, x);
-        if (widths.isEmpty() || set != bar)
-            widths << 0;
-        bar = set;
-        ++widths.last();
-    }
-    return widths;
+    // libzint is reached through the core module, loaded on first use
+    return coreModule().code128Widths(text.toLatin1());
 }
 
 QByteArray code128Bitmap(const QString& text, int modulePixels, int height)

@@ -1,6 +1,6 @@
 #pragma once
-// Code 128 bar codes made with libzint: a text as the widths of its bars and spaces, and as a
-// bitmap picture of them.
+// Code 128 bar codes made with libzint (through the core module, core/CoreModule.h): a text as the
+// widths of its bars and spaces, and as a bitmap picture of them.
 #include <QByteArray>
 #include <QList>
 #include <QString>

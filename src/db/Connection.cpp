@@ -1,11 +1,13 @@
 #include "db/Connection.h"
 #include "db/Sql.h"
+#include "db/ClientLibrary.h"
 #include "core/Globals.h"
 #include "core/Program.h"
 #include "core/SettingsFile.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QLibrary>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -29,19 +31,25 @@ constexpr qint64 kReconnectPauseMs = 500;
 const QString kConnectOptions = QStringLiteral(
     "connect_timeout=15;application_name=VexaroEdu;keepalives=1;keepalives_idle=10;keepalives_interval=3;"
     "keepalives_count=3;tcp_user_timeout=15000");
+// A connection of the PostgreSQL driver, once a load of its client library started ahead ended.
+void addPsqlConnection(const QString& name)
+{
+    waitForClientLibrary();
+    QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+}
 } // namespace
 
 QSqlDatabase gConn()
 {
     if (!QSqlDatabase::contains(kMainConnection))
-        QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kMainConnection);
+        addPsqlConnection(kMainConnection);
     return QSqlDatabase::database(kMainConnection, false);
 }
 
 QSqlDatabase gSmsConn()
 {
     if (!QSqlDatabase::contains(kSmsConnection))
-        QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kSmsConnection);
+        addPsqlConnection(kSmsConnection);
     return QSqlDatabase::database(kSmsConnection, false);
 }
 
@@ -78,7 +86,7 @@ QSqlDatabase configureConnection(const QString& connectionName, const Connection
         QSqlDatabase old = QSqlDatabase::database(connectionName, false);
         old.close();
     } else {
-        QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+        addPsqlConnection(connectionName);
     }
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     if (connectionName == kMainConnection)
@@ -119,6 +127,30 @@ bool readMainSettings()
 }
 
 namespace {
+// The functions of libpq read here, looked up in the copy the driver loaded: the program does
+// not link libpq, so it can be loaded ahead on another thread (db/ClientLibrary.h).
+struct LibPq {
+    ConnStatusType (*status)(const PGconn*) = nullptr;
+    char* (*errorMessage)(const PGconn*) = nullptr;
+    int (*backendPid)(const PGconn*) = nullptr;
+    bool ok() const { return status && errorMessage && backendPid; }
+};
+
+const LibPq& libpq()
+{
+    static const LibPq functions = [] {
+        LibPq f;
+        QLibrary library(QString::fromLatin1(kClientLibrary), kClientLibraryVersion);
+        if (library.load()) {
+            f.status = reinterpret_cast<decltype(f.status)>(library.resolve("PQstatus"));
+            f.errorMessage = reinterpret_cast<decltype(f.errorMessage)>(library.resolve("PQerrorMessage"));
+            f.backendPid = reinterpret_cast<decltype(f.backendPid)>(library.resolve("PQbackendPID"));
+        }
+        return f;
+    }();
+    return functions;
+}
+
 // libpq's link behind a driver; null when closed or not a PostgreSQL driver
 PGconn* pgLink(const QSqlDriver* driver)
 {
@@ -134,20 +166,22 @@ LinkState linkState(const QSqlDriver* driver)
 {
     LinkState link;
     PGconn* conn = pgLink(driver);
-    if (!conn)
+    const LibPq& client = libpq();
+    if (!conn || !client.ok())
         return link;
     link.closed = false;
-    link.broken = PQstatus(conn) == CONNECTION_BAD;
-    link.message = QString::fromUtf8(PQerrorMessage(conn));
+    link.broken = client.status(conn) == CONNECTION_BAD;
+    link.message = QString::fromUtf8(client.errorMessage(conn));
     return link;
 }
 
 ServerSession serverSession(const QSqlDriver* driver)
 {
     PGconn* conn = pgLink(driver);
-    if (!conn || PQstatus(conn) == CONNECTION_BAD)
+    const LibPq& client = libpq();
+    if (!conn || !client.ok() || client.status(conn) == CONNECTION_BAD)
         return {};
-    return {conn, PQbackendPID(conn)};
+    return {conn, client.backendPid(conn)};
 }
 
 namespace {

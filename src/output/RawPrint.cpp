@@ -2,6 +2,7 @@
 #include "core/Globals.h"
 #include "ui/Messages.h"
 #include "core/Program.h"
+#include "output/OutputModule.h"
 #include "output/WorkFiles.h"
 
 #include <QComboBox>
@@ -10,91 +11,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <cups/cups.h>
 #include <functional>
 #include <vector>
 
 namespace vx {
 
 namespace {
-
-class CupsBackend : public RawPrintBackend {
-public:
-    QList<PrinterDestination> destinations() override
-    {
-        QList<PrinterDestination> list;
-        cups_dest_t* dests = nullptr;
-        const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-        for (int i = 0; i < count; ++i) {
-            const cups_dest_t& d = dests[i];
-            PrinterDestination p;
-            p.name = QString::fromUtf8(d.name);
-            if (d.instance)
-                p.name += QLatin1Char('/') + QString::fromUtf8(d.instance);
-            const char* uri = cupsGetOption("device-uri", d.num_options, d.options);
-            if (!uri)
-                uri = cupsGetOption("printer-uri-supported", d.num_options, d.options);
-            p.deviceUri = uri ? QString::fromUtf8(uri) : QString();
-            p.isDefault = d.is_default != 0;
-            list.append(p);
-        }
-        cupsFreeDests(count, dests);
-        return list;
-    }
-
-    bool openPrinter(const QString& printer) override
-    {
-        m_printer = printer.toUtf8();
-        m_job = 0;
-        cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, m_printer.constData(), nullptr);
-        if (!dest)
-            return false;
-        cupsFreeDests(1, dest);
-        return true;
-    }
-
-    bool startDocument(const QString& documentName) override
-    {
-        const QByteArray name = documentName.toUtf8();
-        m_job = cupsCreateJob(CUPS_HTTP_DEFAULT, m_printer.constData(), name.constData(), 0, nullptr);
-        if (m_job == 0)
-            return false;
-        if (cupsStartDocument(CUPS_HTTP_DEFAULT, m_printer.constData(), m_job, name.constData(), CUPS_FORMAT_RAW, 1)
-            != HTTP_STATUS_CONTINUE) {
-            abortDocument();
-            return false;
-        }
-        return true;
-    }
-
-    bool writeData(const char* data, qint64 size) override
-    {
-        return cupsWriteRequestData(CUPS_HTTP_DEFAULT, data, size_t(size)) == HTTP_STATUS_CONTINUE;
-    }
-
-    bool endDocument() override
-    {
-        const bool ok = cupsFinishDocument(CUPS_HTTP_DEFAULT, m_printer.constData()) < IPP_STATUS_REDIRECTION_OTHER_SITE;
-        m_job = 0;
-        return ok;
-    }
-
-    void abortDocument() override
-    {
-        if (m_job != 0)
-            cupsCancelJob2(CUPS_HTTP_DEFAULT, m_printer.constData(), m_job, 0);
-        m_job = 0;
-    }
-
-    bool startDetached(const QString& program, const QStringList& arguments, const QString& folder) override
-    {
-        return QProcess::startDetached(program, arguments, folder);
-    }
-
-private:
-    QByteArray m_printer;
-    int m_job = 0;
-};
 
 RawPrintBackend*& backendOverride()
 {
@@ -135,8 +57,8 @@ QString portOf(const QString& uri)
 
 RawPrintBackend& rawPrintBackend()
 {
-    static CupsBackend cups;
-    return backendOverride() ? *backendOverride() : cups;
+    // CUPS is reached through the output module, loaded on first use
+    return backendOverride() ? *backendOverride() : *outputModule().cupsBackend();
 }
 
 void setRawPrintBackend(RawPrintBackend* backend) { backendOverride() = backend; }

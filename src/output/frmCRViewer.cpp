@@ -6,6 +6,7 @@
 #include "core/Program.h"
 #include "db/ReportFile.h"
 #include "db/Sql.h"
+#include "output/OutputModule.h"
 #include "output/PrintRequest.h"
 #include "output/WorkFiles.h"
 #include "ui/Controls.h"
@@ -16,12 +17,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace vx {
 
@@ -158,24 +158,31 @@ bool frmCRViewer::event(QEvent* e)
 
 void frmCRViewer::cmdExit_Click() { close(); }
 
-void frmCRViewer::printTo(QPrinter* printer) const { CRV1->document()->print(printer); }
+// Qt Print Support is reached through the output module, loaded on first use
+void frmCRViewer::printTo(QPrinter* printer) const { outputModule().printDocument(printer, CRV1->document()); }
 
 void frmCRViewer::cmdPrint_Click()
 {
     if (!m_hasReport)
         return;
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    if (execModal(&dialog) == QDialog::Accepted)
-        printTo(&printer);
+    try {
+        const OutputModuleEntries& printing = outputModule();
+        const std::unique_ptr<QPrinter, void (*)(QPrinter*)> printer(printing.newPrinter(), printing.deletePrinter);
+        if (printing.printDialog(printer.get(), this, execModal))
+            printTo(printer.get());
+    } catch (const ModuleError& e) {
+        msgError(QString::fromStdString(e.what()));
+    }
 }
 
 bool frmCRViewer::saveAsPdf(const QString& path)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printTo(&printer);
+    try {
+        outputModule().printDocumentToPdf(CRV1->document(), path);
+    } catch (const ModuleError& e) {
+        msgError(QString::fromStdString(e.what()));
+        return false;
+    }
     if (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0) {
         msgError(QStringLiteral("Cannot write %1").arg(path));
         return false;

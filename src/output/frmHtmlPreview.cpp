@@ -2,6 +2,7 @@
 
 #include "ui/Messages.h"
 #include "output/HtmlReport.h"
+#include "output/OutputModule.h"
 #include "output/PrintEntry.h"
 #include "output/WorkFiles.h"
 #include "ui/Styling.h"
@@ -10,8 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QPageSetupDialog>
-#include <QPrintDialog>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QUrl>
@@ -68,16 +67,36 @@ void frmHtmlPreview::cmdPrint_Click()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     WebBrowser1->setFocus();
-    QPrintDialog dialog(&m_printer, this);
+    const OutputModuleEntries* printing = nullptr;
+    try {
+        printing = &outputModule();
+    } catch (const ModuleError& e) {
+        QApplication::restoreOverrideCursor();
+        msgError(QString::fromStdString(e.what()));
+        return;
+    }
+    QPrinter* target = printer();
     QApplication::restoreOverrideCursor();
-    if (execModal(&dialog) == QDialog::Accepted)
-        WebBrowser1->document()->print(&m_printer);
+    if (printing->printDialog(target, this, execModal))
+        printing->printDocument(target, WebBrowser1->document());
 }
 
 void frmHtmlPreview::cmdPageSetUp_Click()
 {
-    QPageSetupDialog dialog(&m_printer, this);
-    execModal(&dialog);
+    try {
+        outputModule().pageSetupDialog(printer(), this, execModal);
+    } catch (const ModuleError& e) {
+        msgError(QString::fromStdString(e.what()));
+    }
+}
+
+QPrinter* frmHtmlPreview::printer()
+{
+    if (!m_printer) {
+        const OutputModuleEntries& printing = outputModule();
+        m_printer = {printing.newPrinter(), printing.deletePrinter};
+    }
+    return m_printer.get();
 }
 
 void frmHtmlPreview::cmdSave_Click()

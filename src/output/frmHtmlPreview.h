@@ -1,7 +1,9 @@
 #pragma once
 // Preview of the HTML report page: print, page set-up, and a copy saved under another name.
 #include <QDialog>
-#include <QPrinter>
+#include <memory>
+
+class QPrinter;
 
 class QPushButton;
 class QTextBrowser;
@@ -31,7 +33,9 @@ public slots:
 
 private:
     QString m_file;
-    QPrinter m_printer;
+    // made at the first print or page set-up (Qt Print Support is loaded then), kept between them
+    QPrinter* printer();
+    std::unique_ptr<QPrinter, void (*)(QPrinter*)> m_printer{nullptr, nullptr};
 };
 
 } // namespace vx

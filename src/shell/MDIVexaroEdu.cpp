@@ -1,6 +1,7 @@
 #include "shell/MDIVexaroEdu.h"
 #include "ui/Session.h"
 #include "ui/BackupPrompt.h"
+#include "ui/BuiltInIcons.h"
 
 #include "db/AccessSettings.h"
 #include "db/Backup.h"
@@ -88,7 +89,8 @@ const QList<ToolbarButton>& toolbarButtons()
     return buttons;
 }
 
-// ImageList1: the picture of each key, made from the style's standard pictures when first asked
+// ImageList1: the picture of each key, made from the style's standard pictures (built in where
+// there are: ui/BuiltInIcons.h) when first asked
 // for (the log-in window needs two of them, the main window's toolbar the rest).
 QIcon standardImage(const QString& key)
 {
@@ -109,7 +111,7 @@ QIcon standardImage(const QString& key)
         return *it;
     for (const auto& [name, pixmap] : pictures) {
         if (key == QLatin1String(name))
-            return *loaded.insert(key, QApplication::style()->standardIcon(pixmap));
+            return *loaded.insert(key, builtInIconStyle()->standardIcon(pixmap));
     }
     return QIcon();
 }

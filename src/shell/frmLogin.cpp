@@ -5,6 +5,7 @@
 #include "ui/FormUtils.h"
 #include "core/Globals.h"
 #include "ui/Messages.h"
+#include "core/Module.h"
 #include "core/Password.h"
 #include "core/Program.h"
 #include "db/QueryRows.h"
@@ -143,6 +144,10 @@ void frmLogin::cmdok_Click()
         ok = signIn(cbouserName->currentText(), txtpassword->text());
     } catch (const DbError& e) {
         msgError(failureMessage(e));
+        return;
+    } catch (const ModuleError& e) {
+        // the password check's module could not be loaded
+        msgError(QString::fromStdString(e.what()));
         return;
     }
     if (!ok) {

@@ -1,6 +1,9 @@
 #include "ui/Messages.h"
 
+#include "ui/BuiltInIcons.h"
+
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -64,7 +67,16 @@ std::unique_ptr<QMessageBox> makeMessageBox(const QString& title, const QString&
                                             QMessageBox::StandardButtons buttons,
                                             QMessageBox::StandardButton defaultButton, QWidget* parent)
 {
-    auto box = std::make_unique<QMessageBox>(icon, title, text, buttons, parent);
+    // the icon and the buttons' pictures come built in (ui/BuiltInIcons.h), set before either is made
+    auto box = std::make_unique<QMessageBox>(parent);
+    QStyle* pictures = builtInIconStyle();
+    box->setStyle(pictures);
+    if (auto* buttonBox = box->findChild<QDialogButtonBox*>())
+        buttonBox->setStyle(pictures);
+    box->setWindowTitle(title);
+    box->setText(text);
+    box->setIcon(icon);
+    box->setStandardButtons(buttons);
     if (defaultButton != QMessageBox::NoButton)
         box->setDefaultButton(defaultButton);
     // The box sizes itself to its layout when shown: a row as wide as the title makes room for it.

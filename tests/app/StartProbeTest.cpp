@@ -3,10 +3,13 @@
 #include "core/SettingsFile.h"
 #include "AppTestSupport.h"
 #include "FirstPaint.h"
+#include "core/CoreModule.h"
+#include "output/OutputModule.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -122,4 +125,21 @@ TEST_F(StartProbeTest, EndsAtTheLogInWindowAfterTheBackupQuestionOrWithTheStartU
     }
     // the backup question was answered "No": no backup was written
     EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("*.bak")}, QDir::Files).isEmpty());
+}
+
+// Printing, spreadsheets, bar codes and password hashes come from the program's modules on first
+// use, and the PostgreSQL client library is loaded on another thread while the window system
+// starts: the program itself starts without their libraries, and its modules lie beside it.
+TEST(StartLibrariesTest, TheProgramStartsWithoutTheLibrariesItsModulesLoad)
+{
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {QStringLiteral(VX_MAIN_PROGRAM)});
+    ASSERT_TRUE(ldd.waitForFinished(60000));
+    const QString needed = QString::fromUtf8(ldd.readAllStandardOutput());
+    ASSERT_TRUE(needed.contains(QStringLiteral("libQt6Widgets"))) << needed.toStdString();
+    for (const char* later : {"libQt6PrintSupport", "libcups", "libxlsxwriter", "libfreexl", "libsodium", "libzint", "libpq"})
+        EXPECT_FALSE(needed.contains(QLatin1String(later))) << later;
+    const QDir folder = QFileInfo(QStringLiteral(VX_MAIN_PROGRAM)).dir();
+    for (const char* module : {kCoreModule, kOutputModule})
+        EXPECT_TRUE(QFileInfo::exists(moduleFile(folder.path(), QString::fromLatin1(module)))) << module;
 }

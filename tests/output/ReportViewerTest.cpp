@@ -259,6 +259,16 @@ TEST_F(ReportViewerTest, SavesAndPrintsAsPdf)
     form->cmdSavePdf->click();
     EXPECT_TRUE(readAll(pdf).startsWith("%PDF")) << pdf.toStdString();
     EXPECT_TRUE(MessageService::instance().shown().isEmpty());
+
+    // the print dialog comes from the output module and is shown through the message service
+    QString printDialog;
+    MessageService::instance().queueDialog([&](QDialog* d) {
+        printDialog = QString::fromLatin1(d->metaObject()->className());
+        return int(QDialog::Rejected);
+    });
+    form->cmdPrint->click();
+    EXPECT_EQ(printDialog, QStringLiteral("QPrintDialog"));
+    EXPECT_TRUE(MessageService::instance().shown().isEmpty());
 }
 
 TEST_F(ReportViewerTest, OutsideViewerGetsCrvFileIniAndTheWindowGoes)

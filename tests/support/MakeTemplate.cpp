@@ -3,6 +3,7 @@
 #include "support/TestDb.h"
 
 #include "ui/Messages.h"
+#include "core/Module.h"
 #include "core/Program.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     vx::MessageService::instance().setScripted(true);
+    vx::setModuleFolder(QStringLiteral(VX_MODULE_DIR));
     vx::setEndProgramHook([](int code) { throw vx::ProgramEnded{code}; });
     try {
         vx::test::dropDatabase(vx::test::templateDbName());

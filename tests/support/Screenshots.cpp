@@ -15,6 +15,7 @@
 #include "support/TestDb.h"
 
 #include "core/Globals.h"
+#include "core/Module.h"
 #include "core/Password.h"
 #include "core/Program.h"
 #include "db/Connection.h"
@@ -277,6 +278,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VexaroEdu"));
     MessageService::instance().setScripted(true);
+    setModuleFolder(QStringLiteral(VX_MODULE_DIR));
     setEndProgramHook([](int code) { throw ProgramEnded{code}; });
     bool firstRun = false;
     const QStringList args = QCoreApplication::arguments().mid(1);

@@ -2,6 +2,8 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -37,5 +39,34 @@ TEST(MessageBox, WideEnoughForItsTitle)
         EXPECT_EQ(box->text(), QString::fromUtf8(c.text));
         EXPECT_NE(box->defaultButton(), nullptr);
         box->close();
+    }
+}
+
+// The box's icon and its buttons' pictures are built in, and are the pictures the style gives
+// (its look-up finds no theme picture for them here): the box looks as a plain message box.
+TEST(MessageBox, LooksAsAPlainMessageBox)
+{
+    const QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok | QMessageBox::Cancel;
+    for (const QMessageBox::Icon icon :
+         {QMessageBox::Information, QMessageBox::Warning, QMessageBox::Critical, QMessageBox::Question}) {
+        SCOPED_TRACE(int(icon));
+        const auto ours = makeMessageBox(QStringLiteral("VexaroEdu"), QStringLiteral("Text"), icon, buttons,
+                                         QMessageBox::No);
+        QMessageBox plain(icon, QStringLiteral("VexaroEdu"), QStringLiteral("Text"), buttons);
+        EXPECT_EQ(ours->icon(), icon);
+        const auto* ourIcon = ours->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+        const auto* plainIcon = plain.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+        ASSERT_TRUE(ourIcon && plainIcon);
+        EXPECT_EQ(ourIcon->pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  plainIcon->pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        for (const QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Ok, QMessageBox::Cancel}) {
+            SCOPED_TRACE(int(b));
+            ASSERT_TRUE(ours->button(b) && plain.button(b));
+            const QSize size = plain.button(b)->iconSize();
+            EXPECT_EQ(ours->button(b)->iconSize(), size);
+            EXPECT_EQ(ours->button(b)->icon().pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                      plain.button(b)->icon().pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        }
+        EXPECT_EQ(ours->defaultButton(), ours->button(QMessageBox::No));
     }
 }

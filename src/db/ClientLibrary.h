@@ -1,0 +1,19 @@
+#pragma once
+// The PostgreSQL client library (libpq, with its TLS, Kerberos and LDAP libraries), which the
+// driver loads with the first connection. The program does not link it: loadClientLibraryAhead()
+// loads it on a thread of its own while the window system starts, and the first connection
+// waits for that load to end (waitForClientLibrary()).
+namespace vx {
+
+inline constexpr char kClientLibrary[] = "pq";
+inline constexpr int kClientLibraryVersion = 5;
+inline constexpr char kClientLibraryFile[] = "libpq.so.5";
+
+// Starts loading the client library on another thread; once per process, after the application
+// object is made and before the first connection.
+void loadClientLibraryAhead();
+
+// Returns once a load started by loadClientLibraryAhead() has ended (at once when none was).
+void waitForClientLibrary();
+
+} // namespace vx
