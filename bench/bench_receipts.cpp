@@ -275,7 +275,7 @@ const char* const kHandPrint =
 QStringList printByHand(const QString& ref)
 {
     static const QString sql = QString::fromLatin1(kHandPrint).replace(QLatin1String("$1"), QLatin1String("cast(? as citext)"));
-    QSqlQuery q = execQuery(gConn(), sql, {ref, ref, ref, ref, ref, ref});
+    QSqlQuery& q = execCached(gConn(), sql, {ref, ref, ref, ref, ref, ref});
     QStringList out;
     while (nextRow(q)) {
         QStringList heading;

@@ -3,6 +3,7 @@
 #include "core/NumberWords.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "db/StatementCache.h"
 #include "output/HtmlText.h"
 #include "output/PrinterText.h"
 #include "school/ReceiptSources.h"
@@ -103,9 +104,9 @@ QStringList bookHeading(QSqlDatabase db, qint64 billsId, const QString& institut
 {
     QStringList lines;
     if (billsId != 0) {
-        QSqlQuery q = execQuery(db, QStringLiteral("select PrintHead, PrintLine1, PrintLine2, PrintLine3 from FeesBills "
-                                                   "where FeesBillsID = ?"),
-                                {billsId});
+        QSqlQuery& q = execCached(db, QStringLiteral("select PrintHead, PrintLine1, PrintLine2, PrintLine3 from FeesBills "
+                                                     "where FeesBillsID = ?"),
+                                  {billsId});
         if (nextRow(q))
             for (int i = 0; i < 4; ++i)
                 if (const QString t = trimmedText(q.value(i)); !t.isEmpty())
@@ -120,8 +121,8 @@ QString studentName(QSqlDatabase db, qint64 studentNo)
 {
     if (studentNo == 0)
         return QString();
-    return trimmedText(queryValue(db, QStringLiteral("select StudentName from StudentDetail where StudentNo = ?"),
-                                  {studentNo}));
+    return trimmedText(cachedValue(db, QStringLiteral("select StudentName from StudentDetail where StudentNo = ?"),
+                                   {studentNo}));
 }
 
 // Pay mode, cheque and remarks of the reference: the debit row of its first line posting, its
@@ -134,7 +135,7 @@ struct PrintedPayment {
 
 PrintedPayment readPrintedPayment(QSqlDatabase db, const QString& ref)
 {
-    QSqlQuery q = execQuery(db,
+    QSqlQuery& q = execCached(db,
                             QStringLiteral("select upper(coalesce(a.Paymode, '')), coalesce(a.ChequeNo, ''), a.ChqDate, "
                                            "coalesce(a.Narration, ''), coalesce((select am.AcctName from AccountMaster as am "
                                            "  where am.Acctid = a.AcctID limit 1), '') "
@@ -354,13 +355,13 @@ QList<PrintedReceipt> receiptsFor(QSqlDatabase db, const PrintRequest& request, 
         return doc->receipts(db, ref, institution);
     }
     const BoundSql rows = printedRows(kinds, false, ref);
-    QSqlQuery q = execQuery(db, rows.sql, rows.values);
+    QSqlQuery& q = execCached(db, rows.sql, rows.values);
     QList<PrintedReceipt> receipts = readReceipts(q, ref);
     bool concession = false;
     if (receipts.isEmpty()) {
         const BoundSql concessions = printedRows(kinds, true, ref);
         if (!concessions.sql.isEmpty()) {
-            QSqlQuery c = execQuery(db, concessions.sql, concessions.values);
+            QSqlQuery& c = execCached(db, concessions.sql, concessions.values);
             receipts = readReceipts(c, ref);
             concession = !receipts.isEmpty();
         }
