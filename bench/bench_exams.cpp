@@ -104,14 +104,18 @@ QHash<qint64, QString> gridTotals(const Grid* g, bool grade)
     return out;
 }
 
-// The fastest hand-written SQL leaving the same rows as a mark save, in one statement: the
-// paper's row locked, the marks that differ from the stored ones updated (every column
-// compared), the missing ones inserted, and the paper's values and stamp written when they or a
-// mark changed. Bench marks are one row per student, so no duplicates are looked for. Kept
+// The fastest hand-written SQL leaving the same rows as a mark save, in one transaction: the
+// paper's row locked by a statement of its own (a statement reads the marks as they stood when it
+// began, so marks read in the locking statement would miss another office's save it waited for),
+// then one statement updating the marks that differ from the stored ones (every column
+// compared), inserting the missing ones, and writing the paper's values and stamp when they or a
+// mark changed. Bench marks are one row per student, so no duplicates are looked for. Both kept
 // prepared on the connection, as the product keeps its statements.
+const char* const kMarkSaveFloorLock =
+    "select ExamSubID from ExamSubjectDet where ExamId = ? and SubExamId = ? and SubRefid = ? "
+    "and StudyYearid = ? order by ExamSubID limit 1 for update";
 const char* const kMarkSaveFloor =
-    "with p as (select ExamSubID from ExamSubjectDet where ExamId = ? and SubExamId = ? and SubRefid = ? "
-    "  and StudyYearid = ? order by ExamSubID limit 1 for update), "
+    "with p as (select cast(? as int) as ExamSubID), "
     "n as (select * from unnest(cast(? as bigint[]), cast(? as numeric[]), cast(? as text[])) as n(s, m, a)), "
     "u as (update ExamMarkEntry as e set Mark = n.m, absent = n.a from n, p where e.ExamSubid = p.ExamSubID "
     "  and e.StudentNo = n.s and (e.Mark, e.absent) is distinct from (n.m, n.a) returning 1), "
@@ -216,9 +220,14 @@ int main(int argc, char** argv)
                 left.into = &saved;
             },
             [&] {
-                execCached(gConn(), QString::fromLatin1(kMarkSaveFloor),
-                          QVariantList{1, 1, subRef, kWorkingYear} + marks
-                              + QVariantList{QStringLiteral("100"), QStringLiteral("35"), QVariant(kYearFrom.startOfDay()), 1});
+                runInTransaction(gConn(), [&] {
+                    const QVariant paperNo =
+                        cachedValue(gConn(), QString::fromLatin1(kMarkSaveFloorLock), {1, 1, subRef, kWorkingYear});
+                    execCached(gConn(), QString::fromLatin1(kMarkSaveFloor),
+                               QVariantList{paperNo} + marks
+                                   + QVariantList{QStringLiteral("100"), QStringLiteral("35"),
+                                                  QVariant(kYearFrom.startOfDay()), 1});
+                });
                 left.into = &written;
             },
             [&] {
