@@ -43,8 +43,8 @@ QString printedLineSql(const school::ReceiptSource& s, int line, bool concession
 }
 
 // The rows the kinds print for a reference, one receipt's lines together: book, number, date,
-// student, fees, term, amount, fine, discount, cancelled, detail. Values: the reference for
-// each branch.
+// student, fees, term, amount, fine, discount, cancelled, detail, the book's four heading lines and
+// the student's name. Values: the reference for each branch.
 BoundSql printedRows(const QList<school::ReceiptKind>& kinds, bool concessions, const QString& ref)
 {
     QStringList branches;
@@ -63,15 +63,23 @@ BoundSql printedRows(const QList<school::ReceiptKind>& kinds, bool concessions, 
     const QString order = concessions ? QStringLiteral("x.trandate, x.linekey")
                                       : QStringLiteral("x.billsid, length(x.tranno), x.tranno, x.rank, x.line, x.fees, "
                                                        "x.term, x.linekey");
+    // with each line its book's heading lines and its student's name
     b.sql = QStringLiteral("select x.billsid, x.tranno, x.trandate, x.studentno, x.fees, x.term, x.amount, x.fine, "
-                           "x.discount, x.cancelled, x.detail from (%1) as x order by %2")
+                           "x.discount, x.cancelled, x.detail, h.PrintHead, h.PrintLine1, h.PrintLine2, h.PrintLine3, "
+                           "sd.StudentName from (%1) as x "
+                           "left join lateral (select PrintHead, PrintLine1, PrintLine2, PrintLine3 from FeesBills "
+                           "  where FeesBillsID = x.billsid and x.billsid <> 0 limit 1) as h on true "
+                           "left join lateral (select StudentName from StudentDetail "
+                           "  where StudentNo = x.studentno and x.studentno <> 0 limit 1) as sd on true "
+                           "order by %2")
                 .arg(branches.join(QStringLiteral(" union all ")), order);
     return b;
 }
 
 QString trimmedText(const QVariant& v) { return v.toString().trimmed(); }
 
-// One receipt per book and number, its lines in the statement's order.
+// One receipt per book and number with its book's heading lines and its student's name, its
+// lines in the statement's order.
 QList<PrintedReceipt> readReceipts(QSqlQuery& q, const QString& ref)
 {
     QList<PrintedReceipt> receipts;
@@ -86,6 +94,10 @@ QList<PrintedReceipt> readReceipts(QSqlQuery& q, const QString& ref)
             r.tranDate = q.value(2).toDateTime().date();
             r.studentNo = q.value(3).toLongLong();
             r.detail = trimmedText(q.value(10));
+            for (int i = 11; i < 15; ++i)
+                if (const QString t = trimmedText(q.value(i)); !t.isEmpty())
+                    r.heading << t;
+            r.payer = trimmedText(q.value(15));
             receipts.append(r);
         }
         PrintedLine line;
@@ -98,31 +110,6 @@ QList<PrintedReceipt> readReceipts(QSqlQuery& q, const QString& ref)
         receipts.last().lines.append(line);
     }
     return receipts;
-}
-
-QStringList bookHeading(QSqlDatabase db, qint64 billsId, const QString& institution)
-{
-    QStringList lines;
-    if (billsId != 0) {
-        QSqlQuery& q = execCached(db, QStringLiteral("select PrintHead, PrintLine1, PrintLine2, PrintLine3 from FeesBills "
-                                                     "where FeesBillsID = ?"),
-                                  {billsId});
-        if (nextRow(q))
-            for (int i = 0; i < 4; ++i)
-                if (const QString t = trimmedText(q.value(i)); !t.isEmpty())
-                    lines << t;
-    }
-    if (lines.isEmpty())
-        lines << institution.trimmed();
-    return lines;
-}
-
-QString studentName(QSqlDatabase db, qint64 studentNo)
-{
-    if (studentNo == 0)
-        return QString();
-    return trimmedText(cachedValue(db, QStringLiteral("select StudentName from StudentDetail where StudentNo = ?"),
-                                   {studentNo}));
 }
 
 // Pay mode, cheque and remarks of the reference: the debit row of its first line posting, its
@@ -370,8 +357,8 @@ QList<PrintedReceipt> receiptsFor(QSqlDatabase db, const PrintRequest& request, 
     const bool paid = school::receiptSource(kinds.first()).print.payment && !concession && !receipts.isEmpty();
     const PrintedPayment pay = paid ? readPrintedPayment(db, ref) : PrintedPayment();
     for (PrintedReceipt& r : receipts) {
-        r.heading = bookHeading(db, r.billsId, institution);
-        r.payer = studentName(db, r.studentNo);
+        if (r.heading.isEmpty())
+            r.heading << institution.trimmed();
         if (r.payer.isEmpty()) {
             r.payer = r.detail;
             r.detail.clear();
