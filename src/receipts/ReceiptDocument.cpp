@@ -60,13 +60,22 @@ BoundSql printedRows(const QList<school::ReceiptKind>& kinds, bool concessions, 
     }
     if (branches.isEmpty())
         return b;
+    b.values.prepend(ref);
     const QString order = concessions ? QStringLiteral("x.trandate, x.linekey")
                                       : QStringLiteral("x.billsid, length(x.tranno), x.tranno, x.rank, x.line, x.fees, "
                                                        "x.term, x.linekey");
-    // with each line its book's heading lines and its student's name
-    b.sql = QStringLiteral("select x.billsid, x.tranno, x.trandate, x.studentno, x.fees, x.term, x.amount, x.fine, "
+    // with each line its book's heading lines, its student's name and the reference's payment:
+    // the debit row of its first line posting, its bank found by key
+    b.sql = QStringLiteral("with pay as materialized (select upper(coalesce(a.Paymode, '')) as mode, "
+                           "  coalesce(a.ChequeNo, '') as chequeno, a.ChqDate as chqdate, coalesce(a.Narration, '') as remarks, "
+                           "  coalesce((select am.AcctName from AccountMaster as am where am.Acctid = a.AcctID limit 1), '') as bank "
+                           "  from (select Paymode, ChequeNo, ChqDate, Narration, AcctID from AccTran "
+                           "  where TranRefno = ? and Trantype = 'D' and coalesce(TranMode, '') <> 'FD' "
+                           "  order by Tranno limit 1) as a) "
+                           "select x.billsid, x.tranno, x.trandate, x.studentno, x.fees, x.term, x.amount, x.fine, "
                            "x.discount, x.cancelled, x.detail, h.PrintHead, h.PrintLine1, h.PrintLine2, h.PrintLine3, "
-                           "sd.StudentName from (%1) as x "
+                           "sd.StudentName, pay.mode, pay.chequeno, pay.chqdate, pay.remarks, pay.bank from (%1) as x "
+                           "left join pay on true "
                            "left join lateral (select PrintHead, PrintLine1, PrintLine2, PrintLine3 from FeesBills "
                            "  where FeesBillsID = x.billsid and x.billsid <> 0 limit 1) as h on true "
                            "left join lateral (select StudentName from StudentDetail "
@@ -78,12 +87,36 @@ BoundSql printedRows(const QList<school::ReceiptKind>& kinds, bool concessions, 
 
 QString trimmedText(const QVariant& v) { return v.toString().trimmed(); }
 
+// Pay mode, cheque and remarks of the reference: the debit row of its first line posting, its
+// bank found by key. Every receipt of the reference shares them.
+struct PrintedPayment {
+    QString payMode = QStringLiteral("CASH");
+    QString chequeNo, bank, remarks;
+    QDate chequeDate;
+};
+
+// The payment from the row's columns from first on: pay mode, cheque number and date, remarks, bank.
+PrintedPayment printedPayment(const QSqlQuery& q, int first)
+{
+    PrintedPayment p;
+    if (q.value(first).toString() == QLatin1String("Q")) {
+        p.payMode = QStringLiteral("CHEQUE");
+        p.chequeNo = trimmedText(q.value(first + 1));
+        p.chequeDate = q.value(first + 2).toDateTime().date();
+        p.bank = trimmedText(q.value(first + 4));
+    }
+    p.remarks = trimmedText(q.value(first + 3));
+    return p;
+}
+
 // One receipt per book and number with its book's heading lines and its student's name, its
 // lines in the statement's order.
-QList<PrintedReceipt> readReceipts(QSqlQuery& q, const QString& ref)
+QList<PrintedReceipt> readReceipts(QSqlQuery& q, const QString& ref, PrintedPayment* pay = nullptr)
 {
     QList<PrintedReceipt> receipts;
     while (nextRow(q)) {
+        if (receipts.isEmpty() && pay)
+            *pay = printedPayment(q, 16);
         const qint64 billsId = q.value(0).toLongLong();
         const QString tranno = trimmedText(q.value(1));
         if (receipts.isEmpty() || receipts.last().billsId != billsId || receipts.last().tranno != tranno) {
@@ -112,36 +145,6 @@ QList<PrintedReceipt> readReceipts(QSqlQuery& q, const QString& ref)
     return receipts;
 }
 
-// Pay mode, cheque and remarks of the reference: the debit row of its first line posting, its
-// bank found by key. Every receipt of the reference shares them.
-struct PrintedPayment {
-    QString payMode = QStringLiteral("CASH");
-    QString chequeNo, bank, remarks;
-    QDate chequeDate;
-};
-
-PrintedPayment readPrintedPayment(QSqlDatabase db, const QString& ref)
-{
-    QSqlQuery& q = execCached(db,
-                            QStringLiteral("select upper(coalesce(a.Paymode, '')), coalesce(a.ChequeNo, ''), a.ChqDate, "
-                                           "coalesce(a.Narration, ''), coalesce((select am.AcctName from AccountMaster as am "
-                                           "  where am.Acctid = a.AcctID limit 1), '') "
-                                           "from (select Paymode, ChequeNo, ChqDate, Narration, AcctID from AccTran "
-                                           "  where TranRefno = ? and Trantype = 'D' and coalesce(TranMode, '') <> 'FD' "
-                                           "  order by Tranno limit 1) as a"),
-                            {ref});
-    PrintedPayment p;
-    if (!nextRow(q))
-        return p;
-    if (q.value(0).toString() == QLatin1String("Q")) {
-        p.payMode = QStringLiteral("CHEQUE");
-        p.chequeNo = trimmedText(q.value(1));
-        p.chequeDate = q.value(2).toDateTime().date();
-        p.bank = trimmedText(q.value(4));
-    }
-    p.remarks = trimmedText(q.value(3));
-    return p;
-}
 
 QString amountText(Money m) { return m.toString(); }
 
@@ -343,7 +346,8 @@ QList<PrintedReceipt> receiptsFor(QSqlDatabase db, const PrintRequest& request, 
     }
     const BoundSql rows = printedRows(kinds, false, ref);
     QSqlQuery& q = execCached(db, rows.sql, rows.values);
-    QList<PrintedReceipt> receipts = readReceipts(q, ref);
+    PrintedPayment rowsPay;
+    QList<PrintedReceipt> receipts = readReceipts(q, ref, &rowsPay);
     bool concession = false;
     if (receipts.isEmpty()) {
         const BoundSql concessions = printedRows(kinds, true, ref);
@@ -355,7 +359,7 @@ QList<PrintedReceipt> receiptsFor(QSqlDatabase db, const PrintRequest& request, 
     }
 
     const bool paid = school::receiptSource(kinds.first()).print.payment && !concession && !receipts.isEmpty();
-    const PrintedPayment pay = paid ? readPrintedPayment(db, ref) : PrintedPayment();
+    const PrintedPayment pay = paid ? rowsPay : PrintedPayment();
     for (PrintedReceipt& r : receipts) {
         if (r.heading.isEmpty())
             r.heading << institution.trimmed();
