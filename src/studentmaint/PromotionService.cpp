@@ -88,9 +88,17 @@ QString promotionSql(const QString& moves)
                           "from c left join skipped as s on true order by s.n");
 }
 
-// Runs promotionSql(moves) with the moves' values for the target year.
+// Runs promotionSql(moves) with the moves' values for the target year. The moved students'
+// register rows are locked first, by a statement of their own, as every placement save locks
+// them: another workstation placing one of them meanwhile is waited for, and its placement of
+// the target year is then seen and replaced rather than kept beside this one.
 PromotionResult place(QSqlDatabase db, const QString& moves, const QVariantList& values, int targetYearId, int userId, bool log)
 {
+    execQuery(db,
+              QStringLiteral("with m (s, y, sem, dep, cls, sec, plan, concess, toclass, tosection, n) as (") + moves
+                  + QStringLiteral(") select 1 from StudentDetail where StudentNo in (select s from m) "
+                                   "order by StudentNo for update"),
+              values);
     const QString sql = promotionSql(moves);
     const QVariantList all = values + QVariantList{targetYearId, targetYearId, targetYearId, userId, targetYearId};
     QSqlQuery q = execQuery(db, sql, all);

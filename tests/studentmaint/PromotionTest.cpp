@@ -73,6 +73,30 @@ TEST_F(PromotionTest, MarkedStudentsMoveWithTheirEntriesPlanAndConcession)
     EXPECT_SAME(placements(kYear).value(1), QStringLiteral("1002|0|41|52|1|2|Y"));
 }
 
+TEST_F(PromotionTest, AStudentPlacedAtAnotherWorkstationMeanwhileKeepsOnePlacementOfTheYear)
+{
+    SelectedPromotion p;
+    p.listedClass = QStringLiteral("VI");
+    p.listedSection = QStringLiteral("A");
+    p.sourceYearId = kYear;
+    p.targetYearId = kNextYear;
+    p.marked = {1001};
+    QString refusal = QStringLiteral("not run");
+    // the other office places him in the target year as the placement save does
+    EXPECT_SAME(shelltest::raceAnotherWorkstation(
+                    *tdb,
+                    [](QSqlDatabase& db) {
+                        execQuery(db, QStringLiteral("select 1 from StudentDetail where StudentNo = 1001 for update"));
+                        execQuery(db, QStringLiteral("insert into StudentEduDet (StRefNo, StudentNo, StudentName, ClassID, "
+                                                     "SectionID, Studyyearid) values (1, 1001, 'Arun', 42, 52, ?)"),
+                                  {kNextYear});
+                    },
+                    [&] { refusal = refusalOf([&] { promoteSelected(gConn(), p, kClerk, false); }); }),
+                QString());
+    EXPECT_SAME(refusal, QString());
+    EXPECT_SAME(placements(kNextYear), QStringList{QStringLiteral("1001|0|41|51|0|0|Y")});
+}
+
 TEST_F(PromotionTest, RefusalsBeforeAnythingIsWritten)
 {
     SelectedPromotion p;
