@@ -144,7 +144,12 @@ QList<studentmaint::ClassPair> classPairs()
 // The fastest hand-written SQL leaving the same promotion: every active student of the working
 // year placed in the next year in one statement (his placement there replaced), CLASS n to
 // CLASS n + 1 (the last stays), his other entries, plan and concession carried over, his register
-// number and name from the register, no roll number.
+// number and name from the register, no roll number. The students' register rows are locked
+// first by a statement of their own, as a promotion must (another office's placement of the
+// year is then seen and replaced).
+const char* const kPromotionLock =
+    "select 1 from StudentDetail where StudentNo in (select StudentNo from StudentEduDet "
+    "  where Studyyearid = ? and coalesce(Active, '') <> 'N') order by StudentNo for update";
 const char* const kPromotionWrite =
     "with gone as (delete from StudentEduDet as t using StudentEduDet as e where t.Studyyearid = ? "
     "  and e.Studyyearid = ? and coalesce(e.Active, '') <> 'N' and t.StudentNo = e.StudentNo) "
@@ -299,6 +304,7 @@ int main(int argc, char** argv)
             },
             [&] {
                 runInTransaction(gConn(), [&] {
+                    execQuery(gConn(), QString::fromLatin1(kPromotionLock), {kWorkingYear});
                     execQuery(gConn(), QString::fromLatin1(kPromotionWrite),
                               {kNextYear, kWorkingYear, kNextYear, kWorkingYear});
                 });
