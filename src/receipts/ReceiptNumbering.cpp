@@ -4,6 +4,7 @@
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "db/StatementCache.h"
+#include "school/Posting.h"
 #include "school/ReceiptSources.h"
 
 #include <QMap>
@@ -25,7 +26,36 @@ QString letterText(char letter)
 const QString kBookDraw = QStringLiteral("update FeesBillsNum set FeesBillNo = coalesce(FeesBillNo, 0) + 1 "
                                          "where FeesBillsid = ? and StudyYearid = ?");
 
+// The distinct number columns of the draw's lines, in order.
+QStringList numberColumns(const NumberDraw& d)
+{
+    QStringList out;
+    for (const QString& c : d.lineColumns)
+        if (!out.contains(c))
+            out << c;
+    return out;
+}
+
+// "drawn.b0" -> "b0"
+QString columnName(const QString& qualified)
+{
+    return qualified.section(QLatin1Char('.'), -1);
+}
+
 } // namespace
+
+AheadWrite ReceiptNumbering::ahead(const NumberDraw& d)
+{
+    if (d.referenceColumn.isEmpty())
+        throw DbError(QStringLiteral("Rows are written ahead of a draw only under its reference"));
+    AheadWrite w;
+    w.numberColumns = numberColumns(d);
+    QStringList columns{QStringLiteral("cast(%1 as text) as %2").arg(school::standInReference(), columnName(d.referenceColumn))};
+    for (int k = 0; k < w.numberColumns.size(); ++k)
+        columns << QStringLiteral("cast(%1 as bigint) as %2").arg(-(k + 1)).arg(columnName(w.numberColumns.at(k)));
+    w.from = QStringLiteral("(select %1) as drawn").arg(columns.join(QStringLiteral(", ")));
+    return w;
+}
 
 std::optional<qint64> drawBookNumber(QSqlDatabase db, qint64 bookId, int studyYearId, bool log)
 {

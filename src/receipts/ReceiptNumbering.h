@@ -75,6 +75,14 @@ struct NumberDraw {
     QList<qint64> lineBooks;  // the plan's
 };
 
+// Rows written ahead of their draw under its stand-ins (school::standInReference): a save's
+// statement selects from `from` in place of drawn, and the draw's statement gives the rows the
+// drawn values (school::standInUpdate over numberColumns).
+struct AheadWrite {
+    QString from;              // `(select ...) as drawn`: the stand-ins under the draw's column names
+    QStringList numberColumns; // the draw's distinct number columns, in the stand-ins' order
+};
+
 struct DrawnNumbers {
     QString reference;
     QList<LineNumber> lines;
@@ -109,6 +117,8 @@ public:
     // The numbers from such a statement's row (NumberDraw::columns first), the draws logged when
     // the context's NetSave flag is on; without a row, throws why nothing was drawn.
     DrawnNumbers drawn(QSqlQuery& row, const NumberDraw& draw) const;
+    // The stand-ins of a draw with a reference key, for rows written ahead of it.
+    static AheadWrite ahead(const NumberDraw& draw);
 
 private:
     // onlyFeeId: the lowest of its books with a number row for the year, else 0.

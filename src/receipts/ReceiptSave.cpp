@@ -100,11 +100,9 @@ public:
 
     ProcedureCalls& procedures() { return m_calls; }
 
-    // kept prepared: a receipt of the same lines' kinds sends the same text again
-    QSqlQuery& send(const NumberDraw& draw)
-    {
-        return m_calls.sendKept(draw.with, draw.values, draw.columns, QStringLiteral("drawn"));
-    }
+    // ahead of the draw, under its stand-ins; kept prepared: a receipt of the same lines' kinds
+    // sends the same text again
+    void sendAhead(const AheadWrite& ahead) { m_calls.sendKept(QString(), {}, QString(), ahead.from); }
 
     // drawn: the drawn values by their column
     void log(const QHash<QString, QVariant>& drawn)
@@ -346,6 +344,52 @@ void checkUnderLock(QSqlDatabase db, const CollectionContext& context, const Rec
     checkWithinOpen(settled, ownRule ? rules.openDues(db, context, draft.studentNo) : open);
 }
 
+// One statement: the reference and numbers drawn, and the rows written ahead under the draw's
+// stand-ins (the lines' tables and the journal) given them. Refuses, nothing kept, unless each
+// line's row took them.
+DrawnNumbers drawAndNumber(QSqlDatabase db, const ReceiptNumbering& numbers, const NumberDraw& draw,
+                           const AheadWrite& ahead, const ReceiptDraft& draft)
+{
+    QString with = draw.with;
+    QStringList counts;
+    QList<int> expected;
+    QList<ReceiptLineKind> kinds;
+    for (const ReceiptLine& line : draft.lines) {
+        const school::ReceiptSource& s = school::receiptSource(line.kind);
+        if (s.lineWriter != school::LineWriter::Procedure)
+            continue;
+        const qsizetype at = kinds.indexOf(line.kind);
+        if (at >= 0) {
+            ++expected[at];
+            continue;
+        }
+        const QString name = QStringLiteral("u%1").arg(kinds.size());
+        with += QStringLiteral(", ") + school::standInUpdate(name, QLatin1String(s.table), QLatin1String(s.number),
+                                                            s.textNumber, draw.referenceColumn, ahead.numberColumns);
+        counts << QStringLiteral("(select count(*) from %1)").arg(name);
+        kinds << line.kind;
+        expected << 1;
+    }
+    with += QStringLiteral(", ") + school::Journal::takeDrawn(QStringLiteral("uj"), draw.referenceColumn, ahead.numberColumns);
+    counts << QStringLiteral("(select count(*) from uj)");
+    // the rows already under the drawn reference, if any, must balance: the rows written ahead
+    // were checked balanced in their own statement
+    QSqlQuery& q = execCached(db, with + QStringLiteral(" select ") + draw.columns + QStringLiteral(", ")
+                                      + counts.join(QStringLiteral(", ")) + QStringLiteral(", ")
+                                      + school::Journal::unbalancedBefore(draw.referenceColumn)
+                                      + QStringLiteral(" from drawn"),
+                              draw.values);
+    const DrawnNumbers drawn = numbers.drawn(q, draw);
+    const int first = int(draw.columns.count(QLatin1Char(','))) + 1;
+    bool all = true;
+    for (int i = 0; i < kinds.size(); ++i)
+        all = all && q.value(first + i).toLongLong() == expected.at(i);
+    school::Journal::refuseUnbalanced(q.value(first + int(kinds.size()) + 1));
+    if (!all)
+        throw DbError(QStringLiteral("The receipt's rows did not take reference %1; nothing was saved").arg(drawn.reference));
+    return drawn;
+}
+
 } // namespace
 
 ReceiptLine lineForDue(const OpenDue& due, Money amount)
@@ -428,7 +472,8 @@ SavedReceipt saveReceipt(QSqlDatabase db, const CollectionContext& context, cons
         if (draft.studentNo > 0)
             lockStudents(db, {draft.studentNo});
         checkUnderLock(db, context, rules, draft);
-        // the reference, the numbers, the lines and the discount pair in one statement
+        // the lines and the discount pair are written ahead of the draw, so the counters are
+        // held only while the rows take their numbers
         ReceiptCalls calls(db, context);
         school::Journal journal(db, context);
         for (int i = 0; i < draft.lines.size(); ++i)
@@ -439,7 +484,9 @@ SavedReceipt saveReceipt(QSqlDatabase db, const CollectionContext& context, cons
                                             draw.referenceColumn, lastColumn));
         // every line and pair of the reference is in this statement: it is checked balanced last
         journal.addBalanceCheck(calls.procedures(), draw.referenceColumn);
-        const DrawnNumbers drawn = numbers.drawn(calls.send(draw), draw);
+        const AheadWrite ahead = ReceiptNumbering::ahead(draw);
+        calls.sendAhead(ahead);
+        const DrawnNumbers drawn = drawAndNumber(db, numbers, draw, ahead, draft);
         saved.tranRefno = drawn.reference;
         saved.numbers = drawn.lines;
         if (!saved.numbers.isEmpty())

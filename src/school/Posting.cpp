@@ -169,6 +169,47 @@ QString drawReference(QSqlDatabase db, const SessionContext& context)
     return transactionReference(drawCounter(db, referenceCounter(), context.logStatements), context.logStatements);
 }
 
+QString standInReference()
+{
+    return QStringLiteral("cast('#' || pg_backend_pid() || '#' as cvarchar_10)");
+}
+
+QString standInUpdate(const QString& name, const QString& table, const QString& numberColumn, bool textNumber,
+                      const QString& referenceColumn, const QStringList& numberColumns)
+{
+    const QString column = QStringLiteral("t.") + numberColumn;
+    QString cases;
+    for (int k = 0; k < numberColumns.size(); ++k)
+        cases += textNumber ? QStringLiteral(" when '%1' then cast(%2 as text)").arg(-(k + 1)).arg(numberColumns.at(k))
+                            : QStringLiteral(" when %1 then %2").arg(-(k + 1)).arg(numberColumns.at(k));
+    const QString current = textNumber ? QStringLiteral("cast(%1 as text)").arg(column) : column;
+    const QString number = cases.isEmpty() ? QString()
+                                           : QStringLiteral(", %1 = case %2%3 else %2 end").arg(numberColumn, current, cases);
+    return QStringLiteral("%1 as (update %2 as t set TranRefno = cast(%3 as cvarchar_10)%4 from drawn "
+                          "where t.TranRefno = %5 returning 1)")
+        .arg(name, table, referenceColumn, number, standInReference());
+}
+
+QString Journal::takeDrawn(const QString& name, const QString& referenceColumn, const QStringList& numberColumns)
+{
+    return standInUpdate(name, QStringLiteral("AccTran"), QStringLiteral("Tranno"), false, referenceColumn,
+                         numberColumns);
+}
+
+QString Journal::unbalancedBefore(const QString& tranRefnoColumn)
+{
+    return QStringLiteral("(") + unbalancedOf(QStringLiteral("AccTran where TranRefno = cast(%1 as cvarchar_10) and ")
+                                                  .arg(tranRefnoColumn) + liveRow())
+         + QStringLiteral(")");
+}
+
+void Journal::refuseUnbalanced(const QVariant& unbalanced)
+{
+    if (!unbalanced.isNull())
+        throw DbError(QStringLiteral("The journal of reference %1 does not balance; nothing was saved")
+                          .arg(unbalanced.toString()));
+}
+
 Journal::Journal(QSqlDatabase db, const SessionContext& context) : m_db(std::move(db)), m_context(context) {}
 
 Journal::~Journal() = default;
@@ -278,9 +319,7 @@ void Journal::checkFeeLines(qint64 found, qint64 changedRows, qsizetype changes,
     // every change's credit row, and with the debit rows two rows a change
     if (found != changes || changedRows != 2 * changes)
         throw DbError(changedMessage);
-    if (!unbalanced.isNull())
-        throw DbError(QStringLiteral("The journal of reference %1 does not balance; nothing was saved")
-                          .arg(unbalanced.toString()));
+    refuseUnbalanced(unbalanced);
     m_balanced = m_noted;
 }
 

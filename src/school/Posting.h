@@ -69,6 +69,17 @@ void checkWorkingYear(const SessionContext& context, const QDate& date);
 QString drawReference(QSqlDatabase db, const SessionContext& context);
 QString referenceCounter();
 
+// Rows written ahead of their reference's draw (a receipt's lines and their journal pairs)
+// carry stand-ins: this reference, which names the session's server process and ends in '#'
+// where a drawn reference ends in a digit, so no other session's rows and no drawn reference
+// carry it; and for the k-th number column of the draw, the number -(k + 1).
+QString standInReference();
+// The CTE name, over the row `drawn` of the draw's statement, that gives table's rows of the
+// stand-in reference the drawn reference (referenceColumn) and numbers (numberColumns, in the
+// stand-ins' order), returning a row per row. Table and columns are fixed texts, never input.
+QString standInUpdate(const QString& name, const QString& table, const QString& numberColumn, bool textNumber,
+                      const QString& referenceColumn, const QStringList& numberColumns);
+
 class Journal {
 public:
     Journal(QSqlDatabase db, const SessionContext& context);
@@ -130,6 +141,16 @@ public:
     // statement (sp_CheckJournalBalanced), so no round trip is made while its counters are held.
     // The caller writes nothing to the journal after it.
     void addBalanceCheck(ProcedureCalls& calls, const QString& tranRefnoColumn);
+
+    // The journal rows of a statement written ahead of its reference's draw (standInReference)
+    // take the drawn reference and numbers: standInUpdate over AccTran.
+    static QString takeDrawn(const QString& name, const QString& referenceColumn, const QStringList& numberColumns);
+    // The reference in that column when the journal rows already under it do not balance
+    // (else null), as a term of the draw's statement: it reads them as they were before the
+    // statement, so the rows written ahead are checked in their own statement. Then
+    // refuseUnbalanced with its value.
+    static QString unbalancedBefore(const QString& tranRefnoColumn);
+    static void refuseUnbalanced(const QVariant& unbalanced);
 
 private:
     QSqlDatabase m_db;

@@ -52,6 +52,9 @@ TEST_F(ReceiptSaveTest, EveryKindUnderOneReference)
                 QStringLiteral("815.00|Q|CH-1"));
     EXPECT_SAME(count(QStringLiteral("FeesArrearCollection"), QStringLiteral("TranRefno = '21'")), 1);
     EXPECT_SAME(count(QStringLiteral("ActivityFeesCollection"), QStringLiteral("TranRefNo = '21'")), 1);
+    // the rows were written ahead of the draw: each took the reference and its number
+    EXPECT_SAME(count(QStringLiteral("AccTran"), QStringLiteral("TranRefno <> '21' or Tranno <> 301")), 0);
+    EXPECT_SAME(count(QStringLiteral("BusFeesCollection"), QStringLiteral("TranRefNo = '21' and BusTranno = 301")), 1);
     // the dues left: fee 41 settled in full (its discount included), fee 42 partly
     const QStringList left = receiptDues(YearScope::AllYears);
     EXPECT_SAME(left.filter(QStringLiteral("|41|")), QStringList());
