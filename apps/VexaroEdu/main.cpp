@@ -1,6 +1,6 @@
 #include "AllWindows.h"
 #include "FirstPaint.h"
-#include "db/ClientLibrary.h"
+#include "db/Connection.h"
 #include "shell/MDIVexaroEdu.h"
 #include "ui/Messages.h"
 
@@ -36,9 +36,10 @@ void exitAtLogIn(QApplication& app)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    // The PostgreSQL client library loads on another core while this one readies the fonts of
-    // the first windows (their text and the bold title font).
-    vx::loadClientLibraryAhead();
+    // The PostgreSQL client library loads on another core, and the main connection of the
+    // settings file opens there, while this one readies the fonts of the first windows (their
+    // text and the bold title font).
+    vx::openMainConnectionAhead();
     QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("VexaroEdu"));
     vx::titleBarWidth(QStringLiteral("VexaroEdu"));
     QApplication::setApplicationName(QStringLiteral("VexaroEdu"));

@@ -13,13 +13,15 @@ std::future<void>& ahead()
 }
 } // namespace
 
-void loadClientLibraryAhead()
+void loadClientLibraryAhead(std::function<void()> afterLoad)
 {
     if (ahead().valid())
         return;
-    ahead() = std::async(std::launch::async, [] {
-        // no Qt object on this thread; never closed: the driver's own load finds it loaded
+    ahead() = std::async(std::launch::async, [afterLoad = std::move(afterLoad)] {
+        // never closed: the driver's own load finds it loaded
         dlopen(kClientLibraryFile, RTLD_NOW | RTLD_LOCAL);
+        if (afterLoad)
+            afterLoad();
     });
 }
 

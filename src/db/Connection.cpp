@@ -31,6 +31,47 @@ constexpr qint64 kReconnectPauseMs = 500;
 const QString kConnectOptions = QStringLiteral(
     "connect_timeout=15;application_name=VexaroEdu;keepalives=1;keepalives_idle=10;keepalives_interval=3;"
     "keepalives_count=3;tcp_user_timeout=15000");
+const QString kSetStatementTimeout = QStringLiteral("set statement_timeout = '1000s'");
+
+void setParams(QSqlDatabase& db, const ConnectionParams& params)
+{
+    const ServerAddress address = parseServer(params.server);
+    db.setHostName(address.host);
+    db.setPort(address.port);
+    db.setDatabaseName(serverDbName(params.database));
+    db.setUserName(params.user);
+    db.setPassword(params.password);
+    db.setConnectOptions(kConnectOptions);
+    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+}
+
+bool hasParams(const QSqlDatabase& db, const ConnectionParams& params)
+{
+    const ServerAddress address = parseServer(params.server);
+    return db.hostName() == address.host && db.port() == address.port
+        && db.databaseName() == serverDbName(params.database) && db.userName() == params.user
+        && db.password() == params.password && db.connectOptions() == kConnectOptions;
+}
+
+// The main connection's parameters from the settings file's values.
+ConnectionParams mainParams(const QString& server, const QString& database, const QString& kind, const QString& user,
+                            const QString& password)
+{
+    ConnectionParams p;
+    p.server = server;
+    p.database = database;
+    if (mainKindUsesLogin(kind)) {
+        p.user = user;
+        p.password = password;
+    }
+    return p;
+}
+
+ConnectionParams mainParamsOfGlobals()
+{
+    return mainParams(gServerName, gDbName, gConnMode, gDbUser, gDbPassword);
+}
+
 // A connection of the PostgreSQL driver, once a load of its client library started ahead ended.
 void addPsqlConnection(const QString& name)
 {
@@ -41,6 +82,7 @@ void addPsqlConnection(const QString& name)
 
 QSqlDatabase gConn()
 {
+    waitForClientLibrary();
     if (!QSqlDatabase::contains(kMainConnection))
         addPsqlConnection(kMainConnection);
     return QSqlDatabase::database(kMainConnection, false);
@@ -91,14 +133,7 @@ QSqlDatabase configureConnection(const QString& connectionName, const Connection
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     if (connectionName == kMainConnection)
         s_mainLost = false;
-    const ServerAddress address = parseServer(params.server);
-    db.setHostName(address.host);
-    db.setPort(address.port);
-    db.setDatabaseName(serverDbName(params.database));
-    db.setUserName(params.user);
-    db.setPassword(params.password);
-    db.setConnectOptions(kConnectOptions);
-    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    setParams(db, params);
     return db;
 }
 
@@ -120,10 +155,41 @@ bool readMainSettings()
     gDbPassword = s.password;
     gDbUser = s.login;
     gConnMode = s.kind;
-    if (QSqlDatabase::contains(kMainConnection))
-        gConn().close();
+    if (QSqlDatabase::contains(kMainConnection)) {
+        QSqlDatabase db = gConn();
+        if (!hasParams(db, mainParamsOfGlobals()))
+            db.close();
+    }
     s_mainLost = false;
     return true;
+}
+
+void openMainConnectionAhead()
+{
+    QThread* here = QThread::currentThread();
+    loadClientLibraryAhead([here] {
+        ConnectionParams p;
+        try {
+            const QString path = settingsFilePath();
+            if (!QFile::exists(path))
+                return;
+            const SettingsFile s = SettingsFile::read(path, false);
+            p = mainParams(s.server, s.schoolDbName(), s.kind, s.login, s.password);
+        } catch (...) {
+            return;
+        }
+        if (p.server.isEmpty() || p.database.isEmpty())
+            return;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kMainConnection);
+            setParams(db, p);
+            // statements only through the driver here: the program's statement functions may
+            // reopen the main connection, which waits for this thread
+            if (db.open() && !QSqlQuery(kSetStatementTimeout, db).isActive())
+                db.close();
+            db.driver()->moveToThread(here);
+        }
+    });
 }
 
 namespace {
@@ -187,7 +253,7 @@ ServerSession serverSession(const QSqlDriver* driver)
 namespace {
 void setCommandTimeout(QSqlDatabase db)
 {
-    execQuery(db, QStringLiteral("set statement_timeout = '1000s'"));
+    execQuery(db, kSetStatementTimeout);
 }
 } // namespace
 
@@ -274,14 +340,7 @@ void openMainConnection()
     }
     if (gServerName.isEmpty() || gDbName.isEmpty())
         throw DbError(QStringLiteral("Server Name or DB Name invalid pls Check"), QString(), true);
-    ConnectionParams p;
-    p.server = gServerName;
-    p.database = gDbName;
-    if (mainKindUsesLogin(gConnMode)) {
-        p.user = gDbUser;
-        p.password = gDbPassword;
-    }
-    db = configureConnection(kMainConnection, p);
+    db = configureConnection(kMainConnection, mainParamsOfGlobals());
     if (!db.open())
         throw DbError(QStringLiteral("Server Not Connected\r\nPlease Check your NetWork Connection or Call Administrator\r\n")
                           + db.lastError().databaseText().trimmed(),

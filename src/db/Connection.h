@@ -63,8 +63,14 @@ struct ServerSession {
 };
 ServerSession serverSession(const QSqlDriver* driver);
 
-// Reads the settings file into the globals; false when the file is missing.
+// Reads the settings file into the globals; false when the file is missing. An open main
+// connection to other settings is closed.
 bool readMainSettings();
+// At start-up, once the application object is made: loads the client library on another thread
+// (ClientLibrary.h) and there opens the main connection as the settings file gives it, for this
+// thread to find open (gConn() waits for that thread). A file that cannot be read, or a server
+// that cannot be reached, leaves it closed: openMainConnection() then tries here and says why.
+void openMainConnectionAhead();
 // Opens the main connection when it is closed. When it is open, sets the statement timeout,
 // which also finds a link the server closed: that connection is opened again
 // (reopenMainConnection with reconnectLimit()). Throws DbError with the message for the user:

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -77,7 +78,6 @@ frmLogin::frmLogin(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("User Login Entry"));
-    setStyleSheet(QStringLiteral("QDialog#frmLogin { background: white; }"));
 
     auto* title = new QLabel(QStringLiteral("User Login"), this);
     title->setObjectName(QStringLiteral("lblTitle"));
@@ -159,6 +159,13 @@ void frmLogin::cmdok_Click()
 }
 
 void frmLogin::cmdExit_Click() { endProgram(0); }
+
+// A white window behind its controls, painted here: a style sheet would cost the first window of
+// the start-up its parsing and a style of its own, and a palette would pass on to the controls.
+void frmLogin::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), Qt::white);
+}
 
 void frmLogin::keyPressEvent(QKeyEvent* event)
 {
