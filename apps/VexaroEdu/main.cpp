@@ -44,6 +44,8 @@ int main(int argc, char* argv[])
     vx::titleBarWidth(QStringLiteral("VexaroEdu"));
     QApplication::setApplicationName(QStringLiteral("VexaroEdu"));
     QApplication::setApplicationVersion(QStringLiteral(VX_VERSION));
+    // the backup question comes first, once the connection is open
+    vx::readyMessageBoxes();
     if (qEnvironmentVariableIntValue("VX_EXIT_AT_LOGIN") == 1)
         exitAtLogIn(app);
     vx::app::registerAllWindows();

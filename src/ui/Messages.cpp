@@ -89,6 +89,13 @@ std::unique_ptr<QMessageBox> makeMessageBox(const QString& title, const QString&
     return box;
 }
 
+void readyMessageBoxes()
+{
+    const auto box = makeMessageBox(QApplication::applicationName(), QStringLiteral("?"), QMessageBox::Question,
+                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    box->ensurePolished();
+}
+
 int MessageService::execDialog(QDialog* dialog)
 {
     if (m_scripted) {

@@ -51,6 +51,9 @@ private:
 std::unique_ptr<QMessageBox> makeMessageBox(const QString& title, const QString& text, QMessageBox::Icon icon,
                                             QMessageBox::StandardButtons buttons,
                                             QMessageBox::StandardButton defaultButton, QWidget* parent = nullptr);
+// Makes a box as the service shows one and drops it: the first box's one-time work (its style,
+// pictures, text layout and accessibility) done ahead, while the start-up's connection opens.
+void readyMessageBoxes();
 // The width a window needs for its whole title: the text in the title-bar font (bold, as most
 // window frames draw it) and room for the frame's icon and buttons.
 int titleBarWidth(const QString& title);
