@@ -484,7 +484,7 @@ void saveRaw(const receipts::ReceiptDraft& d, bool warmUp = false)
                       "with ref as (update AccessControl set Value = cast(cast(cast(Value as text) as bigint) + 1 as text) "
                       "  where Accessid = 'TranRefno' returning cast(Value as text) as r), "
                       "bk as (update FeesBillsNum set FeesBillNo = coalesce(FeesBillNo, 0) + 1 "
-                      "  where FeesBillsid = 1 and StudyYearid = ? returning FeesBillNo as n), "
+                      "  where FeesBillsid = 1 and StudyYearid = ? and exists (select 1 from ref) returning FeesBillNo as n), "
                       "l as (select * from unnest(?::int[], ?::int[], ?::int[], ?::numeric[]) as l(refno, fees, term, amount)), "
                       "st as (select StRefNo from StudentEduDet where StudentNo = ? "
                       "  order by Studyyearid desc nulls last, StRefNo desc limit 1), "
