@@ -13,6 +13,7 @@
 #include "db/Connection.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "db/StatementCache.h"
 #include "students/StudentSave.h"
 
 #include <QRegularExpression>
@@ -201,13 +202,15 @@ QString openDuesSql(bool allYears)
 }
 
 // A hand-written statement with $1 (bigint), $2 (int), $3 (date) written as bound values: its
-// text and which value each mark takes, made once.
+// text and which value each mark takes, made once. Kept prepared on the connection when the
+// product keeps its own reads so (the dues and the ledger), else prepared for each read.
 struct HandStatement {
     QString text;
     QList<int> marks;
+    bool kept;
     mutable int columns = -1;
 
-    explicit HandStatement(const QString& sql)
+    explicit HandStatement(const QString& sql, bool keptPrepared = true) : kept(keptPrepared)
     {
         static const QRegularExpression mark(QStringLiteral("\\$(\\d+)"));
         static const char* const types[] = {"bigint", "int", "date"};
@@ -227,6 +230,8 @@ struct HandStatement {
         QVariantList bound;
         for (int i : marks)
             bound << values.at(i);
+        if (kept)
+            return rowTexts(execCached(gConn(), text, bound), tag, columns);
         QSqlQuery q = execQuery(gConn(), text, bound);
         return rowTexts(q, tag, columns);
     }
@@ -305,7 +310,7 @@ QString detailSql()
 
 QStringList detailByHand(qint64 no)
 {
-    static const HandStatement detail(detailSql());
+    static const HandStatement detail(detailSql(), false);
     return detail.read({no, kWorkingYear}, QStringLiteral("student"));
 }
 

@@ -4,6 +4,7 @@
 #include "db/HostelStudents.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "db/StatementCache.h"
 #include "school/RowFragments.h"
 
 #include <QStringList>
@@ -13,14 +14,29 @@ namespace vx::receipts {
 
 namespace {
 
-// Values of the shared head p: student, year, all years (1/0), the year's first day, school-fee
-// heads ('{3,7}' or NULL), arrears dated the year's first day (1/0), then one 1/0 per kind
-// FA, SF, BF, HF, AF, last the due numbers asked for ('{5,9}' or NULL for all). Not materialized, so each source reads its student by index.
+// Values of the shared head p: student, year, the year's first day, school-fee heads ('{3,7}' or
+// NULL), arrears dated the year's first day (1/0), then one 1/0 per kind FA, SF, BF, HF, AF, last
+// the due numbers asked for ('{5,9}' or NULL for all). Not materialized, so each source reads its
+// student by index.
 const QString kDueParams = QStringLiteral(
-    "with p as not materialized (select cast(? as bigint) as sno, cast(? as int) as yr, cast(? as int) = 1 as allyears, "
+    "with p as not materialized (select cast(? as bigint) as sno, cast(? as int) as yr, "
     "  cast(? as date) as yfrom, cast(? as int[]) as fees, cast(? as int) = 1 as yeardates, "
     "  cast(? as int) = 1 as kfa, cast(? as int) = 1 as ksf, cast(? as int) = 1 as kbf, "
     "  cast(? as int) = 1 as khf, cast(? as int) = 1 as kaf, cast(? as bigint[]) as refnos), ");
+
+// What a statement's sources read: the listed due numbers only or every due, of the working year
+// or of every year. Each shape is a text of its own, so that a plan the server keeps for it reads
+// the student's rows of the year by index as a plan made for one run does, and is kept.
+struct DueShape {
+    bool listed = false;
+    bool allYears = false;
+};
+
+// The year condition on column: the working year's rows, or every year's ("true").
+QString yearIn(const char* column, bool allYears)
+{
+    return allYears ? QStringLiteral("true") : QStringLiteral("%1 = p.yr").arg(QLatin1String(column));
+}
 
 // The due-number filter on column: with due numbers listed only theirs (a plain `= any`, which
 // also a plan kept for many runs reads by the due's index; "p.refnos is null or" would keep
@@ -34,76 +50,76 @@ QString dueIn(const char* column, bool listed)
 
 // Per kind the due amounts (positive; fee and arrear rows not cancelled) and the valid payments
 // (negative); every source of the student and, unless all years, of the working year.
-QString arrearSource(bool listed)
+QString arrearSource(const DueShape& shape)
 {
     return QStringLiteral(
     "fa as ("
     "  select d.FeesRefno as refno, d.FeesID as feesid, d.FeesTermID as termid, d.Studyyearid as yr, d.FeesAmount as amt "
     "  from FeesArrearDetail as d cross join p "
-    "  where p.kfa and d.StudentNo = p.sno and (p.allyears or d.Studyyearid = p.yr) and ") + school::liveRow("d") + QStringLiteral(" "
-    "    and (p.fees is null or d.FeesID = any(p.fees)) and ") + dueIn("d.FeesRefno", listed) + QStringLiteral(" "
+    "  where p.kfa and d.StudentNo = p.sno and ") + yearIn("d.Studyyearid", shape.allYears) + QStringLiteral(" and ") + school::liveRow("d") + QStringLiteral(" "
+    "    and (p.fees is null or d.FeesID = any(p.fees)) and ") + dueIn("d.FeesRefno", shape.listed) + QStringLiteral(" "
     "  union all "
     "  select d.FeesRefno, d.FeesID, d.FeesTermID, d.Studyyearid, -c.FeesAmount "
     "  from FeesArrearCollection as c join FeesArrearDetail as d on d.FeesRefno = c.FeesRefno cross join p "
-    "  where p.kfa and c.StudentNo = p.sno and ") + school::liveRow("c") + QStringLiteral(" and (p.allyears or c.Studyyearid = p.yr) "
-    "    and ") + dueIn("c.FeesRefno", listed) + QStringLiteral("), ");
+    "  where p.kfa and c.StudentNo = p.sno and ") + school::liveRow("c") + QStringLiteral(" and ") + yearIn("c.Studyyearid", shape.allYears) + QStringLiteral(" "
+    "    and ") + dueIn("c.FeesRefno", shape.listed) + QStringLiteral("), ");
 }
 
-QString schoolFeeSource(bool listed)
+QString schoolFeeSource(const DueShape& shape)
 {
     return QStringLiteral(
     "sf as ("
     "  select d.FeesRefno as refno, d.FeesID as feesid, d.FeesTermID as termid, d.Studyyearid as yr, "
     "         ") + school::netDue("d") + QStringLiteral(" as amt "
     "  from StudentFeesDetail as d cross join p "
-    "  where p.ksf and d.StudentNo = p.sno and (p.allyears or d.Studyyearid = p.yr) and ") + school::liveRow("d") + QStringLiteral(" "
-    "    and (p.fees is null or d.FeesID = any(p.fees)) and ") + dueIn("d.FeesRefno", listed) + QStringLiteral(" "
+    "  where p.ksf and d.StudentNo = p.sno and ") + yearIn("d.Studyyearid", shape.allYears) + QStringLiteral(" and ") + school::liveRow("d") + QStringLiteral(" "
+    "    and (p.fees is null or d.FeesID = any(p.fees)) and ") + dueIn("d.FeesRefno", shape.listed) + QStringLiteral(" "
     "  union all "
     "  select c.FeesRefno, c.FeesID, c.FeesTermID, c.Studyyearid, -c.FeesAmount "
     "  from StudentFeesCollection as c cross join p "
-    "  where p.ksf and c.StudentNo = p.sno and ") + school::liveRow("c") + QStringLiteral(" and (p.allyears or c.Studyyearid = p.yr) "
-    "    and (p.fees is null or c.FeesID = any(p.fees)) and ") + dueIn("c.FeesRefno", listed) + QStringLiteral("), ");
+    "  where p.ksf and c.StudentNo = p.sno and ") + school::liveRow("c") + QStringLiteral(" and ") + yearIn("c.Studyyearid", shape.allYears) + QStringLiteral(" "
+    "    and (p.fees is null or c.FeesID = any(p.fees)) and ") + dueIn("c.FeesRefno", shape.listed) + QStringLiteral("), ");
 }
 
 // Bus periods owed once each (the latest join covering the entry date sets the fare), less
 // valid payments and concessions.
-QString busDueSource(bool listed)
+QString busDueSource(const DueShape& shape)
 {
     return QStringLiteral("bf as (select o.pid as refno, o.yr, o.amt from (")
          + school::busOwedSql(true, QStringLiteral("cross join p"),
-                      QStringLiteral("p.kbf and c.StudentNo = p.sno and (p.allyears or c.Studyyearid = p.yr) "
-                                     "and ") + dueIn("b.BusFeesid", listed))
+                      QStringLiteral("p.kbf and c.StudentNo = p.sno and ") + yearIn("c.Studyyearid", shape.allYears) + QStringLiteral(" "
+                                     "and ") + dueIn("b.BusFeesid", shape.listed))
          + QStringLiteral(
                ") as o "
                "  union all "
                "  select c.BusFeesid, c.Studyyearid, -c.FeesAmount from BusFeesCollection as c cross join p "
-               "  where p.kbf and c.StudentNo = p.sno and ") + school::liveRow("c") + QStringLiteral(" and (p.allyears or c.Studyyearid = p.yr) "
-               "    and ") + dueIn("c.BusFeesid", listed) + QStringLiteral(" "
+               "  where p.kbf and c.StudentNo = p.sno and ") + school::liveRow("c") + QStringLiteral(" and ") + yearIn("c.Studyyearid", shape.allYears) + QStringLiteral(" "
+               "    and ") + dueIn("c.BusFeesid", shape.listed) + QStringLiteral(" "
                "  union all "
                "  select c.BusFeesid, c.Studyyearid, -c.FeesAmount from BusFeesConcession as c cross join p "
-               "  where p.kbf and c.StudentNo = p.sno and ") + school::liveRow("c") + QStringLiteral(" and (p.allyears or c.Studyyearid = p.yr) "
-               "    and ") + dueIn("c.BusFeesid", listed) + QStringLiteral("), ");
+               "  where p.kbf and c.StudentNo = p.sno and ") + school::liveRow("c") + QStringLiteral(" and ") + yearIn("c.Studyyearid", shape.allYears) + QStringLiteral(" "
+               "    and ") + dueIn("c.BusFeesid", shape.listed) + QStringLiteral("), ");
 }
 
 // HostelComers keeps the student number as text
-QString hostelSource(bool listed)
+QString hostelSource(const DueShape& shape)
 {
     return (QStringLiteral(
     "hf as ("
     "  select b.HostelFeesid as refno, c.Studyyearid as yr, b.FeesAmount as amt "
     "  from HostelFeesPeriod as b join HostelComers as c on c.Roomid = b.Roomid and c.Studyyearid = b.Studyyearid "
     "  cross join p "
-    "  where p.khf and %1 = p.sno and (p.allyears or c.Studyyearid = p.yr) "
+    "  where p.khf and %1 = p.sno and ") + yearIn("c.Studyyearid", shape.allYears) + QStringLiteral(" "
     "    and c.DOJ <= b.EntryDate and (c.DOR > b.EntryDate or c.DOR is null) "
-    "    and ") + dueIn("b.HostelFeesid", listed) + QStringLiteral(" "
+    "    and ") + dueIn("b.HostelFeesid", shape.listed) + QStringLiteral(" "
     "  union all "
     "  select c.HostelFeesid, c.Studyyearid, -c.FeesAmount from HostelFeesCollection as c cross join p "
-    "  where p.khf and c.StudentNo = p.sno and ") + school::liveRow("c") + QStringLiteral(" and (p.allyears or c.Studyyearid = p.yr) "
-    "    and ") + dueIn("c.HostelFeesid", listed) + QStringLiteral("), "))
+    "  where p.khf and c.StudentNo = p.sno and ") + school::liveRow("c") + QStringLiteral(" and ") + yearIn("c.Studyyearid", shape.allYears) + QStringLiteral(" "
+    "    and ") + dueIn("c.HostelFeesid", shape.listed) + QStringLiteral("), "))
     .arg(hostelComerStudentNoSql(QStringLiteral("c")));
 }
 
-QString activitySource(bool listed)
+QString activitySource(const DueShape& shape)
 {
     return QStringLiteral(
     "af as ("
@@ -111,13 +127,13 @@ QString activitySource(bool listed)
     "  from ActivityFeesPeriod as b "
     "  join ActivityFeesDetail as c on c.ActivityFeesid = b.ActivityFeesid and c.Studyyearid = b.Studyyearid "
     "  cross join p "
-    "  where p.kaf and c.StudentNo = p.sno and (p.allyears or c.Studyyearid = p.yr) "
+    "  where p.kaf and c.StudentNo = p.sno and ") + yearIn("c.Studyyearid", shape.allYears) + QStringLiteral(" "
     "    and c.DateOfJoin <= b.EntryDate and (c.DOR > b.EntryDate or c.DOR is null) "
-    "    and ") + dueIn("b.ActivityFeesPeriodid", listed) + QStringLiteral(" "
+    "    and ") + dueIn("b.ActivityFeesPeriodid", shape.listed) + QStringLiteral(" "
     "  union all "
     "  select c.ActivityFeesPeriodID, c.Studyyearid, -c.FeesAmount from ActivityFeesCollection as c cross join p "
-    "  where p.kaf and c.StudentNo = p.sno and ") + school::liveRow("c") + QStringLiteral(" and (p.allyears or c.Studyyearid = p.yr) "
-    "    and ") + dueIn("c.ActivityFeesPeriodID", listed) + QStringLiteral("), ");
+    "  where p.kaf and c.StudentNo = p.sno and ") + school::liveRow("c") + QStringLiteral(" and ") + yearIn("c.Studyyearid", shape.allYears) + QStringLiteral(" "
+    "    and ") + dueIn("c.ActivityFeesPeriodID", shape.listed) + QStringLiteral("), ");
 }
 
 // The open dues of each kind with names and dates, one branch per kind; BF, HF and AF take theirs
@@ -207,8 +223,7 @@ int flag(bool on)
 QVariantList DuesRule::dueValues(qint64 studentNo, const DuesOptions& o, bool fa, bool sf, bool bf, bool hf,
                                  bool af) const
 {
-    return {studentNo, m_context.studyYearId, flag(o.scope == YearScope::AllYears),
-            m_context.yearFrom, idArrayOrNull(o.filter.schoolFeeIds), flag(o.arrearDates == ArrearDates::YearStart),
+    return {studentNo, m_context.studyYearId, m_context.yearFrom, idArrayOrNull(o.filter.schoolFeeIds), flag(o.arrearDates == ArrearDates::YearStart),
             flag(fa), flag(sf), flag(bf), flag(hf), flag(af), idArrayOrNull(o.refnos)};
 }
 
@@ -302,11 +317,11 @@ QString DuesRule::balancesWith(qint64 studentNo, const DuesOptions& o, QVariantL
     // the dues grouped as openDues groups them, only the kinds asked for in the statement
     QString sources;
     QStringList rows;
-    const bool listed = !o.refnos.isEmpty();
-    const auto add = [&](bool on, ReceiptKind kind, QString (*source)(bool), const char* cte, bool byHead) {
+    const DueShape shape{!o.refnos.isEmpty(), o.scope == YearScope::AllYears};
+    const auto add = [&](bool on, ReceiptKind kind, QString (*source)(const DueShape&), const char* cte, bool byHead) {
         if (!on)
             return;
-        sources += source(listed);
+        sources += source(shape);
         const QString keys = byHead ? QStringLiteral("refno, feesid, termid, yr") : QStringLiteral("refno, yr");
         rows << QStringLiteral("select %1 as kind, g.yr, g.refno, g.bal from (select %2, sum(amt) as bal from %3 "
                                "group by %2 having sum(amt) > 0) as g")
@@ -334,10 +349,10 @@ QList<OpenDue> DuesRule::openDues(qint64 studentNo, const DuesOptions& o) const
     // branch names its kind and its rank among the kinds
     QString sources;
     QStringList rows;
-    const bool listed = !o.refnos.isEmpty();
-    const auto add = [&](bool on, ReceiptKind kind, QString (*source)(bool), const QString& branch) {
+    const DueShape shape{!o.refnos.isEmpty(), o.scope == YearScope::AllYears};
+    const auto add = [&](bool on, ReceiptKind kind, QString (*source)(const DueShape&), const QString& branch) {
         if (on) {
-            sources += source(listed);
+            sources += source(shape);
             rows << branch.arg(school::receiptSource(kind).lineRank).arg(static_cast<int>(kind));
         }
     };
@@ -350,7 +365,7 @@ QList<OpenDue> DuesRule::openDues(qint64 studentNo, const DuesOptions& o) const
         return {};
     const QString sql = kDueParams + sources + QStringLiteral("dues as (") + rows.join(QStringLiteral(" union all "))
                       + QStringLiteral(") ") + kDueOrder;
-    QSqlQuery q = execQuery(m_db, sql, dueValues(studentNo, o, fa, sf, bf, hf, af));
+    QSqlQuery& q = execCached(m_db, sql, dueValues(studentNo, o, fa, sf, bf, hf, af));
     QList<OpenDue> dues;
     while (nextRow(q)) {
         OpenDue d;
@@ -372,7 +387,7 @@ QList<OpenDue> DuesRule::openDues(qint64 studentNo, const DuesOptions& o) const
 QList<PaidFee> DuesRule::paidFees(qint64 studentNo, const BookFeeFilter& filter) const
 {
     const QVariant fees = idArrayOrNull(filter.schoolFeeIds);
-    QSqlQuery q = execQuery(m_db, kPaidFeesSql, {studentNo, m_context.studyYearId, fees, fees});
+    QSqlQuery& q = execCached(m_db, kPaidFeesSql, {studentNo, m_context.studyYearId, fees, fees});
     QList<PaidFee> paid;
     while (nextRow(q))
         paid.append({q.value(0).toString(), q.value(1).toDate(), q.value(2).toString(), q.value(3).toString(),
@@ -386,7 +401,7 @@ std::optional<Money> DuesRule::lateFine(ReceiptKind kind, qint64 feesRefno, QDat
     if (kind != ReceiptKind::SchoolFee)
         return std::nullopt;
     const QVariant fees = idArrayOrNull(filter.schoolFeeIds);
-    QSqlQuery q = execQuery(m_db, kLateFineSql, {feesRefno, receiptDate, fees, fees});
+    QSqlQuery& q = execCached(m_db, kLateFineSql, {feesRefno, receiptDate, fees, fees});
     if (!nextRow(q))
         return std::nullopt;
     return Money::fromText(q.value(0).toString());

@@ -4,6 +4,7 @@
 #include "db/Levels.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "db/StatementCache.h"
 
 namespace vx::receipts {
 
@@ -74,7 +75,7 @@ std::optional<PickedStudent> findStudent(QSqlDatabase db, const CollectionContex
     sql += QStringLiteral(" from StudentEduDet e inner join StudentDetail sd on e.StudentNo = sd.StudentNo")
          + studentSet(longLeave, QStringLiteral("e"))
          + QStringLiteral(" and e.Studyyearid = ? where e.StudentNo = ? order by e.StRefNo limit 1");
-    QSqlQuery q = execQuery(db, sql, {context.studyYearId, studentNo});
+    QSqlQuery& q = execCached(db, sql, {context.studyYearId, studentNo});
     if (!nextRow(q))
         return std::nullopt;
     PickedStudent s;
