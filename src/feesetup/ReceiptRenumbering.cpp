@@ -41,6 +41,8 @@ QString registerCondition(const school::ReceiptSource& s)
 // as "{1,2}", first day, last day: registerValues), so the server plans it with them.
 // Without detail it holds only what the numbering reads: reference, book, number and date.
 // Grouped in register order: the reference is compared only between rows of one date and number.
+// The grouping is kept apart (grp) and rows without a number are dropped after it: a test on the
+// number in the branches would work out a text number twice for every row.
 QString registerCte(bool detail)
 {
     QStringList branches;
@@ -63,9 +65,10 @@ QString registerCte(bool detail)
                                    : QString();
     return QStringLiteral(
                "with src as (%1), "
-               "reg as (select ref, book, no, d%2 "
-               "from src where no is not null and ref is not null "
-               "group by d, no, ref, book) ")
+               "grp as materialized (select ref, book, no, d%2 "
+               "from src where ref is not null "
+               "group by d, no, ref, book), "
+               "reg as (select * from grp where no is not null) ")
         .arg(branches.join(QStringLiteral(" union all ")), columns);
 }
 
@@ -77,10 +80,13 @@ QVariantList registerValues(int year, const QList<qint64>& books, const QDate& f
     return v;
 }
 
-// The register's receipts and their numbers in order, hashed: what a renumbering depends on.
+// The register's receipts and their numbers, hashed: what a renumbering depends on. The rows are
+// distinct and their order follows from them (date, number, reference, book), so each row is
+// hashed twice (two seeds) and the hashes combined as a set with the count: no sort is needed.
+// The reference comes last, so no two rows give the same text.
 const QString kDigest = QStringLiteral(
-    "(select md5(coalesce(string_agg(concat_ws('|', g.ref, g.book, g.no, g.d), ',' order by g.d, g.no, g.ref, g.book), '')) "
-    "from reg as g)");
+    "(select concat_ws(':', count(*), bit_xor(hashtextextended(h.t, 0)), bit_xor(hashtextextended(h.t, 1))) "
+    "from (select concat_ws('|', g.book, g.no, g.d, g.ref) as t from reg as g) as h)");
 
 // The mapping of old to new numbers of the receipts whose number changes, bound as one JSON value.
 QString mappingJson(const QList<RegisterReceipt>& receipts)
@@ -175,6 +181,8 @@ int ReceiptRegister::update(const school::SessionContext& session)
         execQuery(m_db, QStringLiteral("select 1 from FeesBillsNum where FeesBillsID = any(cast(? as int[])) "
                                           "and StudyYearid = ? for update"),
                   {idArray(m_bookIds), m_year});
+        // a register of some thousand receipts: starting workers costs more than they save
+        execQuery(m_db, QStringLiteral("set local max_parallel_workers_per_gather = 0"));
         if (digest() != m_digest)
             throw DbError(QString::fromLatin1(kRegisterChanged));
         const bool anyChange = std::any_of(m_receipts.cbegin(), m_receipts.cend(),

@@ -44,7 +44,7 @@ public:
     int update(const school::SessionContext& session);
 
 private:
-    // The register and its digest (its receipts, numbers and dates in order, hashed).
+    // The register and its digest (its receipts, numbers and dates, hashed as a set).
     QList<RegisterReceipt> read(QString* digest) const;
     // The digest alone: the numbers read again without sending them.
     QString digest() const;

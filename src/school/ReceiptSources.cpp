@@ -514,7 +514,9 @@ QString receiptNumberSql(const ReceiptSource& s, const QString& alias)
     const QString col = sourceColumn(s.number, alias);
     if (!s.textNumber)
         return QStringLiteral("cast(%1 as bigint)").arg(col);
-    return QStringLiteral("(case when trim(%1) ~ '^[0-9]{1,18}$' then cast(trim(%1) as bigint) end)").arg(col);
+    // 1 to 18 digits; a bounded repeat in the pattern costs the server several times as much
+    return QStringLiteral("(case when trim(%1) ~ '^[0-9]+$' and length(trim(%1)) <= 18 then cast(trim(%1) as bigint) end)")
+        .arg(col);
 }
 
 QString renumberSql(const ReceiptSource& s, const QString& mapTable)

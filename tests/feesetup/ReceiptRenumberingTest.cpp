@@ -7,6 +7,7 @@
 #include "output/PrintRequest.h"
 #include "output/RawPrint.h"
 #include "core/Program.h"
+#include "school/ReceiptSources.h"
 #include "ui/Grid.h"
 
 #include <QComboBox>
@@ -253,6 +254,29 @@ TEST_F(ReceiptRenumberingTest, AReceiptOpenInAnotherBookIsNotWaitedForNorTouched
                                     "select 'NUM ' || FeesBillNo from FeesBillsNum where FeesBillsID = 2 order by 1")),
                 (QStringList{QStringLiteral("ACC 7"), QStringLiteral("ACC 7"), QStringLiteral("BUS 7"),
                              QStringLiteral("NUM 7")}));
+}
+
+// A number stored as text counts only as 1 to 18 digits between blanks; anything else is no
+// number (left out of the register), never a failed cast.
+TEST_F(ReceiptRenumberingTest, ATextNumberIsOneToEighteenDigits)
+{
+    const QString sql = QStringLiteral("select cast(%1 as text) from (select cast(? as citext) as Tranno) as x")
+                            .arg(school::receiptNumberSql(school::receiptSource(school::ReceiptKind::SchoolFee),
+                                                          QStringLiteral("x")));
+    const struct {
+        const char* stored;
+        const char* number; // null: no number
+    } cases[] = {
+        {"5", "5"}, {" 12  ", "12"}, {"007", "7"}, {"123456789012345678", "123456789012345678"},
+        {"1234567890123456789", nullptr}, {"", nullptr}, {"   ", nullptr}, {"12a", nullptr}, {"+5", nullptr},
+        {"-5", nullptr}, {"1 2", nullptr}, {"\t5", nullptr}, {"\xd9\xa1\xd9\xa2", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const QVariant v = queryValue(gConn(), sql, {QString::fromUtf8(c.stored)});
+        EXPECT_EQ(v.isNull() ? QStringLiteral("none") : v.toString(),
+                  c.number ? QString::fromLatin1(c.number) : QStringLiteral("none"));
+    }
 }
 
 TEST_F(ReceiptRenumberingTest, UpdateNeedsTheEditRight)
