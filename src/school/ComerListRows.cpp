@@ -17,15 +17,6 @@ QString pairs(const QString& a, const QStringList& left, const QString& b, const
     return out;
 }
 
-QString listOf(const QString& alias, const QStringList& columns, const QString& prefix = QString())
-{
-    QStringList out;
-    for (int i = 0; i < columns.size(); ++i)
-        out << (prefix.isEmpty() ? QStringLiteral("%1.%2").arg(alias, columns.at(i))
-                                 : QStringLiteral("%1.%2 as %3%4").arg(alias, columns.at(i), prefix).arg(i + 1));
-    return out.join(QStringLiteral(", "));
-}
-
 // The filter of one register combo, its value appended.
 QString masterFilter(const ComerListSource& s, int index, const ComerMasterChoice& m, QVariantList& values)
 {
@@ -57,12 +48,6 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
     const QString due = s.singleTrip.isEmpty()
         ? QStringLiteral("coalesce(per.due, 0)")
         : busFareSql(QStringLiteral("coalesce(per.due, 0)"), QStringLiteral("b.") + s.singleTrip);
-    QStringList keys{QStringLiteral("h.sno"), QStringLiteral("h.joined")};
-    QString perJoin = QStringLiteral("per.sno = b.sno and per.joined = b.%1").arg(s.joined);
-    for (int i = 0; i < s.masters.size(); ++i) {
-        keys << QStringLiteral("h.m%1").arg(i + 1);
-        perJoin += QStringLiteral(" and per.m%1 = b.%2").arg(i + 1).arg(s.masters.at(i));
-    }
     const auto owed = [&](const QString& e) {
         return QStringLiteral("(%1.%2 <= p.EntryDate and (%1.%3 is null or %1.%3 > p.EntryDate))").arg(e, s.joined, s.relieveDate);
     };
@@ -74,23 +59,22 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
     const QString enrolled = QStringLiteral("(select %1 as sno, b.ctid as rid, b.* from %2 as b where b.Studyyearid = ? offset 0)")
                                  .arg(sno, s.enrolments);
 
-    // Each of a student's periods belongs to one enrolment: the one whose span holds its entry
-    // date (of two the latest join), else the latest join of that master.
+    // Each of a student's periods belongs to one enrolment, named by its row: the one whose span
+    // holds its entry date (of two the latest join), else the latest join of that master.
     QString sql = QStringLiteral(
         "with home as ("
-        "  select b.sno, p.%1 as pid, b.%2 as joined, %3, p.FeesAmount as amt, %4 as owed "
-        "  from %5 as b join %6 as p on p.Studyyearid = b.Studyyearid %7 "
-        "  where (cast(? as int) = 0 or p.EntryDate < ?) and not exists (select from %5 as x "
-        "    where x.sno = b.sno and x.rid <> b.rid %8 and (%9, x.rid) > (%10, b.rid))), ")
-                      .arg(s.periodId, s.joined, listOf(QStringLiteral("b"), s.masters, QStringLiteral("m")), owed(QStringLiteral("b")),
-                           enrolled, s.periods, pairs(QStringLiteral("p"), s.periodMasters, QStringLiteral("b"), s.masters),
-                           pairs(QStringLiteral("p"), s.periodMasters, QStringLiteral("x"), s.masters), rank(QStringLiteral("x")))
-                      .arg(rank(QStringLiteral("b")));
+        "  select b.sno, b.rid, p.%1 as pid, p.FeesAmount as amt, %2 as owed "
+        "  from %3 as b join %4 as p on p.Studyyearid = b.Studyyearid %5 "
+        "  where (cast(? as int) = 0 or p.EntryDate < ?) and not exists (select from %3 as x "
+        "    where x.sno = b.sno and x.rid <> b.rid %6 and (%7, x.rid) > (%8, b.rid))), ")
+                      .arg(s.periodId, owed(QStringLiteral("b")), enrolled, s.periods,
+                           pairs(QStringLiteral("p"), s.periodMasters, QStringLiteral("b"), s.masters),
+                           pairs(QStringLiteral("p"), s.periodMasters, QStringLiteral("x"), s.masters),
+                           rank(QStringLiteral("x")), rank(QStringLiteral("b")));
     QVariantList v{year, pending ? 1 : 0, choice.today.addDays(1), year};
     // payments and concessions summed per student and period in one pass over the year's
     // periods' rows (not every year's), then met by their home rows; dues, payments and
-    // concessions summed per enrolment in one grouping
-    const QString keyList = keys.join(QStringLiteral(", "));
+    // concessions summed per enrolment row in one grouping, which the list meets by that row
     const QString sums = QStringLiteral("select c.StudentNo as sno, c.%1 as pid, %2 from %3 as c "
                                         "where c.%1 in (select %4 from %5 where Studyyearid = ?) and ")
                        + liveRow(QStringLiteral("c")) + QStringLiteral(" group by c.StudentNo, c.%1");
@@ -106,28 +90,31 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
         v << year;
     }
     sql += QStringLiteral("paid as (%1), con as (%2), "
-                          "per as (select %3, sum(case when h.owed then h.amt else 0 end) as due, "
-                          "coalesce(sum(pd.paid), 0) as paid, coalesce(sum(pd.disc), 0) as disc, "
-                          "coalesce(sum(cn.con), 0) as con from home as h "
+                          // a sum only over rows that have a value: a period nothing was paid
+                          // or conceded on starts no sum of its enrolment (each costs memory)
+                          "per as (select h.rid, sum(h.amt) filter (where h.owed) as due, "
+                          "coalesce(sum(pd.paid) filter (where pd.paid is not null), 0) as paid, "
+                          "coalesce(sum(pd.disc) filter (where pd.disc is not null), 0) as disc, "
+                          "coalesce(sum(cn.con) filter (where cn.con is not null), 0) as con from home as h "
                           "left join paid as pd on pd.sno = h.sno and pd.pid = h.pid "
-                          "left join con as cn on cn.sno = h.sno and cn.pid = h.pid group by %3) ")
-               .arg(paid, conceded, keyList);
+                          "left join con as cn on cn.sno = h.sno and cn.pid = h.pid group by h.rid) ")
+               .arg(paid, conceded);
     sql += (QStringLiteral(
         "select b.sno as studentno, sd.StudentName as studentname, sd.ContactNo1 as contactno1, %1 "
         "  b.%2 as joined, b.%3 as relieved, case when %4 then 'YES' else '' end as single, "
         "  gc.StGroupDetName as classname, gs.StGroupDetName as sectionname, "
-        "  %10 as feesamount, "
+        "  %9 as feesamount, "
         "  coalesce(per.paid, 0) as feespaid, coalesce(per.disc, 0) as discount, coalesce(per.con, 0) as feesconcession "
         "from %5 as b "
         // the year named, not only through b (a subquery the planner does not see into): the
         // working year's placements by their index, never every year's
         "join StudentEduDet as e on e.StudentNo = b.sno and e.Studyyearid = ? and ") + activeRow("e") + QStringLiteral(" "
         "join StudentDetail as sd on sd.StudentNo = e.StudentNo %6 %7 %8 "
-        "left join per on %9 "
+        "left join per on per.rid = b.rid "
         "where true "))
                .arg(s.nameColumns.isEmpty() ? QString() : s.nameColumns + QLatin1Char(','), s.joined, s.relieveDate,
                     single, enrolled, levelNameJoinSql(QStringLiteral("gc"), QStringLiteral("e.ClassID")),
-                    levelNameJoinSql(QStringLiteral("gs"), QStringLiteral("e.SectionID")), s.nameJoins, perJoin)
+                    levelNameJoinSql(QStringLiteral("gs"), QStringLiteral("e.SectionID")), s.nameJoins)
                .arg(due);
     v << year << year;
     if (!relieved)

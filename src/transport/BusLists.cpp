@@ -190,7 +190,8 @@ ReportColumns busComerColumns()
     c.values = {{QStringLiteral("FeesAmount"), QStringLiteral("sum(y.feesamount)")},
                 {QStringLiteral("FeesPaid"), QStringLiteral("sum(y.feespaid)")},
                 {QStringLiteral("FeesConcession"), QStringLiteral("sum(y.feesconcession)")},
-                {QStringLiteral("Balance"), QStringLiteral("sum(y.feesamount - y.feespaid - y.feesconcession)")}};
+                // the sums above again (the server keeps one state for each): no fourth sum a group
+                {QStringLiteral("Balance"), QStringLiteral("sum(y.feesamount) - sum(y.feespaid) - sum(y.feesconcession)")}};
     return c;
 }
 

@@ -1,6 +1,7 @@
 // The bus user list: a re-enrolled student's payments counted once, a back-dated join owing a
-// period once, the single trip halving the enrolment's sum, the relieved and current-pending
-// switches, the level and bus filters under a two-word class caption, and the heading.
+// period once, two rows of one enrolment counted once, the single trip halving the enrolment's
+// sum, the relieved and current-pending switches, the level and bus filters under a two-word
+// class caption, and the heading.
 #include "TransportFixture.h"
 #include "output/LevelFilterBar.h"
 #include "transport/frmBusComerRpt.h"
@@ -64,6 +65,17 @@ TEST_F(BusComerRptTest, BackDatedJoinOwesEachPeriodOnceAndSingleTripHalvesTheSum
     // June on the full-fare join; July and August on the later single trip: (100.01 + 300.00) / 2
     EXPECT_EQ(view(w, {"StudentNo", "DateofJoin"}),
               (QStringList{"1002|01/06/2024|800.00|||800.00", "1002|01/07/2024|200.01|||200.01"}));
+}
+
+TEST_F(BusComerRptTest, TwoRowsOfOneEnrolmentOweAndPayOnce)
+{
+    // the same join twice, as a register written by hand may hold it
+    busJoin(1001, "2024-06-01");
+    busJoin(1001, "2024-06-01");
+    periodPaid(QStringLiteral("BusFeesCollection"), 1001, 501, "800.00");
+    frmBusComerRpt w;
+    EXPECT_EQ(view(w, {"StudentName"}), QStringList{"Asha|1200.01|800.00||400.01"});
+    EXPECT_EQ(view(w, {"StudentName", "DateofJoin"}), QStringList{"Asha|01/06/2024|1200.01|800.00||400.01"});
 }
 
 TEST_F(BusComerRptTest, CurrentPendingCountsPeriodsBegunByToday)
