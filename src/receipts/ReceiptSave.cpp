@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QHash>
+#include <QSqlRecord>
 #include <algorithm>
 #include <optional>
 
@@ -351,7 +352,7 @@ DrawnNumbers drawAndNumber(QSqlDatabase db, const ReceiptNumbering& numbers, con
                            const AheadWrite& ahead, const ReceiptDraft& draft)
 {
     QString with = draw.with;
-    QStringList counts;
+    QStringList tail; // after the drawn columns: each line table's renumbered rows, the balance
     QList<int> expected;
     QList<ReceiptLineKind> kinds;
     for (const ReceiptLine& line : draft.lines) {
@@ -366,25 +367,24 @@ DrawnNumbers drawAndNumber(QSqlDatabase db, const ReceiptNumbering& numbers, con
         const QString name = QStringLiteral("u%1").arg(kinds.size());
         with += QStringLiteral(", ") + school::standInUpdate(name, QLatin1String(s.table), QLatin1String(s.number),
                                                             s.textNumber, draw.referenceColumn, ahead.numberColumns);
-        counts << QStringLiteral("(select count(*) from %1)").arg(name);
+        tail << QStringLiteral("(select count(*) from %1)").arg(name);
         kinds << line.kind;
         expected << 1;
     }
+    // the journal's rows are renumbered too (a line may post none, so they are not counted)
     with += QStringLiteral(", ") + school::Journal::takeDrawn(QStringLiteral("uj"), draw.referenceColumn, ahead.numberColumns);
-    counts << QStringLiteral("(select count(*) from uj)");
     // the rows already under the drawn reference, if any, must balance: the rows written ahead
     // were checked balanced in their own statement
+    tail << school::Journal::unbalancedBefore(draw.referenceColumn);
     QSqlQuery& q = execCached(db, with + QStringLiteral(" select ") + draw.columns + QStringLiteral(", ")
-                                      + counts.join(QStringLiteral(", ")) + QStringLiteral(", ")
-                                      + school::Journal::unbalancedBefore(draw.referenceColumn)
-                                      + QStringLiteral(" from drawn"),
+                                      + tail.join(QStringLiteral(", ")) + QStringLiteral(" from drawn"),
                               draw.values);
     const DrawnNumbers drawn = numbers.drawn(q, draw);
-    const int first = int(draw.columns.count(QLatin1Char(','))) + 1;
+    const int first = q.record().count() - int(tail.size());
     bool all = true;
     for (int i = 0; i < kinds.size(); ++i)
         all = all && q.value(first + i).toLongLong() == expected.at(i);
-    school::Journal::refuseUnbalanced(q.value(first + int(kinds.size()) + 1));
+    school::Journal::refuseUnbalanced(q.value(first + int(kinds.size())));
     if (!all)
         throw DbError(QStringLiteral("The receipt's rows did not take reference %1; nothing was saved").arg(drawn.reference));
     return drawn;

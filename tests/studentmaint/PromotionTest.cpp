@@ -44,6 +44,17 @@ protected:
                       {year});
     }
 
+    // VI A of the year listed for the next year, nothing marked
+    static SelectedPromotion sixthAToNextYear()
+    {
+        SelectedPromotion p;
+        p.listedClass = QStringLiteral("VI");
+        p.listedSection = QStringLiteral("A");
+        p.sourceYearId = kYear;
+        p.targetYearId = kNextYear;
+        return p;
+    }
+
     static QString refusalOf(const std::function<void()>& run)
     {
         try {
@@ -57,11 +68,7 @@ protected:
 
 TEST_F(PromotionTest, MarkedStudentsMoveWithTheirEntriesPlanAndConcession)
 {
-    SelectedPromotion p;
-    p.listedClass = QStringLiteral("VI");
-    p.listedSection = QStringLiteral("A");
-    p.sourceYearId = kYear;
-    p.targetYearId = kNextYear;
+    SelectedPromotion p = sixthAToNextYear();
     p.changeClass = QStringLiteral("VII");
     p.marked = {1002, 1001};
     const PromotionResult r = promoteSelected(gConn(), p, kClerk, false);
@@ -75,11 +82,7 @@ TEST_F(PromotionTest, MarkedStudentsMoveWithTheirEntriesPlanAndConcession)
 
 TEST_F(PromotionTest, AStudentPlacedAtAnotherWorkstationMeanwhileKeepsOnePlacementOfTheYear)
 {
-    SelectedPromotion p;
-    p.listedClass = QStringLiteral("VI");
-    p.listedSection = QStringLiteral("A");
-    p.sourceYearId = kYear;
-    p.targetYearId = kNextYear;
+    SelectedPromotion p = sixthAToNextYear();
     p.marked = {1001};
     QString refusal = QStringLiteral("not run");
     // the other office places him in the target year as the placement save does
@@ -99,11 +102,7 @@ TEST_F(PromotionTest, AStudentPlacedAtAnotherWorkstationMeanwhileKeepsOnePlaceme
 
 TEST_F(PromotionTest, RefusalsBeforeAnythingIsWritten)
 {
-    SelectedPromotion p;
-    p.listedClass = QStringLiteral("VI");
-    p.listedSection = QStringLiteral("A");
-    p.sourceYearId = kYear;
-    p.targetYearId = kNextYear;
+    SelectedPromotion p = sixthAToNextYear();
     const std::pair<const char*, std::function<void()>> cases[] = {
         {"Select Class", [p]() mutable { p.listedClass.clear(); p.marked = {1001}; promoteSelected(gConn(), p, kClerk, false); }},
         {"Select Section", [p]() mutable { p.listedSection.clear(); p.marked = {1001}; promoteSelected(gConn(), p, kClerk, false); }},
