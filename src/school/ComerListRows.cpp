@@ -85,9 +85,9 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
         v += listedValues;
 
     // The amounts of each enrolment row (by student: of each student) in one grouping: its dues,
-    // and the payments and concessions of the year's periods, each row met by its period's home
-    // (live rows only, tested on the rows met). By student a single trip's dues are halved per
-    // enrolment first.
+    // and the live payments and concessions of the year's periods (read by the period's index,
+    // the year's ids as one array), each row met by its period's home. By student a single
+    // trip's dues are halved per enrolment first.
     const QString key = byStudent ? QStringLiteral("sno") : QStringLiteral("rid");
     QString amounts;
     if (byStudent && !s.singleTrip.isEmpty())
@@ -102,8 +102,8 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
                       .arg(key);
     const QString met = QStringLiteral(
         " union all select h.%1, null, %2 from (select c.StudentNo as sno, c.%3 as pid, c.FeesAmount as amt, "
-        "c.Discount as disc, c.Cancel from %4 as c where c.%3 in (select %5 from %6 where Studyyearid = ?) offset 0) as c "
-        "join home as h on h.sno = c.sno and h.pid = c.pid where ") + liveRow(QStringLiteral("c"));
+        "c.Discount as disc from %4 as c where c.%3 = any(array(select %5 from %6 where Studyyearid = ?)) and ")
+        + liveRow(QStringLiteral("c")) + QStringLiteral(" offset 0) as c join home as h on h.sno = c.sno and h.pid = c.pid");
     amounts += met.arg(key, QStringLiteral("c.amt, coalesce(c.disc, 0), null"), s.paidPeriodId, s.paid, s.periodId,
                        s.periods);
     v << year;
