@@ -112,12 +112,14 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
                            s.periods);
         v << year;
     }
-    // a sum only over rows that have a value: a row without one starts no sum (each costs memory)
+    // a sum only over rows that have a value: a row without one starts no sum (each costs memory);
+    // the rows come sorted, so the server sums each group in turn in the same memory rather than
+    // every group at once in a hash table's fresh memory
     sql += QStringLiteral("per as (select a.k, sum(a.due) filter (where a.due is not null) as due, "
                           "coalesce(sum(a.paid) filter (where a.paid is not null), 0) as paid, "
                           "coalesce(sum(a.disc) filter (where a.disc <> 0), 0) as disc, "
                           "coalesce(sum(a.con) filter (where a.con is not null), 0) as con "
-                          "from (%1) as a group by a.k) ")
+                          "from (%1 order by k) as a group by a.k) ")
                .arg(amounts);
     // the year named, not only through b (a subquery the planner does not see into): the
     // working year's placements by their index, never every year's
@@ -157,6 +159,9 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
         v += listedValues;
     }
     sql += levelSql;
+    // by student the rows come sorted by student, for the report's grouping likewise
+    if (byStudent)
+        sql += QStringLiteral(" order by s.sno");
     return {sql, v + levelValues};
 }
 
