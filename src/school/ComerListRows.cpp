@@ -102,14 +102,14 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
                       .arg(key);
     const QString met = QStringLiteral(
         " union all select h.%1, null, %2 from (select c.StudentNo as sno, c.%3 as pid, c.FeesAmount as amt, "
-        "c.Discount as disc from %4 as c where c.%3 = any(array(select %5 from %6 where Studyyearid = ?)) and ")
+        "%7 as disc from %4 as c where c.%3 = any(array(select %5 from %6 where Studyyearid = ?)) and ")
         + liveRow(QStringLiteral("c")) + QStringLiteral(" offset 0) as c join home as h on h.sno = c.sno and h.pid = c.pid");
-    amounts += met.arg(key, QStringLiteral("c.amt, coalesce(c.disc, 0), null"), s.paidPeriodId, s.paid, s.periodId,
-                       s.periods);
+    amounts += met.arg(key, QStringLiteral("c.amt, c.disc, null"), s.paidPeriodId, s.paid, s.periodId, s.periods,
+                       QStringLiteral("coalesce(c.Discount, 0)"));
     v << year;
     if (!s.conceded.isEmpty()) {
         amounts += met.arg(key, QStringLiteral("null, null, c.amt"), s.concededPeriodId, s.conceded, s.periodId,
-                           s.periods);
+                           s.periods, QStringLiteral("null::numeric"));
         v << year;
     }
     // a sum only over rows that have a value: a row without one starts no sum (each costs memory);
