@@ -48,10 +48,11 @@ ReportColumns comerColumns(const QString& masterCaption, const QString& joinedCa
                 {QStringLiteral("RelieveDate"), QStringLiteral("RelieveDate"), QStringLiteral("to_char(y.relieved, 'DD/MM/YYYY')"),
                  QStringLiteral("y.relieved"), {}}};
     c.defaultAlias = QStringLiteral("StudentName");
+    // three sums a group, each kept once by the server: the differences are of those sums
     c.values = {{QStringLiteral("FeesAmount"), QStringLiteral("sum(y.feesamount)")},
-                {QStringLiteral("FeesPaid"), QStringLiteral("sum(y.feespaid - y.discount)")},
+                {QStringLiteral("FeesPaid"), QStringLiteral("sum(y.feespaid) - sum(y.discount)")},
                 {QStringLiteral("Discount"), QStringLiteral("sum(y.discount)")},
-                {QStringLiteral("Balance"), QStringLiteral("sum(y.feesamount - y.feespaid)")}};
+                {QStringLiteral("Balance"), QStringLiteral("sum(y.feesamount) - sum(y.feespaid)")}};
     return c;
 }
 

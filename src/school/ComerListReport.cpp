@@ -8,10 +8,20 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <algorithm>
 
 namespace vx::school {
 
 namespace {
+
+// The student's own columns of the rows: a list showing only these needs one row a student.
+bool studentColumnsOnly(const ReportField& f)
+{
+    static const QStringList own{QStringLiteral("y.studentno"), QStringLiteral("y.studentname"),
+                                 QStringLiteral("y.contactno1"), QStringLiteral("y.classname"),
+                                 QStringLiteral("y.sectionname")};
+    return own.contains(f.selectSql()) && own.contains(f.groupSql()) && own.contains(f.orderSql());
+}
 
 GroupedReport::Options listOptions()
 {
@@ -63,6 +73,11 @@ BoundSql ComerListReport::innerQuery(const QString& levelSql, const QVariantList
     choice.currentPending = chkCurrentPending->isChecked();
     choice.today = QDate::currentDate();
     choice.masters = masterChoices();
+    const QList<ReportField> fields = shownFields();
+    const QStringList ticked = tickedAliases();
+    choice.byStudent = std::all_of(fields.begin(), fields.end(), [&](const ReportField& f) {
+        return !ticked.contains(f.alias) || studentColumnsOnly(f);
+    });
     return enrolmentRows(sessionContext(), m_source, choice, levelSql, levelValues);
 }
 

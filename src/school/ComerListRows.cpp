@@ -40,7 +40,7 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
 {
     const int year = session.studyYearId;
     const bool pending = choice.currentPending;
-    const bool relieved = choice.relieved;
+    const bool byStudent = choice.byStudent;
     const QString sno = s.studentNo;
     const QString single = s.singleTrip.isEmpty() ? QStringLiteral("false")
                                                   : QStringLiteral("coalesce(b.%1, '') = 'Y'").arg(s.singleTrip);
@@ -56,72 +56,112 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
         return QStringLiteral("coalesce(cast(%1 as int), 2), coalesce(%2.%3, 'infinity')").arg(owed(e), e, s.joined);
     };
     // the year's enrolments with their student numbers, each read once (here and in the rows)
-    const QString enrolled = QStringLiteral("(select %1 as sno, b.ctid as rid, b.* from %2 as b where b.Studyyearid = ? offset 0)")
-                                 .arg(sno, s.enrolments);
+    const QString enrolled = QStringLiteral("(select %1 as sno, b.ctid as rid, %2 as single, b.* from %3 as b "
+                                            "where b.Studyyearid = ? offset 0)")
+                                 .arg(sno, single, s.enrolments);
+    // the enrolments listed: relieved ones only when asked, the register's filters
+    QString listed;
+    QVariantList listedValues;
+    if (!choice.relieved)
+        listed += QStringLiteral(" and coalesce(b.%1, '') <> 'Y'").arg(s.relievedFlag);
+    for (int i = 0; i < choice.masters.size(); ++i)
+        listed += masterFilter(s, i, choice.masters.at(i), listedValues);
 
     // Each of a student's periods belongs to one enrolment, named by its row: the one whose span
-    // holds its entry date (of two the latest join), else the latest join of that master.
+    // holds its entry date (of two the latest join), else the latest join of that master. By
+    // student only the listed enrolments' periods are kept.
     QString sql = QStringLiteral(
         "with home as ("
-        "  select b.sno, b.rid, p.%1 as pid, p.FeesAmount as amt, %2 as owed "
+        "  select b.sno, b.rid, b.single, p.%1 as pid, p.FeesAmount as amt, %2 as owed "
         "  from %3 as b join %4 as p on p.Studyyearid = b.Studyyearid %5 "
         "  where (cast(? as int) = 0 or p.EntryDate < ?) and not exists (select from %3 as x "
-        "    where x.sno = b.sno and x.rid <> b.rid %6 and (%7, x.rid) > (%8, b.rid))), ")
+        "    where x.sno = b.sno and x.rid <> b.rid %6 and (%7, x.rid) > (%8, b.rid))%9), ")
                       .arg(s.periodId, owed(QStringLiteral("b")), enrolled, s.periods,
                            pairs(QStringLiteral("p"), s.periodMasters, QStringLiteral("b"), s.masters),
                            pairs(QStringLiteral("p"), s.periodMasters, QStringLiteral("x"), s.masters),
-                           rank(QStringLiteral("x")), rank(QStringLiteral("b")));
+                           rank(QStringLiteral("x")), rank(QStringLiteral("b")), byStudent ? listed : QString());
     QVariantList v{year, pending ? 1 : 0, choice.today.addDays(1), year};
-    // payments and concessions summed per student and period in one pass over the year's
-    // periods' rows (not every year's), then met by their home rows; dues, payments and
-    // concessions summed per enrolment row in one grouping, which the list meets by that row
-    const QString sums = QStringLiteral("select c.StudentNo as sno, c.%1 as pid, %2 from %3 as c "
-                                        "where c.%1 in (select %4 from %5 where Studyyearid = ?) and ")
-                       + liveRow(QStringLiteral("c")) + QStringLiteral(" group by c.StudentNo, c.%1");
-    const QString paid = sums.arg(s.paidPeriodId,
-                                  QStringLiteral("sum(c.FeesAmount) as paid, sum(coalesce(c.Discount, 0)) as disc"),
-                                  s.paid, s.periodId, s.periods);
+    if (byStudent)
+        v += listedValues;
+
+    // The amounts of each enrolment row (by student: of each student) in one grouping: its dues,
+    // and the live payments and concessions of the year's periods (read by the period's index,
+    // the year's ids as one array), each row met by its period's home. By student a single
+    // trip's dues are halved per enrolment first.
+    const QString key = byStudent ? QStringLiteral("sno") : QStringLiteral("rid");
+    QString amounts;
+    if (byStudent && !s.singleTrip.isEmpty())
+        amounts = QStringLiteral("select h.sno as k, h.amt as due, %1 from home as h where h.owed and not h.single "
+                                 "union all select h.sno, %2, %1 from home as h where h.owed and h.single "
+                                 "group by h.rid, h.sno")
+                      .arg(QStringLiteral("null::numeric as paid, null::numeric as disc, null::numeric as con"),
+                           halfFareSql(QStringLiteral("sum(h.amt)")));
+    else
+        amounts = QStringLiteral("select h.%1 as k, h.amt as due, null::numeric as paid, null::numeric as disc, "
+                                 "null::numeric as con from home as h where h.owed")
+                      .arg(key);
+    const QString met = QStringLiteral(
+        " union all select h.%1, null, %2 from (select c.StudentNo as sno, c.%3 as pid, c.FeesAmount as amt, "
+        "%7 as disc from %4 as c where c.%3 = any(array(select %5 from %6 where Studyyearid = ?)) and ")
+        + liveRow(QStringLiteral("c")) + QStringLiteral(" offset 0) as c join home as h on h.sno = c.sno and h.pid = c.pid");
+    amounts += met.arg(key, QStringLiteral("c.amt, c.disc, null"), s.paidPeriodId, s.paid, s.periodId, s.periods,
+                       QStringLiteral("coalesce(c.Discount, 0)"));
     v << year;
-    QString conceded = QStringLiteral("select cast(null as bigint) as sno, cast(null as int) as pid, "
-                                      "cast(0 as numeric) as con where false");
     if (!s.conceded.isEmpty()) {
-        conceded = sums.arg(s.concededPeriodId, QStringLiteral("sum(c.FeesAmount) as con"), s.conceded, s.periodId,
-                            s.periods);
+        amounts += met.arg(key, QStringLiteral("null, null, c.amt"), s.concededPeriodId, s.conceded, s.periodId,
+                           s.periods, QStringLiteral("null::numeric"));
         v << year;
     }
-    sql += QStringLiteral("paid as (%1), con as (%2), "
-                          // a sum only over rows that have a value: a period nothing was paid
-                          // or conceded on starts no sum of its enrolment (each costs memory)
-                          "per as (select h.rid, sum(h.amt) filter (where h.owed) as due, "
-                          "coalesce(sum(pd.paid) filter (where pd.paid is not null), 0) as paid, "
-                          "coalesce(sum(pd.disc) filter (where pd.disc is not null), 0) as disc, "
-                          "coalesce(sum(cn.con) filter (where cn.con is not null), 0) as con from home as h "
-                          "left join paid as pd on pd.sno = h.sno and pd.pid = h.pid "
-                          "left join con as cn on cn.sno = h.sno and cn.pid = h.pid group by h.rid) ")
-               .arg(paid, conceded);
-    sql += (QStringLiteral(
-        "select b.sno as studentno, sd.StudentName as studentname, sd.ContactNo1 as contactno1, %1 "
-        "  b.%2 as joined, b.%3 as relieved, case when %4 then 'YES' else '' end as single, "
-        "  gc.StGroupDetName as classname, gs.StGroupDetName as sectionname, "
-        "  %9 as feesamount, "
-        "  coalesce(per.paid, 0) as feespaid, coalesce(per.disc, 0) as discount, coalesce(per.con, 0) as feesconcession "
-        "from %5 as b "
-        // the year named, not only through b (a subquery the planner does not see into): the
-        // working year's placements by their index, never every year's
-        "join StudentEduDet as e on e.StudentNo = b.sno and e.Studyyearid = ? and ") + activeRow("e") + QStringLiteral(" "
-        "join StudentDetail as sd on sd.StudentNo = e.StudentNo %6 %7 %8 "
-        "left join per on per.rid = b.rid "
-        "where true "))
-               .arg(s.nameColumns.isEmpty() ? QString() : s.nameColumns + QLatin1Char(','), s.joined, s.relieveDate,
-                    single, enrolled, levelNameJoinSql(QStringLiteral("gc"), QStringLiteral("e.ClassID")),
-                    levelNameJoinSql(QStringLiteral("gs"), QStringLiteral("e.SectionID")), s.nameJoins)
-               .arg(due);
-    v << year << year;
-    if (!relieved)
-        sql += QStringLiteral("and coalesce(b.%1, '') <> 'Y' ").arg(s.relievedFlag);
-    for (int i = 0; i < choice.masters.size(); ++i)
-        sql += masterFilter(s, i, choice.masters.at(i), v);
+    // a sum only over rows that have a value: a row without one starts no sum (each costs memory);
+    // the rows come sorted, so the server sums each group in turn in the same memory rather than
+    // every group at once in a hash table's fresh memory
+    sql += QStringLiteral("per as (select a.k, sum(a.due) filter (where a.due is not null) as due, "
+                          "coalesce(sum(a.paid) filter (where a.paid is not null), 0) as paid, "
+                          "coalesce(sum(a.disc) filter (where a.disc <> 0), 0) as disc, "
+                          "coalesce(sum(a.con) filter (where a.con is not null), 0) as con "
+                          "from (%1 order by k) as a group by a.k) ")
+               .arg(amounts);
+    // the year named, not only through b (a subquery the planner does not see into): the
+    // working year's placements by their index, never every year's
+    const auto placed = [](const QString& student) {
+        return QStringLiteral("join StudentEduDet as e on e.StudentNo = %1 and e.Studyyearid = ? and ").arg(student)
+             + activeRow("e") + QStringLiteral(" join StudentDetail as sd on sd.StudentNo = e.StudentNo ")
+             + levelNameJoinSql(QStringLiteral("gc"), QStringLiteral("e.ClassID")) + QLatin1Char(' ')
+             + levelNameJoinSql(QStringLiteral("gs"), QStringLiteral("e.SectionID")) + QLatin1Char(' ');
+    };
+    if (byStudent) {
+        // one row a student: no enrolment's own column is shown
+        sql += QStringLiteral(
+                   "select s.sno as studentno, sd.StudentName as studentname, sd.ContactNo1 as contactno1, "
+                   "  gc.StGroupDetName as classname, gs.StGroupDetName as sectionname, "
+                   "  coalesce(per.due, 0) as feesamount, coalesce(per.paid, 0) as feespaid, "
+                   "  coalesce(per.disc, 0) as discount, coalesce(per.con, 0) as feesconcession "
+                   "from (select distinct b.sno from %1 as b where true%2) as s ")
+                   .arg(enrolled, listed)
+             + placed(QStringLiteral("s.sno")) + QStringLiteral("left join per on per.k = s.sno where true ");
+        v << year;
+        v += listedValues;
+        v << year;
+    } else {
+        sql += QStringLiteral(
+                   "select b.sno as studentno, sd.StudentName as studentname, sd.ContactNo1 as contactno1, %1 "
+                   "  b.%2 as joined, b.%3 as relieved, case when b.single then 'YES' else '' end as single, "
+                   "  gc.StGroupDetName as classname, gs.StGroupDetName as sectionname, "
+                   "  %4 as feesamount, "
+                   "  coalesce(per.paid, 0) as feespaid, coalesce(per.disc, 0) as discount, "
+                   "  coalesce(per.con, 0) as feesconcession "
+                   "from %5 as b ")
+                   .arg(s.nameColumns.isEmpty() ? QString() : s.nameColumns + QLatin1Char(','), s.joined,
+                        s.relieveDate, due, enrolled)
+             + placed(QStringLiteral("b.sno")) + s.nameJoins
+             + QStringLiteral("left join per on per.k = b.rid where true") + listed + QLatin1Char(' ');
+        v << year << year;
+        v += listedValues;
+    }
     sql += levelSql;
+    // by student the rows come sorted by student, for the report's grouping likewise
+    if (byStudent)
+        sql += QStringLiteral(" order by s.sno");
     return {sql, v + levelValues};
 }
 

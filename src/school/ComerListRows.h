@@ -57,11 +57,14 @@ struct ComerListChoice {
     bool currentPending = false; // only periods begun by today count
     QDate today;
     QList<ComerMasterChoice> masters; // in the order of the source's masterFilters
+    bool byStudent = false;      // one row a student, without the enrolment's own columns
 };
 
 // Per enrolment: studentno, studentname, contactno1, the name columns, joined, relieved, single,
-// classname, sectionname, feesamount, feespaid, discount, feesconcession; the level conditions
-// (on the placement e) after the statement's own, their values after its own.
+// classname, sectionname, feesamount, feespaid, discount, feesconcession; by student the same
+// without the enrolment's columns (name columns, joined, relieved, single), each amount the sum
+// of the student's listed enrolments. The level conditions (on the placement e) after the
+// statement's own, their values after its own.
 BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& source, const ComerListChoice& choice,
                        const QString& levelSql, const QVariantList& levelValues);
 

@@ -1,7 +1,7 @@
 // The bus user list: a re-enrolled student's payments counted once, a back-dated join owing a
 // period once, two rows of one enrolment counted once, the single trip halving the enrolment's
-// sum, the relieved and current-pending switches, the level and bus filters under a two-word
-// class caption, and the heading.
+// sum, one row a student adding up as the enrolments' rows do, the relieved and current-pending
+// switches, the level and bus filters under a two-word class caption, and the heading.
 #include "TransportFixture.h"
 #include "output/LevelFilterBar.h"
 #include "transport/frmBusComerRpt.h"
@@ -76,6 +76,50 @@ TEST_F(BusComerRptTest, TwoRowsOfOneEnrolmentOweAndPayOnce)
     frmBusComerRpt w;
     EXPECT_EQ(view(w, {"StudentName"}), QStringList{"Asha|1200.01|800.00||400.01"});
     EXPECT_EQ(view(w, {"StudentName", "DateofJoin"}), QStringList{"Asha|01/06/2024|1200.01|800.00||400.01"});
+}
+
+TEST_F(BusComerRptTest, OneRowAStudentOrAnEnrolmentAddUpAlike)
+{
+    // a relieved full-fare stay and a single-trip return to the same route; a second student
+    busJoin(1001, "2024-06-01", QStringLiteral("2024-06-30"));
+    busJoin(1001, "2024-07-01", QVariant(), 1, 1, "Y");
+    busJoin(1002, "2024-06-01", QVariant(), 2, 2);
+    periodPaid(QStringLiteral("BusFeesCollection"), 1001, 501, "800.00", kYear, "N", "40.00");
+    periodPaid(QStringLiteral("BusFeesCollection"), 1001, 503, "150.00");
+    periodPaid(QStringLiteral("BusFeesConcession"), 1001, 502, "50.00");
+    periodPaid(QStringLiteral("BusFeesCollection"), 1002, 511, "600.00");
+    periodPaid(QStringLiteral("BusFeesCollection"), 1002, 512, "600.00", kYear, "Y"); // cancelled
+    struct Case {
+        const char* name;
+        QStringList fields;
+        bool relieved;
+        const char* bus; // typed into cboBus
+        QStringList rows;
+        const char* balance; // the total row's
+    };
+    const Case cases[] = {
+        {"by student, the relieved stay too", {"StudentNo", "StudentName"}, true, "",
+         {"1001|Asha|1000.01|950.00|50.00|0.01", "1002|Binu|1200.00|600.00||600.00"}, "600.01"},
+        {"by enrolment, the relieved stay too", {"StudentNo", "DateofJoin"}, true, "",
+         {"1001|01/06/2024|800.00|800.00||", "1001|01/07/2024|200.01|150.00|50.00|0.01",
+          "1002|01/06/2024|1200.00|600.00||600.00"},
+         "600.01"},
+        {"by student, without the relieved stay", {"StudentNo", "Std Class"}, false, "",
+         {"1001|X|200.01|150.00|50.00|0.01", "1002|IX|1200.00|600.00||600.00"}, "600.01"},
+        {"by enrolment, without the relieved stay", {"StudentNo", "BusName"}, false, "",
+         {"1001|Bus One|200.01|150.00|50.00|0.01", "1002|Bus Two|1200.00|600.00||600.00"}, "600.01"},
+        {"by student of one bus", {"StudentName"}, true, "Bus One", {"Asha|1000.01|950.00|50.00|0.01"}, "0.01"},
+        {"by enrolment of one bus", {"StudentName", "RelieveDate"}, true, "Bus One",
+         {"Asha|30/06/2024|800.00|800.00||", "Asha||200.01|150.00|50.00|0.01"}, "0.01"},
+    };
+    frmBusComerRpt w;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.cboBus->setEditText(QLatin1String(c.bus));
+        EXPECT_EQ(view(w, c.fields, c.relieved), c.rows);
+        EXPECT_EQ(w.msfView->textMatrix(w.msfView->rows() - 1, w.msfView->cols() - 1), QLatin1String(c.balance));
+        EXPECT_TRUE(MessageService::instance().shown().isEmpty());
+    }
 }
 
 TEST_F(BusComerRptTest, CurrentPendingCountsPeriodsBegunByToday)
