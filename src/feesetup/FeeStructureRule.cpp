@@ -22,25 +22,26 @@ const QString kDueCounter = QStringLiteral("FeesRefno");
 // matching student once for each matching placement, with the reference of his placement of the
 // year and the lowest number of his existing due of that fee, term and year. The existing dues are
 // read once, by their index for the year and the rows' heads and terms (given as values, so that
-// the plan sees how few they are; for the one student when one is given), and met by a hash; a
-// row that names a class meets the placements by a hash on the class.
+// the plan sees how few they are; for the one student when one is given); a row that names a
+// class meets the placements by a hash on the class.
 //
-// A student's pairs of one fee and term (a head and term id, NULL as 0) come more than once only
-// where two rows of it may both match him (no level that both name and that differs) or where he
-// has two placements of the year: only those pairs are ordered by student, fee, term and place in
-// the list, so that a student counts once a row and a due made by an earlier row counts as his
-// existing due for a later one. The first step in list and student-number order that the dues
-// procedure would refuse (a placement without a reference, a head or a term that is gone) and the
-// first listed row that is gone (with listedOnly) leave the counter and the dues alone; otherwise
-// the new dues take numbers drawn from the counter in list and student-number order and are
-// written as the procedure writes a due it does not find (the reference of the year's placement,
-// head and term by name, no concession). Gives one line of totals (line 0: pairs, new dues, the
-// refusal 1-3, whether a listed row is gone, the number before the first drawn) and, with steps,
-// a line for each pair that already had its due (line 1: place, student, the due's number and
-// what the procedure or the amount needs), in list and student-number order.
-// Values: ids ('{3,7}'), listedOnly, ids, year (NewJoin), year (placements), student or NULL
+// A student's pairs of one fee and term (head and term ids, NULL as 0) come more than once only
+// where two rows of it may both match him (no level that both name differs) or where he has two
+// placements of the year: only those pairs, matched again apart, are ordered by student, fee, term
+// and place in the list, so that a student counts once a row and a due an earlier row makes counts
+// as his existing due for a later one; the others stream straight into the one sort that numbers
+// the new dues in list and student-number order. The first step in that order that the dues
+// procedure would refuse (a placement without a reference, a head or a term that is gone) or a
+// listed row that is gone (with listedOnly; the steps before it decide the refusal) leaves the
+// counter and the dues alone; otherwise the counter is drawn for the new dues and they are written
+// as the procedure writes a due it does not find (the reference of the year's placement, head and
+// term by name, no concession). Gives one line of totals (line 0: pairs, new dues, the refusal
+// 1-3, whether a listed row is gone, the number before the first drawn) and, with steps, a line
+// for each pair that already had its due (line 1: place, student, the due's number, what the
+// procedure and the amount need), in list and student-number order.
+// Values: ids ('{3,7}') twice, listedOnly, year (NewJoin), year (placements), student or NULL
 // (twice), year (dues), the rows' fee ids and term ids ('{1,2}'), student or NULL (twice), whether
-// existing dues are steps that the procedure checks, the counter's key, year, user, steps.
+// the procedure's checks cover existing dues, the counter's key, year, user, steps.
 const QString kApplySql = QStringLiteral(
     "with r as (select ids.ord, fs.Feesid, fs.FeesTermid, coalesce(fs.Feesid, 0) as fee, "
     "    coalesce(fs.FeesTermid, 0) as term, fs.FeesAmount, cast(fs.EntryDate as date) as EntryDate, "
@@ -71,11 +72,17 @@ const QString kApplySql = QStringLiteral(
     "  window w as (partition by e.StudentNo order by e.StRefNo desc range between unbounded preceding "
     "    and unbounded following)), "
     "st as (select pl.*, s.Sex, s.DateOfJoin from pl join StudentDetail as s on s.StudentNo = pl.StudentNo where pl.active), "
-    "c as (select r.ord, st.* from rs as r join st on st.ClassID = r.ClassID "
+    "c as not materialized (select r.ord, st.* from rs as r join st on st.ClassID = r.ClassID "
     "  union all select r.ord, st.* from rs as r cross join st where r.ClassID is null), "
-    "m as (select c.ord, r.Feesid, r.FeesTermid, r.fee, r.term, c.StudentNo, c.placementref, r.unnamed, "
-    "    r.shared or c.placements > 1 as shared "
+    "d as (select sfd.StudentNo, sfd.FeesID, sfd.FeesTermID, min(sfd.FeesRefno) as FeesRefno "
+    "  from StudentFeesDetail as sfd "
+    "  where sfd.Studyyearid = ? and sfd.FeesID = any(cast(? as int[])) and sfd.FeesTermID = any(cast(? as int[])) "
+    "    and (cast(? as bigint) is null or sfd.StudentNo = cast(? as bigint)) "
+    "  group by sfd.StudentNo, sfd.FeesID, sfd.FeesTermID), "
+    "m as not materialized (select c.ord, r.fee, r.term, c.StudentNo, c.placementref, r.unnamed, r.shared, c.placements, "
+    "    d.FeesRefno as existing, r.namedfee, r.namedterm, r.FeesAmount, r.EntryDate, r.LastDate "
     "  from c join rs as r on r.ord = c.ord cross join y "
+    "  left join d on d.StudentNo = c.StudentNo and d.FeesID = r.Feesid and d.FeesTermID = r.FeesTermid "
     "  where (coalesce(r.Sex, '') = '' or coalesce(c.Sex, '') = r.Sex) "
     "    and (coalesce(r.OldStudent, '') = '' "
     "         or case when r.OldStudent = 'Y' then c.DateOfJoin < y.NewJoin else c.DateOfJoin >= y.NewJoin end) "
@@ -85,45 +92,41 @@ const QString kApplySql = QStringLiteral(
     "    and (r.SectionID is null or c.SectionID = r.SectionID) "
     "    and (r.FeesPlanid is null or c.plan = r.FeesPlanid) "
     "    and (r.Concessid is null or c.concess = r.Concessid)), "
-    "d as (select sfd.StudentNo, sfd.FeesID, sfd.FeesTermID, min(sfd.FeesRefno) as FeesRefno "
-    "  from StudentFeesDetail as sfd "
-    "  where sfd.Studyyearid = ? and sfd.FeesID = any(cast(? as int[])) and sfd.FeesTermID = any(cast(? as int[])) "
-    "    and (cast(? as bigint) is null or sfd.StudentNo = cast(? as bigint)) "
-    "  group by sfd.StudentNo, sfd.FeesID, sfd.FeesTermID), "
-    "md as materialized (select m.*, d.FeesRefno as existing from m "
-    "  left join d on d.StudentNo = m.StudentNo and d.FeesID = m.Feesid and d.FeesTermID = m.FeesTermid), "
-    "q as (select md.ord, md.StudentNo, md.placementref, md.unnamed, md.existing, md.existing is null as new, md.ord as first "
-    "  from md where not md.shared "
+    "q as (select m.ord, m.StudentNo, m.placementref, m.unnamed, m.existing, m.namedfee, m.namedterm, m.FeesAmount, "
+    "    m.EntryDate, m.LastDate, m.existing is null as new, m.ord as first "
+    "  from m where not m.shared and m.placements = 1 "
     "  union all "
-    "  select p.ord, p.StudentNo, p.placementref, p.unnamed, p.existing, p.existing is null and p.rn = 1, p.first "
-    "  from (select md.*, row_number() over w as rn, lag(md.ord) over w as prev, first_value(md.ord) over w as first "
-    "    from md where md.shared window w as (partition by md.StudentNo, md.fee, md.term order by md.ord)) as p "
+    "  select p.ord, p.StudentNo, p.placementref, p.unnamed, p.existing, p.namedfee, p.namedterm, p.FeesAmount, "
+    "    p.EntryDate, p.LastDate, p.existing is null and p.rn = 1, p.first "
+    "  from (select m.*, row_number() over w as rn, lag(m.ord) over w as prev, first_value(m.ord) over w as first "
+    "    from (select * from m where m.shared and m.placements = 1 union all select * from m where m.placements > 1) as m "
+    "    window w as (partition by m.StudentNo, m.fee, m.term order by m.ord)) as p "
     "  where p.prev is distinct from p.ord), "
-    "s as (select count(*) as matched, count(*) filter (where q.new) as created, "
-    "    (array_agg(coalesce(case when q.placementref is null then 1 end, q.unnamed) order by q.ord, q.StudentNo) "
-    "     filter (where (q.new or cast(? as boolean)) and (q.placementref is null or q.unnamed is not null) "
-    "       and q.ord < coalesce((select ord from gone), 9223372036854775807)))[1] as refused "
+    "n as (select q.*, case when q.new then row_number() over (partition by q.new order by q.ord, q.StudentNo) end as place "
     "  from q), "
-    "n as (select q.ord, q.StudentNo, q.placementref, row_number() over (order by q.ord, q.StudentNo) as place "
-    "  from q where q.new), "
+    "s as (select count(*) as matched, count(*) filter (where n.new) as created, "
+    "    (array_agg(coalesce(case when n.placementref is null then 1 end, n.unnamed) order by n.ord, n.StudentNo) "
+    "     filter (where (n.new or cast(? as boolean)) and (n.placementref is null or n.unnamed is not null) "
+    "       and n.ord < coalesce((select ord from gone), 9223372036854775807)))[1] as refused "
+    "  from n), "
     "drawn as (") + counterDrawSql(u"(select created from s)") + QStringLiteral(
     "  and (select created from s) > 0 and (select refused from s) is null and (select ord from gone) is null "
     "  returning cast(cast(Value as text) as bigint) as last), "
     "b as (select (select last from drawn limit 1) - (select created from s) as base), "
     "ins as (insert into StudentFeesDetail (StRefNo, StudentNo, FeesRefno, FeesID, FeesTermID, FeesAmount, ConAmount, "
     "    ExcAmount, EntryDate, LastDate, Studyyearid, Cancel, Userid, LastUpdate) "
-    "  select n.placementref, n.StudentNo, b.base + n.place, r.namedfee, r.namedterm, r.FeesAmount, null, null, "
-    "    r.EntryDate, r.LastDate, ?, '', ?, localtimestamp(0) "
-    "  from n join r on r.ord = n.ord cross join b where b.base is not null) "
+    "  select n.placementref, n.StudentNo, b.base + n.place, n.namedfee, n.namedterm, n.FeesAmount, null, null, "
+    "    n.EntryDate, n.LastDate, ?, '', ?, localtimestamp(0) "
+    "  from n cross join b where n.new and b.base is not null) "
     "select 0 as line, null as ord, null as StudentNo, null as refno, null as FeesName, null as FeesTermName, "
     "  null as FeesAmount, null as EntryDate, null as LastDate, s.matched, s.created, s.refused, "
     "  (select ord from gone) is not null, (select base from b) "
     "from s "
     "union all "
-    "select 1, q.ord, q.StudentNo, coalesce(q.existing, b.base + f.place), r.FeesName, r.FeesTermName, r.FeesAmount, "
+    "select 1, n.ord, n.StudentNo, coalesce(n.existing, b.base + f.place), r.FeesName, r.FeesTermName, r.FeesAmount, "
     "  r.EntryDate, r.LastDate, null, null, null, null, null "
-    "from q join r on r.ord = q.ord cross join b left join n as f on f.ord = q.first and f.StudentNo = q.StudentNo "
-    "where cast(? as boolean) and not q.new "
+    "from n join r on r.ord = n.ord cross join b left join n as f on f.ord = n.first and f.StudentNo = n.StudentNo "
+    "where cast(? as boolean) and not n.new "
     "order by 1, 2, 3");
 
 // One pair that already had its due, as the procedure or the amount needs it.
