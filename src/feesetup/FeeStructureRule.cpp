@@ -23,7 +23,8 @@ const QString kDueCounter = QStringLiteral("FeesRefno");
 // year and the lowest number of his existing due of that fee, term and year. The existing dues are
 // read once, by their index for the year and the rows' heads and terms (given as values, so that
 // the plan sees how few they are; for the one student when one is given); a row that names a
-// class meets the placements by a hash on the class.
+// class meets the placements by a hash on the class, and what a row's sex and old/new tests ask
+// is worked out once a row, not once a student (citext compares fold case each time).
 //
 // A student's pairs of one fee and term (head and term ids, NULL as 0) come more than once only
 // where two rows of it may both match him (no level that both name differs) or where he has two
@@ -45,7 +46,8 @@ const QString kDueCounter = QStringLiteral("FeesRefno");
 const QString kApplySql = QStringLiteral(
     "with r as (select ids.ord, fs.Feesid, fs.FeesTermid, coalesce(fs.Feesid, 0) as fee, "
     "    coalesce(fs.FeesTermid, 0) as term, fs.FeesAmount, cast(fs.EntryDate as date) as EntryDate, "
-    "    cast(fs.LastDate as date) as LastDate, fs.Sex, fs.OldStudent, fs.Yearid, fs.SemesterID, fs.DepartmentID, "
+    "    cast(fs.LastDate as date) as LastDate, fs.Sex, coalesce(fs.Sex, '') = '' as anysex, "
+    "    coalesce(fs.OldStudent, '') = '' as anyjoin, fs.OldStudent = 'Y' as oldonly, fs.Yearid, fs.SemesterID, fs.DepartmentID, "
     "    fs.ClassID, fs.SectionID, fs.Concessid, fm.FeesName, ftm.FeesTermName, ftm.FeesPlanid, "
     "    case when fm.FeesName is null then 2 when ftm.FeesTermName is null then 3 end as unnamed, "
     "    (select max(n.FeesID) from FeesMaster as n where n.FeesName = fm.FeesName) as namedfee, "
@@ -83,9 +85,8 @@ const QString kApplySql = QStringLiteral(
     "    d.FeesRefno as existing, r.namedfee, r.namedterm, r.FeesAmount, r.EntryDate, r.LastDate "
     "  from c join rs as r on r.ord = c.ord cross join y "
     "  left join d on d.StudentNo = c.StudentNo and d.FeesID = r.Feesid and d.FeesTermID = r.FeesTermid "
-    "  where (coalesce(r.Sex, '') = '' or coalesce(c.Sex, '') = r.Sex) "
-    "    and (coalesce(r.OldStudent, '') = '' "
-    "         or case when r.OldStudent = 'Y' then c.DateOfJoin < y.NewJoin else c.DateOfJoin >= y.NewJoin end) "
+    "  where (r.anysex or coalesce(c.Sex, '') = r.Sex) "
+    "    and (r.anyjoin or case when r.oldonly then c.DateOfJoin < y.NewJoin else c.DateOfJoin >= y.NewJoin end) "
     "    and (r.Yearid is null or c.Yearid = r.Yearid) "
     "    and (r.SemesterID is null or c.SemesterID = r.SemesterID) "
     "    and (r.DepartmentID is null or c.DepartmentID = r.DepartmentID) "
