@@ -204,15 +204,15 @@ FeeApplicationResult applyFeeStructure(QSqlDatabase db, const FeeApplication& ap
         return result;
     const QVariant student =
         application.studentNo ? QVariant(*application.studentNo) : QVariant(QMetaType::fromType<qint64>());
+    const QString rows = idArray(ids);
     // the rows' heads and terms, which the dues read is planned for
     QSqlQuery heads = execQuery(db,
         QStringLiteral("select coalesce(array_agg(distinct Feesid), '{}'), coalesce(array_agg(distinct FeesTermid), '{}') "
                        "from FeesStructure where FeesStructureid = any(cast(? as bigint[]))"),
-        {idArray(ids)});
+        {rows});
     nextRow(heads);
     const QVariant fees = heads.value(0).toString(), terms = heads.value(1).toString();
     const bool steps = application.existing != ExistingDue::Keep;
-    const QString rows = idArray(ids);
     QSqlQuery q = execQuery(db, kApplySql,
                             {rows, rows, listed != nullptr, application.studyYearId, application.studyYearId, student,
                              student, application.studyYearId, fees, terms, student, student,
