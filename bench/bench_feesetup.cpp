@@ -1,6 +1,7 @@
 // Applying a year's new fee structure (ten new heads in two terms for every class: 100,000 dues at
 // scale 1) to the working year's students of the school with history, through the fee dues rule,
-// against one set-based insert of the same dues under the same numbers. Both are rolled back.
+// against one set-based insert of the same dues under the same numbers. Both are rolled back after
+// their rows are read, outside their time.
 #include "BenchSchool.h"
 #include "BenchSupport.h"
 
@@ -45,35 +46,38 @@ QList<qint64> newRows()
 }
 
 // The dues every matching student lacks, numbered from the counter in list order and student
-// number, in one statement. The existing dues are read once, for the rows' year, heads and terms by
-// their index, and met by a hash. Values: ids, year, ids, year.
+// number, in one statement. The existing dues are read once, for the year, the rows' heads and
+// terms by their index, and met by a hash; the placements of the year meet the rows by a hash on
+// the class; the rows' places come with them from the list. Values: ids, year, year, year.
 const char* const kSetBasedDues =
-    "with s as (select FeesStructureid, Feesid, FeesTermid, FeesAmount, EntryDate, LastDate, ClassID, StudyYearid "
-    "  from FeesStructure where FeesStructureid = any(cast(? as int[]))), "
+    "with s as (select ids.ord, f.Feesid, f.FeesTermid, f.FeesAmount, f.EntryDate, f.LastDate, f.ClassID "
+    "  from unnest(cast(? as int[])) with ordinality as ids(id, ord) join FeesStructure f on f.FeesStructureid = ids.id), "
     "have as materialized (select d.StudentNo, d.FeesID, d.FeesTermID from StudentFeesDetail d "
     "  where d.Studyyearid = ? and d.FeesID = any(array(select Feesid from s)) "
     "  and d.FeesTermID = any(array(select FeesTermid from s))), "
     "m as (select s.Feesid, s.FeesTermid, s.FeesAmount, s.EntryDate, s.LastDate, e.StudentNo, e.StRefNo, "
-    "  row_number() over (order by array_position(cast(? as int[]), s.FeesStructureid), e.StudentNo) as n "
-    "  from s join StudentEduDet e on e.Studyyearid = s.StudyYearid and e.ClassID = s.ClassID "
+    "  row_number() over (order by s.ord, e.StudentNo) as n "
+    "  from s join StudentEduDet e on e.Studyyearid = ? and e.ClassID = s.ClassID "
     "  and coalesce(e.Active, '') <> 'N' "
     "  where not exists (select 1 from have h where h.StudentNo = e.StudentNo and h.FeesID = s.Feesid "
     "  and h.FeesTermID = s.FeesTermid)), "
-    "c as (update AccessControl set Value = cast(cast(cast(Value as text) as bigint) + (select count(*) from m) as text) "
-    "  where Accessid = 'FeesRefno' returning cast(cast(Value as text) as bigint) - (select count(*) from m) as base) "
+    "k as (select count(*) as k from m), "
+    "c as (update AccessControl set Value = cast(cast(cast(Value as text) as bigint) + (select k from k) as text) "
+    "  where Accessid = 'FeesRefno' returning cast(cast(Value as text) as bigint) - (select k from k) as base) "
     "insert into StudentFeesDetail (StRefNo, StudentNo, FeesRefno, FeesID, FeesTermID, FeesAmount, ConAmount, ExcAmount, "
     "  EntryDate, LastDate, Studyyearid, Cancel, Userid, LastUpdate) "
     "select m.StRefNo, m.StudentNo, c.base + m.n, m.Feesid, m.FeesTermid, m.FeesAmount, null, null, m.EntryDate, m.LastDate, ?, "
     "  '', 1, localtimestamp(0) from m, c";
 
-// A fingerprint of the new dues (count, amounts, numbers, students, placements, dates, year, one due
-// a student, head and term), read before the rollback.
+// The new dues, every column of every row (the time written as whether it is the transaction's),
+// in number order, and the counter, read before the rollback.
 QString newDues()
 {
-    return queryValue(gConn(), QStringLiteral("select count(*) || ' ' || sum(FeesAmount) || ' ' || sum(FeesRefno) || ' ' || "
-                                              "sum(StudentNo * FeesID) || ' ' || sum(FeesRefno * FeesTermID) || ' ' || sum(cast(StRefNo as bigint) * FeesRefno) || ' ' || "
-                                              "sum(FeesAmount * FeesRefno) || ' ' || count(distinct (StudentNo, FeesID, FeesTermID)) || ' ' || "
-                                              "min(EntryDate) || ' ' || max(LastDate) || ' ' || min(Studyyearid) || max(Studyyearid) "
+    return queryValue(gConn(), QStringLiteral("select count(*) || ' ' || md5(string_agg(concat_ws('|', StRefNo, StudentNo, FeesRefno, "
+                                              "FeesID, FeesTermID, FeesAmount, coalesce(cast(ConAmount as text), '~'), "
+                                              "coalesce(cast(ExcAmount as text), '~'), EntryDate, LastDate, Studyyearid, Cancel, "
+                                              "Userid, LastUpdate = localtimestamp(0)), ',' order by FeesRefno)) || ' ' || "
+                                              "(select string_agg(cast(Value as text), ',') from AccessControl where Accessid = 'FeesRefno') "
                                               "from StudentFeesDetail where FeesID > 10"))
         .toString();
 }
@@ -90,6 +94,13 @@ int main(int argc, char** argv)
         const QList<qint64> ids = newRows();
         feesetup::FeeApplicationResult result;
         QString applied, inserted;
+        // each side's dues are read and rolled back outside its time; each side starts on a fresh
+        // checkpoint, so neither pays for the other's rolled-back rows
+        WrittenRows left{[] {
+            const QString dues = newDues();
+            gConn().rollback();
+            return dues;
+        }};
         const auto [applyMs, insertMs] = bestOfBoth(
             kRounds,
             [&] {
@@ -100,17 +111,18 @@ int main(int argc, char** argv)
                 a.studyYearId = kWorkingYear;
                 a.userId = 1;
                 result = feesetup::applyFeeStructure(gConn(), a);
-                applied = newDues();
-                gConn().rollback();
+                left.into = &applied;
             },
             [&] {
                 gConn().transaction();
-                execQuery(gConn(), QString::fromLatin1(kSetBasedDues), {idArray(ids), kWorkingYear, idArray(ids), kWorkingYear});
-                inserted = newDues();
-                gConn().rollback();
+                execQuery(gConn(), QString::fromLatin1(kSetBasedDues), {idArray(ids), kWorkingYear, kWorkingYear, kWorkingYear});
+                left.into = &inserted;
             },
-            // each side starts on a fresh checkpoint, so neither pays for the other's rolled-back rows
-            [] { execQuery(gConn(), QStringLiteral("checkpoint")); });
+            [&] {
+                left();
+                execQuery(gConn(), QStringLiteral("checkpoint"));
+            });
+        left();
         std::printf("%lld structure rows, %d dues created\n", static_cast<long long>(ids.size()), result.created);
         if (applied != inserted)
             fail(QStringLiteral("the applied dues (%1) differ from the set-based ones (%2)").arg(applied, inserted));

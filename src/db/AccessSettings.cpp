@@ -62,8 +62,14 @@ void UpdateAccessSetting(const QString& accessId, const QString& accessName, con
 
 QString counterDrawSql()
 {
-    return QStringLiteral("update AccessControl set Value = cast(cast(cast(Value as text) as bigint) + ? as text) "
-                          "where Accessid = ? and cast(Value as text) ~ '^[0-9]{1,18}$'");
+    return counterDrawSql(u"?");
+}
+
+QString counterDrawSql(QStringView count)
+{
+    return QStringLiteral("update AccessControl set Value = cast(cast(cast(Value as text) as bigint) + %1 as text) "
+                          "where Accessid = ? and cast(Value as text) ~ '^[0-9]{1,18}$'")
+        .arg(count);
 }
 
 void checkCounter(QSqlDatabase db, const QString& accessId)

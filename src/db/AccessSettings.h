@@ -34,6 +34,9 @@ qint64 drawCounter(QSqlDatabase db, const QString& accessId, qint64 count) = del
 
 // The update drawCounter runs and logs; values: the count, then the key.
 QString counterDrawSql();
+// The same update adding what the SQL expression count gives (a statement's own count of the
+// rows it numbers); value: the key.
+QString counterDrawSql(QStringView count);
 // Throws drawCounter's refusal when the counter is missing or holds no number.
 void checkCounter(QSqlDatabase db, const QString& accessId);
 

@@ -6,7 +6,6 @@
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 
-#include <QHash>
 #include <QVariant>
 
 #include <algorithm>
@@ -17,136 +16,138 @@ namespace {
 
 const QString kDueCounter = QStringLiteral("FeesRefno");
 
-// The structure rows by their place in the list (ord), each with its fee and term ids and names (NULL
-// when the head or term is gone), the ids those names find (the highest id of the name, as the dues
-// procedure looks them up) and every matching student, once for each of his placements that
-// matches, with the reference of his placement of the year and the lowest number of his existing
-// due of that fee, term and year: a line a row (its student NULL), then a line a match (the row's
-// columns NULL), in no order: the caller sorts and folds the students, so nothing sorts here. The
-// existing dues are read once, by their index for the year and the rows' heads and terms (given as
-// values, so that the plan sees how few they are; for the one student when one is given), and met
-// by a hash; a row that names a class meets the placements by a hash on the class.
-// Values: ids ('{3,7}'), year (NewJoin), year (placement), student or NULL (twice), year (dues),
-// the rows' fee ids and term ids ('{1,2}'), student or NULL (twice).
-const QString kMatchingStudentsSql = QStringLiteral(
-    "with r as (select ids.ord, fs.Feesid, fs.FeesTermid, fs.FeesAmount, fs.EntryDate, fs.LastDate, fs.Sex, "
-    "    fs.OldStudent, fs.Yearid, fs.SemesterID, fs.DepartmentID, fs.ClassID, fs.SectionID, fs.Concessid, "
-    "    fm.FeesName, ftm.FeesTermName, ftm.FeesPlanid, "
+// The whole application of the listed structure rows in one statement. The rows by their place in
+// the list (ord), with their fee and term names (NULL when the head or term is gone) and the ids
+// those names find (the highest id of the name, as the dues procedure looks them up); every
+// matching student once for each matching placement, with the reference of his placement of the
+// year and the lowest number of his existing due of that fee, term and year. The existing dues are
+// read once, by their index for the year and the rows' heads and terms (given as values, so that
+// the plan sees how few they are; for the one student when one is given); a row that names a
+// class meets the placements by a hash on the class, and what a row's sex and old/new tests ask
+// is worked out once a row, not once a student (citext compares fold case each time).
+//
+// A student's pairs of one fee and term (head and term ids, NULL as 0) come more than once only
+// where two rows of it may both match him (no level that both name differs) or where he has two
+// placements of the year: only those pairs, matched again apart, are ordered by student, fee, term
+// and place in the list, so that a student counts once a row and a due an earlier row makes counts
+// as his existing due for a later one; the others stream straight into the one sort that numbers
+// the new dues in list and student-number order. The first step in that order that the dues
+// procedure would refuse (a placement without a reference, a head or a term that is gone) or a
+// listed row that is gone (with listedOnly; the steps before it decide the refusal) leaves the
+// counter and the dues alone; otherwise the counter is drawn for the new dues and they are written
+// as the procedure writes a due it does not find (the reference of the year's placement, head and
+// term by name, no concession). Gives one line of totals (line 0: pairs, new dues, the refusal
+// 1-3, whether a listed row is gone, the number before the first drawn) and, with steps, a line
+// for each pair that already had its due (line 1: place, student, the due's number, what the
+// procedure and the amount need), in list and student-number order.
+// Values: ids ('{3,7}') twice, listedOnly, year (NewJoin), year (placements), student or NULL
+// (twice), year (dues), the rows' fee ids and term ids ('{1,2}'), student or NULL (twice), whether
+// the procedure's checks cover existing dues, the counter's key, year, user, steps.
+const QString kApplySql = QStringLiteral(
+    "with r as (select ids.ord, fs.Feesid, fs.FeesTermid, coalesce(fs.Feesid, 0) as fee, "
+    "    coalesce(fs.FeesTermid, 0) as term, fs.FeesAmount, cast(fs.EntryDate as date) as EntryDate, "
+    "    cast(fs.LastDate as date) as LastDate, fs.Sex, coalesce(fs.Sex, '') = '' as anysex, "
+    "    coalesce(fs.OldStudent, '') = '' as anyjoin, fs.OldStudent = 'Y' as oldonly, fs.Yearid, fs.SemesterID, fs.DepartmentID, "
+    "    fs.ClassID, fs.SectionID, fs.Concessid, fm.FeesName, ftm.FeesTermName, ftm.FeesPlanid, "
+    "    case when fm.FeesName is null then 2 when ftm.FeesTermName is null then 3 end as unnamed, "
     "    (select max(n.FeesID) from FeesMaster as n where n.FeesName = fm.FeesName) as namedfee, "
     "    (select max(n.FeesTermID) from FeesTermMaster as n where n.FeesTermName = ftm.FeesTermName) as namedterm "
     "  from unnest(cast(? as bigint[])) with ordinality as ids(id, ord) "
     "  join FeesStructure as fs on fs.FeesStructureid = ids.id "
     "  left join FeesMaster as fm on fm.FeesID = fs.Feesid "
     "  left join FeesTermMaster as ftm on ftm.FeesTermID = fs.FeesTermid), "
+    "shared as (select distinct a.ord from r as a join r as o on o.fee = a.fee and o.term = a.term and o.ord <> a.ord "
+    "  and (a.Yearid is null or o.Yearid is null or a.Yearid = o.Yearid) "
+    "  and (a.SemesterID is null or o.SemesterID is null or a.SemesterID = o.SemesterID) "
+    "  and (a.DepartmentID is null or o.DepartmentID is null or a.DepartmentID = o.DepartmentID) "
+    "  and (a.ClassID is null or o.ClassID is null or a.ClassID = o.ClassID) "
+    "  and (a.SectionID is null or o.SectionID is null or a.SectionID = o.SectionID)), "
+    "rs as (select r.*, s.ord is not null as shared from r left join shared as s on s.ord = r.ord), "
+    "gone as (select min(ids.ord) as ord from unnest(cast(? as bigint[])) with ordinality as ids(id, ord) "
+    "  where cast(? as boolean) and not exists (select 1 from r where r.ord = ids.ord)), "
     "y as (select (select NewJoin from StudyYear where Studyyearid = ? limit 1) as NewJoin), "
-    "st as (select e.StudentNo, s.Sex, s.DateOfJoin, e.Yearid, e.SemesterID, e.DepartmentID, e.ClassID, e.SectionID, "
-    "    coalesce(e.FeesPlanID, 0) as plan, coalesce(e.Concessid, 0) as concess, "
-    "    (select n.StRefNo from StudentEduDet as n where n.StudentNo = e.StudentNo "
-    "     and n.Studyyearid = e.Studyyearid order by n.StRefNo desc limit 1) as placementref "
-    "  from StudentEduDet as e join StudentDetail as s on s.StudentNo = e.StudentNo "
-    "  where e.Studyyearid = ? and ") + activeRow("e") + QStringLiteral(" "
-    "    and (cast(? as bigint) is null or e.StudentNo = cast(? as bigint))), "
-    "c as (select r.ord, st.* from r join st on st.ClassID = r.ClassID "
-    "  union all select r.ord, st.* from r cross join st where r.ClassID is null), "
-    "m as (select c.ord, r.Feesid, r.FeesTermid, c.StudentNo, c.placementref from c join r on r.ord = c.ord cross join y "
-    "  where (coalesce(r.Sex, '') = '' or coalesce(c.Sex, '') = r.Sex) "
-    "    and (coalesce(r.OldStudent, '') = '' "
-    "         or case when r.OldStudent = 'Y' then c.DateOfJoin < y.NewJoin else c.DateOfJoin >= y.NewJoin end) "
+    "pl as (select e.StudentNo, e.Yearid, e.SemesterID, e.DepartmentID, e.ClassID, e.SectionID, "
+    "    coalesce(e.FeesPlanID, 0) as plan, coalesce(e.Concessid, 0) as concess, ") + activeRow("e") + QStringLiteral(" as active, "
+    "    first_value(e.StRefNo) over w as placementref, count(*) filter (where ") + activeRow("e") + QStringLiteral(") over w as placements "
+    "  from StudentEduDet as e "
+    "  where e.Studyyearid = ? and (cast(? as bigint) is null or e.StudentNo = cast(? as bigint)) "
+    "  window w as (partition by e.StudentNo order by e.StRefNo desc range between unbounded preceding "
+    "    and unbounded following)), "
+    "st as (select pl.*, s.Sex, s.DateOfJoin from pl join StudentDetail as s on s.StudentNo = pl.StudentNo where pl.active), "
+    "c as not materialized (select r.ord, st.* from rs as r join st on st.ClassID = r.ClassID "
+    "  union all select r.ord, st.* from rs as r cross join st where r.ClassID is null), "
+    "d as (select sfd.StudentNo, sfd.FeesID, sfd.FeesTermID, min(sfd.FeesRefno) as FeesRefno "
+    "  from StudentFeesDetail as sfd "
+    "  where sfd.Studyyearid = ? and sfd.FeesID = any(cast(? as int[])) and sfd.FeesTermID = any(cast(? as int[])) "
+    "    and (cast(? as bigint) is null or sfd.StudentNo = cast(? as bigint)) "
+    "  group by sfd.StudentNo, sfd.FeesID, sfd.FeesTermID), "
+    "m as not materialized (select c.ord, r.fee, r.term, c.StudentNo, c.placementref, r.unnamed, r.shared, c.placements, "
+    "    d.FeesRefno as existing, r.namedfee, r.namedterm, r.FeesAmount, r.EntryDate, r.LastDate "
+    "  from c join rs as r on r.ord = c.ord cross join y "
+    "  left join d on d.StudentNo = c.StudentNo and d.FeesID = r.Feesid and d.FeesTermID = r.FeesTermid "
+    "  where (r.anysex or coalesce(c.Sex, '') = r.Sex) "
+    "    and (r.anyjoin or case when r.oldonly then c.DateOfJoin < y.NewJoin else c.DateOfJoin >= y.NewJoin end) "
     "    and (r.Yearid is null or c.Yearid = r.Yearid) "
     "    and (r.SemesterID is null or c.SemesterID = r.SemesterID) "
     "    and (r.DepartmentID is null or c.DepartmentID = r.DepartmentID) "
     "    and (r.SectionID is null or c.SectionID = r.SectionID) "
     "    and (r.FeesPlanid is null or c.plan = r.FeesPlanid) "
     "    and (r.Concessid is null or c.concess = r.Concessid)), "
-    "d as (select sfd.StudentNo, sfd.FeesID, sfd.FeesTermID, min(sfd.FeesRefno) as FeesRefno "
-    "  from StudentFeesDetail as sfd "
-    "  where sfd.Studyyearid = ? and sfd.FeesID = any(cast(? as int[])) and sfd.FeesTermID = any(cast(? as int[])) "
-    "    and (cast(? as bigint) is null or sfd.StudentNo = cast(? as bigint)) "
-    "  group by sfd.StudentNo, sfd.FeesID, sfd.FeesTermID) "
-    "select r.ord, r.FeesName, r.FeesTermName, r.FeesAmount, r.EntryDate, r.LastDate, r.Feesid, r.FeesTermid, "
-    "  r.namedfee, r.namedterm, null, null, null from r "
+    "q as (select m.ord, m.StudentNo, m.placementref, m.unnamed, m.existing, m.namedfee, m.namedterm, m.FeesAmount, "
+    "    m.EntryDate, m.LastDate, m.existing is null as new, m.ord as first "
+    "  from m where not m.shared and m.placements = 1 "
+    "  union all "
+    "  select p.ord, p.StudentNo, p.placementref, p.unnamed, p.existing, p.namedfee, p.namedterm, p.FeesAmount, "
+    "    p.EntryDate, p.LastDate, p.existing is null and p.rn = 1, p.first "
+    "  from (select m.*, row_number() over w as rn, lag(m.ord) over w as prev, first_value(m.ord) over w as first "
+    "    from (select * from m where m.shared and m.placements = 1 union all select * from m where m.placements > 1) as m "
+    "    window w as (partition by m.StudentNo, m.fee, m.term order by m.ord)) as p "
+    "  where p.prev is distinct from p.ord), "
+    "n as (select q.*, case when q.new then row_number() over (partition by q.new order by q.ord, q.StudentNo) end as place "
+    "  from q), "
+    "s as (select count(*) as matched, count(*) filter (where n.new) as created, "
+    "    (array_agg(coalesce(case when n.placementref is null then 1 end, n.unnamed) order by n.ord, n.StudentNo) "
+    "     filter (where (n.new or cast(? as boolean)) and (n.placementref is null or n.unnamed is not null) "
+    "       and n.ord < coalesce((select ord from gone), 9223372036854775807)))[1] as refused "
+    "  from n), "
+    "drawn as (") + counterDrawSql(u"(select created from s)") + QStringLiteral(
+    "  and (select created from s) > 0 and (select refused from s) is null and (select ord from gone) is null "
+    "  returning cast(cast(Value as text) as bigint) as last), "
+    "b as (select (select last from drawn limit 1) - (select created from s) as base), "
+    "ins as (insert into StudentFeesDetail (StRefNo, StudentNo, FeesRefno, FeesID, FeesTermID, FeesAmount, ConAmount, "
+    "    ExcAmount, EntryDate, LastDate, Studyyearid, Cancel, Userid, LastUpdate) "
+    "  select n.placementref, n.StudentNo, b.base + n.place, n.namedfee, n.namedterm, n.FeesAmount, null, null, "
+    "    n.EntryDate, n.LastDate, ?, '', ?, localtimestamp(0) "
+    "  from n cross join b where n.new and b.base is not null) "
+    "select 0 as line, null as ord, null as StudentNo, null as refno, null as FeesName, null as FeesTermName, "
+    "  null as FeesAmount, null as EntryDate, null as LastDate, s.matched, s.created, s.refused, "
+    "  (select ord from gone) is not null, (select base from b) "
+    "from s "
     "union all "
-    "select m.ord, null, null, null, null, null, null, null, null, null, m.StudentNo, d.FeesRefno, m.placementref "
-    "from m left join d on d.StudentNo = m.StudentNo and d.FeesID = m.Feesid and d.FeesTermID = m.FeesTermid");
+    "select 1, n.ord, n.StudentNo, coalesce(n.existing, b.base + f.place), r.FeesName, r.FeesTermName, r.FeesAmount, "
+    "  r.EntryDate, r.LastDate, null, null, null, null, null "
+    "from n join r on r.ord = n.ord cross join b left join n as f on f.ord = n.first and f.StudentNo = n.StudentNo "
+    "where cast(? as boolean) and not n.new "
+    "order by 1, 2, 3");
 
-struct MatchedStudent {
+// One pair that already had its due, as the procedure or the amount needs it.
+struct ExistingStep {
     qint64 studentNo = 0;
-    QVariant placementRef; // StRefNo of his placement of the year (may be NULL)
-    std::optional<qint64> existingRefno;
-};
-
-struct StructureRow {
-    bool found = false; // the row exists
+    qint64 refno = 0;
     QVariant feesName, termName, entryDate, lastDate;
-    qint64 feesId = 0, termId = 0;
-    QVariant namedFee, namedTerm; // the ids the names find
     Money amount;
-    QList<MatchedStudent> students;
 };
-
-// The rows in list order; a row that is gone has found false.
-QList<StructureRow> readStructureRows(QSqlDatabase db, const QList<qint64>& ids, const FeeApplication& a)
-{
-    QList<StructureRow> rows(ids.size());
-    if (ids.isEmpty())
-        return rows;
-    const QVariant student = a.studentNo ? QVariant(*a.studentNo) : QVariant(QMetaType::fromType<qint64>());
-    // the rows' heads and terms, which the dues read is planned for
-    QSqlQuery heads = execQuery(db,
-        QStringLiteral("select coalesce(array_agg(distinct Feesid), '{}'), coalesce(array_agg(distinct FeesTermid), '{}') "
-                       "from FeesStructure where FeesStructureid = any(cast(? as bigint[]))"),
-        {idArray(ids)});
-    nextRow(heads);
-    const QVariant fees = heads.value(0).toString(), terms = heads.value(1).toString();
-    QSqlQuery q = execQuery(db, kMatchingStudentsSql,
-                            {idArray(ids), a.studyYearId, a.studyYearId, student, student, a.studyYearId, fees, terms,
-                             student, student},
-                            RowFetch::AllAtOnce);
-    while (nextRow(q)) {
-        StructureRow& row = rows[q.value(0).toInt() - 1];
-        if (q.value(10).isNull()) {
-            row.found = true;
-            row.feesName = q.value(1);
-            row.termName = q.value(2);
-            row.amount = Money::fromVariant(q.value(3));
-            row.entryDate = q.value(4).isNull() ? QVariant() : QVariant(q.value(4).toDate());
-            row.lastDate = q.value(5).isNull() ? QVariant() : QVariant(q.value(5).toDate());
-            row.feesId = q.value(6).toLongLong();
-            row.termId = q.value(7).toLongLong();
-            row.namedFee = q.value(8);
-            row.namedTerm = q.value(9);
-            continue;
-        }
-        MatchedStudent s;
-        s.studentNo = q.value(10).toLongLong();
-        if (!q.value(11).isNull())
-            s.existingRefno = q.value(11).toLongLong();
-        s.placementRef = q.value(12);
-        row.students.append(s);
-    }
-    // student-number order, once a student (a student with two matching placements came twice)
-    for (StructureRow& row : rows) {
-        std::sort(row.students.begin(), row.students.end(),
-                  [](const MatchedStudent& a, const MatchedStudent& b) { return a.studentNo < b.studentNo; });
-        row.students.erase(std::unique(row.students.begin(), row.students.end(),
-                                       [](const MatchedStudent& a, const MatchedStudent& b) {
-                                           return a.studentNo == b.studentNo;
-                                       }),
-                           row.students.end());
-    }
-    return rows;
-}
 
 // A NULL name makes the procedure refuse with its own message.
-void addDue(ProcedureRows& dues, const StructureRow& row, qint64 studentNo, qint64 refno, const FeeApplication& a)
+void addDue(ProcedureRows& dues, const ExistingStep& step, const FeeApplication& a)
 {
-    dues.add({{QStringLiteral("StudentNo"), studentNo},
-              {QStringLiteral("FeesRefno"), refno},
-              {QStringLiteral("FeesName"), row.feesName},
-              {QStringLiteral("FeesTermname"), row.termName},
-              {QStringLiteral("FeesAmount"), row.amount.toVariant()},
-              {QStringLiteral("EntryDate"), row.entryDate},
-              {QStringLiteral("LastDate"), row.lastDate},
+    dues.add({{QStringLiteral("StudentNo"), step.studentNo},
+              {QStringLiteral("FeesRefno"), step.refno},
+              {QStringLiteral("FeesName"), step.feesName},
+              {QStringLiteral("FeesTermname"), step.termName},
+              {QStringLiteral("FeesAmount"), step.amount.toVariant()},
+              {QStringLiteral("EntryDate"), step.entryDate},
+              {QStringLiteral("LastDate"), step.lastDate},
               {QStringLiteral("StudyYearid"), a.studyYearId},
               {QStringLiteral("Userid"), a.userId}});
 }
@@ -198,93 +199,69 @@ FeeApplicationResult applyFeeStructure(QSqlDatabase db, const FeeApplication& ap
     const QList<qint64> ids = listed ? listed->ids
                                      : structureRowsForStudent(db, std::get<RowsForStudent>(application.rows),
                                                                application.studyYearId);
-    const QList<StructureRow> rows = readStructureRows(db, ids, application);
-
-    // What each student of each row gets, in row and student-number order. A due made by an
-    // earlier row of this call counts as existing for a later row of the same fee and term.
-    struct Step {
-        const StructureRow* row;
-        const MatchedStudent* student;
-        ExistingDue what; // Keep: a new due
-        qint64 refno;     // the existing due, or the new due's place among the new ones
-        bool isNew;
-    };
-    QList<Step> steps;
-    QHash<QString, qint64> madeHere; // student/fee/term -> place among the new dues
-    qint64 newDues = 0;
-    bool changed = false; // a listed row has gone
     FeeApplicationResult result;
-    for (const StructureRow& row : rows) {
-        if (!row.found) {
-            changed = listed != nullptr;
-            if (changed)
-                break;
-            continue;
-        }
-        for (const MatchedStudent& s : row.students) {
-            ++result.matched;
-            const QString key = QStringLiteral("%1/%2/%3").arg(s.studentNo).arg(row.feesId).arg(row.termId);
-            const auto made = madeHere.constFind(key);
-            const bool existsHere = !s.existingRefno && made != madeHere.constEnd();
-            if (!s.existingRefno && !existsHere) {
-                madeHere.insert(key, newDues);
-                steps.append({&row, &s, ExistingDue::Keep, newDues++, true});
-                ++result.created;
-                continue;
-            }
-            const qint64 refno = existsHere ? *made : *s.existingRefno;
-            if (application.existing == ExistingDue::Rewrite) {
-                steps.append({&row, &s, ExistingDue::Rewrite, refno, existsHere});
-                ++result.rewritten;
-            } else if (application.existing == ExistingDue::SetAmount) {
-                steps.append({&row, &s, ExistingDue::SetAmount, refno, existsHere});
-                ++result.amountsSet;
-            }
-        }
-    }
-    // The dues procedure's own refusals, in the order it would meet them: a placement without a
-    // reference, a head or a term that is gone.
-    for (const Step& step : steps) {
-        if (step.what == ExistingDue::SetAmount)
-            continue;
-        if (step.student->placementRef.isNull())
-            throw DbError(QStringLiteral("Please Select Valid Student No"));
-        if (step.row->feesName.isNull())
-            throw DbError(QStringLiteral("Please Select Valid Fees"));
-        if (step.row->termName.isNull())
-            throw DbError(QStringLiteral("Please Select Valid Fees Term"));
-    }
-    if (changed)
+    if (ids.isEmpty())
+        return result;
+    const QVariant student =
+        application.studentNo ? QVariant(*application.studentNo) : QVariant(QMetaType::fromType<qint64>());
+    const QString rows = idArray(ids);
+    // the rows' heads and terms, which the dues read is planned for
+    QSqlQuery heads = execQuery(db,
+        QStringLiteral("select coalesce(array_agg(distinct Feesid), '{}'), coalesce(array_agg(distinct FeesTermid), '{}') "
+                       "from FeesStructure where FeesStructureid = any(cast(? as bigint[]))"),
+        {rows});
+    nextRow(heads);
+    const QVariant fees = heads.value(0).toString(), terms = heads.value(1).toString();
+    const bool steps = application.existing != ExistingDue::Keep;
+    QSqlQuery q = execQuery(db, kApplySql,
+                            {rows, rows, listed != nullptr, application.studyYearId, application.studyYearId, student,
+                             student, application.studyYearId, fees, terms, student, student,
+                             application.existing == ExistingDue::Rewrite, kDueCounter, application.studyYearId,
+                             application.userId, steps},
+                            RowFetch::AllAtOnce);
+    if (!nextRow(q))
+        throw DbError(QStringLiteral("The fee structure could not be applied."));
+    result.matched = q.value(9).toInt();
+    result.created = q.value(10).toInt();
+    // the dues procedure's own refusals, in the order it would meet them
+    static const char* const refusals[] = {"Please Select Valid Student No", "Please Select Valid Fees",
+                                           "Please Select Valid Fees Term"};
+    if (!q.value(11).isNull())
+        throw DbError(QString::fromLatin1(refusals[std::clamp(q.value(11).toInt(), 1, 3) - 1]));
+    if (q.value(12).toBool())
         throw DbError(QString::fromLatin1(kStructureChanged));
-
-    // The new numbers drawn at once and given out in that order. New dues are written as the
-    // procedure writes a due it does not find (the reference of the year's placement, head and
-    // term by name, no concession), in one statement; existing ones are rewritten through the
-    // procedure, once per due on the server in one statement; then the amounts are set.
-    const qint64 first = newDues > 0 ? drawCounter(db, kDueCounter, application.logStatements, newDues) : 0;
-    QList<QVariantList> created, amounts;
-    ProcedureRows rewritten(db, QStringLiteral("sp_InsertStudentFeesDetail"));
-    for (const Step& step : steps) {
-        const qint64 refno = step.isNew ? first + step.refno : step.refno;
-        const StructureRow& row = *step.row;
-        if (step.what == ExistingDue::Keep)
-            created << QVariantList{step.student->placementRef, step.student->studentNo, refno, row.namedFee,
-                                    row.namedTerm, row.amount.toVariant(), row.entryDate, row.lastDate};
-        else if (step.what == ExistingDue::Rewrite)
-            addDue(rewritten, row, step.student->studentNo, refno, application);
-        else
-            amounts << QVariantList{refno, step.student->studentNo, row.amount.toVariant()};
+    if (result.created > 0) {
+        if (q.value(13).isNull()) {
+            checkCounter(db, kDueCounter);
+            throw DbError(QStringLiteral("The counter %1 could not be drawn.").arg(kDueCounter));
+        }
+        if (application.logStatements)
+            logStatement(db, counterDrawSql(), {qint64(result.created), kDueCounter});
     }
-    if (!created.isEmpty())
-        execQuery(db,
-                  QStringLiteral("insert into StudentFeesDetail (StRefNo, StudentNo, FeesRefno, FeesID, FeesTermID, "
-                                 "FeesAmount, ConAmount, ExcAmount, EntryDate, LastDate, Studyyearid, Cancel, Userid, "
-                                 "LastUpdate) "
-                                 "select r.ref, r.sno, r.refno, r.fee, r.term, r.amount, null, null, r.entry, r.last, ?, "
-                                 "'', ?, localtimestamp(0) "
-                                 "from unnest(?::bigint[], ?::bigint[], ?::int[], ?::int[], ?::int[], ?::numeric[], "
-                                 "?::timestamp[], ?::timestamp[]) as r(ref, sno, refno, fee, term, amount, entry, last)"),
-                  QVariantList{application.studyYearId, application.userId} + columnArrays(created, 8));
+    if (!steps)
+        return result;
+
+    // Existing dues are rewritten through the procedure, once per due on the server in one
+    // statement (a due made above among them); then the amounts are set.
+    ProcedureRows rewritten(db, QStringLiteral("sp_InsertStudentFeesDetail"));
+    QList<QVariantList> amounts;
+    while (nextRow(q)) {
+        ExistingStep step;
+        step.studentNo = q.value(2).toLongLong();
+        step.refno = q.value(3).toLongLong();
+        step.feesName = q.value(4);
+        step.termName = q.value(5);
+        step.amount = Money::fromVariant(q.value(6));
+        step.entryDate = q.value(7).isNull() ? QVariant() : QVariant(q.value(7).toDate());
+        step.lastDate = q.value(8).isNull() ? QVariant() : QVariant(q.value(8).toDate());
+        if (application.existing == ExistingDue::Rewrite) {
+            addDue(rewritten, step, application);
+            ++result.rewritten;
+        } else {
+            amounts << QVariantList{step.refno, step.studentNo, step.amount.toVariant()};
+            ++result.amountsSet;
+        }
+    }
     rewritten.send();
     setDueAmounts(db, amounts, application.logStatements);
     return result;

@@ -458,3 +458,37 @@ TEST_F(FeeStructureRuleTest, ALaterRowOfTheSameFeeAndTermFindsTheDueAnEarlierRow
 }
 
 } // namespace
+
+namespace {
+
+// Rows of one fee and term for two classes never both match a student of one placement; a student
+// placed in both classes is matched by both and still gets one due, the later row finding it.
+TEST_F(FeeStructureRuleTest, AStudentPlacedInTwoClassesGetsOneDueOfRowsForEach)
+{
+    exec(QStringLiteral("insert into StudentEduDet (StRefNo, StudentNo, StudentName, Studyyearid, ClassID, SectionID, "
+                        "Concessid, Active) values (21, 1001, 'S', 3, 42, 52, 0, 'Y')"));
+    const qint64 first = addRow({.classId = 41});
+    const qint64 second = addRow({.classId = 42, .amount = QStringLiteral("2000.00")});
+    const struct Case {
+        const char* name;
+        ExistingDue existing;
+        FeeApplicationResult result;
+        QString amounts; // student:FeesRefno:amount
+    } cases[] = {
+        {"kept", ExistingDue::Keep, {4, 3, 0, 0}, QStringLiteral("1001:41:1500.50 1002:42:1500.50 1005:43:2000.00")},
+        {"rewritten", ExistingDue::Rewrite, {4, 3, 1, 0}, QStringLiteral("1001:41:2000.00 1002:42:1500.50 1005:43:2000.00")},
+        {"amount only", ExistingDue::SetAmount, {4, 3, 0, 1}, QStringLiteral("1001:41:2000.00 1002:42:1500.50 1005:43:2000.00")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(gConn().transaction());
+        EXPECT_EQ(applyFeeStructure(gConn(), listed({first, second}, c.existing)), c.result);
+        EXPECT_SAME(one(QStringLiteral("select string_agg(StudentNo || ':' || FeesRefno || ':' || FeesAmount, ' ' "
+                                       "order by FeesRefno) from StudentFeesDetail")),
+                    c.amounts);
+        EXPECT_SAME(setting(QStringLiteral("FeesRefno")), QStringLiteral("43"));
+        ASSERT_TRUE(gConn().rollback());
+    }
+}
+
+} // namespace
