@@ -11,6 +11,7 @@
 #include "db/QueryRows.h"
 #include "db/Sql.h"
 #include "hostel/ComerLists.h"
+#include "school/RowFragments.h"
 #include "ui/Grid.h"
 #include "ui/Messages.h"
 
@@ -69,33 +70,64 @@ void addResidentLayer()
 }
 
 // Per resident of the year not relieved (placed in the year, not withdrawn, with a master row):
-// the periods of his room from joining until relieving, and the valid payments and discounts on
-// the room's periods of the year; "due|paid less discount|discount|due less paid".
-const char* const kRawTotals =
-    "with r as (select btrim(c.StudentNo::text)::bigint as sno, c.Roomid, c.DOJ, c.DOR from HostelComers c "
-    "  where c.Studyyearid = ? and coalesce(c.Relieved, '') <> 'Y'), "
-    "due as (select r.sno, sum(p.FeesAmount) as due from r join HostelFeesPeriod p on p.Roomid = r.Roomid "
-    "  and p.Studyyearid = ? and r.DOJ <= p.EntryDate and (r.DOR is null or r.DOR > p.EntryDate) group by r.sno), "
-    "pay as (select c.StudentNo as sno, sum(c.FeesAmount) as paid, sum(coalesce(c.Discount, 0)) as disc "
-    "  from HostelFeesCollection c join r on r.sno = c.StudentNo "
-    "  join HostelFeesPeriod p on p.HostelFeesid = c.HostelFeesid and p.Roomid = r.Roomid and p.Studyyearid = ? "
-    "  where coalesce(c.Cancel, '') <> 'Y' group by c.StudentNo) "
-    "select r.sno, coalesce(d.due, 0)::text, coalesce(y.paid, 0)::text, coalesce(y.disc, 0)::text from r "
-    "join StudentEduDet e on e.StudentNo = r.sno and e.Studyyearid = ? and coalesce(e.Active, '') <> 'N' "
-    "join StudentDetail sd on sd.StudentNo = r.sno "
-    "left join due d on d.sno = r.sno left join pay y on y.sno = r.sno";
-
-QHash<qint64, QString> rawTotals()
+// the periods of his room from joining until relieving, and the live payments and discounts on
+// the room's periods of the year; "due|paid less discount|discount|due less paid". A period of a
+// student's room belongs to one of his stays there: the one whose span holds its entry date (of
+// two the latest join), else the latest; it counts when that stay is listed. The payments are
+// read by the period's index, the year's ids as one array; the amounts meet in one grouping of
+// rows sorted to it, a sum started only on rows with a value. With the room key the rows are one
+// a room and student, the room named, in the keys' order.
+QString rawTotalsSql(bool byRoom)
 {
-    QSqlQuery q = execQuery(gConn(), QString::fromLatin1(kRawTotals),
-                            {kWorkingYear, kWorkingYear, kWorkingYear, kWorkingYear}, RowFetch::AllAtOnce);
-    QHash<qint64, QString> out;
+    return QStringLiteral(
+               "with b as materialized (select btrim(StudentNo::text)::bigint as sno, ctid as rid, Roomid as room, DOJ as j, "
+               "  DOR as r, coalesce(Relieved, '') <> 'Y' as listed from HostelComers where Studyyearid = $1), "
+               "p as materialized (select HostelFeesid as pid, Roomid as room, EntryDate as d, FeesAmount as amt "
+               "  from HostelFeesPeriod where Studyyearid = $1), "
+               "h as materialized (select b.sno, b.room, p.pid, p.amt, b.j <= p.d and (b.r is null or b.r > p.d) as owed "
+               "  from b join p on p.room = b.room "
+               "  where b.listed and not exists (select from b as x where x.sno = b.sno and x.room = b.room "
+               "    and x.rid <> b.rid and ((x.j <= p.d and (x.r is null or x.r > p.d))::int, x.j, x.rid) "
+               "      > ((b.j <= p.d and (b.r is null or b.r > p.d))::int, b.j, b.rid))), "
+               "a as (select %1, h.amt as due, null::numeric as paid, null::numeric as disc from h where h.owed "
+               "  union all select %1, null, c.amt, c.disc from (select StudentNo as sno, HostelFeesid as pid, FeesAmount as amt, "
+               "      coalesce(Discount, 0) as disc from HostelFeesCollection "
+               "      where HostelFeesid = any(array(select pid from p)) and %2 offset 0) as c "
+               "    join h on h.sno = c.sno and h.pid = c.pid "
+               "  union all select %1, null, null, null from b as h where h.listed) "
+               "select t.sno, %3, t.due::text, t.paid::text, t.disc::text "
+               "from (select %5, coalesce(sum(a.due) filter (where a.due is not null), 0) as due, "
+               "    coalesce(sum(a.paid) filter (where a.paid is not null), 0) as paid, "
+               "    coalesce(sum(a.disc) filter (where a.disc <> 0), 0) as disc "
+               "  from (select * from a order by %5) as a group by %5) as t "
+               "join StudentEduDet e on e.StudentNo = t.sno and e.Studyyearid = $1 and coalesce(e.Active, '') <> 'N' "
+               "join StudentDetail sd on sd.StudentNo = t.sno%4")
+        .arg(byRoom ? QStringLiteral("h.room, h.sno") : QStringLiteral("h.sno"), school::liveRow(),
+             byRoom ? QStringLiteral("rm.RoomName") : QStringLiteral("null"),
+             byRoom ? QStringLiteral(" left join HostelRooms as rm on rm.Roomid = t.room order by rm.RoomName, t.sno")
+                    : QString(),
+             byRoom ? QStringLiteral("room, sno") : QStringLiteral("sno"));
+}
+
+// Per resident his totals, and with the room key his room's name.
+struct RawTotals {
+    QHash<qint64, QString> totals;
+    QHash<qint64, QString> rooms;
+};
+
+RawTotals rawTotals(bool byRoom)
+{
+    QSqlQuery q = execQuery(gConn(), rawTotalsSql(byRoom), {kWorkingYear}, RowFetch::AllAtOnce);
+    RawTotals out;
     while (nextRow(q)) {
-        const Money due = Money::fromText(q.value(1).toString());
-        const Money paid = Money::fromText(q.value(2).toString());
-        const Money disc = Money::fromText(q.value(3).toString());
-        out.insert(q.value(0).toLongLong(), QStringLiteral("%1|%2|%3|%4").arg(due.toString(), (paid - disc).toString(),
-                                                                            disc.toString(), (due - paid).toString()));
+        const qint64 sno = q.value(0).toLongLong();
+        const Money due = Money::fromText(q.value(2).toString());
+        const Money paid = Money::fromText(q.value(3).toString());
+        const Money disc = Money::fromText(q.value(4).toString());
+        out.totals.insert(sno, QStringLiteral("%1|%2|%3|%4").arg(due.toString(), (paid - disc).toString(),
+                                                                 disc.toString(), (due - paid).toString()));
+        if (byRoom)
+            out.rooms.insert(sno, q.value(1).toString());
     }
     return out;
 }
@@ -104,6 +136,20 @@ QHash<qint64, QString> rawTotals()
 QHash<qint64, QString> residentTotals(const Grid* g, int studentCol)
 {
     return rowTotals(g, studentCol, g->cols() - 4, true);
+}
+
+// The room (column 2) of each numbered row, by student.
+QHash<qint64, QString> residentRooms(const Grid* g)
+{
+    QHash<qint64, QString> out;
+    for (int r = 1; r < g->rows(); ++r) {
+        bool numbered = false, keyed = false;
+        g->textMatrix(r, 0).toInt(&numbered);
+        const qint64 sno = g->textMatrix(r, 1).toLongLong(&keyed);
+        if (numbered && keyed && !g->mergeRow(r))
+            out.insert(sno, g->textMatrix(r, 2));
+    }
+    return out;
 }
 
 void check(const char* name, const QHash<qint64, QString>& grid, const QHash<qint64, QString>& raw)
@@ -127,13 +173,13 @@ int main(int argc, char** argv)
         });
         gStudyYearId = QString::number(kWorkingYear);
         gShowClass = gShowSection = true;
-        const QHash<qint64, QString> raw = rawTotals();
+        const QHash<qint64, QString> raw = rawTotals(false).totals;
         std::printf("%d students a year; %lld residents not relieved in the working year\n", studentsPerYear(),
                     qint64(raw.size()));
 
         hostel::frmHostelComerRpt w;
         w.tickFields({QStringLiteral("StudentNo")});
-        const auto [listMs, listFloor] = bestOfBoth(kRounds, [&] { w.cmdView_Click(); }, [&] { rawTotals(); });
+        const auto [listMs, listFloor] = bestOfBoth(kRounds, [&] { w.cmdView_Click(); }, [&] { rawTotals(false); });
         check("Resident list", residentTotals(w.msfView, 1), raw);
         printTarget(QStringLiteral("Resident list"), listMs, listFloor, kTarget);
 
@@ -146,8 +192,11 @@ int main(int argc, char** argv)
         w.gridKeyDown(Qt::Key_F5);
         if (w.sortKeyCaptions() != QStringList{QStringLiteral("RoomName"), QStringLiteral("StudentNo")})
             fail(QStringLiteral("the keys are %1").arg(w.sortKeyCaptions().join(QLatin1Char(','))));
-        const auto [keyedMs, keyedFloor] = bestOfBoth(kRounds, [&] { w.QryGen(); }, [&] { rawTotals(); });
-        check("Resident list, room and student keys", residentTotals(w.msfView, 1), raw);
+        const auto [keyedMs, keyedFloor] = bestOfBoth(kRounds, [&] { w.QryGen(); }, [&] { rawTotals(true); });
+        const RawTotals keyed = rawTotals(true);
+        check("Resident list, room and student keys", residentTotals(w.msfView, 1), keyed.totals);
+        if (residentRooms(w.msfView) != keyed.rooms)
+            fail(QStringLiteral("Resident list, room and student keys: the rooms differ from the raw SQL"));
         printTarget(QStringLiteral("Resident list, room and student keys"), keyedMs, keyedFloor, kTarget);
         if (!MessageService::instance().shown().isEmpty())
             fail(QStringLiteral("the window said: %1").arg(MessageService::instance().lastShown()));

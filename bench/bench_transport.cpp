@@ -129,36 +129,41 @@ QHash<qint64, QString> rawPending(const QDate& asOf)
     return out;
 }
 
-// Per student over every enrolment of the year: the dues (each period once, on the latest
-// covering join; a single trip halves the enrolment's sum), the valid payments and concessions
-// on the periods of the year of the routes he joined; "due|paid|conceded|balance".
+// Per student placed in the year over every enrolment of the year (relieved ones listed): the
+// dues (each period on the latest covering join of the student on its route; a single trip
+// halves the enrolment's sum), the live payments and concessions of the year's periods on the
+// routes he joined; "due|paid|conceded|balance". The payments and concessions are read by the
+// period's index, the year's ids as one array; every amount meets the others in one grouping of
+// rows sorted by student, a sum started only on rows with a value.
 QHash<qint64, QString> rawUserList()
 {
+    const QString met = QStringLiteral(
+        "from %1 as c join BusFeesPeriod as p on p.BusFeesid = c.BusFeesid and p.Studyyearid = $1 "
+        "where c.BusFeesid = any(array(select BusFeesid from BusFeesPeriod where Studyyearid = $1)) and %2 "
+        "  and exists (select from BusComer as b where b.StudentNo = c.StudentNo and b.Busid = p.Busid "
+        "    and b.Areaid = p.Areaid and b.Studyyearid = $1) ");
     QSqlQuery q = execQuery(gConn(), QStringLiteral(
-        "with periods as not materialized (select BusFeesid, Busid, Areaid from BusFeesPeriod where Studyyearid = $1), "
-        "routes as not materialized (select StudentNo, Busid, Areaid from BusComer where Studyyearid = $1), "
-        // each enrolment's periods that no later covering join of the student on that route takes
-        "due as (select sno, sum(case when single then round(s / 2, 2) else s end) as due from ("
-        "  select c.StudentNo as sno, c.DateofJoin, c.Busid, c.Areaid, c.SingleTrip = 'Y' as single, sum(p.FeesAmount) as s "
-        "  from BusComer c join BusFeesPeriod p on p.Busid = c.Busid and p.Areaid = c.Areaid and p.Studyyearid = c.Studyyearid "
-        "  where c.Studyyearid = $1 and c.DateofJoin <= p.EntryDate and (c.CancelDate is null or c.CancelDate > p.EntryDate) "
-        "    and not exists (select from BusComer l where l.StudentNo = c.StudentNo and l.Busid = c.Busid "
-        "      and l.Areaid = c.Areaid and l.Studyyearid = $1 and l.DateofJoin > c.DateofJoin and l.DateofJoin <= p.EntryDate "
-        "      and (l.CancelDate is null or l.CancelDate > p.EntryDate)) "
-        "  group by 1, 2, 3, 4, 5) as e group by sno), "
-        // payments summed per student and period first, then kept where he joined the period's route
-        "paid as (select c.sno, sum(c.amt) as paid from (select StudentNo as sno, BusFeesid as pid, sum(FeesAmount) as amt "
-        "  from BusFeesCollection where %1 and BusFeesid in (select BusFeesid from periods) group by 1, 2) as c "
-        "  join periods p on p.BusFeesid = c.pid where exists (select from routes r "
-        "    where r.StudentNo = c.sno and r.Busid = p.Busid and r.Areaid = p.Areaid) group by 1), "
-        "con as (select c.StudentNo as sno, sum(c.FeesAmount) as con from BusFeesConcession c "
-        "  join periods p on p.BusFeesid = c.BusFeesid where %2 and exists (select from routes r "
-        "    where r.StudentNo = c.StudentNo and r.Busid = p.Busid and r.Areaid = p.Areaid) group by 1) "
-        "select s.sno, coalesce(d.due, 0)::text, coalesce(pd.paid, 0)::text, coalesce(cn.con, 0)::text "
-        "from (select distinct b.StudentNo as sno from BusComer b "
-        "      join StudentEduDet e on e.StudentNo = b.StudentNo and e.Studyyearid = b.Studyyearid and e.Active <> 'N' "
-        "      join StudentDetail d on d.StudentNo = b.StudentNo where b.Studyyearid = $1) as s "
-        "left join due d on d.sno = s.sno left join paid pd on pd.sno = s.sno left join con cn on cn.sno = s.sno").arg(school::liveRow(), school::liveRow("c")),
+        "with a as (select b.StudentNo as sno, "
+        "    case when coalesce(b.SingleTrip, '') = 'Y' then round(sum(p.FeesAmount) / 2, 2) else sum(p.FeesAmount) end as due, "
+        "    null::numeric as paid, null::numeric as con "
+        "  from BusComer as b join BusFeesPeriod as p on p.Busid = b.Busid and p.Areaid = b.Areaid and p.Studyyearid = $1 "
+        "  where b.Studyyearid = $1 and b.DateofJoin <= p.EntryDate and (b.CancelDate is null or b.CancelDate > p.EntryDate) "
+        "    and not exists (select from BusComer as x where x.StudentNo = b.StudentNo and x.Busid = b.Busid "
+        "      and x.Areaid = b.Areaid and x.Studyyearid = $1 and x.DateofJoin <= p.EntryDate "
+        "      and (x.CancelDate is null or x.CancelDate > p.EntryDate) and (x.DateofJoin, x.ctid) > (b.DateofJoin, b.ctid)) "
+        "  group by b.ctid, b.StudentNo, b.SingleTrip "
+        "  union all select c.StudentNo, null, c.FeesAmount, null %1"
+        "  union all select c.StudentNo, null, null, c.FeesAmount %2"
+        "  union all select StudentNo, null, null, null from BusComer where Studyyearid = $1) "
+        "select t.sno, t.due::text, t.paid::text, t.con::text "
+        "from (select a.sno, coalesce(sum(a.due) filter (where a.due is not null), 0) as due, "
+        "    coalesce(sum(a.paid) filter (where a.paid is not null), 0) as paid, "
+        "    coalesce(sum(a.con) filter (where a.con is not null), 0) as con "
+        "  from (select * from a order by sno) as a group by a.sno) as t "
+        "join StudentEduDet e on e.StudentNo = t.sno and e.Studyyearid = $1 and coalesce(e.Active, '') <> 'N' "
+        "join StudentDetail sd on sd.StudentNo = t.sno")
+                                .arg(met.arg(QStringLiteral("BusFeesCollection"), school::liveRow("c")),
+                                     met.arg(QStringLiteral("BusFeesConcession"), school::liveRow("c"))),
         {kWorkingYear}, RowFetch::AllAtOnce);
     QHash<qint64, QString> out;
     while (nextRow(q)) {
