@@ -55,9 +55,9 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
     const auto rank = [&](const QString& e) {
         return QStringLiteral("coalesce(cast(%1 as int), 2), coalesce(%2.%3, 'infinity')").arg(owed(e), e, s.joined);
     };
-    // the year's enrolments with their student numbers, each read once (here and in the rows)
-    const QString enrolled = QStringLiteral("(select %1 as sno, b.ctid as rid, %2 as single, b.* from %3 as b "
-                                            "where b.Studyyearid = ? offset 0)")
+    // the year's enrolments with their student numbers, read once for every use below
+    const QString enrolled = QStringLiteral("en as materialized (select %1 as sno, b.ctid as rid, %2 as single, b.* "
+                                            "from %3 as b where b.Studyyearid = ?), ")
                                  .arg(sno, single, s.enrolments);
     // the enrolments listed: relieved ones only when asked, the register's filters
     QString listed;
@@ -70,17 +70,17 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
     // Each of a student's periods belongs to one enrolment, named by its row: the one whose span
     // holds its entry date (of two the latest join), else the latest join of that master. By
     // student only the listed enrolments' periods are kept.
-    QString sql = QStringLiteral(
-        "with home as ("
+    QString sql = QStringLiteral("with ") + enrolled + QStringLiteral(
+        "home as ("
         "  select b.sno, b.rid, b.single, p.%1 as pid, p.FeesAmount as amt, %2 as owed "
-        "  from %3 as b join %4 as p on p.Studyyearid = b.Studyyearid %5 "
-        "  where (cast(? as int) = 0 or p.EntryDate < ?) and not exists (select from %3 as x "
-        "    where x.sno = b.sno and x.rid <> b.rid %6 and (%7, x.rid) > (%8, b.rid))%9), ")
-                      .arg(s.periodId, owed(QStringLiteral("b")), enrolled, s.periods,
+        "  from en as b join %3 as p on p.Studyyearid = b.Studyyearid %4 "
+        "  where (cast(? as int) = 0 or p.EntryDate < ?) and not exists (select from en as x "
+        "    where x.sno = b.sno and x.rid <> b.rid %5 and (%6, x.rid) > (%7, b.rid))%8), ")
+                      .arg(s.periodId, owed(QStringLiteral("b")), s.periods,
                            pairs(QStringLiteral("p"), s.periodMasters, QStringLiteral("b"), s.masters),
                            pairs(QStringLiteral("p"), s.periodMasters, QStringLiteral("x"), s.masters),
                            rank(QStringLiteral("x")), rank(QStringLiteral("b")), byStudent ? listed : QString());
-    QVariantList v{year, pending ? 1 : 0, choice.today.addDays(1), year};
+    QVariantList v{year, pending ? 1 : 0, choice.today.addDays(1)};
     if (byStudent)
         v += listedValues;
 
@@ -136,10 +136,9 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
                    "  gc.StGroupDetName as classname, gs.StGroupDetName as sectionname, "
                    "  coalesce(per.due, 0) as feesamount, coalesce(per.paid, 0) as feespaid, "
                    "  coalesce(per.disc, 0) as discount, coalesce(per.con, 0) as feesconcession "
-                   "from (select distinct b.sno from %1 as b where true%2) as s ")
-                   .arg(enrolled, listed)
+                   "from (select distinct b.sno from en as b where true%1) as s ")
+                   .arg(listed)
              + placed(QStringLiteral("s.sno")) + QStringLiteral("left join per on per.k = s.sno where true ");
-        v << year;
         v += listedValues;
         v << year;
     } else {
@@ -150,12 +149,12 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
                    "  %4 as feesamount, "
                    "  coalesce(per.paid, 0) as feespaid, coalesce(per.disc, 0) as discount, "
                    "  coalesce(per.con, 0) as feesconcession "
-                   "from %5 as b ")
+                   "from en as b ")
                    .arg(s.nameColumns.isEmpty() ? QString() : s.nameColumns + QLatin1Char(','), s.joined,
-                        s.relieveDate, due, enrolled)
+                        s.relieveDate, due)
              + placed(QStringLiteral("b.sno")) + s.nameJoins
              + QStringLiteral("left join per on per.k = b.rid where true") + listed + QLatin1Char(' ');
-        v << year << year;
+        v << year;
         v += listedValues;
     }
     sql += levelSql;
