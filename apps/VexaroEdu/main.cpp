@@ -37,14 +37,14 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     // The PostgreSQL client library loads on another core, and the main connection of the
-    // settings file opens there, while this one readies the fonts of the first windows (their
-    // text and the bold title font).
-    vx::openMainConnectionAhead();
+    // settings file opens there and reads the start-up settings, while this one readies the fonts
+    // of the first windows (their text and the bold title font) and asks the backup question.
+    vx::openMainConnectionAhead(vx::shell::MDIVexaroEdu::startUpSettingKeys());
     QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("VexaroEdu"));
     vx::titleBarWidth(QStringLiteral("VexaroEdu"));
     QApplication::setApplicationName(QStringLiteral("VexaroEdu"));
     QApplication::setApplicationVersion(QStringLiteral(VX_VERSION));
-    // the backup question comes first, once the connection is open
+    // the backup question comes first
     vx::readyMessageBoxes();
     if (qEnvironmentVariableIntValue("VX_EXIT_AT_LOGIN") == 1)
         exitAtLogIn(app);

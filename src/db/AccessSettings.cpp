@@ -5,6 +5,9 @@
 #include "db/Sql.h"
 #include "db/TextLengths.h"
 
+#include <mutex>
+#include <optional>
+
 namespace vx {
 
 QString GetAccessSetting(const QString& accessId, const QString& defaultValue)
@@ -15,11 +18,14 @@ QString GetAccessSetting(const QString& accessId, const QString& defaultValue)
     return q.value(0).isNull() ? QString() : q.value(0).toString();
 }
 
-QHash<QString, QString> GetAccessSettings(const QStringList& accessIds)
+namespace {
+const QString kSettingsOfKeys =
+    QStringLiteral("select Accessid, Value from AccessControl where Accessid = any(cast(? as citext[]))");
+
+// the values of a read of kSettingsOfKeys, under the keys as given
+QHash<QString, QString> settingsRead(QSqlQuery& q, const QStringList& accessIds)
 {
     QHash<QString, QString> byKey; // lower-case key -> value of the first row read
-    QSqlQuery q = runQuery(QStringLiteral("select Accessid, Value from AccessControl where Accessid = any(cast(? as citext[]))"),
-                           {arrayText(accessIds)});
     while (nextRow(q)) {
         const QString key = q.value(0).toString().toLower();
         if (!byKey.contains(key))
@@ -32,6 +38,53 @@ QHash<QString, QString> GetAccessSettings(const QStringList& accessIds)
             values.insert(id, *found);
     }
     return values;
+}
+
+struct ReadAhead {
+    std::mutex lock;
+    QStringList keys;
+    std::optional<QHash<QString, QString>> values;
+};
+ReadAhead& readAhead()
+{
+    static ReadAhead kept;
+    return kept;
+}
+} // namespace
+
+void readAccessSettingsAhead(const QSqlDatabase& db, const QStringList& accessIds)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(kSettingsOfKeys))
+        return;
+    q.addBindValue(arrayText(accessIds));
+    if (!q.exec())
+        return;
+    QHash<QString, QString> values;
+    try {
+        values = settingsRead(q, accessIds);
+    } catch (const DbError&) {
+        return;
+    }
+    const std::lock_guard<std::mutex> hold(readAhead().lock);
+    readAhead().keys = accessIds;
+    readAhead().values = std::move(values);
+}
+
+QHash<QString, QString> GetAccessSettings(const QStringList& accessIds)
+{
+    {
+        ReadAhead& kept = readAhead();
+        const std::lock_guard<std::mutex> hold(kept.lock);
+        if (kept.values && kept.keys == accessIds) {
+            QHash<QString, QString> values = std::move(*kept.values);
+            kept.values.reset();
+            return values;
+        }
+    }
+    QSqlQuery q = runQuery(kSettingsOfKeys, {arrayText(accessIds)});
+    return settingsRead(q, accessIds);
 }
 
 namespace {

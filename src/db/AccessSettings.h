@@ -13,6 +13,10 @@ QString GetAccessSetting(const QString& accessId, const QString& defaultValue);
 // value of every key found, under the key as given (a NULL value as empty text); a key without a
 // row is left out, so value(key, default) gives what GetAccessSetting would.
 QHash<QString, QString> GetAccessSettings(const QStringList& accessIds);
+// The start-up's read ahead: on the thread that opens the main connection ahead (Connection.h),
+// reads the keys over that connection, for the first GetAccessSettings of the same keys to take
+// instead of reading them again. Nothing is kept when the read fails.
+void readAccessSettingsAhead(const QSqlDatabase& db, const QStringList& accessIds);
 // Overwrites the value of every row of the key; a missing key changes nothing.
 void SetAccessSetting(const QString& accessId, const QString& newValue);
 // Overwrites the name and value of the key (the settings editor's save); a name over 60 or a value

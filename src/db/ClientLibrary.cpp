@@ -31,4 +31,9 @@ void waitForClientLibrary()
         ahead().wait();
 }
 
+bool clientLibraryLoadingAhead()
+{
+    return ahead().valid() && ahead().wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
 } // namespace vx

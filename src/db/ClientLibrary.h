@@ -21,4 +21,8 @@ void loadClientLibraryAhead(std::function<void()> afterLoad = {});
 // ended (at once when none was).
 void waitForClientLibrary();
 
+// Whether a load started by loadClientLibraryAhead(), or what it runs after the load, is still
+// running.
+bool clientLibraryLoadingAhead();
+
 } // namespace vx

@@ -1,6 +1,7 @@
 #include "db/Connection.h"
 #include "db/Sql.h"
 #include "db/ClientLibrary.h"
+#include "db/AccessSettings.h"
 #include "core/Globals.h"
 #include "core/Program.h"
 #include "core/SettingsFile.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace vx {
 
@@ -23,6 +25,9 @@ namespace {
 std::chrono::milliseconds s_reconnectLimit{30000};
 // the main connection went away and is not open again
 bool s_mainLost = false;
+// the settings file was read while the main connection was still opening ahead: the next open
+// checks that connection against it
+bool s_checkAheadParams = false;
 // between two attempts to reach a server that is down or starting up
 constexpr qint64 kReconnectPauseMs = 500;
 
@@ -155,7 +160,9 @@ bool readMainSettings()
     gDbPassword = s.password;
     gDbUser = s.login;
     gConnMode = s.kind;
-    if (QSqlDatabase::contains(kMainConnection)) {
+    if (clientLibraryLoadingAhead()) {
+        s_checkAheadParams = true;
+    } else if (QSqlDatabase::contains(kMainConnection)) {
         QSqlDatabase db = gConn();
         if (!hasParams(db, mainParamsOfGlobals()))
             db.close();
@@ -164,10 +171,16 @@ bool readMainSettings()
     return true;
 }
 
-void openMainConnectionAhead()
+bool mainConnectionOpeningAhead()
+{
+    // without a server or database name nothing is opened there
+    return clientLibraryLoadingAhead() && !gServerName.isEmpty() && !gDbName.isEmpty();
+}
+
+void openMainConnectionAhead(const QStringList& settingsToRead)
 {
     QThread* here = QThread::currentThread();
-    loadClientLibraryAhead([here] {
+    loadClientLibraryAhead([here, settingsToRead] {
         ConnectionParams p;
         try {
             const QString path = settingsFilePath();
@@ -187,6 +200,8 @@ void openMainConnectionAhead()
             // reopen the main connection, which waits for this thread
             if (db.open() && !QSqlQuery(kSetStatementTimeout, db).isActive())
                 db.close();
+            if (db.isOpen() && !settingsToRead.isEmpty())
+                readAccessSettingsAhead(db, settingsToRead);
             db.driver()->moveToThread(here);
         }
     });
@@ -320,6 +335,8 @@ bool reopenLostConnections()
 void openMainConnection()
 {
     QSqlDatabase db = gConn();
+    if (std::exchange(s_checkAheadParams, false) && !hasParams(db, mainParamsOfGlobals()))
+        db.close();
     const LinkState link = linkState(db.driver());
     if (!link.closed && !s_mainLost) {
         // the statement timeout also finds a link the server closed since the last statement

@@ -2,6 +2,7 @@
 // Connections to the database server, built from the settings file values.
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <chrono>
 
 class QSqlDriver;
@@ -70,7 +71,12 @@ bool readMainSettings();
 // (ClientLibrary.h) and there opens the main connection as the settings file gives it, for this
 // thread to find open (gConn() waits for that thread). A file that cannot be read, or a server
 // that cannot be reached, leaves it closed: openMainConnection() then tries here and says why.
-void openMainConnectionAhead();
+// Once it is open, the settings given are read there too (readAccessSettingsAhead).
+void openMainConnectionAhead(const QStringList& settingsToRead = {});
+// After readMainSettings(): whether the connection openMainConnectionAhead() opens is still
+// opening. readMainSettings() does not wait for it: the next openMainConnection() checks it
+// against the settings read.
+bool mainConnectionOpeningAhead();
 // Opens the main connection when it is closed. When it is open, sets the statement timeout,
 // which also finds a link the server closed: that connection is opened again
 // (reopenMainConnection with reconnectLimit()). Throws DbError with the message for the user:

@@ -39,6 +39,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 #include "school/SessionContext.h"
 
 namespace vx::shell {
@@ -446,23 +447,33 @@ void MDIVexaroEdu::MDIForm_Load()
     finishStartUp();
 }
 
+QStringList MDIVexaroEdu::startUpSettingKeys()
+{
+    return {QStringLiteral("NetSave"), QStringLiteral("CLOUDSMSDB"), QStringLiteral("CLOUDSMSDBUN"),
+            QStringLiteral("CLOUDSMSDBPWD"), QStringLiteral("CLOUDSMSUSERID"), QStringLiteral("CLOUDSMSPWD"),
+            QStringLiteral("WORDFORMAT"), QStringLiteral("WOUserPassword")};
+}
+
 void MDIVexaroEdu::logInAtStartUp()
 {
     ReadSettingsFile();
-    if (!OpenConnection())
-        endProgram(1);
     if (!gMainWindow) {
         // no main window yet: the wait pointer of a start-up backup, the log-in window's pictures
         setBusyPointerHook([](bool) {});
         setButtonImageProvider(standardImage);
     }
-    runStartUpStep([] {
+    // The backup question is asked while the connection opened ahead is still opening; the
+    // answer is acted on once it is open and the start-up settings are read. A connection that
+    // fails still ends the program with its message.
+    std::optional<bool> backUp;
+    if (mainConnectionOpeningAhead())
+        backUp = askToBackUp();
+    if (!OpenConnection())
+        endProgram(1);
+    runStartUpStep([backUp] {
         InitOrdinalWords();
-        // the start-up's settings in one round trip
-        const QHash<QString, QString> settings = GetAccessSettings(
-            {QStringLiteral("NetSave"), QStringLiteral("CLOUDSMSDB"), QStringLiteral("CLOUDSMSDBUN"),
-             QStringLiteral("CLOUDSMSDBPWD"), QStringLiteral("CLOUDSMSUSERID"), QStringLiteral("CLOUDSMSPWD"),
-             QStringLiteral("WORDFORMAT"), QStringLiteral("WOUserPassword")});
+        // the start-up's settings in one round trip, read ahead where the connection opened
+        const QHash<QString, QString> settings = GetAccessSettings(startUpSettingKeys());
         gNetSave = settings.value(QStringLiteral("NetSave"), QStringLiteral("N")) == QLatin1String("Y");
         gSmsServer = settings.value(QStringLiteral("CLOUDSMSDB"));
         gSmsDbUser = settings.value(QStringLiteral("CLOUDSMSDBUN"));
@@ -471,7 +482,10 @@ void MDIVexaroEdu::logInAtStartUp()
         gSmsAccountPassword = settings.value(QStringLiteral("CLOUDSMSPWD"));
         gWordFormat = settings.value(QStringLiteral("WORDFORMAT"), QStringLiteral("1"));
 
-        BackupDatabase(0);
+        if (!backUp)
+            BackupDatabase(0);
+        else if (*backUp)
+            BackupDatabase(6);
 
         setUserAuthenticated(false);
         if (settings.value(QStringLiteral("WOUserPassword"), QStringLiteral("N")) == QLatin1String("N")) {

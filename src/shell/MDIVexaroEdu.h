@@ -35,6 +35,8 @@ public:
     // Settings file, connection, settings, backup offer and log-in: all that comes before the
     // main window is needed, so the program makes the main window only after it.
     static void logInAtStartUp();
+    // The AccessControl keys the start-up reads before the log-in.
+    static QStringList startUpSettingKeys();
     // SMS connection, working year, menus, status bar and caption.
     void finishStartUp();
     // The main window closed: the program ends, without a backup or a question.

@@ -6,13 +6,16 @@
 
 namespace vx {
 
+bool askToBackUp()
+{
+    return msgAsk(QStringLiteral("Make Back Up?"), QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
 void BackupDatabase(int answer)
 {
-    if (answer != 6) {
-        if (msgAsk(QStringLiteral("Make Back Up?"), QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-            != QMessageBox::Yes)
-            return;
-    }
+    if (answer != 6 && !askToBackUp())
+        return;
     dumpDatabaseTo(backupFileName(QDate::currentDate()));
     msgInfo(QStringLiteral("Backup Completed"));
 }

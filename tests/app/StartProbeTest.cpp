@@ -89,13 +89,15 @@ TEST_F(StartProbeTest, EndsAtTheLogInWindowAfterTheBackupQuestionOrWithTheStartU
         std::function<void()> prepare;
         QStringList shown;
         int code;
+        bool questionMayLead = false; // the backup question may come before the failure
     };
     const Case cases[] = {
         {"a school to sign in to", [] {}, {QStringLiteral("QMessageBox"), QStringLiteral("frmLogin")}, 0},
         {"no user to offer", [] { runQuery(QStringLiteral("delete from usermaster")); },
          {QStringLiteral("QMessageBox"), QStringLiteral("QMessageBox")}, 1},
+        // the backup question is asked while the connection opens: it may come before the failure
         {"no such school database", [this] { writeSettingsFile(prefix + QStringLiteral("Gone")); },
-         {QStringLiteral("QMessageBox")}, 1},
+         {QStringLiteral("QMessageBox")}, 1, true},
     };
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -119,6 +121,8 @@ TEST_F(StartProbeTest, EndsAtTheLogInWindowAfterTheBackupQuestionOrWithTheStartU
         QStringList shown;
         for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             shown << line.section(QLatin1Char(' '), 1);
+        if (c.questionMayLead && shown.size() == c.shown.size() + 1 && shown.first() == QLatin1String("QMessageBox"))
+            shown.removeFirst();
         EXPECT_EQ(shown, c.shown) << p.readAllStandardError().toStdString();
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), c.code);

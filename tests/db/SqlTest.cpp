@@ -113,6 +113,25 @@ TEST_F(SqlTest, SettingsReadTogetherMatchEachReadAlone)
     EXPECT_EQ(together.size(), 3);
 }
 
+// The start-up's read ahead gives what the read itself gives, to the first read of the same keys
+// only: a later read, or one of other keys, reads the server again.
+TEST_F(SqlTest, SettingsReadAheadAreTakenOnceBySameKeys)
+{
+    test::ensureSetting(QStringLiteral("WORDFORMAT"), QStringLiteral("2"));
+    SetAccessSetting(QStringLiteral("WORDFORMAT"), QStringLiteral("2"));
+    test::ensureSetting(QStringLiteral("CLOUDSMSDB"), QString());
+    ExecuteSql(QStringLiteral("update AccessControl set Value = null where Accessid = 'CLOUDSMSDB'"));
+    ExecuteSql(QStringLiteral("delete from AccessControl where Accessid = 'CLOUDSMSUSERID'"));
+    const QStringList keys{QStringLiteral("wordformat"), QStringLiteral("CLOUDSMSDB"), QStringLiteral("CLOUDSMSUSERID")};
+    const QHash<QString, QString> read = GetAccessSettings(keys);
+
+    readAccessSettingsAhead(gConn(), keys);
+    SetAccessSetting(QStringLiteral("WORDFORMAT"), QStringLiteral("3"));
+    EXPECT_EQ(GetAccessSettings({QStringLiteral("WORDFORMAT")}).value(QStringLiteral("WORDFORMAT")), QStringLiteral("3"));
+    EXPECT_EQ(GetAccessSettings(keys), read); // as read ahead, before the change
+    EXPECT_EQ(GetAccessSettings(keys).value(QStringLiteral("wordformat")), QStringLiteral("3"));
+}
+
 TEST_F(SqlTest, HostileValuesRoundTripUnchanged)
 {
     const QString hostile = QStringLiteral("'; drop table AreaMaster; -- \\' \"\" %_ ? $1 \\x00 O'Neil");

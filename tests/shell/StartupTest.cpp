@@ -91,6 +91,14 @@ protected:
 
     const QStringList& shown() const { return MessageService::instance().shown(); }
 
+    // the start-up backup's file: the school database's name and today's weekday
+    QString weekdayBackupFile() const
+    {
+        return QDir(folder.path()).filePath(prefix + QStringLiteral("Education_")
+                                            + QLocale(QLocale::English).toString(QDate::currentDate(), QStringLiteral("ddd"))
+                                            + QStringLiteral(".bak"));
+    }
+
     QTemporaryDir folder;
     QString prefix;
     std::unique_ptr<test::TestDatabase> tdb;
@@ -202,10 +210,26 @@ TEST_F(StartupTest, BackupYesWritesTheWeekdayFileBeforeTheLogIn)
     MDIVexaroEdu main;
     EXPECT_THROW(main.MDIForm_Load(), ProgramEnded);
     EXPECT_EQ(shown(), (QStringList{QStringLiteral("Make Back Up?"), QStringLiteral("Backup Completed")}));
-    const QString file = QDir(folder.path()).filePath(prefix + QStringLiteral("Education_")
-                                                      + QLocale(QLocale::English).toString(QDate::currentDate(), QStringLiteral("ddd"))
-                                                      + QStringLiteral(".bak"));
-    EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+    EXPECT_TRUE(QFile::exists(weekdayBackupFile())) << weekdayBackupFile().toStdString();
+}
+
+// As the program starts: the connection opens ahead on another thread, with the start-up settings
+// read there, and the backup question may come while it opens. A Yes is acted on once it is open,
+// before the log-in, and the settings read ahead are the ones the start-up uses.
+TEST_F(StartupTest, BackupYesGivenWhileTheConnectionOpensAheadIsMadeOnceOpen)
+{
+    setSetting(QStringLiteral("WOUserPassword"), QStringLiteral("Y"));
+    QSqlDatabase::database(kMainConnection, false).close();
+    QSqlDatabase::removeDatabase(kMainConnection);
+    openMainConnectionAhead(MDIVexaroEdu::startUpSettingKeys()); // once in this program
+    MessageService::instance().queueAnswer(QMessageBox::Yes);
+    MDIVexaroEdu::logInAtStartUp();
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("Make Back Up?"), QStringLiteral("Backup Completed")}));
+    EXPECT_TRUE(QFile::exists(weekdayBackupFile())) << weekdayBackupFile().toStdString();
+    // no log-in: the program runs as the built-in user, as the setting read ahead says
+    EXPECT_EQ(gUserName, QStringLiteral("Admin"));
+    EXPECT_TRUE(gConn().isOpen());
+    EXPECT_EQ(queryValue(gConn(), QStringLiteral("select current_database()")).toString(), tdb->name());
 }
 
 TEST_F(StartupTest, WithoutLogInRunsAsAdminWithNoRights)
