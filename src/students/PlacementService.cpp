@@ -69,12 +69,19 @@ QString placementRefusal(int code)
     return QString::fromLatin1(messages[std::clamp(code, 0, kLevelCount)]);
 }
 
+namespace {
+
+// How many of the rows a save sends: all but the last when the last has no student name.
+qsizetype placementRowsToSendCount(const QList<PlacementRow>& rows)
+{
+    return rows.size() - (!rows.isEmpty() && rows.last().studentName.isEmpty() ? 1 : 0);
+}
+
+} // namespace
+
 QList<PlacementRow> placementRowsToSend(const QList<PlacementRow>& rows)
 {
-    QList<PlacementRow> out = rows;
-    if (!out.isEmpty() && out.last().studentName.isEmpty())
-        out.removeLast();
-    return out;
+    return rows.first(placementRowsToSendCount(rows));
 }
 
 namespace {
@@ -137,8 +144,9 @@ QString firstRefusalSql()
 // latest row of the year, 0 without one. Only a student whose rows differ from that is written:
 // his single row updated in place, or his rows (none, or several) replaced by one. The rows r(s,
 // roll, g, plan, concess, seen) name their group of entries; the groups g(k1 .. k5), those of
-// every row sent, are looked up once each. Each student is met with his rows through the index
-// (no sort: students with several rows are found by hashing). Nothing is written when an entry of any
+// every row sent, are looked up once each. Each student is met with his rows through the index;
+// only when the rows met outnumber the students sent (the number sent is bound) are those with
+// several looked for, by hashing. Nothing is written when an entry of any
 // group is missing, a student is missing from the register or a row's seen placement
 // (placementListedSql, null: not checked) is not the one that stands. A row changed by another
 // workstation while the statement runs no longer has the version read (its ctid): it is skipped,
@@ -184,8 +192,11 @@ QString placementWriteSql()
                           // each student sent with his rows of the year, through the index
                           "j as materialized (select r.*, t.ctid as rid, t.* from r left join StudentEduDet as t "
                           " on t.StudentNo = r.s and t.Studyyearid = ?), "
-                          // those with more than one, and per student his latest row and how many he has
-                          "m as (select n, count(*) as rows from j group by n having count(*) > 1), "
+                          // one row each when there are as many as students sent; else those with
+                          // more than one, and per student his latest row and how many he has
+                          "one as (select count(*) = ? as one from j), "
+                          "m as (select n, count(*) as rows from j where not (select one from one) group by n "
+                          " having count(*) > 1), "
                           "c as (select j.*, case when j.rid is null then 0 else 1 end as rows from j "
                           " where not exists (select 1 from m where m.n = j.n) "
                           " union all select * from (select distinct on (j.n) j.*, m.rows from j join m on m.n = j.n "
@@ -209,7 +220,7 @@ QString placementWriteSql()
                           // a student number is held by one register row
                           " from c join e on e.g = c.g join StudentDetail as d on d.StudentNo = c.s), "
                           "ok as (select coalesce((select bool_and(found) from e), false) "
-                          " and (select count(*) from w) = (select count(*) from r) "
+                          " and (select count(*) from w) = ? "
                           " and not exists (select 1 from w where w.seen <> w.listed) as ok), "
                           "u as (update StudentEduDet as t set StRefNo = w.StRefNo, StudentName = w.StudentName, "
                           " RollNo = w.roll, ")
@@ -246,9 +257,14 @@ QString placementListedSql(const QString& t)
         .arg(t);
 }
 
-void writePlacements(QSqlDatabase db, const QList<PlacementWrite>& rows, int studyYearId, int userId, bool log)
+namespace {
+
+// writePlacements over count rows, row i read as rowAt(i) (a PlacementWrite or a reference to
+// one): a listing of thousands of rows is read where it is, never copied.
+template <typename RowAt>
+void writePlacementRows(QSqlDatabase db, qsizetype count, const RowAt& rowAt, int studyYearId, int userId, bool log)
 {
-    if (rows.isEmpty())
+    if (count == 0)
         return;
     // Each level name is sent once and looked up once; each row's five places in that list form
     // a group, looked up once. A row naming the levels of the row before it (a listing in level
@@ -257,23 +273,23 @@ void writePlacements(QSqlDatabase db, const QList<PlacementWrite>& rows, int stu
     QHash<QPair<int, QString>, int> entryAt;
     QHash<QList<int>, int> groupAt;
     QList<int> rowGroup;
-    rowGroup.reserve(rows.size());
+    rowGroup.reserve(count);
     // the row each student is placed by: his last
     QHash<qint64, qsizetype> lastRow;
-    lastRow.reserve(rows.size());
+    lastRow.reserve(count);
     bool notANumber = false;
-    const LevelNames* before = nullptr;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const PlacementWrite& r = rows[i];
+    LevelNames before;
+    for (qsizetype i = 0; i < count; ++i) {
+        const PlacementWrite& r = rowAt(i);
         if (r.studentNo)
             lastRow.insert(*r.studentNo, i);
         else
             notANumber = true;
-        if (before && *before == r.levels) {
+        if (i > 0 && before == r.levels) {
             rowGroup << rowGroup.last();
             continue;
         }
-        before = &r.levels;
+        before = r.levels;
         QList<int> group;
         for (int level = 1; level <= kLevelCount; ++level) {
             const QPair<int, QString> key{level, boxText(r.levels[level - 1])};
@@ -301,8 +317,8 @@ void writePlacements(QSqlDatabase db, const QList<PlacementWrite>& rows, int stu
     // a row that cannot be placed: the first refused row, in order, names why
     const auto refuse = [&] {
         QList<QVariantList> values;
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            const PlacementWrite& r = rows[i];
+        for (qsizetype i = 0; i < count; ++i) {
+            const PlacementWrite& r = rowAt(i);
             QVariantList row{r.studentNo ? QVariant(*r.studentNo) : QVariant(), r.rollNo ? QVariant(*r.rollNo) : QVariant()};
             row += groups[rowGroup[i] - 1];
             values << (row << named(r.feesPlan) << named(r.concession));
@@ -312,15 +328,17 @@ void writePlacements(QSqlDatabase db, const QList<PlacementWrite>& rows, int stu
     };
     if (notANumber)
         refuse();
-    // the students' rows, each column an array
-    ArrayTextBuilder students, rolls, rowGroups, plans, concessions, listed;
+    // the students' rows, each column an array, its room taken once
+    const qsizetype students = lastRow.size();
+    ArrayTextBuilder numbers(students * 12), rolls(students * 6), rowGroups(students * 4), plans, concessions,
+        listed(students * 40);
     bool anyPlan = false, anyConcession = false;
     QList<qint64> readUnplaced;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const PlacementWrite& r = rows[i];
+    for (qsizetype i = 0; i < count; ++i) {
+        const PlacementWrite& r = rowAt(i);
         if (lastRow.value(*r.studentNo) != i)
             continue;
-        students.add(*r.studentNo);
+        numbers.add(*r.studentNo);
         if (r.rollNo)
             rolls.add(qint64(*r.rollNo));
         else
@@ -347,10 +365,11 @@ void writePlacements(QSqlDatabase db, const QList<PlacementWrite>& rows, int stu
     // no plan or concession named: those arrays go empty (every row keeps its own)
     const QVariant none(QMetaType::fromType<QString>());
     const QVariantList writeValues =
-        QVariantList{students.take(), rolls.take(), rowGroups.take(), anyPlan ? QVariant(plans.take()) : none,
+        QVariantList{numbers.take(), rolls.take(), rowGroups.take(), anyPlan ? QVariant(plans.take()) : none,
                      anyConcession ? QVariant(concessions.take()) : none, listed.take()}
         + entryArrays + columnArrays(groups, kLevelCount)
-        + QVariantList{studyYearId, userId, studyYearId, studyYearId, studyYearId, studyYearId, userId};
+        + QVariantList{studyYearId, qint64(students), qint64(students), userId, studyYearId, studyYearId, studyYearId,
+                       studyYearId, userId};
     QSqlQuery written = execQuery(db, sql, writeValues);
     if (!nextRow(written))
         throw DbError(placementRefusal(0));
@@ -364,27 +383,44 @@ void writePlacements(QSqlDatabase db, const QList<PlacementWrite>& rows, int stu
         logStatement(db, sql, writeValues);
 }
 
+// A roll number as the procedure takes it: its leading number, refused beyond the int column.
+int placementRollNo(const QString& text)
+{
+    const qint64 rollNo = leadingNumber(text);
+    if (rollNo > kLargestStoredQuantity || rollNo < -kLargestStoredQuantity - 1)
+        throw DbError(QStringLiteral("Invalid Roll No"));
+    return int(rollNo);
+}
+
+} // namespace
+
+void writePlacements(QSqlDatabase db, const QList<PlacementWrite>& rows, int studyYearId, int userId, bool log)
+{
+    writePlacementRows(db, rows.size(), [&](qsizetype i) -> const PlacementWrite& { return rows[i]; }, studyYearId,
+                       userId, log);
+}
+
 int savePlacements(QSqlDatabase db, const QList<PlacementRow>& rows, int studyYearId, int userId)
 {
-    const QList<PlacementRow> send = placementRowsToSend(rows);
-    if (send.isEmpty())
+    // the rows to send, read in place
+    const qsizetype count = placementRowsToSendCount(rows);
+    if (count == 0)
         return 0;
-    QList<PlacementWrite> writes;
-    for (const PlacementRow& r : send) {
-        // a cell that is no number finds no student: refused in its turn
+    // every roll number is checked before the transaction begins
+    for (qsizetype i = 0; i < count; ++i)
+        placementRollNo(rows[i].rollNo);
+    // a cell that is no number finds no student: refused in its turn
+    const auto write = [&](qsizetype i) {
+        const PlacementRow& r = rows[i];
         PlacementWrite w;
         w.studentNo = studentNumber(r.studentNo);
-        const qint64 rollNo = leadingNumber(r.rollNo);
-        if (rollNo > kLargestStoredQuantity || rollNo < -kLargestStoredQuantity - 1)
-            throw DbError(QStringLiteral("Invalid Roll No"));
-        w.rollNo = int(rollNo);
-        for (int i = 0; i < kLevelCount; ++i)
-            w.levels[i] = r.levels[i];
+        w.rollNo = placementRollNo(r.rollNo);
+        w.levels = r.levels;
         w.listed = r.listed;
-        writes << w;
-    }
-    runInTransaction(db, [&] { writePlacements(db, writes, studyYearId, userId, false); });
-    return int(send.size());
+        return w;
+    };
+    runInTransaction(db, [&] { writePlacementRows(db, count, write, studyYearId, userId, false); });
+    return int(count);
 }
 
 std::optional<StudentLookup> lookUpStudent(QSqlDatabase db, const QString& studentNo, int studyYearId)
