@@ -125,22 +125,28 @@ PresenceTable buildPresence(QSqlDatabase db, const school::SessionContext& sessi
     }
 
     if (!periods.isEmpty() && !dayIds.isEmpty() && !table.rows.isEmpty()) {
-        QSqlQuery marks = execQuery(db,
-                                    QStringLiteral("select a.StudentNo, a.DayMasterid, %1 from Absent as a "
-                                                   "where a.DayMasterid = any(cast(? as int[])) "
-                                                   "and a.StudentNo = any(cast(? as bigint[]))")
-                                        .arg(periodCols.join(QStringLiteral(" || "))),
-                                    {idArray(dayIds), idArray(students)}, RowFetch::AllAtOnce);
-        while (nextRow(marks)) {
-            const qint64 no = marks.value(0).toLongLong();
-            const int first = dayIndex.value(marks.value(1).toInt());
-            QString codes = marks.value(2).toString();
-            for (QChar& c : codes)
-                c = shownCode(c);
-            for (int r = rowOf.value(no); r < table.rows.size() && table.rows[r].studentNo == no; ++r)
-                for (int i = 0; i < periods.size() && i < codes.size(); ++i)
-                    table.rows[r].codes[first + i] = codes.at(i);
-        }
+        runInTransaction(db, [&] {
+            // The range's rows of every student are read by the day index and the class's kept:
+            // a few hundred thousand rows at most, where starting workers costs more than they
+            // save (several times the serial read on a busy server).
+            execQuery(db, QStringLiteral("set local max_parallel_workers_per_gather = 0"));
+            QSqlQuery marks = execQuery(db,
+                                        QStringLiteral("select a.StudentNo, a.DayMasterid, %1 from Absent as a "
+                                                       "where a.DayMasterid = any(cast(? as int[])) "
+                                                       "and a.StudentNo = any(cast(? as bigint[]))")
+                                            .arg(periodCols.join(QStringLiteral(" || "))),
+                                        {idArray(dayIds), idArray(students)}, RowFetch::AllAtOnce);
+            while (nextRow(marks)) {
+                const qint64 no = marks.value(0).toLongLong();
+                const int first = dayIndex.value(marks.value(1).toInt());
+                QString codes = marks.value(2).toString();
+                for (QChar& c : codes)
+                    c = shownCode(c);
+                for (int r = rowOf.value(no); r < table.rows.size() && table.rows[r].studentNo == no; ++r)
+                    for (int i = 0; i < periods.size() && i < codes.size(); ++i)
+                        table.rows[r].codes[first + i] = codes.at(i);
+            }
+        });
     }
     for (PresenceRow& row : table.rows)
         row.counts = countCodes(row.codes);
