@@ -40,7 +40,9 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
 {
     const int year = session.studyYearId;
     const bool pending = choice.currentPending;
-    const bool byStudent = choice.byStudent;
+    // by student, and by student and master: the rows grouped on the listed enrolments' periods
+    const bool byMaster = choice.byMaster && !choice.byStudent;
+    const bool byStudent = choice.byStudent || byMaster;
     const QString sno = s.studentNo;
     const QString single = s.singleTrip.isEmpty() ? QStringLiteral("false")
                                                   : QStringLiteral("coalesce(b.%1, '') = 'Y'").arg(s.singleTrip);
@@ -67,19 +69,28 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
     for (int i = 0; i < choice.masters.size(); ++i)
         listed += masterFilter(s, i, choice.masters.at(i), listedValues);
 
+    // the masters of a row by student and master: ", h.Busid, h.Areaid" (no alias: ", Busid, Areaid")
+    const auto masterList = [&](const QString& e) {
+        QString out;
+        if (byMaster)
+            for (const QString& m : s.masters)
+                out += e.isEmpty() ? QStringLiteral(", ") + m : QStringLiteral(", %1.%2").arg(e, m);
+        return out;
+    };
     // Each of a student's periods belongs to one enrolment, named by its row: the one whose span
     // holds its entry date (of two the latest join), else the latest join of that master. By
     // student only the listed enrolments' periods are kept.
     QString sql = QStringLiteral("with ") + enrolled + QStringLiteral(
         "home as ("
-        "  select b.sno, b.rid, b.single, p.%1 as pid, p.FeesAmount as amt, %2 as owed "
+        "  select b.sno, b.rid, b.single%9, p.%1 as pid, p.FeesAmount as amt, %2 as owed "
         "  from en as b join %3 as p on p.Studyyearid = b.Studyyearid %4 "
         "  where (cast(? as int) = 0 or p.EntryDate < ?) and not exists (select from en as x "
         "    where x.sno = b.sno and x.rid <> b.rid %5 and (%6, x.rid) > (%7, b.rid))%8), ")
                       .arg(s.periodId, owed(QStringLiteral("b")), s.periods,
                            pairs(QStringLiteral("p"), s.periodMasters, QStringLiteral("b"), s.masters),
                            pairs(QStringLiteral("p"), s.periodMasters, QStringLiteral("x"), s.masters),
-                           rank(QStringLiteral("x")), rank(QStringLiteral("b")), byStudent ? listed : QString());
+                           rank(QStringLiteral("x")), rank(QStringLiteral("b")), byStudent ? listed : QString(),
+                           masterList(QStringLiteral("b")));
     QVariantList v{year, pending ? 1 : 0, choice.today.addDays(1)};
     if (byStudent)
         v += listedValues;
@@ -89,19 +100,20 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
     // the year's ids as one array), each row met by its period's home. By student a single
     // trip's dues are halved per enrolment first.
     const QString key = byStudent ? QStringLiteral("sno") : QStringLiteral("rid");
+    const QString masters = masterList(QStringLiteral("h"));
     QString amounts;
     if (byStudent && !s.singleTrip.isEmpty())
-        amounts = QStringLiteral("select h.sno as k, h.amt as due, %1 from home as h where h.owed and not h.single "
-                                 "union all select h.sno, %2, %1 from home as h where h.owed and h.single "
-                                 "group by h.rid, h.sno")
+        amounts = QStringLiteral("select h.sno as k%3, h.amt as due, %1 from home as h where h.owed and not h.single "
+                                 "union all select h.sno%3, %2, %1 from home as h where h.owed and h.single "
+                                 "group by h.rid, h.sno%3")
                       .arg(QStringLiteral("null::numeric as paid, null::numeric as disc, null::numeric as con"),
-                           halfFareSql(QStringLiteral("sum(h.amt)")));
+                           halfFareSql(QStringLiteral("sum(h.amt)")), masters);
     else
-        amounts = QStringLiteral("select h.%1 as k, h.amt as due, null::numeric as paid, null::numeric as disc, "
+        amounts = QStringLiteral("select h.%1 as k%2, h.amt as due, null::numeric as paid, null::numeric as disc, "
                                  "null::numeric as con from home as h where h.owed")
-                      .arg(key);
+                      .arg(key, masters);
     const QString met = QStringLiteral(
-        " union all select h.%1, null, %2 from (select c.StudentNo as sno, c.%3 as pid, c.FeesAmount as amt, "
+        " union all select h.%1") + masters + QStringLiteral(", null, %2 from (select c.StudentNo as sno, c.%3 as pid, c.FeesAmount as amt, "
         "%7 as disc from %4 as c where c.%3 = any(array(select %5 from %6 where Studyyearid = ?)) and ")
         + liveRow(QStringLiteral("c")) + QStringLiteral(" offset 0) as c join home as h on h.sno = c.sno and h.pid = c.pid");
     amounts += met.arg(key, QStringLiteral("c.amt, c.disc, null"), s.paidPeriodId, s.paid, s.periodId, s.periods,
@@ -115,12 +127,13 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
     // a sum only over rows that have a value: a row without one starts no sum (each costs memory);
     // the rows come sorted, so the server sums each group in turn in the same memory rather than
     // every group at once in a hash table's fresh memory
-    sql += QStringLiteral("per as (select a.k, sum(a.due) filter (where a.due is not null) as due, "
+    const QString perKey = QStringLiteral("a.k") + masterList(QStringLiteral("a"));
+    sql += QStringLiteral("per as (select %2, sum(a.due) filter (where a.due is not null) as due, "
                           "coalesce(sum(a.paid) filter (where a.paid is not null), 0) as paid, "
                           "coalesce(sum(a.disc) filter (where a.disc <> 0), 0) as disc, "
                           "coalesce(sum(a.con) filter (where a.con is not null), 0) as con "
-                          "from (%1 order by k) as a group by a.k) ")
-               .arg(amounts);
+                          "from (%1 order by %3) as a group by %2) ")
+               .arg(amounts, perKey, QStringLiteral("k") + masterList(QString()));
     // the year named, not only through b (a subquery the planner does not see into): the
     // working year's placements by their index, never every year's
     const auto placed = [](const QString& student) {
@@ -130,15 +143,21 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
              + levelNameJoinSql(QStringLiteral("gs"), QStringLiteral("e.SectionID")) + QLatin1Char(' ');
     };
     if (byStudent) {
-        // one row a student: no enrolment's own column is shown
+        // one row a student (and master): no enrolment's own column is shown but the master's names
+        QString perMet = QStringLiteral("per.k = b.sno");
+        if (byMaster)
+            for (const QString& m : s.masters)
+                perMet += QStringLiteral(" and per.%1 = b.%1").arg(m);
         sql += QStringLiteral(
-                   "select s.sno as studentno, sd.StudentName as studentname, sd.ContactNo1 as contactno1, "
+                   "select b.sno as studentno, sd.StudentName as studentname, sd.ContactNo1 as contactno1, %2"
                    "  gc.StGroupDetName as classname, gs.StGroupDetName as sectionname, "
                    "  coalesce(per.due, 0) as feesamount, coalesce(per.paid, 0) as feespaid, "
                    "  coalesce(per.disc, 0) as discount, coalesce(per.con, 0) as feesconcession "
-                   "from (select distinct b.sno from en as b where true%1) as s ")
-                   .arg(listed)
-             + placed(QStringLiteral("s.sno")) + QStringLiteral("left join per on per.k = s.sno where true ");
+                   "from (select distinct b.sno%3 from en as b where true%1) as b ")
+                   .arg(listed, byMaster && !s.nameColumns.isEmpty() ? s.nameColumns + QLatin1Char(',') : QString(),
+                        masterList(QStringLiteral("b")))
+             + placed(QStringLiteral("b.sno")) + (byMaster ? s.nameJoins : QString())
+             + QStringLiteral("left join per on ") + perMet + QStringLiteral(" where true ");
         v += listedValues;
         v << year;
     } else {
@@ -159,8 +178,8 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
     }
     sql += levelSql;
     // by student the rows come sorted by student, for the report's grouping likewise
-    if (byStudent)
-        sql += QStringLiteral(" order by s.sno");
+    if (byStudent && !byMaster)
+        sql += QStringLiteral(" order by b.sno");
     return {sql, v + levelValues};
 }
 
