@@ -161,7 +161,7 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
         v << year;
         v += begunValues;
     } else {
-        amounts += QStringLiteral(" union all select h.%1%2, null, c.paid, c.disc, c.con from (%3) as c "
+        amounts += QStringLiteral(" union all select h.%1%2, null, c.paid, c.disc, c.con from (%3 offset 0) as c "
                                   "join home as h on h.sno = c.sno and h.pid = c.pid")
                        .arg(key, masters, paidSet);
     }
