@@ -132,28 +132,33 @@ QHash<qint64, QString> rawPending(const QDate& asOf)
 // Per student placed in the year over every enrolment of the year (relieved ones listed): the
 // dues (each period on the latest covering join of the student on its route; a single trip
 // halves the enrolment's sum), the live payments and concessions of the year's periods on the
-// routes he joined; "due|paid|conceded|balance". The payments and concessions are read by the
-// period's index, the year's ids as one array; every amount meets the others in one grouping of
-// rows sorted by student, a sum started only on rows with a value.
+// routes he joined; "due|paid|conceded|balance". Each enrolment's periods are grouped on its row
+// with its trip flag as plain text (a case-blind key would be folded on every period row) and the
+// flag tested once a group. The payments and concessions are read by the period's index, the
+// year's ids as one array, and met as one set with the year's periods and, by one hash, with the
+// routes the students joined. Every amount meets the others in one grouping of rows sorted by
+// student, a sum started only on rows with a value.
 QHash<qint64, QString> rawUserList()
 {
-    const QString met = QStringLiteral(
-        "from %1 as c join BusFeesPeriod as p on p.BusFeesid = c.BusFeesid and p.Studyyearid = $1 "
-        "where c.BusFeesid = any(array(select BusFeesid from BusFeesPeriod where Studyyearid = $1)) and %2 "
-        "  and exists (select from BusComer as b where b.StudentNo = c.StudentNo and b.Busid = p.Busid "
-        "    and b.Areaid = p.Areaid and b.Studyyearid = $1) ");
     QSqlQuery q = execQuery(gConn(), QStringLiteral(
         "with a as (select b.StudentNo as sno, "
-        "    case when coalesce(b.SingleTrip, '') = 'Y' then round(sum(p.FeesAmount) / 2, 2) else sum(p.FeesAmount) end as due, "
+        "    case when lower(b.SingleTrip::text) = 'y' then round(sum(p.FeesAmount) / 2, 2) else sum(p.FeesAmount) end as due, "
         "    null::numeric as paid, null::numeric as con "
         "  from BusComer as b join BusFeesPeriod as p on p.Busid = b.Busid and p.Areaid = b.Areaid and p.Studyyearid = $1 "
         "  where b.Studyyearid = $1 and b.DateofJoin <= p.EntryDate and (b.CancelDate is null or b.CancelDate > p.EntryDate) "
         "    and not exists (select from BusComer as x where x.StudentNo = b.StudentNo and x.Busid = b.Busid "
         "      and x.Areaid = b.Areaid and x.Studyyearid = $1 and x.DateofJoin <= p.EntryDate "
         "      and (x.CancelDate is null or x.CancelDate > p.EntryDate) and (x.DateofJoin, x.ctid) > (b.DateofJoin, b.ctid)) "
-        "  group by b.ctid, b.StudentNo, b.SingleTrip "
-        "  union all select c.StudentNo, null, c.FeesAmount, null %1"
-        "  union all select c.StudentNo, null, null, c.FeesAmount %2"
+        "  group by b.ctid, b.StudentNo, b.SingleTrip::text "
+        "  union all select c.sno, null, c.paid, c.con "
+        "  from (select StudentNo as sno, BusFeesid as pid, FeesAmount as paid, null::numeric as con from BusFeesCollection "
+        "      where BusFeesid = any(array(select BusFeesid from BusFeesPeriod where Studyyearid = $1)) and %1 "
+        "    union all select StudentNo, BusFeesid, null, FeesAmount from BusFeesConcession "
+        "      where BusFeesid = any(array(select BusFeesid from BusFeesPeriod where Studyyearid = $1)) and %1) as c "
+        "  join BusFeesPeriod as p on p.BusFeesid = c.pid and p.Studyyearid = $1 "
+        // the routes a fenced set, hashed once, rather than an index probe for every amount
+        "  where exists (select from (select StudentNo, Busid, Areaid from BusComer where Studyyearid = $1 offset 0) as b "
+        "    where b.StudentNo = c.sno and b.Busid = p.Busid and b.Areaid = p.Areaid) "
         "  union all select StudentNo, null, null, null from BusComer where Studyyearid = $1) "
         "select t.sno, t.due::text, t.paid::text, t.con::text "
         "from (select a.sno, coalesce(sum(a.due) filter (where a.due is not null), 0) as due, "
@@ -162,8 +167,7 @@ QHash<qint64, QString> rawUserList()
         "  from (select * from a order by sno) as a group by a.sno) as t "
         "join StudentEduDet e on e.StudentNo = t.sno and e.Studyyearid = $1 and coalesce(e.Active, '') <> 'N' "
         "join StudentDetail sd on sd.StudentNo = t.sno")
-                                .arg(met.arg(QStringLiteral("BusFeesCollection"), school::liveRow("c")),
-                                     met.arg(QStringLiteral("BusFeesConcession"), school::liveRow("c"))),
+                                .arg(school::liveRow()),
         {kWorkingYear}, RowFetch::AllAtOnce);
     QHash<qint64, QString> out;
     while (nextRow(q)) {

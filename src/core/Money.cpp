@@ -49,10 +49,11 @@ Money Money::fromVariant(const QVariant& value)
     return fromText(value.toString());
 }
 
-QString Money::toString() const
+namespace {
+// Writes "#0.00" of the cents backwards into buf; returns where it begins (it ends at buf's end).
+const char* writeCents(qint64 cents, char (&buf)[32])
 {
-    const quint64 a = m_cents < 0 ? quint64(0) - quint64(m_cents) : quint64(m_cents);
-    char buf[32];
+    const quint64 a = cents < 0 ? quint64(0) - quint64(cents) : quint64(cents);
     char* p = buf + sizeof buf;
     quint64 w = a / 100;
     *--p = char('0' + a % 10);
@@ -62,9 +63,24 @@ QString Money::toString() const
         *--p = char('0' + w % 10);
         w /= 10;
     } while (w != 0);
-    if (m_cents < 0)
+    if (cents < 0)
         *--p = '-';
+    return p;
+}
+} // namespace
+
+QString Money::toString() const
+{
+    char buf[32];
+    const char* p = writeCents(m_cents, buf);
     return QString::fromLatin1(p, buf + sizeof buf - p);
+}
+
+bool Money::isWrittenAs(QStringView text) const
+{
+    char buf[32];
+    const char* p = writeCents(m_cents, buf);
+    return text == QLatin1StringView(p, buf + sizeof buf - p);
 }
 
 } // namespace vx

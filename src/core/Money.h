@@ -22,6 +22,8 @@ public:
     bool isZero() const { return m_cents == 0; }
     // "#0.00"
     QString toString() const;
+    // Whether text is exactly toString(), found without making that string.
+    bool isWrittenAs(QStringView text) const;
     // The value for a numeric parameter (exact text such as "1500.50").
     QVariant toVariant() const { return toString(); }
 

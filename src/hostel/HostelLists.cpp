@@ -135,6 +135,7 @@ school::ComerListSource hostelComerSource()
     s.paidPeriodId = QStringLiteral("HostelFeesid");
     s.nameColumns = QStringLiteral("r.RoomName as roomname");
     s.nameJoins = QStringLiteral(" left join HostelRooms as r on r.Roomid = b.Roomid ");
+    s.names = {QStringLiteral("roomname")};
     s.masterFilters = {{QStringLiteral("Roomid"),
                         QStringLiteral("select Roomid from HostelRooms where ") + sameName(QStringLiteral("RoomName"))}};
     return s;
@@ -156,6 +157,7 @@ school::ComerListSource activityComerSource()
     s.paidPeriodId = QStringLiteral("ActivityFeesPeriodID");
     s.nameColumns = QStringLiteral("a.ActivityFeesName as activityfeesname");
     s.nameJoins = QStringLiteral(" left join ActivityFees as a on a.ActivityFeesid = b.ActivityFeesid ");
+    s.names = {QStringLiteral("activityfeesname")};
     s.masterFilters = {{QStringLiteral("ActivityFeesid"), QStringLiteral("select ActivityFeesid from ActivityFees where ")
                                                               + sameName(QStringLiteral("ActivityFeesName"))}};
     return s;

@@ -402,11 +402,11 @@ void GroupedReport::showTwoDecimals(Grid* grid, const QList<int>& cols, int firs
             const QVariant v = grid->cellValue(r, c);
             if (v.typeId() != QMetaType::fromType<Money>().id())
                 continue;
-            // total rows have two decimals already
-            const QString text = v.value<Money>().toString();
-            if (grid->textMatrix(r, c) == text)
+            // total rows, and amounts read with two decimals, are written so already
+            const Money m = v.value<Money>();
+            if (m.isWrittenAs(grid->textMatrix(r, c)))
                 continue;
-            grid->setTextMatrix(r, c, text);
+            grid->setTextMatrix(r, c, m.toString());
             grid->setCellValue(r, c, v);
         }
 }

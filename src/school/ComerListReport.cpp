@@ -15,12 +15,18 @@ namespace vx::school {
 namespace {
 
 // The student's own columns of the rows: a list showing only these needs one row a student.
-bool studentColumnsOnly(const ReportField& f)
+const QStringList& studentColumns()
 {
     static const QStringList own{QStringLiteral("y.studentno"), QStringLiteral("y.studentname"),
                                  QStringLiteral("y.contactno1"), QStringLiteral("y.classname"),
                                  QStringLiteral("y.sectionname")};
-    return own.contains(f.selectSql()) && own.contains(f.groupSql()) && own.contains(f.orderSql());
+    return own;
+}
+
+// Whether the field shows, groups and orders by these columns only.
+bool shownFrom(const ReportField& f, const QStringList& columns)
+{
+    return columns.contains(f.selectSql()) && columns.contains(f.groupSql()) && columns.contains(f.orderSql());
 }
 
 GroupedReport::Options listOptions()
@@ -75,9 +81,16 @@ BoundSql ComerListReport::innerQuery(const QString& levelSql, const QVariantList
     choice.masters = masterChoices();
     const QList<ReportField> fields = shownFields();
     const QStringList ticked = tickedAliases();
-    choice.byStudent = std::all_of(fields.begin(), fields.end(), [&](const ReportField& f) {
-        return !ticked.contains(f.alias) || studentColumnsOnly(f);
-    });
+    const auto onlyFrom = [&](const QStringList& columns) {
+        return std::all_of(fields.begin(), fields.end(),
+                           [&](const ReportField& f) { return !ticked.contains(f.alias) || shownFrom(f, columns); });
+    };
+    choice.byStudent = onlyFrom(studentColumns());
+    // the student's columns and the master's names: one row a student and master
+    QStringList withNames = studentColumns();
+    for (const QString& name : m_source.names)
+        withNames << QStringLiteral("y.") + name;
+    choice.byMaster = !choice.byStudent && onlyFrom(withNames);
     return enrolmentRows(sessionContext(), m_source, choice, levelSql, levelValues);
 }
 

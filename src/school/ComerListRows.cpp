@@ -40,7 +40,9 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
 {
     const int year = session.studyYearId;
     const bool pending = choice.currentPending;
-    const bool byStudent = choice.byStudent;
+    // by student, and by student and master: the rows grouped on the listed enrolments' periods
+    const bool byMaster = choice.byMaster && !choice.byStudent;
+    const bool byStudent = choice.byStudent || byMaster;
     const QString sno = s.studentNo;
     const QString single = s.singleTrip.isEmpty() ? QStringLiteral("false")
                                                   : QStringLiteral("coalesce(b.%1, '') = 'Y'").arg(s.singleTrip);
@@ -67,60 +69,117 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
     for (int i = 0; i < choice.masters.size(); ++i)
         listed += masterFilter(s, i, choice.masters.at(i), listedValues);
 
+    // the masters of a row by student and master: ", h.Busid, h.Areaid" (no alias: ", Busid, Areaid")
+    const auto masterList = [&](const QString& e) {
+        QString out;
+        if (byMaster)
+            for (const QString& m : s.masters)
+                out += e.isEmpty() ? QStringLiteral(", ") + m : QStringLiteral(", %1.%2").arg(e, m);
+        return out;
+    };
+    // By student without a filter on the listed enrolments every enrolment is listed, so a paid
+    // period has a listed home exactly when the student joined its route: the payments are then
+    // met with the routes, and only the owed periods' homes are made.
+    const bool metByRoute = byStudent && listed.isEmpty();
+    // the year's periods begun by the day given, when only those count
+    const QString begun = QStringLiteral("(cast(? as int) = 0 or p.EntryDate < ?)");
+    const QVariantList begunValues{pending ? 1 : 0, choice.today.addDays(1)};
     // Each of a student's periods belongs to one enrolment, named by its row: the one whose span
     // holds its entry date (of two the latest join), else the latest join of that master. By
     // student only the listed enrolments' periods are kept.
     QString sql = QStringLiteral("with ") + enrolled + QStringLiteral(
         "home as ("
-        "  select b.sno, b.rid, b.single, p.%1 as pid, p.FeesAmount as amt, %2 as owed "
+        "  select b.sno, b.rid, b.single%9, p.%1 as pid, p.FeesAmount as amt, %2 as owed "
         "  from en as b join %3 as p on p.Studyyearid = b.Studyyearid %4 "
-        "  where (cast(? as int) = 0 or p.EntryDate < ?) and not exists (select from en as x "
+        "  where %10 and not exists (select from en as x "
         "    where x.sno = b.sno and x.rid <> b.rid %5 and (%6, x.rid) > (%7, b.rid))%8), ")
                       .arg(s.periodId, owed(QStringLiteral("b")), s.periods,
                            pairs(QStringLiteral("p"), s.periodMasters, QStringLiteral("b"), s.masters),
                            pairs(QStringLiteral("p"), s.periodMasters, QStringLiteral("x"), s.masters),
-                           rank(QStringLiteral("x")), rank(QStringLiteral("b")), byStudent ? listed : QString());
-    QVariantList v{year, pending ? 1 : 0, choice.today.addDays(1)};
+                           rank(QStringLiteral("x")), rank(QStringLiteral("b")),
+                           (byStudent ? listed : QString()) + (metByRoute ? QStringLiteral(" and ") + owed(QStringLiteral("b")) : QString()),
+                           masterList(QStringLiteral("b")), begun);
+    QVariantList v{year};
+    v += begunValues;
     if (byStudent)
         v += listedValues;
 
-    // The amounts of each enrolment row (by student: of each student) in one grouping: its dues,
-    // and the live payments and concessions of the year's periods (read by the period's index,
-    // the year's ids as one array), each row met by its period's home. By student a single
-    // trip's dues are halved per enrolment first.
-    const QString key = byStudent ? QStringLiteral("sno") : QStringLiteral("rid");
-    QString amounts;
-    if (byStudent && !s.singleTrip.isEmpty())
-        amounts = QStringLiteral("select h.sno as k, h.amt as due, %1 from home as h where h.owed and not h.single "
-                                 "union all select h.sno, %2, %1 from home as h where h.owed and h.single "
-                                 "group by h.rid, h.sno")
-                      .arg(QStringLiteral("null::numeric as paid, null::numeric as disc, null::numeric as con"),
-                           halfFareSql(QStringLiteral("sum(h.amt)")));
-    else
-        amounts = QStringLiteral("select h.%1 as k, h.amt as due, null::numeric as paid, null::numeric as disc, "
-                                 "null::numeric as con from home as h where h.owed")
-                      .arg(key);
-    const QString met = QStringLiteral(
-        " union all select h.%1, null, %2 from (select c.StudentNo as sno, c.%3 as pid, c.FeesAmount as amt, "
-        "%7 as disc from %4 as c where c.%3 = any(array(select %5 from %6 where Studyyearid = ?)) and ")
-        + liveRow(QStringLiteral("c")) + QStringLiteral(" offset 0) as c join home as h on h.sno = c.sno and h.pid = c.pid");
-    amounts += met.arg(key, QStringLiteral("c.amt, c.disc, null"), s.paidPeriodId, s.paid, s.periodId, s.periods,
-                       QStringLiteral("coalesce(c.Discount, 0)"));
+    // The live payments and concessions of the year's periods as one set (read by the period's
+    // index, the year's ids as one array): sno, pid, paid, disc, con.
+    QString paidSet = QStringLiteral("select c.StudentNo as sno, c.%1 as pid, c.FeesAmount as paid, "
+                                     "coalesce(c.Discount, 0) as disc, null::numeric as con from %2 as c "
+                                     "where c.%1 = any(array(select %3 from %4 where Studyyearid = ?)) and ")
+                          .arg(s.paidPeriodId, s.paid, s.periodId, s.periods)
+                    + liveRow(QStringLiteral("c"));
     v << year;
     if (!s.conceded.isEmpty()) {
-        amounts += met.arg(key, QStringLiteral("null, null, c.amt"), s.concededPeriodId, s.conceded, s.periodId,
-                           s.periods, QStringLiteral("null::numeric"));
+        paidSet += QStringLiteral(" union all select c.StudentNo, c.%1, null, null, c.FeesAmount from %2 as c "
+                                  "where c.%1 = any(array(select %3 from %4 where Studyyearid = ?)) and ")
+                       .arg(s.concededPeriodId, s.conceded, s.periodId, s.periods)
+                 + liveRow(QStringLiteral("c"));
         v << year;
+    }
+
+    // The amounts of each enrolment row (by student: of each student and master) in one grouping:
+    // its dues, and the payments and concessions each met once by its period's home. By student
+    // each enrolment's dues are summed first (a single trip's halved), the paid ones met with the
+    // year's periods and the routes joined, and each listed student (and master) given a row.
+    const QString key = byStudent ? QStringLiteral("sno") : QStringLiteral("rid");
+    const QString masters = masterList(QStringLiteral("h"));
+    const QString noAmounts = QStringLiteral("null::numeric as paid, null::numeric as disc, null::numeric as con");
+    QString amounts;
+    if (byStudent) {
+        const QString sum = QStringLiteral("sum(h.amt)");
+        amounts = QStringLiteral("select h.sno as k%1, %2 as due, %3 from home as h where h.owed "
+                                 "group by h.rid, h.sno, h.single%1")
+                      .arg(masters,
+                           s.singleTrip.isEmpty() ? sum
+                                                  : QStringLiteral("case when h.single then %1 else %2 end")
+                                                        .arg(halfFareSql(sum), sum),
+                           noAmounts);
+    } else {
+        amounts = QStringLiteral("select h.rid as k, h.amt as due, %1 from home as h where h.owed").arg(noAmounts);
+    }
+    if (metByRoute) {
+        // the routes a fenced set, hashed once, rather than an index probe for every amount
+        QString periodMasters;
+        if (byMaster)
+            for (const QString& m : s.periodMasters)
+                periodMasters += QStringLiteral(", p.") + m;
+        amounts += QStringLiteral(" union all select c.sno%1, null, c.paid, c.disc, c.con from (%2) as c "
+                                  "join %3 as p on p.%4 = c.pid and p.Studyyearid = ? and %5 "
+                                  "where exists (select from (select x.sno%6 from en as x offset 0) as x "
+                                  "where x.sno = c.sno%7)")
+                       .arg(periodMasters, paidSet, s.periods, s.periodId, begun,
+                            [&] {
+                                QString out;
+                                for (const QString& m : s.masters)
+                                    out += QStringLiteral(", x.") + m;
+                                return out;
+                            }(),
+                            pairs(QStringLiteral("x"), s.masters, QStringLiteral("p"), s.periodMasters));
+        v << year;
+        v += begunValues;
+    } else {
+        amounts += QStringLiteral(" union all select h.%1%2, null, c.paid, c.disc, c.con from (%3 offset 0) as c "
+                                  "join home as h on h.sno = c.sno and h.pid = c.pid")
+                       .arg(key, masters, paidSet);
+    }
+    if (byStudent) {
+        amounts += QStringLiteral(" union all select b.sno%1, null, %2 from en as b where true%3")
+                       .arg(masterList(QStringLiteral("b")), QStringLiteral("null, null, null"), listed);
+        v += listedValues;
     }
     // a sum only over rows that have a value: a row without one starts no sum (each costs memory);
     // the rows come sorted, so the server sums each group in turn in the same memory rather than
     // every group at once in a hash table's fresh memory
-    sql += QStringLiteral("per as (select a.k, sum(a.due) filter (where a.due is not null) as due, "
+    const QString perKey = QStringLiteral("a.k") + masterList(QStringLiteral("a"));
+    sql += QStringLiteral("per as (select %2, sum(a.due) filter (where a.due is not null) as due, "
                           "coalesce(sum(a.paid) filter (where a.paid is not null), 0) as paid, "
                           "coalesce(sum(a.disc) filter (where a.disc <> 0), 0) as disc, "
                           "coalesce(sum(a.con) filter (where a.con is not null), 0) as con "
-                          "from (%1 order by k) as a group by a.k) ")
-               .arg(amounts);
+                          "from (%1 order by %3) as a group by %2) ")
+               .arg(amounts, perKey, QStringLiteral("k") + masterList(QString()));
     // the year named, not only through b (a subquery the planner does not see into): the
     // working year's placements by their index, never every year's
     const auto placed = [](const QString& student) {
@@ -130,16 +189,16 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
              + levelNameJoinSql(QStringLiteral("gs"), QStringLiteral("e.SectionID")) + QLatin1Char(' ');
     };
     if (byStudent) {
-        // one row a student: no enrolment's own column is shown
+        // one row a student (and master), every listed one in the grouping: no enrolment's own
+        // column is shown but the master's names
         sql += QStringLiteral(
-                   "select s.sno as studentno, sd.StudentName as studentname, sd.ContactNo1 as contactno1, "
+                   "select b.k as studentno, sd.StudentName as studentname, sd.ContactNo1 as contactno1, %1"
                    "  gc.StGroupDetName as classname, gs.StGroupDetName as sectionname, "
-                   "  coalesce(per.due, 0) as feesamount, coalesce(per.paid, 0) as feespaid, "
-                   "  coalesce(per.disc, 0) as discount, coalesce(per.con, 0) as feesconcession "
-                   "from (select distinct b.sno from en as b where true%1) as s ")
-                   .arg(listed)
-             + placed(QStringLiteral("s.sno")) + QStringLiteral("left join per on per.k = s.sno where true ");
-        v += listedValues;
+                   "  coalesce(b.due, 0) as feesamount, b.paid as feespaid, "
+                   "  b.disc as discount, b.con as feesconcession "
+                   "from per as b ")
+                   .arg(byMaster && !s.nameColumns.isEmpty() ? s.nameColumns + QLatin1Char(',') : QString())
+             + placed(QStringLiteral("b.k")) + (byMaster ? s.nameJoins : QString()) + QStringLiteral(" where true ");
         v << year;
     } else {
         sql += QStringLiteral(
@@ -159,8 +218,8 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
     }
     sql += levelSql;
     // by student the rows come sorted by student, for the report's grouping likewise
-    if (byStudent)
-        sql += QStringLiteral(" order by s.sno");
+    if (byStudent && !byMaster)
+        sql += QStringLiteral(" order by b.k");
     return {sql, v + levelValues};
 }
 

@@ -37,9 +37,11 @@ struct ComerListSource {
     QString paidPeriodId;       // BusFeesid
     QString conceded;           // BusFeesConcession; empty: none
     QString concededPeriodId;
-    // Name columns of the enrolment row: "bm.BusName as busname, ..." with their joins.
+    // Name columns of the enrolment row: "bm.BusName as busname, ..." with their joins (over the
+    // masters of b), and their names: {"busname", "areaname"}.
     QString nameColumns;
     QString nameJoins;
+    QStringList names;
     // Per filter of the register's window: the enrolment column and the ids of a typed name (a
     // fixed select with one bound value), {"Busid", "select Busid from BusMaster where BusName = ?"}.
     QList<std::pair<QString, QString>> masterFilters;
@@ -58,12 +60,13 @@ struct ComerListChoice {
     QDate today;
     QList<ComerMasterChoice> masters; // in the order of the source's masterFilters
     bool byStudent = false;      // one row a student, without the enrolment's own columns
+    bool byMaster = false;       // one row a student and master, with the master's names only
 };
 
 // Per enrolment: studentno, studentname, contactno1, the name columns, joined, relieved, single,
 // classname, sectionname, feesamount, feespaid, discount, feesconcession; by student the same
 // without the enrolment's columns (name columns, joined, relieved, single), each amount the sum
-// of the student's listed enrolments. The level conditions (on the placement e) after the
+// of the student's listed enrolments; by student and master likewise with the name columns. The level conditions (on the placement e) after the
 // statement's own, their values after its own.
 BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& source, const ComerListChoice& choice,
                        const QString& levelSql, const QVariantList& levelValues);

@@ -169,6 +169,7 @@ school::ComerListSource busComerSource()
     s.nameColumns = QStringLiteral("bm.BusName as busname, am.AreaName as areaname");
     s.nameJoins = QStringLiteral(" left join BusMaster as bm on bm.Busid = b.Busid "
                                  "left join AreaMaster as am on am.Areaid = b.Areaid ");
+    s.names = {QStringLiteral("busname"), QStringLiteral("areaname")};
     s.masterFilters = {{QStringLiteral("Busid"), QStringLiteral("select Busid from BusMaster where BusName = ?")},
                        {QStringLiteral("Areaid"), QStringLiteral("select Areaid from AreaMaster where AreaName = ?")}};
     return s;

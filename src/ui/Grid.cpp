@@ -35,7 +35,7 @@ struct CellFormat {
     QColor back;
     QColor fore;
     std::optional<QFont> font;
-    QPixmap picture;
+    std::optional<QPixmap> picture; // a pixmap made for every formatted cell costs a fill's time
     Qt::Alignment align;
 };
 
@@ -93,8 +93,8 @@ public:
                 return *f->font;
             return QVariant();
         case Qt::DecorationRole:
-            if (f && !f->picture.isNull())
-                return f->picture;
+            if (f && f->picture && !f->picture->isNull())
+                return *f->picture;
             return QVariant();
         case Qt::TextAlignmentRole: {
             Qt::Alignment a = f ? f->align : Qt::Alignment();
@@ -770,7 +770,7 @@ QPixmap Grid::cellPicture(int row, int col) const
 {
     checkCell(row, col);
     const RowData& r = m_model->rows[row];
-    return r.format.isEmpty() ? QPixmap() : r.format[col].picture;
+    return r.format.isEmpty() ? QPixmap() : r.format[col].picture.value_or(QPixmap());
 }
 
 void Grid::setCellPicture(int row, int col, const QPixmap& picture)

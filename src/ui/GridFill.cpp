@@ -590,7 +590,8 @@ void subTotalsEx(Grid* grid, QSqlQuery& q, int groupCol1, int groupCol2, int lab
         return;
     }
     int r = 1;
-    grid->reserveRows(rs.size() + 3);
+    // a heading, the row and a total a row when each row is a group of its own
+    grid->reserveRows(3 * qMax(rs.size(), 0) + 3);
     grid->setRows(2);
     grid->setRowHeight(1, rowHeight);
     QList<int> longest = prepareCaptions(grid, rs.layout());

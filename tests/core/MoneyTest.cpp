@@ -19,7 +19,13 @@ TEST(Money, ParseAndFormat)
         auto m = Money::parse(QString::fromLatin1(c.text));
         ASSERT_TRUE(m.has_value()) << c.text;
         EXPECT_EQ(m->toString(), QString::fromLatin1(c.shown)) << c.text;
+        // written as its shown text only, not as another text of the same amount
+        EXPECT_TRUE(m->isWrittenAs(QString::fromLatin1(c.shown))) << c.text;
+        EXPECT_EQ(m->isWrittenAs(QString::fromLatin1(c.text)), qstrcmp(c.text, c.shown) == 0) << c.text;
     }
+    EXPECT_FALSE(Money::fromCents(150).isWrittenAs(u"1.5"));
+    EXPECT_FALSE(Money::fromCents(150).isWrittenAs(u"1.500"));
+    EXPECT_FALSE(Money::fromCents(-150).isWrittenAs(u"1.50"));
     for (const char* bad : {"", "abc", "1,500", "1.2.3", "--1", ".", "1000000000000000", "1 5", "5-"})
         EXPECT_FALSE(Money::parse(QString::fromLatin1(bad)).has_value()) << bad;
 }
