@@ -126,10 +126,8 @@ PresenceTable buildPresence(QSqlDatabase db, const school::SessionContext& sessi
 
     if (!periods.isEmpty() && !dayIds.isEmpty() && !table.rows.isEmpty()) {
         runInTransaction(db, [&] {
-            // The range's rows of every student are read by the day index and the class's kept:
-            // a few hundred thousand rows at most, where starting workers costs more than they
-            // save (several times the serial read on a busy server).
-            execQuery(db, QStringLiteral("set local max_parallel_workers_per_gather = 0"));
+            // the range's rows of every student read by the day index and the class's kept
+            withoutParallelWorkers(db);
             QSqlQuery marks = execQuery(db,
                                         QStringLiteral("select a.StudentNo, a.DayMasterid, %1 from Absent as a "
                                                        "where a.DayMasterid = any(cast(? as int[])) "

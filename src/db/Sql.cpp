@@ -242,6 +242,11 @@ int GetMaxId(QSqlDatabase cn, const QString& tableName, const QString& fieldName
     return static_cast<int>(max + 1);
 }
 
+void withoutParallelWorkers(QSqlDatabase db)
+{
+    execQuery(db, QStringLiteral("set local max_parallel_workers_per_gather = 0"));
+}
+
 void runInTransaction(QSqlDatabase db, const std::function<void()>& body)
 {
     // closed, or its link found gone: the driver would not send BEGIN and keeps an older failure

@@ -151,5 +151,8 @@ private:
 // gInTrans and is thrown on; a lost connection says what it left (DbError::saved): Nothing
 // when it went before the COMMIT was sent, Maybe when it went during the COMMIT.
 void runInTransaction(QSqlDatabase db, const std::function<void()>& body);
+// For the rest of the transaction on db, its statements plan no parallel workers: for reads of a
+// few hundred thousand rows at most, where starting workers costs more than they save.
+void withoutParallelWorkers(QSqlDatabase db);
 
 } // namespace vx

@@ -181,8 +181,8 @@ int ReceiptRegister::update(const school::SessionContext& session)
         execQuery(m_db, QStringLiteral("select 1 from FeesBillsNum where FeesBillsID = any(cast(? as int[])) "
                                           "and StudyYearid = ? for update"),
                   {idArray(m_bookIds), m_year});
-        // a register of some thousand receipts: starting workers costs more than they save
-        execQuery(m_db, QStringLiteral("set local max_parallel_workers_per_gather = 0"));
+        // a register of some thousand receipts
+        withoutParallelWorkers(m_db);
         if (digest() != m_digest)
             throw DbError(QString::fromLatin1(kRegisterChanged));
         const bool anyChange = std::any_of(m_receipts.cbegin(), m_receipts.cend(),

@@ -69,14 +69,15 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
     for (int i = 0; i < choice.masters.size(); ++i)
         listed += masterFilter(s, i, choice.masters.at(i), listedValues);
 
-    // the masters of a row by student and master: ", h.Busid, h.Areaid" (no alias: ", Busid, Areaid")
-    const auto masterList = [&](const QString& e) {
+    // columns after a list's first: ", h.Busid, h.Areaid" (no alias: ", Busid, Areaid")
+    const auto columnList = [](const QString& e, const QStringList& columns) {
         QString out;
-        if (byMaster)
-            for (const QString& m : s.masters)
-                out += e.isEmpty() ? QStringLiteral(", ") + m : QStringLiteral(", %1.%2").arg(e, m);
+        for (const QString& c : columns)
+            out += e.isEmpty() ? QStringLiteral(", ") + c : QStringLiteral(", %1.%2").arg(e, c);
         return out;
     };
+    // the masters of a row by student and master
+    const auto masterList = [&](const QString& e) { return byMaster ? columnList(e, s.masters) : QString(); };
     // By student without a filter on the listed enrolments every enrolment is listed, so a paid
     // period has a listed home exactly when the student joined its route: the payments are then
     // met with the routes, and only the owed periods' homes are made.
@@ -142,21 +143,12 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
     }
     if (metByRoute) {
         // the routes a fenced set, hashed once, rather than an index probe for every amount
-        QString periodMasters;
-        if (byMaster)
-            for (const QString& m : s.periodMasters)
-                periodMasters += QStringLiteral(", p.") + m;
         amounts += QStringLiteral(" union all select c.sno%1, null, c.paid, c.disc, c.con from (%2) as c "
                                   "join %3 as p on p.%4 = c.pid and p.Studyyearid = ? and %5 "
                                   "where exists (select from (select x.sno%6 from en as x offset 0) as x "
                                   "where x.sno = c.sno%7)")
-                       .arg(periodMasters, paidSet, s.periods, s.periodId, begun,
-                            [&] {
-                                QString out;
-                                for (const QString& m : s.masters)
-                                    out += QStringLiteral(", x.") + m;
-                                return out;
-                            }(),
+                       .arg(byMaster ? columnList(QStringLiteral("p"), s.periodMasters) : QString(), paidSet,
+                            s.periods, s.periodId, begun, columnList(QStringLiteral("x"), s.masters),
                             pairs(QStringLiteral("x"), s.masters, QStringLiteral("p"), s.periodMasters));
         v << year;
         v += begunValues;
@@ -166,8 +158,8 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
                        .arg(key, masters, paidSet);
     }
     if (byStudent) {
-        amounts += QStringLiteral(" union all select b.sno%1, null, %2 from en as b where true%3")
-                       .arg(masterList(QStringLiteral("b")), QStringLiteral("null, null, null"), listed);
+        amounts += QStringLiteral(" union all select b.sno%1, null, null, null, null from en as b where true%2")
+                       .arg(masterList(QStringLiteral("b")), listed);
         v += listedValues;
     }
     // a sum only over rows that have a value: a row without one starts no sum (each costs memory);

@@ -66,8 +66,8 @@ struct ComerListChoice {
 // Per enrolment: studentno, studentname, contactno1, the name columns, joined, relieved, single,
 // classname, sectionname, feesamount, feespaid, discount, feesconcession; by student the same
 // without the enrolment's columns (name columns, joined, relieved, single), each amount the sum
-// of the student's listed enrolments; by student and master likewise with the name columns. The level conditions (on the placement e) after the
-// statement's own, their values after its own.
+// of the student's listed enrolments; by student and master likewise with the name columns. The
+// level conditions (on the placement e) after the statement's own, their values after its own.
 BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& source, const ComerListChoice& choice,
                        const QString& levelSql, const QVariantList& levelValues);
 
