@@ -130,8 +130,14 @@ QString generatorHash(School school)
     parts += schoolGeneratorStatements();
     for (const install::TableText& t : install::tableTexts())
         parts << t.sql;
-    parts += install::indexStatements();
     return hashOf(parts);
+}
+
+// The lookup indexes: a change creates them on the school made before (as the installer does on
+// an office's database), with no need to make the school again.
+QString indexHash()
+{
+    return hashOf(install::indexStatements());
 }
 
 QString procedureHash()
@@ -192,6 +198,7 @@ void generate(School school)
         execQuery(db, QStringLiteral("vacuum (freeze, analyze)"));
         execQuery(db, QStringLiteral("create table BenchUsed (StudentNo bigint primary key)"));
         setInfo(db, QStringLiteral("procedures"), procedureHash());
+        setInfo(db, QStringLiteral("indexes"), indexHash());
         setInfo(db, QStringLiteral("generator"), generatorHash(school));
     }
     closeConnection(kWorkConnection);
@@ -208,9 +215,14 @@ void ensureBase(School school)
         {
             QSqlDatabase db = openOn(kWorkConnection, name);
             current = infoValue(db, QStringLiteral("generator")) == generatorHash(school);
-            if (current && infoValue(db, QStringLiteral("procedures")) != procedureHash()) {
+            const bool newIndexes = infoValue(db, QStringLiteral("indexes")) != indexHash();
+            if (current && (newIndexes || infoValue(db, QStringLiteral("procedures")) != procedureHash())) {
+                // creates the missing indexes too
                 install::InstallProcedures(db);
+                if (newIndexes)
+                    execQuery(db, QStringLiteral("analyze"));
                 setInfo(db, QStringLiteral("procedures"), procedureHash());
+                setInfo(db, QStringLiteral("indexes"), indexHash());
             }
         }
         closeConnection(kWorkConnection);

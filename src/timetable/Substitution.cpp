@@ -1,5 +1,6 @@
 #include "timetable/Substitution.h"
 
+#include "timetable/TimetableViews.h"
 #include "timetable/WeekGrid.h"
 
 #include "db/Connection.h"
@@ -46,10 +47,10 @@ QList<TaughtPeriod> staffDayEntries(QSqlDatabase db, int dayId, const QDate& dat
                           + QStringLiteral("where s.Dayid = ? and (cardinality(cast(? as int[])) = 0 "
                                            "or s.Classid = any(cast(? as int[]))) union all ")
                           + kTaughtColumns + QStringLiteral(", 1, s.Periodid from DateTimeTableEntry as s ") + kTaughtJoins
-                          + QStringLiteral("where s.Dayid = ? and cast(s.TTDate as date) = ? "
-                                           "and (cardinality(cast(? as int[])) = 0 or s.Classid = any(cast(? as int[]))) "
+                          + QStringLiteral("where s.Dayid = ? and ") + onSubstitutionDate(QStringLiteral("s"))
+                          + QStringLiteral(" and (cardinality(cast(? as int[])) = 0 or s.Classid = any(cast(? as int[]))) "
                                            "order by 8, 9"),
-                      {dayId, classes, classes, dayId, date, classes, classes});
+                      {dayId, classes, classes, dayId, date, date, classes, classes});
 }
 
 QList<SubstituteRow> substituteRows(QSqlDatabase db, int dayId, const QList<qint64>& classIds, const QList<qint64>& leftOut,

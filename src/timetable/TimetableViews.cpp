@@ -23,6 +23,11 @@ QList<ViewEntry> readEntries(QSqlDatabase db, const QString& sql, const QVariant
 
 } // namespace
 
+QString onSubstitutionDate(const QString& alias)
+{
+    return QStringLiteral("%1.TTDate >= cast(? as date) and %1.TTDate < cast(? as date) + 1").arg(alias);
+}
+
 QList<ViewEntry> classWeekView(QSqlDatabase db, int classId, int sectionId, const QDate& date)
 {
     return readEntries(db, 
@@ -33,9 +38,9 @@ QList<ViewEntry> classWeekView(QSqlDatabase db, int classId, int sectionId, cons
                        "union all select s.Dayid, s.TimeTableId, st.StaffName, sb.SubjectName, 1, s.Periodid "
                        "from DateTimeTableEntry as s left join StaffDetail as st on st.Staffid = s.Staffid "
                        "left join SubjectDetail as sb on sb.Subjectid = s.subjectid "
-                       "where s.Classid = ? and s.Sectionid = ? and cast(s.TTDate as date) = ? "
-                       "order by 5, 6"),
-        {classId, sectionId, classId, sectionId, date});
+                       "where s.Classid = ? and s.Sectionid = ? and ") + onSubstitutionDate(QStringLiteral("s"))
+            + QStringLiteral(" order by 5, 6"),
+        {classId, sectionId, classId, sectionId, date, date});
 }
 
 QList<ViewEntry> staffWeekView(QSqlDatabase db, int staffId, int dayId, const QDate& date)
@@ -50,9 +55,9 @@ QList<ViewEntry> staffWeekView(QSqlDatabase db, int staffId, int dayId, const QD
                        "s.Periodid from DateTimeTableEntry as s "
                        "join ClassMaster as cm on cm.Classid = s.Classid join SectionMaster as sm on sm.Sectionid = s.Sectionid "
                        "left join SubjectDetail as sb on sb.Subjectid = s.subjectid "
-                       "where s.Staffid = ? and cast(s.TTDate as date) = ? and (? = 0 or s.Dayid = ?) "
-                       "order by 5, 6"),
-        {staffId, dayId, dayId, staffId, date, dayId, dayId});
+                       "where s.Staffid = ? and ") + onSubstitutionDate(QStringLiteral("s"))
+            + QStringLiteral(" and (? = 0 or s.Dayid = ?) order by 5, 6"),
+        {staffId, dayId, dayId, staffId, date, date, dayId, dayId});
 }
 
 BoundSql additionalClassesSql(const QDate& date)
@@ -67,9 +72,9 @@ BoundSql additionalClassesSql(const QDate& date)
                            "left join StaffDetail as st on st.Staffid = s.Staffid "
                            "left join SubjectDetail as sb on sb.Subjectid = s.subjectid "
                            "left join TimeTableMaster as m on m.TimeTableID = s.TimeTableId "
-                           "where cast(s.TTDate as date) = ? "
-                           "order by cur.StaffName, s.TimeTableId, s.Periodid"),
-            {date}};
+                           "where ") + onSubstitutionDate(QStringLiteral("s"))
+                + QStringLiteral(" order by cur.StaffName, s.TimeTableId, s.Periodid"),
+            {date, date}};
 }
 
 } // namespace vx::timetable

@@ -26,4 +26,7 @@ QList<ViewEntry> staffWeekView(QSqlDatabase db, int staffId, int dayId, const QD
 // name, then period id.
 BoundSql additionalClassesSql(const QDate& date);
 
+// "<alias>.TTDate within the date", the date bound twice: a range the date index serves.
+QString onSubstitutionDate(const QString& alias);
+
 } // namespace vx::timetable

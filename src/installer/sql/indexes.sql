@@ -99,6 +99,10 @@ create index if not exists ix_bookissue_idno on BookIssue (IDNo);
 create index if not exists ix_bookstock_bookid_bookno_out on BookStock (BookID, BookNo) where Status = 'O';
 create index if not exists ix_bookissuedet_bookid_bookno_issueno on BookIssueDet (BookId, BookNo, IssueNo);
 
+-- timetable
+create index if not exists ix_timetableentry_classid_sectionid on TimeTableEntry (Classid, Sectionid);
+create index if not exists ix_datetimetableentry_ttdate on DateTimeTableEntry (TTDate);
+
 -- examinations
 create index if not exists ix_exammarkentry_examsubid_studentno on ExamMarkEntry (ExamSubid, StudentNo);
 
