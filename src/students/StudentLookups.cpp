@@ -15,14 +15,24 @@ namespace {
 
 const char* const kPlacementIdColumns[] = {"e.Yearid", "e.SemesterID", "e.DepartmentID", "e.ClassID", "e.SectionID"};
 
-// One name column per level in use ("L1" .. "L5": windows write the captions) and the order by
-// the levels' ids.
+// One name column per level in use ("L1" .. "L5": windows write the captions), each read by a
+// join (a look-up per row costs more than the rest of the row), and the order by the levels' ids.
 QString shownLevelNameColumns()
 {
     QString out;
     for (int l = LevelYear; l <= LevelSection; ++l) {
         if (levelShown(l))
-            out += QStringLiteral(", %1 as \"L%2\"").arg(levelNameByIdSql(QLatin1String(kPlacementIdColumns[l - 1]))).arg(l);
+            out += QStringLiteral(", g%1.StGroupDetName as \"L%1\"").arg(l);
+    }
+    return out;
+}
+
+QString shownLevelNameJoins()
+{
+    QString out;
+    for (int l = LevelYear; l <= LevelSection; ++l) {
+        if (levelShown(l))
+            out += levelNameJoinSql(QStringLiteral("g%1").arg(l), QLatin1String(kPlacementIdColumns[l - 1]));
     }
     return out;
 }
@@ -37,9 +47,17 @@ QString levelOrder()
     return out;
 }
 
-const QString kCurrentPlacement = QStringLiteral(
-    " from StudentDetail as s join StudentEduDet as e on s.StudentNo = e.StudentNo"
-    " and e.StudyYearid = ? and ") + activeRow("e");
+// The placements of the year with their level names; conditions appended join the student's
+// register row.
+QString currentPlacement()
+{
+    return QStringLiteral(" from StudentEduDet as e") + shownLevelNameJoins()
+        + QStringLiteral(" join StudentDetail as s on s.StudentNo = e.StudentNo and e.StudyYearid = ? and ")
+        + activeRow("e");
+}
+
+// The register's case-blind name order, each name folded once rather than at every comparison.
+const QString kNameOrder = QStringLiteral("lower(cast(s.StudentName as text)), s.StRefNo");
 
 } // namespace
 
@@ -49,7 +67,7 @@ BoundSql studentListSql(const QString& className, const QString& sectionName, co
     BoundSql out;
     out.sql = QStringLiteral("select s.StudentNo as \"#key\", 0 as \"TotalNo\", 0 as \"Class No\", s.StudentNo as \"StudentNo\", "
                              "s.ApplicationNo as \"Admission No\", s.StudentName as \"StudentName\", e.RollNo as \"RollNo\"")
-        + shownLevelNameColumns() + kCurrentPlacement;
+        + shownLevelNameColumns() + currentPlacement();
     out.values << studyYearId;
     if (!className.isEmpty()) {
         out.sql += QStringLiteral(" and e.ClassID = ") + levelIdByNameSql(LevelClass);
@@ -63,7 +81,7 @@ BoundSql studentListSql(const QString& className, const QString& sectionName, co
         out.sql += QStringLiteral(" and s.StudentName like ?");
         out.values << likePrefix(namePrefix);
     }
-    out.sql += QStringLiteral(" order by ") + levelOrder() + QStringLiteral("s.StudentName, s.StRefNo");
+    out.sql += QStringLiteral(" order by ") + levelOrder() + kNameOrder;
     return out;
 }
 
@@ -71,8 +89,8 @@ BoundSql nameSearchSql(const QString& namePrefix, int studyYearId)
 {
     return {QStringLiteral("select s.StudentNo as \"#key\", s.StudentNo as \"StudentNo\", s.ApplicationNo as \"Admission No\", "
                            "s.StudentName as \"StudentName\"")
-                + shownLevelNameColumns() + kCurrentPlacement + QStringLiteral(" and s.StudentName like ? order by ")
-                + levelOrder() + QStringLiteral("s.StudentName, s.StRefNo"),
+                + shownLevelNameColumns() + currentPlacement() + QStringLiteral(" and s.StudentName like ? order by ")
+                + levelOrder() + kNameOrder,
             {studyYearId, likePrefix(namePrefix)}};
 }
 
