@@ -165,7 +165,10 @@ QHash<qint64, QString> rawUserList()
         "    coalesce(sum(a.paid) filter (where a.paid is not null), 0) as paid, "
         "    coalesce(sum(a.con) filter (where a.con is not null), 0) as con "
         "  from (select * from a order by sno) as a group by a.sno) as t "
-        "join StudentEduDet e on e.StudentNo = t.sno and e.Studyyearid = $1 and coalesce(e.Active, '') <> 'N' "
+        // the year's placements hashed once as a fenced set: unfenced, the planner probes the index
+        // once per student at size 2
+        "join (select StudentNo from StudentEduDet where Studyyearid = $1 and coalesce(Active, '') <> 'N' offset 0) e "
+        "  on e.StudentNo = t.sno "
         "join StudentDetail sd on sd.StudentNo = t.sno")
                                 .arg(school::liveRow()),
         {kWorkingYear}, RowFetch::AllAtOnce);

@@ -173,10 +173,17 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
                           "from (%1 order by %3) as a group by %2) ")
                .arg(amounts, perKey, QStringLiteral("k") + masterList(QString()));
     // the year named, not only through b (a subquery the planner does not see into): the
-    // working year's placements by their index, never every year's
-    const auto placed = [](const QString& student) {
-        return QStringLiteral("join StudentEduDet as e on e.StudentNo = %1 and e.Studyyearid = ? and ").arg(student)
-             + activeRow("e") + QStringLiteral(" join StudentDetail as sd on sd.StudentNo = e.StudentNo ")
+    // working year's placements by their index, never every year's. With every enrolment listed
+    // most of them are met: they are then hashed once as a fenced set, since the planner, blind
+    // to how many students the grouping leaves, would probe the index once per student at size 2
+    // (twice the buffers of the hash).
+    const auto placed = [](const QString& student, bool everyPlacement) {
+        const QString year = QStringLiteral("e.Studyyearid = ? and ") + activeRow("e");
+        return (everyPlacement ? QStringLiteral("join (select * from StudentEduDet as e where %1 offset 0) as e "
+                                                "on e.StudentNo = %2")
+                                     .arg(year, student)
+                               : QStringLiteral("join StudentEduDet as e on e.StudentNo = %1 and ").arg(student) + year)
+             + QStringLiteral(" join StudentDetail as sd on sd.StudentNo = e.StudentNo ")
              + levelNameJoinSql(QStringLiteral("gc"), QStringLiteral("e.ClassID")) + QLatin1Char(' ')
              + levelNameJoinSql(QStringLiteral("gs"), QStringLiteral("e.SectionID")) + QLatin1Char(' ');
     };
@@ -190,7 +197,7 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
                    "  b.disc as discount, b.con as feesconcession "
                    "from per as b ")
                    .arg(byMaster && !s.nameColumns.isEmpty() ? s.nameColumns + QLatin1Char(',') : QString())
-             + placed(QStringLiteral("b.k")) + (byMaster ? s.nameJoins : QString()) + QStringLiteral(" where true ");
+             + placed(QStringLiteral("b.k"), metByRoute) + (byMaster ? s.nameJoins : QString()) + QStringLiteral(" where true ");
         v << year;
     } else {
         sql += QStringLiteral(
@@ -203,7 +210,7 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
                    "from en as b ")
                    .arg(s.nameColumns.isEmpty() ? QString() : s.nameColumns + QLatin1Char(','), s.joined,
                         s.relieveDate, due)
-             + placed(QStringLiteral("b.sno")) + s.nameJoins
+             + placed(QStringLiteral("b.sno"), false) + s.nameJoins
              + QStringLiteral("left join per on per.k = b.rid where true") + listed + QLatin1Char(' ');
         v << year;
         v += listedValues;
