@@ -112,15 +112,17 @@ const QString kFindStudent = QString::fromLatin1(
     "from StudentEduDet e join StudentDetail sd on sd.StudentNo = e.StudentNo "
     "where e.StudentNo = $1 and e.Studyyearid = $2 and ") + activeRow("e") + QString::fromLatin1(" order by e.StRefNo limit 1");
 
-// His school-fee payments of the working year, by date and number.
+// His school-fee payments of the working year, by date and number. The year through a
+// sub-select, so that the server keeps one plan (a plan for one run counts on the working year's
+// smaller share of the payments and would always win); his active placement tested once.
 const QString kPaidFees = QString::fromLatin1(
     "select f.Tranno, cast(f.TranDate as date), coalesce(fm.FeesName, ''), coalesce(tm.FeesTermName, ''), "
     "  cast(f.FeesAmount as text) "
     "from StudentFeesCollection f left join FeesMaster fm on fm.FeesID = f.FeesID "
     "left join FeesTermMaster tm on tm.FeesTermID = f.FeesTermID "
-    "where f.StudentNo = $1 and f.Studyyearid = $2 and ") + liveRow("f") + QString::fromLatin1(" "
+    "where f.StudentNo = $1 and f.Studyyearid = (select $2) and ") + liveRow("f") + QString::fromLatin1(" "
     "  and exists (select 1 from StudentFeesDetail d where d.StudentNo = f.StudentNo and d.FeesRefno = f.FeesRefno) "
-    "  and exists (select 1 from StudentEduDet e where e.StudentNo = f.StudentNo and e.Studyyearid = f.Studyyearid "
+    "  and exists (select 1 from StudentEduDet e where e.StudentNo = $1 and e.Studyyearid = $2 "
     "    and ") + activeRow("e") + QString::fromLatin1(") "
     "order by f.TranDate, f.Tranno, f.FeesRefno");
 

@@ -189,18 +189,21 @@ const QString kDueOrder = QStringLiteral(
     "order by y.entrydate nulls first, y.sno, y.termid, "
     "         (select DispOrder from FeesMaster where FeesID = y.feesid) nulls first, y.feesid, y.yr");
 
+// The year is read through a sub-select: a plan made for one run would count on the working
+// year's share of the payments (the year still running has fewer than a whole one), so it would
+// always look cheaper than the plan kept for every run and the server would plan each run again.
+// The student's active placement is tested once, not per payment.
 const QString kPaidFeesSql = QStringLiteral(
     "select f.Tranno, cast(f.TranDate as date), coalesce(fm.FeesName, ''), coalesce(tm.FeesTermName, ''), "
     "       cast(f.FeesAmount as text) "
     "from StudentFeesCollection as f "
     "left join FeesMaster as fm on fm.FeesID = f.FeesID "
     "left join FeesTermMaster as tm on tm.FeesTermID = f.FeesTermID "
-    "where f.StudentNo = ? and f.Studyyearid = ? and ") + school::liveRow("f") + QStringLiteral(" "
+    "where f.StudentNo = ? and f.Studyyearid = (select cast(? as int)) and ") + school::liveRow("f") + QStringLiteral(" "
     "  and (cast(? as int[]) is null or f.FeesID = any(cast(? as int[]))) "
     "  and exists (select 1 from StudentFeesDetail as d where d.StudentNo = f.StudentNo and d.FeesRefno = f.FeesRefno) "
     "  and exists (select 1 from StudentEduDet as e join StudentDetail as s on s.StudentNo = e.StudentNo "
-    "              where e.StudentNo = f.StudentNo and e.Studyyearid = f.Studyyearid "
-    "                and ") + activeRow("e") + QStringLiteral(") "
+    "              where e.StudentNo = ? and e.Studyyearid = ? and ") + activeRow("e") + QStringLiteral(") "
     "order by f.TranDate, f.Tranno, f.FeesRefno");
 
 // Days after the last date, whole days as the dates give them.
@@ -387,7 +390,8 @@ QList<OpenDue> DuesRule::openDues(qint64 studentNo, const DuesOptions& o) const
 QList<PaidFee> DuesRule::paidFees(qint64 studentNo, const BookFeeFilter& filter) const
 {
     const QVariant fees = idArrayOrNull(filter.schoolFeeIds);
-    QSqlQuery& q = execCached(m_db, kPaidFeesSql, {studentNo, m_context.studyYearId, fees, fees});
+    QSqlQuery& q = execCached(m_db, kPaidFeesSql,
+                              {studentNo, m_context.studyYearId, fees, fees, studentNo, m_context.studyYearId});
     QList<PaidFee> paid;
     while (nextRow(q))
         paid.append({q.value(0).toString(), q.value(1).toDate(), q.value(2).toString(), q.value(3).toString(),
