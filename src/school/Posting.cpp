@@ -171,7 +171,7 @@ QString drawReference(QSqlDatabase db, const SessionContext& context)
 
 QString standInReference()
 {
-    return QStringLiteral("cast('#' || pg_backend_pid() || '#' as cvarchar_10)");
+    return QStringLiteral("cast('#' || to_hex(txid_current() % 4294967296) || '#' as cvarchar_10)");
 }
 
 QString standInUpdate(const QString& name, const QString& table, const QString& numberColumn, bool textNumber,

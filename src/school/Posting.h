@@ -70,9 +70,11 @@ QString drawReference(QSqlDatabase db, const SessionContext& context);
 QString referenceCounter();
 
 // Rows written ahead of their reference's draw (a receipt's lines and their journal pairs)
-// carry stand-ins: this reference, which names the session's server process and ends in '#'
-// where a drawn reference ends in a digit, so no other session's rows and no drawn reference
-// carry it; and for the k-th number column of the draw, the number -(k + 1).
+// carry stand-ins: this reference, which names the transaction (its id, in hex) and ends in '#'
+// where a drawn reference ends in a digit, so no other running transaction's rows and no drawn
+// reference carry it, nor do the rows an earlier save of the session renamed (a look-up of the
+// stand-in steps over none of their old index entries); and for the k-th number column of the
+// draw, the number -(k + 1).
 QString standInReference();
 // The CTE name, over the row `drawn` of the draw's statement, that gives table's rows of the
 // stand-in reference the drawn reference (referenceColumn) and numbers (numberColumns, in the
