@@ -85,25 +85,59 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
     // the year's periods begun by the day given, when only those count
     const QString begun = QStringLiteral("(cast(? as int) = 0 or p.EntryDate < ?)");
     const QVariantList begunValues{pending ? 1 : 0, choice.today.addDays(1)};
+    // With the student number a column of the enrolment and only the owed periods made, the
+    // enrolments are read where they are stored: the planner then knows their rows (from the
+    // stored set it took the owed periods for one row and sorted them all to sum them).
+    const bool stored = metByRoute && !s.studentNoColumn.isEmpty();
+    // the year's enrolments as "from ... as a where ...", each read's year appended
+    const auto enrolmentsAs = [&](const QString& a, QVariantList& values) {
+        if (!stored)
+            return QStringLiteral("from en as %1 where true").arg(a);
+        values << year;
+        return QStringLiteral("from %1 as %2 where %2.Studyyearid = ?").arg(s.enrolments, a);
+    };
+    const auto snoOf = [&](const QString& a) {
+        return a + QLatin1Char('.') + (stored ? s.studentNoColumn : QStringLiteral("sno"));
+    };
     // Each of a student's periods belongs to one enrolment, named by its row: the one whose span
     // holds its entry date (of two the latest join), else the latest join of that master. By
     // student only the listed enrolments' periods are kept.
-    QString sql = QStringLiteral("with ") + enrolled + QStringLiteral(
-        "home as ("
-        "  select b.sno, b.rid, b.single%9, p.%1 as pid, p.FeesAmount as amt, %2 as owed "
-        "  from en as b join %3 as p on p.Studyyearid = b.Studyyearid %4 "
-        "  where %10 and not exists (select from en as x "
-        "    where x.sno = b.sno and x.rid <> b.rid %5 and (%6, x.rid) > (%7, b.rid))%8), ")
-                      .arg(s.periodId, owed(QStringLiteral("b")), s.periods,
-                           pairs(QStringLiteral("p"), s.periodMasters, QStringLiteral("b"), s.masters),
-                           pairs(QStringLiteral("p"), s.periodMasters, QStringLiteral("x"), s.masters),
-                           rank(QStringLiteral("x")), rank(QStringLiteral("b")),
-                           (byStudent ? listed : QString()) + (metByRoute ? QStringLiteral(" and ") + owed(QStringLiteral("b")) : QString()),
-                           masterList(QStringLiteral("b")), begun);
-    QVariantList v{year};
-    v += begunValues;
-    if (byStudent)
-        v += listedValues;
+    QVariantList v;
+    QString sql;
+    if (stored) {
+        // only owed periods: a later claim is a later join owing the period, or one without a join
+        v << year;
+        v += begunValues;
+        sql = QStringLiteral(
+                  "with home as ("
+                  "  select b.%1 as sno, b.ctid as rid, %2 as single%3, p.%4 as pid, p.FeesAmount as amt, true as owed "
+                  "  from %5 as b join %6 as p on p.Studyyearid = b.Studyyearid %7 "
+                  "  where b.Studyyearid = ? and %8 and %9 and not exists (select from %5 as x "
+                  "    where x.Studyyearid = b.Studyyearid and x.%1 = b.%1 %10 and (x.%11 is null or (%12 "
+                  "      and (x.%11, x.ctid) > (b.%11, b.ctid))))), ")
+                  .arg(s.studentNoColumn, single, masterList(QStringLiteral("b")), s.periodId, s.enrolments, s.periods,
+                       pairs(QStringLiteral("p"), s.periodMasters, QStringLiteral("b"), s.masters), begun,
+                       owed(QStringLiteral("b")))
+                  .arg(pairs(QStringLiteral("p"), s.periodMasters, QStringLiteral("x"), s.masters), s.joined,
+                       owed(QStringLiteral("x")));
+    } else {
+        v << year;
+        v += begunValues;
+        if (byStudent)
+            v += listedValues;
+        sql = QStringLiteral("with ") + enrolled + QStringLiteral(
+            "home as ("
+            "  select b.sno, b.rid, b.single%9, p.%1 as pid, p.FeesAmount as amt, %2 as owed "
+            "  from en as b join %3 as p on p.Studyyearid = b.Studyyearid %4 "
+            "  where %10 and not exists (select from en as x "
+            "    where x.sno = b.sno and x.rid <> b.rid %5 and (%6, x.rid) > (%7, b.rid))%8), ")
+                          .arg(s.periodId, owed(QStringLiteral("b")), s.periods,
+                               pairs(QStringLiteral("p"), s.periodMasters, QStringLiteral("b"), s.masters),
+                               pairs(QStringLiteral("p"), s.periodMasters, QStringLiteral("x"), s.masters),
+                               rank(QStringLiteral("x")), rank(QStringLiteral("b")),
+                               (byStudent ? listed : QString()) + (metByRoute ? QStringLiteral(" and ") + owed(QStringLiteral("b")) : QString()),
+                               masterList(QStringLiteral("b")), begun);
+    }
 
     // The live payments and concessions of the year's periods as one set (read by the period's
     // index, the year's ids as one array): sno, pid, paid, disc, con.
@@ -143,23 +177,26 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
     }
     if (metByRoute) {
         // the routes a fenced set, hashed once, rather than an index probe for every amount
-        amounts += QStringLiteral(" union all select c.sno%1, null, c.paid, c.disc, c.con from (%2) as c "
-                                  "join %3 as p on p.%4 = c.pid and p.Studyyearid = ? and %5 "
-                                  "where exists (select from (select x.sno%6 from en as x offset 0) as x "
-                                  "where x.sno = c.sno%7)")
-                       .arg(byMaster ? columnList(QStringLiteral("p"), s.periodMasters) : QString(), paidSet,
-                            s.periods, s.periodId, begun, columnList(QStringLiteral("x"), s.masters),
-                            pairs(QStringLiteral("x"), s.masters, QStringLiteral("p"), s.periodMasters));
         v << year;
         v += begunValues;
+        const QString routes = enrolmentsAs(QStringLiteral("x"), v);
+        amounts += QStringLiteral(" union all select c.sno%1, null, c.paid, c.disc, c.con from (%2) as c "
+                                  "join %3 as p on p.%4 = c.pid and p.Studyyearid = ? and %5 "
+                                  "where exists (select from (select %6 as sno%7 %8 offset 0) as x "
+                                  "where x.sno = c.sno%9)")
+                       .arg(byMaster ? columnList(QStringLiteral("p"), s.periodMasters) : QString(), paidSet,
+                            s.periods, s.periodId, begun, snoOf(QStringLiteral("x")),
+                            columnList(QStringLiteral("x"), s.masters), routes,
+                            pairs(QStringLiteral("x"), s.masters, QStringLiteral("p"), s.periodMasters));
     } else {
         amounts += QStringLiteral(" union all select h.%1%2, null, c.paid, c.disc, c.con from (%3 offset 0) as c "
                                   "join home as h on h.sno = c.sno and h.pid = c.pid")
                        .arg(key, masters, paidSet);
     }
     if (byStudent) {
-        amounts += QStringLiteral(" union all select b.sno%1, null, null, null, null from en as b where true%2")
-                       .arg(masterList(QStringLiteral("b")), listed);
+        const QString from = enrolmentsAs(QStringLiteral("b"), v);
+        amounts += QStringLiteral(" union all select %1%2, null, null, null, null %3%4")
+                       .arg(snoOf(QStringLiteral("b")), masterList(QStringLiteral("b")), from, listed);
         v += listedValues;
     }
     // a sum only over rows that have a value: a row without one starts no sum (each costs memory);

@@ -25,6 +25,7 @@ namespace vx::school {
 struct ComerListSource {
     QString enrolments;         // BusComer
     QString studentNo;          // a bigint expression over the enrolment b: "b.StudentNo"
+    QString studentNoColumn;    // the enrolment's column when it holds that number: "StudentNo"; empty: none
     QStringList masters;        // enrolment columns: {"Busid", "Areaid"}
     QStringList periodMasters;  // the same in the periods: {"Busid", "Areaid"}
     QString joined;             // DateofJoin

@@ -154,6 +154,7 @@ school::ComerListSource busComerSource()
     school::ComerListSource s;
     s.enrolments = QStringLiteral("BusComer");
     s.studentNo = QStringLiteral("b.StudentNo");
+    s.studentNoColumn = QStringLiteral("StudentNo");
     s.masters = {QStringLiteral("Busid"), QStringLiteral("Areaid")};
     s.periodMasters = {QStringLiteral("Busid"), QStringLiteral("Areaid")};
     s.joined = QStringLiteral("DateofJoin");
