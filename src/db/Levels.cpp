@@ -72,7 +72,8 @@ QString levelNameJoinSql(const QString& alias, const QString& idExpression)
     return QStringLiteral(" left join StGroupDet as %1 on %1.StGroupDetid = %2").arg(alias, idExpression);
 }
 
-LevelNameColumns levelNameColumns(const QList<int>& levels, const QString& placement, int firstCol)
+LevelNameColumns levelNameColumns(const QList<int>& levels, const QString& placement, int firstCol,
+                                  const QString& namePrefix)
 {
     LevelNameColumns l;
     QStringList order;
@@ -81,7 +82,7 @@ LevelNameColumns levelNameColumns(const QList<int>& levels, const QString& place
         if (!levelShown(level))
             continue;
         const QString alias = QStringLiteral("g%1").arg(level);
-        l.select += QStringLiteral(", %1.StGroupDetName as \"Level%2\"").arg(alias).arg(level);
+        l.select += QStringLiteral(", %1.StGroupDetName as \"%2%3\"").arg(alias, namePrefix).arg(level);
         l.joins += levelNameJoinSql(alias, placement + QLatin1Char('.') + levelColumn(level));
         order << alias + QStringLiteral(".StGroupDetName");
         l.cols << col;

@@ -43,8 +43,8 @@ QString levelNameJoinSql(const QString& alias, const QString& idExpression);
 
 // The names of the shown levels among `levels` as list columns read from a placement row
 // (alias `placement`), numbered from firstCol: the select part (", g<level>.StGroupDetName as
-// \"Level<level>\""), its joins, the columns, their captions (set after a fill) and an order
-// over the names ("g4.StGroupDetName, g5.StGroupDetName"; empty when no level is shown).
+// \"<namePrefix><level>\""), its joins, the columns, their captions (set after a fill) and an
+// order over the names ("g4.StGroupDetName, g5.StGroupDetName"; empty when no level is shown).
 struct LevelNameColumns {
     QString select;
     QString joins;
@@ -52,6 +52,7 @@ struct LevelNameColumns {
     QList<int> cols;
     QList<QPair<int, QString>> captions;
 };
-LevelNameColumns levelNameColumns(const QList<int>& levels, const QString& placement, int firstCol);
+LevelNameColumns levelNameColumns(const QList<int>& levels, const QString& placement, int firstCol,
+                                  const QString& namePrefix = QStringLiteral("Level"));
 
 } // namespace vx

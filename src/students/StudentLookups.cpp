@@ -13,36 +13,21 @@ namespace vx::students {
 
 namespace {
 
-const char* const kPlacementIdColumns[] = {"e.Yearid", "e.SemesterID", "e.DepartmentID", "e.ClassID", "e.SectionID"};
-
 // One name column per level in use ("L1" .. "L5": windows write the captions), each read by a
-// join (a look-up per row costs more than the rest of the row), and the order by the levels' ids.
-QString shownLevelNameColumns()
+// join (a look-up per row costs more than the rest of the row).
+LevelNameColumns shownLevelNames()
 {
-    QString out;
-    for (int l = LevelYear; l <= LevelSection; ++l) {
-        if (levelShown(l))
-            out += QStringLiteral(", g%1.StGroupDetName as \"L%1\"").arg(l);
-    }
-    return out;
+    return vx::levelNameColumns({LevelYear, LevelSemester, LevelDepartment, LevelClass, LevelSection},
+                                QStringLiteral("e"), 0, QStringLiteral("L"));
 }
 
-QString shownLevelNameJoins()
-{
-    QString out;
-    for (int l = LevelYear; l <= LevelSection; ++l) {
-        if (levelShown(l))
-            out += levelNameJoinSql(QStringLiteral("g%1").arg(l), QLatin1String(kPlacementIdColumns[l - 1]));
-    }
-    return out;
-}
-
+// The order by the levels' ids.
 QString levelOrder()
 {
     QString out;
     for (int l = LevelYear; l <= LevelSection; ++l) {
         if (levelShown(l))
-            out += QLatin1String(kPlacementIdColumns[l - 1]) + QStringLiteral(" nulls first, ");
+            out += QStringLiteral("e.") + levelColumn(l) + QStringLiteral(" nulls first, ");
     }
     return out;
 }
@@ -51,7 +36,7 @@ QString levelOrder()
 // register row.
 QString currentPlacement()
 {
-    return QStringLiteral(" from StudentEduDet as e") + shownLevelNameJoins()
+    return QStringLiteral(" from StudentEduDet as e") + shownLevelNames().joins
         + QStringLiteral(" join StudentDetail as s on s.StudentNo = e.StudentNo and e.StudyYearid = ? and ")
         + activeRow("e");
 }
@@ -67,7 +52,7 @@ BoundSql studentListSql(const QString& className, const QString& sectionName, co
     BoundSql out;
     out.sql = QStringLiteral("select s.StudentNo as \"#key\", 0 as \"TotalNo\", 0 as \"Class No\", s.StudentNo as \"StudentNo\", "
                              "s.ApplicationNo as \"Admission No\", s.StudentName as \"StudentName\", e.RollNo as \"RollNo\"")
-        + shownLevelNameColumns() + currentPlacement();
+        + shownLevelNames().select + currentPlacement();
     out.values << studyYearId;
     if (!className.isEmpty()) {
         out.sql += QStringLiteral(" and e.ClassID = ") + levelIdByNameSql(LevelClass);
@@ -89,7 +74,7 @@ BoundSql nameSearchSql(const QString& namePrefix, int studyYearId)
 {
     return {QStringLiteral("select s.StudentNo as \"#key\", s.StudentNo as \"StudentNo\", s.ApplicationNo as \"Admission No\", "
                            "s.StudentName as \"StudentName\"")
-                + shownLevelNameColumns() + currentPlacement() + QStringLiteral(" and s.StudentName like ? order by ")
+                + shownLevelNames().select + currentPlacement() + QStringLiteral(" and s.StudentName like ? order by ")
                 + levelOrder() + kNameOrder,
             {studyYearId, likePrefix(namePrefix)}};
 }
