@@ -458,6 +458,7 @@ TEST_F(TextLengthTest, TheLengthsTheStudentFieldsStopAtAreTheSchemas)
         EXPECT_EQ(c.maxLength, passed > 0 ? std::min(stored, passed) : stored) << c.column;
     }
     for (const studentmaint::QuickUpdateColumn& c : studentmaint::quickUpdateColumns())
-        if (!c.wholeNumber)
+        if (!c.wholeNumber) {
             EXPECT_EQ(c.maxLength, test::textColumnLength(QStringLiteral("StudentDetail"), QLatin1String(c.name))) << c.name;
+        }
 }

@@ -94,8 +94,9 @@ TEST_F(StudentPhotoTest, OwnPhotoElseNoPhotoElseNothing)
         }
         EXPECT_EQ(value.isNull(), from == QLatin1String("none")) << c.name;
         EXPECT_EQ(value.typeId(), QMetaType::QByteArray) << c.name;
-        if (!value.isNull())
+        if (!value.isNull()) {
             EXPECT_EQ(value.toByteArray(), photo.bytes) << c.name;
+        }
     }
 }
 

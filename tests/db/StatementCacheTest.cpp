@@ -87,8 +87,9 @@ TEST_F(StatementCacheTest, AConnectionKeepsALimitedNumberOfTexts)
     for (int i = 0; i < 80; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(cachedValue(gConn(), QStringLiteral("select cast(? as int) + %1 as kept_text").arg(i), {1}).toInt(), i + 1);
-        if (i % 8 == 0)
+        if (i % 8 == 0) {
             EXPECT_EQ(divide(gConn(), 5), 2); // in use: never the one that goes
+        }
     }
     EXPECT_EQ(cachedStatementCount(gConn()), 64);
     EXPECT_EQ(preparedOnServer(gConn()), 1);

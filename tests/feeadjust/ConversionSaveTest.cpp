@@ -511,8 +511,9 @@ TEST_F(ConversionBothWaysTest, WritesAndRefusesAsTheRowByRowSaveDid)
         EXPECT_SAME(saved.message, c.message);
         EXPECT_SAME(byRow.message, c.message);
         EXPECT_SAME(saved.rows, byRow.rows);
-        if (c.message.isEmpty())
+        if (c.message.isEmpty()) {
             EXPECT_NE(saved.rows, before);
+        }
     }
 }
 

@@ -156,8 +156,9 @@ TEST_F(LibraryBookMasterWindowTest, NumbersTheColumnsCannotHoldAreRefused)
         MessageService::instance().clearShown();
         EXPECT_FALSE(c.classSave ? w.cmdClassSave_Click() : w.cmdSave_Click()) << c.name;
         EXPECT_SAME(shown(), QString::fromLatin1(c.refusal)) << c.name;
-        if (c.focused)
+        if (c.focused) {
             EXPECT_EQ(QApplication::focusWidget(), w.*c.box) << c.name;
+        }
     }
     EXPECT_EQ(count(QStringLiteral("BookMaster")), 2);
     EXPECT_EQ(count(QStringLiteral("LibraryCond")), 0);

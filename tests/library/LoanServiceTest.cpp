@@ -220,8 +220,9 @@ TEST_F(LoanServiceTest, ReturnDatedInTheWorkingYearAndNotBeforeItsIssue)
     for (const auto& c : cases) {
         const QString refsBefore = setting(QStringLiteral("Tranrefno"));
         EXPECT_SAME(refusalOf([&] { giveBack(c.copies, c.day); }), QString::fromLatin1(c.refusal)) << c.name;
-        if (*c.refusal)
+        if (*c.refusal) {
             EXPECT_SAME(setting(QStringLiteral("Tranrefno")), refsBefore) << c.name;
+        }
     }
     EXPECT_SAME(rows(QStringLiteral("select BookNo, RecpDate::date from BookReceipt order by 1")),
                 QStringList({QStringLiteral("1100|2024-04-01"), QStringLiteral("1101|2025-03-31")}));

@@ -204,7 +204,7 @@ TEST_F(ReceiptDocumentTest, RefusesMalformedRequestsAndTypesWithoutDocument)
     }
 
     // a voucher, or a type no kind or area prints: well formed, but there is nothing to print
-    for (const QString type : {QStringLiteral("DB"), QStringLiteral("ZZ")}) {
+    for (const QString& type : {QStringLiteral("DB"), QStringLiteral("ZZ")}) {
         EXPECT_THROW(receipts(QStringLiteral("T100"), type), ReceiptDocumentError);
         const QString path = dir.filePath(QStringLiteral("issue.qdx"));
         QFile f(path);

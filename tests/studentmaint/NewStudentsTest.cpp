@@ -110,8 +110,9 @@ TEST_F(NewStudentsBothWaysTest, WritesAndRefusesAsTheProceduresDoRowByRow)
         EXPECT_SAME(atOnce.message, c.message);
         EXPECT_SAME(byProcedure.message, c.message);
         EXPECT_SAME(atOnce.rows, byProcedure.rows);
-        if (c.message.isEmpty())
+        if (c.message.isEmpty()) {
             EXPECT_NE(atOnce.rows, before);
+        }
     }
 }
 

@@ -349,8 +349,9 @@ TEST_F(StudentDetailWindowTest, NarrowWindowKeepsItsBoxesReadableAndCaptionsShow
         EXPECT_GE(box->width(), tenCharacters) << box->objectName().toStdString();
     // a caption with "&&" shows one "&" only when it has a buddy; without one it shows both
     for (const QLabel* label : w.findChildren<QLabel*>())
-        if (label->text().contains(QLatin1Char('&')))
+        if (label->text().contains(QLatin1Char('&'))) {
             EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+        }
 }
 
 TEST_F(StudentDetailWindowTest, NameListsStopAtTheirColumnLength)
