@@ -145,6 +145,8 @@ frmApplicationEntry::frmApplicationEntry(QWidget* parent)
     }
     levels->addStretch(1);
     SSTDet->addTab(education, QStringLiteral("Educa&tion"));
+    // every tab's caption shown: the column widens to them rather than scrolling
+    SSTDet->setUsesScrollButtons(false);
 
     auto* head = new QFormLayout;
     head->addRow(makeLabel(this, "lblRecpDate", "Date"), dtpRecpDate);

@@ -44,9 +44,11 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
+#include <QToolButton>
 #include <cstdio>
 
 using namespace vx;
@@ -75,9 +77,25 @@ void printNewMessages(qsizetype& seen, const QString& name)
         std::printf("  %s said: %s\n", qPrintable(name), qPrintable(shown[seen]));
 }
 
+// A tab strip too narrow for its captions shows scroll arrows: some tabs are out of sight.
+void noteScrollingTabs(const QString& name)
+{
+    for (QWidget* w : QApplication::allWidgets()) {
+        auto* bar = qobject_cast<QTabBar*>(w);
+        if (!bar || !bar->isVisible())
+            continue;
+        for (const QToolButton* arrow : bar->findChildren<QToolButton*>())
+            if (arrow->isVisible()) {
+                std::printf("  %s: the tabs of %s scroll\n", qPrintable(name), qPrintable(bar->parentWidget()->objectName()));
+                break;
+            }
+    }
+}
+
 void grab(const QString& name)
 {
     settle();
+    noteScrollingTabs(name);
     const QString path = QDir(gOut).filePath(name + QStringLiteral(".png"));
     if (QGuiApplication::primaryScreen()->grabWindow(0).save(path))
         std::printf("%s\n", qPrintable(path));
