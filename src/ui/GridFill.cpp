@@ -132,10 +132,14 @@ RowRead readRow(const QSqlQuery& q, const Layout& l)
         const int c = l.shown[i];
         const QVariant v = q.value(c);
         QVariant value = GridValue(v, l.types[c]);
-        if (!l.twoDecimals.isEmpty() && l.twoDecimals[i] && value.metaType() == QMetaType::fromType<Money>())
-            row.texts << value.value<Money>().toString();
-        else
+        if (!l.twoDecimals.isEmpty() && l.twoDecimals[i] && value.metaType() == QMetaType::fromType<Money>()) {
+            // the exact text read is kept when it is written so already
+            const Money m = value.value<Money>();
+            QString read = v.toString();
+            row.texts << (m.isWrittenAs(read) ? std::move(read) : m.toString());
+        } else {
             row.texts << GridText(v, l.types[c]);
+        }
         row.values << std::move(value);
     }
     if (l.keyCol != -1)
