@@ -453,13 +453,13 @@ void GroupedReport::QryGen()
 
         msfView->setFixedCols(first);
         msfView->setFixedRows(1);
-        // one update for the fill and what follows it
+        // one update for the fill and what follows it; the fills write the amounts with two decimals
         GridUpdate update(msfView);
         bool filled = false;
-        int firstRow = 1;
         if (keys.isEmpty()) {
             msfView->setCols(1);
-            filled = FillGridFromSql(msfView, st.sql, st.values, kRowHeight, serial ? 0 : -1, kFitWidth, true);
+            filled = FillGridFromSql(msfView, st.sql, st.values, kRowHeight, serial ? 0 : -1, kFitWidth, true,
+                                     valueCols);
             if (filled) {
                 if (!sumCols.isEmpty())
                     AddGridTotalRow(msfView, sumCols, 1);
@@ -476,11 +476,11 @@ void GroupedReport::QryGen()
             if (keys.size() == 2) {
                 const int serialCol = serial && m_options.renumberTwoKeys && !m_options.runningNumbers ? 0 : -1;
                 FillGridWithSubTotalsEx(msfView, q, key1, columnOf(keys[1], ticked), label, sumCols, kRowHeight,
-                                        serialCol);
+                                        serialCol, valueCols);
                 FitGridColumns(msfView, kFitWidth);
             } else {
                 FillGridWithSubTotals(msfView, q, key1, label, sumCols, kRowHeight, kFitWidth,
-                                      serial && !m_options.runningNumbers ? 0 : -1);
+                                      serial && !m_options.runningNumbers ? 0 : -1, valueCols);
             }
             filled = msfView->cols() == nCols && msfView->rows() > 2;
             if (filled && serial && m_options.runningNumbers) {
@@ -497,7 +497,6 @@ void GroupedReport::QryGen()
                 msfView->setTextMatrix(0, i + first, leading[i].caption);
             for (int i = 0; i < ticked.size(); ++i)
                 msfView->setTextMatrix(0, i + first + nLeading, fields[ticked[i]].caption);
-            showTwoDecimals(msfView, valueCols, firstRow);
         }
         setMainHeading(heading());
         for (int c : valueCols)

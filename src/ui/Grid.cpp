@@ -120,8 +120,9 @@ public:
             if (signal)
                 beginInsertRows(QModelIndex(), old, n - 1);
             rows.resize(n);
+            const QVector<QString> empty = emptyTexts();
             for (int r = old; r < n; ++r)
-                rows[r].text.resize(cols.size());
+                rows[r].text = empty;
             if (signal)
                 endInsertRows();
         } else {
@@ -172,6 +173,32 @@ public:
             endRemoveRows();
     }
 
+    // Empty texts of a whole row: rows share the one list until a cell of theirs is written.
+    QVector<QString> emptyTexts()
+    {
+        if (m_emptyTexts.size() != cols.size())
+            m_emptyTexts = QVector<QString>(cols.size());
+        return m_emptyTexts;
+    }
+
+    // The formats of a row whose cells all have this background and alignment. Heading and total
+    // rows share such a list until a cell of theirs is formatted on its own.
+    QVector<CellFormat> uniformFormat(const QColor& back, Qt::Alignment align)
+    {
+        if (cols.isEmpty())
+            return {};
+        for (const QVector<CellFormat>& f : m_uniformFormats)
+            if (f.size() == cols.size() && f.first().back == back && f.first().align == align)
+                return f;
+        if (m_uniformFormats.size() >= 8)
+            m_uniformFormats.removeFirst();
+        CellFormat one;
+        one.back = back;
+        one.align = align;
+        m_uniformFormats.append(QVector<CellFormat>(cols.size(), one));
+        return m_uniformFormats.last();
+    }
+
     CellFormat& format(int r, int c)
     {
         RowData& row = rows[r];
@@ -206,6 +233,8 @@ public:
 
 private:
     Grid* m_grid;
+    QVector<QString> m_emptyTexts;
+    QList<QVector<CellFormat>> m_uniformFormats;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -462,14 +491,14 @@ void Grid::setFixedCols(int n)
 QString Grid::textMatrix(int row, int col) const
 {
     checkCell(row, col);
-    return m_model->rows[row].text[col];
+    return m_model->rows[row].text.at(col); // a read leaves a shared list shared
 }
 
 void Grid::setTextMatrix(int row, int col, const QString& text)
 {
     checkCell(row, col);
     RowData& r = m_model->rows[row];
-    if (r.text[col] == text)
+    if (r.text.at(col) == text)
         return;
     r.text[col] = text;
     if (!r.values.isEmpty())
@@ -482,8 +511,7 @@ void Grid::setTextMatrix(int row, int col, const QString& text)
 void Grid::clear()
 {
     for (RowData& r : m_model->rows) {
-        for (QString& t : r.text)
-            t.clear();
+        r.text = m_model->emptyTexts();
         r.format.clear();
         r.values.clear();
         r.key = QVariant();
@@ -589,11 +617,13 @@ void Grid::fillRow(int row, const QString& text, const QColor& back, Qt::Alignme
     RowData& r = m_model->rows[row];
     r.text.fill(text);
     r.values.clear();
-    if (r.format.isEmpty())
-        r.format.resize(cols());
-    for (CellFormat& f : r.format) {
-        f.back = back;
-        f.align = alignment;
+    if (r.format.isEmpty()) {
+        r.format = m_model->uniformFormat(back, alignment);
+    } else {
+        for (CellFormat& f : r.format) {
+            f.back = back;
+            f.align = alignment;
+        }
     }
     m_model->rowChanged(row);
     if (r.merge && !updating())
@@ -797,8 +827,12 @@ void Grid::setCellAlignment(int row, int col, Qt::Alignment alignment)
 void Grid::setRowBackColor(int row, const QColor& color)
 {
     checkRow(row);
-    for (int c = 0; c < cols(); ++c)
-        m_model->format(row, c).back = color;
+    RowData& r = m_model->rows[row];
+    if (r.format.isEmpty())
+        r.format = m_model->uniformFormat(color, Qt::Alignment());
+    else
+        for (CellFormat& f : r.format)
+            f.back = color;
     m_model->rowChanged(row);
 }
 

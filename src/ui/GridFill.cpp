@@ -81,9 +81,10 @@ struct Layout {
     QStringList captions;   // of the shown columns
     int keyCol = -1;
     QList<std::pair<int, QString>> named;
+    QList<bool> twoDecimals; // of the shown columns: amounts written "#0.00" as they are read
 };
 
-Layout layoutOf(const QSqlRecord& rec)
+Layout layoutOf(const QSqlRecord& rec, const QList<int>& twoDecimalCols = {})
 {
     Layout l;
     for (int c = 0; c < rec.count(); ++c) {
@@ -97,6 +98,12 @@ Layout layoutOf(const QSqlRecord& rec)
         } else {
             l.named.append({c, name.mid(1)});
         }
+    }
+    if (!twoDecimalCols.isEmpty()) {
+        l.twoDecimals.resize(l.shown.size());
+        for (int c : twoDecimalCols)
+            if (c >= 0 && c < l.shown.size())
+                l.twoDecimals[c] = true;
     }
     return l;
 }
@@ -121,10 +128,19 @@ RowRead readRow(const QSqlQuery& q, const Layout& l)
     RowRead row;
     row.texts.reserve(l.shown.size());
     row.values.reserve(l.shown.size());
-    for (int c : l.shown) {
+    for (qsizetype i = 0; i < l.shown.size(); ++i) {
+        const int c = l.shown[i];
         const QVariant v = q.value(c);
-        row.texts << GridText(v, l.types[c]);
-        row.values << GridValue(v, l.types[c]);
+        QVariant value = GridValue(v, l.types[c]);
+        if (!l.twoDecimals.isEmpty() && l.twoDecimals[i] && value.metaType() == QMetaType::fromType<Money>()) {
+            // the exact text read is kept when it is written so already
+            const Money m = value.value<Money>();
+            QString read = v.toString();
+            row.texts << (m.isWrittenAs(read) ? std::move(read) : m.toString());
+        } else {
+            row.texts << GridText(v, l.types[c]);
+        }
+        row.values << std::move(value);
     }
     if (l.keyCol != -1)
         row.key = GridValue(q.value(l.keyCol), l.types[l.keyCol], true);
@@ -210,6 +226,7 @@ void putRows(Grid* grid, const Texts& texts, int firstRow, int rowHeight, int se
 {
     int r = firstRow;
     RowRead buffer;
+    grid->reserveRows(firstRow + int(texts.size()) + 1);
     for (qsizetype i = 0; i < texts.size(); ++i) {
         const RowRead& row = texts.at(i, buffer);
         putRow(grid, r, row);
@@ -253,10 +270,11 @@ bool showRows(Grid* grid, const QStringList& captions, const Texts& texts, int r
     return true;
 }
 
-bool fillRows(Grid* grid, QSqlQuery& q, int rowHeight, int serialCol, int fitWidth, bool showEmptyMsg)
+bool fillRows(Grid* grid, QSqlQuery& q, int rowHeight, int serialCol, int fitWidth, bool showEmptyMsg,
+              const QList<int>& twoDecimalCols = {})
 {
     GridUpdate update(grid);
-    const Layout layout = layoutOf(q.record());
+    const Layout layout = layoutOf(q.record(), twoDecimalCols);
     const Texts texts = readTexts(q, firstRecord(q), layout);
     return showRows(grid, layout.captions, texts, rowHeight, serialCol, fitWidth, showEmptyMsg);
 }
@@ -403,7 +421,7 @@ struct Sums {
 // read once: its texts and values serve the group keys, the sums and the row.
 class Records {
 public:
-    explicit Records(QSqlQuery& q) : m_q(q), m_layout(layoutOf(q.record()))
+    Records(QSqlQuery& q, const QList<int>& twoDecimalCols) : m_q(q), m_layout(layoutOf(q.record(), twoDecimalCols))
     {
         m_eof = !firstRecord(q);
         read();
@@ -539,15 +557,17 @@ void setWidths(Grid* grid, const QList<int>& longest)
 }
 
 void subTotals(Grid* grid, QSqlQuery& q, int groupCol, int labelCol, const QList<int>& sumCols, int rowHeight,
-               int fitWidth, int serialCol)
+               int fitWidth, int serialCol, const QList<int>& twoDecimalCols)
 {
     GridUpdate update(grid);
-    Records rs(q);
+    Records rs(q, twoDecimalCols);
     if (rs.eof()) {
         emptyResult(grid);
         return;
     }
     int r = 1;
+    // a heading, the row and a total a row when each row is a group of its own
+    grid->reserveRows(3 * qMax(rs.size(), 0) + 3);
     grid->setRowHeightMin(rowHeight);
     grid->setRows(2);
     grid->setRowHeight(1, rowHeight);
@@ -581,10 +601,10 @@ void subTotals(Grid* grid, QSqlQuery& q, int groupCol, int labelCol, const QList
 }
 
 void subTotalsEx(Grid* grid, QSqlQuery& q, int groupCol1, int groupCol2, int labelCol, const QList<int>& sumCols,
-                 int rowHeight, int serialCol)
+                 int rowHeight, int serialCol, const QList<int>& twoDecimalCols)
 {
     GridUpdate update(grid);
-    Records rs(q);
+    Records rs(q, twoDecimalCols);
     if (rs.eof()) {
         emptyResult(grid);
         return;
@@ -698,12 +718,12 @@ QString GridText(const QSqlQuery& query, int col)
 }
 
 bool FillGridFromSql(Grid* grid, const QString& sql, const QVariantList& values, int rowHeight, int serialCol,
-                     int fitWidth, bool showEmptyMsg)
+                     int fitWidth, bool showEmptyMsg, const QList<int>& twoDecimalCols)
 {
     return trapped([&] {
         resetGrid(grid);
         QSqlQuery q = runQuery(sql, values);
-        return fillRows(grid, q, rowHeight, serialCol, fitWidth, showEmptyMsg);
+        return fillRows(grid, q, rowHeight, serialCol, fitWidth, showEmptyMsg, twoDecimalCols);
     });
 }
 
@@ -753,10 +773,10 @@ bool FillGridTilde(Grid* grid, const CrossTabResult& result, const QString& tota
 }
 
 void FillGridWithSubTotals(Grid* grid, QSqlQuery& rs, int groupCol, int labelCol, const QList<int>& sumCols,
-                           int rowHeight, int fitWidth, int serialCol)
+                           int rowHeight, int fitWidth, int serialCol, const QList<int>& twoDecimalCols)
 {
     trapped([&] {
-        subTotals(grid, rs, groupCol, labelCol, sumCols, rowHeight, fitWidth, serialCol);
+        subTotals(grid, rs, groupCol, labelCol, sumCols, rowHeight, fitWidth, serialCol, twoDecimalCols);
         return true;
     });
 }
@@ -766,16 +786,17 @@ void FillGridWithSubTotals(Grid* grid, const QString& sql, const QVariantList& v
 {
     trapped([&] {
         QSqlQuery q = runQuery(sql, values);
-        subTotals(grid, q, groupCol, labelCol, sumCols, rowHeight, fitWidth, serialCol);
+        subTotals(grid, q, groupCol, labelCol, sumCols, rowHeight, fitWidth, serialCol, {});
         return true;
     });
 }
 
 void FillGridWithSubTotalsEx(Grid* grid, QSqlQuery& rs, int groupCol1, int groupCol2, int labelCol,
-                             const QList<int>& sumCols, int rowHeight, int serialCol)
+                             const QList<int>& sumCols, int rowHeight, int serialCol,
+                             const QList<int>& twoDecimalCols)
 {
     trapped([&] {
-        subTotalsEx(grid, rs, groupCol1, groupCol2, labelCol, sumCols, rowHeight, serialCol);
+        subTotalsEx(grid, rs, groupCol1, groupCol2, labelCol, sumCols, rowHeight, serialCol, twoDecimalCols);
         return true;
     });
 }
@@ -785,7 +806,7 @@ void FillGridWithSubTotalsEx(Grid* grid, const QString& sql, const QVariantList&
 {
     trapped([&] {
         QSqlQuery q = runQuery(sql, values);
-        subTotalsEx(grid, q, groupCol1, groupCol2, labelCol, sumCols, rowHeight, serialCol);
+        subTotalsEx(grid, q, groupCol1, groupCol2, labelCol, sumCols, rowHeight, serialCol, {});
         return true;
     });
 }

@@ -42,9 +42,10 @@ QString GridText(const QSqlQuery& query, int col);
 // widens the columns to that total. Returns false, after its message, when nothing was found
 // ("No Information to View", only with showEmptyMsg), when the result has more than 350000
 // cells ("Please Use Sort Option") or when the query fails (its message; the grid keeps what
-// was filled).
+// was filled). The amounts (Money values) of twoDecimalCols are written "#0.00" as they are read,
+// rounded to the cent, instead of GridText's further decimals.
 bool FillGridFromSql(Grid* grid, const QString& sql, const QVariantList& values, int rowHeight, int serialCol,
-                     int fitWidth, bool showEmptyMsg);
+                     int fitWidth, bool showEmptyMsg, const QList<int>& twoDecimalCols = {});
 // The same for a query the caller has run; it is read from its current position to the end.
 bool FillGridFromRecordset(Grid* grid, QSqlQuery& rs, int rowHeight, int serialCol, int fitWidth,
                            bool showEmptyMsg);
@@ -74,14 +75,15 @@ bool FillGridTilde(Grid* grid, const CrossTabResult& result, const QString& tota
 // and with sum columns (-1 none) a "<key> Total:" row per group in labelCol and a
 // "Grand Total:" row, amounts "#0.00". The grouping column is hidden, serialCol (-1 none)
 // numbered within each group, fitWidth (0 none) fitted. Any error shows its message and stops
-// the fill where it is.
+// the fill where it is. twoDecimalCols as FillGridFromSql.
 void FillGridWithSubTotals(Grid* grid, QSqlQuery& rs, int groupCol, int labelCol, const QList<int>& sumCols,
-                           int rowHeight, int fitWidth, int serialCol);
+                           int rowHeight, int fitWidth, int serialCol, const QList<int>& twoDecimalCols = {});
 void FillGridWithSubTotals(Grid* grid, const QString& sql, const QVariantList& values, int groupCol,
                            int labelCol, const QList<int>& sumCols, int rowHeight, int fitWidth, int serialCol);
 // Two levels: groupCol1 and, within it, groupCol2, each with its heading and sub-total.
 void FillGridWithSubTotalsEx(Grid* grid, QSqlQuery& rs, int groupCol1, int groupCol2, int labelCol,
-                             const QList<int>& sumCols, int rowHeight, int serialCol);
+                             const QList<int>& sumCols, int rowHeight, int serialCol,
+                             const QList<int>& twoDecimalCols = {});
 void FillGridWithSubTotalsEx(Grid* grid, const QString& sql, const QVariantList& values, int groupCol1,
                              int groupCol2, int labelCol, const QList<int>& sumCols, int rowHeight, int serialCol);
 

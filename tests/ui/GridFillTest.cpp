@@ -101,6 +101,42 @@ TEST_F(GridFillTest, EveryFillShowsAmountsWithTwoDecimals)
     EXPECT_EQ(rowTexts(grid, 3), QStringList({"6", "0.00", "400.50", "400.50"}));
 }
 
+// Columns asked for two decimals have their amounts written "#0.00" as they are read (rounded to
+// the cent as the totals are); the same amount in a column not asked keeps its further decimals,
+// and what is no amount there keeps its text.
+TEST_F(GridFillTest, AmountsOfTwoDecimalColumnsAreWrittenAsRead)
+{
+    const QString sql = QStringLiteral(
+        "select 'I' as \"Class\", 42 as \"Count\", 0.125 as \"Rate\", -2.675 as \"Less\", 'NaN'::numeric as \"N\", "
+        "0.125 as \"Kept\"");
+    const QList<int> asked{1, 2, 3, 4};
+    const struct {
+        const char* fill;
+        std::function<void()> run;
+        int row;
+    } fills[] = {
+        {"plain", [&] { FillGridFromSql(&grid, sql, {}, 350, -1, 0, false, asked); }, 1},
+        {"grouped",
+         [&] {
+             QSqlQuery q = runQuery(sql);
+             FillGridWithSubTotals(&grid, q, 0, 1, {2}, 350, 0, -1, asked);
+         },
+         2},
+        {"grouped twice",
+         [&] {
+             QSqlQuery q = runQuery(sql);
+             FillGridWithSubTotalsEx(&grid, q, 0, 1, 0, {2}, 350, -1, asked);
+         },
+         3},
+    };
+    for (const auto& f : fills) {
+        SCOPED_TRACE(f.fill);
+        f.run();
+        EXPECT_EQ(rowTexts(grid, f.row), QStringList({"I", "42", "0.13", "-2.68", "NaN", "0.125"}));
+        EXPECT_EQ(grid.cellValue(f.row, 2).value<Money>(), Money::fromCents(13));
+    }
+}
+
 TEST_F(GridFillTest, FillShowsCaptionsRowsWidthsAndAnEmptyLastRow)
 {
     const bool shown = FillGridFromSql(
