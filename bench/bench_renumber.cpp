@@ -17,19 +17,25 @@ using namespace vx::bench;
 namespace {
 
 // The book's receipts of the working year, as (reference, book, number, date) of each source.
-// A row is live unless cancelled ('Y' in either case), tested on the code's text.
+// A row is live unless cancelled ('Y' in either case), tested on the code's text. The year's dates
+// are tested on the stored time, a range the server estimates from the column's statistics.
 QString registerSql()
 {
+    const QString live = QStringLiteral("coalesce(cast(Cancel as text), '') not in ('Y', 'y')");
+    const auto inYear = [](const char* column) {
+        return QStringLiteral("%1 >= '2024-04-01' and %1 < '2025-04-01'").arg(QLatin1String(column));
+    };
     return QStringLiteral(
-        "select TranRefno r, FeesBillsid b, cast(Tranno as bigint) o, cast(TranDate as date) d from StudentFeesCollection where Studyyearid = 5 and %1 union all "
-        "select TranRefNo, FeesBillsid, BusTranno, cast(BusTrandate as date) from BusFeesCollection where Studyyearid = 5 and %1 union all "
-        "select TranRefno, FeesBillsid, cast(Tranno as bigint), cast(TranDate as date) from FeesArrearCollection where Studyyearid = 5 and %1 union all "
-        "select TranRefNo, FeesBillsid, HostelTranno, cast(HostelTrandate as date) from HostelFeesCollection where Studyyearid = 5 and %1 union all "
-        "select TranRefNo, FeesBillsid, ActivityTranno, cast(ActivityTrandate as date) from ActivityFeesCollection where Studyyearid = 5 and %1 union all "
-        "select TranRefNo, FeesBillsid, Tranno, cast(Trandate as date) from OtherFeesCollection where Studyyearid = 5 and %1 union all "
-        "select TranRefno, FeesBillsid, RecpNo, cast(DateOfJoin as date) from StudentApplication where Studyyearid = 5 and %1 union all "
-        "select Tranrefno, FeesBillsid, RecpNo, cast(DOR as date) from StudentRelieve where StudyYearid = 5 and coalesce(Relieved,'') <> 'N' and TCFee <> 0")
-        .arg(QStringLiteral("coalesce(cast(Cancel as text), '') not in ('Y', 'y')"));
+        "select TranRefno r, FeesBillsid b, cast(Tranno as bigint) o, cast(TranDate as date) d from StudentFeesCollection where Studyyearid = 5 and %1 and %2 union all "
+        "select TranRefNo, FeesBillsid, BusTranno, cast(BusTrandate as date) from BusFeesCollection where Studyyearid = 5 and %1 and %3 union all "
+        "select TranRefno, FeesBillsid, cast(Tranno as bigint), cast(TranDate as date) from FeesArrearCollection where Studyyearid = 5 and %1 and %2 union all "
+        "select TranRefNo, FeesBillsid, HostelTranno, cast(HostelTrandate as date) from HostelFeesCollection where Studyyearid = 5 and %1 and %4 union all "
+        "select TranRefNo, FeesBillsid, ActivityTranno, cast(ActivityTrandate as date) from ActivityFeesCollection where Studyyearid = 5 and %1 and %5 union all "
+        "select TranRefNo, FeesBillsid, Tranno, cast(Trandate as date) from OtherFeesCollection where Studyyearid = 5 and %1 and %2 union all "
+        "select TranRefno, FeesBillsid, RecpNo, cast(DateOfJoin as date) from StudentApplication where Studyyearid = 5 and %1 and %6 union all "
+        "select Tranrefno, FeesBillsid, RecpNo, cast(DOR as date) from StudentRelieve where StudyYearid = 5 and coalesce(Relieved,'') <> 'N' and TCFee <> 0 and %7")
+        .arg(live, inYear("TranDate"), inYear("BusTrandate"), inYear("HostelTrandate"), inYear("ActivityTrandate"),
+             inYear("DateOfJoin"), inYear("DOR"));
 }
 
 // The updates of every source and the journal from the mapping m (r, b, o, n).
@@ -65,7 +71,7 @@ void rawRenumber()
         execQuery(gConn(), QStringLiteral("select 1 from FeesBills where FeesBillsID = 1 for update"));
         execQuery(gConn(), QStringLiteral("select 1 from FeesBillsNum where FeesBillsID = 1 and StudyYearid = 5 for update"));
         rewrite(QStringLiteral("select r, b, o, n from (select r, b, o, row_number() over (order by d, o, r) as n from (%1) x "
-                               "where b = 1 and d between '2024-04-01' and '2025-03-31' and o is not null and r is not null "
+                               "where b = 1 and o is not null and r is not null "
                                "group by d, o, r, b) y where o <> n")
                     .arg(registerSql()));
     });
@@ -76,7 +82,7 @@ void scramble()
 {
     runInTransaction(gConn(), [] {
         rewrite(QStringLiteral("select distinct r, b, o, o + 1000000 as n from (%1) x "
-                               "where b = 1 and d between '2024-04-01' and '2025-03-31' and o is not null and r is not null")
+                               "where b = 1 and o is not null and r is not null")
                     .arg(registerSql()));
     });
 }
@@ -99,6 +105,14 @@ int main(int argc, char** argv)
         });
         std::printf("%lld receipts in the book's register\n", static_cast<long long>(reg.receipts().size()));
         report(QStringLiteral("receipt book renumbering"), changeMs, changeRawMs, 1.5);
+        // The rounds above rewrote every receipt of the book a dozen times. Their dead rows are
+        // vacuumed and the checkpoint they owe is taken, untimed, as the server would between two
+        // office tasks: otherwise the rounds below read past them, or meet the autovacuum and the
+        // checkpoint wherever these land at each size.
+        execQuery(gConn(), QStringLiteral("vacuum analyze StudentFeesCollection, BusFeesCollection, FeesArrearCollection, "
+                                          "HostelFeesCollection, ActivityFeesCollection, OtherFeesCollection, "
+                                          "StudentApplication, StudentRelieve, AccTran"));
+        execQuery(gConn(), QStringLiteral("checkpoint"));
         // numbered already: nothing changes
         const auto [sameMs, sameRawMs] = bestOfBoth(5, [&] { reg.update(school::sessionContext()); }, rawRenumber, load);
         report(QStringLiteral("receipt book renumbering, no change"), sameMs, sameRawMs, 1.5);

@@ -114,6 +114,16 @@ void restorePlacements()
                                       "and t.Studyyearid = o.Studyyearid and cast(t as text) <> cast(o as text)"));
 }
 
+// Untimed before each side's round: the rows the round before and its put-back left dead are
+// vacuumed and the checkpoint they owe is taken, so that each side at each size starts from the
+// same state rather than meeting the autovacuum, a checkpoint or the last rounds' dead versions
+// wherever these land.
+void settlePlacements()
+{
+    execQuery(gConn(), QStringLiteral("vacuum analyze StudentEduDet, StudentDetail"));
+    execQuery(gConn(), QStringLiteral("checkpoint"));
+}
+
 // Every placement of the year, LastUpdate aside.
 QString placementsWritten(int year = kWorkingYear)
 {
@@ -279,6 +289,7 @@ int main(int argc, char** argv)
             [&] {
                 placed();
                 restorePlacements();
+                settlePlacements();
             });
         placed();
         restorePlacements();
@@ -295,6 +306,7 @@ int main(int argc, char** argv)
         const auto emptyNextYear = [&] {
             moved();
             execQuery(gConn(), QStringLiteral("delete from StudentEduDet where Studyyearid = ?"), {kNextYear});
+            settlePlacements();
         };
         const auto [promoteMs, promoteFloorMs] = bestOfBoth(
             kRounds,

@@ -38,7 +38,9 @@ QString registerCondition(const school::ReceiptSource& s)
 }
 
 // The register as the work table reg. Each source is read with its own values (year, book ids
-// as "{1,2}", first day, last day: registerValues), so the server plans it with them.
+// as "{1,2}", first day, the day after the last: registerValues), so the server plans it with them.
+// The dates are tested on the stored time, a range the server estimates from the column's
+// statistics: on the cast date it guesses a few rows and sorts all the lines to group them.
 // Without detail it holds only what the numbering reads: reference, book, number and date.
 // Grouped in register order: the reference is compared only between rows of one date and number.
 // The grouping is kept apart (grp) and rows without a number are dropped after it: a test on the
@@ -55,7 +57,7 @@ QString registerCte(bool detail)
         // the book and the dates are tested in each branch, before its number is read from text
         branches << QStringLiteral("select TranRefno as ref, FeesBillsid as book, %1 as no, cast(%2 as date) as d%3 "
                                    "from %4 where %5 and StudyYearid = ? and FeesBillsid = any(cast(? as int[])) "
-                                   "and cast(%2 as date) between ? and ?")
+                                   "and %2 >= ? and %2 < ?")
                         .arg(school::receiptNumberSql(s), QLatin1String(s.date), extra, QLatin1String(s.table),
                              registerCondition(s));
     }
@@ -76,7 +78,7 @@ QVariantList registerValues(int year, const QList<qint64>& books, const QDate& f
 {
     QVariantList v;
     for (qsizetype i = 0, n = numberSources().size(); i < n; ++i)
-        v << year << idArray(books) << from << to;
+        v << year << idArray(books) << from << to.addDays(1);
     return v;
 }
 
