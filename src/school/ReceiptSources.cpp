@@ -514,8 +514,12 @@ QString receiptNumberSql(const ReceiptSource& s, const QString& alias)
     const QString col = sourceColumn(s.number, alias);
     if (!s.textNumber)
         return QStringLiteral("cast(%1 as bigint)").arg(col);
-    // 1 to 18 digits; a bounded repeat in the pattern costs the server several times as much
-    return QStringLiteral("(case when trim(%1) ~ '^[0-9]+$' and length(trim(%1)) <= 18 then cast(trim(%1) as bigint) end)")
+    // 1 to 18 digits between blanks; a bounded repeat in the pattern costs the server several
+    // times as much. The cast takes the blanks itself, and the text is trimmed only when it is
+    // longer than 18: each trim of every row of a register was a third of its reading.
+    return QStringLiteral("(case when cast(%1 as text) ~ '^ *[0-9]+ *$' "
+                          "and (length(cast(%1 as text)) <= 18 or length(trim(cast(%1 as text))) <= 18) "
+                          "then cast(cast(%1 as text) as bigint) end)")
         .arg(col);
 }
 

@@ -268,7 +268,8 @@ TEST_F(ReceiptRenumberingTest, ATextNumberIsOneToEighteenDigits)
         const char* number; // null: no number
     } cases[] = {
         {"5", "5"}, {" 12  ", "12"}, {"007", "7"}, {"123456789012345678", "123456789012345678"},
-        {"1234567890123456789", nullptr}, {"", nullptr}, {"   ", nullptr}, {"12a", nullptr}, {"+5", nullptr},
+        {"1234567890123456789", nullptr}, {"  123456789012345678 ", "123456789012345678"},
+        {" 1234567890123456789 ", nullptr}, {"", nullptr}, {"   ", nullptr}, {"12a", nullptr}, {"+5", nullptr},
         {"-5", nullptr}, {"1 2", nullptr}, {"\t5", nullptr}, {"\xd9\xa1\xd9\xa2", nullptr},
     };
     for (const auto& c : cases) {
