@@ -102,12 +102,11 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
     // Each of a student's periods belongs to one enrolment, named by its row: the one whose span
     // holds its entry date (of two the latest join), else the latest join of that master. By
     // student only the listed enrolments' periods are kept.
-    QVariantList v;
+    QVariantList v{year};
+    v += begunValues;
     QString sql;
     if (stored) {
         // only owed periods: a later claim is a later join owing the period, or one without a join
-        v << year;
-        v += begunValues;
         sql = QStringLiteral(
                   "with home as ("
                   "  select b.%1 as sno, b.ctid as rid, %2 as single%3, p.%4 as pid, p.FeesAmount as amt, true as owed "
@@ -121,8 +120,6 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
                   .arg(pairs(QStringLiteral("p"), s.periodMasters, QStringLiteral("x"), s.masters), s.joined,
                        owed(QStringLiteral("x")));
     } else {
-        v << year;
-        v += begunValues;
         if (byStudent)
             v += listedValues;
         sql = QStringLiteral("with ") + enrolled + QStringLiteral(
