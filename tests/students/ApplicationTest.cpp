@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include "db/Connection.h"
 #include "school/SessionContext.h"
@@ -228,6 +230,20 @@ TEST_F(ApplicationTest, WindowSavesWritesTheRequestAndReprints)
     w.reprintCurrentRow();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), expected);
+}
+
+// At the window's own size every tab's caption is in sight: the strip never scrolls.
+TEST_F(ApplicationTest, EveryTabShowsItsCaption)
+{
+    frmApplicationEntry w;
+    w.show();
+    QApplication::processEvents();
+    const QTabBar* bar = w.SSTDet->tabBar();
+    ASSERT_EQ(bar->count(), 5);
+    for (int i = 0; i < bar->count(); ++i) {
+        SCOPED_TRACE(bar->tabText(i).toStdString());
+        EXPECT_TRUE(bar->rect().contains(bar->tabRect(i)));
+    }
 }
 
 TEST_F(ApplicationTest, FieldsSuggestValuesOfEarlierApplications)
