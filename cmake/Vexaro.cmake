@@ -2,8 +2,10 @@
 
 # Options by layer: core and db build without Qt Gui and Widgets.
 add_library(vx_options_base INTERFACE)
-# a switch over an enum that misses one of its values does not build
-target_compile_options(vx_options_base INTERFACE -Wall -Wextra -Wno-unused-parameter -Werror=switch)
+# a switch over an enum that misses one of its values does not build; members left out of an
+# aggregate's initializer take their defaults on purpose
+target_compile_options(vx_options_base INTERFACE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers
+                                                 -Werror=switch)
 target_include_directories(vx_options_base INTERFACE ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(vx_options_base INTERFACE VX_VERSION="${PROJECT_VERSION}")
 

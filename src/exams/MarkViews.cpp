@@ -309,10 +309,10 @@ void sortMarkView(MarkView& view, const MarkSortKey& first, const MarkSortKey& s
         const QString tb = markViewText(view, b, col);
         const std::optional<Money> na = ta.isEmpty() ? std::nullopt : Money::parse(ta);
         const std::optional<Money> nb = tb.isEmpty() ? std::nullopt : Money::parse(tb);
+        // numbers and blanks by value, a blank first
         if ((na || ta.isEmpty()) && (nb || tb.isEmpty())) {
-            if (!na || !nb)
-                return na ? 1 : nb ? -1 : 0;
-            return *na < *nb ? -1 : *na > *nb ? 1 : 0;
+            const auto order = na <=> nb;
+            return order < 0 ? -1 : order > 0 ? 1 : 0;
         }
         return ta.compare(tb, Qt::CaseInsensitive);
     };
