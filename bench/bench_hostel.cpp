@@ -75,8 +75,10 @@ void addResidentLayer()
 // student's room belongs to one of his stays there: the one whose span holds its entry date (of
 // two the latest join), else the latest; it counts when that stay is listed. The payments are
 // read by the period's index, the year's ids as one array; the amounts meet in one grouping of
-// rows sorted to it, a sum started only on rows with a value. With the room key the rows are one
-// a room and student, the room named, in the keys' order.
+// rows sorted to it, a sum started only on rows with a value; the year's placements met as one
+// fenced set, hashed once (the grouping's rows unknown to the planner, it would probe them once
+// a student at scale 2). With the room key the rows are one a room and student, the room named,
+// in the keys' order.
 QString rawTotalsSql(bool byRoom)
 {
     return QStringLiteral(
@@ -100,7 +102,8 @@ QString rawTotalsSql(bool byRoom)
                "    coalesce(sum(a.paid) filter (where a.paid is not null), 0) as paid, "
                "    coalesce(sum(a.disc) filter (where a.disc <> 0), 0) as disc "
                "  from (select * from a order by %5) as a group by %5) as t "
-               "join StudentEduDet e on e.StudentNo = t.sno and e.Studyyearid = $1 and coalesce(e.Active, '') <> 'N' "
+               "join (select StudentNo from StudentEduDet where Studyyearid = $1 and coalesce(Active, '') <> 'N' offset 0) as e "
+               "  on e.StudentNo = t.sno "
                "join StudentDetail sd on sd.StudentNo = t.sno%4")
         .arg(byRoom ? QStringLiteral("h.room, h.sno") : QStringLiteral("h.sno"), school::liveRow(),
              byRoom ? QStringLiteral("rm.RoomName") : QStringLiteral("null"),

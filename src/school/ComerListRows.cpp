@@ -66,8 +66,10 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
     QVariantList listedValues;
     if (!choice.relieved)
         listed += QStringLiteral(" and coalesce(b.%1, '') <> 'Y'").arg(s.relievedFlag);
+    QString chosenMasters;
     for (int i = 0; i < choice.masters.size(); ++i)
-        listed += masterFilter(s, i, choice.masters.at(i), listedValues);
+        chosenMasters += masterFilter(s, i, choice.masters.at(i), listedValues);
+    listed += chosenMasters;
 
     // columns after a list's first: ", h.Busid, h.Areaid" (no alias: ", Busid, Areaid")
     const auto columnList = [](const QString& e, const QStringList& columns) {
@@ -207,10 +209,11 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
                           "from (%1 order by %3) as a group by %2) ")
                .arg(amounts, perKey, QStringLiteral("k") + masterList(QString()));
     // the year named, not only through b (a subquery the planner does not see into): the
-    // working year's placements by their index, never every year's. With every enrolment listed
-    // most of them are met: they are then hashed once as a fenced set, since the planner, blind
-    // to how many students the grouping leaves, would probe the index once per student at size 2
-    // (twice the buffers of the hash).
+    // working year's placements by their index, never every year's. By student with no register
+    // filter (every enrolment listed, or all but the relieved) most of them are met: they are
+    // then hashed once as a fenced set, since the planner, blind to how many students the
+    // grouping leaves, would probe the index once per student at size 2 (two to four times the
+    // buffers of the hash).
     const auto placed = [](const QString& student, bool everyPlacement) {
         const QString year = QStringLiteral("e.Studyyearid = ? and ") + activeRow("e");
         return (everyPlacement ? QStringLiteral("join (select * from StudentEduDet as e where %1 offset 0) as e "
@@ -231,7 +234,7 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
                    "  b.disc as discount, b.con as feesconcession "
                    "from per as b ")
                    .arg(byMaster && !s.nameColumns.isEmpty() ? s.nameColumns + QLatin1Char(',') : QString())
-             + placed(QStringLiteral("b.k"), metByRoute) + (byMaster ? s.nameJoins : QString()) + QStringLiteral(" where true ");
+             + placed(QStringLiteral("b.k"), chosenMasters.isEmpty()) + (byMaster ? s.nameJoins : QString()) + QStringLiteral(" where true ");
         v << year;
     } else {
         sql += QStringLiteral(
