@@ -31,7 +31,7 @@ public:
     // Loads the user list; with no user to offer it shows "No User Available" and ends the program.
     explicit frmLogin(QWidget* parent = nullptr);
     // The window made, laid out and given its native window, without its user list: made while
-    // the start-up's connection is still opening, shown by runLogin() once it is open.
+    // the start-up's connection is still opening, shown by runLoginMadeAhead() once it is open.
     static std::unique_ptr<frmLogin> makeAhead();
     // Fills the name box with loginUserNames(); with none it shows "No User Available" and ends
     // the program.
