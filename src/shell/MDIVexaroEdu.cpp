@@ -466,11 +466,15 @@ void MDIVexaroEdu::logInAtStartUp()
     // answer is acted on once it is open and the start-up settings are read. A connection that
     // fails still ends the program with its message.
     std::optional<bool> backUp;
-    if (mainConnectionOpeningAhead())
+    std::unique_ptr<frmLogin> login;
+    if (mainConnectionOpeningAhead()) {
         backUp = askToBackUp();
+        // made while the connection may still be opening; unused when the school has no log-in
+        login = frmLogin::makeAhead();
+    }
     if (!OpenConnection())
         endProgram(1);
-    runStartUpStep([backUp] {
+    runStartUpStep([backUp, &login] {
         InitOrdinalWords();
         // the start-up's settings in one round trip, read ahead where the connection opened
         const QHash<QString, QString> settings = GetAccessSettings(startUpSettingKeys());
@@ -489,7 +493,7 @@ void MDIVexaroEdu::logInAtStartUp()
 
         setUserAuthenticated(false);
         if (settings.value(QStringLiteral("WOUserPassword"), QStringLiteral("N")) == QLatin1String("N")) {
-            runLogin();
+            runLoginMadeAhead(std::move(login));
         } else {
             gUserId = QStringLiteral("1");
             gUserName = QStringLiteral("Admin");

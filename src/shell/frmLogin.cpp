@@ -74,6 +74,12 @@ QStringList loginUserNames()
 }
 
 frmLogin::frmLogin(QWidget* parent)
+    : frmLogin(WithoutUsers{}, parent)
+{
+    loadUsers();
+}
+
+frmLogin::frmLogin(WithoutUsers, QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
 {
     setObjectName(QStringLiteral("frmLogin"));
@@ -127,7 +133,20 @@ frmLogin::frmLogin(QWidget* parent)
     ApplyFormStyle(this, StyleButtons | StyleCheckBoxes | StyleCombos | StyleGrids | StyleOptionButtons);
     auto* handler = new clsEventHandler(this);
     handler->ClassInit(this, cbouserName);
+}
 
+std::unique_ptr<frmLogin> frmLogin::makeAhead()
+{
+    std::unique_ptr<frmLogin> login(new frmLogin(WithoutUsers{}, nullptr));
+    // its style, layout and X window made now leave only the showing for later
+    login->ensurePolished();
+    login->layout()->activate();
+    login->create();
+    return login;
+}
+
+void frmLogin::loadUsers()
+{
     const QStringList names = loginUserNames();
     if (names.isEmpty()) {
         msgInfo(QStringLiteral("No User Available"));
@@ -184,10 +203,16 @@ void frmLogin::reject()
     // Only a log-in or Exit leaves the window.
 }
 
-void runLogin()
+void runLogin() { runLoginMadeAhead(nullptr); }
+
+void runLoginMadeAhead(std::unique_ptr<frmLogin> madeAhead)
 {
-    frmLogin login;
-    const int result = execModal(&login);
+    std::unique_ptr<frmLogin> login = std::move(madeAhead);
+    if (login)
+        login->loadUsers();
+    else
+        login = std::make_unique<frmLogin>();
+    const int result = execModal(login.get());
     if (result != QDialog::Accepted || !gAuthenticated)
         endProgram(0);
 }

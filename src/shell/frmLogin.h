@@ -1,6 +1,7 @@
 #pragma once
 // The log-in window and the signed-in user of this run.
 #include <QDialog>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -29,6 +30,12 @@ class frmLogin : public QDialog {
 public:
     // Loads the user list; with no user to offer it shows "No User Available" and ends the program.
     explicit frmLogin(QWidget* parent = nullptr);
+    // The window made, laid out and given its native window, without its user list: made while
+    // the start-up's connection is still opening, shown by runLoginMadeAhead() once it is open.
+    static std::unique_ptr<frmLogin> makeAhead();
+    // Fills the name box with loginUserNames(); with none it shows "No User Available" and ends
+    // the program.
+    void loadUsers();
 
     QComboBox* cbouserName = nullptr;
     QLineEdit* txtpassword = nullptr;
@@ -39,6 +46,9 @@ public:
     void cmdExit_Click();
 
 protected:
+    struct WithoutUsers {};
+    frmLogin(WithoutUsers, QWidget* parent);
+
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void reject() override;
@@ -47,5 +57,8 @@ protected:
 // Shows the log-in window modally; returns after a successful log-in. Exit (or a window closed
 // without a log-in) ends the program.
 void runLogin();
+// The same with a window made ahead (frmLogin::makeAhead(), or made here when null); it reads
+// its user list here.
+void runLoginMadeAhead(std::unique_ptr<frmLogin> madeAhead);
 
 } // namespace vx::shell

@@ -113,6 +113,43 @@ TEST_F(LoginTest, NameBoxStartsEmptySoATypedNameIsTheName)
     EXPECT_EQ(gUserId, QStringLiteral("5"));
 }
 
+// The start-up makes the window while its connection opens: it is laid out as the window made at
+// once, the names offered are the users of when it is shown, and a made window with none to offer
+// still ends the program.
+TEST_F(LoginTest, WindowMadeAheadOffersTheUsersOfWhenItIsShown)
+{
+    std::unique_ptr<frmLogin> made = frmLogin::makeAhead();
+    EXPECT_EQ(made->cbouserName->count(), 0);
+    runQuery(QStringLiteral("update usermaster set Active = 'N' where userid = 4"));
+    putUser({6, QStringLiteral("Late"), QStringLiteral("p6")});
+    onDialog<frmLogin>([](frmLogin* w) {
+        QStringList offered;
+        for (int i = 0; i < w->cbouserName->count(); ++i)
+            offered << w->cbouserName->itemText(i);
+        EXPECT_EQ(offered, (QStringList{QStringLiteral("Clerk"), QStringLiteral("Partial"), QStringLiteral("Late")}));
+        EXPECT_EQ(w->cbouserName->currentText(), QString());
+        frmLogin atOnce;
+        w->show();
+        atOnce.show();
+        EXPECT_EQ(w->size(), atOnce.size());
+        for (QWidget* made : w->findChildren<QWidget*>()) {
+            const auto* same = atOnce.findChild<QWidget*>(made->objectName());
+            if (!made->objectName().isEmpty() && same) {
+                EXPECT_EQ(made->geometry(), same->geometry()) << made->objectName().toStdString();
+            }
+        }
+        w->cbouserName->setEditText(QStringLiteral("Late"));
+        w->txtpassword->setText(QStringLiteral("p6"));
+        w->cmdok->click();
+    });
+    runLoginMadeAhead(std::move(made));
+    EXPECT_EQ(gUserId, QStringLiteral("6"));
+
+    runQuery(QStringLiteral("update usermaster set Active = 'N' where userid <> 999"));
+    EXPECT_EQ(programEndCode([] { runLoginMadeAhead(frmLogin::makeAhead()); }), 1);
+    EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("No User Available"));
+}
+
 TEST_F(LoginTest, ExitOrNoUserEndsTheProgram)
 {
     onDialog<frmLogin>([](frmLogin* w) { w->cmdExit->click(); });
