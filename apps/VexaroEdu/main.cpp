@@ -2,6 +2,7 @@
 #include "FirstPaint.h"
 #include "db/Connection.h"
 #include "shell/MDIVexaroEdu.h"
+#include "shell/frmLogin.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
@@ -37,9 +38,10 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     // The PostgreSQL client library loads on another core, and the main connection of the
-    // settings file opens there and reads the start-up settings, while this one readies the fonts
-    // of the first windows (their text and the bold title font) and asks the backup question.
-    vx::openMainConnectionAhead(vx::shell::MDIVexaroEdu::startUpSettingKeys());
+    // settings file opens there and reads the start-up settings and the log-in's users, while
+    // this one readies the fonts of the first windows (their text and the bold title font) and
+    // asks the backup question.
+    vx::openMainConnectionAhead(vx::shell::MDIVexaroEdu::startUpSettingKeys(), vx::shell::readLoginUsersAhead);
     QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("VexaroEdu"));
     vx::titleBarWidth(QStringLiteral("VexaroEdu"));
     QApplication::setApplicationName(QStringLiteral("VexaroEdu"));

@@ -19,8 +19,11 @@ QString GetAccessSetting(const QString& accessId, const QString& defaultValue)
 }
 
 namespace {
-const QString kSettingsOfKeys =
-    QStringLiteral("select Accessid, Value from AccessControl where Accessid = any(cast(? as citext[]))");
+// The keys compared as citext compares them (both sides lowered), on text: the first statement of
+// a start-up's session, which then need not load citext's operators.
+const QString kSettingsOfKeys = QStringLiteral(
+    "select Accessid, Value from AccessControl where lower(cast(Accessid as text)) = "
+    "any(array(select lower(k) from unnest(cast(? as text[])) k))");
 
 // the values of a read of kSettingsOfKeys, under the keys as given
 QHash<QString, QString> settingsRead(QSqlQuery& q, const QStringList& accessIds)

@@ -177,10 +177,10 @@ bool mainConnectionOpeningAhead()
     return clientLibraryLoadingAhead() && !gServerName.isEmpty() && !gDbName.isEmpty();
 }
 
-void openMainConnectionAhead(const QStringList& settingsToRead)
+void openMainConnectionAhead(const QStringList& settingsToRead, std::function<void(const QSqlDatabase&)> alsoRead)
 {
     QThread* here = QThread::currentThread();
-    loadClientLibraryAhead([here, settingsToRead] {
+    loadClientLibraryAhead([here, settingsToRead, alsoRead = std::move(alsoRead)] {
         ConnectionParams p;
         try {
             const QString path = settingsFilePath();
@@ -202,6 +202,8 @@ void openMainConnectionAhead(const QStringList& settingsToRead)
                 db.close();
             if (db.isOpen() && !settingsToRead.isEmpty())
                 readAccessSettingsAhead(db, settingsToRead);
+            if (db.isOpen() && alsoRead)
+                alsoRead(db);
             db.driver()->moveToThread(here);
         }
     });

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <functional>
 
 class QSqlDriver;
 
@@ -71,8 +72,10 @@ bool readMainSettings();
 // (ClientLibrary.h) and there opens the main connection as the settings file gives it, for this
 // thread to find open (gConn() waits for that thread). A file that cannot be read, or a server
 // that cannot be reached, leaves it closed: openMainConnection() then tries here and says why.
-// Once it is open, the settings given are read there too (readAccessSettingsAhead).
-void openMainConnectionAhead(const QStringList& settingsToRead = {});
+// Once it is open, the settings given are read there too (readAccessSettingsAhead), then alsoRead
+// runs there with the connection.
+void openMainConnectionAhead(const QStringList& settingsToRead = {},
+                             std::function<void(const QSqlDatabase&)> alsoRead = {});
 // After readMainSettings(): whether the connection openMainConnectionAhead() opens is still
 // opening. readMainSettings() does not wait for it: the next openMainConnection() checks it
 // against the settings read.

@@ -27,6 +27,11 @@ QString activeRow(QAnyStringView alias)
     return QStringLiteral("coalesce(%1, '') <> 'N'").arg(markColumn(alias, "Active"));
 }
 
+QString activeRowOnText(QAnyStringView alias)
+{
+    return QStringLiteral("lower(coalesce(cast(%1 as text), '')) <> 'n'").arg(markColumn(alias, "Active"));
+}
+
 QString inactiveRow(QAnyStringView alias)
 {
     return QStringLiteral("coalesce(%1, '') = 'N'").arg(markColumn(alias, "Active"));

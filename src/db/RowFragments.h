@@ -14,6 +14,10 @@ QString cancelledRow(QAnyStringView alias = {});
 
 // "coalesce(<alias>.Active, '') <> 'N'": rows not withdrawn (students, placements, heads ...).
 QString activeRow(QAnyStringView alias = {});
+// The rows of activeRow() compared on text, lowered as citext compares:
+// "lower(coalesce(cast(<alias>.Active as text), '')) <> 'n'", for a new session's first
+// statements (the start-up's), which then need not load citext's operators.
+QString activeRowOnText(QAnyStringView alias = {});
 // "coalesce(<alias>.Active, '') = 'N'": the withdrawn rows.
 QString inactiveRow(QAnyStringView alias = {});
 

@@ -468,9 +468,16 @@ void MDIVexaroEdu::logInAtStartUp()
     std::optional<bool> backUp;
     std::unique_ptr<frmLogin> login;
     if (mainConnectionOpeningAhead()) {
+        // The log-in window (unused when the school has no log-in) is made while the window
+        // system maps the question, else once it is answered.
+        QTimer makeLogin;
+        makeLogin.setSingleShot(true);
+        QObject::connect(&makeLogin, &QTimer::timeout, [&login] { login = frmLogin::makeAhead(); });
+        makeLogin.start(0);
         backUp = askToBackUp();
-        // made while the connection may still be opening; unused when the school has no log-in
-        login = frmLogin::makeAhead();
+        makeLogin.stop();
+        if (!login)
+            login = frmLogin::makeAhead();
     }
     if (!OpenConnection())
         endProgram(1);

@@ -14,12 +14,15 @@
 #include "ui/Session.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <mutex>
+#include <optional>
 
 namespace vx::shell {
 
@@ -63,14 +66,64 @@ bool signIn(const QString& userName, const QString& password)
     return false;
 }
 
+namespace {
+// read at start-up on the new session: the active mark compared on text
+QString loginUsersSql()
+{
+    return QStringLiteral("select userName from UserMaster where Userid <> 999 and ") + activeRowOnText()
+         + QStringLiteral(" order by userid");
+}
+
+struct UsersReadAhead {
+    std::mutex lock;
+    std::optional<QStringList> names;
+    QElapsedTimer since;
+};
+
+UsersReadAhead& usersReadAhead()
+{
+    static UsersReadAhead kept;
+    return kept;
+}
+
+// The names read ahead, once, when read within two seconds and not empty.
+std::optional<QStringList> takeUsersReadAhead()
+{
+    UsersReadAhead& kept = usersReadAhead();
+    const std::lock_guard<std::mutex> hold(kept.lock);
+    std::optional<QStringList> names = std::exchange(kept.names, std::nullopt);
+    if (names && (names->isEmpty() || kept.since.hasExpired(2000)))
+        names.reset();
+    return names;
+}
+} // namespace
+
 QStringList loginUserNames()
 {
     QStringList names;
-    QSqlQuery q = runQuery(QStringLiteral(
-        "select userName from UserMaster where Userid <> 999 and ") + activeRow() + QStringLiteral(" order by userid"));
+    QSqlQuery q = runQuery(loginUsersSql());
     while (nextRow(q))
         names << q.value(0).toString();
     return names;
+}
+
+void readLoginUsersAhead(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(loginUsersSql()))
+        return;
+    QStringList names;
+    try {
+        while (nextRow(q))
+            names << q.value(0).toString();
+    } catch (const DbError&) {
+        return;
+    }
+    UsersReadAhead& kept = usersReadAhead();
+    const std::lock_guard<std::mutex> hold(kept.lock);
+    kept.names = std::move(names);
+    kept.since.start();
 }
 
 frmLogin::frmLogin(QWidget* parent)
@@ -147,7 +200,8 @@ std::unique_ptr<frmLogin> frmLogin::makeAhead()
 
 void frmLogin::loadUsers()
 {
-    const QStringList names = loginUserNames();
+    const std::optional<QStringList> ahead = takeUsersReadAhead();
+    const QStringList names = ahead ? *ahead : loginUserNames();
     if (names.isEmpty()) {
         msgInfo(QStringLiteral("No User Available"));
         endProgram(1);

@@ -24,6 +24,9 @@ bool signIn(const QString& userName, const QString& password);
 
 // The user names offered at log-in: active users other than the built-in administrator.
 QStringList loginUserNames();
+// Reads loginUserNames() on db, the start-up's connection on the thread that opened it, for the
+// next log-in window shown within two seconds (else it reads them again).
+void readLoginUsersAhead(const QSqlDatabase& db);
 
 class frmLogin : public QDialog {
     Q_OBJECT
@@ -33,8 +36,8 @@ public:
     // The window made, laid out and given its native window, without its user list: made while
     // the start-up's connection is still opening, shown by runLoginMadeAhead() once it is open.
     static std::unique_ptr<frmLogin> makeAhead();
-    // Fills the name box with loginUserNames(); with none it shows "No User Available" and ends
-    // the program.
+    // Fills the name box with the users read ahead (readLoginUsersAhead), else loginUserNames();
+    // with none it shows "No User Available" and ends the program.
     void loadUsers();
 
     QComboBox* cbouserName = nullptr;

@@ -6,17 +6,32 @@
 #include "ui/Messages.h"
 
 #include <QApplication>
+#include <QWindow>
+#include <algorithm>
 
 namespace vx {
 
 namespace {
-// The wait cursor while a lost server is tried again.
+// The wait cursor while a lost server is tried again, over the program's windows: with none on
+// screen (the start-up) there is nothing to show it over.
 class WaitCursor {
 public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor()
+        : m_set(std::ranges::any_of(QGuiApplication::topLevelWindows(), [](QWindow* w) { return w->isVisible(); }))
+    {
+        if (m_set)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~WaitCursor()
+    {
+        if (m_set)
+            QApplication::restoreOverrideCursor();
+    }
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool m_set;
 };
 } // namespace
 

@@ -150,6 +150,39 @@ TEST_F(LoginTest, WindowMadeAheadOffersTheUsersOfWhenItIsShown)
     EXPECT_EQ(MessageService::instance().lastShown(), QStringLiteral("No User Available"));
 }
 
+// The start-up reads the users on the thread that opens its connection: the next window offers
+// those once (an inactive mark in either case left out), the one after reads them again, and an
+// empty list read ahead is read again when the window is shown.
+TEST_F(LoginTest, UsersReadAheadAreOfferedOnce)
+{
+    const auto offeredThenSignIn = [this](const QStringList& expected) {
+        onDialog<frmLogin>([expected](frmLogin* w) {
+            QStringList offered;
+            for (int i = 0; i < w->cbouserName->count(); ++i)
+                offered << w->cbouserName->itemText(i);
+            EXPECT_EQ(offered, expected);
+            w->cbouserName->setEditText(QStringLiteral("Clerk"));
+            w->txtpassword->setText(QStringLiteral("pass2"));
+            w->cmdok->click();
+        });
+    };
+    runQuery(QStringLiteral("update usermaster set Active = 'n' where userid = 4"));
+    readLoginUsersAhead(gConn());
+    putUser({6, QStringLiteral("Late"), QStringLiteral("p6")});
+    offeredThenSignIn({QStringLiteral("Clerk"), QStringLiteral("Partial")});
+    runLoginMadeAhead(frmLogin::makeAhead());
+    EXPECT_EQ(gUserId, QStringLiteral("2"));
+    offeredThenSignIn({QStringLiteral("Clerk"), QStringLiteral("Partial"), QStringLiteral("Late")});
+    runLogin();
+
+    runQuery(QStringLiteral("update usermaster set Active = 'N' where userid <> 999"));
+    readLoginUsersAhead(gConn());
+    runQuery(QStringLiteral("update usermaster set Active = 'Y' where userid = 2"));
+    offeredThenSignIn({QStringLiteral("Clerk")});
+    runLoginMadeAhead(frmLogin::makeAhead());
+    EXPECT_EQ(gUserId, QStringLiteral("2"));
+}
+
 TEST_F(LoginTest, ExitOrNoUserEndsTheProgram)
 {
     onDialog<frmLogin>([](frmLogin* w) { w->cmdExit->click(); });
