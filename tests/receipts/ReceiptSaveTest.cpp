@@ -267,4 +267,76 @@ TEST_F(ReceiptSaveTest, OverlappingSavesTakeDifferentNumbers)
                 QStringList{QStringLiteral("22|302|200.00")});
 }
 
+// Four workstations save three receipts each at once, each for a student of its own: the
+// references and numbers follow on with none twice, and every row written ahead of a draw took
+// its receipt's reference and number.
+TEST_F(ReceiptSaveTest, WorkstationsSavingAtOnceNumberEveryRowInTurn)
+{
+    constexpr int kStations = 4;
+    constexpr int kEach = 3;
+    for (int i = 0; i < kStations; ++i) {
+        if (i > 0)
+            addStudent(kDuesStudent + i, 20 + i, QStringLiteral("S%1").arg(i), kDuesYear);
+        feeRow(900 + i, 1, 1, QStringLiteral("1000.00"), QVariant(), QVariant(), kDuesYear, kDuesStudent + i);
+        feeRow(950 + i, 2, 1, QStringLiteral("1000.00"), QVariant(), QVariant(), kDuesYear, kDuesStudent + i);
+    }
+    std::atomic<int> ready{0};
+    QString errors[kStations];
+    std::thread stations[kStations];
+    for (int i = 0; i < kStations; ++i) {
+        stations[i] = std::thread([&, i] {
+            const QString name = uniqueName(QStringLiteral("station"));
+            {
+                QSqlDatabase db = tdb.openSecondConnection(name);
+                ++ready;
+                for (int n = 0; n < 500 && ready < kStations; ++n)
+                    QThread::msleep(2);
+                try {
+                    for (int k = 0; k < kEach; ++k) {
+                        ReceiptDraft d = draft({sfLine(900 + i, QStringLiteral("10.00"), QStringLiteral("0"),
+                                                       QStringLiteral("1.00")),
+                                                sfLine(950 + i, QStringLiteral("20.00"), QStringLiteral("0"),
+                                                       QStringLiteral("0"), 2)},
+                                               QStringLiteral("1.00"));
+                        d.studentNo = kDuesStudent + i;
+                        saveReceipt(db, context(), NumberingDesign::feeReceipts(false), rules(), d);
+                    }
+                } catch (const DbError& e) {
+                    errors[i] = e.message();
+                }
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+    }
+    for (std::thread& t : stations)
+        t.join();
+    for (const QString& e : errors)
+        EXPECT_SAME(e, QString());
+    constexpr int kReceipts = kStations * kEach;
+    EXPECT_SAME(counter(QStringLiteral("Tranrefno")), QString::number(20 + kReceipts));
+    EXPECT_SAME(counter(QStringLiteral("FeesRecpno")), QString::number(300 + kReceipts));
+    // each reference once, its two lines under one number, the numbers one after another
+    EXPECT_SAME(rows(QStringLiteral("select count(distinct TranRefno) || '|' || count(distinct Tranno) || '|' "
+                                    "|| min(cast(TranRefno as int)) || '|' || max(cast(TranRefno as int)) || '|' "
+                                    "|| min(cast(Tranno as int)) || '|' || max(cast(Tranno as int)) || '|' || count(*) "
+                                    "from StudentFeesCollection")),
+                QStringList{QStringLiteral("%1|%1|21|%2|301|%3|%4").arg(kReceipts).arg(20 + kReceipts).arg(300 + kReceipts)
+                                .arg(2 * kReceipts)});
+    EXPECT_SAME(count(QStringLiteral("StudentFeesCollection"),
+                      QStringLiteral("TranRefno in (select TranRefno from StudentFeesCollection group by TranRefno "
+                                     "having count(distinct Tranno) <> 1 or count(distinct StudentNo) <> 1)")),
+                0);
+    // every journal row under a drawn reference with its receipt's number, each reference the
+    // same rows, none left under a stand-in
+    EXPECT_SAME(count(QStringLiteral("AccTran"), QStringLiteral("not exists (select 1 from StudentFeesCollection s "
+                                                                "where s.TranRefno = AccTran.TranRefno "
+                                                                "and cast(s.Tranno as int) = AccTran.Tranno)")),
+                0);
+    EXPECT_SAME(one(QStringLiteral("select count(distinct TranRefno) || '|' || count(*) / count(distinct TranRefno) "
+                                   "from AccTran")),
+                QStringLiteral("%1|6").arg(kReceipts));
+    EXPECT_SAME(count(QStringLiteral("AccTran"), QStringLiteral("TranRefno like '#%' or Tranno < 0")), 0);
+}
+
 } // namespace
