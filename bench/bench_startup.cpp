@@ -39,7 +39,7 @@ using namespace vx::bench;
 namespace {
 
 constexpr int kWarmUps = 2;
-constexpr int kRounds = 11;
+constexpr int kRounds = 21;
 constexpr double kTarget = 1.5;
 
 // A process started with args and env, its standard output and error to /dev/null unless fd 3
