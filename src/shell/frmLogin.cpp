@@ -96,15 +96,20 @@ std::optional<QStringList> takeUsersReadAhead()
         names.reset();
     return names;
 }
+
+QStringList userNamesOf(QSqlQuery& q)
+{
+    QStringList names;
+    while (nextRow(q))
+        names << q.value(0).toString();
+    return names;
+}
 } // namespace
 
 QStringList loginUserNames()
 {
-    QStringList names;
     QSqlQuery q = runQuery(loginUsersSql());
-    while (nextRow(q))
-        names << q.value(0).toString();
-    return names;
+    return userNamesOf(q);
 }
 
 void readLoginUsersAhead(const QSqlDatabase& db)
@@ -115,8 +120,7 @@ void readLoginUsersAhead(const QSqlDatabase& db)
         return;
     QStringList names;
     try {
-        while (nextRow(q))
-            names << q.value(0).toString();
+        names = userNamesOf(q);
     } catch (const DbError&) {
         return;
     }
