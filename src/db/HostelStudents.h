@@ -9,6 +9,10 @@ namespace vx {
 // number: "(case when ... then cast(... as bigint) end)". alias is a fixed table alias.
 QString hostelComerStudentNoSql(const QString& alias);
 
+// The same number written for reading every row of a year: the same rows give a number, at about
+// half the cost a row. Not for conditions meant to use the index on the expression above.
+QString hostelComerStudentNoReadSql(const QString& alias);
+
 // "exists (select 1 from HostelComers as hc where ...)": true when the student lived in the
 // hostel in that year, relieved or not. Both expressions are fixed statement texts (columns
 // or placeholders), never input.

@@ -123,7 +123,7 @@ school::ComerListSource hostelComerSource()
 {
     school::ComerListSource s;
     s.enrolments = QStringLiteral("HostelComers");
-    s.studentNo = hostelComerStudentNoSql(QStringLiteral("b"));
+    s.studentNo = hostelComerStudentNoReadSql(QStringLiteral("b"));
     s.masters = {QStringLiteral("Roomid")};
     s.periodMasters = {QStringLiteral("Roomid")};
     s.joined = QStringLiteral("DOJ");

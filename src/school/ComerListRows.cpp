@@ -57,10 +57,22 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
     const auto rank = [&](const QString& e) {
         return QStringLiteral("coalesce(cast(%1 as int), 2), coalesce(%2.%3, 'infinity')").arg(owed(e), e, s.joined);
     };
-    // the year's enrolments with their student numbers, read once for every use below
-    const QString enrolled = QStringLiteral("en as materialized (select %1 as sno, b.ctid as rid, %2 as single, b.* "
-                                            "from %3 as b where b.Studyyearid = ?), ")
-                                 .arg(sno, single, s.enrolments);
+    // the year's enrolments with their student numbers, read once for every use below: only the
+    // columns the statement reads of them (the set is kept whole in memory)
+    QStringList enrolmentColumns{QStringLiteral("Studyyearid")};
+    enrolmentColumns << s.masters << s.joined << s.relieveDate << s.relievedFlag << s.singleTrip;
+    for (const auto& filter : s.masterFilters)
+        enrolmentColumns << filter.first;
+    QString kept;
+    QStringList keptNames;
+    for (const QString& c : enrolmentColumns)
+        if (!c.isEmpty() && !keptNames.contains(c, Qt::CaseInsensitive)) {
+            keptNames << c;
+            kept += QStringLiteral(", b.") + c;
+        }
+    const QString enrolled = QStringLiteral("en as materialized (select %1 as sno, b.ctid as rid, %2 as single%3 "
+                                            "from %4 as b where b.Studyyearid = ?), ")
+                                 .arg(sno, single, kept, s.enrolments);
     // the enrolments listed: relieved ones only when asked, the register's filters
     QString listed;
     QVariantList listedValues;
@@ -156,23 +168,22 @@ BoundSql enrolmentRows(const SessionContext& session, const ComerListSource& s, 
 
     // The amounts of each enrolment row (by student: of each student and master) in one grouping:
     // its dues, and the payments and concessions each met once by its period's home. By student
-    // each enrolment's dues are summed first (a single trip's halved), the paid ones met with the
-    // year's periods and the routes joined, and each listed student (and master) given a row.
+    // each enrolment's dues are summed first where a single trip halves them, the paid ones met
+    // with the year's periods and the routes joined, and each listed student (and master) given a
+    // row.
     const QString key = byStudent ? QStringLiteral("sno") : QStringLiteral("rid");
     const QString masters = masterList(QStringLiteral("h"));
     const QString noAmounts = QStringLiteral("null::numeric as paid, null::numeric as disc, null::numeric as con");
     QString amounts;
-    if (byStudent) {
+    if (byStudent && !s.singleTrip.isEmpty()) {
         const QString sum = QStringLiteral("sum(h.amt)");
-        amounts = QStringLiteral("select h.sno as k%1, %2 as due, %3 from home as h where h.owed "
-                                 "group by h.rid, h.sno, h.single%1")
-                      .arg(masters,
-                           s.singleTrip.isEmpty() ? sum
-                                                  : QStringLiteral("case when h.single then %1 else %2 end")
-                                                        .arg(halfFareSql(sum), sum),
-                           noAmounts);
+        amounts = QStringLiteral("select h.sno as k%1, case when h.single then %2 else %3 end as due, %4 "
+                                 "from home as h where h.owed group by h.rid, h.sno, h.single%1")
+                      .arg(masters, halfFareSql(sum), sum, noAmounts);
     } else {
-        amounts = QStringLiteral("select h.rid as k, h.amt as due, %1 from home as h where h.owed").arg(noAmounts);
+        // no dues halved before the grouping: each period's row goes to it as it is
+        amounts = QStringLiteral("select h.%1 as k%2, h.amt as due, %3 from home as h where h.owed")
+                      .arg(key, masters, noAmounts);
     }
     if (metByRoute) {
         // the routes a fenced set, hashed once, rather than an index probe for every amount
