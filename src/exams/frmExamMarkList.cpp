@@ -166,8 +166,8 @@ void frmExamMarkList::showView(MarkView shown, Shown kind)
     const int cols = sms ? smsViewColumnCount(view) : markViewColumnCount(view);
     {
         GridUpdate update(msfView);
-        msfView->clear();
         msfView->setRows(1); // no row keeps the merging of an earlier group heading
+        msfView->clear();    // after the rows are dropped: only the caption row is emptied
         msfView->setCols(cols);
         // a sorted normal view: a heading row over each group of the keys' values
         QList<int> groupCols;
