@@ -131,6 +131,12 @@ MarkView buildMarkView(QSqlDatabase db, MarkViewKind kind, const MarkFilter& fil
     };
     QList<MarkViewRow> rows;
     QList<QList<Mark>> marks; // per row
+    // per subject array met: its sub-exam array and their marks' subject numbers and sub-exams
+    struct MarkKeys {
+        QString subExams;
+        QList<std::pair<int, int>> keys;
+    };
+    QHash<QString, MarkKeys> keysOfArrays;
     rows.reserve(std::max(q.size(), 0));
     marks.reserve(rows.capacity());
     while (nextRow(q)) {
@@ -154,36 +160,50 @@ MarkView buildMarkView(QSqlDatabase db, MarkViewKind kind, const MarkFilter& fil
         if (!q.value(14).isNull())
             r.sectionName = levelNames.value(q.value(14).toInt());
         r.mobile = q.value(15).toString();
-        QList<Mark> rowMarks;
         const QString refList = q.value(3).toString();
         const QString subExamList = q.value(4).toString(); // empty in the normal view
         const QString markList = q.value(5).toString();
-        ArrayText refs(refList), subExamIds(subExamList), markTexts(markList);
-        for (QStringView refText; refs.next(refText);) {
-            QStringView subExamText, markText;
-            subExamIds.next(subExamText);
-            markTexts.next(markText);
-            const int ref = refText.toInt();
-            auto known = subjectOfRef.constFind(ref);
-            if (known == subjectOfRef.cend()) {
-                const QString name = subjectNames.value(ref);
-                const QString key = nameKey(name);
-                auto index = subjectByKey.constFind(key);
-                if (index == subjectByKey.cend()) {
-                    index = subjectByKey.insert(key, static_cast<int>(subjects.size()));
-                    subjects.append({name, ref, {}});
+        // the subjects and sub-exams are found once for arrays met before (a class's students
+        // mostly sit the same papers)
+        MarkKeys& met = keysOfArrays[refList];
+        QList<std::pair<int, int>>& keys = met.keys;
+        if (keys.isEmpty() || met.subExams != subExamList) {
+            keys.clear();
+            ArrayText refs(refList), subExamIds(subExamList);
+            for (QStringView refText; refs.next(refText);) {
+                QStringView subExamText;
+                subExamIds.next(subExamText);
+                const int ref = refText.toInt();
+                auto known = subjectOfRef.constFind(ref);
+                if (known == subjectOfRef.cend()) {
+                    const QString name = subjectNames.value(ref);
+                    const QString key = nameKey(name);
+                    auto index = subjectByKey.constFind(key);
+                    if (index == subjectByKey.cend()) {
+                        index = subjectByKey.insert(key, static_cast<int>(subjects.size()));
+                        subjects.append({name, ref, {}});
+                    }
+                    SubjectColumns& sc = subjects[*index];
+                    if (ref < sc.firstRef) {
+                        sc.firstRef = ref;
+                        sc.name = name;
+                    }
+                    known = subjectOfRef.insert(ref, *index);
                 }
-                SubjectColumns& sc = subjects[*index];
-                if (ref < sc.firstRef) {
-                    sc.firstRef = ref;
-                    sc.name = name;
-                }
-                known = subjectOfRef.insert(ref, *index);
+                const int subExam = subExamText.toInt();
+                if (grade && !subjects[*known].subExams.contains(subExam))
+                    subjects[*known].subExams.insert(subExam, subExamNames.value(subExam));
+                keys.append({*known, subExam});
             }
-            const int subExam = subExamText.toInt();
-            if (grade && !subjects[*known].subExams.contains(subExam))
-                subjects[*known].subExams.insert(subExam, subExamNames.value(subExam));
-            rowMarks.append({*known, subExam, Money::parse(markText).value_or(Money())});
+            met.subExams = subExamList;
+        }
+        QList<Mark> rowMarks;
+        rowMarks.reserve(keys.size());
+        ArrayText markTexts(markList);
+        for (const auto& [subject, subExam] : keys) {
+            QStringView markText;
+            markTexts.next(markText);
+            rowMarks.append({subject, subExam, Money::parse(markText).value_or(Money())});
         }
         rows.append(std::move(r));
         marks.append(std::move(rowMarks));

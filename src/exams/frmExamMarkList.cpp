@@ -226,8 +226,7 @@ void frmExamMarkList::showView(MarkView shown, Shown kind)
         msfView->setColAlignment(cols - 1, Qt::AlignLeft | Qt::AlignVCenter);
         msfView->setRowHeightMin(350);
         // each column as wide as its longest text, the heading included
-        for (int c = 0; c < cols; ++c)
-            FitGridColumnToText(msfView, c);
+        FitGridColumnsToText(msfView, 0, cols);
         msfView->setColWidth(1, 0);
         if (m_first.set() || m_second.set())
             msfView->setColWidth(2, 0);
