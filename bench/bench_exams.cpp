@@ -62,20 +62,23 @@ void addExamLayer()
 }
 
 // Per student of the class in the working year: the subject totals in SubRefid order and the
-// total, "85.00|...|850.00".
+// total, "85.00|...|850.00". The class's students are chosen first, apart (offset 0): left to the
+// planner, it looked each mark's student up after the marks were read. Kept prepared on the
+// connection, as the product keeps the view's statement.
 QHash<qint64, QString> rawTotals()
 {
-    QSqlQuery q = execQuery(
+    QSqlQuery& q = execCached(
         gConn(),
         QStringLiteral("select x.StudentNo, string_agg(x.s::text, '|' order by x.ref) || '|' || sum(x.s)::text "
                        "from (select m.StudentNo, d.SubRefid as ref, sum(m.Mark) as s from ExamMarkEntry m "
                        "join ExamSubjectDet d on d.ExamSubID = m.ExamSubid and d.StudyYearid = ? "
-                       "join StudentEduDet e on e.StudentNo = m.StudentNo and e.Studyyearid = ? and e.ClassID = ? "
-                       "and coalesce(e.Active, '') <> 'N' "
-                       "join StudentDetail sd on sd.StudentNo = m.StudentNo and coalesce(sd.Active, '') <> 'N' "
                        "join subjectMaster sm on sm.SubRefID = d.SubRefid and sm.Classid = ? "
+                       "join (select e.StudentNo from StudentEduDet e "
+                       "join StudentDetail sd on sd.StudentNo = e.StudentNo and coalesce(sd.Active, '') <> 'N' "
+                       "where e.Studyyearid = ? and e.ClassID = ? and coalesce(e.Active, '') <> 'N' offset 0) as e "
+                       "on e.StudentNo = m.StudentNo "
                        "group by m.StudentNo, d.SubRefid) as x group by x.StudentNo"),
-        {kWorkingYear, kWorkingYear, kClass, kClass}, RowFetch::AllAtOnce);
+        {kWorkingYear, kClass, kWorkingYear, kClass});
     QHash<qint64, QString> out;
     while (nextRow(q))
         out.insert(q.value(0).toLongLong(), q.value(1).toString());

@@ -23,8 +23,8 @@ void buildStatementTable(QSqlDatabase db, const MarkFilter& filter, int studyYea
     checkBandsApart(db);
     const BoundSql marks = markSelection(
         QStringLiteral("em.Examid, em.ExamName, sm.SubRefID as SubRefid, sm.subjectName as SubjectName, sm.GroupName, "
-                       "sm.subGroupName as SubGroupName, sd.applicationNo as AdmissionNo, eme.StudentNo, sd.StudentName, "
-                       "sd.DateofBirth, coalesce(eme.Mark, 0) as Mark"),
+                       "sm.subGroupName as SubGroupName, st.applicationNo as AdmissionNo, eme.StudentNo, st.StudentName, "
+                       "st.DateofBirth, coalesce(eme.Mark, 0) as Mark"),
         filter, studyYearId, false);
     // totals by window sums: a null group or sub-group has no total
     fill(db, QStringLiteral("TempExamMarkNew"),
@@ -46,16 +46,16 @@ void buildStatementTable(QSqlDatabase db, const MarkFilter& filter, int studyYea
 void buildMarkListTable(QSqlDatabase db, const MarkFilter& filter, int studyYearId)
 {
     const BoundSql marks = markSelection(
-        QStringLiteral("em.Examid, em.ExamName, sm.SubRefID as SubRefid, sm.subjectName as SubjectName, sed.ClassID as Classid, "
-                       "sed.SectionID as Sectionid, 0 as subGrpid, ''::text as SubGrpName, %1 as className, "
-                       "%2 as SectionName, sd.applicationNo as AdmissionNo, eme.StudentNo, sd.StudentName, sd.DateofBirth, "
-                       "sd.ContactNo1 as MobileNo, sum(coalesce(eme.Mark, 0)) as Mark, sum(esd.MaxMark) as MaxMark, "
+        QStringLiteral("em.Examid, em.ExamName, sm.SubRefID as SubRefid, sm.subjectName as SubjectName, st.ClassID as Classid, "
+                       "st.SectionID as Sectionid, 0 as subGrpid, ''::text as SubGrpName, %1 as className, "
+                       "%2 as SectionName, st.applicationNo as AdmissionNo, eme.StudentNo, st.StudentName, st.DateofBirth, "
+                       "st.ContactNo1 as MobileNo, sum(coalesce(eme.Mark, 0)) as Mark, sum(esd.MaxMark) as MaxMark, "
                        "sum(esd.PassMark) as PassMark")
-            .arg(levelNameByIdSql(QStringLiteral("sed.ClassID")), levelNameByIdSql(QStringLiteral("sed.SectionID"))),
+            .arg(levelNameByIdSql(QStringLiteral("st.ClassID")), levelNameByIdSql(QStringLiteral("st.SectionID"))),
         filter, studyYearId, false);
     BoundSql grouped = marks;
-    grouped.sql += QStringLiteral(" group by em.Examid, em.ExamName, sm.SubRefID, sm.subjectName, sed.ClassID, sed.SectionID, "
-                                  "sd.applicationNo, eme.StudentNo, sd.StudentName, sd.DateofBirth, sd.ContactNo1");
+    grouped.sql += QStringLiteral(" group by em.Examid, em.ExamName, sm.SubRefID, sm.subjectName, st.ClassID, st.SectionID, "
+                                  "st.applicationNo, eme.StudentNo, st.StudentName, st.DateofBirth, st.ContactNo1");
     fill(db, QStringLiteral("TempExamMarkCRV"),
          QStringLiteral("Examid int, ExamName cvarchar_50, SubRefid int, SubjectName cvarchar_50, Classid int, Sectionid int, "
                         "subGrpid int, SubGrpName cvarchar_50, className cvarchar_60, SectionName cvarchar_60, "
@@ -73,10 +73,10 @@ void buildMarkSheetTable(QSqlDatabase db, const MarkFilter& filter, int studyYea
     const BoundSql marks = markSelection(
         QStringLiteral("em.Examid, sem.subExamid as SubExamid, sem.subExamName as SubExamName, em.ExamName, "
                        "sm.SubRefID as SubRefid, sm.subjectName as SubjectName, sm.subjectName || '-' || sem.subExamName "
-                       "as GroupName, sd.applicationNo as AdmissionNo, eme.StudentNo, sd.StudentName, sd.DateofBirth, "
-                       "coalesce(eme.Mark, 0) as Mark, sd.FatherName, sed.RollNo as Rollno, %1 as ClassName, "
+                       "as GroupName, st.applicationNo as AdmissionNo, eme.StudentNo, st.StudentName, st.DateofBirth, "
+                       "coalesce(eme.Mark, 0) as Mark, st.FatherName, st.RollNo as Rollno, %1 as ClassName, "
                        "%2 as SectionName, %3 as GradeName")
-            .arg(levelNameByIdSql(QStringLiteral("sed.ClassID")), levelNameByIdSql(QStringLiteral("sed.SectionID")),
+            .arg(levelNameByIdSql(QStringLiteral("st.ClassID")), levelNameByIdSql(QStringLiteral("st.SectionID")),
                  gradeSql(QStringLiteral("eme.Mark"), GradeDomain::All)),
         filter, studyYearId, true);
     fill(db, QStringLiteral("TempExamMark"),

@@ -22,7 +22,9 @@ struct MarkFilter {
 };
 
 // The statement with the caller's column list (code text over the aliases eme, esd, sm, em,
-// sd, sed and, with subExams, sem) and its bound values.
+// st and, with subExams, sem) and its bound values. st is a student as placed in the year:
+// StudentNo, applicationNo, StudentName, DateofBirth, Sex, ContactNo1, FatherName (his
+// StudentDetail) and ClassID, SectionID, RollNo (the placement), a row per active placement.
 BoundSql markSelection(const QString& columns, const MarkFilter& filter, int studyYearId, bool subExams);
 
 } // namespace vx::exams

@@ -6,6 +6,7 @@
 #include "db/Rights.h"
 #include "db/RowFragments.h"
 #include "db/Sql.h"
+#include "db/StatementCache.h"
 #include "exams/ExamValues.h"
 #include "exams/GradeBands.h"
 
@@ -36,6 +37,26 @@ struct SubjectColumns {
 
 const int kLeadCount = 7;
 
+// The elements of an array's text as the server writes it ("{301,302}"; empty: none), in turn.
+class ArrayText {
+public:
+    explicit ArrayText(const QString& text) : m_text(text) {}
+    bool next(QStringView& element)
+    {
+        while (m_at < m_text.size() && (m_text[m_at] == u'{' || m_text[m_at] == u',' || m_text[m_at] == u'}'))
+            ++m_at;
+        const qsizetype start = m_at;
+        while (m_at < m_text.size() && m_text[m_at] != u',' && m_text[m_at] != u'}')
+            ++m_at;
+        element = QStringView(m_text).mid(start, m_at - start);
+        return m_at > start;
+    }
+
+private:
+    QStringView m_text;
+    qsizetype m_at = 0;
+};
+
 } // namespace
 
 QStringList markViewLeadColumns()
@@ -56,35 +77,10 @@ MarkView buildMarkView(QSqlDatabase db, MarkViewKind kind, const MarkFilter& fil
     QList<GradeBand> bands;
     if (grade)
         bands = loadGradeBandsApart(db);
-    // one row per exam and student: his marks as "ref subExam cents,..." (added up below) and the
-    // student as the row shows him, from his first active placement of the year (the birth date
-    // read as a date: a timestamp costs a local time conversion per row)
-    const BoundSql s = markSelection(
-        QStringLiteral("em.Examid, eme.StudentNo, sm.SubRefID, %1 as subExamid, coalesce(eme.Mark, 0) as Mark")
-            .arg(grade ? QStringLiteral("sem.subExamid") : QStringLiteral("0")),
-        filter, studyYearId, grade);
-    QVariantList values = s.values;
-    values << studyYearId;
-    QSqlQuery q = execQuery(
-        db,
-        QStringLiteral("select a.Examid, coalesce(em.ExamName, ''), a.StudentNo, a.marks, coalesce(st.applicationNo, ''), "
-                       "coalesce(st.StudentName, ''), cast(st.DateofBirth as date), coalesce(st.Sex, ''), st.AttPer, st.totalAtt, "
-                       "st.Result, st.ClassID, st.SectionID, coalesce(st.ContactNo1, '') "
-                       "from (select x.Examid, x.StudentNo, "
-                       "string_agg(x.SubRefID || ' ' || x.subExamid || ' ' || (x.Mark * 100)::bigint, ',') as marks "
-                       "from (%1) as x group by 1, 2) as a "
-                       "left join ExamMaster as em on em.Examid = a.Examid "
-                       "left join lateral (select sd.applicationNo, sd.StudentName, sd.DateofBirth, sd.Sex, sed.AttPer, "
-                       "sed.totalAtt, sed.Result, sed.ClassID, sed.SectionID, sd.ContactNo1 "
-                       "from StudentDetail as sd join StudentEduDet as sed on sed.StudentNo = sd.StudentNo "
-                       "and sed.Studyyearid = ? and %2 "
-                       "where sd.StudentNo = a.StudentNo order by sed.StRefNo limit 1) as st on true "
-                       "order by a.Examid, a.StudentNo")
-            .arg(s.sql, activeRow("sed")),
-        values, RowFetch::AllAtOnce);
-    // the names of subjects, sub-exams and placement entries, read once
+    // the names of subjects, sub-exams and placement entries, read once, before the marks (their
+    // rows come one by one)
     QHash<int, QString> names[3];
-    QSqlQuery n = execQuery(db, 
+    QSqlQuery n = execQuery(db,
         QStringLiteral("select 0, SubRefID, coalesce(subjectName, '') from subjectMaster union all "
                        "select 1, subExamid, coalesce(subExamName, '') from subExamMaster union all "
                        "select 2, StGroupDetid, coalesce(StGroupDetName, '') from StGroupDet"));
@@ -93,6 +89,36 @@ MarkView buildMarkView(QSqlDatabase db, MarkViewKind kind, const MarkFilter& fil
     const QHash<int, QString>& subjectNames = names[0];
     const QHash<int, QString>& subExamNames = names[1];
     const QHash<int, QString>& levelNames = names[2];
+    // one row per exam and student: his marks as arrays of subjects, sub-exams (grade view) and
+    // marks (added up below; the server writes arrays faster than one text joined per mark),
+    // grouped by student first (it sorts the marks faster that way), and the student as the
+    // row shows him, from his first active placement of the year (the birth date read as a
+    // date: a timestamp costs a local time conversion per row)
+    const BoundSql s = markSelection(
+        QStringLiteral("em.Examid, eme.StudentNo, sm.SubRefID, %1 as subExamid, coalesce(eme.Mark, 0) as Mark")
+            .arg(grade ? QStringLiteral("sem.subExamid") : QStringLiteral("0")),
+        filter, studyYearId, grade);
+    QVariantList values = s.values;
+    values << studyYearId;
+    // kept prepared: the server plans it once, not at each view
+    QSqlQuery& q = execCached(
+        db,
+        QStringLiteral("select a.Examid, coalesce(em.ExamName, ''), a.StudentNo, a.refs, a.subExams, a.marks, "
+                       "coalesce(st.applicationNo, ''), coalesce(st.StudentName, ''), cast(st.DateofBirth as date), "
+                       "coalesce(st.Sex, ''), st.AttPer, st.totalAtt, st.Result, st.ClassID, st.SectionID, "
+                       "coalesce(st.ContactNo1, '') "
+                       "from (select x.StudentNo, x.Examid, array_agg(x.SubRefID) as refs, %3 as subExams, "
+                       "array_agg(x.Mark) as marks from (%1) as x group by 1, 2) as a "
+                       "left join ExamMaster as em on em.Examid = a.Examid "
+                       "left join lateral (select sd.applicationNo, sd.StudentName, sd.DateofBirth, sd.Sex, sed.AttPer, "
+                       "sed.totalAtt, sed.Result, sed.ClassID, sed.SectionID, sd.ContactNo1 "
+                       "from StudentDetail as sd join StudentEduDet as sed on sed.StudentNo = sd.StudentNo "
+                       "and sed.Studyyearid = ? and %2 "
+                       "where sd.StudentNo = a.StudentNo order by sed.StRefNo limit 1) as st on true "
+                       "order by a.Examid, a.StudentNo")
+            .arg(s.sql, activeRow("sed"),
+                 grade ? QStringLiteral("array_agg(x.subExamid)") : QStringLiteral("null::int[]")),
+        values);
 
     // subjects by name key, each numbered in the order met; a SubRefID's number is found once
     QList<SubjectColumns> subjects;
@@ -105,6 +131,12 @@ MarkView buildMarkView(QSqlDatabase db, MarkViewKind kind, const MarkFilter& fil
     };
     QList<MarkViewRow> rows;
     QList<QList<Mark>> marks; // per row
+    // per subject array met: its sub-exam array and their marks' subject numbers and sub-exams
+    struct MarkKeys {
+        QString subExams;
+        QList<std::pair<int, int>> keys;
+    };
+    QHash<QString, MarkKeys> keysOfArrays;
     rows.reserve(std::max(q.size(), 0));
     marks.reserve(rows.capacity());
     while (nextRow(q)) {
@@ -112,60 +144,66 @@ MarkView buildMarkView(QSqlDatabase db, MarkViewKind kind, const MarkFilter& fil
         r.examId = q.value(0).toInt();
         r.examName = q.value(1).toString();
         r.studentNo = q.value(2).toLongLong();
-        r.admissionNo = q.value(4).toString();
-        r.studentName = q.value(5).toString();
-        r.dateOfBirth = q.value(6).toDate();
-        r.sex = q.value(7).toString();
-        if (!q.value(8).isNull())
-            r.attPer = Money::fromVariant(q.value(8));
-        if (!q.value(9).isNull())
-            r.totalAtt = Money::fromVariant(q.value(9));
-        r.result = q.value(10).isNull() || q.value(10).toString().compare(QLatin1String("P"), Qt::CaseInsensitive) == 0
+        r.admissionNo = q.value(6).toString();
+        r.studentName = q.value(7).toString();
+        r.dateOfBirth = q.value(8).toDate();
+        r.sex = q.value(9).toString();
+        if (!q.value(10).isNull())
+            r.attPer = Money::fromVariant(q.value(10));
+        if (!q.value(11).isNull())
+            r.totalAtt = Money::fromVariant(q.value(11));
+        r.result = q.value(12).isNull() || q.value(12).toString().compare(QLatin1String("P"), Qt::CaseInsensitive) == 0
                        ? QStringLiteral("PROMOTED")
                        : QStringLiteral("FAIL");
-        if (!q.value(11).isNull())
-            r.className = levelNames.value(q.value(11).toInt());
-        if (!q.value(12).isNull())
-            r.sectionName = levelNames.value(q.value(12).toInt());
-        r.mobile = q.value(13).toString();
+        if (!q.value(13).isNull())
+            r.className = levelNames.value(q.value(13).toInt());
+        if (!q.value(14).isNull())
+            r.sectionName = levelNames.value(q.value(14).toInt());
+        r.mobile = q.value(15).toString();
+        const QString refList = q.value(3).toString();
+        const QString subExamList = q.value(4).toString(); // empty in the normal view
+        const QString markList = q.value(5).toString();
+        // the subjects and sub-exams are found once for arrays met before (a class's students
+        // mostly sit the same papers)
+        MarkKeys& met = keysOfArrays[refList];
+        QList<std::pair<int, int>>& keys = met.keys;
+        if (keys.isEmpty() || met.subExams != subExamList) {
+            keys.clear();
+            ArrayText refs(refList), subExamIds(subExamList);
+            for (QStringView refText; refs.next(refText);) {
+                QStringView subExamText;
+                subExamIds.next(subExamText);
+                const int ref = refText.toInt();
+                auto known = subjectOfRef.constFind(ref);
+                if (known == subjectOfRef.cend()) {
+                    const QString name = subjectNames.value(ref);
+                    const QString key = nameKey(name);
+                    auto index = subjectByKey.constFind(key);
+                    if (index == subjectByKey.cend()) {
+                        index = subjectByKey.insert(key, static_cast<int>(subjects.size()));
+                        subjects.append({name, ref, {}});
+                    }
+                    SubjectColumns& sc = subjects[*index];
+                    if (ref < sc.firstRef) {
+                        sc.firstRef = ref;
+                        sc.name = name;
+                    }
+                    known = subjectOfRef.insert(ref, *index);
+                }
+                const int subExam = subExamText.toInt();
+                if (grade && !subjects[*known].subExams.contains(subExam))
+                    subjects[*known].subExams.insert(subExam, subExamNames.value(subExam));
+                keys.append({*known, subExam});
+            }
+            met.subExams = subExamList;
+        }
         QList<Mark> rowMarks;
-        const QString list = q.value(3).toString();
-        const QChar* c = list.constData();
-        const QChar* const end = c + list.size();
-        while (c < end) {
-            qint64 parts[3] = {0, 0, 0};
-            for (qint64& part : parts) {
-                const bool negative = c < end && *c == QLatin1Char('-');
-                if (negative)
-                    ++c;
-                for (; c < end && c->unicode() >= u'0' && c->unicode() <= u'9'; ++c)
-                    part = part * 10 + (c->unicode() - u'0');
-                if (negative)
-                    part = -part;
-                if (c < end)
-                    ++c; // the blank or comma after it
-            }
-            const int ref = static_cast<int>(parts[0]);
-            auto known = subjectOfRef.constFind(ref);
-            if (known == subjectOfRef.cend()) {
-                const QString name = subjectNames.value(ref);
-                const QString key = nameKey(name);
-                auto index = subjectByKey.constFind(key);
-                if (index == subjectByKey.cend()) {
-                    index = subjectByKey.insert(key, static_cast<int>(subjects.size()));
-                    subjects.append({name, ref, {}});
-                }
-                SubjectColumns& sc = subjects[*index];
-                if (ref < sc.firstRef) {
-                    sc.firstRef = ref;
-                    sc.name = name;
-                }
-                known = subjectOfRef.insert(ref, *index);
-            }
-            const int subExam = static_cast<int>(parts[1]);
-            if (grade && !subjects[*known].subExams.contains(subExam))
-                subjects[*known].subExams.insert(subExam, subExamNames.value(subExam));
-            rowMarks.append({*known, subExam, Money::fromCents(parts[2])});
+        rowMarks.reserve(keys.size());
+        ArrayText markTexts(markList);
+        for (const auto& [subject, subExam] : keys) {
+            QStringView markText;
+            markTexts.next(markText);
+            rowMarks.append({subject, subExam, Money::parse(markText).value_or(Money())});
         }
         rows.append(std::move(r));
         marks.append(std::move(rowMarks));

@@ -166,8 +166,8 @@ void frmExamMarkList::showView(MarkView shown, Shown kind)
     const int cols = sms ? smsViewColumnCount(view) : markViewColumnCount(view);
     {
         GridUpdate update(msfView);
-        msfView->clear();
         msfView->setRows(1); // no row keeps the merging of an earlier group heading
+        msfView->clear();    // after the rows are dropped: only the caption row is emptied
         msfView->setCols(cols);
         // a sorted normal view: a heading row over each group of the keys' values
         QList<int> groupCols;
@@ -226,8 +226,7 @@ void frmExamMarkList::showView(MarkView shown, Shown kind)
         msfView->setColAlignment(cols - 1, Qt::AlignLeft | Qt::AlignVCenter);
         msfView->setRowHeightMin(350);
         // each column as wide as its longest text, the heading included
-        for (int c = 0; c < cols; ++c)
-            FitGridColumnToText(msfView, c);
+        FitGridColumnsToText(msfView, 0, cols);
         msfView->setColWidth(1, 0);
         if (m_first.set() || m_second.set())
             msfView->setColWidth(2, 0);

@@ -494,6 +494,12 @@ QString Grid::textMatrix(int row, int col) const
     return m_model->rows[row].text.at(col); // a read leaves a shared list shared
 }
 
+QStringList Grid::rowTexts(int row) const
+{
+    checkRow(row);
+    return m_model->rows[row].text;
+}
+
 void Grid::setTextMatrix(int row, int col, const QString& text)
 {
     checkCell(row, col);

@@ -44,6 +44,8 @@ public:
     void setFixedCols(int n);
 
     QString textMatrix(int row, int col) const;
+    // The texts of a row's cells, column 0 first (shared with the grid, not copied).
+    QStringList rowTexts(int row) const;
     // Writing other text into a cell drops the cell's typed value.
     void setTextMatrix(int row, int col, const QString& text);
     // Empties the text, colours, fonts, pictures, alignment and values of every cell, captions

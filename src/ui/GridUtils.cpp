@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace vx {
 
@@ -125,9 +126,19 @@ void FitGridColumns(Grid* grid, int target)
 
 void FitGridColumnToText(Grid* grid, int col, int atLeast)
 {
+    FitGridColumnsToText(grid, col, col + 1, atLeast);
+}
+
+void FitGridColumnsToText(Grid* grid, int firstCol, int endCol, int atLeast)
+{
+    if (endCol <= firstCol)
+        return;
+    grid->colWidth(firstCol); // a column outside the grid throws here
+    grid->colWidth(endCol - 1);
     // Shaping a text is what costs. A Latin text is as wide as its characters' advances add up
     // to, give or take its kerning: those sums find the texts that may be the widest, and only
-    // they are shaped whole. A text of any other script is always shaped whole.
+    // they are shaped whole. A text of any other script is always shaped whole. The rows are read
+    // once for all the columns, and each character's advance is found once for them all.
     const QFont font = grid->view()->font();
     const QFontMetrics metrics(font);
     const QFontMetricsF exactMetrics(font);
@@ -147,45 +158,73 @@ void FitGridColumnToText(Grid* grid, int col, int atLeast)
         }
         return px;
     };
-    QList<std::pair<qreal, int>> estimates; // (sum of advances, row)
-    estimates.reserve(grid->rows());
-    QSet<QString> shaped;
-    int px = 0;
-    const auto shape = [&](const QString& text) {
-        if (!shaped.contains(text)) {
-            shaped.insert(text);
-            px = qMax(px, metrics.horizontalAdvance(text));
+    // per column, the widest few distinct texts by their sums, widest first, each with how many
+    // cells hold it: a cell narrower than the last of them is passed over
+    constexpr int kShapedWidest = 8;
+    struct Candidate {
+        qreal estimate = 0;
+        QString text;
+        int count = 0;
+    };
+    struct Column {
+        std::array<Candidate, kShapedWidest + 1> widest;
+        int held = 0;
+        int px = 0;
+        QSet<QString> shaped; // texts of other scripts
+    };
+    const int n = endCol - firstCol;
+    std::vector<Column> columns(n);
+    const auto consider = [](Column& c, qreal e, const QString& text) {
+        const int size = int(c.widest.size());
+        if (c.held == size && e < c.widest[size - 1].estimate)
+            return;
+        int at = 0;
+        for (; at < c.held && c.widest[at].estimate >= e; ++at) {
+            if (c.widest[at].estimate == e && c.widest[at].text == text) {
+                ++c.widest[at].count;
+                return;
+            }
         }
+        if (at == size)
+            return;
+        if (c.held < size)
+            ++c.held;
+        std::move_backward(c.widest.begin() + at, c.widest.begin() + c.held - 1, c.widest.begin() + c.held);
+        c.widest[at] = {e, text, 1};
     };
     for (int r = 0; r < grid->rows(); ++r) {
         if (grid->mergeRow(r))
             continue;
-        const QString text = grid->textMatrix(r, col);
-        const qreal e = estimate(text);
-        if (e < 0) {
-            shape(text);
-        } else {
-            estimates.append({e, r});
-        }
-    }
-    // the widest few by their sums are shaped whole; kerning moves the others by a pixel or so,
-    // so they count by their sums (a long column of like numbers is shaped a few times, not per text)
-    std::sort(estimates.begin(), estimates.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    constexpr int kShapedWidest = 8;
-    int shapedWidest = 0;
-    for (const auto& [e, r] : estimates) {
-        if (shapedWidest == kShapedWidest) {
-            px = qMax(px, int(std::ceil(e)));
-            break;
-        }
-        const QString text = grid->textMatrix(r, col);
-        if (!shaped.contains(text)) {
-            shape(text);
-            ++shapedWidest;
+        const QStringList texts = grid->rowTexts(r);
+        for (int i = 0; i < n; ++i) {
+            const QString& text = texts.at(firstCol + i);
+            Column& c = columns[i];
+            const qreal e = estimate(text);
+            if (e >= 0) {
+                consider(c, e, text);
+            } else if (!c.shaped.contains(text)) {
+                c.shaped.insert(text);
+                c.px = qMax(c.px, metrics.horizontalAdvance(text));
+            }
         }
     }
     const int twipsPerPixel = qMax(1, 1440 / qMax(1, grid->twipsToPixelsX(1440)));
-    grid->setColWidth(col, qMax(atLeast, (px + 16) * twipsPerPixel));
+    for (int i = 0; i < n; ++i) {
+        // the widest few by their sums are shaped whole; kerning moves the others by a pixel or
+        // so, so the next cell by its sum counts by its sum (a long column of like numbers is
+        // shaped a few times, not per text)
+        const Column& c = columns[i];
+        int px = c.px;
+        for (int k = 0; k < c.held && k < kShapedWidest; ++k)
+            px = qMax(px, metrics.horizontalAdvance(c.widest[k].text));
+        if (c.held > kShapedWidest) {
+            const Candidate& last = c.widest[kShapedWidest - 1];
+            px = qMax(px, int(std::ceil(last.count > 1 ? last.estimate : c.widest[kShapedWidest].estimate)));
+        } else if (c.held == kShapedWidest && c.widest[c.held - 1].count > 1) {
+            px = qMax(px, int(std::ceil(c.widest[c.held - 1].estimate)));
+        }
+        grid->setColWidth(firstCol + i, qMax(atLeast, (px + 16) * twipsPerPixel));
+    }
 }
 
 namespace {

@@ -18,6 +18,9 @@ bool GridFitsColumns(const Grid* grid);
 // Sets column col as wide as its widest text, the caption included, in the grid's font (the
 // text of a merged row spans the row and is not counted), and at least atLeast twips.
 void FitGridColumnToText(Grid* grid, int col, int atLeast = 0);
+// The same for the columns from firstCol up to endCol (not included), each at least atLeast
+// twips: one pass over the rows for them all.
+void FitGridColumnsToText(Grid* grid, int firstCol, int endCol, int atLeast = 0);
 
 // Writes 1, 2, 3 ... into column col, starting again at 1 under every merged row. With
 // renumberAll false only the cells holding "0" are numbered.

@@ -118,6 +118,19 @@ TEST_F(MarkViewsTest, GradeViewColumnsGradesAndBoysFirst)
               QStringLiteral("Grade bands overlap at 59.99"));
 }
 
+TEST_F(MarkViewsTest, MarksWithCentsAddUpExactly)
+{
+    // marks with cents, a negative one among them, added up per sub-exam, subject and row
+    sql("update ExamMarkEntry set Mark = 30.25 where ExamSubid = 1 and StudentNo = 1");
+    sql("update ExamMarkEntry set Mark = 29.5 where ExamSubid = 2 and StudentNo = 1");
+    sql("update ExamMarkEntry set Mark = -0.75 where ExamSubid = 3 and StudentNo = 1");
+    const MarkView normal = buildMarkView(gConn(), MarkViewKind::Normal, {41, 0, 1}, kExamYear);
+    EXPECT_EQ(lines(normal).first(), QStringLiteral("Term|Anu|59.75|-0.75||59|||PROMOTED"));
+    const MarkView grade = buildMarkView(gConn(), MarkViewKind::Grade, {41, 0, 1}, kExamYear);
+    EXPECT_TRUE(lines(grade).contains(QStringLiteral("Term|Anu|30.25|29.5|59.75|B|-0.75|-0.75|||||59|||PROMOTED")))
+        << lines(grade).join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(MarkViewsTest, SortByTwoHeadingsIgnoresUnknownOnes)
 {
     MarkView v = buildMarkView(gConn(), MarkViewKind::Normal, {0, 0, 1}, kExamYear);

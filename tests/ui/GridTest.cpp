@@ -275,6 +275,35 @@ TEST(GridUtilsTest, FitGridColumnToTextFitsEveryTextOfManyRows)
     }
 }
 
+// Columns fitted together take the widths each takes fitted alone: every column keeps its own
+// widest texts (the widest of one never widens another), a merged row counts in none of them,
+// and a column outside the grid throws.
+TEST(GridUtilsTest, ColumnsFittedTogetherTakeTheirOwnWidths)
+{
+    QList<QStringList> rows{{"SNo", "Name", "Mark", "Grd", ""}};
+    for (int i = 0; i < 40; ++i)
+        rows << QStringList{QString::number(i + 1), QStringLiteral("ilia ").repeated(1 + i % 4) + QString::number(i),
+                            QString::number(40 + i % 9) + QStringLiteral(".50"), i % 3 ? "A" : "B+", ""};
+    rows << QStringList{"1", "WMWMWMWMWMWM", "100.00", "A", ""} << QStringList(5, "a merged heading wider than all");
+    Grid together;
+    load(together, rows);
+    together.setMergeRow(int(rows.size()) - 1, true);
+    FitGridColumnsToText(&together, 0, 5);
+    for (int c = 0; c < 5; ++c) {
+        Grid alone;
+        load(alone, rows);
+        alone.setMergeRow(int(rows.size()) - 1, true);
+        FitGridColumnToText(&alone, c);
+        EXPECT_EQ(together.colWidth(c), alone.colWidth(c)) << c;
+    }
+    EXPECT_LT(together.colWidth(3), together.colWidth(2));
+    FitGridColumnsToText(&together, 1, 3, 30000);
+    EXPECT_EQ(together.colWidth(1), 30000);
+    EXPECT_EQ(together.colWidth(2), 30000);
+    EXPECT_THROW(FitGridColumnsToText(&together, 3, 6), std::out_of_range);
+    EXPECT_THROW(FitGridColumnToText(&together, -1), std::out_of_range);
+}
+
 // A fitted grid keeps its shown columns inside its view: narrowed, they shrink in proportion
 // (none cut off at the right); widened again, they take back their fitted widths; widths the
 // window sets later are what it keeps from then on.
