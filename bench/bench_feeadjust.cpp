@@ -11,6 +11,7 @@
 #include "db/Connection.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "db/StatementCache.h"
 #include "feeadjust/ArrearEntry.h"
 #include "feeadjust/FeeConversion.h"
 
@@ -314,7 +315,7 @@ int unbalancedPairs()
 // The fastest hand-written read of what a cohort's proposal rests on, one statement: per fee row
 // of the search (in the window's order) its amounts, its live lines oldest first as one text, and
 // the student's target row with what it has paid, how many live lines and what is still open
-// under its head and term.
+// under its head and term. Kept prepared on the connection, as the product's reads are.
 const QString kProposalByHand = QString::fromLatin1(
     "with k as (select (select FeesID from FeesMaster where FeesName = ?) as fee, "
     "  (select FeesTermID from FeesTermMaster where FeesTermName = ?) as term, "
@@ -363,9 +364,9 @@ struct ReadByHand {
 ReadByHand readProposalByHand(const ConversionSearch& search, const ConversionTarget& target)
 {
     ReadByHand r;
-    QSqlQuery q = execQuery(gConn(), kProposalByHand,
-                            {search.feesName, search.termName, target.feesName, target.termName, search.className,
-                             kWorkingYear});
+    QSqlQuery& q = execCached(gConn(), kProposalByHand,
+                              {search.feesName, search.termName, target.feesName, target.termName, search.className,
+                               kWorkingYear});
     while (nextRow(q)) {
         ConvertedRow row;
         row.state.feesRefno = q.value(0).toLongLong();

@@ -7,6 +7,7 @@
 #include "db/Procedure.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "db/StatementCache.h"
 #include "feeadjust/FeeNames.h"
 #include "school/ReceiptSources.h"
 #include "school/RowFragments.h"
@@ -87,7 +88,7 @@ QString stateDigest(const QString& states)
 
 QString readStateDigest(QSqlDatabase db, const QList<qint64>& refnos, int studyYearId)
 {
-    return queryValue(db, stateDigest(QLatin1Char('(') + statesOf(QStringLiteral("cast(? as int[])")) + QLatin1Char(')')),
+    return cachedValue(db, stateDigest(QLatin1Char('(') + statesOf(QStringLiteral("cast(? as int[])")) + QLatin1Char(')')),
                       {idArray(refnos), studyYearId})
         .toString();
 }
@@ -249,7 +250,7 @@ QList<ConvertedRow> readConvertedRows(QSqlDatabase db, const CollectionContext& 
     QHash<qint64, int> byRefno;
     QList<qint64> refnos, students;
     {
-        QSqlQuery q = execQuery(db, sql, values);
+        QSqlQuery& q = execCached(db, sql, values);
         while (nextRow(q)) {
             ConvertedRow r;
             r.state.feesRefno = q.value(0).toLongLong();
@@ -273,7 +274,7 @@ QList<ConvertedRow> readConvertedRows(QSqlDatabase db, const CollectionContext& 
     if (rows.isEmpty())
         return rows;
     // oldest first: date, receipt number, reference
-    QSqlQuery q = execQuery(db,
+    QSqlQuery& q = execCached(db,
         QStringLiteral("select c.FeesRefno, c.StudentNo, coalesce(c.TranRefno, ''), coalesce(c.Tranno, ''), "
                        " cast(c.TranDate as date), c.FeesID, c.FeesTermID, cast(coalesce(c.FeesAmount, 0) as text), "
                        " cast(coalesce(c.FineAmount, 0) as text), cast(coalesce(c.Discount, 0) as text), "
@@ -325,7 +326,7 @@ ConversionProposal proposeConversion(QSqlDatabase db, const CollectionContext& c
         QHash<qint64, QHash<qint64, Money>> open; // student -> fee row -> balance
         if (!students.isEmpty()) {
             for (int k = 0; k < targets.size(); ++k) {
-                QSqlQuery q = execQuery(db,
+                QSqlQuery& q = execCached(db,
                     QStringLiteral("select d.StudentNo, d.FeesRefno, d.FeesID, d.FeesTermID, coalesce(fm.FeesName, ''), "
                                    " coalesce(ft.FeesTermName, ''), cast(coalesce(d.FeesAmount, 0) as text), "
                                    " cast(coalesce(d.ConAmount, 0) as text), cast(coalesce(d.ExcAmount, 0) as text) "
@@ -361,7 +362,8 @@ ConversionProposal proposeConversion(QSqlDatabase db, const CollectionContext& c
                     pairStudents << it.key().first;
                     pairRefnos << it->state.feesRefno;
                 }
-            QSqlQuery q = execQuery(db, openTargetsSql(), {idArray(pairStudents), idArray(pairRefnos), context.studyYearId});
+            QSqlQuery& q =
+                execCached(db, openTargetsSql(), {idArray(pairStudents), idArray(pairRefnos), context.studyYearId});
             while (nextRow(q))
                 open[q.value(0).toLongLong()].insert(q.value(1).toLongLong(), Money::fromText(q.value(2).toString()));
         }

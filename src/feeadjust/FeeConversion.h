@@ -146,12 +146,12 @@ using TargetLookup = std::function<std::optional<TargetRow>(qint64 studentNo, in
 ConversionProposal buildProposal(const QList<ConvertedRow>& rows, Money newAmount,
                                  const QList<ConversionTarget>& targets, const TargetLookup& lookup);
 
-// The fee rows of the search with their live lines, read on db.
+// The fee rows of the search with their live lines, read on db by statements kept prepared there.
 QList<ConvertedRow> readConvertedRows(QSqlDatabase db, const receipts::CollectionContext& context,
                                       const ConversionSearch& search);
 
 // Reads the search's fee rows, the targets' fee rows and their open amounts in one snapshot and
-// builds the proposal.
+// builds the proposal. Its reads stay prepared on db (db/StatementCache.h).
 ConversionProposal proposeConversion(QSqlDatabase db, const receipts::CollectionContext& context,
                                      const ConversionSearch& search, Money newAmount,
                                      const QList<ConversionTarget>& targets);

@@ -293,6 +293,43 @@ TEST_F(ConversionSaveTest, TheSaveNeedsTheCancellationRight)
     EXPECT_NE(everything(), before);
 }
 
+// The proposal's reads stay prepared on the connection and, after a few runs, the server may plan
+// them once for all values: proposals of different searches and a refused one in turn, again and
+// again, each as it was the first time; the rows changed, the next one follows them and saves.
+TEST_F(ConversionSaveTest, RepeatedProposalsFollowTheRows)
+{
+    ConversionSearch lab;
+    lab.studentNo = kDuesStudent;
+    lab.feesName = QStringLiteral("Lab Fees");
+    lab.termName = QStringLiteral("Term I");
+    const auto tuition = [] { return propose(tuitionOne(), "600", {target("Term II", "Tuition Fees", "1000")}); };
+    const auto labs = [&] { return propose(lab, "100", {target("Term II", "Lab Fees", "1000")}); };
+    const auto summary = [](const ConversionProposal& p) {
+        QStringList out{p.checked};
+        for (const CutLine& c : p.cuts)
+            out << QStringLiteral("cut %1|%2|%3").arg(c.line.tranRefno, c.line.amount.toString(), c.keeps.toString());
+        for (const NewLine& n : p.newLines)
+            out << QStringLiteral("new %1|%2|%3").arg(n.cut).arg(n.feesRefno).arg(n.amount.toString());
+        return out;
+    };
+    const QStringList firstTuition = summary(tuition()), firstLab = summary(labs());
+    EXPECT_NE(firstTuition, firstLab);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_SAME(summary(tuition()), firstTuition);
+        EXPECT_THROW(propose(tuitionOne(), "500", {target("Term II", "Lab Fees", "100")}), DbError);
+        EXPECT_SAME(summary(labs()), firstLab);
+    }
+
+    exec(QStringLiteral("update StudentFeesCollection set Cancel = 'Y' where TranRefno = '23'"));
+    exec(QStringLiteral("update AccTran set Cancel = 'Y' where TranRefno = '23'"));
+    const ConversionProposal after = tuition();
+    const QStringList now = summary(after);
+    EXPECT_NE(now.first(), firstTuition.first());
+    EXPECT_FALSE(now.join(QLatin1Char(',')).contains(QStringLiteral("cut 23|")));
+    saveConversion(gConn(), context(), after);
+    EXPECT_EQ(unpairedRows(), 0);
+}
+
 TEST_F(ConversionSaveTest, SearchListsTheRowsWithWhatWasPaid)
 {
     const BoundSql q = conversionSearchStatement(tuitionOne(), kDuesYear);
