@@ -5,6 +5,7 @@
 #include "db/Numbering.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
+#include "db/StatementCache.h"
 #include "db/TextLengths.h"
 #include "exams/ExamValues.h"
 
@@ -92,9 +93,10 @@ void checkBandsApart(QSqlDatabase db)
 
 QList<GradeBand> loadGradeBandsApart(QSqlDatabase db)
 {
-    // the bands and the lowest value two of them share, in one statement
+    // the bands and the lowest value two of them share, in one statement kept prepared (each
+    // mark view reads them)
     QList<GradeBand> bands;
-    QSqlQuery q = execQuery(db, 
+    QSqlQuery& q = execCached(db, 
         QStringLiteral("select %1, (%2) from MarkGrade order by Gradeid").arg(kBandColumns, kOverlapSql.arg(QString())));
     while (nextRow(q)) {
         if (!q.value(6).isNull())

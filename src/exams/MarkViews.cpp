@@ -1,5 +1,6 @@
 #include "exams/MarkViews.h"
 
+#include "core/DateText.h"
 #include "core/TypedNumber.h"
 #include "db/Connection.h"
 #include "db/QueryRows.h"
@@ -57,6 +58,20 @@ private:
     qsizetype m_at = 0;
 };
 
+// A whole number of an array's text; plain digits are read here, anything else by Qt.
+int arrayInt(QStringView text)
+{
+    if (text.isEmpty() || text.size() > 9)
+        return text.toInt();
+    int n = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return text.toInt();
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return n;
+}
+
 } // namespace
 
 QStringList markViewLeadColumns()
@@ -80,7 +95,7 @@ MarkView buildMarkView(QSqlDatabase db, MarkViewKind kind, const MarkFilter& fil
     // the names of subjects, sub-exams and placement entries, read once, before the marks (their
     // rows come one by one)
     QHash<int, QString> names[3];
-    QSqlQuery n = execQuery(db,
+    QSqlQuery& n = execCached(db,
         QStringLiteral("select 0, SubRefID, coalesce(subjectName, '') from subjectMaster union all "
                        "select 1, subExamid, coalesce(subExamName, '') from subExamMaster union all "
                        "select 2, StGroupDetid, coalesce(StGroupDetName, '') from StGroupDet"));
@@ -131,12 +146,10 @@ MarkView buildMarkView(QSqlDatabase db, MarkViewKind kind, const MarkFilter& fil
     };
     QList<MarkViewRow> rows;
     QList<QList<Mark>> marks; // per row
-    // per subject array met: its sub-exam array and their marks' subject numbers and sub-exams
-    struct MarkKeys {
-        QString subExams;
-        QList<std::pair<int, int>> keys;
-    };
-    QHash<QString, MarkKeys> keysOfArrays;
+    // the last row's arrays of subjects and sub-exams and their marks' subject numbers and
+    // sub-exams
+    QString lastRefs, lastSubExams;
+    QList<std::pair<int, int>> keys;
     rows.reserve(std::max(q.size(), 0));
     marks.reserve(rows.capacity());
     while (nextRow(q)) {
@@ -148,32 +161,33 @@ MarkView buildMarkView(QSqlDatabase db, MarkViewKind kind, const MarkFilter& fil
         r.studentName = q.value(7).toString();
         r.dateOfBirth = q.value(8).toDate();
         r.sex = q.value(9).toString();
-        if (!q.value(10).isNull())
-            r.attPer = Money::fromVariant(q.value(10));
-        if (!q.value(11).isNull())
-            r.totalAtt = Money::fromVariant(q.value(11));
-        r.result = q.value(12).isNull() || q.value(12).toString().compare(QLatin1String("P"), Qt::CaseInsensitive) == 0
+        // each value read once: a read makes the value again
+        const QVariant attPer = q.value(10), totalAtt = q.value(11), result = q.value(12);
+        if (!attPer.isNull())
+            r.attPer = Money::fromVariant(attPer);
+        if (!totalAtt.isNull())
+            r.totalAtt = Money::fromVariant(totalAtt);
+        r.result = result.isNull() || result.toString().compare(QLatin1String("P"), Qt::CaseInsensitive) == 0
                        ? QStringLiteral("PROMOTED")
                        : QStringLiteral("FAIL");
-        if (!q.value(13).isNull())
-            r.className = levelNames.value(q.value(13).toInt());
-        if (!q.value(14).isNull())
-            r.sectionName = levelNames.value(q.value(14).toInt());
+        const QVariant classId = q.value(13), sectionId = q.value(14);
+        if (!classId.isNull())
+            r.className = levelNames.value(classId.toInt());
+        if (!sectionId.isNull())
+            r.sectionName = levelNames.value(sectionId.toInt());
         r.mobile = q.value(15).toString();
         const QString refList = q.value(3).toString();
         const QString subExamList = q.value(4).toString(); // empty in the normal view
         const QString markList = q.value(5).toString();
-        // the subjects and sub-exams are found once for arrays met before (a class's students
-        // mostly sit the same papers)
-        MarkKeys& met = keysOfArrays[refList];
-        QList<std::pair<int, int>>& keys = met.keys;
-        if (keys.isEmpty() || met.subExams != subExamList) {
+        // the subjects and sub-exams are found again only when the arrays differ from the last
+        // row's (the server hands a student's marks in no set order)
+        if (keys.isEmpty() || refList != lastRefs || subExamList != lastSubExams) {
             keys.clear();
             ArrayText refs(refList), subExamIds(subExamList);
             for (QStringView refText; refs.next(refText);) {
                 QStringView subExamText;
                 subExamIds.next(subExamText);
-                const int ref = refText.toInt();
+                const int ref = arrayInt(refText);
                 auto known = subjectOfRef.constFind(ref);
                 if (known == subjectOfRef.cend()) {
                     const QString name = subjectNames.value(ref);
@@ -190,12 +204,13 @@ MarkView buildMarkView(QSqlDatabase db, MarkViewKind kind, const MarkFilter& fil
                     }
                     known = subjectOfRef.insert(ref, *index);
                 }
-                const int subExam = subExamText.toInt();
+                const int subExam = arrayInt(subExamText);
                 if (grade && !subjects[*known].subExams.contains(subExam))
                     subjects[*known].subExams.insert(subExam, subExamNames.value(subExam));
                 keys.append({*known, subExam});
             }
-            met.subExams = subExamList;
+            lastRefs = refList;
+            lastSubExams = subExamList;
         }
         QList<Mark> rowMarks;
         rowMarks.reserve(keys.size());
@@ -232,6 +247,14 @@ MarkView buildMarkView(QSqlDatabase db, MarkViewKind kind, const MarkFilter& fil
             view.columns << sc.name;
         }
     }
+    // a value's text is made once and shared by every cell showing it
+    QHash<qint64, QString> valueTexts;
+    const auto textOf = [&valueTexts](Money value) {
+        auto known = valueTexts.constFind(value.cents());
+        if (known == valueTexts.cend())
+            known = valueTexts.insert(value.cents(), markText(value));
+        return *known;
+    };
     for (qsizetype i = 0; i < rows.size(); ++i) {
         MarkViewRow& r = rows[i];
         r.cells.resize(view.columns.size());
@@ -246,6 +269,9 @@ MarkView buildMarkView(QSqlDatabase db, MarkViewKind kind, const MarkFilter& fil
             t.value = t.value.value_or(Money()) + m.value;
             r.total += m.value;
         }
+        for (MarkCell& c : r.cells)
+            if (c.value)
+                c.text = textOf(*c.value);
         if (grade) {
             for (int k : order) {
                 const int totalCol = firstCol[k] + static_cast<int>(subExamIds[k].size());
@@ -256,28 +282,47 @@ MarkView buildMarkView(QSqlDatabase db, MarkViewKind kind, const MarkFilter& fil
             }
         }
     }
-    // by exam name, (grade view) boys first, then name; the rows move once into that order
+    // by exam name, (grade view) boys first, then name; the exam names (a few) and sexes are
+    // ranked once, so a comparison of two rows compares their names alone beyond two numbers,
+    // and the rows move once into that order
+    QStringList examNames;
+    QHash<QString, int> examRank;
+    for (const MarkViewRow& r : rows)
+        if (!examRank.contains(r.examName)) {
+            examRank.insert(r.examName, 0);
+            examNames << r.examName;
+        }
+    std::stable_sort(examNames.begin(), examNames.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    for (int i = 0, rank = 0; i < examNames.size(); ++i) {
+        if (i > 0 && examNames[i].compare(examNames[i - 1], Qt::CaseInsensitive) != 0)
+            ++rank;
+        examRank[examNames[i]] = rank;
+    }
+    struct SortRanks {
+        int exam = 0;
+        int sex = 0;
+    };
+    QList<SortRanks> ranks;
+    ranks.reserve(rows.size());
+    for (const MarkViewRow& r : rows) {
+        // boys first, girls next, no sex last
+        const int sex = !grade                                                         ? 0
+                        : r.sex.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0 ? 0
+                        : r.sex.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0 ? 1
+                        : r.sex.isEmpty()                                             ? 3
+                                                                                      : 2;
+        ranks.append({examRank.value(r.examName), sex});
+    }
     QList<int> sorted(rows.size());
     std::iota(sorted.begin(), sorted.end(), 0);
-    std::stable_sort(sorted.begin(), sorted.end(), [&rows, grade](int i, int j) {
-        const MarkViewRow& a = rows[i];
-        const MarkViewRow& b = rows[j];
-        const int byExam = a.examName.compare(b.examName, Qt::CaseInsensitive);
-        if (byExam != 0)
-            return byExam < 0;
-        if (grade) {
-            // boys first, girls next, no sex last
-            auto rank = [](const QString& sex) {
-                return sex.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0   ? 0
-                       : sex.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0 ? 1
-                       : sex.isEmpty()                                             ? 3
-                                                                                   : 2;
-            };
-            if (rank(a.sex) != rank(b.sex))
-                return rank(a.sex) < rank(b.sex);
-        }
-        const int byName = a.studentName.compare(b.studentName, Qt::CaseInsensitive);
-        return byName != 0 ? byName < 0 : a.studentNo < b.studentNo;
+    std::stable_sort(sorted.begin(), sorted.end(), [&rows, &ranks](int i, int j) {
+        if (ranks[i].exam != ranks[j].exam)
+            return ranks[i].exam < ranks[j].exam;
+        if (ranks[i].sex != ranks[j].sex)
+            return ranks[i].sex < ranks[j].sex;
+        const int byName = rows[i].studentName.compare(rows[j].studentName, Qt::CaseInsensitive);
+        return byName != 0 ? byName < 0 : rows[i].studentNo < rows[j].studentNo;
     });
     view.rows.reserve(rows.size());
     for (int i : sorted)
@@ -312,7 +357,7 @@ QString markViewText(const MarkView& view, const MarkViewRow& row, int col)
     case 3: return row.admissionNo;
     case 4: return QString::number(row.studentNo);
     case 5: return row.studentName;
-    case 6: return row.dateOfBirth.isValid() ? row.dateOfBirth.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    case 6: return dmyText(row.dateOfBirth);
     default: break;
     }
     if (col < kLeadCount + pivot) {
@@ -320,7 +365,9 @@ QString markViewText(const MarkView& view, const MarkViewRow& row, int col)
         if (i >= row.cells.size())
             return QString();
         const MarkCell& c = row.cells.at(i);
-        return c.isText ? c.text : c.value ? markText(*c.value) : QString();
+        if (c.isText || !c.value)
+            return c.text;
+        return c.text.isNull() ? markText(*c.value) : c.text;
     }
     switch (col - kLeadCount - pivot) {
     case 0: return markText(row.total);

@@ -17,7 +17,8 @@ namespace vx::exams {
 
 enum class MarkViewKind { Normal, Grade };
 
-// A pivot cell: a mark or total (none when the student has no mark for it) or a grade's text.
+// A pivot cell: a mark or total (none when the student has no mark for it) with its text as
+// shown, or a grade's text.
 struct MarkCell {
     std::optional<Money> value;
     QString text;

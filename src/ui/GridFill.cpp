@@ -5,6 +5,7 @@
 #include "ui/GridTotals.h"
 #include "ui/GridUtils.h"
 #include "ui/Messages.h"
+#include "core/DateText.h"
 #include "core/Money.h"
 #include "db/QueryRows.h"
 #include "db/Sql.h"
@@ -665,11 +666,11 @@ QString GridText(const QVariant& value, QMetaType type)
         // numeric arrives as its exact text: an amount
         return amountText(value.toString());
     case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        return dmyText(value.toDate());
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
         if (dt.time() == QTime(0, 0))
-            return dt.date().toString(QStringLiteral("dd/MM/yyyy"));
+            return dmyText(dt.date());
         return dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     }
     case QMetaType::QTime:

@@ -2,9 +2,10 @@
 #include "ui/Grid.h"
 
 #include <QEvent>
+#include <QFont>
 #include <QFontMetrics>
 #include <QFontMetricsF>
-#include <QSet>
+#include <QHash>
 #include <QTableView>
 
 #include <algorithm>
@@ -101,6 +102,23 @@ private:
     bool m_busy = false;
 };
 
+// The shaped widths of texts in the font last fitted, kept from one fit to the next: a grid is
+// filled again and again with much the same texts (a view shown again or sorted, the next
+// class's marks). Started again for another font, and when it has grown large.
+QHash<QString, int>& shapedWidthsIn(const QFont& font)
+{
+    static QFont last;
+    static QString lastKey;
+    static QHash<QString, int> widths;
+    const QString key = font.key();
+    if (key != lastKey || !(font == last) || widths.size() > 20000) {
+        last = font;
+        lastKey = key;
+        widths.clear();
+    }
+    return widths;
+}
+
 ColumnFitter* fitterOf(const Grid* grid)
 {
     return grid->findChild<ColumnFitter*>(QLatin1String(kColumnFitterName), Qt::FindDirectChildrenOnly);
@@ -138,31 +156,47 @@ void FitGridColumnsToText(Grid* grid, int firstCol, int endCol, int atLeast)
     // Shaping a text is what costs. A Latin text is as wide as its characters' advances add up
     // to, give or take its kerning: those sums find the texts that may be the widest, and only
     // they are shaped whole. A text of any other script is always shaped whole. The rows are read
-    // once for all the columns, and each character's advance is found once for them all.
+    // once for all the columns, each character's advance is found once for them all, and a text
+    // is shaped once (columns of marks share most of their texts, and so do fills of a grid).
     const QFont font = grid->view()->font();
     const QFontMetrics metrics(font);
     const QFontMetricsF exactMetrics(font);
+    QHash<QString, int>& shapedWidths = shapedWidthsIn(font);
+    const auto shaped = [&](const QString& text) {
+        auto known = shapedWidths.constFind(text);
+        if (known == shapedWidths.cend())
+            known = shapedWidths.insert(text, metrics.horizontalAdvance(text));
+        return *known;
+    };
     constexpr char16_t kFirst = 0x20, kEnd = 0x250;
     std::array<qreal, kEnd> advance;
     advance.fill(-1);
-    const auto estimate = [&](const QString& text) -> qreal {
+    // the sum of a text's advances (below 0 for another script) and a hash of its characters,
+    // so that texts of equal sums are seldom compared whole
+    struct Estimate {
         qreal px = 0;
+        size_t hash = 0;
+    };
+    const auto estimate = [&](const QString& text) -> Estimate {
+        Estimate e;
         for (const QChar c : text) {
             const char16_t u = c.unicode();
             if (u < kFirst || u >= kEnd)
-                return -1;
+                return {-1, 0};
             qreal& a = advance[u];
             if (a < 0)
                 a = exactMetrics.horizontalAdvance(c);
-            px += a;
+            e.px += a;
+            e.hash = e.hash * 31 + u;
         }
-        return px;
+        return e;
     };
     // per column, the widest few distinct texts by their sums, widest first, each with how many
     // cells hold it: a cell narrower than the last of them is passed over
     constexpr int kShapedWidest = 8;
     struct Candidate {
         qreal estimate = 0;
+        size_t hash = 0;
         QString text;
         int count = 0;
     };
@@ -170,17 +204,17 @@ void FitGridColumnsToText(Grid* grid, int firstCol, int endCol, int atLeast)
         std::array<Candidate, kShapedWidest + 1> widest;
         int held = 0;
         int px = 0;
-        QSet<QString> shaped; // texts of other scripts
     };
     const int n = endCol - firstCol;
     std::vector<Column> columns(n);
-    const auto consider = [](Column& c, qreal e, const QString& text) {
+    const auto consider = [](Column& c, const Estimate& e, const QString& text) {
         const int size = int(c.widest.size());
-        if (c.held == size && e < c.widest[size - 1].estimate)
+        if (c.held == size && e.px < c.widest[size - 1].estimate)
             return;
         int at = 0;
-        for (; at < c.held && c.widest[at].estimate >= e; ++at) {
-            if (c.widest[at].estimate == e && c.widest[at].text == text) {
+        for (; at < c.held && c.widest[at].estimate >= e.px; ++at) {
+            const Candidate& held = c.widest[at];
+            if (held.estimate == e.px && held.hash == e.hash && held.text == text) {
                 ++c.widest[at].count;
                 return;
             }
@@ -190,7 +224,7 @@ void FitGridColumnsToText(Grid* grid, int firstCol, int endCol, int atLeast)
         if (c.held < size)
             ++c.held;
         std::move_backward(c.widest.begin() + at, c.widest.begin() + c.held - 1, c.widest.begin() + c.held);
-        c.widest[at] = {e, text, 1};
+        c.widest[at] = {e.px, e.hash, text, 1};
     };
     for (int r = 0; r < grid->rows(); ++r) {
         if (grid->mergeRow(r))
@@ -199,13 +233,11 @@ void FitGridColumnsToText(Grid* grid, int firstCol, int endCol, int atLeast)
         for (int i = 0; i < n; ++i) {
             const QString& text = texts.at(firstCol + i);
             Column& c = columns[i];
-            const qreal e = estimate(text);
-            if (e >= 0) {
+            const Estimate e = estimate(text);
+            if (e.px >= 0)
                 consider(c, e, text);
-            } else if (!c.shaped.contains(text)) {
-                c.shaped.insert(text);
-                c.px = qMax(c.px, metrics.horizontalAdvance(text));
-            }
+            else
+                c.px = qMax(c.px, shaped(text));
         }
     }
     const int twipsPerPixel = qMax(1, 1440 / qMax(1, grid->twipsToPixelsX(1440)));
@@ -216,7 +248,7 @@ void FitGridColumnsToText(Grid* grid, int firstCol, int endCol, int atLeast)
         const Column& c = columns[i];
         int px = c.px;
         for (int k = 0; k < c.held && k < kShapedWidest; ++k)
-            px = qMax(px, metrics.horizontalAdvance(c.widest[k].text));
+            px = qMax(px, shaped(c.widest[k].text));
         if (c.held > kShapedWidest) {
             const Candidate& last = c.widest[kShapedWidest - 1];
             px = qMax(px, int(std::ceil(last.count > 1 ? last.estimate : c.widest[kShapedWidest].estimate)));

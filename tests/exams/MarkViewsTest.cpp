@@ -118,6 +118,26 @@ TEST_F(MarkViewsTest, GradeViewColumnsGradesAndBoysFirst)
               QStringLiteral("Grade bands overlap at 59.99"));
 }
 
+// Rows go by exam name, then (grade view) boys first, then student name, every name ordered
+// ignoring its case.
+TEST_F(MarkViewsTest, RowsOrderByNamesIgnoringCase)
+{
+    sql("update ExamMaster set ExamName = 'annual' where Examid = 2");
+    sql("insert into ExamMaster (Examid, ExamName) values (3, 'mid')");
+    sql("update StudentDetail set StudentName = 'chitra' where StudentNo = 3");
+    paper(8, 3, 1, 102, {{2, "11"}, {3, "12"}});
+    const auto order = [](MarkViewKind kind) {
+        QStringList out;
+        for (const MarkViewRow& r : buildMarkView(gConn(), kind, {}, kExamYear).rows)
+            out << r.examName + QLatin1Char(' ') + r.studentName;
+        return out;
+    };
+    EXPECT_EQ(order(MarkViewKind::Normal), (QStringList{"annual Anu", "mid Babu", "mid chitra", "Term Anu", "Term Babu",
+                                                        "Term chitra", "Term Dinesh"}));
+    EXPECT_EQ(order(MarkViewKind::Grade), (QStringList{"annual Anu", "mid Babu", "mid chitra", "Term Babu", "Term Dinesh",
+                                                       "Term Anu", "Term chitra"}));
+}
+
 TEST_F(MarkViewsTest, MarksWithCentsAddUpExactly)
 {
     // marks with cents, a negative one among them, added up per sub-exam, subject and row

@@ -304,6 +304,32 @@ TEST(GridUtilsTest, ColumnsFittedTogetherTakeTheirOwnWidths)
     EXPECT_THROW(FitGridColumnToText(&together, -1), std::out_of_range);
 }
 
+// Texts fitted before in one font are measured again in another: a grid whose font grows
+// fits its columns wider, as a grid made in that font does, and narrower again when it goes back.
+TEST(GridUtilsTest, ColumnsFittedAgainInAnotherFontTakeItsWidths)
+{
+    const QList<QStringList> rows{{"Name", "Mark"}, {"WMWMWMWMWM", "100.50"}, {"ilia", "99"}};
+    Grid small, large, madeLarge;
+    QFont big = small.font();
+    big.setPointSizeF(big.pointSizeF() * 2);
+    madeLarge.setFont(big);
+    for (Grid* g : {&small, &large, &madeLarge}) {
+        load(*g, rows);
+        FitGridColumnsToText(g, 0, 2);
+    }
+    EXPECT_EQ(large.colWidth(0), small.colWidth(0));
+    large.setFont(big);
+    FitGridColumnsToText(&large, 0, 2);
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_EQ(large.colWidth(c), madeLarge.colWidth(c)) << c;
+        EXPECT_GT(large.colWidth(c), small.colWidth(c)) << c;
+    }
+    large.setFont(small.font());
+    FitGridColumnsToText(&large, 0, 2);
+    EXPECT_EQ(large.colWidth(0), small.colWidth(0));
+    EXPECT_EQ(large.colWidth(1), small.colWidth(1));
+}
+
 // A fitted grid keeps its shown columns inside its view: narrowed, they shrink in proportion
 // (none cut off at the right); widened again, they take back their fitted widths; widths the
 // window sets later are what it keeps from then on.
