@@ -32,6 +32,10 @@ using namespace vx::bench;
 namespace {
 
 constexpr int kRounds = 7;
+// Untimed runs of each side before a view's timed rounds: past the server's choice of a plan for
+// each statement (it plans the first five runs of a prepared statement for their values) and the
+// grid's first fit of the view's columns, so both sides are timed warm.
+constexpr int kWarmUps = 6;
 constexpr double kTarget = 1.5;
 constexpr int kClass = 3;
 
@@ -149,6 +153,13 @@ int main(int argc, char** argv)
         exams::frmExamMarkList w;
         w.selectors->cboClass->setCurrentIndex(w.selectors->cboClass->findText(QStringLiteral("CLASS %1").arg(kClass)));
         w.OptNormalView->setChecked(true);
+        const auto warmUp = [&] {
+            for (int i = 0; i < kWarmUps; ++i) {
+                w.cmdView_Click();
+                rawTotals();
+            }
+        };
+        warmUp();
         const auto [normalMs, normalFloor] = bestOfBoth(kRounds, [&] { w.cmdView_Click(); }, [&] { rawTotals(); });
         if (!sameTotals("Normal view", gridTotals(w.msfView, false), raw))
             fail(QStringLiteral("Normal view: the totals differ from the raw SQL"));
@@ -160,6 +171,7 @@ int main(int argc, char** argv)
 
         w.OptNormalView->setChecked(false);
         w.OptGradeView->setChecked(true);
+        warmUp();
         const auto [gradeMs, gradeFloor] = bestOfBoth(kRounds, [&] { w.cmdView_Click(); }, [&] { rawTotals(); });
         if (!sameTotals("Grade view", gridTotals(w.msfView, true), raw))
             fail(QStringLiteral("Grade view: the totals differ from the raw SQL"));
