@@ -130,11 +130,6 @@ QString generatorHash(School school)
     parts += schoolGeneratorStatements();
     for (const install::TableText& t : install::tableTexts())
         parts << t.sql;
-    // a table's storage settings hold only for the pages filled after them: a change makes the
-    // school again, as an office's school would have them from its first row
-    for (const QString& statement : install::indexStatements())
-        if (statement.startsWith(QLatin1String("alter table "), Qt::CaseInsensitive))
-            parts << statement;
     return hashOf(parts);
 }
 

@@ -139,25 +139,3 @@ TEST(ProcInstall, EveryRunCreatesTheLookupIndexesOnce)
     install::InstallProcedures(gConn());
     EXPECT_SAME(indexes(), expected);
 }
-
-TEST(ProcInstall, TablesRenamedUnderAReceiptsReferenceLeaveRoomOnTheirPages)
-{
-    TestDatabase tdb;
-    const auto filled = [] {
-        return rows(QStringLiteral("select relname || ' ' || coalesce(array_to_string(reloptions, ','), '-') from pg_class "
-                                   "where relnamespace = 'public'::regnamespace and relkind = 'r' "
-                                   "and reloptions is not null order by 1"));
-    };
-    const QStringList expected{
-        QStringLiteral("acctran fillfactor=70"),          QStringLiteral("activityfeescollection fillfactor=70"),
-        QStringLiteral("advancefeesdetail fillfactor=70"), QStringLiteral("busfeescollection fillfactor=70"),
-        QStringLiteral("feesarrearcollection fillfactor=70"), QStringLiteral("hostelfeescollection fillfactor=70"),
-        QStringLiteral("otherfeescollection fillfactor=70"), QStringLiteral("studentfeescollection fillfactor=70")};
-    // a new school
-    EXPECT_SAME(filled(), expected);
-    // an older one, its pages filled whole, gets it on its next run
-    exec(QStringLiteral("alter table AccTran reset (fillfactor)"));
-    exec(QStringLiteral("alter table StudentFeesCollection set (fillfactor = 100)"));
-    install::InstallProcedures(gConn());
-    EXPECT_SAME(filled(), expected);
-}

@@ -1,5 +1,4 @@
--- Lookup indexes of the transaction tables, created when missing on every installation run, and
--- the fill of the tables a receipt writes ahead and renames, set on every run.
+-- Lookup indexes of the transaction tables, created when missing on every installation run.
 -- One statement per line; docs/database.md names the statements each one serves.
 alter index if exists ix_studentfeesdetail_due rename to ix_studentfeesdetail_studentno_feesid_feestermid_studyyearid;
 alter index if exists ix_buscomer_student rename to ix_buscomer_studentno_studyyearid;
@@ -115,14 +114,3 @@ create index if not exists ix_monthstaffsalary_monthdetailid_staffid_salaryid on
 create index if not exists ix_monthsalaryattributes_monthdetailid_staffid on MonthSalaryAttributes (MonthDetailId, StaffID);
 create index if not exists ix_staffloanrecp_loandetailid on StaffLoanRecp (LoanDetailid);
 create index if not exists ix_staffloanrecp_staffid_monthdetailid on StaffLoanRecp (Staffid, MonthDetailid);
-
--- room on each page for the new version of a row written ahead of a receipt's draw and renamed
--- under its reference (receipts/ReceiptSave.cpp): the version stays on its row's page
-alter table StudentFeesCollection set (fillfactor = 70);
-alter table FeesArrearCollection set (fillfactor = 70);
-alter table BusFeesCollection set (fillfactor = 70);
-alter table HostelFeesCollection set (fillfactor = 70);
-alter table ActivityFeesCollection set (fillfactor = 70);
-alter table OtherFeesCollection set (fillfactor = 70);
-alter table AdvanceFeesDetail set (fillfactor = 70);
-alter table AccTran set (fillfactor = 70);
