@@ -2,7 +2,7 @@
 
 namespace vx {
 
-QString dmyText(QDate date)
+QString showDate(QDate date)
 {
     if (!date.isValid())
         return QString();

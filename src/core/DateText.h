@@ -5,8 +5,8 @@
 
 namespace vx {
 
-// "dd/MM/yyyy" of a date, as QDate::toString(u"dd/MM/yyyy") writes it, empty for an invalid
-// one; written digit by digit rather than through the format (a grid writes one per row).
-QString dmyText(QDate date);
+// Dates are shown dd/MM/yyyy, as QDate::toString(u"dd/MM/yyyy") writes them; empty for an
+// invalid one. Written digit by digit rather than through the format (a grid writes one a row).
+QString showDate(QDate date);
 
 } // namespace vx

@@ -357,7 +357,7 @@ QString markViewText(const MarkView& view, const MarkViewRow& row, int col)
     case 3: return row.admissionNo;
     case 4: return QString::number(row.studentNo);
     case 5: return row.studentName;
-    case 6: return dmyText(row.dateOfBirth);
+    case 6: return showDate(row.dateOfBirth);
     default: break;
     }
     if (col < kLeadCount + pivot) {

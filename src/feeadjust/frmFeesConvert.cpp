@@ -2,6 +2,7 @@
 #include "db/RowFragments.h"
 
 #include "receipts/CollectionContext.h"
+#include "core/DateText.h"
 #include "core/Globals.h"
 #include "core/TypedNumber.h"
 #include "db/Connection.h"

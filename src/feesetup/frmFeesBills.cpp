@@ -1,6 +1,7 @@
 #include "feesetup/frmFeesBills.h"
 #include "feesetup/FeesBillsService.h"
 
+#include "core/DateText.h"
 #include "core/Globals.h"
 #include "core/TypedNumber.h"
 #include "db/Connection.h"

@@ -1,5 +1,6 @@
 #include "receipts/OpenDuesGrid.h"
 
+#include "core/DateText.h"
 #include "core/TypedNumber.h"
 #include "school/ReceiptSources.h"
 #include "ui/FormUtils.h"

@@ -124,9 +124,4 @@ void ClearFormControls(QWidget* form)
     }
 }
 
-QString showDate(const QDate& date)
-{
-    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
-
 } // namespace vx

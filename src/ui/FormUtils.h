@@ -1,6 +1,5 @@
 #pragma once
 // Small shared helpers for entry forms.
-#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -40,8 +39,5 @@ std::optional<Money> typedAmountSoFar(const QString& text);
 // Empties the text boxes (not masked ones) and editable combo boxes (no entry chosen) and
 // unticks the check boxes of a window.
 void ClearFormControls(QWidget* form);
-
-// Dates are shown dd/MM/yyyy.
-QString showDate(const QDate& date);
 
 } // namespace vx

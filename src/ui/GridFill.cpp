@@ -666,11 +666,11 @@ QString GridText(const QVariant& value, QMetaType type)
         // numeric arrives as its exact text: an amount
         return amountText(value.toString());
     case QMetaType::QDate:
-        return dmyText(value.toDate());
+        return showDate(value.toDate());
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
         if (dt.time() == QTime(0, 0))
-            return dmyText(dt.date());
+            return showDate(dt.date());
         return dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     }
     case QMetaType::QTime:

@@ -12,8 +12,8 @@ TEST(DateTextTest, WritesWhatTheFormatWrites)
         QDate(1, 1, 1),     QDate(9999, 12, 31), QDate(-44, 3, 15), QDate(10000, 1, 1),
     };
     for (const QDate& d : dates)
-        EXPECT_EQ(dmyText(d), d.toString(QStringLiteral("dd/MM/yyyy"))) << d.toJulianDay();
-    EXPECT_EQ(dmyText(QDate(2024, 6, 1)), QStringLiteral("01/06/2024"));
-    EXPECT_EQ(dmyText(QDate()), QString());
-    EXPECT_EQ(dmyText(QDate(2023, 2, 29)), QString()); // no such day
+        EXPECT_EQ(showDate(d), d.toString(QStringLiteral("dd/MM/yyyy"))) << d.toJulianDay();
+    EXPECT_EQ(showDate(QDate(2024, 6, 1)), QStringLiteral("01/06/2024"));
+    EXPECT_EQ(showDate(QDate()), QString());
+    EXPECT_EQ(showDate(QDate(2023, 2, 29)), QString()); // no such day
 }
