@@ -108,12 +108,9 @@ private:
 QHash<QString, int>& shapedWidthsIn(const QFont& font)
 {
     static QFont last;
-    static QString lastKey;
     static QHash<QString, int> widths;
-    const QString key = font.key();
-    if (key != lastKey || !(font == last) || widths.size() > 20000) {
+    if (!(font == last) || widths.size() > 20000) {
         last = font;
-        lastKey = key;
         widths.clear();
     }
     return widths;
