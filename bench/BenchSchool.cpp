@@ -320,7 +320,9 @@ bool openSchoolWithLayer(const QString& name, int version, const std::function<v
     try {
         addLayer(name, version, [&] {
             fill();
-            execQuery(gConn(), QStringLiteral("analyze ") + analyzed);
+            // vacuumed too, as the server keeps rows written over years: visible to all, so their
+            // indexes are read without the table and the plans are chosen so
+            execQuery(gConn(), QStringLiteral("vacuum analyze ") + analyzed);
         });
     } catch (const DbError& e) {
         fail(e.message());

@@ -56,7 +56,7 @@ QString schoolPrefix(School school);
 void addLayer(const QString& name, int version, const std::function<void()>& fill);
 
 // The start of a program on the school with history and a layer of its own: the school opened,
-// what its making said cleared, then the layer added (fill, then analyze of the tables named).
+// what its making said cleared, then the layer added (fill, then vacuum and analyze of the tables named).
 // Returns false after printing why when the school or the layer could not be made.
 bool openSchoolWithLayer(const QString& name, int version, const std::function<void()>& fill, const QString& analyzed);
 
