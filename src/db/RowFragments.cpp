@@ -17,6 +17,11 @@ QString liveRow(QAnyStringView alias)
     return QStringLiteral("coalesce(%1, '') <> 'Y'").arg(markColumn(alias, "Cancel"));
 }
 
+QString liveRowOnText(QAnyStringView alias)
+{
+    return QStringLiteral("coalesce(cast(%1 as text), '') not in ('Y', 'y')").arg(markColumn(alias, "Cancel"));
+}
+
 QString cancelledRow(QAnyStringView alias)
 {
     return QStringLiteral("coalesce(%1, '') = 'Y'").arg(markColumn(alias, "Cancel"));

@@ -9,6 +9,10 @@ namespace vx {
 
 // "coalesce(<alias>.Cancel, '') <> 'Y'"; without an alias the bare column.
 QString liveRow(QAnyStringView alias = {});
+// The rows of liveRow() compared on text, both cases spelled out as citext compares them:
+// "coalesce(cast(<alias>.Cancel as text), '') not in ('Y', 'y')", for reads that test every line of
+// a year, where citext would lower each mark and the 'Y' to compare them.
+QString liveRowOnText(QAnyStringView alias = {});
 // "coalesce(<alias>.Cancel, '') = 'Y'": the cancelled rows.
 QString cancelledRow(QAnyStringView alias = {});
 

@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/Rights.h"
 #include "db/QueryRows.h"
+#include "db/RowFragments.h"
 #include "db/Sql.h"
 #include "db/WorkTable.h"
 #include "school/ReceiptSources.h"
@@ -29,9 +30,11 @@ QList<school::ReceiptSource> numberSources()
     return out;
 }
 
+// The register tests every line of the year: the Cancel mark is compared on text, where citext
+// would lower each mark and the 'Y' to compare them.
 QString registerCondition(const school::ReceiptSource& s)
 {
-    QString c = school::liveSourceRow(s);
+    QString c = s.live ? school::liveSourceRow(s) : liveRowOnText();
     if (s.registerAlso)
         c += QStringLiteral(" and ") + QString::fromLatin1(s.registerAlso).arg(QString());
     return c;

@@ -280,6 +280,43 @@ TEST_F(ReceiptRenumberingTest, ATextNumberIsOneToEighteenDigits)
     }
 }
 
+// A line is cancelled by 'Y' in either case and live under any other mark or none; the check
+// of the register at Update reads the marks the same way.
+TEST_F(ReceiptRenumberingTest, ACancelMarkOfEitherCaseKeepsALineOutOfTheRegister)
+{
+    const struct {
+        const char* ref;
+        const char* mark; // null: no mark
+        bool listed;
+    } cases[] = {{"M1", "Y", false}, {"M2", "y", false}, {"M3", "N", true},
+                 {"M4", "n", true},  {"M5", "", true},   {"M6", nullptr, true}};
+    QStringList expected;
+    int number = 20;
+    for (const auto& c : cases) {
+        const QString ref = QString::fromLatin1(c.ref);
+        collection(QStringLiteral("StudentFeesCollection"), ref, 1, QString::number(number++), "2024-12-01", 1006,
+                   QString::fromLatin1(c.mark ? c.mark : "N"));
+        if (!c.mark)
+            exec(QStringLiteral("update StudentFeesCollection set Cancel = null where TranRefno = ?"), {ref});
+        if (c.listed)
+            expected << ref;
+    }
+    ReceiptRegister reg;
+    loadMain(reg);
+    QStringList listed;
+    for (const RegisterReceipt& r : reg.receipts())
+        if (r.tranRefno.startsWith(QLatin1Char('M')))
+            listed << r.tranRefno;
+    EXPECT_SAME(listed, expected);
+
+    exec(QStringLiteral("update StudentFeesCollection set Cancel = 'y' where TranRefno = 'M3'"));
+    EXPECT_SAME(updateRefusal(reg), QString::fromLatin1(kRegisterChanged));
+    exec(QStringLiteral("update StudentFeesCollection set Cancel = 'n' where TranRefno = 'M3'"));
+    loadMain(reg);
+    exec(QStringLiteral("update StudentFeesCollection set Cancel = null where TranRefno = 'M4'"));
+    EXPECT_SAME(updateRefusal(reg), QString());
+}
+
 TEST_F(ReceiptRenumberingTest, UpdateNeedsTheEditRight)
 {
     ReceiptRegister reg;
