@@ -113,8 +113,9 @@ int main(int argc, char** argv)
                                           "HostelFeesCollection, ActivityFeesCollection, OtherFeesCollection, "
                                           "StudentApplication, StudentRelieve, AccTran"));
         execQuery(gConn(), QStringLiteral("checkpoint"));
-        // numbered already: nothing changes
-        const auto [sameMs, sameRawMs] = bestOfBoth(5, [&] { reg.update(school::sessionContext()); }, rawRenumber, load);
+        // numbered already: nothing changes. Each side's best of fifteen: the machine's pace can
+        // change within seconds, and five rounds of one side could all fall in its slow stretches.
+        const auto [sameMs, sameRawMs] = bestOfBoth(15, [&] { reg.update(school::sessionContext()); }, rawRenumber, load);
         report(QStringLiteral("receipt book renumbering, no change"), sameMs, sameRawMs, 1.5);
     } catch (const DbError& e) {
         fail(e.message());
