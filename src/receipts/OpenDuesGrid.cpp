@@ -3,7 +3,6 @@
 #include "core/DateText.h"
 #include "core/TypedNumber.h"
 #include "school/ReceiptSources.h"
-#include "ui/FormUtils.h"
 #include "ui/GridCellEditor.h"
 #include "ui/GridTotals.h"
 #include "ui/GridUtils.h"
