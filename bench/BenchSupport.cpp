@@ -77,19 +77,28 @@ double bestOf(int rounds, const std::function<void()>& work)
     return best;
 }
 
-std::pair<double, double> bestOfBoth(int rounds, const std::function<void()>& work,
-                                     const std::function<void()>& floor, const std::function<void()>& prepare)
+std::pair<double, double> pairedRounds(int rounds, const std::function<void()>& work,
+                                       const std::function<void()>& floor, const std::function<void()>& prepare)
 {
-    double bestWork = std::numeric_limits<double>::max(), bestFloor = bestWork;
+    std::vector<std::pair<double, double>> runs; // work, floor
     for (int i = 0; i < rounds; ++i) {
         if (prepare)
             prepare();
-        bestFloor = std::min(bestFloor, bestOf(1, floor));
+        const double floorMs = bestOf(1, floor);
         if (prepare)
             prepare();
-        bestWork = std::min(bestWork, bestOf(1, work));
+        runs.emplace_back(bestOf(1, work), floorMs);
     }
-    return {bestWork, bestFloor};
+    return medianRatioRound(std::move(runs));
+}
+
+std::pair<double, double> medianRatioRound(std::vector<std::pair<double, double>> rounds)
+{
+    if (rounds.empty())
+        return {-1, -1};
+    std::sort(rounds.begin(), rounds.end(),
+              [](const auto& a, const auto& b) { return a.first * b.second < b.first * a.second; });
+    return rounds[rounds.size() / 2];
 }
 
 std::pair<double, double> medianOfBoth(int rounds, const std::function<void()>& work,

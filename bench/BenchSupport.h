@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QString>
 #include <functional>
+#include <vector>
 #include <initializer_list>
 #include <utility>
 
@@ -39,13 +40,21 @@ bool openBenchConnection(const QString& database);
 // The best of rounds runs of work, in milliseconds.
 double bestOf(int rounds, const std::function<void()>& work);
 
-// The best times of work and of its floor over rounds runs of each, taken in turn so that a slow
-// spell of the machine weighs on both alike. prepare, when given, runs untimed before each run.
-std::pair<double, double> bestOfBoth(int rounds, const std::function<void()>& work,
-                                     const std::function<void()>& floor,
-                                     const std::function<void()>& prepare = {});
+// The times of work and of its floor in the round, of rounds runs of each taken in turn, whose
+// ratio is the median (the upper one of an even count). The two runs of a round follow each
+// other within moments, so a spell of the machine's slower pace (1.5 to 1.7 times as long, for a
+// few seconds) weighs on both alike, where the best run of each side could set one side's run
+// before such a spell against the other's during it. prepare, when given, runs untimed before
+// each run.
+std::pair<double, double> pairedRounds(int rounds, const std::function<void()>& work,
+                                       const std::function<void()>& floor,
+                                       const std::function<void()>& prepare = {});
 
-// A prepare step for bestOfBoth that reads what the side just timed left into the string the
+// Of rounds of two sides timed in turn (work, floor), the round whose ratio work / floor is the
+// median (the upper one of an even count); {-1, -1} when there is none.
+std::pair<double, double> medianRatioRound(std::vector<std::pair<double, double>> rounds);
+
+// A prepare step for pairedRounds that reads what the side just timed left into the string the
 // side named (into), before the other side runs and outside either's time.
 struct WrittenRows {
     std::function<QString()> read;

@@ -88,7 +88,7 @@ int main(int argc, char** argv)
         const int accounts = queryValue(gConn(), QStringLiteral("select count(*) from AccountMaster")).toInt();
         std::printf("%d journal rows, %d of the working year; %d accounts\n", journal, year, accounts);
         QList<accounts::TrialRow> rows;
-        const auto [buildMs, rawMs] = bestOfBoth(
+        const auto [buildMs, rawMs] = pairedRounds(
             kRounds,
             [&] {
                 rows = accounts::trialBalance(gConn(), kYearFrom, kYearTo, accounts::TrialView::All, kWorkingYear);

@@ -182,7 +182,7 @@ int main(int argc, char** argv)
                     qint64(raw.size()), qPrintable(kClass),
                     qPrintable(queryValue(gConn(), QStringLiteral("select count(*) from Absent")).toString()));
         attendance::PresenceTable table;
-        const auto [viewMs, viewFloor] = bestOfBoth(
+        const auto [viewMs, viewFloor] = pairedRounds(
             kRounds,
             [&] {
                 table = attendance::buildPresence(gConn(), session, kTermFrom, kTermTo, levels, attendance::PresenceKind::Detail);

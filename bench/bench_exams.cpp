@@ -160,7 +160,7 @@ int main(int argc, char** argv)
             }
         };
         warmUp();
-        const auto [normalMs, normalFloor] = bestOfBoth(kRounds, [&] { w.cmdView_Click(); }, [&] { rawTotals(); });
+        const auto [normalMs, normalFloor] = pairedRounds(kRounds, [&] { w.cmdView_Click(); }, [&] { rawTotals(); });
         if (!sameTotals("Normal view", gridTotals(w.msfView, false), raw))
             fail(QStringLiteral("Normal view: the totals differ from the raw SQL"));
         const double buildMs = bestOf(kRounds, [&] {
@@ -172,7 +172,7 @@ int main(int argc, char** argv)
         w.OptNormalView->setChecked(false);
         w.OptGradeView->setChecked(true);
         warmUp();
-        const auto [gradeMs, gradeFloor] = bestOfBoth(kRounds, [&] { w.cmdView_Click(); }, [&] { rawTotals(); });
+        const auto [gradeMs, gradeFloor] = pairedRounds(kRounds, [&] { w.cmdView_Click(); }, [&] { rawTotals(); });
         if (!sameTotals("Grade view", gridTotals(w.msfView, true), raw))
             fail(QStringLiteral("Grade view: the totals differ from the raw SQL"));
         const double gradeBuildMs = bestOf(kRounds, [&] {
@@ -228,7 +228,7 @@ int main(int argc, char** argv)
         WrittenRows left{rowsLeft};
         restore();
         exams::saveMarks(gConn(), session, exams::listMarks(gConn(), kWorkingYear, paper.choice), paper, rows);
-        const auto [saveMs, saveFloor] = bestOfBoth(
+        const auto [saveMs, saveFloor] = pairedRounds(
             kRounds,
             [&] {
                 exams::saveMarks(gConn(), session, listed, paper, rows);

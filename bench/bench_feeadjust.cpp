@@ -151,7 +151,7 @@ bool benchArrears(double& workMs, double& floorMs)
         exec(QStringLiteral("delete from FeesArrearDetail where FeesRefno >= ? and Studyyearid = ?"), {first, kWorkingYear});
     };
     QString saved, written;
-    std::tie(workMs, floorMs) = bestOfBoth(
+    std::tie(workMs, floorMs) = pairedRounds(
         kRounds,
         [&] {
             saveArrears(gConn(), workingYearContext(), rows);
@@ -471,7 +471,7 @@ bool benchProposal(double& workMs, double& floorMs)
     const Money amount = Money::fromText(QStringLiteral("600"));
     ConversionProposal proposal;
     ReadByHand read;
-    std::tie(workMs, floorMs) = bestOfBoth(
+    std::tie(workMs, floorMs) = pairedRounds(
         5, [&] { proposal = proposeConversion(gConn(), workingYearContext(), cohort(k), amount, targets()); },
         [&] { read = readProposalByHand(cohort(k), targets().first()); });
     const QString product = proposalText(proposal), byHand = proposalText(proposalFrom(read, amount));
@@ -501,7 +501,7 @@ bool benchConversion(double& workMs, double& floorMs)
                             .toLongLong();
     const QString untouched = cohortRows(1, base);
     const QString counted = counters();
-    std::tie(workMs, floorMs) = bestOfBoth(
+    std::tie(workMs, floorMs) = pairedRounds(
         kRounds, [&] { saveConversion(gConn(), workingYearContext(), proposal); }, [&] { convertByHand(next, base); },
         [&] {
             if (++next % 2 == 1)

@@ -163,7 +163,7 @@ int main(int argc, char** argv)
         for (QCheckBox* c : {w.chkFeesDetail, w.chkOldFeesDetail, w.chkBusFeesDetail, w.chkHostelFees, w.chkActivityFees})
             c->setChecked(true);
         std::printf("%d students a year, working year with every kind of due\n", studentsPerYear());
-        const auto [viewMs, rawMs] = bestOfBoth(kRounds, [&] { w.cmdView_Click(); }, [&] { rawTotals(asOf); });
+        const auto [viewMs, rawMs] = pairedRounds(kRounds, [&] { w.cmdView_Click(); }, [&] { rawTotals(asOf); });
         if (!MessageService::instance().shown().isEmpty())
             fail(QStringLiteral("the window said: %1").arg(MessageService::instance().lastShown()));
         if (!same(gridTotals(w.msfView), rawTotals(asOf)))

@@ -101,7 +101,7 @@ int main(int argc, char** argv)
             gConn().rollback();
             return dues;
         }};
-        const auto [applyMs, insertMs] = bestOfBoth(
+        const auto [applyMs, insertMs] = pairedRounds(
             kRounds,
             [&] {
                 gConn().transaction();

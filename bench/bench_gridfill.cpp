@@ -26,7 +26,7 @@ int main(int argc, char** argv)
         "order by d.StudentNo, d.FeesRefno limit 20000");
     const QVariantList values{kWorkingYear};
     Grid grid;
-    const auto [fillMs, readMs] = bestOfBoth(
+    const auto [fillMs, readMs] = pairedRounds(
         5, [&] { FillGridFromSql(&grid, sql, values, 240, 0, 0, false); },
         [&] {
             QSqlQuery q = execQuery(gConn(), sql, values);

@@ -182,7 +182,7 @@ int main(int argc, char** argv)
 
         hostel::frmHostelComerRpt w;
         w.tickFields({QStringLiteral("StudentNo")});
-        const auto [listMs, listFloor] = bestOfBoth(kRounds, [&] { w.cmdView_Click(); }, [&] { rawTotals(false); });
+        const auto [listMs, listFloor] = pairedRounds(kRounds, [&] { w.cmdView_Click(); }, [&] { rawTotals(false); });
         check("Resident list", residentTotals(w.msfView, 1), raw);
         printTarget(QStringLiteral("Resident list"), listMs, listFloor, kTarget);
 
@@ -195,7 +195,7 @@ int main(int argc, char** argv)
         w.gridKeyDown(Qt::Key_F5);
         if (w.sortKeyCaptions() != QStringList{QStringLiteral("RoomName"), QStringLiteral("StudentNo")})
             fail(QStringLiteral("the keys are %1").arg(w.sortKeyCaptions().join(QLatin1Char(','))));
-        const auto [keyedMs, keyedFloor] = bestOfBoth(kRounds, [&] { w.QryGen(); }, [&] { rawTotals(true); });
+        const auto [keyedMs, keyedFloor] = pairedRounds(kRounds, [&] { w.QryGen(); }, [&] { rawTotals(true); });
         const RawTotals keyed = rawTotals(true);
         check("Resident list, room and student keys", residentTotals(w.msfView, 1), keyed.totals);
         if (residentRooms(w.msfView) != keyed.rooms)

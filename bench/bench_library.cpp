@@ -336,7 +336,7 @@ int main(int argc, char** argv)
         // the open loans of the return page
         const BoundSql open = library::allOpenLoansSql();
         Grid grid;
-        const auto [openMs, openFloor] = bestOfBoth(
+        const auto [openMs, openFloor] = pairedRounds(
             kRounds, [&] { FillGridWithSubTotals(&grid, open.sql, open.values, 0, -1, {}, 350, 7000, -1); },
             [&] { readAll(open); });
         const int openRows = readAll(open);
@@ -351,7 +351,7 @@ int main(int argc, char** argv)
         w.tickFields({QStringLiteral("BookNo"), QStringLiteral("BookName"), QStringLiteral("Name"),
                       QStringLiteral("IssueDate"), QStringLiteral("DiffDate")});
         const auto [reportMs, reportFloor] =
-            bestOfBoth(kRounds, [&] { w.cmdView_Click(); }, [&] { readAll({kNonReturnSql, {}}); });
+            pairedRounds(kRounds, [&] { w.cmdView_Click(); }, [&] { readAll({kNonReturnSql, {}}); });
         int listed = 0;
         for (int r = 1; r < w.msfView->rows(); ++r)
             listed += w.msfView->textMatrix(r, 1).isEmpty() ? 0 : 1;

@@ -242,7 +242,7 @@ int main(int argc, char** argv)
         clearMonth();
 
         staff::PayrollMonth month;
-        const auto [computeMs, readsMs] = bestOfBoth(
+        const auto [computeMs, readsMs] = pairedRounds(
             kRounds, [&] { month = staff::computeMonth(gConn(), {.monthId = kMonth, .byDepartment = false, .autoGen = true}); },
             [&] { bareReads(); });
         std::printf("%lld members, %lld heads, %lld loans; %s saved amounts\n", qint64(month.rows.size()),
@@ -253,7 +253,7 @@ int main(int argc, char** argv)
         printTarget(QStringLiteral("Salary computation of a month"), computeMs, readsMs, kComputeTarget);
 
         const MonthRows rows = rowsOf(month);
-        const auto [autoMs, handMs] = bestOfBoth(
+        const auto [autoMs, handMs] = pairedRounds(
             kRounds,
             [&] {
                 const QList<staff::AutoGenFailure> failures = staff::autoGenerate(gConn(), session, kMonth, kTranDate);

@@ -376,7 +376,7 @@ void byHand()
         fail(QStringLiteral("receipt save: the rows differ from the hand-written save"));
     }
     QList<QString> productRefs, handRefs;
-    const auto [saveMs, saveHandMs] = bestOfBoth(
+    const auto [saveMs, saveHandMs] = pairedRounds(
         kHandRounds,
         [&] {
             for (int i = 0; i < kPerRun; ++i)
@@ -397,7 +397,7 @@ void byHand()
             break;
         }
     const QList<QString> printed = productRefs.mid(0, kPerRun);
-    const auto [printMs, printHandMs] = bestOfBoth(
+    const auto [printMs, printHandMs] = pairedRounds(
         kHandRounds, [&] { for (const QString& ref : printed) printByProduct(ref); },
         [&] { for (const QString& ref : printed) printByHand(ref); });
     report(QStringLiteral("receipt print read, by hand"), printMs, printHandMs, 1.5);
@@ -408,7 +408,7 @@ void byHand()
         before.insert(ref, referenceRows(gConn(), ref));
     gCanDelete = true;
     gUserId = QStringLiteral("1");
-    const auto [cancelMs, cancelHandMs] = bestOfBoth(
+    const auto [cancelMs, cancelHandMs] = pairedRounds(
         kHandRounds,
         [&] {
             for (int i = 0; i < kPerRun; ++i)
@@ -598,8 +598,9 @@ void together(const char* program)
     execQuery(gConn(), QStringLiteral("insert into BenchTogether select * from unnest(?::text[], ?::int[], ?::int[], "
                                       "?::int[], ?::bigint[])"),
               columnArrays(rows, 5));
-    double bestProduct = -1, bestRaw = -1;
+    std::vector<std::pair<double, double>> rounds; // product, raw
     for (int round = 0; round < kTogetherRounds; ++round) {
+        double raw = -1;
         for (const char* side : {"raw", "product"}) {
             const qint64 refBefore = counterValue(QStringLiteral("TranRefno"));
             const qint64 numberBefore = bookNumber();
@@ -611,13 +612,16 @@ void together(const char* program)
                 return;
             }
             checkBatch(QStringLiteral("%1 round %2").arg(QString::fromLatin1(side)).arg(round), refBefore, numberBefore);
-            double& best = qstrcmp(side, "raw") == 0 ? bestRaw : bestProduct;
-            best = best < 0 ? ms : std::min(best, ms);
+            if (qstrcmp(side, "raw") == 0)
+                raw = ms;
+            else
+                rounds.emplace_back(ms, raw);
         }
     }
+    const auto [productMs, rawMs] = medianRatioRound(rounds);
     std::printf("%d workstations x %d receipts at once: %.0f receipts/s, raw SQL %.0f receipts/s\n", kWorkers,
-                kPerWorker, perBatch * 1000.0 / bestProduct, perBatch * 1000.0 / bestRaw);
-    report(QStringLiteral("8 workstations, 50 receipts each"), bestProduct, bestRaw, 1.25);
+                kPerWorker, perBatch * 1000.0 / productMs, perBatch * 1000.0 / rawMs);
+    report(QStringLiteral("8 workstations, 50 receipts each"), productMs, rawMs, 1.25);
 }
 
 } // namespace

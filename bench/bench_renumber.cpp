@@ -99,7 +99,7 @@ int main(int argc, char** argv)
         // the register's load is the window's View and is not timed
         feesetup::ReceiptRegister reg;
         const auto load = [&] { reg.load(gConn(), QStringLiteral("SCHOOL BOOK A"), kWorkingYear, kYearFrom, kYearTo); };
-        const auto [changeMs, changeRawMs] = bestOfBoth(3, [&] { reg.update(school::sessionContext()); }, rawRenumber, [&] {
+        const auto [changeMs, changeRawMs] = pairedRounds(3, [&] { reg.update(school::sessionContext()); }, rawRenumber, [&] {
             scramble();
             load();
         });
@@ -113,9 +113,9 @@ int main(int argc, char** argv)
                                           "HostelFeesCollection, ActivityFeesCollection, OtherFeesCollection, "
                                           "StudentApplication, StudentRelieve, AccTran"));
         execQuery(gConn(), QStringLiteral("checkpoint"));
-        // numbered already: nothing changes. Each side's best of fifteen: the machine's pace can
-        // change within seconds, and five rounds of one side could all fall in its slow stretches.
-        const auto [sameMs, sameRawMs] = bestOfBoth(15, [&] { reg.update(school::sessionContext()); }, rawRenumber, load);
+        // numbered already: nothing changes. Fifteen rounds: the machine's pace can change within
+        // seconds, and the rounds' median ratio wants enough of them on either side of it.
+        const auto [sameMs, sameRawMs] = pairedRounds(15, [&] { reg.update(school::sessionContext()); }, rawRenumber, load);
         report(QStringLiteral("receipt book renumbering, no change"), sameMs, sameRawMs, 1.5);
     } catch (const DbError& e) {
         fail(e.message());

@@ -241,17 +241,18 @@ qint64 tranRefCounter()
         .toLongLong();
 }
 
-// Each round both sides, raw first: eight workers of ten five-line issues each; the best round of
-// each side compared. Every batch leaves each issue once with five lines and five stock rows.
+// Each round both sides, raw first: eight workers of ten five-line issues each; the round of the
+// median ratio compared. Every batch leaves each issue once with five lines and five stock rows.
 void together(const char* program)
 {
-    double best[2] = {-1, -1};
+    std::vector<std::pair<double, double>> rounds; // product, raw
     for (int round = 0; round < kTogetherRounds; ++round) {
+        double ms[2] = {-1, -1};
         for (int s = 0; s < 2; ++s) {
             const QString side = QLatin1String(s == 0 ? "raw" : "product");
             const qint64 refBefore = tranRefCounter();
-            const double ms = runTogether(program, {QStringLiteral("--together"), side, QString::number(round)}, kWorkers);
-            if (ms < 0) {
+            ms[s] = runTogether(program, {QStringLiteral("--together"), side, QString::number(round)}, kWorkers);
+            if (ms[s] < 0) {
                 fail(QStringLiteral("a %1 worker failed").arg(side));
                 return;
             }
@@ -266,10 +267,11 @@ void together(const char* program)
             if (q.value(0).toInt() != issues || q.value(1).toInt() != issues || q.value(2).toInt() != issues)
                 fail(QStringLiteral("%1 round %2: %3 issues, %4 numbers, %5 whole, of %6")
                          .arg(side).arg(round).arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toInt()).arg(issues));
-            best[s] = best[s] < 0 ? ms : std::min(best[s], ms);
         }
+        rounds.emplace_back(ms[1], ms[0]);
     }
-    report(QStringLiteral("8 workstations, %1 issues each").arg(kIssuesPerWorker), best[1], best[0], kTogetherTarget);
+    const auto [productMs, rawMs] = medianRatioRound(rounds);
+    report(QStringLiteral("8 workstations, %1 issues each").arg(kIssuesPerWorker), productMs, rawMs, kTogetherTarget);
 }
 
 // ---- eight workstations after the last pieces
@@ -390,7 +392,7 @@ int main(int argc, char** argv)
         // "Stock Detail" for September 2024
         const BoundSql detail = stock::stockPeriodSql(kMonthFrom, kMonthTo);
         Grid grid;
-        const auto [detailMs, detailFloor] = bestOfBoth(
+        const auto [detailMs, detailFloor] = pairedRounds(
             kRounds, [&] { FillGridFromSql(&grid, detail.sql, detail.values, 350, -1, 14500, true); },
             [&] { readAll(kStockDetailSql, {kMonthFrom, kMonthFrom, kMonthFrom, kMonthTo.addDays(1)}); });
         if (!sameTotals("Stock Detail", rowTotals(&grid, 0, 2, false), rawTotals()))

@@ -25,7 +25,7 @@ int main(int argc, char** argv)
     gShowClass = gShowSection = true;
     const BoundSql bare = students::studentListSql(QString(), QString(), QString(), kWorkingYear);
     Grid grid;
-    const auto [listMs, readMs] = bestOfBoth(
+    const auto [listMs, readMs] = pairedRounds(
         5, [&] { students::fillStudentList(&grid, QString(), QString(), QString(), kWorkingYear); },
         [&] {
             QSqlQuery q = runQuery(bare.sql, bare.values);

@@ -352,7 +352,7 @@ void reportAgainstHand(const char* name, const std::function<QStringList(qint64)
             }
         fail(QStringLiteral("%1: the values differ from the hand-written reads").arg(QLatin1String(name)));
     }
-    const auto [productMs, handMs] = bestOfBoth(
+    const auto [productMs, handMs] = pairedRounds(
         kRounds, [&] { for (qint64 no : students()) product(no); }, [&] { for (qint64 no : students()) byHand(no); });
     report(QLatin1String(name), productMs, handMs, 1.5);
 }

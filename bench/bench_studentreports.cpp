@@ -118,7 +118,7 @@ int main(int argc, char** argv)
         const QString bare = QStringLiteral("select ") + select.join(QStringLiteral(", ")) + QStringLiteral(" from (")
                              + rows.sql + QStringLiteral(") as y order by y.classname, y.sectionname, y.studentname");
         int records = 0;
-        const auto [reportMs, readMs] = bestOfBoth(
+        const auto [reportMs, readMs] = pairedRounds(
             kRounds, [&] { w.QryGen(); },
             [&] {
                 QSqlQuery q = runQuery(bare, rows.values);
@@ -162,7 +162,7 @@ int main(int argc, char** argv)
                            "floorcourse as select * from TempStudyCourse where false; ")
             + literalInsert(QStringLiteral("TempTCIssue"), QStringLiteral("floortc"))
             + literalInsert(QStringLiteral("TempStudyCourse"), QStringLiteral("floorcourse"));
-        const auto [batchMs, scriptMs] = bestOfBoth(
+        const auto [batchMs, scriptMs] = pairedRounds(
             kRounds, [&] { school::buildCertificateTables(gConn(), vx::school::sessionContext(), school::Certificate::Transfer, refs); },
             [&] {
                 QSqlQuery s(gConn());

@@ -23,7 +23,7 @@ using namespace vx::bench;
 namespace {
 
 constexpr int kRounds = 5;
-// the placement save is quick beside the other two: more rounds, so that its best is not one disk flush
+// the placement save is quick beside the other two: more rounds, so that its median round is not one disk flush
 constexpr int kPlacementRounds = 9;
 constexpr int kNextYear = kWorkingYear + 1;
 constexpr int kImported = 3000;
@@ -271,7 +271,7 @@ int main(int argc, char** argv)
                                .arg(kWorkingYear));
         QString saved, written;
         WrittenRows placed{[] { return placementsWritten(); }};
-        const auto [saveMs, floorMs] = bestOfBoth(
+        const auto [saveMs, floorMs] = pairedRounds(
             kPlacementRounds,
             [&] {
                 students::savePlacements(gConn(), rows, kWorkingYear, 1);
@@ -308,7 +308,7 @@ int main(int argc, char** argv)
             execQuery(gConn(), QStringLiteral("delete from StudentEduDet where Studyyearid = ?"), {kNextYear});
             settlePlacements();
         };
-        const auto [promoteMs, promoteFloorMs] = bestOfBoth(
+        const auto [promoteMs, promoteFloorMs] = pairedRounds(
             kRounds,
             [&] {
                 studentmaint::promoteAllClasses(gConn(), kWorkingYear, kNextYear, pairs, 1, false);
@@ -345,7 +345,7 @@ int main(int argc, char** argv)
             execQuery(gConn(), QStringLiteral("update AccessControl set Value = ? where Accessid = 'StudentRefno'"),
                       {counter});
         };
-        const auto [importMs, importFloorMs] = bestOfBoth(
+        const auto [importMs, importFloorMs] = pairedRounds(
             kRounds,
             [&] {
                 studentmaint::importStudents(gConn(), sheet, kWorkingYear, false, 1, false);

@@ -334,7 +334,7 @@ int main(int argc, char** argv)
         view.cboSection->setCurrentIndex(view.cboSection->findData(sectionId));
         view.DtpDate->setDate(kViewDate);
         view.optTimeTableView->setChecked(true);
-        const auto [classMs, classFloor] = bestOfBoth(
+        const auto [classMs, classFloor] = pairedRounds(
             kRounds, [&] { view.cmdView_Click(); }, [&] { rawWeek(classId, sectionId, kViewDate); });
         const WeekShown shown = gridWeek(view.msfView), raw = rawWeek(classId, sectionId, kViewDate);
         std::printf("Class view: %lld cells (raw SQL %lld)%s\n", qint64(shown.cells.size()), qint64(raw.cells.size()),
@@ -346,7 +346,7 @@ int main(int argc, char** argv)
         // the free hours of a week day
         view.OptFreeHours->setChecked(true);
         view.cboDays->setCurrentIndex(view.cboDays->findText(kViewDay));
-        const auto [freeMs, freeFloor] = bestOfBoth(kRounds, [&] { view.cmdView_Click(); }, [&] { rawFreeHours(kViewDay); });
+        const auto [freeMs, freeFloor] = pairedRounds(kRounds, [&] { view.cmdView_Click(); }, [&] { rawFreeHours(kViewDay); });
         const QStringList freeShown = gridFreeHours(view.msfFreeView), freeRaw = rawFreeHours(kViewDay);
         std::printf("Free hours: %lld lines (raw SQL %lld)%s\n", qint64(freeShown.size()), qint64(freeRaw.size()),
                     freeShown == freeRaw ? "" : "  DIFFERENT");
@@ -365,7 +365,7 @@ int main(int argc, char** argv)
             for (int i : {3, 17})
                 entries[i].subjectId = entries[i].subjectId % kSubjects + 1;
         };
-        const auto [saveMs, saveFloor] = bestOfBoth(
+        const auto [saveMs, saveFloor] = pairedRounds(
             kRounds, [&] { saveClassWeek(gConn(), session, saveClass, saveSection, listed, entries); },
             [&] { saveByHand(saveClass, saveSection, listed, entries); }, nextWeek);
         auto highest = [] { return queryValue(gConn(), QStringLiteral("select max(Periodid) from TimeTableEntry")).toInt(); };

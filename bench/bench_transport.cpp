@@ -214,14 +214,14 @@ int main(int argc, char** argv)
         pending.DtpPendingDate->setDate(asOf);
         pending.tickFields({QStringLiteral("StudentNo")});
         const auto [pendingMs, pendingFloor] =
-            bestOfBoth(kRounds, [&] { pending.cmdView_Click(); }, [&] { rawPending(asOf); });
+            pairedRounds(kRounds, [&] { pending.cmdView_Click(); }, [&] { rawPending(asOf); });
         checkSame("Pending report", gridRows(pending.msfView, pending.msfView->cols() - 1), rawPending(asOf));
         printTarget(QStringLiteral("Pending report"), pendingMs, pendingFloor, kTarget);
 
         transport::frmBusComerRpt users;
         users.tickFields({QStringLiteral("StudentNo")});
         users.chkRelieveStudent->setChecked(true);
-        const auto [usersMs, usersFloor] = bestOfBoth(kRounds, [&] { users.cmdView_Click(); }, [&] { rawUserList(); });
+        const auto [usersMs, usersFloor] = pairedRounds(kRounds, [&] { users.cmdView_Click(); }, [&] { rawUserList(); });
         checkSame("Bus user list", gridRows(users.msfView, users.msfView->cols() - 4), rawUserList());
         printTarget(QStringLiteral("Bus user list"), usersMs, usersFloor, kTarget);
         if (!MessageService::instance().shown().isEmpty())

@@ -309,7 +309,7 @@ int main(int argc, char** argv)
         if (w.sortKeyCaptions() != QStringList{QStringLiteral("Detail"), QStringLiteral("FeesName")})
             fail(QStringLiteral("the keys are %1").arg(w.sortKeyCaptions().join(QLatin1Char(','))));
         const QMap<QString, QString> raw = rawStatement();
-        const auto [statementMs, statementFloor] = bestOfBoth(kRounds, [&] { w.QryGen(); }, [&] { rawStatement(); });
+        const auto [statementMs, statementFloor] = pairedRounds(kRounds, [&] { w.QryGen(); }, [&] { rawStatement(); });
         const QMap<QString, QString> shown = gridStatement(w.msfView);
         std::printf("statement: %d rows, raw SQL %d\n", int(shown.size()), int(raw.size()));
         if (shown != raw) {
@@ -341,7 +341,7 @@ int main(int argc, char** argv)
             return out;
         };
         QList<txnreports::AbstractRow> rows;
-        const auto [monthMs, monthFloor] = bestOfBoth(
+        const auto [monthMs, monthFloor] = pairedRounds(
             kRounds, [&] { rows = txnreports::abstractRows(gConn(), txnreports::AbstractView::Month, request); },
             [&] { readRaw(); });
         QHash<qint64, QString> built;
@@ -371,7 +371,7 @@ int main(int argc, char** argv)
                     std::printf("  raw only: %s\n", qPrintable(r));
             fail(QStringLiteral("Full fees term-wise: the rows differ from the raw SQL"));
         }
-        const auto [fullMs, fullFloor] = bestOfBoth(
+        const auto [fullMs, fullFloor] = pairedRounds(
             kRounds, [&] { txnreports::buildFullFeesTermWise(gConn(), QStringLiteral("School")); }, rawFullFees);
         printTarget(QStringLiteral("Full fees term-wise"), fullMs, fullFloor, kTarget);
     } catch (const DbError& e) {
