@@ -107,7 +107,9 @@ ArrearSave arrearRows(const QList<qint64>& students)
 }
 
 // The fastest hand-written SQL leaving the same rows: the counter moved and every arrear
-// inserted in one statement, the fee head, term and its dates of the year looked up once.
+// inserted in one statement, the fee head, term and its dates of the year looked up once, each
+// student checked as the save checks him (a placement, and his latest one numbered: the few
+// unnumbered placements read through their index).
 const char* const kArrearInsert =
     "with c as (update AccessControl set Value = cast(cast(cast(Value as text) as bigint) + ? as text) "
     "  where Accessid = 'FeesRefno' returning cast(cast(Value as text) as bigint) - ? as base), "
@@ -118,7 +120,11 @@ const char* const kArrearInsert =
     "select r.s, c.base + r.n, k.fee, k.term, d.EntryDate, d.LastDate, 500, null, null, ?, '', 1, localtimestamp(0) "
     "from c cross join k cross join unnest(cast(? as bigint[])) with ordinality as r(s, n) "
     "left join lateral (select EntryDate, LastDate from FeesTermSetting where Studyyearid = ? "
-    "  and FeesTermid = cast(k.term as text) order by FeesTermSetID desc limit 1) as d on true";
+    "  and FeesTermid = cast(k.term as text) order by FeesTermSetID desc limit 1) as d on true "
+    "where exists (select 1 from StudentEduDet as e where e.StudentNo = r.s) "
+    "and r.s not in (select e.StudentNo from StudentEduDet as e where e.StRefNo is null and e.StudentNo is not null "
+    "  and not exists (select 1 from StudentEduDet as l where l.StudentNo = e.StudentNo "
+    "  and (l.Studyyearid > e.Studyyearid or (e.Studyyearid is null and l.Studyyearid is not null))))";
 
 // Every written arrear from the first number on, its number counted from the first it holds.
 QString writtenArrears(qint64 first)
@@ -151,20 +157,26 @@ bool benchArrears(double& workMs, double& floorMs)
         exec(QStringLiteral("delete from FeesArrearDetail where FeesRefno >= ? and Studyyearid = ?"), {first, kWorkingYear});
     };
     QString saved, written;
+    // what a side wrote is read after its run, outside its time
+    WrittenRows left{[&] { return writtenArrears(first); }};
     std::tie(workMs, floorMs) = pairedRounds(
         kRounds,
         [&] {
             saveArrears(gConn(), workingYearContext(), rows);
-            saved = writtenArrears(first);
+            left.into = &saved;
         },
         [&] {
             runInTransaction(gConn(), [&] {
                 execQuery(gConn(), QString::fromLatin1(kArrearInsert),
                           {kArrears, kArrears, kWorkingYear, studentArray, kWorkingYear});
             });
-            written = writtenArrears(first);
+            left.into = &written;
         },
-        clear);
+        [&] {
+            left();
+            clear();
+        });
+    left();
     clear();
     if (!saved.startsWith(QStringLiteral("%1:").arg(kArrears)) || saved != written) {
         fail(QStringLiteral("arrears saved %1, written by hand %2, of %3").arg(saved, written).arg(kArrears));
