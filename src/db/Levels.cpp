@@ -82,7 +82,9 @@ LevelNameColumns levelNameColumns(const QList<int>& levels, const QString& place
         if (!levelShown(level))
             continue;
         const QString alias = QStringLiteral("g%1").arg(level);
-        l.select += QStringLiteral(", %1.StGroupDetName as \"%2%3\"").arg(alias, namePrefix).arg(level);
+        const QString name = QStringLiteral("\"%1%2\"").arg(namePrefix).arg(level);
+        l.select += QStringLiteral(", %1.StGroupDetName as ").arg(alias) + name;
+        l.names += QStringLiteral(", ") + name;
         l.joins += levelNameJoinSql(alias, placement + QLatin1Char('.') + levelColumn(level));
         order << alias + QStringLiteral(".StGroupDetName");
         l.cols << col;

@@ -47,6 +47,7 @@ QString levelNameJoinSql(const QString& alias, const QString& idExpression);
 // order over the names ("g4.StGroupDetName, g5.StGroupDetName"; empty when no level is shown).
 struct LevelNameColumns {
     QString select;
+    QString names; // the columns' names as select names them (", \"L4\", \"L5\"")
     QString joins;
     QString order;
     QList<int> cols;

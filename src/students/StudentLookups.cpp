@@ -21,17 +21,6 @@ LevelNameColumns shownLevelNames()
                                 QStringLiteral("e"), 0, QStringLiteral("L"));
 }
 
-// The order by the levels' ids.
-QString levelOrder()
-{
-    QString out;
-    for (int l = LevelYear; l <= LevelSection; ++l) {
-        if (levelShown(l))
-            out += QStringLiteral("e.") + levelColumn(l) + QStringLiteral(" nulls first, ");
-    }
-    return out;
-}
-
 // The placements of the year with their level names; conditions appended join the student's
 // register row.
 QString currentPlacement()
@@ -41,41 +30,83 @@ QString currentPlacement()
         + activeRow("e");
 }
 
-// The register's case-blind name order, each name folded once rather than at every comparison.
-const QString kNameOrder = QStringLiteral("lower(cast(s.StudentName as text)), s.StRefNo");
+// The list's sort keys, led by the levels' ids, named "#o1".. in select order.
+struct SortKeys {
+    QString select; // "e.ClassID as \"#o1\", ..., s.StRefNo as \"#o3\", "
+    QString order;  // "\"#o1\" nulls first, ..., \"#o3\""
+};
+
+SortKeys listSortKeys()
+{
+    QStringList keys;
+    for (int l = LevelYear; l <= LevelSection; ++l) {
+        if (levelShown(l))
+            keys << QStringLiteral("e.") + levelColumn(l);
+    }
+    const int levels = int(keys.size());
+    // the register's case-blind name order, each name folded once rather than at every comparison
+    keys << QStringLiteral("lower(cast(s.StudentName as text))") << QStringLiteral("s.StRefNo");
+    SortKeys out;
+    QStringList order;
+    for (int k = 0; k < keys.size(); ++k) {
+        const QString name = QStringLiteral("\"#o%1\"").arg(k + 1);
+        out.select += keys[k] + QStringLiteral(" as ") + name + QStringLiteral(", ");
+        order << name + (k < levels ? QStringLiteral(" nulls first") : QString());
+    }
+    out.order = order.join(QStringLiteral(", "));
+    return out;
+}
+
+// The placed students' rows in the list's order: `columns` (names as given by `names`) and the
+// sort keys are selected in an inner query that sorts with its keys first, and the outer query
+// leaves the keys out. Sorted after the text columns, each comparison would walk those columns of
+// both rows to reach the keys: most of the sort's time, the more so as the year grows.
+QString sortedPlacements(const QString& columns, const QString& names, const QString& conditions)
+{
+    const SortKeys keys = listSortKeys();
+    return QStringLiteral("select ") + names + QStringLiteral(" from (select ") + keys.select + columns
+        + currentPlacement() + conditions + QStringLiteral(" order by ") + keys.order + QStringLiteral(") as l");
+}
 
 } // namespace
 
 BoundSql studentListSql(const QString& className, const QString& sectionName, const QString& namePrefix,
                         int studyYearId)
 {
+    const LevelNameColumns levels = shownLevelNames();
     BoundSql out;
-    out.sql = QStringLiteral("select s.StudentNo as \"#key\", 0 as \"TotalNo\", 0 as \"Class No\", s.StudentNo as \"StudentNo\", "
-                             "s.ApplicationNo as \"Admission No\", s.StudentName as \"StudentName\", e.RollNo as \"RollNo\"")
-        + shownLevelNames().select + currentPlacement();
     out.values << studyYearId;
+    QString conditions;
     if (!className.isEmpty()) {
-        out.sql += QStringLiteral(" and e.ClassID = ") + levelIdByNameSql(LevelClass);
+        conditions += QStringLiteral(" and e.ClassID = ") + levelIdByNameSql(LevelClass);
         out.values << className;
     }
     if (!sectionName.isEmpty()) {
-        out.sql += QStringLiteral(" and e.SectionID = ") + levelIdByNameSql(LevelSection);
+        conditions += QStringLiteral(" and e.SectionID = ") + levelIdByNameSql(LevelSection);
         out.values << sectionName;
     }
     if (!namePrefix.isEmpty()) {
-        out.sql += QStringLiteral(" and s.StudentName like ?");
+        conditions += QStringLiteral(" and s.StudentName like ?");
         out.values << likePrefix(namePrefix);
     }
-    out.sql += QStringLiteral(" order by ") + levelOrder() + kNameOrder;
+    out.sql = sortedPlacements(
+        QStringLiteral("s.StudentNo as \"#key\", 0 as \"TotalNo\", 0 as \"Class No\", s.StudentNo as \"StudentNo\", "
+                       "s.ApplicationNo as \"Admission No\", s.StudentName as \"StudentName\", e.RollNo as \"RollNo\"")
+            + levels.select,
+        QStringLiteral("\"#key\", \"TotalNo\", \"Class No\", \"StudentNo\", \"Admission No\", \"StudentName\", \"RollNo\"")
+            + levels.names,
+        conditions);
     return out;
 }
 
 BoundSql nameSearchSql(const QString& namePrefix, int studyYearId)
 {
-    return {QStringLiteral("select s.StudentNo as \"#key\", s.StudentNo as \"StudentNo\", s.ApplicationNo as \"Admission No\", "
-                           "s.StudentName as \"StudentName\"")
-                + shownLevelNames().select + currentPlacement() + QStringLiteral(" and s.StudentName like ? order by ")
-                + levelOrder() + kNameOrder,
+    const LevelNameColumns levels = shownLevelNames();
+    return {sortedPlacements(QStringLiteral("s.StudentNo as \"#key\", s.StudentNo as \"StudentNo\", "
+                                            "s.ApplicationNo as \"Admission No\", s.StudentName as \"StudentName\"")
+                                 + levels.select,
+                             QStringLiteral("\"#key\", \"StudentNo\", \"Admission No\", \"StudentName\"") + levels.names,
+                             QStringLiteral(" and s.StudentName like ?")),
             {studyYearId, likePrefix(namePrefix)}};
 }
 

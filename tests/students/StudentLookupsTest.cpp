@@ -6,6 +6,9 @@
 #include "ui/FieldAutoComplete.h"
 #include "students/StudentLookups.h"
 #include "db/Connection.h"
+#include "db/Levels.h"
+
+#include <QSqlRecord>
 
 using namespace vx;
 using namespace vx::test;
@@ -80,8 +83,10 @@ TEST_F(StudentLookupsTest, NameSearchAndListFollowTheWorkingYearsPlacement)
     // placed this year decides, not the register flag
     EXPECT_SAME(firstColumn(nameSearchSql(QStringLiteral("ar"), kSchoolYear)),
                 (QStringList{QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("14")}));
+    // by class and section, then by name whatever its case
+    addStudent(15, 5, QStringLiteral("arivu"), kSchoolYear, 41, 51);
     EXPECT_SAME(firstColumn(studentListSql(QStringLiteral("vi "), QString(), QString(), kSchoolYear)),
-                (QStringList{QStringLiteral("11"), QStringLiteral("12")}));
+                (QStringList{QStringLiteral("15"), QStringLiteral("11"), QStringLiteral("12")}));
     EXPECT_SAME(firstColumn(studentListSql(QStringLiteral("VI"), QStringLiteral("B"), QString(), kSchoolYear)),
                 QStringList{QStringLiteral("12")});
     // a class name that is also a department's finds the class only
@@ -89,6 +94,27 @@ TEST_F(StudentLookupsTest, NameSearchAndListFollowTheWorkingYearsPlacement)
                 QStringList());
     EXPECT_SAME(firstColumn(studentListSql(QStringLiteral("VII"), QString(), QStringLiteral("Ara"), kSchoolYear)),
                 QStringList{QStringLiteral("14")});
+    // the grids read the columns by place: the sort keys stay out of the rows
+    const auto columns = [](const BoundSql& statement) {
+        QSqlQuery q = execQuery(gConn(), statement.sql, statement.values);
+        QStringList out;
+        for (int c = 0; c < q.record().count(); ++c)
+            out << q.record().fieldName(c);
+        return out;
+    };
+    QStringList levels;
+    for (int l = LevelYear; l <= LevelSection; ++l) {
+        if (levelShown(l))
+            levels << QStringLiteral("L%1").arg(l);
+    }
+    EXPECT_SAME(columns(studentListSql(QString(), QString(), QString(), kSchoolYear)),
+                QStringList({QStringLiteral("#key"), QStringLiteral("TotalNo"), QStringLiteral("Class No"), QStringLiteral("StudentNo"),
+                             QStringLiteral("Admission No"), QStringLiteral("StudentName"), QStringLiteral("RollNo")})
+                    + levels);
+    EXPECT_SAME(columns(nameSearchSql(QStringLiteral("a"), kSchoolYear)),
+                QStringList({QStringLiteral("#key"), QStringLiteral("StudentNo"), QStringLiteral("Admission No"),
+                             QStringLiteral("StudentName")})
+                    + levels);
 }
 
 TEST_F(StudentLookupsTest, AdmissionNumbersApplicationsAndDuplicates)
