@@ -18,7 +18,9 @@
 #include "ui/Messages.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 using namespace vx;
 using namespace vx::bench;
@@ -139,26 +141,27 @@ QStringList dayRows(int dayId)
 }
 
 // The day as the office left it in the morning: every fourth student of the class absent in two
-// periods, every ninth on leave.
-QString morningCodes(qint64 student)
+// periods, every ninth on leave. Students go by their place in the class's list: their numbers
+// share residues (a class's are one in twelve), which would leave some kinds of row out.
+QString morningCodes(int place)
 {
-    if (student % 4 == 0)
+    if (place % 4 == 0)
         return QStringLiteral("AAPPPPP");
-    if (student % 9 == 0)
+    if (place % 9 == 0)
         return QStringLiteral("LLLLLLL");
     return QString();
 }
 
 // The afternoon's marks: a third of the absent ones absent a period more, the even ones on leave
 // back (all present), every seventh other student absent in the last period.
-QString afternoonCodes(qint64 student)
+QString afternoonCodes(int place)
 {
-    const QString morning = morningCodes(student);
-    if (student % 4 == 0 && student % 3 == 0)
+    const QString morning = morningCodes(place);
+    if (place % 4 == 0 && place % 3 == 0)
         return QStringLiteral("AAAPPPP");
-    if (student % 4 != 0 && student % 9 == 0 && student % 2 == 0)
+    if (place % 4 != 0 && place % 9 == 0 && place % 2 == 0)
         return QStringLiteral("PPPPPPP");
-    if (morning.isEmpty() && student % 7 == 0)
+    if (morning.isEmpty() && place % 7 == 0)
         return QStringLiteral("PPPPPPA");
     return morning.isEmpty() ? QStringLiteral("PPPPPPP") : morning;
 }
@@ -209,9 +212,12 @@ int main(int argc, char** argv)
         }
         const QString rows = QStringLiteral("unnest(cast(? as bigint[]), %1) as r(%2)")
                                  .arg(types.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")));
+        QHash<qint64, int> place;
+        for (const qint64 s : students)
+            place.insert(s, int(place.size()));
         QList<QVariantList> morning;
         for (const qint64 s : students)
-            if (const QString codes = morningCodes(s); !codes.isEmpty()) {
+            if (const QString codes = morningCodes(place.value(s)); !codes.isEmpty()) {
                 QVariantList v{s};
                 for (QChar c : codes)
                     v << QString(c);
@@ -229,7 +235,7 @@ int main(int argc, char** argv)
             });
             day = attendance::loadAttendanceDay(gConn(), session, kSaveDay, levels, false);
             for (attendance::AttendanceRow& row : day.rows)
-                row.codes = afternoonCodes(row.studentNo);
+                row.codes = afternoonCodes(place.value(row.studentNo));
         };
         // By hand: the day's calendar row locked (every save of the day waits there, so the rows
         // read next are the latest), the listed students' rows read and compared with the listing,
@@ -285,6 +291,19 @@ int main(int argc, char** argv)
         prepare();
         attendance::saveAttendanceDay(gConn(), session, day, kSaveDay);
         const QStringList savedRows = dayRows(day.dayId);
+        // the afternoon keeps, changes, removes and adds rows
+        int kinds[4] = {};
+        for (const attendance::AttendanceRow& row : day.rows) {
+            const auto had = day.listed.rows.constFind(row.studentNo);
+            const bool want = row.codes != QStringLiteral("PPPPPPP");
+            if (had == day.listed.rows.cend())
+                kinds[3] += want;
+            else
+                ++kinds[!want ? 2 : *had == row.codes ? 0 : 1];
+        }
+        if (std::count(std::begin(kinds), std::end(kinds), 0) > 0)
+            fail(QStringLiteral("Attendance save: %1 rows kept, %2 changed, %3 removed, %4 added")
+                     .arg(kinds[0]).arg(kinds[1]).arg(kinds[2]).arg(kinds[3]));
         if (savedRows != handRows)
             fail(QStringLiteral("Attendance save: the day holds %1 rows, by hand %2 (or their columns differ)")
                      .arg(savedRows.size())

@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QHash>
 #include <QRadioButton>
+#include <algorithm>
 #include <cstdio>
 
 using namespace vx;
@@ -114,26 +115,35 @@ QHash<qint64, QString> gridTotals(const Grid* g, bool grade)
 // The fastest hand-written SQL leaving the same rows as a mark save, in one transaction: the
 // paper's row locked by a statement of its own (a statement reads the marks as they stood when it
 // began, so marks read in the locking statement would miss another office's save it waited for),
-// then one statement updating the marks that differ from the stored ones (every column
-// compared), inserting the missing ones, and writing the paper's values and stamp when they or a
-// mark changed. Bench marks are one row per student, so no duplicates are looked for. Both kept
-// prepared on the connection, as the product keeps its statements.
+// its values read there and compared with the listed ones; then one statement that compares each
+// student's stored rows with what the list read (how many, the mark, the absent flag: the paper's
+// rows grouped by student in one pass) and, only when none differs, updates the marks that differ
+// from the listed ones, inserts those listed without a row and writes the paper's values and stamp
+// when they or a mark changed. Nothing is written when another office changed a listed mark or the
+// paper since the list was read. Bench marks are one row per student, so a listed student with two
+// rows is refused rather than replaced. Both kept prepared on the connection, as the product keeps
+// its statements.
 const char* const kMarkSaveFloorLock =
-    "select ExamSubID from ExamSubjectDet where ExamId = ? and SubExamId = ? and SubRefid = ? "
-    "and StudyYearid = ? order by ExamSubID limit 1 for update";
+    "select ExamSubID, coalesce(MaxMark, 0), coalesce(PassMark, 0), ExamDate from ExamSubjectDet "
+    "where ExamId = ? and SubExamId = ? and SubRefid = ? and StudyYearid = ? order by ExamSubID limit 1 for update";
 const char* const kMarkSaveFloor =
     "with p as (select cast(? as int) as ExamSubID), "
-    "n as (select * from unnest(cast(? as bigint[]), cast(? as numeric[]), cast(? as text[])) as n(s, m, a)), "
-    "u as (update ExamMarkEntry as e set Mark = n.m, absent = n.a from n, p where e.ExamSubid = p.ExamSubID "
-    "  and e.StudentNo = n.s and (e.Mark, e.absent) is distinct from (n.m, n.a) returning 1), "
-    "i as (insert into ExamMarkEntry (ExamSubid, StudentNo, Mark, absent) select p.ExamSubID, n.s, n.m, n.a from n, p "
-    "  where not exists (select 1 from ExamMarkEntry as e where e.ExamSubid = p.ExamSubID and e.StudentNo = n.s) "
-    "  returning 1), "
-    "v as (select cast(? as numeric) as mx, cast(? as numeric) as ps, cast(? as timestamp) as dt, cast(? as int) as u) "
-    "update ExamSubjectDet as d set MaxMark = v.mx, PassMark = v.ps, ExamDate = v.dt, userid = v.u, "
-    "  LastUpdated = localtimestamp(0) from p, v where d.ExamSubID = p.ExamSubID "
-    "  and ((d.MaxMark, d.PassMark, d.ExamDate) is distinct from (v.mx, v.ps, v.dt) "
-    "  or exists (select 1 from u) or exists (select 1 from i))";
+    "n as (select * from unnest(cast(? as int[]), cast(? as numeric[]), cast(? as text[]), cast(? as int[]), "
+    "  cast(? as numeric[]), cast(? as text[])) as n(s, m, a, rn, rm, ra)), "
+    "x as (select e.StudentNo, count(*) as cn, min(e.Mark) as cm, min(cast(e.absent as text)) as ca "
+    "  from ExamMarkEntry as e, p where e.ExamSubid = p.ExamSubID group by e.StudentNo), "
+    "go as (select coalesce(bool_and((coalesce(x.cn, 0), x.cm, x.ca) is not distinct from (n.rn, n.rm, n.ra)), true) "
+    "  as ok from n left join x on x.StudentNo = n.s), "
+    "c as (select n.* from n, go where go.ok and (n.rn = 0 or (n.rm, n.ra) is distinct from (n.m, n.a))), "
+    "u as (update ExamMarkEntry as e set Mark = c.m, absent = c.a from c, p where e.ExamSubid = p.ExamSubID "
+    "  and e.StudentNo = c.s and c.rn = 1), "
+    "i as (insert into ExamMarkEntry (ExamSubid, StudentNo, Mark, absent) select p.ExamSubID, c.s, c.m, c.a from c, p "
+    "  where c.rn = 0), "
+    "v as (select cast(? as numeric) as mx, cast(? as numeric) as ps, cast(? as timestamp) as dt, cast(? as int) as u), "
+    "pap as (update ExamSubjectDet as d set MaxMark = v.mx, PassMark = v.ps, ExamDate = v.dt, userid = v.u, "
+    "  LastUpdated = localtimestamp(0) from p, v, go where go.ok and d.ExamSubID = p.ExamSubID "
+    "  and ((d.MaxMark, d.PassMark, d.ExamDate) is distinct from (v.mx, v.ps, v.dt) or exists (select 1 from c))) "
+    "select ok from go";
 
 } // namespace
 
@@ -190,26 +200,33 @@ int main(int argc, char** argv)
                                                      "SubExamId = 1 and SubRefid = ? and StudyYearid = ?"),
                                       {subRef, kWorkingYear})
                                .toInt();
+        // students by their place in the class (their numbers share residues: a class's are one
+        // in twelve, which would leave some corrections out)
+        QList<qint64> students = raw.keys();
+        std::sort(students.begin(), students.end());
         QList<exams::MarkRow> rows;
-        QList<QVariantList> typed;
+        QHash<qint64, QVariantList> wanted; // the floor's new marks by student
+        QList<qint64> missing;              // their rows deleted before each side, the save adds them
         Money expected;
-        for (auto it = raw.cbegin(); it != raw.cend(); ++it) {
-            const qint64 s = it.key();
+        for (int place = 0; place < students.size(); ++place) {
+            const qint64 s = students.at(place);
             const int base = int(20 + (s + subRef + 1) % 80);
-            const bool absent = s % 25 == 7;
-            const int mark = absent ? 0 : s % 10 == 3 ? (base + 7) % 100 : base;
+            const bool absent = place % 25 == 7;
+            const int mark = absent ? 0 : place % 10 == 3 ? (base + 7) % 100 : base;
+            if (place % 20 == 11)
+                missing << s;
             rows.append({s, absent ? QStringLiteral("A") : QString::number(mark)});
-            typed << QVariantList{s, mark, absent ? QStringLiteral("Y") : QStringLiteral("N")};
+            wanted.insert(s, {s, mark, absent ? QStringLiteral("Y") : QStringLiteral("N")});
             expected += Money::fromCents(mark * 100);
         }
-        const QVariantList marks = columnArrays(typed, 3);
         const auto restore = [&] {
             execQuery(gConn(),
-                      QStringLiteral("with d as (delete from ExamMarkEntry where ExamSubid = ? and StudentNo % 20 = 11) "
+                      QStringLiteral("with d as (delete from ExamMarkEntry where ExamSubid = ? "
+                                     "and StudentNo = any(cast(? as int[]))) "
                                      "update ExamMarkEntry set Mark = 20 + (StudentNo + ? + 1) % 80, absent = 'N' "
-                                     "where ExamSubid = ? and StudentNo % 20 <> 11 "
+                                     "where ExamSubid = ? and StudentNo <> all(cast(? as int[])) "
                                      "and (Mark, absent) is distinct from (20 + (StudentNo + ? + 1) % 80, 'N')"),
-                      {number, subRef, number, subRef});
+                      {number, idArray(missing), subRef, number, idArray(missing), subRef});
         };
         // every column of the paper's row (its time aside) and of its marks
         const auto rowsLeft = [&] {
@@ -228,6 +245,36 @@ int main(int argc, char** argv)
         WrittenRows left{rowsLeft};
         restore();
         exams::saveMarks(gConn(), session, exams::listMarks(gConn(), kWorkingYear, paper.choice), paper, rows);
+        const auto byHand = [&] {
+            // each listed student's new mark beside what the list read of his rows
+            QList<QVariantList> listedMarks;
+            for (const exams::MarkEntryRow& r : listed.rows) {
+                const auto mark = wanted.constFind(r.studentNo);
+                if (mark == wanted.cend())
+                    continue;
+                if (r.stored.rows > 1)
+                    throw DbError(QStringLiteral("by hand: a listed student has two marks"));
+                listedMarks << (*mark + QVariantList{r.stored.rows,
+                                                     r.stored.mark ? r.stored.mark->toVariant() : QVariant(),
+                                                     r.stored.absent ? QVariant(*r.stored.absent) : QVariant()});
+            }
+            runInTransaction(gConn(), [&] {
+                QSqlQuery& lock = execCached(gConn(), QString::fromLatin1(kMarkSaveFloorLock),
+                                             {1, 1, subRef, kWorkingYear});
+                if (!nextRow(lock) || !listed.paper || lock.value(0).toInt() != listed.paper->examSubId
+                    || Money::fromVariant(lock.value(1)) != listed.paper->maxMark
+                    || Money::fromVariant(lock.value(2)) != listed.paper->passMark
+                    || lock.value(3).toDate() != listed.paper->examDate)
+                    throw DbError(QStringLiteral("by hand: the paper changed since the list was read"));
+                const QVariant paperNo = lock.value(0);
+                if (!cachedValue(gConn(), QString::fromLatin1(kMarkSaveFloor),
+                                 QVariantList{paperNo} + columnArrays(listedMarks, 6)
+                                     + QVariantList{QStringLiteral("100"), QStringLiteral("35"),
+                                                    QVariant(kYearFrom.startOfDay()), 1})
+                         .toBool())
+                    throw DbError(QStringLiteral("by hand: a mark changed since the list was read"));
+            });
+        };
         const auto [saveMs, saveFloor] = pairedRounds(
             kRounds,
             [&] {
@@ -235,14 +282,7 @@ int main(int argc, char** argv)
                 left.into = &saved;
             },
             [&] {
-                runInTransaction(gConn(), [&] {
-                    const QVariant paperNo =
-                        cachedValue(gConn(), QString::fromLatin1(kMarkSaveFloorLock), {1, 1, subRef, kWorkingYear});
-                    execCached(gConn(), QString::fromLatin1(kMarkSaveFloor),
-                               QVariantList{paperNo} + marks
-                                   + QVariantList{QStringLiteral("100"), QStringLiteral("35"),
-                                                  QVariant(kYearFrom.startOfDay()), 1});
-                });
+                byHand();
                 left.into = &written;
             },
             [&] {
@@ -254,6 +294,30 @@ int main(int argc, char** argv)
         const QString expectedTail = QStringLiteral(":%1:%2:").arg(rows.size()).arg(expected.toString());
         if (saved != written || !saved.contains(expectedTail))
             fail(QStringLiteral("Mark save: the product left %1, the floor %2").arg(saved, written));
+        // a mark changed at another office after the listing: both sides refuse and write nothing
+        restore();
+        listed = exams::listMarks(gConn(), kWorkingYear, paper.choice);
+        const auto withMark = std::find_if(listed.rows.cbegin() + listed.rows.size() / 2, listed.rows.cend(),
+                                           [](const exams::MarkEntryRow& r) { return r.stored.rows == 1; });
+        if (withMark == listed.rows.cend())
+            throw DbError(QStringLiteral("Mark save: no listed student with a mark"));
+        execQuery(gConn(), QStringLiteral("update ExamMarkEntry set Mark = Mark + 1 where ExamSubid = ? and StudentNo = ?"),
+                  {number, withMark->studentNo});
+        const QString before = rowsLeft();
+        for (const bool product : {true, false}) {
+            bool refused = false;
+            try {
+                if (product)
+                    exams::saveMarks(gConn(), session, listed, paper, rows);
+                else
+                    byHand();
+            } catch (const DbError&) {
+                refused = true;
+            }
+            if (!refused || rowsLeft() != before)
+                fail(QStringLiteral("Mark save: the %1 wrote over a mark changed since the listing")
+                         .arg(QLatin1String(product ? "product" : "floor")));
+        }
         printTarget(QStringLiteral("Mark save of a class"), saveMs, saveFloor, kTarget);
         if (!MessageService::instance().shown().isEmpty())
             fail(QStringLiteral("the window said: %1").arg(MessageService::instance().lastShown()));

@@ -411,6 +411,11 @@ int main(int argc, char** argv)
                 out[j].fine = Money::fromText(QLatin1String(fines[j]));
             return out;
         };
+        // the fines this run posts (an earlier run on the same copy of the school left its own)
+        const auto fineRows = [] {
+            return queryValue(gConn(), QStringLiteral("select count(*) from AccTran where TranMode = 'BR'")).toInt();
+        };
+        const int finedBefore = fineRows();
         QList<Saved> returned, returnedByHand;
         const auto [returnMs, returnFloor] = medianOfBoth(
             kSaveRounds,
@@ -429,9 +434,9 @@ int main(int argc, char** argv)
                     returnedByHand << handReturn(takeLoans());
             });
         compareLeft("Returns", returnsLeft(returned), returnsLeft(returnedByHand));
-        const QVariant fined = queryValue(gConn(), QStringLiteral("select count(*) from AccTran where TranMode = 'BR'"));
-        if (fined.toInt() != kSaveRounds * 2 * kSavesPerRun * 2 * 2)
-            fail(QStringLiteral("Return: %1 fine rows in the journal").arg(fined.toString()));
+        const int fined = fineRows() - finedBefore;
+        if (fined != kSaveRounds * 2 * kSavesPerRun * 2 * 2)
+            fail(QStringLiteral("Return: %1 fine rows in the journal").arg(fined));
         printTarget(QStringLiteral("%1 returns of three copies with fines").arg(kSavesPerRun), returnMs, returnFloor,
                     kTarget);
         if (!MessageService::instance().shown().isEmpty())
