@@ -1,7 +1,7 @@
 // Fee adjustments on the school with history: an arrears save of 3,000 working-year students
 // against one hand-written insert of the same rows, and a conversion over cohorts of 200
-// students with two lines each (one cut, one cancelled) against one hand-written statement of
-// the same rows, its proposal against one hand-written read of the same values. Fails when the rows of the two differ, a counter moves, a receipt's live fee
+// students with two lines each (one cut, one cancelled) against their lock and one hand-written
+// statement of the same rows, its proposal against one hand-written read of the same values. Fails when the rows of the two differ, a counter moves, a receipt's live fee
 // total changes or a journal pair is left unbalanced.
 #include "BenchSchool.h"
 #include "BenchSupport.h"
@@ -109,7 +109,8 @@ ArrearSave arrearRows(const QList<qint64>& students)
 // The fastest hand-written SQL leaving the same rows: the counter moved and every arrear
 // inserted in one statement, the fee head, term and its dates of the year looked up once, each
 // student checked as the save checks him (a placement, and his latest one numbered: the few
-// unnumbered placements read through their index).
+// unnumbered placements read through their index), the head and term found; a row left out
+// refuses the save (rolled back).
 const char* const kArrearInsert =
     "with c as (update AccessControl set Value = cast(cast(cast(Value as text) as bigint) + ? as text) "
     "  where Accessid = 'FeesRefno' returning cast(cast(Value as text) as bigint) - ? as base), "
@@ -121,7 +122,8 @@ const char* const kArrearInsert =
     "from c cross join k cross join unnest(cast(? as bigint[])) with ordinality as r(s, n) "
     "left join lateral (select EntryDate, LastDate from FeesTermSetting where Studyyearid = ? "
     "  and FeesTermid = cast(k.term as text) order by FeesTermSetID desc limit 1) as d on true "
-    "where exists (select 1 from StudentEduDet as e where e.StudentNo = r.s) "
+    "where k.fee is not null and k.term is not null "
+    "and exists (select 1 from StudentEduDet as e where e.StudentNo = r.s) "
     "and r.s not in (select e.StudentNo from StudentEduDet as e where e.StRefNo is null and e.StudentNo is not null "
     "  and not exists (select 1 from StudentEduDet as l where l.StudentNo = e.StudentNo "
     "  and (l.Studyyearid > e.Studyyearid or (e.Studyyearid is null and l.Studyyearid is not null))))";
@@ -167,8 +169,10 @@ bool benchArrears(double& workMs, double& floorMs)
         },
         [&] {
             runInTransaction(gConn(), [&] {
-                execQuery(gConn(), QString::fromLatin1(kArrearInsert),
-                          {kArrears, kArrears, kWorkingYear, studentArray, kWorkingYear});
+                if (execQuery(gConn(), QString::fromLatin1(kArrearInsert),
+                              {kArrears, kArrears, kWorkingYear, studentArray, kWorkingYear})
+                        .numRowsAffected() != kArrears)
+                    throw DbError(QStringLiteral("an arrear row was left out"));
             });
             left.into = &written;
         },
@@ -202,34 +206,56 @@ QList<ConversionTarget> targets()
 }
 
 // The fastest hand-written SQL leaving the same rows for the students of one cohort (base: see
-// addCohorts), one statement: the students locked first, then the first term's fee row down to
-// 600, the 700 line and its pair down to 600 and the 300 line and its pair cancelled, and under
-// each of the two receipts a line of the second term (100, 300) with its pair.
-const char* const kConvertByHand =
-    "with lock as (select 1 from StudentDetail where StudentNo between ? and ? order by StudentNo for update), "
-    "h as (select (select FeesID from FeesMaster where FeesName = 'FEE HEAD 1') as fee, "
+// addCohorts), two statements: the students locked in key order, by a statement of their own so
+// that the next one reads what a writer it waited for committed; then one statement that checks
+// what the conversion rests on and writes. Its check: each fee row of the conversion (the cut one
+// and the target) still as the proposal read it (amount, concession, exemption, what its live
+// lines paid and how many), each cut line still live at the amount read, with its journal pair,
+// and each new line's head and term found; the client refuses (rolls back) otherwise. Its writes:
+// the first term's fee row down to 600, the 700 line and its pair down to 600 and the 300 line
+// and its pair cancelled, and under each of the two receipts a line of the second term (100,
+// 300) with its pair.
+const char* const kLockCohort =
+    "select 1 from StudentDetail where StudentNo between ? and ? order by StudentNo for update";
+
+const QString kConvertByHand = QString::fromLatin1(
+    "with h as (select (select FeesID from FeesMaster where FeesName = 'FEE HEAD 1') as fee, "
     "  (select FeesTermID from FeesTermMaster where FeesTermName = 'TERM II') as term), "
     "b as (select (select FeesBillsid from FeesBillsGroup where Feesid = h.fee "
     "  order by case when FeesType = 'S' then 0 else 1 end, FeesBillsid limit 1) as book, "
     "  (select Acctid from FeesMaster where FeesID = h.fee) as acct from h), "
-    "k as (select k.* from unnest(cast(? as bigint[]), cast(? as citext[]), cast(? as int[]), cast(? as date[]), "
-    "  cast(? as numeric[]), cast(? as numeric[])) as k(s, r, n, d, keeps, moved) "
-    "  where (select count(*) from lock) >= 0), "
+    "k as (select * from unnest(cast(? as bigint[]), cast(? as citext[]), cast(? as int[]), cast(? as date[]), "
+    "  cast(? as numeric[]), cast(? as numeric[]), cast(? as numeric[])) as k(s, r, n, d, amount, keeps, moved)), "
+    "was as (select * from unnest(cast(? as int[]), cast(? as bigint[]), cast(? as numeric[]), cast(? as numeric[]), "
+    "  cast(? as numeric[]), cast(? as numeric[]), cast(? as bigint[])) as w(refno, sno, fees, con, exc, paid, lines)), "
+    "st as (select d.FeesRefno, d.StudentNo, d.FeesAmount, coalesce(d.ConAmount, 0) as con, "
+    "  coalesce(d.ExcAmount, 0) as exc, coalesce(sum(c.FeesAmount), 0) as paid, count(c.FeesRefno) as lines "
+    "  from StudentFeesDetail d left join StudentFeesCollection c on c.FeesRefno = d.FeesRefno "
+    "  and c.StudentNo = d.StudentNo and c.Studyyearid = d.Studyyearid and ") + liveRow("c") + QString::fromLatin1(" "
+    "  where d.FeesRefno = any(array(select refno from was)) and d.Studyyearid = ? "
+    "  group by d.FeesRefno, d.StudentNo, d.FeesAmount, d.ConAmount, d.ExcAmount), "
     "fee as (update StudentFeesDetail set FeesAmount = 600 from k where FeesRefno = 2 * k.s and k.keeps > 0), "
     "line as (update StudentFeesCollection c set FeesAmount = case when k.keeps > 0 then k.keeps else c.FeesAmount end, "
-    "  Cancel = case when k.keeps > 0 then c.Cancel else 'Y' end from k where c.TranRefno = k.r and c.FeesRefno = 2 * k.s), "
+    "  Cancel = case when k.keeps > 0 then c.Cancel else 'Y' end from k where c.TranRefno = k.r "
+    "  and c.FeesRefno = 2 * k.s and c.FeesAmount = k.amount and ") + liveRow("c") + QString::fromLatin1(" returning 1), "
     "pair as (update AccTran a set Amount = case when k.keeps > 0 then k.keeps else a.Amount end, "
-    "  Cancel = case when k.keeps > 0 then a.Cancel else 'Y' end from k where a.TranRefno = k.r), "
+    "  Cancel = case when k.keeps > 0 then a.Cancel else 'Y' end from k where a.TranRefno = k.r "
+    "  and a.Amount = k.amount and ") + liveRow("a") + QString::fromLatin1(" returning 1), "
     "added as (insert into StudentFeesCollection (StRefNo, StudentNo, FeesRefno, FeesID, FeesTermID, TranRefno, Tranno, "
     "  Narration, TranDate, FeesAmount, FineAmount, Discount, FeesBillsid, RecpType, Studyyearid, Cancel, Userid, LastUpdate) "
     "  select e.StRefNo, k.s, 2 * k.s + 1, h.fee, h.term, k.r, cast(k.n as text), '', k.d, k.moved, 0, 0, b.book, 'F', ?, 'N', 1, "
     "  localtimestamp(0) from k cross join h cross join b cross join lateral (select StRefNo from StudentEduDet "
-    "  where StudentNo = k.s and Studyyearid = ?) as e) "
-    "insert into AccTran (TranRefno, Tranno, Trandate, StudentNo, AcctID, Contra, Amount, TranMode, Paymode, Trantype, "
-    "  ChequeNo, ChqDate, Narration, StudyYearid, Cancel, Userid, LastUpdate, AcctranNo) "
-    "select k.r, k.n, k.d, k.s, case t.no when 0 then 'CASH' else b.acct end, case t.no when 0 then b.acct else 'CASH' end, "
+    "  where StudentNo = k.s and Studyyearid = ?) as e where h.fee is not null and h.term is not null returning 1), "
+    "posted as (insert into AccTran (TranRefno, Tranno, Trandate, StudentNo, AcctID, Contra, Amount, TranMode, Paymode, "
+    "  Trantype, ChequeNo, ChqDate, Narration, StudyYearid, Cancel, Userid, LastUpdate, AcctranNo) "
+    "  select k.r, k.n, k.d, k.s, case t.no when 0 then 'CASH' else b.acct end, case t.no when 0 then b.acct else 'CASH' end, "
     "  k.moved, 'FR', 'C', t.side, null, null, '', ?, '', 1, localtimestamp(0), t.no "
-    "from k cross join b cross join (values (0, 'D'), (1, 'C')) as t(no, side)";
+    "  from k cross join b cross join (values (0, 'D'), (1, 'C')) as t(no, side)) "
+    "select (select count(*) from st) = (select count(*) from was) and (select count(*) from st join was as w "
+    "  on w.refno = st.FeesRefno and w.sno = st.StudentNo and w.fees = st.FeesAmount and w.con = st.con "
+    "  and w.exc = st.exc and w.paid = st.paid and w.lines = st.lines) = (select count(*) from was), "
+    "  (select count(*) from line) = (select count(*) from k), (select count(*) from pair) = 2 * (select count(*) from k), "
+    "  (select count(*) from added) = (select count(*) from k)");
 
 qint64 cohortFirst(int k)
 {
@@ -239,7 +265,9 @@ qint64 cohortFirst(int k)
 void convertByHand(int k, qint64 base)
 {
     const qint64 first = cohortFirst(k);
-    QVariantList students, refs, numbers, dates, keeps, moved;
+    QVariantList students, refs, numbers, dates, amounts, keeps, moved;
+    // each fee row as the proposal read it: the first term paid by its two lines, the second open
+    QVariantList feeRows, feeStudents, fees, cons, excs, paid, lines;
     for (qint64 s = first; s < first + kCohort; ++s) {
         for (int line : {1, 2}) {
             const qint64 n = 2 * (s - kConvertFirst) + line;
@@ -247,14 +275,30 @@ void convertByHand(int k, qint64 base)
             refs << QString::number(base + n);
             numbers << n;
             dates << QDate(2024, 6, 9 + line);
+            amounts << (line == 1 ? 700 : 300);
             keeps << (line == 1 ? 600 : 0);
             moved << (line == 1 ? 100 : 300);
         }
+        for (int term : {1, 2}) {
+            feeRows << 2 * s + term - 1;
+            feeStudents << s;
+            fees << 1000;
+            cons << 0;
+            excs << 0;
+            paid << (term == 1 ? 1000 : 0);
+            lines << (term == 1 ? 2 : 0);
+        }
     }
     runInTransaction(gConn(), [&] {
-        execQuery(gConn(), QString::fromLatin1(kConvertByHand),
-                  {first, first + kCohort - 1, arrayText(students), arrayText(refs), arrayText(numbers), arrayText(dates),
-                   arrayText(keeps), arrayText(moved), kWorkingYear, kWorkingYear, kWorkingYear});
+        execQuery(gConn(), QString::fromLatin1(kLockCohort), {first, first + kCohort - 1});
+        QSqlQuery q = execQuery(gConn(), kConvertByHand,
+                                {arrayText(students), arrayText(refs), arrayText(numbers), arrayText(dates),
+                                 arrayText(amounts), arrayText(keeps), arrayText(moved), arrayText(feeRows),
+                                 arrayText(feeStudents), arrayText(fees), arrayText(cons), arrayText(excs),
+                                 arrayText(paid), arrayText(lines), kWorkingYear, kWorkingYear, kWorkingYear,
+                                 kWorkingYear});
+        if (!nextRow(q) || !q.value(0).toBool() || !q.value(1).toBool() || !q.value(2).toBool() || !q.value(3).toBool())
+            throw DbError(QStringLiteral("cohort %1: the receipts changed since the proposal").arg(k));
     });
 }
 

@@ -1,7 +1,7 @@
 // Applying a year's new fee structure (ten new heads in two terms for every class: 100,000 dues at
 // scale 1) to the working year's students of the school with history, through the fee dues rule,
-// against one set-based insert of the same dues under the same numbers. Both are rolled back after
-// their rows are read, outside their time.
+// against the counter's lock and one set-based insert of the same dues under the same numbers.
+// Both are rolled back after their rows are read, outside their time.
 #include "BenchSchool.h"
 #include "BenchSupport.h"
 
@@ -45,12 +45,25 @@ QList<qint64> newRows()
     return ids;
 }
 
+// The counter's row locked by a statement of its own, as every writer of dues takes it before it
+// looks for existing dues: the next statement then sees the dues of a writer it waited for (one
+// statement would read them as they stood before the lock was granted). With it, whether every
+// listed row is there with its fee head and term, which the apply must refuse otherwise.
+// Values: ids, ids.
+const char* const kLockAndRows =
+    "select (select count(*) from unnest(cast(? as int[])) as ids(id) "
+    "  join FeesStructure f on f.FeesStructureid = ids.id join FeesMaster fm on fm.FeesID = f.Feesid "
+    "  join FeesTermMaster ft on ft.FeesTermID = f.FeesTermid) = cardinality(cast(? as int[])) "
+    "from AccessControl where Accessid = 'FeesRefno' for update";
+
 // The dues every matching student lacks, numbered from the counter in list order and student
 // number, in one statement. The existing dues are read once, for the year, the rows' heads and
 // terms by their index, and met by a hash; the placements of the year meet the rows by a hash on
-// the class; the rows' places come with them from the list. Values: ids, year, year, year.
+// the class, each of the row's concession category; the rows' places come with them from the
+// list. A placement without a register number refuses the whole apply: nothing is drawn or
+// written. Values: ids, year, year, year.
 const char* const kSetBasedDues =
-    "with s as (select ids.ord, f.Feesid, f.FeesTermid, f.FeesAmount, f.EntryDate, f.LastDate, f.ClassID "
+    "with s as (select ids.ord, f.Feesid, f.FeesTermid, f.FeesAmount, f.EntryDate, f.LastDate, f.ClassID, f.Concessid "
     "  from unnest(cast(? as int[])) with ordinality as ids(id, ord) join FeesStructure f on f.FeesStructureid = ids.id), "
     "have as materialized (select d.StudentNo, d.FeesID, d.FeesTermID from StudentFeesDetail d "
     "  where d.Studyyearid = ? and d.FeesID = any(array(select Feesid from s)) "
@@ -58,12 +71,13 @@ const char* const kSetBasedDues =
     "m as (select s.Feesid, s.FeesTermid, s.FeesAmount, s.EntryDate, s.LastDate, e.StudentNo, e.StRefNo, "
     "  row_number() over (order by s.ord, e.StudentNo) as n "
     "  from s join StudentEduDet e on e.Studyyearid = ? and e.ClassID = s.ClassID "
-    "  and coalesce(e.Active, '') <> 'N' "
+    "  and coalesce(e.Active, '') <> 'N' and (s.Concessid is null or coalesce(e.Concessid, 0) = s.Concessid) "
     "  where not exists (select 1 from have h where h.StudentNo = e.StudentNo and h.FeesID = s.Feesid "
     "  and h.FeesTermID = s.FeesTermid)), "
-    "k as (select count(*) as k from m), "
+    "k as (select count(*) as k, count(*) filter (where m.StRefNo is null) as unnumbered from m), "
     "c as (update AccessControl set Value = cast(cast(cast(Value as text) as bigint) + (select k from k) as text) "
-    "  where Accessid = 'FeesRefno' returning cast(cast(Value as text) as bigint) - (select k from k) as base) "
+    "  where Accessid = 'FeesRefno' and (select unnumbered from k) = 0 "
+    "  returning cast(cast(Value as text) as bigint) - (select k from k) as base) "
     "insert into StudentFeesDetail (StRefNo, StudentNo, FeesRefno, FeesID, FeesTermID, FeesAmount, ConAmount, ExcAmount, "
     "  EntryDate, LastDate, Studyyearid, Cancel, Userid, LastUpdate) "
     "select m.StRefNo, m.StudentNo, c.base + m.n, m.Feesid, m.FeesTermid, m.FeesAmount, null, null, m.EntryDate, m.LastDate, ?, "
@@ -115,7 +129,12 @@ int main(int argc, char** argv)
             },
             [&] {
                 gConn().transaction();
-                execQuery(gConn(), QString::fromLatin1(kSetBasedDues), {idArray(ids), kWorkingYear, kWorkingYear, kWorkingYear});
+                const QString listed = idArray(ids);
+                if (!queryValue(gConn(), QString::fromLatin1(kLockAndRows), {listed, listed}).toBool())
+                    throw DbError(QStringLiteral("a listed structure row, its fee head or its term is gone"));
+                if (execQuery(gConn(), QString::fromLatin1(kSetBasedDues), {listed, kWorkingYear, kWorkingYear, kWorkingYear})
+                        .numRowsAffected() == 0)
+                    throw DbError(QStringLiteral("the set-based dues wrote nothing"));
                 left.into = &inserted;
             },
             [&] {

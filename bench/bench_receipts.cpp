@@ -452,8 +452,9 @@ QList<qint64> workerStudents(const QString& side, int round, int worker)
     return out;
 }
 
-// The same receipt as the save writes it: the student's lock, then whether he may pay and his
-// lines' open balances read under it (a snapshot of their own, taken after the lock is held), then
+// The same receipt as the save writes it: the student's lock, then the day not behind the year's
+// date lock, whether he may pay and his lines' open balances read under it (a snapshot of their
+// own, taken after the lock is held), then
 // the reference and the book's number drawn, the school-fee rows and their journal pairs.
 struct WarmUp {};
 
@@ -470,13 +471,16 @@ void saveRaw(const receipts::ReceiptDraft& d, bool warmUp = false)
                            "  where not exists (select 1 from StudentEduDet e where e.StudentNo = ? and e.Studyyearid = ? "
                            "  and ") + activeRow("e") + QStringLiteral(") and not exists (select 1 from StudentRelieve r "
                            "  where r.StudentNo = ? and r.Relieved = 'Y' and r.LongLeave = 'Y')) "
+                           "+ (select count(*) from (select 1 from LockDetail k where k.LockStatus = 'Y' "
+                           "  and k.StudyYearid = ? having count(*) > 0 and count(*) filter (where k.LockDate < ?) = 0) as k) "
                            "from unnest(?::int[], ?::numeric[]) as l(refno, amount) "
                            "where l.amount > coalesce((select d.FeesAmount "
                            "  - coalesce(d.ConAmount, 0) - coalesce(d.ExcAmount, 0) - coalesce((select sum(c.FeesAmount) "
                            "  from StudentFeesCollection c where c.FeesRefno = d.FeesRefno and c.StudentNo = d.StudentNo "
                            "  and coalesce(c.Cancel, '') <> 'Y'), 0) from StudentFeesDetail d where d.FeesRefno = l.refno "
                            "  and d.StudentNo = ? and d.Studyyearid = ? and coalesce(d.Cancel, '') <> 'Y'), 0)"),
-            {d.studentNo, kWorkingYear, d.studentNo, paid.at(0), paid.at(3), d.studentNo, kWorkingYear}).toInt();
+            {d.studentNo, kWorkingYear, d.studentNo, kWorkingYear, d.date, paid.at(0), paid.at(3), d.studentNo,
+             kWorkingYear}).toInt();
         if (above > 0)
             throw DbError(QStringLiteral("Please Enter Valid Fees Amount"));
         execCached(gConn(),
