@@ -156,8 +156,10 @@ qint64 bareReads()
 
 // The rows auto generation writes, ready for the hand-written statements: every head of every
 // computed member, and each LOAN or ADVANCE amount split over the member's loans by id, each up
-// to its balance.
+// to its balance, the recoveries in the order the save numbers them (members in turn, heads in
+// the month's order).
 struct MonthRows {
+    QVariantList members, headIds;
     QVariantList staff, heads, amounts;
     QVariantList loanIds, loanStaff, loanHeads, loanAmounts;
 };
@@ -165,22 +167,27 @@ struct MonthRows {
 MonthRows rowsOf(const staff::PayrollMonth& month)
 {
     MonthRows out;
+    for (const staff::SalaryHead& h : month.heads)
+        out.headIds << h.id;
     for (const staff::PayrollRow& r : month.rows) {
+        out.members << r.staffId;
         for (int h = 0; h < month.heads.size(); ++h) {
             out.staff << r.staffId;
             out.heads << month.heads[h].id;
             out.amounts << r.amounts[h].value_or(Money()).toVariant();
         }
-        for (qint64 head : {staff::kLoanHead, staff::kAdvanceHead}) {
-            Money left = month.amount(r.staffId, head).value_or(Money());
+        for (const staff::SalaryHead& h : month.heads) {
+            if (h.id != staff::kLoanHead && h.id != staff::kAdvanceHead)
+                continue;
+            Money left = month.amount(r.staffId, h.id).value_or(Money());
             for (const staff::PayrollLoan& l : month.loans) {
-                if (l.staffId != r.staffId || l.headId != head || left <= Money() || l.balance <= Money())
+                if (l.staffId != r.staffId || l.headId != h.id || left <= Money() || l.balance <= Money())
                     continue;
                 const Money part = l.balance < left ? l.balance : left;
                 left -= part;
                 out.loanIds << l.loanId;
                 out.loanStaff << r.staffId;
-                out.loanHeads << head;
+                out.loanHeads << h.id;
                 out.loanAmounts << part.toVariant();
             }
         }
@@ -188,24 +195,37 @@ MonthRows rowsOf(const staff::PayrollMonth& month)
     return out;
 }
 
+// The same rows by hand in one transaction: the month's row locked (two offices saving the month
+// never interleave their deletes and inserts), the recoveries' table locked as every writer of
+// recovery numbers locks it, then in one statement the members' amounts of the month's heads
+// replaced and their recoveries of the month replaced, numbered on from the highest number
+// outside those.
 void writeByHand(const MonthRows& rows)
 {
     QSqlDatabase db = gConn();
+    const QString members = arrayText(rows.members);
     runInTransaction(db, [&] {
-        execQuery(db, QStringLiteral("delete from MonthStaffSalary where MonthDetailId = ? and StaffID = any(?::int[])"),
-                  {kMonth, arrayText(rows.staff)});
-        execQuery(db, QStringLiteral("insert into MonthStaffSalary (StaffID, Salaryid, MonthDetailId, Amount) "
-                                     "select u.s, u.h, ?, u.a from unnest(?::int[], ?::int[], ?::numeric[]) as u(s, h, a)"),
-                  {kMonth, arrayText(rows.staff), arrayText(rows.heads), arrayText(rows.amounts)});
-        execQuery(db, QStringLiteral("delete from StaffLoanRecp where MonthDetailid = ? and Salaryid in (4, 5) "
-                                     "and Staffid = any(?::int[])"),
-                  {kMonth, arrayText(rows.staff)});
-        execQuery(db, QStringLiteral("insert into StaffLoanRecp (LoanTranNo, Staffid, Salaryid, LoanDetailid, TranDate, Amount, "
+        if (!queryValue(db, QStringLiteral("select 1 from MonthDetail where MonthDetailid = ? for update"), {kMonth})
+                 .isValid())
+            throw DbError(QStringLiteral("no such month"));
+        execQuery(db, QStringLiteral("lock table StaffLoanRecp in share row exclusive mode"));
+        execQuery(db, QStringLiteral("with gone as (delete from MonthStaffSalary where MonthDetailId = ? "
+                                     "and StaffID = any(?::int[]) and Salaryid = any(?::int[])), "
+                                     "amounts as (insert into MonthStaffSalary (StaffID, Salaryid, MonthDetailId, Amount) "
+                                     "select u.s, u.h, ?, u.a from unnest(?::int[], ?::int[], ?::numeric[]) as u(s, h, a)), "
+                                     "old as (delete from StaffLoanRecp where MonthDetailid = ? and Salaryid in (4, 5) "
+                                     "and Staffid = any(?::int[])), "
+                                     // the highest number outside the recoveries replaced
+                                     "t as (select coalesce(max(LoanTranNo), 0) as top from StaffLoanRecp "
+                                     "where (MonthDetailid = ? and Salaryid in (4, 5) and Staffid = any(?::int[])) is not true) "
+                                     "insert into StaffLoanRecp (LoanTranNo, Staffid, Salaryid, LoanDetailid, TranDate, Amount, "
                                      "cancel, MonthDetailid, userid, LastUpdated) "
-                                     "select 0, u.s, u.h, u.l, ?, u.a, 'N', ?, 1, localtimestamp(0) "
-                                     "from unnest(?::int[], ?::int[], ?::int[], ?::numeric[]) as u(s, h, l, a)"),
-                  {kTranDate, kMonth, arrayText(rows.loanStaff), arrayText(rows.loanHeads), arrayText(rows.loanIds),
-                   arrayText(rows.loanAmounts)});
+                                     "select t.top + u.n, u.s, u.h, u.l, ?, u.a, 'N', ?, 1, localtimestamp(0) "
+                                     "from unnest(?::int[], ?::int[], ?::int[], ?::numeric[]) with ordinality as u(s, h, l, a, n) "
+                                     "cross join t"),
+                  {kMonth, members, arrayText(rows.headIds), kMonth, arrayText(rows.staff), arrayText(rows.heads),
+                   arrayText(rows.amounts), kMonth, members, kMonth, members, kTranDate, kMonth, arrayText(rows.loanStaff),
+                   arrayText(rows.loanHeads), arrayText(rows.loanIds), arrayText(rows.loanAmounts)});
     });
 }
 
@@ -215,13 +235,17 @@ void clearMonth()
     execQuery(gConn(), QStringLiteral("delete from StaffLoanRecp where MonthDetailid = ?"), {kMonth});
 }
 
-// "rows|total" of the month's saved amounts and of its recoveries.
+// Every column of the month's saved amounts and of its recoveries (the time written aside).
 QString monthWritten()
 {
     return queryValue(gConn(),
-                      QStringLiteral("select (select count(*) || '|' || coalesce(sum(Amount), 0) from MonthStaffSalary "
-                                     "where MonthDetailId = ?) || ' ' || (select count(*) || '|' || "
-                                     "coalesce(sum(Amount), 0) from StaffLoanRecp where MonthDetailid = ?)"),
+                      QStringLiteral("select (select count(*) || '|' || md5(coalesce(string_agg(concat_ws('|', StaffID, "
+                                     "Salaryid, MonthDetailId, Amount), ',' order by StaffID, Salaryid, Amount), '')) "
+                                     "from MonthStaffSalary where MonthDetailId = ?) || ' ' || (select count(*) || '|' "
+                                     "|| coalesce(sum(Amount), 0) || '|' || md5(coalesce(string_agg(concat_ws('|', "
+                                     "LoanTranNo, Staffid, Salaryid, LoanDetailid, TranDate, Amount, cancel, MonthDetailid, "
+                                     "userid), ',' order by LoanTranNo, LoanDetailid, Salaryid), '')) from StaffLoanRecp "
+                                     "where MonthDetailid = ?)"),
                       {kMonth, kMonth})
         .toString();
 }

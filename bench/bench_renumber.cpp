@@ -10,6 +10,7 @@
 #include "feesetup/ReceiptRenumbering.h"
 
 #include <cstdio>
+#include <functional>
 
 using namespace vx;
 using namespace vx::bench;
@@ -48,7 +49,18 @@ const char* const kUpdates[] = {
     "update OtherFeesCollection t set Tranno = m.n from m where t.TranRefNo = m.r and t.FeesBillsid = m.b and t.Tranno = m.o",
     "update StudentApplication t set RecpNo = m.n from m where t.TranRefno = m.r and t.FeesBillsid = m.b and t.RecpNo = m.o",
     "update StudentRelieve t set RecpNo = m.n from m where t.Tranrefno = m.r and t.FeesBillsid = m.b and t.RecpNo = m.o",
-    "update AccTran a set Tranno = m.n from m where a.TranRefno = m.r and a.Tranno = m.o",
+    // the journal has no book: a reference's rows of the old number are left alone when a line of
+    // another book of that reference has the same number
+    "update AccTran a set Tranno = m.n from (select r, o, n from m where "
+    " not exists (select 1 from StudentFeesCollection x where x.TranRefno = m.r and x.FeesBillsid is distinct from m.b and cast(x.Tranno as bigint) = m.o) "
+    " and not exists (select 1 from BusFeesCollection x where x.TranRefNo = m.r and x.FeesBillsid is distinct from m.b and x.BusTranno = m.o) "
+    " and not exists (select 1 from FeesArrearCollection x where x.TranRefno = m.r and x.FeesBillsid is distinct from m.b and cast(x.Tranno as bigint) = m.o) "
+    " and not exists (select 1 from HostelFeesCollection x where x.TranRefNo = m.r and x.FeesBillsid is distinct from m.b and x.HostelTranno = m.o) "
+    " and not exists (select 1 from ActivityFeesCollection x where x.TranRefNo = m.r and x.FeesBillsid is distinct from m.b and x.ActivityTranno = m.o) "
+    " and not exists (select 1 from OtherFeesCollection x where x.TranRefNo = m.r and x.FeesBillsid is distinct from m.b and x.Tranno = m.o) "
+    " and not exists (select 1 from StudentApplication x where x.TranRefno = m.r and x.FeesBillsid is distinct from m.b and x.RecpNo = m.o) "
+    " and not exists (select 1 from StudentRelieve x where x.Tranrefno = m.r and x.FeesBillsid is distinct from m.b and x.RecpNo = m.o)"
+    ") as m where a.TranRefno = m.r and a.Tranno = m.o",
 };
 
 // Runs the updates over the mapping the select gives (columns r, b, o, n); none when it is empty.
@@ -87,6 +99,28 @@ void scramble()
     });
 }
 
+// Every line of the book in every source (reference, number, amount) and the journal rows
+// of its references, as one digest: what a renumbering leaves.
+QString bookNumbers()
+{
+    return queryValue(gConn(),
+                      QStringLiteral("with l as (select 'SF' as k, TranRefno::text as r, Tranno::text as o, FeesAmount::text as a "
+                                     " from StudentFeesCollection where FeesBillsid = 1 union all "
+                                     "select 'BF', TranRefNo::text, BusTranno::text, FeesAmount::text from BusFeesCollection where FeesBillsid = 1 union all "
+                                     "select 'FA', TranRefno::text, Tranno::text, FeesAmount::text from FeesArrearCollection where FeesBillsid = 1 union all "
+                                     "select 'HF', TranRefNo::text, HostelTranno::text, FeesAmount::text from HostelFeesCollection where FeesBillsid = 1 union all "
+                                     "select 'AF', TranRefNo::text, ActivityTranno::text, FeesAmount::text from ActivityFeesCollection where FeesBillsid = 1 union all "
+                                     "select 'OF', TranRefNo::text, Tranno::text, FeesAmount::text from OtherFeesCollection where FeesBillsid = 1 union all "
+                                     "select 'AP', TranRefno::text, RecpNo::text, '' from StudentApplication where FeesBillsid = 1 union all "
+                                     "select 'TC', Tranrefno::text, RecpNo::text, '' from StudentRelieve where FeesBillsid = 1), "
+                                     "j as (select 'J' as k, a.TranRefno::text as r, a.Tranno::text as o, "
+                                     " concat_ws('|', a.AcctID, a.Trantype, a.Amount) as a from AccTran as a "
+                                     " where a.TranRefno in (select r from l)) "
+                                     "select count(*) || ':' || md5(string_agg(concat_ws('|', k, r, o, a), ',' "
+                                     " order by k, r, o, a)) from (select * from l union all select * from j) as x"))
+        .toString();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -99,11 +133,33 @@ int main(int argc, char** argv)
         // the register's load is the window's View and is not timed
         feesetup::ReceiptRegister reg;
         const auto load = [&] { reg.load(gConn(), QStringLiteral("SCHOOL BOOK A"), kWorkingYear, kYearFrom, kYearTo); };
-        const auto [changeMs, changeRawMs] = pairedRounds(3, [&] { reg.update(school::sessionContext()); }, rawRenumber, [&] {
+        // what each side leaves is read after its run, outside both sides' time
+        QString renumbered, renumberedRaw;
+        WrittenRows left{bookNumbers};
+        const auto rounds = [&](int count, const std::function<void()>& prepare) {
+            return pairedRounds(
+                count,
+                [&] {
+                    reg.update(school::sessionContext());
+                    left.into = &renumbered;
+                },
+                [&] {
+                    rawRenumber();
+                    left.into = &renumberedRaw;
+                },
+                [&] {
+                    left();
+                    prepare();
+                });
+        };
+        const auto [changeMs, changeRawMs] = rounds(3, [&] {
             scramble();
             load();
         });
+        left();
         std::printf("%lld receipts in the book's register\n", static_cast<long long>(reg.receipts().size()));
+        if (renumbered != renumberedRaw)
+            fail(QStringLiteral("renumbering left %1, by hand %2").arg(renumbered, renumberedRaw));
         report(QStringLiteral("receipt book renumbering"), changeMs, changeRawMs, 1.5);
         // The rounds above rewrote every receipt of the book a dozen times. Their dead rows are
         // vacuumed and the checkpoint they owe is taken, untimed, as the server would between two
@@ -115,7 +171,12 @@ int main(int argc, char** argv)
         execQuery(gConn(), QStringLiteral("checkpoint"));
         // numbered already: nothing changes. Fifteen rounds: the machine's pace can change within
         // seconds, and the rounds' median ratio wants enough of them on either side of it.
-        const auto [sameMs, sameRawMs] = pairedRounds(15, [&] { reg.update(school::sessionContext()); }, rawRenumber, load);
+        const QString numbered = bookNumbers();
+        const auto [sameMs, sameRawMs] = rounds(15, load);
+        left();
+        if (renumbered != numbered || renumberedRaw != numbered)
+            fail(QStringLiteral("a book numbered already changed: %1, by hand %2, before %3")
+                     .arg(renumbered, renumberedRaw, numbered));
         report(QStringLiteral("receipt book renumbering, no change"), sameMs, sameRawMs, 1.5);
     } catch (const DbError& e) {
         fail(e.message());

@@ -73,25 +73,30 @@ QList<students::PlacementRow> correctedRows(QList<students::PlacementRow> rows)
 // from the listing updated in place, each only while it is still the version read (its ctid, so a
 // row another workstation changes meanwhile is skipped and counted). The name and register number
 // come from the register, the class and section by name; the school has one placement a student
-// and year and uses only the class and section levels, so those alone are compared and written.
+// and year and uses only the class and section levels, so the other three are written empty and
+// nothing is written when one of them is in use. A listed student the register lacks, or a class
+// or section name that is not found, is counted as the save refuses it.
 const char* const kPlacementWrite =
     "with r as (select * from unnest(cast(? as bigint[]), cast(? as int[]), cast(? as text[]), cast(? as text[]), "
     "  cast(? as text[])) as r(s, roll, cls, sec, seen)), "
     "o as (select t.ctid as rid, r.s, r.seen, d.StRefNo, d.StudentName, r.roll, c.StGroupDetId as cls, "
     "  x.StGroupDetId as sec, cast(row(t.StudentNo, t.RollNo, t.Yearid, t.SemesterID, t.DepartmentID, t.ClassID, "
-    "  t.SectionID) as text) as listed, (t.StRefNo, cast(t.StudentName as text), t.RollNo, t.ClassID, t.SectionID, "
-    "  cast(t.Active as text)) is not distinct from (d.StRefNo, cast(d.StudentName as text), r.roll, c.StGroupDetId, "
-    "  x.StGroupDetId, 'Y') as same "
+    "  t.SectionID) as text) as listed, (t.StRefNo, cast(t.StudentName as text), t.RollNo, t.Yearid, t.SemesterID, "
+    "  t.DepartmentID, t.ClassID, t.SectionID, cast(t.Active as text)) is not distinct from (d.StRefNo, "
+    "  cast(d.StudentName as text), r.roll, null, null, null, c.StGroupDetId, x.StGroupDetId, 'Y') as same "
     "  from r join StudentDetail as d on d.StudentNo = r.s "
     "  join StGroupDet as c on c.StGroupid = 4 and c.StGroupDetName = r.cls "
     "  join StGroupDet as x on x.StGroupid = 5 and x.StGroupDetName = r.sec "
     "  join StudentEduDet as t on t.StudentNo = r.s and t.Studyyearid = ?), "
     "u as (update StudentEduDet as t set StRefNo = o.StRefNo, StudentName = o.StudentName, RollNo = o.roll, "
-    "  ClassID = o.cls, SectionID = o.sec, Active = 'Y', Result = null, AttPer = null, totalAtt = null, Userid = 1, "
+    "  Yearid = null, SemesterID = null, DepartmentID = null, ClassID = o.cls, SectionID = o.sec, Active = 'Y', "
+    "  Result = null, AttPer = null, totalAtt = null, Userid = 1, "
     "  LastUpdate = localtimestamp(0) from o where not o.same and t.StudentNo = o.s and t.Studyyearid = ? "
     "  and t.ctid = o.rid and not exists (select 1 from o where o.seen <> o.listed) returning 1) "
     "select (select count(*) from o where o.seen <> o.listed) "
-    "  + (select count(*) from o where not o.same) - (select count(*) from u)";
+    "  + (select count(*) from o where not o.same) - (select count(*) from u) "
+    "  + ? - (select count(*) from o) "
+    "  + (select count(*) from StGroup where StGroupId in (1, 2, 3) and Active = 'Y')";
 
 QVariantList placementArrays(const QList<students::PlacementRow>& rows)
 {
@@ -154,25 +159,28 @@ QList<studentmaint::ClassPair> classPairs()
 // The fastest hand-written SQL leaving the same promotion: every active student of the working
 // year placed in the next year in one statement (his placement there replaced), CLASS n to
 // CLASS n + 1 (the last stays), his other entries, plan and concession carried over, his register
-// number and name from the register, no roll number. The students' register rows are locked
-// first by a statement of their own, as a promotion must (another office's placement of the
-// year is then seen and replaced).
+// number and name from the register, no roll number. A student withdrawn in the next year is left
+// as he is, and a class with no next class found is counted (the promotion refuses it; nothing is
+// kept then). The students' register rows are locked first by a statement of their own, as a
+// promotion must (another office's placement of the year is then seen and replaced).
 const char* const kPromotionLock =
     "select 1 from StudentDetail where StudentNo in (select StudentNo from StudentEduDet "
     "  where Studyyearid = ? and coalesce(Active, '') <> 'N') order by StudentNo for update";
 const char* const kPromotionWrite =
-    "with gone as (delete from StudentEduDet as t using StudentEduDet as e where t.Studyyearid = ? "
-    "  and e.Studyyearid = ? and coalesce(e.Active, '') <> 'N' and t.StudentNo = e.StudentNo) "
-    "insert into StudentEduDet (StRefNo, StudentNo, StudentName, RollNo, Yearid, SemesterID, DepartmentID, ClassID, "
-    "  SectionID, FeesPlanID, Concessid, Studyyearid, Userid, LastUpdate) "
-    "select d.StRefNo, e.StudentNo, d.StudentName, null, e.Yearid, e.SemesterID, e.DepartmentID, n.StGroupDetId, "
-    "  e.SectionID, coalesce(e.FeesPlanID, 0), coalesce(e.Concessid, 0), ?, 1, localtimestamp(0) "
-    "from StudentEduDet as e join StGroupDet as c on c.StGroupDetId = e.ClassID and c.StGroupDetName like 'CLASS %' "
-    "join StGroupDet as n on n.StGroupid = 4 "
+    "with e as materialized (select e.*, n.StGroupDetId as nc from StudentEduDet as e "
+    "  join StGroupDet as c on c.StGroupDetId = e.ClassID and c.StGroupDetName like 'CLASS %' "
+    "  left join StGroupDet as n on n.StGroupid = 4 "
     "  and n.StGroupDetName = 'CLASS ' || least(cast(substr(c.StGroupDetName, 7) as int) + 1, 12) "
-    "join lateral (select StRefNo, StudentName from StudentDetail where StudentNo = e.StudentNo "
-    "  order by StRefNo desc limit 1) as d on true "
-    "where e.Studyyearid = ? and coalesce(e.Active, '') <> 'N'";
+    "  where e.Studyyearid = ? and coalesce(e.Active, '') <> 'N' and not exists (select 1 from StudentEduDet as x "
+    "  where x.StudentNo = e.StudentNo and x.Studyyearid = ? and x.Active = 'N')), "
+    "gone as (delete from StudentEduDet as t using e where t.Studyyearid = ? and t.StudentNo = e.StudentNo), "
+    "ins as (insert into StudentEduDet (StRefNo, StudentNo, StudentName, RollNo, Yearid, SemesterID, DepartmentID, "
+    "  ClassID, SectionID, FeesPlanID, Concessid, Studyyearid, Userid, LastUpdate) "
+    "select d.StRefNo, e.StudentNo, d.StudentName, null, e.Yearid, e.SemesterID, e.DepartmentID, e.nc, "
+    "  e.SectionID, coalesce(e.FeesPlanID, 0), coalesce(e.Concessid, 0), ?, 1, localtimestamp(0) "
+    "from e join lateral (select StRefNo, StudentName from StudentDetail where StudentNo = e.StudentNo "
+    "  order by StRefNo desc limit 1) as d on true returning ClassID) "
+    "select count(*) from ins where ClassID is null";
 
 // A student list of 3,000 rows, numbers after kImportFrom.
 studentmaint::Sheet importSheet()
@@ -205,7 +213,11 @@ studentmaint::Sheet importSheet()
 // The fastest hand-written SQL leaving the same rows as the import of the sheet above: the
 // counter drawn once for every row (no register row holds a number past it in this school),
 // the register rows (the sheet's empty cells NULL), the applications named, and each student's
-// placement, in one statement.
+// placement, in one statement. Nothing is written when a level the sheet leaves empty (year,
+// semester, department) is in use or the register holds one of the sheet's admission numbers
+// (compared trimmed and case folded; the register is read once, hashed against the sheet's); the
+// statement returns the placements written, fewer than the rows when a class or section is not
+// found or nothing was written (the import refuses both).
 const char* const kImportWrite =
     "with r as materialized (select * from unnest(cast(? as bigint[]), cast(? as text[]), cast(? as text[]), "
     "  cast(? as text[]), cast(? as text[]), cast(? as text[]), cast(? as text[]), cast(? as text[]), "
@@ -221,14 +233,19 @@ const char* const kImportWrite =
     "  select c.c + r.n, r.app, '', r.no, r.name, '', r.addr, r.city, r.father, '', '', r.phone, r.sex, r.dob, ?, "
     "  '', '', '', 0, r.regno, '', 'Y', '', '', '', '', '', '', 'N', '', '', '', '', 1, localtimestamp(0), "
     "  null, null, null, null, null, null, null, null, null, null, null, null, null "
-    "  from r cross join c returning StRefNo, StudentNo, StudentName), "
-    "j as (update StudentApplication set JoinStatus = 'Y' where ApplicationNo = '') "
-    "insert into StudentEduDet (StRefNo, StudentNo, StudentName, ClassID, SectionID, FeesPlanID, Concessid, "
+    "  from r cross join c where not exists (select 1 from StudentDetail as h "
+    "  where octet_length(cast(h.ApplicationNo as text)) > 0 "
+    "  and lower(btrim(cast(h.ApplicationNo as text))) in (select lower(btrim(r.app)) from r where btrim(r.app) <> '')) "
+    "  and not exists (select 1 from StGroup where StGroupId in (1, 2, 3) and Active = 'Y') "
+    "  returning StRefNo, StudentNo, StudentName), "
+    "j as (update StudentApplication set JoinStatus = 'Y' where ApplicationNo = ''), "
+    "p as (insert into StudentEduDet (StRefNo, StudentNo, StudentName, ClassID, SectionID, FeesPlanID, Concessid, "
     "  Studyyearid, Userid, LastUpdate) "
     "select d.StRefNo, d.StudentNo, d.StudentName, k.StGroupDetId, x.StGroupDetId, 0, 0, ?, 1, localtimestamp(0) "
     "from d join r on r.no = d.StudentNo "
     "join StGroupDet as k on k.StGroupid = 4 and k.StGroupDetName = r.cls "
-    "join StGroupDet as x on x.StGroupid = 5 and x.StGroupDetName = r.sec";
+    "join StGroupDet as x on x.StGroupid = 5 and x.StGroupDetName = r.sec returning 1) "
+    "select count(*) from p";
 
 QVariantList importArrays(const studentmaint::Sheet& sheet, const QDate& joined)
 {
@@ -279,7 +296,8 @@ int main(int argc, char** argv)
             },
             [&] {
                 runInTransaction(gConn(), [&] {
-                    if (queryValue(gConn(), QString::fromLatin1(kPlacementWrite), arrays + QVariantList{kWorkingYear, kWorkingYear})
+                    if (queryValue(gConn(), QString::fromLatin1(kPlacementWrite),
+                                   arrays + QVariantList{kWorkingYear, kWorkingYear, qint64(rows.size())})
                             .toInt()
                         != 0)
                         throw DbError(QStringLiteral("the listing has changed"));
@@ -317,8 +335,11 @@ int main(int argc, char** argv)
             [&] {
                 runInTransaction(gConn(), [&] {
                     execQuery(gConn(), QString::fromLatin1(kPromotionLock), {kWorkingYear});
-                    execQuery(gConn(), QString::fromLatin1(kPromotionWrite),
-                              {kNextYear, kWorkingYear, kNextYear, kWorkingYear});
+                    if (queryValue(gConn(), QString::fromLatin1(kPromotionWrite),
+                                   {kWorkingYear, kNextYear, kNextYear, kNextYear})
+                            .toInt()
+                        != 0)
+                        throw DbError(QStringLiteral("a class has no next class"));
                 });
                 moved.into = &promotedByHand;
             },
@@ -352,7 +373,10 @@ int main(int argc, char** argv)
                 justWritten = &imported;
             },
             [&] {
-                runInTransaction(gConn(), [&] { execQuery(gConn(), QString::fromLatin1(kImportWrite), importValues); });
+                runInTransaction(gConn(), [&] {
+                    if (queryValue(gConn(), QString::fromLatin1(kImportWrite), importValues).toInt() != kImported)
+                        throw DbError(QStringLiteral("the sheet was refused"));
+                });
                 justWritten = &importedByHand;
             },
             clearImport);
