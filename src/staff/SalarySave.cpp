@@ -68,6 +68,13 @@ bool isRecovered(const HeadAmount& a)
     return (a.headId == kLoanHead || a.headId == kAdvanceHead) && a.amount && *a.amount > Money();
 }
 
+// The loans' recoveries of every month, taken before their balances are read: a save of another
+// month recovering the same loan waits, and its recovery counts in the balance read here.
+void lockRecoveries(QSqlDatabase db)
+{
+    lockTable(db, QStringLiteral("StaffLoanRecp"));
+}
+
 // One member's save inside the caller's transaction.
 void writeMemberSalary(QSqlDatabase db, const school::SessionContext& context, const MemberSalary& salary)
 {
@@ -126,7 +133,7 @@ void writeMonth(QSqlDatabase db, const school::SessionContext& context, const Pa
         }
     }
     const QString memberIds = arrayText(members);
-    lockTable(db, QStringLiteral("StaffLoanRecp"));
+    lockRecoveries(db);
     // the highest number outside the members' recoveries of the month, and each member's own
     qint64 rest = 0;
     QHash<qint64, qint64> ownTop;
@@ -186,6 +193,7 @@ void saveMemberSalary(QSqlDatabase db, const school::SessionContext& context, co
     checkAmounts(salary.amounts);
     runInTransaction(db, [&] {
         lockSalaryMonth(db, salary.monthId);
+        lockRecoveries(db);
         writeMemberSalary(db, context, salary);
     });
 }
@@ -255,7 +263,6 @@ QList<AutoGenFailure> autoGenerate(QSqlDatabase db, const school::SessionContext
                                    const QDate& tranDate)
 {
     requireMonth(monthId);
-    const PayrollMonth month = computeMonth(db, {.monthId = monthId, .byDepartment = false, .autoGen = true});
     QList<AutoGenFailure> failures;
     // run the statements of a body under a savepoint; a refusal or fault undoes only them
     const auto underSavepoint = [&](const std::function<void()>& body) -> std::optional<QString> {
@@ -273,6 +280,9 @@ QList<AutoGenFailure> autoGenerate(QSqlDatabase db, const school::SessionContext
     };
     runInTransaction(db, [&] {
         lockSalaryMonth(db, monthId);
+        lockRecoveries(db);
+        // computed under both locks: what another office saved before them counts
+        const PayrollMonth month = computeMonth(db, {.monthId = monthId, .byDepartment = false, .autoGen = true});
         if (!underSavepoint([&] { writeMonth(db, context, month, monthId, tranDate); }))
             return;
         // some member is refused: member by member, each failure reported

@@ -428,4 +428,41 @@ TEST_F(SalaryRaceTest, TwoSavesOfOneMembersDaysOrStandingAmountsLeaveOneRow)
     }
 }
 
+// Two months recovering one loan at once never take more than its balance: whichever saves
+// second reads the balance after the first's recovery.
+TEST_F(SalaryRaceTest, TwoMonthsRecoveringOneLoanTakeNoMoreThanItsBalance)
+{
+    addLoan(1, 101, kLoanHead, QStringLiteral("1500"), QStringLiteral("1000"));
+    const MonthWriter otherMonth = [](QSqlDatabase db) {
+        MemberSalary s = salary(101, QStringLiteral("1000"));
+        s.monthId = kOtherMonth;
+        saveMemberSalary(db, context(), s);
+    };
+    const MonthWriter autoGen = [](QSqlDatabase db) {
+        const QList<AutoGenFailure> failures = autoGenerate(db, context(), kMonth, QDate(2030, 6, 30));
+        if (!failures.isEmpty())
+            throw DbError(failures.first().message);
+    };
+    const struct {
+        const char* name;
+        MonthWriter first, second;
+        QString errors;
+        QStringList recoveries; // month|amount
+    } cases[] = {
+        {"another month's save, then Auto Gen", otherMonth, autoGen, QStringLiteral("|"),
+         {QStringLiteral("6|1000.00"), QStringLiteral("7|500.00")}},
+        {"Auto Gen, then another month's save", autoGen, otherMonth,
+         QStringLiteral("|") + QString::fromLatin1(kDeductionTooLarge), {QStringLiteral("7|1000.00")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("delete from MonthStaffSalary"));
+        exec(QStringLiteral("delete from StaffLoanRecp"));
+        EXPECT_SAME(raceTwoWriters(tdb, QStringLiteral("StaffLoanRecp"), c.first, c.second), c.errors);
+        EXPECT_SAME(rows(QStringLiteral("select MonthDetailid, Amount from StaffLoanRecp where LoanDetailid = 1 "
+                                        "order by 1")),
+                    c.recoveries);
+    }
+}
+
 } // namespace
