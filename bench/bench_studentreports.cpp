@@ -71,23 +71,103 @@ void writePhotos(const QString& folder, const QList<qint64>& students)
         write(QString::number(students[i]) + QStringLiteral(".jpg"));
 }
 
-// The rows of a work table as one insert of literal rows into another table.
-QString literalInsert(const QString& from, const QString& into)
-{
-    QSqlQuery q = runQuery(QStringLiteral("select * from ") + from);
-    const int n = q.record().count();
-    QStringList marks;
-    for (int c = 0; c < n; ++c)
-        marks << QStringLiteral("?");
-    const QString row = QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
-    QStringList rows;
-    while (nextRow(q)) {
-        QVariantList values;
-        for (int c = 0; c < n; ++c)
-            values << q.value(c);
-        rows << renderStatement(row, values);
+// The fastest honest SQL of a transfer certificate batch: the references' students read, their
+// photos read from the folder and packed into one value (a picture read once however many share
+// it), both tables made again in one round trip, then one statement writing the certificate rows
+// with their photos and the year rows, generated from each student's years.
+class TcFloor {
+public:
+    explicit TcFloor(const QString& folder) : m_folder(folder + QStringLiteral("/StudentImg/")) {}
+
+    void run(const QStringList& refs)
+    {
+        QVariantList refValues;
+        for (const QString& ref : refs)
+            refValues << ref;
+        const QString refArray = arrayText(refValues);
+        QSqlQuery tables(gConn());
+        if (!tables.exec(QStringLiteral("drop table if exists pg_temp.floortc, pg_temp.floorcourse; "
+                                        "create temporary table floortc (like TempTCIssue); "
+                                        "create temporary table floorcourse (like TempStudyCourse)")))
+            fail(QStringLiteral("TC floor tables: ") + tables.lastError().text());
+        QVariantList numbers, starts, lengths;
+        QByteArray pack("");
+        int noPhotoAt = 0, noPhotoLength = -1;
+        QSqlQuery q = runQuery(QStringLiteral("select distinct S.StudentNo from unnest(?::text[]) as r(ref) "
+                                              "join StudentRelieve as S on S.Tranrefno = cast(r.ref as citext) "
+                                              "join StudentEduDet as E on E.StudentNo = S.StudentNo and E.StudyYearid = S.StudyYearid "
+                                              "join StudentDetail as SD on SD.StudentNo = S.StudentNo"),
+                               {refArray});
+        while (nextRow(q)) {
+            const qint64 no = q.value(0).toLongLong();
+            QFile own(m_folder + QString::number(no) + QStringLiteral(".jpg"));
+            int at = 0, length = 0;
+            if (own.open(QIODevice::ReadOnly)) {
+                const QByteArray bytes = own.readAll();
+                at = int(pack.size()) + 1;
+                length = int(bytes.size());
+                pack += bytes;
+            } else {
+                if (noPhotoLength < 0) {
+                    QFile none(m_folder + QStringLiteral("NoPhoto.jpeg"));
+                    if (!none.open(QIODevice::ReadOnly))
+                        fail(QStringLiteral("TC floor: no NoPhoto.jpeg"));
+                    const QByteArray bytes = none.readAll();
+                    noPhotoAt = int(pack.size()) + 1;
+                    noPhotoLength = int(bytes.size());
+                    pack += bytes;
+                }
+                at = noPhotoAt;
+                length = noPhotoLength;
+            }
+            numbers << no;
+            starts << at;
+            lengths << length;
+        }
+        runQuery(kWrite, {refArray, arrayText(numbers), arrayText(starts), arrayText(lengths), pack});
     }
-    return QStringLiteral("insert into %1 values ").arg(into) + rows.join(QLatin1Char(',')) + QLatin1Char(';');
+
+private:
+    static inline const QString kWrite = QStringLiteral(
+        "with r as materialized (select r.ord, S.*, E.ClassID as eclass, E.SectionID as esection, "
+        "  SD.StudentName as sdname, SD.FatherName as sdfather, SD.DateofBirth as sddob, SD.DateOfJoin as sddoj, "
+        "  SD.WordDOB as sdworddob, SD.WordDOJ as sdworddoj, SD.MarkInd1 as sdmark1, SD.MarkInd2 as sdmark2, "
+        "  SD.Caste as sdcaste, SD.Community as sdcommunity, SD.Religion as sdreligion, SD.Nationality as sdnation, "
+        "  SD.ConductDet as sdconduct, SD.ClassDet as sdclassdet, SD.ApplicationNo as sdappl, SD.Sex as sdsex, "
+        "  SD.FROMYEAR as sdfrom, SD.TOYEAR as sdto, SD.Medium as sdmedium "
+        "  from unnest(?::text[]) with ordinality as r(ref, ord) "
+        "  join StudentRelieve as S on S.Tranrefno = cast(r.ref as citext) "
+        "  join StudentEduDet as E on E.StudentNo = S.StudentNo and E.StudyYearid = S.StudyYearid "
+        "  join StudentDetail as SD on SD.StudentNo = S.StudentNo), "
+        "tc as (insert into floortc select r.StudentNo, r.sdname, r.TCApplDate, r.TcIssueDate, r.RecpDate, r.DOR, "
+        "  r.woRelive, r.Reason, r.sdfather, r.sddob, r.sddoj, r.sdworddob, r.sdworddoj, r.sdmark1, r.sdmark2, "
+        "  r.sdcaste, r.sdcommunity, r.sdreligion, r.sdnation, r.sdconduct, r.sdclassdet, r.sdappl, "
+        "  case when r.sdsex = 'M' then 'MALE' else 'FEMALE' end, r.RecpNo, r.sdfrom, r.sdto, r.sdmedium, r.eclass, "
+        "  (select StGroupDetName from StGroupDet where StGroupDetid = r.eclass), "
+        "  (select StGroupDetName from StGroupDet where StGroupDetid = r.esection), r.TCNo, r.RelieveClass, "
+        "  substring(b.pack from p.at for p.len) "
+        "  from r left join unnest(?::bigint[], ?::int[], ?::int[]) as p(no, at, len) on p.no = r.StudentNo, "
+        "  (select ?::bytea as pack) as b order by r.ord), "
+        "s as (select * from (select distinct on (r.StudentNo) r.StudentNo as no, r.ord, r.eclass as c, "
+        "  r.sdmedium as m, case when btrim(r.sdto) ~ '^[-+]?[0-9]+$' then cast(btrim(r.sdto) as int) end as t, "
+        "  case when btrim(r.sdfrom) ~ '^[-+]?[0-9]+$' then cast(btrim(r.sdfrom) as int) end as fr "
+        "  from r order by r.StudentNo, r.ord) as d where t is not null), "
+        "y as (select 0 as part, s.ord, 0 as k, s.t - 1 as f, s.t as t, s.c, s.m, s.no from s "
+        "  union all select 1, s.ord, s.t - g, g - 1, g, s.c - (s.t - g), s.m, s.no "
+        "  from s, generate_series(s.t - 1, s.fr + 1, -1) as g where s.fr > 0) "
+        "insert into floorcourse select y.f, cast(y.t as text), "
+        "  (select StGroupDetName from StGroupDet where StGroupDetid = y.c), y.c, y.m, y.m, y.no, "
+        "  cast(row_number() over (order by y.part, y.ord, y.k) as int) from y");
+    QString m_folder;
+};
+
+// Rows of one table missing from the other, either way, every column compared.
+int differingRows(const QString& a, const QString& b)
+{
+    return queryValue(gConn(), QStringLiteral("select count(*) from ((table %1 except all table %2) "
+                                              "union all (table %2 except all table %1)) as d")
+                                   .arg(a, b))
+        .toInt();
 }
 
 } // namespace
@@ -156,22 +236,17 @@ int main(int argc, char** argv)
         const int courseRows = queryValue(gConn(), QStringLiteral("select count(*) from TempStudyCourse")).toInt();
         if (tcRows != kBatch || courseRows <= kBatch)
             fail(QStringLiteral("TC batch: %1 rows with photos, %2 year rows").arg(tcRows).arg(courseRows));
-        const QString script =
-            QStringLiteral("drop table if exists pg_temp.floortc; create temporary table floortc as select * from "
-                           "TempTCIssue where false; drop table if exists pg_temp.floorcourse; create temporary table "
-                           "floorcourse as select * from TempStudyCourse where false; ")
-            + literalInsert(QStringLiteral("TempTCIssue"), QStringLiteral("floortc"))
-            + literalInsert(QStringLiteral("TempStudyCourse"), QStringLiteral("floorcourse"));
-        const auto [batchMs, scriptMs] = pairedRounds(
+        TcFloor floor(folder.path());
+        const auto [batchMs, floorMs] = pairedRounds(
             kRounds, [&] { school::buildCertificateTables(gConn(), vx::school::sessionContext(), school::Certificate::Transfer, refs); },
-            [&] {
-                QSqlQuery s(gConn());
-                if (!s.exec(script))
-                    fail(QStringLiteral("TC floor script: ") + s.lastError().text());
-            });
+            [&] { floor.run(refs); });
+        if (const int tc = differingRows(QStringLiteral("TempTCIssue"), QStringLiteral("floortc")),
+            course = differingRows(QStringLiteral("TempStudyCourse"), QStringLiteral("floorcourse"));
+            tc || course)
+            fail(QStringLiteral("TC batch: %1 certificate rows and %2 year rows differ from the floor's").arg(tc).arg(course));
         std::printf("%d certificates with photos, %d year rows\n", tcRows, courseRows);
         std::printf("  of which year rows %.2f ms\n", bestOf(kRounds, [&] { school::buildStudyCourse(gConn(), refs); }));
-        report(QStringLiteral("TC batch of 200 (year rows, photos)"), batchMs, scriptMs, kTarget);
+        report(QStringLiteral("TC batch of 200 (year rows, photos)"), batchMs, floorMs, kTarget);
         setProgramFolder(QString());
     } catch (const DbError& e) {
         fail(e.message());
