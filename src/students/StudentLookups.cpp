@@ -58,8 +58,8 @@ SortKeys listSortKeys()
 }
 
 // The placed students' rows in the list's order: `columns` (names as given by `names`) and the
-// sort keys are selected in an inner query that sorts with its keys first, and the outer query
-// leaves the keys out. Sorted after the text columns, each comparison would walk those columns of
+// sort keys are selected in an inner query that sorts with its keys first, and the outer query,
+// a plain projection that keeps that order, leaves the keys out. Sorted after the text columns, each comparison would walk those columns of
 // both rows to reach the keys: most of the sort's time, the more so as the year grows.
 QString sortedPlacements(const QString& columns, const QString& names, const QString& conditions)
 {
