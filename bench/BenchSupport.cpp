@@ -143,6 +143,14 @@ void fail(const QString& what)
 
 int exitCode() { return gFailed ? 1 : 0; }
 
+int differingRows(const QString& a, const QString& b, const QString& columns)
+{
+    return queryValue(gConn(), QStringLiteral("select count(*) from ((select %1 from %2 except all select %1 from %3) "
+                                              "union all (select %1 from %3 except all select %1 from %2)) as d")
+                                   .arg(columns, a, b))
+        .toInt();
+}
+
 namespace {
 
 // A line written by a child, or an empty string when it ended first.

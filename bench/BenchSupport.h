@@ -84,6 +84,10 @@ void fail(const QString& what);
 // 0 while every figure was within its target and every check held, else 1.
 int exitCode();
 
+// Rows of table a missing from table b or of b missing from a (duplicates counted), compared by
+// `columns` (a select list over either table; every column by default).
+int differingRows(const QString& a, const QString& b, const QString& columns = QStringLiteral("*"));
+
 // Work measured on both schools. The program runs itself twice more with "--side <name>
 // history|new": each side opens its school, runs setup once and then times work each time it is
 // asked, keeping its session (and the server's plans) warm between runs.

@@ -63,16 +63,9 @@ const char* const kRawRows =
     "union all select 125, 10000, 10000, '', 'Final Total', sum(ocr), sum(odr), sum(rcr), sum(rdr), 13, sum(ccr), "
     "  sum(cdr) from f";
 
-int differingRows()
-{
-    const QString cols = QStringLiteral("SNo, DisplayOrder, AcctGroupid, coalesce(AcctGroupName, ''), Particulars, "
-                                        "OpeningCredit, OpeningDebit, Credit, Debit, TotSno, ClosingCredit, ClosingDebit");
-    return queryValue(gConn(), QStringLiteral("select count(*) from ((select %1 from TempTrialBalance except all "
-                                              "select %1 from RawTrialBalance) union all (select %1 from RawTrialBalance "
-                                              "except all select %1 from TempTrialBalance)) x")
-                                   .arg(cols))
-        .toInt();
-}
+const QString kTrialBalanceColumns =
+    QStringLiteral("SNo, DisplayOrder, AcctGroupid, coalesce(AcctGroupName, ''), Particulars, OpeningCredit, "
+                   "OpeningDebit, Credit, Debit, TotSno, ClosingCredit, ClosingDebit");
 
 } // namespace
 
@@ -106,7 +99,7 @@ int main(int argc, char** argv)
                 values << kWorkingYear;
                 execQuery(gConn(), QString::fromLatin1(kRawRows).arg(school::liveRow()), values);
             });
-        if (const int differ = differingRows())
+        if (const int differ = differingRows(QStringLiteral("TempTrialBalance"), QStringLiteral("RawTrialBalance"), kTrialBalanceColumns))
             fail(QStringLiteral("the trial balance and its raw rows differ in %1 rows").arg(differ));
         std::printf("%lld rows\n", static_cast<long long>(rows.size()));
         report(QStringLiteral("trial balance (rows and work table)"), buildMs, rawMs, 1.5);

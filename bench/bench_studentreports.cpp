@@ -161,15 +161,6 @@ private:
     QString m_folder;
 };
 
-// Rows of one table missing from the other, either way, every column compared.
-int differingRows(const QString& a, const QString& b)
-{
-    return queryValue(gConn(), QStringLiteral("select count(*) from ((table %1 except all table %2) "
-                                              "union all (table %2 except all table %1)) as d")
-                                   .arg(a, b))
-        .toInt();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
