@@ -103,7 +103,8 @@ void writeMemberSalary(QSqlDatabase db, const school::SessionContext& context, c
 
 // Every computed member's rows in a few statements, the same rows the member by member save
 // leaves: recovery numbers run on as each member's save would take them, after its old
-// recoveries went. Any member's refusal throws before a write.
+// recoveries went. Any member's refusal throws before a write. The caller holds the recoveries'
+// lock (lockRecoveries).
 void writeMonth(QSqlDatabase db, const school::SessionContext& context, const PayrollMonth& month, qint64 monthId,
                 const QDate& tranDate)
 {
@@ -133,7 +134,6 @@ void writeMonth(QSqlDatabase db, const school::SessionContext& context, const Pa
         }
     }
     const QString memberIds = arrayText(members);
-    lockRecoveries(db);
     // the highest number outside the members' recoveries of the month, and each member's own
     qint64 rest = 0;
     QHash<qint64, qint64> ownTop;
